@@ -1,0 +1,134 @@
+#include "app/Log.h"
+
+#include "app/Settings.h"
+#include "app/main_ni.h"
+#include "mainwindow/MainWindow.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+namespace {
+// Whole lines from several threads must never interleave in the file or on a
+// stream. Defined before g_log so it outlives the log's closing line.
+std::mutex s_writeMutex;
+}
+
+Log g_log;
+_logOutputArea g_logOutputArea = LOA_LOG;
+
+const char* getLogLevelLabel(int level)
+{
+    switch (level) {
+    case LL_DEBUG: return "  DEBUG  ";
+    case LL_INFO: return "  INFO   ";
+    case LL_SYSTEM:
+    case LL_SYSTEM2: return "  SYSTEM ";
+    case LL_SCRIPT: return "  SCRIPT ";
+    case LL_WARNING: return "  WARNING";
+    case LL_ERROR: return "* ERROR  ";
+    case LL_FATAL: return "* FATAL  ";
+    default: return "";
+    }
+}
+
+std::string currentTime(bool full)
+{
+    char buffer[64];
+    std::time_t now = std::time(nullptr);
+    std::tm local;
+    localtime_r(&now, &local);
+    size_t n = std::strftime(buffer, sizeof(buffer), full ? "%c" : "%H:%M:%S", &local);
+    return std::string(buffer, n);
+}
+
+Log::Log()
+    : m_minLevel(LL_INFO)
+{
+}
+
+Log::~Log()
+{
+    if (!g_nonInteractive)
+        log(LL_INFO, QCoreApplication::translate("Log", "Finished log\n"));
+}
+
+bool Log::passes(int level) const
+{
+    if (level == LL_DEBUG && !g_showDebugMessages)
+        return false;
+    return level >= m_minLevel;
+}
+
+void Log::log(int level, const QString& text)
+{
+    if (!passes(level))
+        return;
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > s_bufferSize - 1)
+        bytes.truncate(s_bufferSize - 1);
+    write(level, bytes.constData());
+}
+
+void Log::log(int level, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vlog_ap(level, format, args);
+    va_end(args);
+}
+
+void Log::vlog_ap(int level, const char* format, va_list args)
+{
+    if (!passes(level))
+        return;
+    // A buffer per call keeps concurrent messages apart.
+    char buffer[s_bufferSize];
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    write(level, buffer);
+}
+
+void Log::write(int level, const char* text)
+{
+    const std::string time = currentTime(false);
+    const char* label = getLogLevelLabel(level);
+    {
+        std::lock_guard<std::mutex> lock(s_writeMutex);
+        FILE* file = m_fileName.empty() ? nullptr : std::fopen(m_fileName.c_str(), "a");
+        if (file) {
+            std::fprintf(file, "%s [%s]: %s\n", time.c_str(), label, text);
+            std::fclose(file);
+        } else {
+            std::fprintf(stdout, "%s [%s]: %s\n", time.c_str(), label, text);
+            std::fflush(stdout);
+        }
+    }
+
+    if (g_mainWindow)
+        g_mainWindow->log(level, time, const_cast<char*>(text), g_logOutputArea);
+
+    if (g_nonInteractive) {
+        FILE* stream = nullptr;
+        if (level >= LL_WARNING)
+            stream = stderr;
+        else if (g_niVerbose || !g_niQuiet)
+            stream = stdout;
+        if (stream) {
+            std::lock_guard<std::mutex> lock(s_writeMutex);
+            std::fprintf(stream, "%s: %s\n", label, text);
+            std::fflush(stream);
+        }
+    }
+}
+
+void Log::setFile(std::string name, bool append)
+{
+    m_fileName = std::move(name);
+    if (append)
+        return;
+    if (FILE* file = std::fopen(m_fileName.c_str(), "w"))
+        std::fclose(file);
+    log(LL_INFO, QCoreApplication::translate("Log", "Started log"));
+}

@@ -1,0 +1,275 @@
+#ifndef SETTINGS_H
+#define SETTINGS_H
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+class QSettings;
+
+// The preferences: plain globals that every subsystem reads directly. Whoever
+// changes a stored one does so on the GUI thread and calls writeSettings()
+// right after; worker threads read them without a lock.
+//
+// The initial value of each stored global is its default: readSettings()
+// falls back to the current value for a key the file lacks.
+
+// Fills the stored globals and the four fonts from the settings file.
+void readSettings();
+// Writes every stored global and the four fonts to the settings file.
+void writeSettings();
+// One font as the keys "fonts/<name>.family" and "fonts/<name>.size"; reading
+// builds a new font from family and point size alone.
+void readFont(QSettings* settings, QFont* font, const QString& name);
+void writeFont(QSettings* settings, const QFont* font, const QString& name);
+// Fonts built before the application object exists have no screen to take
+// their resolution from; the entry point calls this once the application exists.
+void rebuildSettingsFonts();
+
+// The running version.
+struct KelpVersion
+{
+    int major;
+    int minor;
+    int revision;
+};
+extern const KelpVersion g_kelpVersion;
+
+// workspace/
+extern bool g_openMostRecentFileAfterStartup;
+extern bool g_reuseExistingPlayerViews;
+extern bool g_changeEditMethodOnItemSelect;
+extern bool g_maximizeAfterOpeningDocument;
+extern bool g_pauseAfterReusingView;
+extern bool g_reloadAfterReusingView;
+extern bool g_useNativeMenuBar;
+extern int g_maxRecentlyOpenedFiles;
+extern QStringList g_recentlyOpenedFilesList;
+extern QStringList g_lastSessionOpenedFilesList;
+extern bool g_showFullPathInTabs;
+
+// files/
+extern bool g_saveFullPathForImages;
+extern bool g_saveFullPathForObjects;
+extern bool g_saveFullPathForSamplerOutput;
+extern bool g_useHumanReadableFloats;
+extern bool g_useGsonFormat;
+extern bool g_usePrettyPrint;
+extern bool g_compactCommonFloats;
+extern bool g_compactZeroVecs;
+extern int g_maxSceneFileBackups;
+extern int g_maxScriptLogFileBackups;
+extern QString g_backupFolderLocation;
+extern QString g_scriptLibraryFolder;
+
+// editing/
+extern bool g_enableJointLimitsAfterEditingLimitValues;
+extern bool g_enableJointMotorAfterEditingPowerValues;
+extern bool g_automaticallyRefreshImages;
+extern int g_imageRefreshInterval;
+extern bool g_automaticallyRefreshObjects;
+extern int g_objectRefreshInterval;
+extern bool g_itemListTypeFollowsEditMode;
+
+// display/
+extern bool g_angleDisplayDegrees;
+extern float g_polygonInternalEdgeAlpha;
+extern float g_defaultImageAlpha;
+extern float g_imageOutlineAlpha;
+extern float g_objectOutlineAlpha;
+extern bool g_onlyShowImageOutlinesInImageMode;
+extern bool g_onlyShowSamplerOutlinesInSamplerMode;
+extern bool g_onlyShowObjectOutlinesInObjectMode;
+extern float g_tooltipDelayTimeMs;
+extern bool g_showUnsetCustomPropertiesInTooltips;
+extern bool g_showRuler;
+
+// colors/
+extern QColor g_editorViewBackgroundColor;
+extern QColor g_playerViewBackgroundColor;
+extern QColor g_refGrid10UnitColor;
+extern QColor g_refGrid1UnitColor;
+extern QColor g_refGrid01UnitColor;
+extern QColor g_refGrid001UnitColor;
+extern QColor g_staticBodyColor;
+extern QColor g_kinematicBodyColor;
+extern QColor g_dynamicBodyColor;
+extern QColor g_sleepingBodyColor;
+extern bool g_useSleepingColorForStatic;
+extern QColor g_edgeTextureOverlayColor;
+extern QColor g_autotraceLineColor;
+
+// player/
+extern bool g_playerViewShowingInfo;
+extern bool g_playerViewCustomInfoShowReferenceGrid;
+extern bool g_playerViewCustomInfoShowBackingImages;
+extern bool g_playerViewCustomInfoShowBodyImages;
+extern bool g_playerViewCustomInfoShowFixtures;
+extern bool g_playerViewCustomInfoShowJointNubs;
+extern bool g_playerViewCustomInfoShowBodyNubs;
+extern float g_mouseJointForce;
+extern bool g_playerViewCustomInfoShowRuler;
+
+// mouse/
+extern bool g_reverseWheelZoom;
+extern bool g_reversePullZoom;
+extern bool g_wheelZoomPansScene;
+extern bool g_useRightClickActionMenu;
+extern bool g_spacebarMoveScene;
+
+// manipulation/
+extern float g_translateStepSize;
+extern float g_snapGridCellSize;
+extern float g_rotateStepSize;
+extern float g_scaleStepSize;
+
+// devstuff/
+extern bool g_showDebugMessages;
+extern bool g_showAllItemNamesInScene;
+extern int g_polygonDecompositionMethod;
+extern bool g_useSyntaxHighlighting;
+extern bool g_useLabelPlacement;
+extern int g_translationSnapMode;
+extern bool g_disableMultithreading;
+extern bool g_disableTimedTooltip;
+
+// toolbars/
+extern bool g_logDockWidgetVisible;
+extern bool g_itemlistDockWidgetVisible;
+extern bool g_inspectorDockWidgetVisible;
+extern bool g_scriptDockWidgetVisible;
+extern bool g_helpDockWidgetVisible;
+extern bool g_contextHelpDockWidgetVisible;
+extern bool g_hideAllDockWidgets;
+extern bool g_undoStackDockWidgetVisible;
+extern bool g_workspaceToolbarVisible;
+extern bool g_sortItemList;
+extern bool g_recursiveFilterItemList;
+
+// tips/
+extern bool g_showTip_selectNewBodyForJoint;
+extern bool g_showTip_selectNewBodyForImage;
+extern bool g_showTip_selectNewBodyForSampler;
+extern bool g_showTip_bodyMassChangesFixtureDensity;
+extern bool g_showTip_need32BitCollisionMasks;
+
+// paths/
+extern QString g_lastUsedOpenSceneFileDirectory;
+extern QString g_lastUsedSaveSceneFileDirectory;
+extern QString g_lastUsedSaveRawInfoDirectory;
+extern QString g_lastUsedSaveSourceCodeDumpDirectory;
+extern QString g_lastUsedImagesDirectory;
+extern QString g_lastUsedObjectsDirectory;
+extern QString g_lastUsedSamplerOutputDirectory;
+extern QString g_lastUsedScriptOpenFileDirectory;
+extern QString g_lastUsedSaveACopyDirectory;
+extern QString g_lastUsedScriptLibraryDirectory;
+extern QString g_lastUsedCustomLabelsScriptDirectory;
+extern QString g_lastUsedPropertyExportFilterScriptDirectory;
+extern QString g_lastUsedPropertyDisplayFilterScriptDirectory;
+
+// preferencesdialog/
+extern int g_preferencesDialogWidth;
+extern int g_preferencesDialogHeight;
+
+// optionsdialog/
+extern int g_optionsDialogTabIndex;
+
+// scenesettingsdialog/
+extern int g_sceneSettingsDialogTabIndex;
+extern int g_sceneSettingsDialogWidth;
+extern int g_sceneSettingsDialogHeight;
+
+// custompropertiestable/
+extern int g_sceneSettingsDialogCustomPropertyTableColumnWidth_class;
+extern int g_sceneSettingsDialogCustomPropertyTableColumnWidth_type;
+extern int g_sceneSettingsDialogCustomPropertyTableColumnWidth_shortName;
+
+// exportedpropertiestable/
+extern int g_exportedPropertiesTableColumnWidth_name;
+extern int g_exportedPropertiesTableColumnWidth_status;
+
+// helpbrowser/
+extern int g_helpSplitterContentsWidth;
+extern QString g_helpBrowserLastViewedPage;
+
+// scriptpanel/
+extern int g_scriptSplitterFeedbackHeight;
+extern bool g_scriptFeedbackVisible;
+
+// propertiespanel/
+extern int g_propertiesSplitterMainSettingsHeight;
+extern bool g_collisionSettingsVisible;
+extern bool g_scriptHooksPanelVisible;
+extern int g_collisionFilterTableColumnWidth_bitplane;
+extern int g_collisionFilterTableColumnWidth_category;
+extern int g_collisionFilterTableColumnWidth_mask;
+
+// custompropertydialog/
+extern int g_customPropertyComboboxTableColumnWidth_display;
+extern int g_customPropertyComboboxTableColumnWidth_value;
+
+// scripthooksdialog/
+extern int g_scriptHookSetupDialogWidth;
+extern int g_scriptHookSetupDialogHeight;
+extern QStringList g_expandedScriptHooks;
+
+// scriptlibrary/
+extern bool g_scriptTagFilterOn;
+extern QStringList g_scriptTags;
+
+// Globals kept only while the program runs; the settings file does not hold them.
+extern bool g_editorViewToolbarVisible;
+extern float g_samplerOutlineAlpha;
+extern bool g_saveImagePathsRelativeToKELPFile;
+extern bool g_saveObjectPathsRelativeToKELPFile;
+extern bool g_saveSamplerOutputPathsRelativeToKELPFile;
+extern QString g_scriptHooksDialogEventsFilter;
+extern QString g_scriptHooksDialogScriptsFilter;
+
+// Fixed drawing colours of markers, candidates, selections and tooltips.
+extern QColor g_bodyNubCenterCrossColor;
+extern QColor g_bodyCandidateColor;
+extern QColor g_bodySelectedColor;
+extern QColor g_bodyNubColor;
+extern QColor g_fixtureCandidateColor;
+extern QColor g_fixtureSelectedColor;
+extern QColor g_imageCandidateColor;
+extern QColor g_imageSelectedColor;
+extern QColor g_objectCandidateColor;
+extern QColor g_objectSelectedColor;
+extern QColor g_samplerCandidateColor;
+extern QColor g_samplerSelectedColor;
+extern QColor g_dragSelectRectangleColor;
+extern QColor g_dragZoomRectangleColor;
+extern QColor g_jointNubColor;
+extern QColor g_jointCandidateColor;
+extern QColor g_jointMultipleCandidateColor;
+extern QColor g_jointSelectedColor;
+extern QColor g_jointAxisColor;
+extern QColor g_jointAnchorAColor;
+extern QColor g_jointAnchorBColor;
+extern QColor g_disjointMarkerColor;
+extern QColor g_jointRangeMarkerColor;
+extern QColor g_jointLimitMarkerColor;
+extern QColor g_jointCurrentPositionMarkerColor;
+extern QColor g_tooltipCurrentStateInfoColor;
+extern QColor g_tooltipInvalidDataColor;
+extern QColor g_tooltipDisabledColor;
+extern QColor g_tooltipCustomPropertyColor;
+extern QColor g_vertexNubColor;
+extern QColor g_vertexCandidateColor;
+extern QColor g_vertexSelectedColor;
+extern QColor g_vertexSplitCandidateColor;
+
+// Fonts, stored as family and point size under "fonts/".
+extern QFont g_fontScriptEditor;
+extern QFont g_fontScriptFeedback;
+extern QFont g_fontMessageLogPanel;
+extern QFont g_fontItemNames;
+// Kept in memory only.
+extern QFont g_fontPropertiesPanel;
+extern QFont g_fontItemsPanel;
+
+#endif

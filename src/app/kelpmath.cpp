@@ -1,0 +1,263 @@
+#include "app/kelpmath.h"
+
+#include "app/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+b2Mat33 b2Mul(const b2Mat33& A, const b2Mat33& B)
+{
+    return b2Mat33(b2Mul(B, A.ex), b2Mul(B, A.ey), b2Mul(B, A.ez));
+}
+
+b2Vec2 b2Mul(const b2Mat33& m, const b2Vec2& v)
+{
+    return b2Vec2(m.ex.x * v.x + m.ey.x * v.y + m.ez.x,
+                  m.ex.y * v.x + m.ey.y * v.y + m.ez.y);
+}
+
+void setMat33Translation(b2Mat33& m, b2Vec2 t)
+{
+    m.ex.Set(1, 0, 0);
+    m.ey.Set(0, 1, 0);
+    m.ez.Set(t.x, t.y, 1);
+}
+
+void setMat33Rotation(b2Mat33& m, float angle)
+{
+    const float s = std::sin(angle);
+    const float c = std::cos(angle);
+    m.ex.Set(c, s, 0);
+    m.ey.Set(-s, c, 0);
+    m.ez.Set(0, 0, 1);
+}
+
+void setMat33Scale(b2Mat33& m, float sx, float sy)
+{
+    m.ex.Set(sx, 0, 0);
+    m.ey.Set(0, sy, 0);
+    m.ez.Set(0, 0, 1);
+}
+
+void setMat33Transform(b2Mat33& m, const b2Transform& xf)
+{
+    setMat33Rotation(m, std::atan2(xf.q.s, xf.q.c));
+    b2Mat33 translation;
+    setMat33Translation(translation, xf.p);
+    m = b2Mul(m, translation);
+}
+
+float getMat33Angle(const b2Mat33& m)
+{
+    return std::atan2(m.ex.y, m.ex.x);
+}
+
+b2Vec2 closestPointOnLineToPoint(b2Vec2 a, b2Vec2 b, b2Vec2 p, float* fraction)
+{
+    const b2Vec2 d = b - a;
+    const float h = b2Dot(d, p - a);
+    float f;
+    b2Vec2 result;
+    if (h <= 0) {
+        f = 0;
+        result = a;
+    } else if (h >= b2Dot(d, d)) {
+        f = 1;
+        result = b;
+    } else {
+        f = h / b2Dot(d, d);
+        result = a + f * d;
+    }
+    if (fraction)
+        *fraction = f;
+    return result;
+}
+
+b2Vec2 closestPointOnLineToPoint_infiniteLine(b2Vec2 a, b2Vec2 b, b2Vec2 p)
+{
+    const b2Vec2 d = b - a;
+    const float dd = b2Dot(d, d);
+    if (dd == 0)
+        return a;
+    return a + (b2Dot(d, p - a) / dd) * d;
+}
+
+// Signed distance-like value of r from the line with direction d
+// (scaled by |d|); equal values mean the same parallel line.
+static float sideValue(b2Vec2 d, b2Vec2 r)
+{
+    return -d.y * r.x + d.x * r.y;
+}
+
+// Both segments lie on one line: they cross where they overlap.
+static bool collinearOverlap(b2Vec2 p1, b2Vec2 p2, b2Vec2 q1, b2Vec2 q2, b2Vec2& crossing)
+{
+    b2Vec2 dir = p2 - p1;
+    if (dir.LengthSquared() == 0)
+        dir = q2 - q1;
+    if (dir.LengthSquared() == 0)
+        return false; // two single points, distinct (equal ones were caught as shared ends)
+
+    const b2Vec2 ends[4] = { p1, p2, q1, q2 };
+    float s[4];
+    for (int i = 0; i < 4; i++)
+        s[i] = b2Dot(ends[i] - p1, dir);
+    const float lo = std::max(std::min(s[0], s[1]), std::min(s[2], s[3]));
+    const float hi = std::min(std::max(s[0], s[1]), std::max(s[2], s[3]));
+    if (!(lo <= hi))
+        return false;
+    for (int i = 0; i < 4; i++) {
+        if (s[i] == lo) {
+            crossing = ends[i];
+            break;
+        }
+    }
+    return true;
+}
+
+bool linesCross(b2Vec2 p1, b2Vec2 p2, b2Vec2 q1, b2Vec2 q2, b2Vec2& crossing)
+{
+    if (areVecsEqual(p2, q1) || areVecsEqual(p1, q1) || areVecsEqual(p2, q2) || areVecsEqual(p1, q2))
+        return false;
+
+    const b2Vec2 d = p2 - p1;
+    const float sp = sideValue(d, p1);
+    const float sq1 = sideValue(d, q1);
+    const float sq2 = sideValue(d, q2);
+    if ((sq1 > sp && sq2 > sp) || (sq1 < sp && sq2 < sp))
+        return false;
+
+    const b2Vec2 e = q2 - q1;
+    const float H = sideValue(e, p1);
+    const float J = sideValue(e, p2);
+    const float I = sideValue(e, q1);
+    if ((H > I && J > I) || (H < I && J < I))
+        return false;
+
+    if (J == H)
+        return collinearOverlap(p1, p2, q1, q2, crossing);
+
+    const float t = (I - H) / (J - H);
+    if (!std::isfinite(t))
+        return false;
+    crossing = p1 + t * d;
+    return true;
+}
+
+void normalizeAngle(float& angle)
+{
+    // The remainder is exact and takes constant time, unlike repeated
+    // subtraction, which never ends for huge angles. Ties (±pi) round to an
+    // even quotient of 0, so both -pi and pi stay as they are.
+    if (!std::isfinite(angle) || (angle >= -b2_pi && angle <= b2_pi))
+        return;
+    angle = std::remainder(angle, 2 * b2_pi);
+}
+
+float areaOfPolygon(const std::vector<b2Vec2>& points)
+{
+    const size_t n = points.size();
+    float sum = 0;
+    for (size_t i = 0; i < n; i++) {
+        const b2Vec2& a = points[i];
+        const b2Vec2& b = points[(i + 1) % n];
+        sum += a.x * b.y - b.x * a.y;
+    }
+    return 0.5f * sum;
+}
+
+bool polygonHasCoincidentVertices(const std::vector<b2Vec2>& points)
+{
+    for (size_t i = 0; i < points.size(); i++)
+        for (size_t j = i + 1; j < points.size(); j++)
+            if (areVecsEqual(points[i], points[j]))
+                return true;
+    return false;
+}
+
+float areaOfTriangle(b2Vec2 a, b2Vec2 b, b2Vec2 c)
+{
+    const float la = (b - a).Length();
+    const float lb = (c - b).Length();
+    const float lc = (a - c).Length();
+    const float s = 0.5f * (la + lb + lc);
+    const float product = s * (s - la) * (s - lb) * (s - lc);
+    // Rounding can make the product of a flat triangle slightly negative.
+    return product > 0 ? std::sqrt(product) : 0.0f;
+}
+
+float areaAndSliverScoreOfTriangle(b2Vec2 a, b2Vec2 b, b2Vec2 c)
+{
+    return areaOfTriangle(a, b, c);
+}
+
+// Index of the first point of the first pair that lies too close together, in
+// the scan order (last, first), (first, second), ... for a closed list; -1 if none.
+static int firstPairTooClose(const std::vector<b2Vec2>& points, bool closed)
+{
+    const int n = int(points.size());
+    if (closed && double((points[0] - points[n - 1]).LengthSquared()) <= s_cleanLimitSquared)
+        return n - 1;
+    for (int i = 0; i + 1 < n; i++)
+        if (double((points[i + 1] - points[i]).LengthSquared()) <= s_cleanLimitSquared)
+            return i;
+    return -1;
+}
+
+void cleanPointsForFixtureCreation(std::vector<b2Vec2>& points, bool closed)
+{
+    while (points.size() > 1) {
+        const int i = firstPairTooClose(points, closed);
+        if (i < 0)
+            return;
+        const int next = (i + 1) % int(points.size());
+        points[i] = 0.5f * (points[i] + points[next]);
+        points.erase(points.begin() + next);
+    }
+}
+
+bool checkVerticesForChain(const std::vector<b2Vec2>& points)
+{
+    const size_t n = points.size();
+    if (n < 2)
+        return true;
+    for (size_t i = 1; i <= n; i++) {
+        const b2Vec2& a = points[i - 1];
+        const b2Vec2& b = points[i % n];
+        // Written so that a NaN distance also fails.
+        if (!((b - a).LengthSquared() > s_chainLimitSquared)) {
+            g_log.log(LL_DEBUG, "Vertices are too close at (%f,%f) (%f,%f)",
+                      double(a.x), double(a.y), double(b.x), double(b.y));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool areVecsEqual(b2Vec2 a, b2Vec2 b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+bool areColorsEqual(QColor a, QColor b)
+{
+    return a == b;
+}
+
+bool aabbContainsPoint(b2AABB box, b2Vec2 p)
+{
+    return box.lowerBound.x <= p.x && p.x <= box.upperBound.x
+        && box.lowerBound.y <= p.y && p.y <= box.upperBound.y;
+}
+
+bool bodiesShouldCollide(b2Body* a, b2Body* b)
+{
+    if (!a || !b)
+        return false;
+    if (a->GetType() != b2_dynamicBody && b->GetType() != b2_dynamicBody)
+        return false;
+    for (b2JointEdge* edge = a->GetJointList(); edge; edge = edge->next)
+        if (edge->other == b && !edge->joint->GetCollideConnected())
+            return false;
+    return true;
+}

@@ -1,0 +1,73 @@
+#ifndef KELPMATH_H
+#define KELPMATH_H
+
+#include <box2d/box2d.h>
+
+#include <QColor>
+
+#include <vector>
+
+// A b2Mat33 is used as a 2-D affine transform in homogeneous coordinates:
+// ex and ey hold the linear part (x, y components), ez the translation,
+// ez.z is 1 and ex.z, ey.z are 0. A point (x, y) is the column (x, y, 1).
+
+// Identities. Inline so that every file including this header sees them
+// initialised before its own globals, whatever the link order.
+inline const b2Rot g_identityRot = [] { b2Rot q; q.SetIdentity(); return q; }();
+inline const b2Transform g_identityTransform = [] { b2Transform t; t.SetIdentity(); return t; }();
+inline const b2Mat33 g_identityMat(b2Vec3(1, 0, 0), b2Vec3(0, 1, 0), b2Vec3(0, 0, 1));
+
+// Squared distance below which Box2D refuses neighbouring chain vertices
+// (the square of its linear slop).
+constexpr float s_chainLimitSquared = 0.000025f;
+// A little more than the chain limit, so cleaned points always pass the chain check.
+constexpr double s_cleanLimitSquared = 1.05 * double(s_chainLimitSquared);
+
+// The product B·A: the transform that applies A first and then B.
+// (Note: the reverse of the engine's own b2Mul for b2Mat22.)
+b2Mat33 b2Mul(const b2Mat33& A, const b2Mat33& B);
+b2Vec2 b2Mul(const b2Mat33& m, const b2Vec2& v);
+
+void setMat33Translation(b2Mat33& m, b2Vec2 t);
+void setMat33Rotation(b2Mat33& m, float angle);
+void setMat33Scale(b2Mat33& m, float sx, float sy);
+// Rotation by the transform's angle, then translation by its position.
+void setMat33Transform(b2Mat33& m, const b2Transform& xf);
+float getMat33Angle(const b2Mat33& m);
+
+// The point of segment a-b nearest to p; fraction (may be null) gets its
+// position along the segment, 0 at a and 1 at b.
+b2Vec2 closestPointOnLineToPoint(b2Vec2 a, b2Vec2 b, b2Vec2 p, float* fraction);
+// Projection of p onto the line through a and b; a when a equals b.
+b2Vec2 closestPointOnLineToPoint_infiniteLine(b2Vec2 a, b2Vec2 b, b2Vec2 p);
+
+// Whether segment p1-p2 crosses segment q1-q2. Touching counts as crossing,
+// except when the two share an end point. Collinear segments cross when they
+// overlap; crossing is then the end of the overlap nearest p1.
+bool linesCross(b2Vec2 p1, b2Vec2 p2, b2Vec2 q1, b2Vec2 q2, b2Vec2& crossing);
+
+// Brings a finite angle into [-pi, pi]; both -pi and pi stay as they are.
+// Non-finite angles are left unchanged.
+void normalizeAngle(float& angle);
+
+// Signed area of the closed polygon, positive for counter-clockwise order.
+float areaOfPolygon(const std::vector<b2Vec2>& points);
+// Whether any two points (not only neighbours) are exactly equal.
+bool polygonHasCoincidentVertices(const std::vector<b2Vec2>& points);
+// Heron's formula; never negative and never NaN for finite corners.
+float areaOfTriangle(b2Vec2 a, b2Vec2 b, b2Vec2 c);
+float areaAndSliverScoreOfTriangle(b2Vec2 a, b2Vec2 b, b2Vec2 c);
+
+// Merges neighbouring points that lie too close for the engine, in place.
+void cleanPointsForFixtureCreation(std::vector<b2Vec2>& points, bool closed);
+// Whether the points may form a Box2D chain; the wrap-around pair is checked too.
+bool checkVerticesForChain(const std::vector<b2Vec2>& points);
+
+bool areVecsEqual(b2Vec2 a, b2Vec2 b);
+bool areColorsEqual(QColor a, QColor b);
+// Borders included.
+bool aabbContainsPoint(b2AABB box, b2Vec2 p);
+// Box2D's own rule (b2Body::ShouldCollide is private); filters are not looked at.
+bool bodiesShouldCollide(b2Body* a, b2Body* b);
+
+#endif

@@ -1,0 +1,42 @@
+#include "app/KelpApplication.h"
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/main_ni.h"
+#include "app/startup.h"
+#include "mainwindow/MainWindow.h"
+
+#include <QThread>
+#include <QTranslator>
+
+int main(int argc, char** argv)
+{
+    prepareLogAndSettings();
+
+    // The toolkit takes its own options (style, platform, display...) out of the
+    // arguments here; whatever is left selects the command-line mode.
+    KelpApplication app(argc, argv);
+    rebuildSettingsFonts();
+    if (QCoreApplication::arguments().size() > 1) {
+        g_log.m_minLevel = LL_WARNING;
+        return main_ni();
+    }
+
+    setupLibraryPaths();
+
+    QTranslator translator;
+    if (translator.load(QStringLiteral("kelp_jp")))
+        app.installTranslator(&translator);
+
+    g_mainThread = QThread::currentThread();
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar, !g_useNativeMenuBar);
+
+    MainWindow window;
+    g_mainWindow = &window;
+    window.readPositionSettings();
+    window.show();
+
+    startSubsystems(window);
+    const int exitCode = runMainLoop([] { return QApplication::exec(); });
+    shutDownSubsystems();
+    return exitCode;
+}

@@ -1,0 +1,150 @@
+#include "app/startup.h"
+
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/exceptionTrace.h"
+#include "document/EditorDocument.h"
+#include "mainwindow/MainWindow.h"
+#include "scripttools/ScriptHooksManager.h"
+#include "scripttools/ScriptLibrary.h"
+#include "views/DocumentCanvas.h"
+
+#include <angelscript.h>
+#include <box2d/box2d.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImageReader>
+#include <QMutex>
+#include <QStatusBar>
+#include <QThread>
+
+#include <cstdlib>
+#include <ctime>
+
+using namespace AngelScript;
+
+QThread* g_mainThread = nullptr;
+QMutex* g_textAreaMutex = nullptr;
+QMutex* g_currentScriptContextDocumentMutex = nullptr;
+
+namespace {
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("main", text);
+}
+
+void setupScriptNameLists()
+{
+    // A throw-away engine only fills the highlighter's name lists. It must be
+    // asked for the library's own version: any other is refused with null.
+    asIScriptEngine* engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
+    if (!engine) {
+        g_log.log(LL_ERROR, tr("Could not create a script engine for Angelscript %1.")
+            .arg(QStringLiteral(ANGELSCRIPT_VERSION_STRING)));
+        return;
+    }
+    EditorDocument::setupScripting(engine);
+    engine->ShutDownAndRelease();
+}
+}
+
+void prepareLogAndSettings()
+{
+    g_log.setFile("kelp.log", false);
+    g_log.m_minLevel = LL_DEBUG;
+
+    readSettings();
+    writeSettings();
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    std::rand();
+    std::rand();
+    std::rand();
+    std::srand(static_cast<unsigned>(std::rand()));
+}
+
+void setupLibraryPaths()
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    g_log.log(LL_DEBUG, QStringLiteral("Application dir path: %1").arg(dir.path()));
+    dir.cd(QStringLiteral("lib"));
+    // Our folder comes first; the toolkit's own plug-in folders stay behind it,
+    // since the image format plug-ins (JPEG, GIF...) live there on this platform.
+    QStringList paths = QStringList() << dir.absolutePath();
+    for (const QString& path : QCoreApplication::libraryPaths()) {
+        if (!paths.contains(path))
+            paths.append(path);
+    }
+    QCoreApplication::setLibraryPaths(paths);
+    for (const QString& path : QCoreApplication::libraryPaths())
+        g_log.log(LL_DEBUG, QStringLiteral("Amended library path: %1").arg(path));
+}
+
+void startSubsystems(MainWindow& window)
+{
+    g_log.log(LL_INFO, tr("Started K.E.L.P %1.%2.%3 - hello!")
+        .arg(g_kelpVersion.major).arg(g_kelpVersion.minor).arg(g_kelpVersion.revision));
+    g_log.log(LL_DEBUG, tr("Using Box2D %1.%2.%3")
+        .arg(b2_version.major).arg(b2_version.minor).arg(b2_version.revision));
+    g_log.log(LL_DEBUG, tr("Using Angelscript %1").arg(QStringLiteral(ANGELSCRIPT_VERSION_STRING)));
+
+    DocumentCanvas::setupGLFormat();
+
+    QString formats = QStringLiteral("Supported image formats:");
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        formats += QLatin1Char(' ') + QString::fromLatin1(format);
+    g_log.log(LL_DEBUG, formats);
+
+    setupScriptNameLists();
+
+    window.loadCustomMenuActions();
+
+    g_scriptLibrary = new ScriptLibrary();
+    g_scriptLibrary->refreshEntries();
+    window.refreshScriptLibraryCombobox();
+    window.updateScriptLibraryButtons();
+
+    g_scriptHooksManager = new ScriptHooksManager();
+    g_scriptHooksManager->load();
+
+    window.statusBar()->showMessage(tr("Ready"));
+
+    g_textAreaMutex = new QMutex(QMutex::Recursive);
+    g_currentScriptContextDocumentMutex = new QMutex(QMutex::Recursive);
+
+    if (g_openMostRecentFileAfterStartup && !g_lastSessionOpenedFilesList.isEmpty()) {
+        g_log.log(LL_DEBUG, tr("Opening most recent documents"));
+        window.openFiles(QStringList(g_lastSessionOpenedFilesList));
+    }
+}
+
+int runMainLoop(const std::function<int()>& eventLoop)
+{
+    try {
+        const int exitCode = eventLoop();
+        g_mainWindow = nullptr;
+        g_log.log(LL_INFO, tr("Exiting KELP - goodbye!"));
+        return exitCode;
+    } catch (const std::exception& e) {
+        reportException(ExceptionTrap::MainLoop, &e);
+    } catch (...) {
+        reportException(ExceptionTrap::MainLoop, nullptr);
+    }
+    // An exception ended the program: that is a failure, whatever the loop held.
+    return 1;
+}
+
+void shutDownSubsystems()
+{
+    // Cleared as they go, so that a message logged while the rest shuts down
+    // never locks a deleted mutex.
+    delete g_textAreaMutex;
+    g_textAreaMutex = nullptr;
+    delete g_currentScriptContextDocumentMutex;
+    g_currentScriptContextDocumentMutex = nullptr;
+    delete g_scriptHooksManager;
+    g_scriptHooksManager = nullptr;
+    delete g_scriptLibrary;
+    g_scriptLibrary = nullptr;
+}

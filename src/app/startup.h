@@ -1,0 +1,35 @@
+#ifndef STARTUP_H
+#define STARTUP_H
+
+#include <functional>
+
+class MainWindow;
+class QMutex;
+class QThread;
+
+// Process-wide objects of the interactive mode. All stay null in the
+// command-line mode, and the two mutexes also until the start-up has made them;
+// code that uses them tests for null first.
+extern QThread* g_mainThread;
+extern QMutex* g_textAreaMutex;                      // recursive
+extern QMutex* g_currentScriptContextDocumentMutex; // recursive
+
+// The steps of main, in the order main runs them.
+
+// Fresh log file "kelp.log" at DEBUG, settings read and written back, and the
+// random generator seeded; before the application object exists.
+void prepareLogAndSettings();
+// The first library path becomes the "lib" folder beside the executable, or the
+// executable's folder when there is none, ahead of the toolkit's own folders.
+void setupLibraryPaths();
+// From the banner to the reopening of the last session, once the main window
+// is shown.
+void startSubsystems(MainWindow& window);
+// Runs the event loop inside the main exception trap and returns the exit code,
+// 1 when an exception ended it.
+int runMainLoop(const std::function<int()>& eventLoop);
+// Deletes the mutexes, the hooks manager and the script library, in that order,
+// and clears their globals.
+void shutDownSubsystems();
+
+#endif

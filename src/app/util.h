@@ -1,0 +1,67 @@
+#ifndef UTIL_H
+#define UTIL_H
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <box2d/b2_math.h>
+
+#include <string>
+
+// Fixed display texts (translated unless noted).
+QString getUnknownString();
+QString getBackupsFolderString(); // folder name beside a scene, never translated
+QString getUntitledString(int n);
+QString getTrueFalseString(bool b);
+QString getMultipleValuesString();
+QString getUnsetCustomPropertyValueString();
+QString getNotApplicableString();
+QString getUnsupportedJointTypeString();
+QString getMultipleJointTypesString();
+QString getAngleUnitsDisplayString();
+QString getNoBodyForImageString();
+QString getNoBodyForSamplerString();
+
+// Make text safe between apostrophes (or, for the _escapeDoubleQuotes forms,
+// double quotes) of a script string literal: the script string then holds the
+// original text, minus raw line feeds. Escapes already in JSON text, such as
+// backslash-n inside a string value, come back unchanged.
+QString sanitizeStringForJSON(QString text);
+std::string sanitizeStringForJSON(std::string text);
+QString sanitizeStringForJSON_escapeDoubleQuotes(QString text);
+std::string sanitizeStringForJSON_escapeDoubleQuotes(std::string text);
+
+// Time-stamped copies: dir/base.suffix becomes dir/base-YYMMDD-hhmmss.suffix
+// (its modification time), and all but the newest `keep` such copies go.
+bool renameExistingFileAppendModifiedTime(QString path);
+void deleteExtraSiblingsOfFile(QString path, int keep);
+
+// A UTF-8 name relative to the document's folder ("." without a document),
+// cleaned; an absolute name is only cleaned.
+QString resolvedFilename(QString documentFile, std::string name);
+
+// All UTF-8 bytes of the text, a zero character included.
+std::string convertQStringToUTF8String(QString text);
+
+bool isAcceptableSuffixForObjectFile(QString suffix);
+bool isAcceptableSuffixForImageFile(QString suffix);
+bool isAcceptableSuffixForSamplerOutputFile(QString suffix);
+
+// File dialog filters: "<title> (*.a *.b);;A files (*.a);;B files (*.b)".
+QString getImageFormatsFilterString(const QString& title, const QList<QByteArray>& formats);
+QString getReadableImageFormatsString();
+QString getWriteableImageFormatsString();
+QString getReadableObjectFormatsString();
+
+// "x, y": exactly two comma-separated finite numbers.
+bool parseVectorValueText(const QString& text, b2Vec2& value);
+
+void showInvalidVectorValueMsgBox();
+// Asks until two numbers are entered (true, location set) or the user cancels
+// (false, location unchanged).
+bool getLocationFromDialog(QString explanation, QString initialText, b2Vec2& location);
+
+bool scriptContainsMainFunction(QString script);
+
+#endif

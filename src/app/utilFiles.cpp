@@ -1,0 +1,75 @@
+#include "app/util.h"
+
+#include "app/Log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QRegularExpression>
+
+bool renameExistingFileAppendModifiedTime(QString path)
+{
+    const QFileInfo info(path);
+    const QDateTime modified = info.lastModified().toLocalTime();
+    const QDate date = modified.date();
+    const QTime time = modified.time();
+    const auto twoDigits = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const QString newPath = QStringLiteral("%1/%2-%3%4%5-%6%7%8.%9")
+                                .arg(info.path(), info.completeBaseName(),
+                                     twoDigits(date.year() - 2000), twoDigits(date.month()),
+                                     twoDigits(date.day()), twoDigits(time.hour()),
+                                     twoDigits(time.minute()), twoDigits(time.second()),
+                                     info.suffix());
+
+    // QFile::rename never replaces an existing file, so an older copy of the
+    // same second is kept and the failure reported.
+    if (QFile::rename(path, newPath)) {
+        g_log.log(LL_DEBUG, QObject::tr("Renamed file '%1' to '%2'").arg(path, newPath));
+        return true;
+    }
+    g_log.log(LL_WARNING, QObject::tr("Failed to rename file '%1' to '%2'").arg(path, newPath));
+    return false;
+}
+
+void deleteExtraSiblingsOfFile(QString path, int keep)
+{
+    const QFileInfo info(path);
+    const QDir dir = info.dir();
+    // Base name and suffix are plain text, whatever characters they hold.
+    const QRegularExpression sibling(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(info.completeBaseName()) + QStringLiteral("-[0-9]{6}-[0-9]{6}\\.")
+        + QRegularExpression::escape(info.suffix())));
+
+    QStringList doomed;
+    int kept = 0;
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files, QDir::Time);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (name == info.fileName() || !sibling.match(name).hasMatch())
+            continue;
+        if (kept < keep)
+            ++kept;
+        else
+            doomed << name;
+    }
+
+    for (const QString& name : doomed) {
+        if (QFile::remove(dir.filePath(name)))
+            g_log.log(LL_DEBUG, QObject::tr("Deleting file '%1/%2'").arg(dir.path(), name));
+        else
+            g_log.log(LL_WARNING, QObject::tr("Failed to delete file '%1/%2'").arg(dir.path(), name));
+    }
+}
+
+QString resolvedFilename(QString documentFile, std::string name)
+{
+    QString resolved = QString::fromStdString(name);
+    if (QDir::isRelativePath(resolved)) {
+        // No document means the current folder, never the file system's root.
+        const QString folder = documentFile.isEmpty() ? QStringLiteral(".") : QFileInfo(documentFile).path();
+        resolved = folder + QLatin1Char('/') + resolved;
+    }
+    return QDir::cleanPath(resolved);
+}

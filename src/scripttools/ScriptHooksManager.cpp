@@ -1,0 +1,71 @@
+#include "scripttools/ScriptHooksManager.h"
+
+#include "app/Log.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+
+#include <json/json.h>
+
+#include <memory>
+
+ScriptHooksManager* g_scriptHooksManager = nullptr;
+
+const char* const ScriptHooksManager::s_hooksFile = "config/scripthooks.json";
+
+bool ScriptHooksManager::load()
+{
+    m_scriptsByEvent.clear();
+    g_log.log(LL_DEBUG, "Loading script hooks setup");
+
+    QFile file(QString::fromLatin1(s_hooksFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.readAll();
+
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    if (!reader->parse(text.constData(), text.constData() + text.size(), &root, &errors)) {
+        g_log.log(LL_ERROR, QObject::tr("Failed to parse JSON from file '%1' : %2")
+            .arg(QString::fromLatin1(s_hooksFile), QString::fromStdString(errors)));
+        return false;
+    }
+
+    // The file is user input: anything of the wrong shape is skipped, never trusted.
+    const Json::Value& events = root.isObject() ? root["events"] : Json::Value::nullSingleton();
+    if (!events.isArray())
+        return true;
+    for (const Json::Value& element : events) {
+        if (!element.isObject() || !element["trigger"].isString())
+            continue;
+        const QString trigger = QString::fromStdString(element["trigger"].asString());
+        g_log.log(LL_DEBUG, QStringLiteral("Hook event: %1").arg(trigger));
+        QStringList& scripts = m_scriptsByEvent[trigger];
+        scripts.clear();
+        const Json::Value& paths = element["scripts"];
+        if (!paths.isArray())
+            continue;
+        for (const Json::Value& path : paths) {
+            if (!path.isString())
+                continue;
+            const QString script = QString::fromStdString(path.asString());
+            g_log.log(LL_DEBUG, QStringLiteral("    Script: %1").arg(script));
+            if (QFileInfo::exists(script))
+                scripts.append(script);
+            else
+                g_log.log(LL_ERROR, QObject::tr("Could not find script file '%1' for hook event %2")
+                    .arg(script, trigger));
+        }
+    }
+    return true;
+}
+
+QStringList ScriptHooksManager::scriptsOfEvent(const QString& event) const
+{
+    const auto found = m_scriptsByEvent.find(event);
+    return found == m_scriptsByEvent.end() ? QStringList() : found->second;
+}

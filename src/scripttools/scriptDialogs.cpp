@@ -1,0 +1,3 @@
+#include "scripttools/scriptDialogs.h"
+
+bool g_showingScriptDialog = false;

@@ -1,0 +1,297 @@
+#include "app/kelpmath.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr float s_inf = std::numeric_limits<float>::infinity();
+constexpr float s_nan = std::numeric_limits<float>::quiet_NaN();
+
+void expectVecNear(b2Vec2 expected, b2Vec2 actual, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance);
+    EXPECT_NEAR(expected.y, actual.y, tolerance);
+}
+
+b2Mat33 translation(float x, float y)
+{
+    b2Mat33 m;
+    setMat33Translation(m, b2Vec2(x, y));
+    return m;
+}
+
+b2Mat33 rotation(float angle)
+{
+    b2Mat33 m;
+    setMat33Rotation(m, angle);
+    return m;
+}
+
+TEST(Mat33Transform, ProductAppliesFirstArgumentFirst)
+{
+    // Translate by (1,0), then rotate a quarter turn: the origin ends at (0,1).
+    expectVecNear(b2Vec2(0, 1), b2Mul(b2Mul(translation(1, 0), rotation(b2_pi / 2)), b2Vec2(0, 0)));
+    // The other order rotates the origin in place, then moves it to (1,0).
+    expectVecNear(b2Vec2(1, 0), b2Mul(b2Mul(rotation(b2_pi / 2), translation(1, 0)), b2Vec2(0, 0)));
+
+    b2Mat33 scale;
+    setMat33Scale(scale, 2, 3);
+    const b2Mat33 combined = b2Mul(b2Mul(scale, rotation(b2_pi / 2)), translation(5, 7));
+    const b2Vec2 p(1, 1);
+    expectVecNear(b2Mul(translation(5, 7), b2Mul(rotation(b2_pi / 2), b2Mul(scale, p))), b2Mul(combined, p));
+    // The homogeneous row survives the product.
+    EXPECT_EQ(0, combined.ex.z);
+    EXPECT_EQ(0, combined.ey.z);
+    EXPECT_EQ(1, combined.ez.z);
+}
+
+TEST(Mat33Transform, MatchesBox2DTransformAndReportsItsAngle)
+{
+    b2Mat33 m;
+    setMat33Transform(m, b2Transform(b2Vec2(2, 3), b2Rot(b2_pi / 2)));
+    expectVecNear(b2Vec2(2, 4), b2Mul(m, b2Vec2(1, 0)));
+    EXPECT_NEAR(b2_pi / 2, getMat33Angle(m), 1e-6f);
+
+    const b2Transform xf(b2Vec2(-1.5f, 0.25f), b2Rot(-2.3f));
+    setMat33Transform(m, xf);
+    const b2Vec2 p(0.7f, -4.2f);
+    expectVecNear(b2Mul(xf, p), b2Mul(m, p));
+    EXPECT_NEAR(-2.3f, getMat33Angle(m), 1e-6f);
+}
+
+TEST(Mat33Transform, IdentitiesChangeNothing)
+{
+    const b2Vec2 p(3.5f, -2);
+    EXPECT_TRUE(areVecsEqual(p, b2Mul(g_identityMat, p)));
+    EXPECT_TRUE(areVecsEqual(p, b2Mul(g_identityTransform, p)));
+    EXPECT_EQ(0, g_identityRot.s);
+    EXPECT_EQ(1, g_identityRot.c);
+}
+
+TEST(ClosestPoint, ClampsToTheSegmentAndReportsTheFraction)
+{
+    const b2Vec2 a(0, 0), b(4, 0);
+    struct Case { b2Vec2 p; b2Vec2 expected; float fraction; };
+    const Case cases[] = {
+        { b2Vec2(6, 2), b, 1 },
+        { b2Vec2(-1, -3), a, 0 },
+        { b2Vec2(1, 5), b2Vec2(1, 0), 0.25f },
+    };
+    for (const Case& c : cases) {
+        float fraction = -1;
+        expectVecNear(c.expected, closestPointOnLineToPoint(a, b, c.p, &fraction));
+        EXPECT_FLOAT_EQ(c.fraction, fraction);
+    }
+    // The fraction may be omitted.
+    expectVecNear(b2Vec2(1, 0), closestPointOnLineToPoint(a, b, b2Vec2(1, 5), nullptr));
+}
+
+TEST(ClosestPoint, InfiniteLineDoesNotClampAndSurvivesADegenerateLine)
+{
+    expectVecNear(b2Vec2(6, 0), closestPointOnLineToPoint_infiniteLine(b2Vec2(0, 0), b2Vec2(4, 0), b2Vec2(6, 2)));
+    const b2Vec2 r = closestPointOnLineToPoint_infiniteLine(b2Vec2(1, 1), b2Vec2(1, 1), b2Vec2(6, 2));
+    EXPECT_TRUE(areVecsEqual(b2Vec2(1, 1), r));
+}
+
+TEST(LinesCross, Cases)
+{
+    struct Case {
+        const char* what;
+        b2Vec2 p1, p2, q1, q2;
+        bool crosses;
+        b2Vec2 at;
+    };
+    const Case cases[] = {
+        { "X crossing", b2Vec2(0, 0), b2Vec2(2, 2), b2Vec2(0, 2), b2Vec2(2, 0), true, b2Vec2(1, 1) },
+        { "shared end point", b2Vec2(0, 0), b2Vec2(1, 1), b2Vec2(1, 1), b2Vec2(2, 0), false, b2Vec2() },
+        { "shared start points", b2Vec2(0, 0), b2Vec2(1, 1), b2Vec2(0, 0), b2Vec2(2, 0), false, b2Vec2() },
+        { "T-touch", b2Vec2(0, 0), b2Vec2(2, 0), b2Vec2(1, 0), b2Vec2(1, 3), true, b2Vec2(1, 0) },
+        { "apart", b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(2, -1), b2Vec2(2, 1), false, b2Vec2() },
+        { "parallel", b2Vec2(0, 0), b2Vec2(2, 0), b2Vec2(0, 1), b2Vec2(2, 1), false, b2Vec2() },
+        { "collinear overlap", b2Vec2(0, 0), b2Vec2(3, 0), b2Vec2(2, 0), b2Vec2(5, 0), true, b2Vec2(2, 0) },
+        { "collinear overlap reversed", b2Vec2(3, 3), b2Vec2(0, 0), b2Vec2(1, 1), b2Vec2(5, 5), true, b2Vec2(3, 3) },
+        { "collinear containment", b2Vec2(0, 0), b2Vec2(4, 0), b2Vec2(3, 0), b2Vec2(1, 0), true, b2Vec2(1, 0) },
+        { "collinear apart", b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(2, 0), b2Vec2(3, 0), false, b2Vec2() },
+        { "point on segment", b2Vec2(1, 0), b2Vec2(1, 0), b2Vec2(0, 0), b2Vec2(2, 0), true, b2Vec2(1, 0) },
+        { "point off segment", b2Vec2(5, 0), b2Vec2(5, 0), b2Vec2(0, 0), b2Vec2(2, 0), false, b2Vec2() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        b2Vec2 at(-99, -99);
+        EXPECT_EQ(c.crosses, linesCross(c.p1, c.p2, c.q1, c.q2, at));
+        if (c.crosses) {
+            ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.y));
+            expectVecNear(c.at, at);
+        }
+    }
+}
+
+TEST(NormalizeAngle, BringsAnglesIntoRange)
+{
+    struct Case { float in; float out; };
+    const Case cases[] = {
+        { 0, 0 },
+        { b2_pi, b2_pi },
+        { -b2_pi, -b2_pi },
+        { 3 * b2_pi / 2, -b2_pi / 2 },
+        { -7, -0.7168147f },
+        { 13, 13 - 2 * 6.2831855f },
+    };
+    for (const Case& c : cases) {
+        float a = c.in;
+        normalizeAngle(a);
+        EXPECT_NEAR(c.out, a, 1e-6f) << "angle " << c.in;
+    }
+}
+
+TEST(NormalizeAngle, HugeAndNonFiniteAnglesReturnPromptly)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (float huge : { 1e9f, -1e9f, 3e38f, -3e38f, std::numeric_limits<float>::max() }) {
+        float a = huge;
+        normalizeAngle(a);
+        EXPECT_GE(a, -b2_pi) << huge;
+        EXPECT_LE(a, b2_pi) << huge;
+    }
+    float a = s_inf;
+    normalizeAngle(a);
+    EXPECT_EQ(s_inf, a);
+    a = -s_inf;
+    normalizeAngle(a);
+    EXPECT_EQ(-s_inf, a);
+    a = s_nan;
+    normalizeAngle(a);
+    EXPECT_TRUE(std::isnan(a));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST(Areas, PolygonIsSignedAndTrianglesAreNeverNaN)
+{
+    std::vector<b2Vec2> square = { b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(1, 1), b2Vec2(0, 1) };
+    EXPECT_FLOAT_EQ(1, areaOfPolygon(square));
+    std::vector<b2Vec2> reversed(square.rbegin(), square.rend());
+    EXPECT_FLOAT_EQ(-1, areaOfPolygon(reversed));
+    EXPECT_EQ(0, areaOfPolygon({}));
+
+    EXPECT_NEAR(6, areaOfTriangle(b2Vec2(0, 0), b2Vec2(4, 0), b2Vec2(0, 3)), 1e-5f);
+    EXPECT_EQ(areaOfTriangle(b2Vec2(0, 0), b2Vec2(4, 0), b2Vec2(0, 3)),
+              areaAndSliverScoreOfTriangle(b2Vec2(0, 0), b2Vec2(4, 0), b2Vec2(0, 3)));
+    // Nearly collinear points, where rounding can push Heron's product below 0.
+    for (int i = 1; i < 200; i++) {
+        const float x = 0.1f * float(i);
+        const float area = areaAndSliverScoreOfTriangle(b2Vec2(0, 0), b2Vec2(x, x * 1.0000001f), b2Vec2(2 * x, 2 * x));
+        ASSERT_FALSE(std::isnan(area)) << x;
+        ASSERT_GE(area, 0) << x;
+    }
+}
+
+TEST(Areas, CoincidentVerticesAreFoundAmongAnyPair)
+{
+    EXPECT_TRUE(polygonHasCoincidentVertices({ b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(1, 1), b2Vec2(0, 0.5f), b2Vec2(1, 0) }));
+    EXPECT_FALSE(polygonHasCoincidentVertices({ b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(1, 1) }));
+}
+
+TEST(CleanPoints, MergesTooClosePairs)
+{
+    struct Case {
+        const char* what;
+        std::vector<b2Vec2> in;
+        bool closed;
+        std::vector<b2Vec2> out;
+    };
+    const Case cases[] = {
+        { "closed, first pair", { b2Vec2(0, 0), b2Vec2(0.001f, 0), b2Vec2(1, 0), b2Vec2(1, 1) }, true,
+          { b2Vec2(0.0005f, 0), b2Vec2(1, 0), b2Vec2(1, 1) } },
+        { "open, last pair", { b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(1.001f, 0) }, false,
+          { b2Vec2(0, 0), b2Vec2(1.0005f, 0) } },
+        { "closed, wrap pair keeps the midpoint last", { b2Vec2(0.001f, 0), b2Vec2(1, 0), b2Vec2(1, 1), b2Vec2(0, 0) }, true,
+          { b2Vec2(1, 0), b2Vec2(1, 1), b2Vec2(0.0005f, 0) } },
+        { "open, wrap pair untouched", { b2Vec2(0.001f, 0), b2Vec2(1, 0), b2Vec2(0, 0) }, false,
+          { b2Vec2(0.001f, 0), b2Vec2(1, 0), b2Vec2(0, 0) } },
+        { "closed, all close shrinks to one", { b2Vec2(0, 0), b2Vec2(0.001f, 0), b2Vec2(0.002f, 0) }, true,
+          { b2Vec2(0.001f, 0) } },
+        { "open, all close shrinks to one", { b2Vec2(0, 0), b2Vec2(0.001f, 0), b2Vec2(0.002f, 0) }, false,
+          { b2Vec2(0.00125f, 0) } },
+        { "single point", { b2Vec2(1, 1) }, true, { b2Vec2(1, 1) } },
+        { "empty", {}, true, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<b2Vec2> points = c.in;
+        cleanPointsForFixtureCreation(points, c.closed);
+        ASSERT_EQ(c.out.size(), points.size());
+        for (size_t i = 0; i < points.size(); i++)
+            expectVecNear(c.out[i], points[i], 1e-7f);
+    }
+}
+
+TEST(CleanPoints, CleanedPointsPassTheChainCheck)
+{
+    // Right at the chain limit: cleaning merges it, so the chain check never fails afterwards.
+    std::vector<b2Vec2> points = { b2Vec2(0, 0), b2Vec2(0.005f, 0), b2Vec2(1, 0), b2Vec2(1, 1) };
+    cleanPointsForFixtureCreation(points, true);
+    EXPECT_EQ(3u, points.size());
+    EXPECT_TRUE(checkVerticesForChain(points));
+}
+
+TEST(ChainCheck, ChecksNeighboursIncludingTheWrapPair)
+{
+    EXPECT_TRUE(checkVerticesForChain({}));
+    EXPECT_TRUE(checkVerticesForChain({ b2Vec2(3, 3) }));
+    EXPECT_TRUE(checkVerticesForChain({ b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(1, 1) }));
+    EXPECT_FALSE(checkVerticesForChain({ b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(0.004f, 0) }));
+    EXPECT_FALSE(checkVerticesForChain({ b2Vec2(0, 0), b2Vec2(0.004f, 0), b2Vec2(1, 1) }));
+    EXPECT_FALSE(checkVerticesForChain({ b2Vec2(0, 0), b2Vec2(s_nan, 0), b2Vec2(1, 1) }));
+}
+
+TEST(Predicates, EqualityAndContainment)
+{
+    EXPECT_TRUE(areVecsEqual(b2Vec2(1, 2), b2Vec2(1, 2)));
+    EXPECT_FALSE(areVecsEqual(b2Vec2(1, 2), b2Vec2(1, 2.0000002f)));
+    EXPECT_FALSE(areVecsEqual(b2Vec2(s_nan, 2), b2Vec2(s_nan, 2)));
+    EXPECT_TRUE(areColorsEqual(QColor(1, 2, 3), QColor(1, 2, 3)));
+    EXPECT_FALSE(areColorsEqual(QColor(1, 2, 3), QColor(1, 2, 3, 4)));
+
+    b2AABB box;
+    box.lowerBound.Set(-1, -2);
+    box.upperBound.Set(3, 4);
+    for (b2Vec2 corner : { b2Vec2(-1, -2), b2Vec2(3, -2), b2Vec2(3, 4), b2Vec2(-1, 4) })
+        EXPECT_TRUE(aabbContainsPoint(box, corner));
+    EXPECT_TRUE(aabbContainsPoint(box, b2Vec2(0, 0)));
+    EXPECT_FALSE(aabbContainsPoint(box, b2Vec2(3.0001f, 0)));
+    EXPECT_FALSE(aabbContainsPoint(box, b2Vec2(0, -2.0001f)));
+}
+
+TEST(BodiesShouldCollide, FollowsBodyTypesAndJoints)
+{
+    b2World world(b2Vec2(0, -10));
+    b2BodyDef def;
+    b2Body* ground = world.CreateBody(&def);
+    b2Body* wall = world.CreateBody(&def);
+    def.type = b2_dynamicBody;
+    b2Body* ball = world.CreateBody(&def);
+    b2Body* box = world.CreateBody(&def);
+    b2Body* loose = world.CreateBody(&def);
+
+    EXPECT_FALSE(bodiesShouldCollide(ground, wall));
+    EXPECT_TRUE(bodiesShouldCollide(ground, ball));
+    EXPECT_TRUE(bodiesShouldCollide(ball, loose));
+
+    b2DistanceJointDef joint;
+    joint.Initialize(ball, box, b2Vec2(0, 0), b2Vec2(1, 0));
+    joint.collideConnected = false;
+    world.CreateJoint(&joint);
+    EXPECT_FALSE(bodiesShouldCollide(ball, box));
+    EXPECT_FALSE(bodiesShouldCollide(box, ball));
+
+    joint.Initialize(ball, loose, b2Vec2(0, 0), b2Vec2(1, 0));
+    joint.collideConnected = true;
+    world.CreateJoint(&joint);
+    EXPECT_TRUE(bodiesShouldCollide(ball, loose));
+}
+
+} // namespace

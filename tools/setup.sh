@@ -1,0 +1,38 @@
+# Shared set-up of run.sh and test.sh: installs what is missing, then
+# configures and builds one build folder. Sourced, not run.
+
+KELP_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+KELP_JOBS=$(nproc 2>/dev/null || echo 2)
+
+KELP_PACKAGES="cmake ninja-build g++ ccache patch dpkg-dev debian-archive-keyring ca-certificates
+ qtbase5-dev libqt5opengl5-dev qttools5-dev qttools5-dev-tools
+ libjsoncpp-dev angelscript-dev libcgal-dev libgl1-mesa-dev libglu1-mesa-dev
+ libgtest-dev libgmock-dev libbenchmark-dev
+ xvfb xauth libgl1-mesa-dri fonts-dejavu-core"
+
+kelp_install_packages() {
+    local missing="" p
+    for p in $KELP_PACKAGES; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing:$missing"
+    local sudo=""
+    if [ "$(id -u)" != 0 ]; then
+        command -v sudo >/dev/null || { echo "Run as root to install:$missing" >&2; return 1; }
+        sudo=sudo
+    fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+}
+
+# kelp_build DIR [cmake options...]: configure once, then rebuild what changed.
+kelp_build() {
+    local dir="$1"; shift
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S "$KELP_ROOT" -B "$dir" -G Ninja \
+            -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+            -DKELP_DEPS_DIR="$KELP_ROOT/build/deps" "$@" || return 1
+    fi
+    cmake --build "$dir" -j "$KELP_JOBS"
+}
