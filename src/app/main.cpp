@@ -12,6 +12,13 @@ int main(int argc, char** argv)
 {
     prepareLogAndSettings();
 
+    // Batch runs on a machine without a display would otherwise abort in the
+    // toolkit before the command-line mode could start.
+    if (argc > 1 && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     // The toolkit takes its own options (style, platform, display...) out of the
     // arguments here; whatever is left selects the command-line mode.
     KelpApplication app(argc, argv);

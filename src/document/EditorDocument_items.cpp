@@ -1,0 +1,98 @@
+#include "document/EditorDocument.h"
+
+#include "document/EditCommands.h"
+#include "document/jsonText.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+
+#include <cassert>
+
+void EditorDocument::addBodyToScene(MetaBody* body)
+{
+    m_metaBodies.insert(body);
+}
+
+void EditorDocument::addMetaFixtureToBody(MetaFixture* fixture, MetaBody* body)
+{
+    m_bodyFixtures[body].insert(fixture);
+}
+
+int EditorDocument::getMetaFixturesForBody(MetaBody* body, std::set<MetaItem*>& out)
+{
+    auto it = m_bodyFixtures.find(body);
+    if (it == m_bodyFixtures.end() || it->second.empty())
+        return 0;
+    out.insert(it->second.begin(), it->second.end());
+    return (int)out.size();
+}
+
+MetaFixture* EditorDocument::getMetaFixtureForb2Fixture(b2Fixture* fixture)
+{
+    auto it = m_b2FixtureToMetaFixture.find(fixture);
+    return it == m_b2FixtureToMetaFixture.end() ? nullptr : it->second;
+}
+
+MetaBody* EditorDocument::getBodyByB2Body(b2Body* body)
+{
+    for (MetaBody* item : m_metaBodies) {
+        if (item->getB2Body() == body)
+            return item;
+    }
+    return nullptr;
+}
+
+void EditorDocument::queueFixtureForReconstruction(MetaFixture* fixture)
+{
+    m_fixturesToReconstruct.insert(fixture);
+}
+
+MetaBody* EditorDocument::addBody(int id, QString json)
+{
+    return MetaBody::addBody(this, id, json, false);
+}
+
+MetaBody* EditorDocument::addBody(int id, Json::Value& value)
+{
+    int skipped = 0;
+    return MetaBody::addBody(this, id, value, false, true, skipped);
+}
+
+void EditorDocument::handleNewMetafixture(MetaBody* body, MetaFixture* fixture, b2Fixture* source)
+{
+    if (!body || !fixture)
+        return;
+    m_metaFixtures.insert(fixture);
+    addMetaFixtureToBody(fixture, body);
+    if (source) {
+        m_b2FixtureToMetaFixture[source] = fixture;
+        fixture->setSourceFixture(source);
+        fixture->setPropertiesFromB2Fixture(source);
+    }
+    queueFixtureForReconstruction(fixture);
+}
+
+MetaFixture* EditorDocument::body_addFixture(MetaBody* body, int id, Json::Value& value)
+{
+    if (!body)
+        return nullptr;
+    const unsigned long bodyId = getIDOfBody(body);
+    assert(bodyId && "bodyId");
+    MetaFixture* fixture = body->addFixture(this, id, value, false);
+    if (!fixture)
+        return nullptr;
+    queueFixtureForReconstruction(fixture);
+    if (g_enableCommandRecording)
+        pushCommand(new AddFixtureCommand(this, bodyId, (int)getIDOfFixture(fixture), compactJsonText(value)));
+    return fixture;
+}
+
+MetaFixture* EditorDocument::body_addFixture(MetaBody* body, int id, QString json)
+{
+    Json::Value value;
+    QString errors;
+    if (!parseJsonText(json, value, errors)) {
+        g_log.log(LL_ERROR, QStringLiteral("Failed to parse fixture JSON:\n") + errors);
+        return nullptr;
+    }
+    return body_addFixture(body, id, value);
+}

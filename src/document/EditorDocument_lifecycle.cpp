@@ -1,0 +1,113 @@
+#include "document/EditorDocument.h"
+
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/util.h"
+#include "document/ScriptCommand.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaWorld.h"
+
+#include <QUndoStack>
+
+namespace {
+const ItemKindTexts s_bodyTexts = {"body%1", QT_TR_NOOP("No unique body names available"),
+                                   "ERROR: no unique body names available",
+                                   QT_TR_NOOP("No unique body IDs available")};
+const ItemKindTexts s_fixtureTexts = {"fixture%1", QT_TR_NOOP("No unique fixture names available"),
+                                      "ERROR: no unique fixture names available",
+                                      QT_TR_NOOP("No unique fixture IDs available")};
+const ItemKindTexts s_jointTexts = {"joint%1", QT_TR_NOOP("No unique joint names available"),
+                                    "ERROR: no unique joint names available",
+                                    QT_TR_NOOP("No unique joint IDs available")};
+const ItemKindTexts s_imageTexts = {"image%1", QT_TR_NOOP("No unique image names available"),
+                                    "ERROR: no unique image names available",
+                                    QT_TR_NOOP("No unique image IDs available")};
+const ItemKindTexts s_samplerTexts = {"sampler%1", QT_TR_NOOP("No unique sampler names available"),
+                                      "ERROR: no unique sampler names available",
+                                      QT_TR_NOOP("No unique sampler IDs available")};
+const ItemKindTexts s_objectTexts = {"object%1", QT_TR_NOOP("No unique object names available"),
+                                     "ERROR: no unique object names available",
+                                     QT_TR_NOOP("No unique object IDs available")};
+} // namespace
+
+int EditorDocument::s_untitledNameCounter = 1;
+
+EditorDocument::EditorDocument()
+    : m_world(new b2World(b2Vec2(0, -10))),
+      m_owningDocument(nullptr),
+      m_saveFullPathForImages(g_saveFullPathForImages),
+      m_saveFullPathForObjects(g_saveFullPathForObjects),
+      m_saveFullPathForSamplerOutput(g_saveFullPathForSamplerOutput),
+      m_useHumanReadableFloats(g_useHumanReadableFloats),
+      m_undoStack(new QUndoStack()),
+      m_metaworld(new MetaWorld()),
+      m_bodies(s_bodyTexts),
+      m_fixtures(s_fixtureTexts),
+      m_joints(s_jointTexts),
+      m_images(s_imageTexts),
+      m_samplers(s_samplerTexts),
+      m_objects(s_objectTexts),
+      m_untitledNumber(-1)
+{
+}
+
+EditorDocument::~EditorDocument()
+{
+    // The commands may refer to the document; they go first.
+    delete m_undoStack;
+    deleteAllItems();
+    delete m_metaworld;
+    delete m_world;
+}
+
+void EditorDocument::deleteAllItems()
+{
+    // Items never touch their Box2D objects when destroyed; the world, deleted
+    // after them, frees those.
+    for (MetaFixture* fixture : m_metaFixtures) {
+        m_fixtures.forget(fixture);
+        delete fixture;
+    }
+    m_metaFixtures.clear();
+    m_bodyFixtures.clear();
+    m_b2FixtureToMetaFixture.clear();
+    m_fixturesToReconstruct.clear();
+    for (MetaBody* body : m_metaBodies) {
+        m_bodies.forget(body);
+        delete body;
+    }
+    m_metaBodies.clear();
+}
+
+QString EditorDocument::getUntitledName()
+{
+    if (m_untitledNumber == -1)
+        m_untitledNumber = s_untitledNameCounter++;
+    return getUntitledString(m_untitledNumber);
+}
+
+QString EditorDocument::getFilename()
+{
+    return m_filename.isEmpty() ? getUntitledName() : m_filename;
+}
+
+void EditorDocument::pushCommand(ScriptCommand* command)
+{
+    const bool wasExecuting = g_enableCommandExecution;
+    g_enableCommandExecution = false;
+    try {
+        m_undoStack->push(command);
+    } catch (...) {
+        g_enableCommandExecution = wasExecuting;
+        throw;
+    }
+    g_enableCommandExecution = wasExecuting;
+}
+
+bool EditorDocument::runScript_oneOffContext(EditorDocument*, QString, QString, QString)
+{
+    // The script host is not part of the program yet.
+    g_log.log(LL_ERROR, QObject::tr("Cannot run the script: scripts cannot run yet."));
+    return false;
+}

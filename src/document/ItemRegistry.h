@@ -1,0 +1,160 @@
+#ifndef ITEMREGISTRY_H
+#define ITEMREGISTRY_H
+
+#include "app/Log.h"
+
+#include <QObject>
+#include <QRegularExpression>
+#include <QString>
+
+#include <cassert>
+#include <map>
+#include <vector>
+
+// The fixed texts of one item kind's names and IDs.
+struct ItemKindTexts {
+    const char* namePattern;       // "body%1"
+    const char* noUniqueNames;     // logged at ERROR, translated
+    const char* noUniqueNamesName; // returned as the name, untranslated
+    const char* noUniqueIDs;       // logged at ERROR, translated
+};
+
+// Names and IDs of the items of one kind in a document. Items hold neither:
+// the document keeps them here, one registry per kind.
+template <typename T>
+struct ItemRegistry {
+    static constexpr unsigned long s_noMoreNumbers = 4294967295UL;
+
+    explicit ItemRegistry(const ItemKindTexts& texts) : m_texts(texts) {}
+
+    const ItemKindTexts& m_texts;
+    std::map<T*, QString> m_names;
+    std::map<QString, unsigned long> m_nameCounts;
+    std::map<T*, unsigned long> m_ids;
+    std::map<unsigned long, T*> m_itemsByID;
+    unsigned long m_lastGeneratedID = 0;
+
+    // ---- names
+
+    QString nameOf(T* item) const
+    {
+        auto it = m_names.find(item);
+        return it == m_names.end() ? QString() : it->second;
+    }
+
+    unsigned long nameCount(const QString& name) const
+    {
+        auto it = m_nameCounts.find(name);
+        return it == m_nameCounts.end() ? 0 : it->second;
+    }
+
+    void alterNameCount(const QString& name, int incOrDec)
+    {
+        assert(incOrDec);
+        auto it = m_nameCounts.find(name);
+        if (it == m_nameCounts.end()) {
+            assert(incOrDec > 0);
+            m_nameCounts[name] = (unsigned long)incOrDec;
+            return;
+        }
+        const unsigned long oldCount = it->second;
+        const unsigned long newCount = (unsigned long)(uint32_t)(oldCount + (unsigned long)(long)incOrDec);
+        if (incOrDec < 0)
+            assert(newCount < oldCount);
+        else
+            assert(newCount > oldCount);
+        it->second = newCount;
+    }
+
+    void setName(T* item, const QString& name)
+    {
+        const QString oldName = nameOf(item);
+        if (!oldName.isEmpty())
+            alterNameCount(oldName, -1);
+        m_names[item] = name;
+        alterNameCount(name, 1);
+    }
+
+    // The lowest number from 0 that makes an unused name.
+    QString generateUniqueName(const QString& prefix) const
+    {
+        for (unsigned long n = 0; n < s_noMoreNumbers; n++) {
+            const QString candidate = prefix + QString::fromLatin1(m_texts.namePattern).arg(n);
+            if (nameCount(candidate) == 0)
+                return candidate;
+        }
+        g_log.log(LL_ERROR, QObject::tr(m_texts.noUniqueNames));
+        return QString::fromLatin1(m_texts.noUniqueNamesName);
+    }
+
+    // Items whose whole name matches the pattern, in registry order; an invalid
+    // pattern matches nothing.
+    int itemsByName(const QString& pattern, std::vector<T*>& out, bool firstOnly) const
+    {
+        const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
+        if (!re.isValid())
+            return (int)out.size();
+        for (const auto& entry : m_names) {
+            if (re.match(entry.second).hasMatch()) {
+                out.push_back(entry.first);
+                if (firstOnly)
+                    break;
+            }
+        }
+        return (int)out.size();
+    }
+
+    // ---- IDs
+
+    unsigned long idOf(T* item) const
+    {
+        auto it = m_ids.find(item);
+        return it == m_ids.end() ? 0 : it->second;
+    }
+
+    T* itemByID(unsigned long id) const
+    {
+        auto it = m_itemsByID.find(id);
+        return it == m_itemsByID.end() ? nullptr : it->second;
+    }
+
+    void setID(T* item, unsigned long id)
+    {
+        m_itemsByID[id] = item;
+        m_ids[item] = id;
+    }
+
+    unsigned long generateUniqueID(bool fromLast, bool remember)
+    {
+        unsigned long candidate = fromLast ? m_lastGeneratedID + 1 : 1;
+        for (; candidate < s_noMoreNumbers && candidate > 0; candidate++) {
+            if (!itemByID(candidate)) {
+                if (fromLast && remember)
+                    m_lastGeneratedID = candidate;
+                return candidate;
+            }
+        }
+        g_log.log(LL_ERROR, QObject::tr(m_texts.noUniqueIDs));
+        return 0;
+    }
+
+    // Forgets the item's name (its count goes down) and its ID.
+    void forget(T* item)
+    {
+        auto nameIt = m_names.find(item);
+        if (nameIt != m_names.end()) {
+            if (nameCount(nameIt->second) > 0)
+                alterNameCount(nameIt->second, -1);
+            m_names.erase(nameIt);
+        }
+        auto idIt = m_ids.find(item);
+        if (idIt != m_ids.end()) {
+            auto byIdIt = m_itemsByID.find(idIt->second);
+            if (byIdIt != m_itemsByID.end() && byIdIt->second == item)
+                m_itemsByID.erase(byIdIt);
+            m_ids.erase(idIt);
+        }
+    }
+};
+
+#endif

@@ -1,0 +1,97 @@
+#ifndef SHAPE_H
+#define SHAPE_H
+
+#include <box2d/box2d.h>
+#include <json/json.h>
+
+#include <QString>
+
+#include <set>
+#include <vector>
+
+class EditorDocument;
+class MetaFixture;
+
+enum _metaFixtureShapeType {
+    MFST_CIRCLE = 0,
+    MFST_POLYGON = 1,
+    MFST_LINE = 2,
+    MFST_LOOP = 3,
+};
+
+// True while worlds are gathered for export or playback; then a refused
+// circle radius only sets g_shapeTooSmallDuringGather, reported once afterwards.
+extern bool g_gatheringWorlds;
+extern bool g_shapeTooSmallDuringGather;
+
+// One way a fixture's outline becomes physics: circles on the vertices, a
+// polygon, an open line or a closed loop, with an optional radius. Owns the
+// Box2D fixtures (pieces) built for it on the owner's body.
+class Shape
+{
+public:
+    // Below this a rounding radius counts as zero, and a circle is refused.
+    static constexpr float s_minimumRadius = 0.005f;
+
+    // Shows a warning box (title, text) on the GUI thread some time later;
+    // false when it cannot. Registered by the main window: the model knows no widgets.
+    typedef bool (*NoticeQueue)(const QString& title, const QString& text);
+    static void setNoticeQueue(NoticeQueue queue) { s_noticeQueue = queue; }
+
+    Shape(MetaFixture* owner, _metaFixtureShapeType type, b2Fixture* existing);
+
+    static int getNumShapeTypes() { return 4; }
+    static QString getShapeTypeName(int type);
+    // The word of item JSON; "unknown" for other values.
+    static const char* getShapeTypeJsonName(int type);
+    // -1 for an unknown word.
+    static int shapeTypeFromJsonName(const std::string& name);
+
+    MetaFixture* getOwner() const { return m_owner; }
+    _metaFixtureShapeType getType() const { return m_type; }
+    float getRadius() const { return m_radius; }
+    // Single-precision test used by construction, hit tests and drawing.
+    bool radiusCountsAsZero() const { return m_radius < s_minimumRadius; }
+
+    bool setType(_metaFixtureShapeType type);
+    bool setRadius(float radius);
+    // Keeps the type valid for the owner's vertex count after a removal.
+    void onVerticesRemoved(EditorDocument* doc);
+
+    void setFriction(float friction);
+    void setRestitution(float restitution);
+    void setDensity(float density);
+    void setSensor(bool sensor);
+    void setFilterData(b2Filter filter);
+
+    float getMass();
+    int getNumEdges();
+    bool reallyOverlapsAABB(const b2AABB& box);
+    // distance is in and out: only ever lowered.
+    bool isPointOver(b2Vec2 point, float tolerance, float& distance);
+
+    void constructFixtures(EditorDocument* doc);
+    void clearFixtures();
+    void getB2Fixtures(std::set<b2Fixture*>& out);
+    int getNumPieces() const { return int(m_pieces.size()); }
+
+    Json::Value writeToInternalJsonValues(bool humanReadable);
+
+private:
+    static bool queueInvalidSettingsNotice(const QString& text);
+    b2Body* ownerBody();
+    bool edgesPointOver(b2Vec2 point, float tolerance, float& distance, bool closed);
+    void addPiece(const b2Shape& shape);
+    void constructCircles();
+    void constructChain(EditorDocument* doc, bool closed);
+    void constructSinglePolygon();
+
+    static NoticeQueue s_noticeQueue;
+
+    MetaFixture* m_owner;
+    std::vector<b2Fixture*> m_pieces;
+    _metaFixtureShapeType m_type;
+    float m_radius;
+};
+
+#endif

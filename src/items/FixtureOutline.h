@@ -1,0 +1,58 @@
+#ifndef FIXTUREOUTLINE_H
+#define FIXTUREOUTLINE_H
+
+#include <box2d/box2d.h>
+
+#include <set>
+#include <vector>
+
+// The crossing tests on a fixture's outline, in body-local coordinates.
+// Segment k runs from vertex k to vertex (k + 1) mod n; segment n - 1 is the
+// closing segment.
+
+// Which segments take part, decided by the fixture's shapes.
+struct OutlineTestFlags
+{
+    bool polygon = false;    // some shape is a polygon
+    bool openLine = false;   // some line with a radius that counts as zero
+    bool closedLoop = false; // some loop with a radius that counts as zero
+
+    bool any() const { return polygon || openLine || closedLoop; }
+    // An open line has no closing segment.
+    bool closingSegmentTakesPart() const { return polygon || closedLoop; }
+};
+
+struct OutlineSegment
+{
+    b2Vec2 start;
+    b2Vec2 end;
+    b2AABB box;
+};
+
+// The end points of a segment as they would be if the vertices in moving
+// were transformed by mat, and their box. vertices must not be empty.
+OutlineSegment tentativeSegment(const std::vector<b2Vec2>& vertices, int segment,
+                                const b2Mat33& mat, const std::set<int>& moving);
+
+// Touching boxes count as overlapping.
+bool segmentBoxesOverlap(const b2AABB& a, const b2AABB& b);
+
+// Every segment that crosses a non-adjacent one. Segments that only share an
+// exact end point do not cross; a vertex lying on a segment does, and so do
+// collinear overlapping segments.
+std::set<int> findSelfIntersectingSegments(const std::vector<b2Vec2>& vertices,
+                                           OutlineTestFlags flags);
+
+// The live test while the vertices in moving are transformed by mat: adds
+// the crossing segments next to moved vertices to crossing (not cleared
+// first) and returns its size. Exactly coincident end points count here.
+int findCrossingsWithVerticesTransformed(const std::vector<b2Vec2>& vertices,
+                                         OutlineTestFlags flags, const b2Mat33& mat,
+                                         const std::set<int>& moving, std::set<int>& crossing);
+
+// Area centroid of the closed outline; the vertex mean when the area is 0
+// (collinear points), so the result is always finite for finite input.
+b2Vec2 outlineCentroid(const std::vector<b2Vec2>& vertices);
+b2Vec2 outlineVertexMean(const std::vector<b2Vec2>& vertices);
+
+#endif

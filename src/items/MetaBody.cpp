@@ -1,0 +1,63 @@
+#include "items/MetaBody.h"
+
+#include "app/Log.h"
+#include "document/EditorDocument.h"
+#include "items/MetaFixture.h"
+
+#include <cmath>
+
+MetaBody::MetaBody(b2Body* body) : m_b2Body(body), m_reallyActive(true)
+{
+    if (m_b2Body) {
+        // The editing world keeps every body enabled; the user's setting
+        // reaches a body only when the scene is played.
+        m_reallyActive = m_b2Body->IsEnabled();
+        m_b2Body->SetEnabled(true);
+    }
+}
+
+QString MetaBody::getLocalizedTypeName(bool plural)
+{
+    return plural ? QObject::tr("bodies") : QObject::tr("body");
+}
+
+b2Vec2 MetaBody::getCenter()
+{
+    return m_b2Body ? m_b2Body->GetPosition() : b2Vec2(0, 0);
+}
+
+b2Vec2 MetaBody::getCenterForLabelLine()
+{
+    return getCenter();
+}
+
+bool MetaBody::isReallyActive()
+{
+    return m_b2Body && m_reallyActive;
+}
+
+void MetaBody::setReallyActive(bool active)
+{
+    m_reallyActive = active;
+}
+
+void MetaBody::setMass(EditorDocument* doc, float mass)
+{
+    const float currentMass = m_b2Body ? m_b2Body->GetMass() : 0;
+    if (currentMass == 0) {
+        g_log.log(LL_WARNING, QStringLiteral("body::setMass cannot adjust mass of bodies with no solid fixtures (%1)")
+                                  .arg(doc->getNameOfBody(this)));
+        return;
+    }
+    const float factor = mass / currentMass;
+    std::set<MetaItem*> fixtures;
+    doc->getMetaFixturesForBody(this, fixtures);
+    for (MetaItem* item : fixtures) {
+        MetaFixture* fixture = qobject_cast<MetaFixture*>(item);
+        if (!fixture || fixture->getDensity() == 0)
+            continue;
+        std::set<MetaItem*> one{fixture};
+        doc->setDensityOfFixtures(one, factor * fixture->getDensity());
+    }
+    m_b2Body->ResetMassData();
+}

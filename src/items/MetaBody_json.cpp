@@ -1,0 +1,209 @@
+#include "items/MetaBody.h"
+
+#include "app/Log.h"
+#include "app/jsonnumbers.h"
+#include "app/util.h"
+#include "document/EditCommands.h"
+#include "document/EditorDocument.h"
+#include "document/jsonText.h"
+#include "items/MetaFixture.h"
+#include "items/customPropertyJson.h"
+#include "items/itemJsonRead.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <vector>
+
+namespace {
+// Coordinates and speeds beyond this are no scene anyone builds; keeping them
+// bounded keeps the engine's box arithmetic finite.
+const float s_maxCoordinate = 1e12f;
+
+const char* bodyTypeName(b2BodyType type)
+{
+    switch (type) {
+    case b2_staticBody: return "static";
+    case b2_kinematicBody: return "kinematic";
+    case b2_dynamicBody: return "dynamic";
+    }
+    return nullptr;
+}
+
+b2BodyType readBodyType(const Json::Value& value)
+{
+    if (!value.isMember("type") || value["type"].isNull())
+        return b2_staticBody;
+    const QString text = readJsonString(value, "type", QStringLiteral("unknown"), "body");
+    if (text == QLatin1String("static"))
+        return b2_staticBody;
+    if (text == QLatin1String("dynamic"))
+        return b2_dynamicBody;
+    if (text == QLatin1String("kinematic"))
+        return b2_kinematicBody;
+    g_log.log(LL_ERROR, QObject::tr("Unknown body type %1. Setting body type to static").arg(text));
+    return b2_staticBody;
+}
+
+b2BodyDef readBodyDef(const Json::Value& value)
+{
+    b2BodyDef def;
+    def.type = readBodyType(value);
+    def.position = readJsonVec(value, "position", b2Vec2(0, 0), s_maxCoordinate, "body");
+    def.linearVelocity = readJsonVec(value, "linearVelocity", b2Vec2(0, 0), s_maxCoordinate, "body");
+    def.angle = readJsonFloat(value, "angle", 0, -FLT_MAX, FLT_MAX, "body");
+    def.angularVelocity = readJsonFloat(value, "angularVelocity", 0, -FLT_MAX, FLT_MAX, "body");
+    // The engine requires damping of zero or more.
+    def.linearDamping = readJsonFloat(value, "linearDamping", 0, 0, FLT_MAX, "body");
+    def.angularDamping = readJsonFloat(value, "angularDamping", 0, 0, FLT_MAX, "body");
+    def.gravityScale = readJsonFloat(value, "gravityScale", 1, -FLT_MAX, FLT_MAX, "body");
+    def.allowSleep = readJsonBool(value, "sleepingAllowed", true, "body");
+    def.awake = readJsonBool(value, "awake", false, "body");
+    def.fixedRotation = readJsonBool(value, "fixedRotation", false, "body");
+    def.bullet = readJsonBool(value, "bullet", false, "body");
+    def.enabled = readJsonBool(value, "active", true, "body");
+    return def;
+}
+
+// Takes "fixture" out of value; anything but an array is dropped with a WARNING.
+Json::Value takeFixtures(Json::Value& value)
+{
+    Json::Value fixtures;
+    if (value.isMember("fixture")) {
+        fixtures = value["fixture"];
+        value.removeMember("fixture");
+    }
+    if (!fixtures.isNull() && !fixtures.isArray()) {
+        g_log.log(LL_WARNING, QObject::tr("Wrong type for \"%1\" in %2 JSON, using the default")
+                                  .arg(QStringLiteral("fixture"), QStringLiteral("body")));
+        return Json::Value();
+    }
+    return fixtures;
+}
+} // namespace
+
+Json::Value MetaBody::writeToInternalJsonValues(EditorDocument* doc)
+{
+    const bool readable = doc->useHumanReadableFloats();
+    Json::Value value(Json::objectValue);
+    const QString name = doc->getNameOfBody(this);
+    if (!name.isEmpty())
+        value["name"] = convertQStringToUTF8String(name);
+    if (const char* type = bodyTypeName(m_b2Body->GetType()))
+        value["type"] = type;
+    vecToJson(readable, "position", m_b2Body->GetPosition(), value, -1);
+    floatToJson(readable, "angle", m_b2Body->GetAngle(), value);
+    vecToJson(readable, "linearVelocity", m_b2Body->GetLinearVelocity(), value, -1);
+    floatToJson(readable, "angularVelocity", m_b2Body->GetAngularVelocity(), value);
+    if (m_b2Body->GetLinearDamping() != 0)
+        floatToJson(readable, "linearDamping", m_b2Body->GetLinearDamping(), value);
+    if (m_b2Body->GetAngularDamping() != 0)
+        floatToJson(readable, "angularDamping", m_b2Body->GetAngularDamping(), value);
+    if (m_b2Body->GetGravityScale() != 1)
+        floatToJson(readable, "gravityScale", m_b2Body->GetGravityScale(), value);
+    if (m_b2Body->IsBullet())
+        value["bullet"] = true;
+    if (!m_b2Body->IsSleepingAllowed())
+        value["sleepingAllowed"] = false;
+    if (m_b2Body->IsAwake())
+        value["awake"] = true;
+    if (!m_reallyActive)
+        value["active"] = false;
+    if (m_b2Body->IsFixedRotation())
+        value["fixedRotation"] = true;
+    if (m_b2Body->GetMass() != 0)
+        floatToJson(readable, "massData-mass", m_b2Body->GetMass(), value);
+    const b2Vec2 center = m_b2Body->GetLocalCenter();
+    if (center.x != 0 || center.y != 0)
+        vecToJson(readable, "massData-center", center, value, -1);
+    // About the body origin, as the engine reports it.
+    if (m_b2Body->GetInertia() != 0)
+        floatToJson(readable, "massData-I", m_b2Body->GetInertia(), value);
+    const Json::Value custom = getCustomPropertyValueJson(this, readable);
+    if (!custom.isNull())
+        value["customProperties"] = custom;
+    return value;
+}
+
+Json::Value MetaBody::writeToClipboardJsonValues(EditorDocument* doc, bool withFixtureIds)
+{
+    Json::Value value = writeToInternalJsonValues(doc);
+    std::set<MetaItem*> items;
+    doc->getMetaFixturesForBody(this, items);
+    std::vector<MetaFixture*> fixtures;
+    for (MetaItem* item : items) {
+        if (MetaFixture* fixture = qobject_cast<MetaFixture*>(item))
+            fixtures.push_back(fixture);
+    }
+    std::sort(fixtures.begin(), fixtures.end(), [doc](MetaFixture* a, MetaFixture* b) {
+        return doc->getIDOfFixture(a) < doc->getIDOfFixture(b);
+    });
+    for (size_t k = 0; k < fixtures.size(); k++) {
+        Json::Value fixtureValue = fixtures[k]->writeToInternalJsonValues(doc);
+        if (withFixtureIds)
+            fixtureValue["id"] = (Json::Int)doc->getIDOfFixture(fixtures[k]);
+        value["fixture"][(Json::ArrayIndex)k] = fixtureValue;
+    }
+    return value;
+}
+
+MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, bool, bool includeAllFixtures,
+                            int& skippedFixtures)
+{
+    if (!value.isObject()) {
+        g_log.log(LL_ERROR, "Parsed body JSON but value is not object type.");
+        return nullptr;
+    }
+    if (!doc->getWorld())
+        return nullptr;
+
+    // Everything is read and checked before anything is created, so a bad
+    // value never leaves half a body behind.
+    const b2BodyDef def = readBodyDef(value);
+    const QString requestedName = readJsonString(value, "name", QString(), "body");
+    const Json::Value fixtures = takeFixtures(value);
+    const Json::Value customProperties = value.get("customProperties", Json::Value());
+
+    MetaBody* body = new MetaBody(doc->getWorld()->CreateBody(&def));
+    doc->addBodyToScene(body);
+
+    unsigned long bodyId = id < 1 ? 0 : (unsigned long)id;
+    if (bodyId && doc->getBodyByID(bodyId)) {
+        const unsigned long newId = doc->generateUniqueBodyID(true, true);
+        g_log.log(LL_WARNING, QObject::tr("Body id %1 is already in use, using id %2").arg(bodyId).arg(newId));
+        bodyId = newId;
+    }
+    if (!bodyId)
+        bodyId = doc->generateUniqueBodyID(true, true);
+    doc->setIDOfBody(body, bodyId);
+    doc->setNameOfBody(body, requestedName.isEmpty() ? doc->generateUniqueBodyName() : requestedName);
+
+    if (g_enableCommandRecording)
+        doc->pushCommand(new AddBodyCommand(doc, (int)bodyId, compactJsonText(value)));
+
+    for (Json::ArrayIndex i = 0; i < fixtures.size(); i++) {
+        Json::Value element = fixtures[i];
+        if (element.isNull())
+            break;
+        const int fixtureId = element.isObject() ? readJsonInt(element, "id", -1, "fixture") : -1;
+        if (fixtureId == -1 && !includeAllFixtures) {
+            skippedFixtures++;
+            continue;
+        }
+        // The fixture reader loads the fixture's own custom values.
+        doc->body_addFixture(body, fixtureId, element);
+    }
+    loadCustomPropertyValuesFromJson(body, customProperties);
+    return body;
+}
+
+MetaBody* MetaBody::addBody(EditorDocument* doc, int id, QString& text, bool unused)
+{
+    Json::Value value;
+    QString errors;
+    if (!parseJsonText(text, value, errors)) {
+        g_log.log(LL_ERROR, QStringLiteral("Failed to parse body JSON:\n%1").arg(errors));
+        return nullptr;
+    }
+    int skipped = 0;
+    return addBody(doc, id, value, unused, true, skipped);
+}

@@ -1,0 +1,149 @@
+#ifndef METAFIXTURE_H
+#define METAFIXTURE_H
+
+#include "geometry/Shape.h"
+#include "items/FixtureOutline.h"
+#include "items/MetaItem.h"
+
+#include <json/json.h>
+
+#include <set>
+#include <vector>
+
+class MetaBody;
+class ScriptCommand;
+
+// Where a segment of an outline could be split (world coordinates).
+struct metaVertexSplitInfo
+{
+    MetaFixture* fixture = nullptr;
+    int segmentIndex = -1;
+    b2Vec2 segmentStart = b2Vec2(0, 0);
+    b2Vec2 segmentEnd = b2Vec2(0, 0);
+    float fraction = 0;
+};
+
+// The scene item for one fixture as the user edits it: a body-local outline,
+// the shapes that turn it into Box2D fixtures, and the properties every one
+// of those gets.
+class MetaFixture : public MetaItem
+{
+    Q_OBJECT
+
+public:
+    explicit MetaFixture(MetaBody* body);
+    ~MetaFixture() override;
+
+    int itemType() override { return MIT_FIXTURE; }
+    QString itemTypeName() override { return QStringLiteral("fixture"); }
+    QString getLocalizedTypeName(bool plural) override;
+    // Body-local.
+    b2Vec2 getCenter() override;
+    b2Vec2 getCenterForLabelLine() override;
+
+    MetaBody* getBody() { return m_body; }
+    b2Fixture* getSourceFixture() { return m_sourceFixture; }
+    void setSourceFixture(b2Fixture* fixture) { m_sourceFixture = fixture; }
+
+    // ---- properties
+
+    float getDensity() const { return m_density; }
+    float getRestitution() const { return m_restitution; }
+    float getFriction() const { return m_friction; }
+    bool isSensor() const { return m_isSensor; }
+    b2Filter getFilterData() const { return m_filter; }
+    void setDensity(float density);
+    void setRestitution(float restitution);
+    void setFriction(float friction);
+    void setSensor(bool sensor);
+    void setFilterCategoryBits(int bits);
+    void setFilterMaskBits(int bits);
+    void setFilterGroupIndex(int group);
+    void updateB2PropertiesOfShapes();
+    b2FixtureDef getFixtureDef();
+    void setPropertiesFromB2Fixture(b2Fixture* fixture);
+    void setPropertiesFromB2FixtureDef(const b2FixtureDef& def);
+
+    // ---- vertices (body-local)
+
+    int getNumVertices() const { return int(m_vertices.size()); }
+    const std::vector<b2Vec2>& getVertices() const { return m_vertices; }
+    b2Vec2 getVertexLocalPosition(int index) const { return m_vertices[size_t(index)]; }
+    b2Vec2 getVertexWorldPosition_simple(int index);
+    b2Vec2 getVertexWorldPosition(int index, const b2Transform& extra);
+    void setVertexLocalPosition(int index, b2Vec2 pos);
+    void setVertexWorldPosition(int index, b2Vec2 pos);
+    void setVertices(std::vector<b2Vec2>& vertices);
+    void addVertex(b2Vec2 pos);
+    int addVertex(int index, b2Vec2 pos);
+    void removeVertex(int index);
+    // The flag asks for segment boxes, which are computed when needed instead.
+    void addVertex(b2Vec2 pos, bool) { addVertex(pos); }
+    int addVertex(int index, b2Vec2 pos, bool) { return addVertex(index, pos); }
+    void removeVertex(int index, bool) { removeVertex(index); }
+    void updateSegmentAABBs(int) {}
+    void reverseWinding();
+    void alterTransform(b2Mat33 mat, bool inWorldSpace);
+    float getArea();
+
+    // ---- self-intersection
+
+    OutlineTestFlags getOutlineTestFlags();
+    void updateSelfIntersectingSegments();
+    bool isSelfIntersecting() const { return !m_selfIntersectingSegments.empty(); }
+    const std::set<int>& getSelfIntersectingSegments() const { return m_selfIntersectingSegments; }
+    void getTentativeSegmentPosition(int segment, b2Mat33 mat, std::set<int> moving, b2Vec2& start,
+                                     b2Vec2& end, b2AABB& box);
+    int isSelfIntersectingWithVerticesTransformed(b2Mat33 mat, std::set<int>& moving, std::set<int>& crossing);
+
+    // ---- picking (world coordinates)
+
+    bool isMouseOverVertex(b2Vec2 worldPoint, float maxDistance, float& distance, int& index);
+    bool getVertexSplitPoint(b2Vec2 worldPoint, float maxDistance, float& distance, metaVertexSplitInfo& info);
+    bool isMouseOver(b2Vec2 worldPoint, float maxDistance, float& distance);
+    bool reallyOverlapsAABB(b2AABB& box);
+
+    // ---- shapes
+
+    Shape* addShape(_metaFixtureShapeType type, b2Fixture* existing);
+    int getNumShapes() const { return int(m_shapes.size()); }
+    Shape* getShape(int index);
+    int getShapeChildIndex(Shape* shape);
+    bool setShapeType(int index, _metaFixtureShapeType type);
+    bool setShapeRadius(int index, float radius);
+    float getShapeRadius(int index);
+    int getB2Fixtures(std::set<b2Fixture*>& out);
+    void constructB2Fixtures(EditorDocument* doc);
+    float getMass();
+
+    // ---- undo texts of outline edits (built before the change, not pushed)
+
+    ScriptCommand* getAlterTransformScriptCommand(EditorDocument* doc, b2Mat33 mat, bool inWorldSpace);
+    ScriptCommand* getSetVerticesScriptCommand(EditorDocument* doc, std::vector<b2Vec2>& newVertices);
+
+    // ---- item JSON
+
+    Json::Value writeToInternalJsonValues(EditorDocument* doc);
+    Json::Value writeToClipboardJsonValues(EditorDocument* doc) { return writeToInternalJsonValues(doc); }
+    // The properties, vertices and shapes of item JSON (the reader behind
+    // MetaBody::addFixture). Never throws: wrong types and unusable numbers
+    // take defaults with a WARNING.
+    void readFromJson(const Json::Value& value, const QString& nameForMessages);
+
+private:
+    b2Vec2 worldToLocal(b2Vec2 world);
+    b2Transform bodyTransform();
+
+    b2Fixture* m_sourceFixture;
+    MetaBody* m_body;
+    std::vector<b2Vec2> m_vertices;
+    std::set<int> m_selfIntersectingSegments;
+    std::vector<Shape*> m_shapes;
+    float m_density;
+    float m_restitution;
+    float m_friction;
+    bool m_isSensor;
+    b2Filter m_filter;
+};
+
+#endif

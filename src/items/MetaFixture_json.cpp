@@ -1,0 +1,243 @@
+// The fixture's item JSON: its writer and its reader (MetaBody::addFixture).
+
+#include "items/MetaFixture.h"
+
+#include "app/Log.h"
+#include "app/jsonnumbers.h"
+#include "app/scriptnumber.h"
+#include "document/EditorDocument.h"
+#include "items/MetaBody.h"
+#include "items/customPropertyJson.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Reader defaults; the writer omits exactly these values.
+const float s_defaultRestitution = 0;
+const float s_defaultFriction = 0;
+const float s_defaultDensity = 0;
+const uint32 s_defaultCategoryBits = 0x0001;
+const uint32 s_defaultMaskBits = 0xFFFF;
+const int32 s_defaultGroupIndex = 0;
+
+void warnWrongType(const char* key, const char* expected, const QString& used)
+{
+    g_log.log(LL_WARNING, QObject::tr("The value of \"%1\" is not %2, using %3 instead.")
+                              .arg(QString::fromUtf8(key), QObject::tr(expected), used));
+}
+
+// A finite real; non-finite values take the default with a WARNING.
+float readFiniteFloat(const Json::Value& value, const char* key, float defaultValue)
+{
+    const float f = jsonToFloat(key, value, defaultValue);
+    if (std::isfinite(f))
+        return f;
+    warnWrongType(key, "a finite number", floatToScriptString(defaultValue));
+    return defaultValue;
+}
+
+bool readBool(const Json::Value& value, const char* key, bool defaultValue)
+{
+    const Json::Value& v = value[key];
+    if (v.isNull())
+        return defaultValue;
+    if (v.isBool())
+        return v.asBool();
+    warnWrongType(key, "a boolean", defaultValue ? QStringLiteral("true") : QStringLiteral("false"));
+    return defaultValue;
+}
+
+// The 32 bits of an integer; a negative value in the signed 32-bit range gives
+// its two's complement bits, so -1 means all bits.
+uint32 readBits(const Json::Value& value, const char* key, uint32 defaultValue)
+{
+    const Json::Value& v = value[key];
+    if (v.isNull())
+        return defaultValue;
+    if (v.isInt64()) {
+        const Json::Int64 i = v.asInt64();
+        if (i >= Json::Int64(INT32_MIN) && i <= Json::Int64(UINT32_MAX))
+            return uint32(i);
+    }
+    warnWrongType(key, "a 32-bit integer", QString::number(defaultValue));
+    return defaultValue;
+}
+
+int32 readInt32(const Json::Value& value, const char* key, int32 defaultValue)
+{
+    const Json::Value& v = value[key];
+    if (v.isNull())
+        return defaultValue;
+    if (v.isInt())
+        return v.asInt();
+    warnWrongType(key, "a 32-bit integer", QString::number(defaultValue));
+    return defaultValue;
+}
+
+QString readString(const Json::Value& value, const char* key)
+{
+    const Json::Value& v = value[key];
+    if (v.isNull())
+        return QString();
+    if (v.isString())
+        return QString::fromUtf8(v.asCString());
+    warnWrongType(key, "a string", QString());
+    return QString();
+}
+
+} // namespace
+
+Json::Value MetaFixture::writeToInternalJsonValues(EditorDocument* doc)
+{
+    const bool readable = doc->useHumanReadableFloats();
+    Json::Value value(Json::objectValue);
+
+    const QString name = doc->getNameOfFixture(this);
+    if (!name.isEmpty())
+        value["name"] = name.toUtf8().toStdString();
+    if (m_restitution != s_defaultRestitution)
+        floatToJson(readable, "restitution", m_restitution, value);
+    if (m_friction != s_defaultFriction)
+        floatToJson(readable, "friction", m_friction, value);
+    if (m_density != s_defaultDensity)
+        floatToJson(readable, "density", m_density, value);
+    if (m_isSensor)
+        value["sensor"] = true;
+    if (m_filter.categoryBits != s_defaultCategoryBits)
+        value["filter-categoryBits"] = Json::UInt(m_filter.categoryBits);
+    if (m_filter.maskBits != s_defaultMaskBits)
+        value["filter-maskBits"] = Json::UInt(m_filter.maskBits);
+    if (m_filter.groupIndex != s_defaultGroupIndex)
+        value["filter-groupIndex"] = Json::Int(m_filter.groupIndex);
+
+    for (size_t i = 0; i < m_shapes.size(); i++)
+        value["shapes"][Json::ArrayIndex(i)] = m_shapes[i]->writeToInternalJsonValues(readable);
+    for (int k = 0; k < getNumVertices(); k++)
+        vecToJson(readable, "vertices", m_vertices[size_t(k)], value, k);
+
+    const Json::Value custom = getCustomPropertyValueJson(this, readable);
+    if (!custom.isNull() && !custom.empty())
+        value["customProperties"] = custom;
+    return value;
+}
+
+void MetaFixture::readFromJson(const Json::Value& value, const QString& nameForMessages)
+{
+    b2FixtureDef def;
+    def.restitution = readFiniteFloat(value, "restitution", s_defaultRestitution);
+    def.friction = readFiniteFloat(value, "friction", s_defaultFriction);
+    def.density = readFiniteFloat(value, "density", s_defaultDensity);
+    // The engine asserts on a negative density and mixes frictions through a
+    // square root; both would only show up later, deep in a simulation step.
+    if (def.density < 0) {
+        g_log.log(LL_WARNING, QObject::tr("Ignoring negative value for fixture::%1: %2")
+                                  .arg(QStringLiteral("density"), floatToScriptString(def.density)));
+        def.density = s_defaultDensity;
+    }
+    if (def.friction < 0) {
+        g_log.log(LL_WARNING, QObject::tr("Ignoring negative value for fixture::%1: %2")
+                                  .arg(QStringLiteral("friction"), floatToScriptString(def.friction)));
+        def.friction = s_defaultFriction;
+    }
+    def.isSensor = readBool(value, "sensor", false);
+    def.filter.categoryBits = readBits(value, "filter-categoryBits", s_defaultCategoryBits);
+    def.filter.maskBits = readBits(value, "filter-maskBits", s_defaultMaskBits);
+    def.filter.groupIndex = readInt32(value, "filter-groupIndex", s_defaultGroupIndex);
+    setPropertiesFromB2FixtureDef(def);
+
+    const Json::Value& vertices = value["vertices"];
+    int n = 0;
+    if (vertices.isObject() && vertices["x"].isArray())
+        n = int(vertices["x"].size());
+    else if (!vertices.isNull())
+        warnWrongType("vertices", "a vector list", QObject::tr("no vertices"));
+    int skipped = 0;
+    for (int k = 0; k < n; k++) {
+        const b2Vec2 p = jsonToVec("vertices", value, k, b2Vec2(0, 0));
+        if (std::isfinite(p.x) && std::isfinite(p.y))
+            addVertex(p);
+        else
+            skipped++;
+    }
+    if (skipped > 0)
+        g_log.log(LL_WARNING, QObject::tr("Skipped %1 vertices that are not finite in fixture: %2")
+                                  .arg(skipped)
+                                  .arg(nameForMessages));
+    n = getNumVertices();
+
+    const Json::Value& shapes = value["shapes"];
+    if (!shapes.isNull() && !shapes.isArray())
+        warnWrongType("shapes", "an array", QObject::tr("no shapes"));
+    const Json::ArrayIndex shapeCount = shapes.isArray() ? shapes.size() : 0;
+    for (Json::ArrayIndex i = 0; i < shapeCount; i++) {
+        const Json::Value& element = shapes[i];
+        std::string typeName = "unknown";
+        if (element.isObject() && element["type"].isString())
+            typeName = element["type"].asString();
+        const int type = Shape::shapeTypeFromJsonName(typeName);
+        if (type < 0) {
+            g_log.log(LL_ERROR, QObject::tr("Unknown shape type: %1").arg(QString::fromStdString(typeName)));
+            continue;
+        }
+        if ((type == MFST_POLYGON || type == MFST_LOOP) && n < 3) {
+            const QString word = type == MFST_POLYGON ? QObject::tr("polygon") : QObject::tr("loop");
+            g_log.log(LL_ERROR, QObject::tr("At least 3 vertices are required to create a %1 shape: %2")
+                                    .arg(word, nameForMessages));
+            continue;
+        }
+        if (type == MFST_LINE && n < 2) {
+            g_log.log(LL_ERROR, QObject::tr("At least 2 vertices are required to create a line shape: %1")
+                                    .arg(nameForMessages));
+            continue;
+        }
+        Shape* shape = addShape(_metaFixtureShapeType(type), nullptr);
+        const float radius = jsonToFloat("radius", element, 0);
+        if (radius != 0)
+            shape->setRadius(radius);
+    }
+}
+
+MetaFixture* MetaBody::addFixture(EditorDocument* doc, int id, Json::Value& value, bool constructNow)
+{
+    if (!value.isObject()) {
+        g_log.log(LL_ERROR, "Parsed fixture JSON but value is not object type.");
+        return nullptr;
+    }
+    MetaFixture* fixture = new MetaFixture(this);
+    doc->handleNewMetafixture(this, fixture, nullptr);
+
+    unsigned long fixtureId = id < 1 ? doc->generateUniqueFixtureID(true, true) : (unsigned long)id;
+    if (id >= 1 && doc->getFixtureByID(fixtureId)) {
+        fixtureId = doc->generateUniqueFixtureID(true, true);
+        g_log.log(LL_WARNING, QObject::tr("Fixture id %1 is already in use, using id %2").arg(id).arg(fixtureId));
+    }
+    doc->setIDOfFixture(fixture, fixtureId);
+
+    QString name = readString(value, "name");
+    if (name.isEmpty())
+        name = doc->generateUniqueFixtureName(QString());
+    doc->setNameOfFixture(fixture, name);
+
+    fixture->readFromJson(value, name);
+    if (constructNow)
+        fixture->constructB2Fixtures(doc);
+    if (value.isMember("customProperties"))
+        loadCustomPropertyValuesFromJson(fixture, value["customProperties"]);
+    return fixture;
+}
+
+MetaFixture* MetaBody::addFixture(EditorDocument* doc, int id, QString& text, bool constructNow)
+{
+    const QByteArray utf8 = text.toUtf8();
+    Json::CharReaderBuilder builder;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value value;
+    std::string errors;
+    if (!reader->parse(utf8.constData(), utf8.constData() + utf8.size(), &value, &errors)) {
+        g_log.log(LL_ERROR, QStringLiteral("Failed to parse fixture JSON:\n%1").arg(QString::fromStdString(errors)));
+        return nullptr;
+    }
+    return addFixture(doc, id, value, constructNow);
+}

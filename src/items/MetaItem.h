@@ -1,0 +1,89 @@
+#ifndef METAITEM_H
+#define METAITEM_H
+
+#include <box2d/box2d.h>
+
+#include <QColor>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class EditorDocument;
+
+// Base of every scene item. Items hold no name, ID or selection state: the
+// document keeps those. Each kind is a Q_OBJECT so qobject_cast tells them apart.
+class MetaItem : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum type {
+        MIT_BODY = 0,
+        MIT_FIXTURE = 1,
+        MIT_JOINT = 2,
+        MIT_IMAGE = 3,
+        MIT_SAMPLER = 4,
+        MIT_OBJECT = 5,
+        MIT_VERTEX = 6, // never returned by an item
+        MIT_WORLD = 7,
+        MIT_NONE = 8,   // never returned by an item
+    };
+
+    // Called with every item that is being destroyed. The views register one to
+    // drop their remembered hover targets (the model core knows no widgets).
+    typedef void (*DestroyListener)(MetaItem* item);
+    static void addDestroyListener(DestroyListener listener);
+    static void removeDestroyListener(DestroyListener listener);
+
+    MetaItem();
+    ~MetaItem() override;
+
+    virtual void setDocument(EditorDocument* doc);
+    virtual EditorDocument* getDocument();
+
+    virtual int itemType() = 0;
+    virtual QString itemTypeName() = 0;
+    virtual QString getLocalizedTypeName(bool plural) = 0;
+    virtual b2Vec2 getCenter() = 0;
+    virtual b2Vec2 getCenterForLabelLine() = 0;
+
+    // Custom property values, six maps keyed by short name. The type order
+    // int, float, string, vec2, bool, color is used wherever several maps are visited.
+    virtual bool hasCustomProperty(QString name);
+    virtual QString getCustomPropertyTypeStr(QString name);
+    virtual void moveCustomPropertyValue(QString oldName, QString newName);
+
+    virtual void setCustomProperty_int(QString name, int value);
+    virtual int getCustomProperty_int(QString name, int defaultValue);
+    virtual QStringList getCustomPropertyNames_int();
+    virtual void setCustomProperty_float(QString name, float value);
+    virtual float getCustomProperty_float(QString name, float defaultValue);
+    virtual QStringList getCustomPropertyNames_float();
+    virtual void setCustomProperty_string(QString name, QString value);
+    virtual QString getCustomProperty_string(QString name, QString defaultValue);
+    virtual QStringList getCustomPropertyNames_string();
+    virtual void setCustomProperty_vec2(QString name, b2Vec2 value);
+    virtual b2Vec2 getCustomProperty_vec2(QString name, b2Vec2 defaultValue);
+    virtual QStringList getCustomPropertyNames_vec2();
+    virtual void setCustomProperty_bool(QString name, bool value);
+    virtual bool getCustomProperty_bool(QString name, bool defaultValue);
+    virtual QStringList getCustomPropertyNames_bool();
+    virtual void setCustomProperty_color(QString name, QColor value);
+    virtual QColor getCustomProperty_color(QString name, QColor defaultValue);
+    virtual QStringList getCustomPropertyNames_color();
+
+    QStringList getAllCustomPropertyNames();
+    void clearCustomPropertyValue(QString name);
+
+private:
+    EditorDocument* m_document;
+    QMap<QString, int> m_customPropertyValues_int;
+    QMap<QString, float> m_customPropertyValues_float;
+    QMap<QString, QString> m_customPropertyValues_string;
+    QMap<QString, b2Vec2> m_customPropertyValues_vec2;
+    QMap<QString, bool> m_customPropertyValues_bool;
+    QMap<QString, QColor> m_customPropertyValues_color;
+};
+
+#endif

@@ -1,0 +1,10 @@
+#include "items/MetaWorld.h"
+
+MetaWorld::MetaWorld()
+{
+}
+
+QString MetaWorld::getLocalizedTypeName(bool plural)
+{
+    return plural ? QObject::tr("worlds") : QObject::tr("world");
+}

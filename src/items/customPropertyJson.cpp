@@ -1,0 +1,164 @@
+#include "items/customPropertyJson.h"
+
+#include "app/Log.h"
+#include "app/jsonnumbers.h"
+#include "app/util.h"
+#include "items/MetaItem.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+Json::Value element(const QString& name)
+{
+    Json::Value e(Json::objectValue);
+    // UTF-8, as the reader takes it, so names with any letters survive.
+    e["name"] = convertQStringToUTF8String(name);
+    return e;
+}
+
+int colorComponent(const Json::Value& v)
+{
+    if (v.isInt64())
+        return (int)std::clamp<Json::Int64>(v.asInt64(), 0, 255);
+    if (v.isUInt64())
+        return 255;
+    if (v.isDouble()) {
+        const double d = v.asDouble();
+        return d == d ? (int)std::clamp(d, 0.0, 255.0) : 0;
+    }
+    return -1;
+}
+
+bool readColor(const Json::Value& v, QColor& color)
+{
+    if (v.isString()) {
+        color = QColor(QString::fromStdString(v.asString()));
+        return color.isValid();
+    }
+    if (!v.isArray() || v.size() < 3)
+        return false;
+    int c[4] = {0, 0, 0, 255};
+    for (Json::ArrayIndex i = 0; i < std::min(v.size(), 4u); i++) {
+        c[i] = colorComponent(v[i]);
+        if (c[i] < 0)
+            return false;
+    }
+    color = QColor(c[0], c[1], c[2], c[3]);
+    return true;
+}
+
+bool loadOne(MetaItem* item, const QString& name, const Json::Value& e)
+{
+    if (e.isMember("int")) {
+        const Json::Value& v = e["int"];
+        if (!v.isInt())
+            return false;
+        item->setCustomProperty_int(name, v.asInt());
+    } else if (e.isMember("float")) {
+        const Json::Value& v = e["float"];
+        if (!v.isNumeric() && !v.isString() && !v.isNull())
+            return false;
+        item->setCustomProperty_float(name, jsonToFloat("float", e, 0));
+    } else if (e.isMember("string")) {
+        const Json::Value& v = e["string"];
+        if (!v.isString())
+            return false;
+        item->setCustomProperty_string(name, QString::fromStdString(v.asString()));
+    } else if (e.isMember("vec2")) {
+        const Json::Value& v = e["vec2"];
+        if (!v.isObject() && !v.isIntegral() && !v.isNull())
+            return false;
+        item->setCustomProperty_vec2(name, jsonToVec("vec2", e, -1, b2Vec2(0, 0)));
+    } else if (e.isMember("bool")) {
+        const Json::Value& v = e["bool"];
+        if (!v.isBool())
+            return false;
+        item->setCustomProperty_bool(name, v.asBool());
+    } else if (e.isMember("color")) {
+        QColor color;
+        if (!readColor(e["color"], color))
+            return false;
+        item->setCustomProperty_color(name, color);
+    } else {
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool isValidCustomPropertyShortName(const QString& name)
+{
+    // Letters of any script, so names typed in any language survive a save.
+    static const QRegularExpression s_shortName(QStringLiteral("^[\\p{L}_][\\p{L}\\p{Nd}_]*$"));
+    return s_shortName.match(name).hasMatch();
+}
+
+Json::Value getCustomPropertyValueJson(MetaItem* item, bool humanReadable)
+{
+    Json::Value result;
+    Json::ArrayIndex index = 0;
+    auto append = [&](Json::Value e) { result[index++] = e; };
+
+    for (const QString& name : item->getCustomPropertyNames_int()) {
+        Json::Value e = element(name);
+        e["int"] = item->getCustomProperty_int(name, 0);
+        append(e);
+    }
+    for (const QString& name : item->getCustomPropertyNames_float()) {
+        Json::Value e = element(name);
+        floatToJson(humanReadable, "float", item->getCustomProperty_float(name, 0), e);
+        append(e);
+    }
+    for (const QString& name : item->getCustomPropertyNames_string()) {
+        Json::Value e = element(name);
+        e["string"] = convertQStringToUTF8String(item->getCustomProperty_string(name, QString()));
+        append(e);
+    }
+    for (const QString& name : item->getCustomPropertyNames_vec2()) {
+        Json::Value e = element(name);
+        vecToJson(humanReadable, "vec2", item->getCustomProperty_vec2(name, b2Vec2(0, 0)), e, -1);
+        append(e);
+    }
+    for (const QString& name : item->getCustomPropertyNames_bool()) {
+        Json::Value e = element(name);
+        e["bool"] = item->getCustomProperty_bool(name, false);
+        append(e);
+    }
+    for (const QString& name : item->getCustomPropertyNames_color()) {
+        Json::Value e = element(name);
+        const QColor c = item->getCustomProperty_color(name, QColor());
+        Json::Value rgba(Json::arrayValue);
+        rgba.append(c.red());
+        rgba.append(c.green());
+        rgba.append(c.blue());
+        rgba.append(c.alpha());
+        e["color"] = rgba;
+        append(e);
+    }
+    return result;
+}
+
+void loadCustomPropertyValuesFromJson(MetaItem* item, const Json::Value& array)
+{
+    if (array.isNull())
+        return;
+    if (!array.isArray()) {
+        g_log.log(LL_WARNING, QObject::tr("Ignoring custom properties that are not an array"));
+        return;
+    }
+    for (Json::ArrayIndex i = 0; i < array.size(); i++) {
+        const Json::Value& e = array[i];
+        if (e.isNull())
+            break;
+        const QString name = e.isObject() && e["name"].isString() ? QString::fromStdString(e["name"].asString())
+                                                                  : QString();
+        if (!isValidCustomPropertyShortName(name)) {
+            g_log.log(LL_WARNING, QObject::tr("Ignoring custom property with invalid name '%1'").arg(name));
+            continue;
+        }
+        if (!loadOne(item, name, e))
+            g_log.log(LL_WARNING, QObject::tr("Ignoring custom property '%1' without a usable value").arg(name));
+    }
+}
