@@ -6,9 +6,11 @@
 #include <box2d/box2d.h>
 #include <json/json.h>
 
+#include <QRecursiveMutex>
 #include <QString>
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -26,6 +28,13 @@ class MetaSampler;
 class MetaObject;
 class QUndoStack;
 class ScriptCommand;
+class TextureManager;
+
+// ---- fixture rebuild (begin)
+// Rebuild fixtures on the calling thread instead of a worker (the property
+// inspector sets it around each edit). False at start.
+extern bool g_doFixtureReconstructionInMainThread;
+// ---- fixture rebuild (end)
 
 // One open scene. It owns every item, its editing b2World and its undo stack;
 // items hold no name, ID or selection: the document keeps those.
@@ -182,6 +191,122 @@ public:
     unsigned long generateUniqueImageID(bool fromLast, bool remember) { return m_images.generateUniqueID(fromLast, remember); }
     unsigned long generateUniqueSamplerID(bool fromLast, bool remember) { return m_samplers.generateUniqueID(fromLast, remember); }
     unsigned long generateUniqueObjectID(bool fromLast, bool remember) { return m_objects.generateUniqueID(fromLast, remember); }
+
+    // ---- joints (begin; defined in EditorDocument_joints.cpp)
+
+    // True exactly for revolute, prismatic, distance, wheel, weld, friction, rope and motor.
+    static bool isSupportedJointType(b2JointType type);
+    // Inserting twice keeps one entry.
+    void addJointToScene(MetaJoint* joint);
+    void addMetaJointToBody(MetaJoint* joint, MetaBody* body);
+    const std::set<MetaJoint*>& getMetaJoints() const { return m_jointItems.all; }
+    // Adds the body's joint items to out; returns out's size, 0 when the body has none.
+    int getMetaJointsForBody(MetaBody* body, std::set<MetaItem*>& out);
+
+private:
+    // The joint items; the document owns them. Deleting them never touches
+    // their b2Joints, which the world frees.
+    struct JointItems {
+        JointItems() = default;
+        JointItems(const JointItems&) = delete;
+        JointItems& operator=(const JointItems&) = delete;
+        ~JointItems();
+        std::set<MetaJoint*> all;
+        std::map<MetaBody*, std::set<MetaJoint*>> byBody;
+    };
+    JointItems m_jointItems;
+
+public:
+    // ---- joints (end)
+
+    // ---- fixture rebuild (begin; defined in EditorDocument_rebuild.cpp)
+
+    // The content lock: held by script runs, file opening and the fixture
+    // rebuild; views try it and skip a frame when it is held. Recursive.
+    void lockContent() { m_contentMutex.lock(); }
+    void unlockContent() { m_contentMutex.unlock(); }
+    bool tryLockContent() { return m_contentMutex.tryLock(); }
+
+    // Rebuilds the Box2D fixtures of every queued fixture item, then empties
+    // the queue; nothing (and no locking) when the queue is empty.
+    void reconstructB2Fixtures();
+    // Fixture items whose outline crossed itself or had coincident
+    // neighbours at their last rebuild.
+    bool isInvalidFixture(MetaFixture* fixture) const { return m_invalidFixtures.count(fixture) != 0; }
+    const std::set<MetaFixture*>& getInvalidFixtures() const { return m_invalidFixtures; }
+
+private:
+    // One rebuild pass on the calling thread; the caller holds the content lock.
+    void reconstructB2Fixtures_impl();
+
+    QRecursiveMutex m_contentMutex;
+    std::set<MetaFixture*> m_invalidFixtures;
+
+public:
+    // ---- fixture rebuild (end)
+
+    // ---- images (begin; defined in EditorDocument_images.cpp)
+
+    // The document's texture cache, made on first use; it outlives the images.
+    TextureManager* getTextureManager();
+    // Inserting twice keeps one entry; the document then owns the image.
+    void addImageToScene(MetaImage* image);
+    void addMetaImageToBody(MetaImage* image, MetaBody* body);
+    const std::vector<MetaImage*>& getMetaImages() const { return m_imageItems.all; }
+    int getImageCount() const { return (int)m_imageItems.all.size(); }
+    // In the order the images were added; n must be below the count.
+    MetaImage* getImageN(int n) { return m_imageItems.all[(size_t)n]; }
+    // Adds the body's images to out; returns out's size.
+    int getMetaImagesForBody(MetaBody* body, std::set<MetaItem*>& out);
+    // Recomputes every image's corners, then appends those whose box overlaps
+    // box (touching counts); returns out's size.
+    int getImagesInAABB(b2AABB box, std::vector<MetaImage*>& out);
+
+private:
+    // Deletes the images (document pointer cleared first, so they leave the
+    // cache alone), then the texture cache.
+    struct ImageItems {
+        ImageItems() = default;
+        ImageItems(const ImageItems&) = delete;
+        ImageItems& operator=(const ImageItems&) = delete;
+        ~ImageItems();
+        std::vector<MetaImage*> all;
+        std::map<MetaBody*, std::set<MetaImage*>> byBody;
+        TextureManager* textures = nullptr;
+        std::once_flag texturesMade;
+    };
+    ImageItems m_imageItems;
+
+public:
+    // ---- images (end)
+
+    // ---- samplers (begin; defined in EditorDocument_samplers.cpp)
+
+    // Inserting twice keeps one entry; the document then owns the sampler.
+    void addSamplerToScene(MetaSampler* sampler);
+    void addMetaSamplerToBody(MetaSampler* sampler, MetaBody* body);
+    const std::set<MetaSampler*>& getMetaSamplers() const { return m_samplerItems.all; }
+    // Adds the body's samplers to out; returns out's size.
+    int getMetaSamplersForBody(MetaBody* body, std::set<MetaItem*>& out);
+    // Each editor draw: when the content lock is free, rebuilds the mask of
+    // every auto-updating sampler and the dirty paths of every sampler.
+    void updateAllSamplerBuffers();
+
+private:
+    // Declared after the images, so the samplers go (returning their mask
+    // textures) while the texture cache still exists.
+    struct SamplerItems {
+        SamplerItems() = default;
+        SamplerItems(const SamplerItems&) = delete;
+        SamplerItems& operator=(const SamplerItems&) = delete;
+        ~SamplerItems();
+        std::set<MetaSampler*> all;
+        std::map<MetaBody*, std::set<MetaSampler*>> byBody;
+    };
+    SamplerItems m_samplerItems;
+
+public:
+    // ---- samplers (end)
 
 private:
     void deleteAllItems();

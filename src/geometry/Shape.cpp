@@ -24,49 +24,6 @@ bool Shape::queueInvalidSettingsNotice(const QString& text)
 
 namespace {
 
-// The engine asserts on a negative or non-finite density.
-float densityForEngine(float density)
-{
-    return (std::isfinite(density) && density >= 0) ? density : 0.0f;
-}
-
-// Smallest polygon area the engine accepts with a margin (its centroid
-// computation asserts on areas near its epsilon).
-const float s_minimumPolygonArea = 2.3841858e-7f; // 2^-22
-
-// Vertices closer than this are welded by b2PolygonShape::Set.
-const float s_polygonWeldDistanceSquared = 1.1f * (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
-
-bool allFinite(const std::vector<b2Vec2>& points)
-{
-    for (const b2Vec2& p : points)
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            return false;
-    return true;
-}
-
-// Strictly convex, no two vertices that the engine would weld, and a usable
-// area: then b2PolygonShape::Set keeps every point and cannot assert.
-bool isSafeConvexPolygon(const std::vector<b2Vec2>& points)
-{
-    const size_t n = points.size();
-    if (n < 3 || n > size_t(b2_maxPolygonVertices) || !allFinite(points))
-        return false;
-    const float area = areaOfPolygon(points);
-    if (!(std::fabs(area) > s_minimumPolygonArea))
-        return false;
-    for (size_t i = 0; i < n; i++) {
-        for (size_t j = i + 1; j < n; j++)
-            if (b2DistanceSquared(points[i], points[j]) <= s_polygonWeldDistanceSquared)
-                return false;
-        const b2Vec2 e1 = points[(i + 1) % n] - points[i];
-        const b2Vec2 e2 = points[(i + 2) % n] - points[(i + 1) % n];
-        if (!(b2Cross(e1, e2) * area > 0))
-            return false;
-    }
-    return true;
-}
-
 // The document has no undo-recorded shape setters yet: apply directly and queue
 // the rebuild. Switch these two to doc->shape_setRadius / doc->shape_setType.
 void setShapeRadiusThroughDocument(EditorDocument* doc, MetaFixture* fixture, int index, float radius)
@@ -225,6 +182,12 @@ void Shape::setFilterData(b2Filter filter)
         f->SetFilterData(filter);
 }
 
+float Shape::densityForEngine(float density)
+{
+    // The engine asserts on a negative or non-finite density.
+    return (std::isfinite(density) && density >= 0) ? density : 0.0f;
+}
+
 float Shape::getMass()
 {
     float mass = 0;
@@ -317,90 +280,6 @@ b2Body* Shape::ownerBody()
 {
     MetaBody* body = m_owner->getBody();
     return body ? body->getB2Body() : nullptr;
-}
-
-void Shape::clearFixtures()
-{
-    b2Body* body = ownerBody();
-    for (b2Fixture* f : m_pieces)
-        if (body)
-            body->DestroyFixture(f);
-    m_pieces.clear();
-}
-
-void Shape::getB2Fixtures(std::set<b2Fixture*>& out)
-{
-    out.insert(m_pieces.begin(), m_pieces.end());
-}
-
-void Shape::addPiece(const b2Shape& shape)
-{
-    b2FixtureDef def = m_owner->getFixtureDef();
-    def.shape = &shape;
-    def.density = densityForEngine(def.density);
-    m_pieces.push_back(ownerBody()->CreateFixture(&def));
-}
-
-void Shape::constructFixtures(EditorDocument* doc)
-{
-    clearFixtures();
-    if (!ownerBody())
-        return;
-    switch (m_type) {
-    case MFST_CIRCLE: constructCircles(); break;
-    case MFST_LINE: constructChain(doc, false); break;
-    case MFST_LOOP: constructChain(doc, true); break;
-    case MFST_POLYGON: constructSinglePolygon(); break;
-    }
-}
-
-void Shape::constructCircles()
-{
-    // A radius of zero can only come from a file (setRadius refuses it).
-    if (!(double(m_radius) >= 0.005)) {
-        g_log.log(LL_WARNING, QObject::tr("Skipping circle shape with a radius below 0.005"));
-        return;
-    }
-    for (const b2Vec2& v : m_owner->getVertices()) {
-        if (!std::isfinite(v.x) || !std::isfinite(v.y))
-            continue;
-        b2CircleShape circle;
-        circle.m_p = v;
-        circle.m_radius = m_radius;
-        addPiece(circle);
-    }
-}
-
-void Shape::constructChain(EditorDocument* doc, bool closed)
-{
-    if (!radiusCountsAsZero()) {
-        g_log.log(LL_DEBUG, "Rounded outlines are not built yet");
-        return;
-    }
-    const std::vector<b2Vec2>& points = m_owner->getVertices();
-    if (points.size() < (closed ? 3u : 2u) || !allFinite(points) || !checkVerticesForChain(points)) {
-        g_log.log(LL_WARNING, QObject::tr("Aborting chain fixture creation due to coincident vertices in fixture: %1")
-                                  .arg(doc ? doc->getNameOfFixture(m_owner) : QString()));
-        return;
-    }
-    b2ChainShape chain;
-    if (closed)
-        chain.CreateLoop(points.data(), int32(points.size()));
-    else
-        chain.CreateChain(points.data(), int32(points.size()));
-    addPiece(chain);
-}
-
-void Shape::constructSinglePolygon()
-{
-    const std::vector<b2Vec2>& points = m_owner->getVertices();
-    if (!radiusCountsAsZero() || m_owner->isSelfIntersecting() || !isSafeConvexPolygon(points)) {
-        g_log.log(LL_DEBUG, "Polygon needs decomposition, not built yet");
-        return;
-    }
-    b2PolygonShape polygon;
-    polygon.Set(points.data(), int32(points.size()));
-    addPiece(polygon);
 }
 
 Json::Value Shape::writeToInternalJsonValues(bool humanReadable)

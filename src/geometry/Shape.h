@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 #include <json/json.h>
 
+#include <QColor>
 #include <QString>
 
 #include <set>
@@ -70,21 +71,48 @@ public:
     // distance is in and out: only ever lowered.
     bool isPointOver(b2Vec2 point, float tolerance, float& distance);
 
+    // ---- construction (Shape_construct.cpp)
+
+    // Replaces the pieces by new ones built from the owner's outline; doc only
+    // names the fixture in messages and may be null.
     void constructFixtures(EditorDocument* doc);
     void clearFixtures();
     void getB2Fixtures(std::set<b2Fixture*>& out);
     int getNumPieces() const { return int(m_pieces.size()); }
+    const std::vector<b2Fixture*>& getPieces() const { return m_pieces; }
+
+    // ---- drawing (Shape_draw.cpp); GL, inside a view's frame
+
+    // Segments of a circle piece: 22 to 256, from its size on screen.
+    static int circlePieceSegmentCount(float radius, float pixelsPerUnit);
+    // Segments of an arc or cap of the rounded outline (span in radians).
+    static int arcSegmentCount(float span, float pixelsPerUnit, float radius);
+
+    void drawB2Fixtures(const b2Mat33& matrix, float startAngle, const QColor& colour, float pixelsPerUnit,
+                        float internalEdgeAlpha, bool radiusLine, int stipple);
+    void drawFatSurfaceOutline(const b2Mat33& matrix, const QColor& colour, float pixelsPerUnit,
+                               float lineWidth, int stipple);
+    void drawConnectingLinesToFixture(b2Transform& transform, QColor colour, float stipple);
+    void drawNubForVertexTransformUI(int vertexIndex, const b2Mat33& matrix, const QColor& colour,
+                                     float pixelsPerUnit);
 
     Json::Value writeToInternalJsonValues(bool humanReadable);
 
 private:
     static bool queueInvalidSettingsNotice(const QString& text);
+    static float densityForEngine(float density);
     b2Body* ownerBody();
     bool edgesPointOver(b2Vec2 point, float tolerance, float& distance, bool closed);
     void addPiece(const b2Shape& shape);
-    void constructCircles();
-    void constructChain(EditorDocument* doc, bool closed);
-    void constructSinglePolygon();
+    bool hasVerticesForType(const QString& fixtureName);
+    void constructFixtures_Circle();
+    void constructFixtures_Polygon(EditorDocument* doc);
+    void constructFixtures_Line(EditorDocument* doc);
+    void constructFixtures_Loop(EditorDocument* doc);
+    void constructChain(const QString& fixtureName, bool closed);
+    void constructRoundedOutline(bool closed);
+    void drawFatSide(const std::vector<b2Vec2>& points, int edges, float sign, const QColor& colour,
+                     float pixelsPerUnit, float lineWidth, int stipple);
 
     static NoticeQueue s_noticeQueue;
 

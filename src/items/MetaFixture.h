@@ -116,6 +116,26 @@ public:
     void constructB2Fixtures(EditorDocument* doc);
     float getMass();
 
+    // ---- drawing (MetaFixture_draw.cpp): GL, GUI thread, inside a view's frame
+
+    // mat maps body-local points to the drawing space (body transform included).
+    // A colour of (0, 0, 0, 0) stands for the body's colour.
+    void drawB2Fixtures(const b2Mat33& mat, float startAngle, float pixelsPerUnit, QColor colour,
+                        float internalEdgeAlpha, bool radiusLine);
+    void drawB2FixturesForObject(const b2Mat33& mat, float startAngle, float pixelsPerUnit, QColor colour,
+                                 float internalEdgeAlpha, bool radiusLine);
+    void drawConnectingLineToBody(b2Transform& extra, QColor colour, float width);
+    // mat applies after the body transform. The body nub is the views' and is
+    // not drawn here yet (withBodyNub, nubSize and bodyNubLines are unused).
+    void drawNub(EditorDocument* doc, float pixelsPerUnit, const b2Mat33& mat, float startAngle,
+                 const QColor& colour, bool withBodyNub, float nubSize, bool bodyNubLines, bool withLineToBody,
+                 bool radiusLine);
+    void drawVertexNub(int index, const b2Mat33& mat, QColor colour, float pointSize);
+    void drawSelfIntersectingSegments(float pixelsPerUnit);
+    void drawShapeVertices(const b2Transform& extra, bool asCircles, float radius);
+    void drawNubForVertexTransformUI(int shapeIndex, int vertexIndex, EditorDocument* doc, float size,
+                                     const b2Mat33& mat, const QColor& colour, bool, float, bool, bool);
+
     // ---- undo texts of outline edits (built before the change, not pushed)
 
     ScriptCommand* getAlterTransformScriptCommand(EditorDocument* doc, b2Mat33 mat, bool inWorldSpace);
@@ -132,6 +152,8 @@ public:
 
 private:
     b2Vec2 worldToLocal(b2Vec2 world);
+    void drawPiecesOfShapes(const b2Mat33& mat, float startAngle, float pixelsPerUnit, const QColor& colour,
+                            float internalEdgeAlpha, bool radiusLine, int stipple);
     b2Transform bodyTransform();
 
     b2Fixture* m_sourceFixture;

@@ -140,7 +140,8 @@ TEST(ShapeConstruction, DirectPiecesAndSafeRefusals)
         {"convex polygon", square, MFST_POLYGON, 0, 1},
         {"loop with coincident neighbours", {{0, 0}, {1, 0}, {1, 0.001f}, {0, 1}}, MFST_LOOP, 0, 0},
         {"sliver polygon", {{0, 0}, {1, 0.0001f}, {2, 0}, {1, -0.0001f}}, MFST_POLYGON, 0, 0},
-        {"welded polygon corners", {{0, 0}, {1, 0.001f}, {2, 0}, {1, 1}, {1, 0.002f}}, MFST_POLYGON, 0, 0},
+        // The two triangles the engine would weld are left out; the third is built.
+        {"welded polygon corners", {{0, 0}, {1, 0.001f}, {2, 0}, {1, 1}, {1, 0.002f}}, MFST_POLYGON, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,55 @@
+#include "document/EditorDocument.h"
+
+#include "items/MetaImage.h"
+#include "views/TextureManager.h"
+
+#include <algorithm>
+
+EditorDocument::ImageItems::~ImageItems()
+{
+    for (MetaImage* image : all) {
+        image->setDocument(nullptr);
+        delete image;
+    }
+    delete textures;
+}
+
+TextureManager* EditorDocument::getTextureManager()
+{
+    // Images are made on script worker threads too, so creation happens once.
+    std::call_once(m_imageItems.texturesMade, [this] { m_imageItems.textures = new TextureManager(this); });
+    return m_imageItems.textures;
+}
+
+void EditorDocument::addImageToScene(MetaImage* image)
+{
+    std::vector<MetaImage*>& all = m_imageItems.all;
+    if (std::find(all.begin(), all.end(), image) == all.end())
+        all.push_back(image);
+}
+
+void EditorDocument::addMetaImageToBody(MetaImage* image, MetaBody* body)
+{
+    m_imageItems.byBody[body].insert(image);
+}
+
+int EditorDocument::getMetaImagesForBody(MetaBody* body, std::set<MetaItem*>& out)
+{
+    auto it = m_imageItems.byBody.find(body);
+    if (it != m_imageItems.byBody.end())
+        out.insert(it->second.begin(), it->second.end());
+    return (int)out.size();
+}
+
+int EditorDocument::getImagesInAABB(b2AABB box, std::vector<MetaImage*>& out)
+{
+    for (MetaImage* image : m_imageItems.all) {
+        image->updateVerts();
+        const b2AABB imageBox = image->getAABB();
+        // Touching counts; an empty box (lower above upper) never overlaps.
+        if (imageBox.lowerBound.x <= box.upperBound.x && box.lowerBound.x <= imageBox.upperBound.x
+            && imageBox.lowerBound.y <= box.upperBound.y && box.lowerBound.y <= imageBox.upperBound.y)
+            out.push_back(image);
+    }
+    return (int)out.size();
+}

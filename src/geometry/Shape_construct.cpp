@@ -1,0 +1,197 @@
+#include "geometry/Shape.h"
+
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/kelpmath.h"
+#include "document/EditorDocument.h"
+#include "geometry/polygonDecomposition.h"
+#include "geometry/polygonPieces.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+
+#include <QObject>
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+bool isFinite(b2Vec2 v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// The box of the rounded outline along edge a-b; empty when the engine would
+// weld, refuse or replace it (a zero-length edge: the vertex circles already
+// cover it).
+std::vector<b2Vec2> edgeBox(b2Vec2 a, b2Vec2 b, float radius)
+{
+    const b2Vec2 d = b - a;
+    b2Vec2 normal(-d.y, d.x);
+    const float length = d.Length();
+    if (length >= FLT_EPSILON)
+        normal *= 1.0f / length;
+    const b2Vec2 o = radius * normal;
+    std::vector<b2Vec2> corners = {a - o, b - o, b + o, a + o};
+    if (!isAcceptablePolygonPiece(corners))
+        corners.clear();
+    return corners;
+}
+
+} // namespace
+
+void Shape::clearFixtures()
+{
+    b2Body* body = ownerBody();
+    for (b2Fixture* f : m_pieces)
+        if (body)
+            body->DestroyFixture(f);
+    m_pieces.clear();
+}
+
+void Shape::getB2Fixtures(std::set<b2Fixture*>& out)
+{
+    out.insert(m_pieces.begin(), m_pieces.end());
+}
+
+void Shape::addPiece(const b2Shape& shape)
+{
+    b2FixtureDef def = m_owner->getFixtureDef();
+    def.shape = &shape;
+    def.density = densityForEngine(def.density);
+    m_pieces.push_back(ownerBody()->CreateFixture(&def));
+}
+
+void Shape::constructFixtures(EditorDocument* doc)
+{
+    clearFixtures();
+    if (!ownerBody())
+        return;
+    switch (m_type) {
+    case MFST_CIRCLE: constructFixtures_Circle(); break;
+    case MFST_POLYGON: constructFixtures_Polygon(doc); break;
+    case MFST_LINE: constructFixtures_Line(doc); break;
+    case MFST_LOOP: constructFixtures_Loop(doc); break;
+    }
+}
+
+// Setters keep lines at 2 vertices or more, loops and polygons at 3; a scene
+// file can still break that, and the engine asserts on such chains.
+bool Shape::hasVerticesForType(const QString& fixtureName)
+{
+    const int needed = m_type == MFST_LINE ? 2 : 3;
+    if (m_owner->getNumVertices() >= needed)
+        return true;
+    g_log.log(LL_WARNING, QObject::tr("Skipping %1 shape with %2 vertices (at least %3 needed) in fixture: %4")
+                              .arg(getShapeTypeJsonName(m_type))
+                              .arg(m_owner->getNumVertices())
+                              .arg(needed)
+                              .arg(fixtureName));
+    return false;
+}
+
+void Shape::constructFixtures_Circle()
+{
+    // setRadius refuses such radii; only a scene file can bring one.
+    if (!(double(m_radius) >= 0.005)) {
+        g_log.log(LL_WARNING, QObject::tr("Skipping circle shape with a radius below 0.005"));
+        return;
+    }
+    for (const b2Vec2& v : m_owner->getVertices()) {
+        if (!isFinite(v))
+            continue;
+        b2CircleShape circle;
+        circle.m_p = v;
+        circle.m_radius = m_radius;
+        addPiece(circle);
+    }
+}
+
+void Shape::constructRoundedOutline(bool closed)
+{
+    const std::vector<b2Vec2>& points = m_owner->getVertices();
+    const size_t n = points.size();
+    if (n == 0)
+        return;
+    for (const b2Vec2& v : points) {
+        if (!isFinite(v))
+            continue;
+        b2CircleShape circle;
+        circle.m_p = v;
+        circle.m_radius = m_radius;
+        addPiece(circle);
+    }
+    const size_t edges = closed ? n : n - 1;
+    for (size_t i = 0; i < edges; i++) {
+        const std::vector<b2Vec2> corners = edgeBox(points[i], points[(i + 1) % n], m_radius);
+        if (corners.empty())
+            continue;
+        b2PolygonShape box;
+        box.Set(corners.data(), int32(corners.size()));
+        addPiece(box);
+    }
+}
+
+void Shape::constructChain(const QString& fixtureName, bool closed)
+{
+    const std::vector<b2Vec2>& points = m_owner->getVertices();
+    if (!checkVerticesForChain(points)) {
+        g_log.log(LL_WARNING, closed ? QObject::tr("Aborting loop fixture creation due to coincident vertices in fixture: %1").arg(fixtureName)
+                                     : QObject::tr("Aborting chain fixture creation due to coincident vertices in fixture: %1").arg(fixtureName));
+        return;
+    }
+    b2ChainShape chain;
+    if (closed)
+        chain.CreateLoop(points.data(), int32(points.size()));
+    else
+        chain.CreateChain(points.data(), int32(points.size()));
+    addPiece(chain);
+}
+
+void Shape::constructFixtures_Line(EditorDocument* doc)
+{
+    const QString name = doc ? doc->getNameOfFixture(m_owner) : QString();
+    if (!hasVerticesForType(name))
+        return;
+    if (radiusCountsAsZero())
+        constructChain(name, false);
+    else
+        constructRoundedOutline(false);
+}
+
+void Shape::constructFixtures_Loop(EditorDocument* doc)
+{
+    const QString name = doc ? doc->getNameOfFixture(m_owner) : QString();
+    if (!hasVerticesForType(name))
+        return;
+    if (radiusCountsAsZero())
+        constructChain(name, true);
+    else
+        constructRoundedOutline(true);
+}
+
+void Shape::constructFixtures_Polygon(EditorDocument* doc)
+{
+    const QString name = doc ? doc->getNameOfFixture(m_owner) : QString();
+    if (!hasVerticesForType(name))
+        return;
+    const std::vector<b2Vec2>& points = m_owner->getVertices();
+    if (!checkVerticesForChain(points)) {
+        g_log.log(LL_WARNING, QObject::tr("Aborting polygon fixture creation due to coincident vertices in fixture: %1").arg(name));
+        return;
+    }
+    if (m_owner->isSelfIntersecting()) {
+        g_log.log(LL_WARNING, QObject::tr("Aborting polygon decomposition for self-intersecting fixture: %1").arg(name));
+        return;
+    }
+    std::vector<std::vector<b2Vec2>> pieces;
+    if (!polygonPiecesOfOutline(points, g_polygonDecompositionMethod, name, pieces))
+        return;
+    for (const std::vector<b2Vec2>& piece : pieces) {
+        b2PolygonShape polygon;
+        polygon.Set(piece.data(), int32(piece.size()));
+        addPiece(polygon);
+    }
+    if (!radiusCountsAsZero())
+        constructRoundedOutline(true);
+}

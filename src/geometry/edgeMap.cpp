@@ -1,0 +1,210 @@
+#include "geometry/edgeMap.h"
+
+#include "app/Log.h"
+#include "geometry/samplerWorkers.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void alphaColumns(int k, int n, const unsigned char* rgba, int W, int H, float threshold, float* out)
+{
+    const int t = std::clamp((int)(threshold * 255), 0, 255);
+    auto alpha = [&](int x, int y) { return (int)rgba[((size_t)y * W + x) * 4 + 3]; };
+    for (int y = 0; y < H; y++) {
+        for (int x = k; x < W; x += n) {
+            const int own = alpha(x, y);
+            bool crossing = false;
+            for (int dy = -1; dy <= 1 && !crossing; dy++) {
+                for (int dx = -1; dx <= 1 && !crossing; dx++) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= W || ny >= H || (dx == 0 && dy == 0))
+                        continue;
+                    crossing = t < 255 ? alpha(nx, ny) > t : alpha(nx, ny) < 255;
+                }
+            }
+            const bool ownSide = t < 255 ? own <= t : own == 255;
+            out[(size_t)y * W + x] = ownSide && crossing ? 1.f : 0.f;
+        }
+    }
+}
+
+void colorColumns(int k, int n, const unsigned char* rgba, int W, int H, const float weights[4], float* out)
+{
+    for (int y = 0; y < H; y++) {
+        for (int x = k; x < W; x += n) {
+            float e = 0;
+            for (int c = 0; c < 4; c++) {
+                if (weights[c] <= 0)
+                    continue;
+                float gx = 0, gy = 0;
+                for (int dy = -1; dy <= 1; dy++) {
+                    for (int dx = -1; dx <= 1; dx++) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= W || ny >= H)
+                            continue;
+                        const float v = rgba[((size_t)ny * W + nx) * 4 + c];
+                        gx += dx * v;
+                        gy += dy * v;
+                    }
+                }
+                // No gradient across the buffer's border.
+                if (y == 0 || y == H - 1)
+                    gy = 0;
+                if (x == 0 || x == W - 1)
+                    gx = 0;
+                e = std::max(e, weights[c] * std::sqrt(gx * gx + gy * gy));
+            }
+            out[(size_t)y * W + x] = e;
+        }
+    }
+    for (int y = 0; y < H; y++)
+        for (int x = k; x < W; x += n)
+            out[(size_t)y * W + x] = colorEdgeValue(out[(size_t)y * W + x]);
+}
+
+// Ring order around a pixel: TL, T, TR, R, BR, B, BL, L.
+const int s_ringDx[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
+const int s_ringDy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+enum { TL = 1 << 0, T = 1 << 1, TR = 1 << 2, R = 1 << 3, BR = 1 << 4, B = 1 << 5, BL = 1 << 6, L = 1 << 7 };
+
+// Bit i set when ring neighbour i of (x, y) is not 0.
+int nonzeroRing(const std::vector<float>& m, int W, int x, int y)
+{
+    int bits = 0;
+    for (int i = 0; i < 8; i++)
+        if (m[(size_t)(y + s_ringDy[i]) * W + x + s_ringDx[i]] != 0)
+            bits |= 1 << i;
+    return bits;
+}
+
+bool bridges(int bits)
+{
+    const int count = __builtin_popcount((unsigned)bits);
+    if (count == 2) {
+        int first = -1, second = -1;
+        for (int i = 0; i < 8; i++)
+            if (bits & (1 << i))
+                (first < 0 ? first : second) = i;
+        const int apart = std::min(second - first, 8 - (second - first));
+        return apart >= 3;
+    }
+    const bool corners = (bits & (TL | BR)) == (TL | BR) || (bits & (TR | BL)) == (TR | BL);
+    if (count == 3)
+        return corners && (bits & (T | B | L | R)) != 0;
+    if (count == 4)
+        return corners && ((bits & (T | B)) == (T | B) || (bits & (L | R)) == (L | R));
+    return false;
+}
+
+bool closes(int bits)
+{
+    return bits == (L | R | TL | TR) || bits == (L | R | BL | BR) || bits == (T | B | TL | BL)
+           || bits == (T | B | TR | BR);
+}
+
+} // namespace
+
+float colorEdgeValue(float e)
+{
+    // Above 1024 the cosine curve turns back down; a stronger gradient must
+    // never give a weaker edge, so it saturates there.
+    const float f = std::min(std::sqrt(std::max(e, 0.f) / 1024.f), 1.f);
+    const float g = (float)(0.15 * f + 0.85 * (1 - (0.5 * std::cos((float)M_PI * f) + 0.5)));
+    if (g >= 1)
+        return 1;
+    return g > 0.125f ? g : 0;
+}
+
+std::vector<float> getEdgeBufferFloat(const unsigned char* rgba, int width, int height, float r, float g,
+                                      float b, float a, float threshold, int workers)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto weight = [](float w) { return std::isfinite(w) ? std::clamp(w, 0.f, 1.f) : 0.f; };
+    const float weights[4] = {weight(b), weight(g), weight(r), weight(a)};
+    const bool alphaOnly = weights[0] == 0 && weights[1] == 0 && weights[2] == 0;
+    std::vector<float> edge((size_t)std::max(width, 0) * std::max(height, 0), 0.f);
+    if (!edge.empty() && rgba) {
+        g_log.log(LL_DEBUG, QStringLiteral("Edge buffer creation will use %1 threads").arg(workers));
+        runSamplerWorkers(workers, [&](int k, int n) {
+            if (alphaOnly)
+                alphaColumns(k, n, rgba, width, height, threshold, edge.data());
+            else
+                colorColumns(k, n, rgba, width, height, weights, edge.data());
+        });
+    }
+    g_log.log(LL_DEBUG, QStringLiteral("Time to create edge buffer: %1ms").arg(timer.elapsed()));
+    return edge;
+}
+
+void gaussianBlur(std::vector<float>& edge, int width, int height)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<float> out(edge.size(), 0.f);
+    for (int y = 1; y < height - 1; y++) {
+        for (int x = 1; x < width - 1; x++) {
+            auto v = [&](int dx, int dy) { return edge[(size_t)(y + dy) * width + x + dx]; };
+            const float sum = 0.25f * v(0, 0) + 0.125f * (v(-1, 0) + v(1, 0) + v(0, -1) + v(0, 1))
+                              + 0.0625f * (v(-1, -1) + v(1, -1) + v(-1, 1) + v(1, 1));
+            out[(size_t)y * width + x] = std::clamp(sum, 0.f, 1.f);
+        }
+    }
+    edge.swap(out);
+    g_log.log(LL_DEBUG, QStringLiteral("Time to gaussian blur: %1 ms").arg(timer.elapsed()));
+}
+
+void findLocalMaximas(std::vector<float>& edge, int width, int height)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const std::vector<float>& v = edge;
+    std::vector<float> m(edge.size(), 0.f);
+    auto at = [&](const std::vector<float>& buf, int x, int y) { return buf[(size_t)y * width + x]; };
+
+    for (int y = 1; y < height - 1; y++) {
+        for (int x = 1; x < width - 1; x++) {
+            const float p = at(v, x, y);
+            const bool gtT = p > at(v, x, y - 1), gtB = p > at(v, x, y + 1);
+            const bool gtL = p > at(v, x - 1, y), gtR = p > at(v, x + 1, y);
+            const bool gtDiagonals = p > at(v, x - 1, y - 1) && p > at(v, x + 1, y - 1) && p > at(v, x - 1, y + 1)
+                                     && p > at(v, x + 1, y + 1);
+            const bool corner = (gtT && gtL) || (gtT && gtR) || (gtB && gtL) || (gtB && gtR);
+            if ((gtT && gtB) || (gtL && gtR) || (gtDiagonals && corner))
+                m[(size_t)y * width + x] = p;
+        }
+    }
+    // Bridging, then closing: each in place, columns left to right and rows
+    // top to bottom, so a pixel filled earlier counts for its later neighbours.
+    for (int pass = 0; pass < 2; pass++) {
+        for (int x = 1; x < width - 1; x++) {
+            for (int y = 1; y < height - 1; y++) {
+                float& cell = m[(size_t)y * width + x];
+                if (cell != 0)
+                    continue;
+                const int bits = nonzeroRing(m, width, x, y);
+                if (pass == 0 ? bridges(bits) : closes(bits))
+                    cell = at(v, x, y);
+            }
+        }
+    }
+    for (float& f : m)
+        f = std::clamp(f, 0.f, 1.f);
+    edge.swap(m);
+    g_log.log(LL_DEBUG, QStringLiteral("Time to find local maximas: %1 ms").arg(timer.elapsed()));
+}
+
+std::vector<unsigned char> getGrayBuffer(const std::vector<float>& edge)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<unsigned char> mask(edge.size());
+    for (size_t i = 0; i < edge.size(); i++)
+        mask[i] = (unsigned char)(std::clamp(edge[i], 0.f, 1.f) * 255);
+    g_log.log(LL_DEBUG, QStringLiteral("Time to create gray buffer: %1ms").arg(timer.elapsed()));
+    return mask;
+}

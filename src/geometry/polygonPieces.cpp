@@ -1,0 +1,111 @@
+#include "geometry/polygonPieces.h"
+
+#include "app/kelpmath.h"
+
+#include <cmath>
+
+namespace {
+
+// b2PolygonShape::Set drops a point this close (squared) to an earlier one.
+constexpr float s_weldDistanceSquared = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
+
+bool weldsAnyPoints(const std::vector<b2Vec2>& points)
+{
+    for (size_t i = 0; i < points.size(); i++)
+        for (size_t j = 0; j < i; j++)
+            if (b2DistanceSquared(points[i], points[j]) < s_weldDistanceSquared)
+                return true;
+    return false;
+}
+
+// The engine's gift wrapping, step for step, so that the float results
+// match; empty where the engine would assert on the hull's size.
+std::vector<b2Vec2> engineHull(const std::vector<b2Vec2>& ps)
+{
+    const int n = int(ps.size());
+    int i0 = 0;
+    float x0 = ps[0].x;
+    for (int i = 1; i < n; ++i) {
+        const float x = ps[i].x;
+        if (x > x0 || (x == x0 && ps[i].y < ps[i0].y)) {
+            i0 = i;
+            x0 = x;
+        }
+    }
+
+    std::vector<b2Vec2> hull;
+    int ih = i0;
+    for (;;) {
+        if (int(hull.size()) == b2_maxPolygonVertices)
+            return {};
+        hull.push_back(ps[ih]);
+        int ie = 0;
+        for (int j = 1; j < n; ++j) {
+            if (ie == ih) {
+                ie = j;
+                continue;
+            }
+            const b2Vec2 r = ps[ie] - hull.back();
+            const b2Vec2 v = ps[j] - hull.back();
+            const float c = b2Cross(r, v);
+            if (c < 0.0f)
+                ie = j;
+            if (c == 0.0f && v.LengthSquared() > r.LengthSquared())
+                ie = j;
+        }
+        ih = ie;
+        if (ie == i0)
+            break;
+    }
+    return hull;
+}
+
+// The engine's own area sum (ComputeCentroid), which it asserts is above b2_epsilon.
+float engineArea(const std::vector<b2Vec2>& vs)
+{
+    const b2Vec2 s = vs[0];
+    const size_t count = vs.size();
+    float area = 0.0f;
+    for (size_t i = 0; i < count; ++i) {
+        const b2Vec2 p1 = vs[0] - s;
+        const b2Vec2 p2 = vs[i] - s;
+        const b2Vec2 p3 = i + 1 < count ? vs[i + 1] - s : vs[0] - s;
+        area += 0.5f * b2Cross(p2 - p1, p3 - p1);
+    }
+    return area;
+}
+
+bool engineAcceptsHull(const std::vector<b2Vec2>& hull)
+{
+    if (hull.size() < 3)
+        return false;
+    for (size_t i = 0; i < hull.size(); i++) {
+        const b2Vec2 edge = hull[(i + 1) % hull.size()] - hull[i];
+        if (!(edge.LengthSquared() > b2_epsilon * b2_epsilon))
+            return false;
+    }
+    return engineArea(hull) > b2_epsilon;
+}
+
+} // namespace
+
+PieceFault checkPolygonPiece(const std::vector<b2Vec2>& piece)
+{
+    if (piece.size() < 3 || piece.size() > size_t(b2_maxPolygonVertices))
+        return PieceFault::Area;
+    for (const b2Vec2& p : piece)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return PieceFault::Area;
+    if (!(areaOfPolygon(piece) > s_minPolygonPieceArea))
+        return PieceFault::Area;
+    if (polygonHasCoincidentVertices(piece))
+        return PieceFault::Coincident;
+    if (weldsAnyPoints(piece) || !engineAcceptsHull(engineHull(piece)))
+        return PieceFault::Area;
+    return PieceFault::None;
+}
+
+bool isAcceptablePolygonPiece(const std::vector<b2Vec2>& piece)
+{
+    return checkPolygonPiece(piece) == PieceFault::None;
+}

@@ -1,0 +1,27 @@
+#ifndef POLYGONPIECES_H
+#define POLYGONPIECES_H
+
+#include <box2d/box2d.h>
+
+#include <vector>
+
+// A convex piece or triangle needs a signed area above this (2^-22).
+constexpr float s_minPolygonPieceArea = 2.384185791015625e-7f;
+
+// Why a convex piece cannot become an engine polygon.
+enum class PieceFault {
+    None,
+    // Too small an area, or anything the engine would weld, refuse or
+    // replace by a box: a sliver, near points, fewer than 3 hull points,
+    // a count outside 3..8, a coordinate that is not finite.
+    Area,
+    // Two vertices exactly equal.
+    Coincident,
+};
+
+// Checks a piece the way b2PolygonShape::Set treats it, so that no piece
+// reaches the engine's assertions (which stay live) or its silent 2x2 box.
+PieceFault checkPolygonPiece(const std::vector<b2Vec2>& piece);
+bool isAcceptablePolygonPiece(const std::vector<b2Vec2>& piece);
+
+#endif

@@ -1,0 +1,242 @@
+#include "geometry/samplerBuffers.h"
+
+#include "app/Log.h"
+#include "app/main_ni.h"
+#include "geometry/samplerWorkers.h"
+#include "items/CBitmap.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+void logLoading(const QString& file)
+{
+    if (!g_nonInteractive || g_niVerbose)
+        g_log.log(LL_DEBUG, QStringLiteral("Loading imagePixelInfo '%1'").arg(file));
+}
+
+void logFailure(const QString& file)
+{
+    g_log.log(LL_ERROR, QStringLiteral("Could not load imagePixelInfo file '%1'").arg(file));
+}
+
+unsigned char truncByte(float v)
+{
+    return (unsigned char)std::clamp((int)v, 0, 255);
+}
+
+// Bytes times a 0..1 factor, truncated.
+unsigned char scaled(unsigned char v, float f)
+{
+    return truncByte((float)v * f);
+}
+
+bool isWhite(const QColor& c)
+{
+    return c.red() == 255 && c.green() == 255 && c.blue() == 255 && c.alpha() == 255;
+}
+
+myrgba tinted(myrgba p, const QColor& tint)
+{
+    p.b = scaled(p.b, (float)tint.blueF());
+    p.g = scaled(p.g, (float)tint.greenF());
+    p.r = scaled(p.r, (float)tint.redF());
+    p.a = scaled(p.a, (float)tint.alphaF());
+    return p;
+}
+
+// Pixel (c, d), d counted from the image's lower edge, in buffer byte order.
+myrgba pixelAt(const imagePixelInfo& image, int c, int d)
+{
+    const unsigned char* px = &image.pixels[((size_t)(image.height - 1 - d) * image.width + c) * 4];
+    myrgba out;
+    out.r = px[0];
+    out.g = px[1];
+    out.b = px[2];
+    out.a = px[3];
+    return out;
+}
+
+myrgba sampleBilinear(const imagePixelInfo& image, b2Vec2 uv)
+{
+    const float p = uv.x - 0.5f, q = uv.y - 0.5f;
+    const int w = image.width, h = image.height;
+    if (!(p >= -0.5f && p < w - 0.5f && q >= -0.5f && q < h - 0.5f))
+        return myrgba();
+    const int x0 = std::clamp((int)p, 0, w - 1), x1 = std::clamp((int)(p + 1), 0, w - 1);
+    const int y0 = std::clamp((int)q, 0, h - 1), y1 = std::clamp((int)(q + 1), 0, h - 1);
+    const float fx = std::clamp(p - (float)(int)p, 0.f, 1.f);
+    const float fy = std::clamp(q - (float)(int)q, 0.f, 1.f);
+    const myrgba c0 = pixelAt(image, x0, y0), c1 = pixelAt(image, x1, y0);
+    const myrgba c2 = pixelAt(image, x1, y1), c3 = pixelAt(image, x0, y1);
+    return interpolateRGBA(interpolateRGBA(c0, c1, fx), interpolateRGBA(c3, c2, fx), fy);
+}
+
+myrgba sampleNearest(const imagePixelInfo& image, b2Vec2 uv)
+{
+    if (!(uv.x >= 0 && uv.x < image.width && uv.y >= 0 && uv.y < image.height))
+        return myrgba();
+    return pixelAt(image, (int)uv.x, (int)uv.y);
+}
+
+void composite(myrgba& out, const myrgba& sample)
+{
+    if (out.a == 0) {
+        out = sample;
+        return;
+    }
+    const float f = sample.a / 255.f;
+    out.b = truncByte((1 - f) * out.b + f * sample.b);
+    out.g = truncByte((1 - f) * out.g + f * sample.g);
+    out.r = truncByte((1 - f) * out.r + f * sample.r);
+    out.a = (unsigned char)std::min(255, out.a + sample.a);
+}
+
+struct Layer {
+    const SampledImage* image;
+    const imagePixelInfo* pixels;
+};
+
+void sampleColumns(int k, int n, const SamplingGrid& grid, const std::vector<Layer>& layers,
+                   const SamplingFinish& finish, unsigned char* buffer)
+{
+    const int W = grid.width, H = grid.height;
+    for (int r = 0; r < H; r++) {
+        const int row = grid.flip ? r : H - 1 - r;
+        for (int x = k; x < W; x += n) {
+            const b2Vec2 world = b2Mul(grid.pixelToWorld, b2Vec2(x + 0.5f, r + 0.5f));
+            myrgba out;
+            for (const Layer& layer : layers) {
+                const b2Vec2 uv = layer.image->pixelLocationAt(world);
+                myrgba sample = layer.image->filter == 1 ? sampleBilinear(*layer.pixels, uv)
+                                                         : sampleNearest(*layer.pixels, uv);
+                if (!isWhite(layer.image->tint))
+                    sample = tinted(sample, layer.image->tint);
+                composite(out, sample);
+            }
+            if (finish.applyTint && !isWhite(finish.tint))
+                out = tinted(out, finish.tint);
+            if (finish.applyOpacity && finish.opacity != 1)
+                out.a = scaled(out.a, std::clamp(finish.opacity, 0.f, 1.f));
+            std::memcpy(buffer + ((size_t)row * W + x) * 4, &out, 4);
+        }
+    }
+}
+
+} // namespace
+
+bool loadImage(const QString& file, QSize& size, std::vector<unsigned char>& pixels)
+{
+    logLoading(file);
+    const QImage image(file);
+    if (image.isNull()) {
+        logFailure(file);
+        return false;
+    }
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    size = argb.size();
+    pixels.assign((size_t)size.width() * size.height() * 4, 0);
+    for (int y = 0; y < size.height(); y++) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < size.width(); x++) {
+            unsigned char* px = &pixels[((size_t)y * size.width() + x) * 4];
+            px[0] = (unsigned char)qRed(line[x]);
+            px[1] = (unsigned char)qGreen(line[x]);
+            px[2] = (unsigned char)qBlue(line[x]);
+            px[3] = (unsigned char)qAlpha(line[x]);
+        }
+    }
+    return true;
+}
+
+bool loadBMP(const QString& file, QSize& size, std::vector<unsigned char>& pixels)
+{
+    logLoading(file);
+    CBitmap bitmap;
+    if (!bitmap.Load(QFile::encodeName(file).constData())) {
+        logFailure(file);
+        return false;
+    }
+    const int w = bitmap.width(), h = bitmap.height();
+    size = QSize(w, h);
+    pixels.resize((size_t)w * h * 4);
+    const size_t rowBytes = (size_t)w * 4;
+    // The reader keeps the file's row order; a bottom-up file's first row is
+    // the picture's bottom row, a top-down file's is already the top one.
+    for (int row = 0; row < h; row++) {
+        const int target = bitmap.isTopDown() ? row : h - 1 - row;
+        std::memcpy(&pixels[(size_t)target * rowBytes], &bitmap.m_pixels[(size_t)row * rowBytes], rowBytes);
+    }
+    return true;
+}
+
+const imagePixelInfo* SamplerCache::getImagePixelInfo(const QString& file)
+{
+    if (file.isEmpty())
+        return nullptr;
+    auto it = m_images.find(file);
+    if (it != m_images.end())
+        return it->second.get();
+    if (!QFileInfo::exists(file))
+        return nullptr;
+    auto info = std::make_unique<imagePixelInfo>();
+    QSize size;
+    const bool bmp = file.endsWith(QLatin1String(".bmp")) || file.endsWith(QLatin1String(".BMP"));
+    if (!(bmp ? loadBMP(file, size, info->pixels) : loadImage(file, size, info->pixels)))
+        return nullptr;
+    if (size.width() <= 0 || size.height() <= 0)
+        return nullptr;
+    info->file = file;
+    info->width = size.width();
+    info->height = size.height();
+    m_decodeCount++;
+    return (m_images[file] = std::move(info)).get();
+}
+
+myrgba interpolateRGBA(myrgba a, myrgba b, float t)
+{
+    if (a.a == 0 && b.a != 0)
+        return b;
+    if (a.a != 0 && b.a == 0)
+        return a;
+    auto lerp = [t](unsigned char x, unsigned char y) { return truncByte(x + t * (float)(y - x)); };
+    myrgba out;
+    out.b = lerp(a.b, b.b);
+    out.g = lerp(a.g, b.g);
+    out.r = lerp(a.r, b.r);
+    out.a = lerp(a.a, b.a);
+    return out;
+}
+
+std::vector<unsigned char> sampleImagesRGBA(const SamplingGrid& grid, std::vector<SampledImage> images,
+                                            const SamplingFinish& finish, int workers, SamplerCache& cache)
+{
+    std::stable_sort(images.begin(), images.end(),
+                     [](const SampledImage& a, const SampledImage& b) { return a.renderOrder < b.renderOrder; });
+    g_log.log(LL_INFO, QStringLiteral("Sampling %1 images").arg(images.size()));
+
+    std::vector<unsigned char> buffer((size_t)std::max(grid.width, 0) * std::max(grid.height, 0) * 4, 0);
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<Layer> layers;
+    for (const SampledImage& image : images) {
+        g_log.log(LL_INFO, QStringLiteral("  Image to be sampled: %1").arg(image.file));
+        const imagePixelInfo* pixels = cache.getImagePixelInfo(image.file);
+        if (pixels && image.pixelLocationAt)
+            layers.push_back({&image, pixels});
+    }
+    g_log.log(LL_DEBUG, QStringLiteral("Time to read image files: %1ms").arg(timer.restart()));
+
+    g_log.log(LL_DEBUG, QStringLiteral("RGBA sampling will use %1 threads").arg(workers));
+    if (!buffer.empty())
+        runSamplerWorkers(workers, [&](int k, int n) { sampleColumns(k, n, grid, layers, finish, buffer.data()); });
+    g_log.log(LL_DEBUG, QStringLiteral("Time to sample images: %1ms").arg(timer.elapsed()));
+    return buffer;
+}

@@ -1,0 +1,156 @@
+#include "items/MetaFixture.h"
+
+#include "app/Settings.h"
+#include "app/kelpmath.h"
+#include "items/MetaBody.h"
+#include "views/rendering.h"
+
+#include <QtGlobal>
+#include <qopengl.h>
+
+#include <algorithm>
+
+namespace {
+
+const int s_sensorStipple = 0x1FFF;
+const int s_objectStipple = 0x0F0F;
+const int s_lineToBodyStipple = 0xF0F0;
+const float s_radiansToDegrees = 57.29578f;
+
+b2Mat33 matrixOf(const b2Transform& xf)
+{
+    b2Mat33 m = g_identityMat;
+    setMat33Transform(m, xf);
+    return m;
+}
+
+} // namespace
+
+void MetaFixture::drawPiecesOfShapes(const b2Mat33& mat, float startAngle, float pixelsPerUnit, const QColor& colour,
+                                     float internalEdgeAlpha, bool radiusLine, int stipple)
+{
+    for (Shape* shape : m_shapes) {
+        // Each shape fills every pixel once, whatever its pieces overlap.
+        glClear(GL_DEPTH_BUFFER_BIT);
+        shape->drawB2Fixtures(mat, startAngle, colour, pixelsPerUnit, internalEdgeAlpha, radiusLine, stipple);
+        const _metaFixtureShapeType type = shape->getType();
+        if (!shape->radiusCountsAsZero() && type != MFST_CIRCLE)
+            shape->drawFatSurfaceOutline(mat, colour, pixelsPerUnit, 1.0f, stipple);
+        // Thin polygons always show their outline; a line or loop that could
+        // not be built stays visible.
+        if (shape->radiusCountsAsZero() && (type == MFST_POLYGON || !checkVerticesForChain(m_vertices)))
+            drawPolygon(mat, m_vertices, colour, 1.0f, false, stipple);
+    }
+}
+
+void MetaFixture::drawB2Fixtures(const b2Mat33& mat, float startAngle, float pixelsPerUnit, QColor colour,
+                                 float internalEdgeAlpha, bool radiusLine)
+{
+    if (colour.red() == 0 && colour.green() == 0 && colour.blue() == 0 && colour.alpha() == 0) {
+        switch (m_body->getB2Body()->GetType()) {
+        case b2_staticBody: colour = g_staticBodyColor; break;
+        case b2_kinematicBody: colour = g_kinematicBodyColor; break;
+        default: colour = g_dynamicBodyColor; break;
+        }
+    }
+    drawPiecesOfShapes(mat, startAngle, pixelsPerUnit, colour, internalEdgeAlpha, radiusLine,
+                       m_isSensor ? s_sensorStipple : 0);
+}
+
+void MetaFixture::drawB2FixturesForObject(const b2Mat33& mat, float startAngle, float pixelsPerUnit, QColor colour,
+                                          float internalEdgeAlpha, bool radiusLine)
+{
+    drawPiecesOfShapes(mat, startAngle, pixelsPerUnit, colour, internalEdgeAlpha, radiusLine, s_objectStipple);
+}
+
+void MetaFixture::drawConnectingLineToBody(b2Transform& extra, QColor colour, float width)
+{
+    for (Shape* shape : m_shapes)
+        shape->drawConnectingLinesToFixture(extra, colour, width);
+    // The body end is not moved by extra: a dragged fixture stays tied to its body.
+    drawLine(b2Mul(extra, getCenterForLabelLine()), bodyTransform().p, colour, colour, true, width,
+             s_lineToBodyStipple);
+}
+
+void MetaFixture::drawNub(EditorDocument*, float pixelsPerUnit, const b2Mat33& mat, float startAngle,
+                          const QColor& colour, bool, float, bool, bool withLineToBody, bool radiusLine)
+{
+    const b2Mat33 m = b2Mul(matrixOf(bodyTransform()), mat);
+    drawB2Fixtures(m, startAngle, pixelsPerUnit, colour, g_polygonInternalEdgeAlpha, radiusLine);
+    if (withLineToBody) {
+        b2Transform extra(b2Mul(mat, b2Vec2(0, 0)), b2Rot(getMat33Angle(mat)));
+        drawConnectingLineToBody(extra, colour, 1.0f);
+    }
+}
+
+void MetaFixture::drawVertexNub(int index, const b2Mat33& mat, QColor colour, float pointSize)
+{
+    const b2Vec2 p = b2Mul(mat, getVertexWorldPosition_simple(index));
+    glPointSize(pointSize);
+    glColor4ub(GLubyte(colour.red()), GLubyte(colour.green()), GLubyte(colour.blue()), GLubyte(colour.alpha()));
+    glBegin(GL_POINTS);
+    glVertex2f(p.x, p.y);
+    glEnd();
+}
+
+void MetaFixture::drawSelfIntersectingSegments(float pixelsPerUnit)
+{
+    const bool chainOk = checkVerticesForChain(m_vertices);
+    if (chainOk && m_selfIntersectingSegments.empty())
+        return;
+    const int n = getNumVertices();
+    const b2Body* body = m_body->getB2Body();
+
+    glPushMatrix();
+    glTranslatef(body->GetPosition().x, body->GetPosition().y, 0);
+    glRotatef(body->GetAngle() * s_radiansToDegrees, 0, 0, 1);
+    glColor3f(1, 0, 0);
+    glLineWidth(3);
+    glBegin(GL_LINES);
+    for (int k : m_selfIntersectingSegments) {
+        // The set describes the outline of the last rebuild; vertices may be fewer now.
+        if (k < 0 || k >= n)
+            continue;
+        const b2Vec2 a = m_vertices[size_t(k)];
+        const b2Vec2 b = m_vertices[size_t((k + 1) % n)];
+        glVertex2f(a.x, a.y);
+        glVertex2f(b.x, b.y);
+    }
+    glEnd();
+    glPopMatrix();
+
+    if (chainOk)
+        return;
+    const float size = std::min(pixelsPerUnit * 12, 12.0f);
+    for (int i = 0; i < n; i++) {
+        const int j = (i + 1) % n;
+        if ((m_vertices[size_t(i)] - m_vertices[size_t(j)]).LengthSquared() <= s_chainLimitSquared) {
+            drawVertexNub(i, g_identityMat, QColor(255, 0, 0, 255), size);
+            drawVertexNub(j, g_identityMat, QColor(255, 0, 0, 255), size);
+        }
+    }
+}
+
+void MetaFixture::drawShapeVertices(const b2Transform& extra, bool asCircles, float radius)
+{
+    if (asCircles) {
+        for (int i = 0; i < getNumVertices(); i++)
+            drawCircle(getVertexWorldPosition(i, extra), radius, 0, g_vertexNubColor, 1.0f, false, 18, 0, true);
+        return;
+    }
+    glBegin(GL_POINTS);
+    for (int i = 0; i < getNumVertices(); i++) {
+        const b2Vec2 p = getVertexWorldPosition(i, extra);
+        glVertex2f(p.x, p.y);
+    }
+    glEnd();
+}
+
+void MetaFixture::drawNubForVertexTransformUI(int shapeIndex, int vertexIndex, EditorDocument*, float size,
+                                              const b2Mat33& mat, const QColor& colour, bool, float, bool, bool)
+{
+    Q_ASSERT_X(shapeIndex >= 0 && shapeIndex < getNumShapes(), "MetaFixture::drawNubForVertexTransformUI",
+               "shapeIndex < getNumShapes()");
+    const b2Mat33 m = b2Mul(matrixOf(bodyTransform()), mat);
+    m_shapes[size_t(shapeIndex)]->drawNubForVertexTransformUI(vertexIndex, m, colour, size);
+}

@@ -1,0 +1,112 @@
+#include "items/jointDefs.h"
+
+namespace {
+// The def's constructor has set its type; user data stays default (null).
+template <typename Def>
+Def commonDef(b2Joint* joint)
+{
+    Def def;
+    def.bodyA = joint->GetBodyA();
+    def.bodyB = joint->GetBodyB();
+    def.collideConnected = joint->GetCollideConnected();
+    return def;
+}
+
+template <typename Def, typename Joint>
+Def anchoredDef(Joint* joint)
+{
+    Def def = commonDef<Def>(joint);
+    def.localAnchorA = joint->GetLocalAnchorA();
+    def.localAnchorB = joint->GetLocalAnchorB();
+    return def;
+}
+
+b2Vec2 normalised(b2Vec2 v)
+{
+    v.Normalize(); // leaves a zero vector as it is
+    return v;
+}
+} // namespace
+
+b2RevoluteJointDef getJointDef(b2RevoluteJoint* joint)
+{
+    auto def = anchoredDef<b2RevoluteJointDef>(joint);
+    def.referenceAngle = joint->GetReferenceAngle();
+    def.enableLimit = joint->IsLimitEnabled();
+    def.lowerAngle = joint->GetLowerLimit();
+    def.upperAngle = joint->GetUpperLimit();
+    def.enableMotor = joint->IsMotorEnabled();
+    def.motorSpeed = joint->GetMotorSpeed();
+    def.maxMotorTorque = joint->GetMaxMotorTorque();
+    return def;
+}
+
+b2PrismaticJointDef getJointDef(b2PrismaticJoint* joint)
+{
+    auto def = anchoredDef<b2PrismaticJointDef>(joint);
+    def.localAxisA = normalised(joint->GetLocalAxisA());
+    def.referenceAngle = joint->GetReferenceAngle();
+    def.enableLimit = joint->IsLimitEnabled();
+    def.lowerTranslation = joint->GetLowerLimit();
+    def.upperTranslation = joint->GetUpperLimit();
+    def.enableMotor = joint->IsMotorEnabled();
+    def.maxMotorForce = joint->GetMaxMotorForce();
+    def.motorSpeed = joint->GetMotorSpeed();
+    return def;
+}
+
+b2DistanceJointDef getJointDef(b2DistanceJoint* joint)
+{
+    auto def = anchoredDef<b2DistanceJointDef>(joint);
+    def.length = joint->GetLength();
+    def.frequencyHz = joint->GetFrequency();
+    def.dampingRatio = joint->GetDampingRatio();
+    return def;
+}
+
+b2WheelJointDef getJointDef(b2WheelJoint* joint)
+{
+    auto def = anchoredDef<b2WheelJointDef>(joint);
+    def.localAxisA = normalised(joint->GetLocalAxisA());
+    def.enableMotor = joint->IsMotorEnabled();
+    def.maxMotorTorque = joint->GetMaxMotorTorque();
+    def.motorSpeed = joint->GetMotorSpeed();
+    def.frequencyHz = joint->GetSpringFrequencyHz();
+    def.dampingRatio = joint->GetSpringDampingRatio();
+    return def;
+}
+
+b2RopeJointDef getJointDef(b2RopeJoint* joint)
+{
+    auto def = anchoredDef<b2RopeJointDef>(joint);
+    def.maxLength = joint->GetMaxLength();
+    return def;
+}
+
+b2MotorJointDef getJointDef(b2MotorJoint* joint)
+{
+    auto def = anchoredDef<b2MotorJointDef>(joint);
+    def.linearOffset.SetZero();
+    def.angularOffset = joint->GetAngularOffset();
+    def.maxForce = joint->GetMaxForce();
+    def.maxTorque = joint->GetMaxTorque();
+    def.correctionFactor = joint->GetCorrectionFactor();
+    return def;
+}
+
+b2WeldJointDef getJointDef(b2WeldJoint* joint)
+{
+    auto def = anchoredDef<b2WeldJointDef>(joint);
+    def.referenceAngle = joint->GetReferenceAngle();
+    def.frequencyHz = joint->GetFrequency();
+    def.dampingRatio = joint->GetDampingRatio();
+    return def;
+}
+
+b2FrictionJointDef getJointDef(b2FrictionJoint* joint)
+{
+    auto def = anchoredDef<b2FrictionJointDef>(joint);
+    def.maxForce = joint->GetMaxForce();
+    def.maxTorque = joint->GetMaxTorque();
+    return def;
+}

@@ -1,0 +1,41 @@
+#ifndef JOINTDEFS_H
+#define JOINTDEFS_H
+
+#include <box2d/box2d.h>
+
+// Joint definitions rebuilt from live joints, so that the document can change
+// one field by creating the joint again. Each sets the type, null user data,
+// the two bodies and collideConnected, then copies the fields of its kind.
+// The prismatic and wheel axis is the joint's local x axis, normalised.
+b2RevoluteJointDef getJointDef(b2RevoluteJoint* joint);
+b2PrismaticJointDef getJointDef(b2PrismaticJoint* joint);
+b2DistanceJointDef getJointDef(b2DistanceJoint* joint);
+b2WheelJointDef getJointDef(b2WheelJoint* joint);
+b2RopeJointDef getJointDef(b2RopeJoint* joint);
+// The definition's linearOffset stays (0, 0): the joint takes it from local anchor A.
+b2MotorJointDef getJointDef(b2MotorJoint* joint);
+b2WeldJointDef getJointDef(b2WeldJoint* joint);
+b2FrictionJointDef getJointDef(b2FrictionJoint* joint);
+
+// Calls f with the rebuilt definition of a joint of a supported type, as a
+// non-const lvalue of its own definition type; false (f not called) for the
+// other types and for a null joint.
+template <typename F>
+bool visitJointDef(b2Joint* joint, F&& f)
+{
+    if (!joint)
+        return false;
+    switch (joint->GetType()) {
+    case e_revoluteJoint: { auto def = getJointDef(static_cast<b2RevoluteJoint*>(joint)); f(def); return true; }
+    case e_prismaticJoint: { auto def = getJointDef(static_cast<b2PrismaticJoint*>(joint)); f(def); return true; }
+    case e_distanceJoint: { auto def = getJointDef(static_cast<b2DistanceJoint*>(joint)); f(def); return true; }
+    case e_wheelJoint: { auto def = getJointDef(static_cast<b2WheelJoint*>(joint)); f(def); return true; }
+    case e_ropeJoint: { auto def = getJointDef(static_cast<b2RopeJoint*>(joint)); f(def); return true; }
+    case e_motorJoint: { auto def = getJointDef(static_cast<b2MotorJoint*>(joint)); f(def); return true; }
+    case e_weldJoint: { auto def = getJointDef(static_cast<b2WeldJoint*>(joint)); f(def); return true; }
+    case e_frictionJoint: { auto def = getJointDef(static_cast<b2FrictionJoint*>(joint)); f(def); return true; }
+    default: return false;
+    }
+}
+
+#endif

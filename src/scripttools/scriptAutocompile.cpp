@@ -1,0 +1,3 @@
+#include "scripttools/scriptAutocompile.h"
+
+bool g_doingScriptAutocompile = false;

@@ -1,0 +1,353 @@
+#include "../items/fixtureScene.h"
+
+#include "app/Settings.h"
+#include "app/kelpmath.h"
+#include "geometry/Shape.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Outline = std::vector<b2Vec2>;
+
+// The pieces of a shape as letters in creation order: P polygon, C circle,
+// H chain; a box of the rounded outline is a 4-point polygon and shows as B.
+std::string pieceKinds(Shape* shape)
+{
+    std::string kinds;
+    for (b2Fixture* f : shape->getPieces()) {
+        switch (f->GetShape()->GetType()) {
+        case b2Shape::e_circle: kinds += 'C'; break;
+        case b2Shape::e_chain: kinds += 'H'; break;
+        case b2Shape::e_polygon: kinds += 'P'; break;
+        default: kinds += '?'; break;
+        }
+    }
+    return kinds;
+}
+
+std::vector<b2Vec2> polygonPoints(b2Fixture* f)
+{
+    const b2PolygonShape* p = static_cast<const b2PolygonShape*>(f->GetShape());
+    return std::vector<b2Vec2>(p->m_vertices, p->m_vertices + p->m_count);
+}
+
+// Sets the decomposition method for one test and puts the old one back.
+struct MethodSetting
+{
+    explicit MethodSetting(int method) : m_old(g_polygonDecompositionMethod) { g_polygonDecompositionMethod = method; }
+    ~MethodSetting() { g_polygonDecompositionMethod = m_old; }
+    int m_old;
+};
+
+// A registered fixture with the given outline and shapes.
+MetaFixture* fixtureWith(FixtureScene& scene, Outline outline,
+                         std::initializer_list<std::pair<_metaFixtureShapeType, float>> shapes)
+{
+    MetaFixture* f = scene.fixture({}, shapes);
+    f->setVertices(outline);
+    return f;
+}
+
+struct Built
+{
+    FixtureScene scene;
+    MetaFixture* fixture = nullptr;
+    Shape* shape = nullptr;
+};
+
+// A fixture of one shape, built as the document's rebuild builds it.
+void build(Built& b, const Outline& outline, _metaFixtureShapeType type, float radius)
+{
+    b.fixture = b.scene.fixture({});
+    Outline v = outline;
+    b.fixture->setVertices(v);
+    b.shape = b.fixture->addShape(type, nullptr);
+    if (radius != 0)
+        b.shape->setRadius(radius);
+    b.fixture->setDensity(1);
+    b.fixture->updateSelfIntersectingSegments();
+    b.fixture->constructB2Fixtures(&b.scene.doc);
+}
+
+Outline regularPolygon(int n, float radius)
+{
+    Outline v;
+    for (int i = 0; i < n; i++)
+        v.emplace_back(radius * std::cos(2 * b2_pi * i / n), radius * std::sin(2 * b2_pi * i / n));
+    return v;
+}
+
+const Outline s_square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+const Outline s_clockwiseSquare = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+// Counter-clockwise, reflex at (3,1): Bayazit cuts it into two quadrilaterals.
+const Outline s_notch = {{0, 0}, {6, 0}, {6, 4}, {3, 1}, {0, 4}};
+const char* const s_smallRadius = "Radius values of less than 0.005 for non-circle shapes will be taken as zero.";
+const Outline s_line4 = {{0, 0}, {1, 0}, {2, 1}, {3, 1}};
+
+TEST(FixtureConstruction, PiecesPerShapeKindInCreationOrder)
+{
+    struct Case {
+        const char* name;
+        Outline outline;
+        _metaFixtureShapeType type;
+        float radius;
+        int method;
+        std::string kinds;
+        const char* warning; // expected WARNING text, nullptr: no WARNING at all
+    };
+    const Case cases[] = {
+        {"convex quadrilateral", s_square, MFST_POLYGON, 0, 0, "P", nullptr},
+        {"rounded quadrilateral", s_square, MFST_POLYGON, 0.2f, 0, "P" "CCCC" "PPPP", nullptr},
+        {"convex 12-gon split in two", regularPolygon(12, 2), MFST_POLYGON, 0, 0, "PP", nullptr},
+        {"concave outline", s_notch, MFST_POLYGON, 0, 0, "PP", nullptr},
+        {"concave outline, triangles only", s_notch, MFST_POLYGON, 0, 1, "PPP", nullptr},
+        {"clockwise square falls back", s_clockwiseSquare, MFST_POLYGON, 0, 0, "PP",
+         "    This can be caused by using polygons with a non-counter-clockwise winding"},
+        {"coincident neighbours", {{0, 0}, {1, 0}, {1, 0.001f}, {0, 1}}, MFST_POLYGON, 0.2f, 0, "",
+         "Aborting polygon fixture creation due to coincident vertices in fixture: fixture0"},
+        {"self-intersecting", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}, MFST_POLYGON, 0.2f, 0, "",
+         "Aborting polygon decomposition for self-intersecting fixture: fixture0"},
+        {"plain line", s_line4, MFST_LINE, 0, 0, "H", nullptr},
+        {"rounded line", s_line4, MFST_LINE, 0.1f, 0, "CCCC" "PPP", nullptr},
+        {"line below the rounding radius", s_line4, MFST_LINE, 0.004f, 0, "H", s_smallRadius},
+        {"line at exactly 0.005f", s_line4, MFST_LINE, 0.005f, 0, "CCCC" "PPP", s_smallRadius},
+        {"plain loop", s_square, MFST_LOOP, 0, 0, "H", nullptr},
+        {"rounded loop", s_square, MFST_LOOP, 0.1f, 0, "CCCC" "PPPP", nullptr},
+        {"loop with coincident ends", {{0, 0}, {1, 0}, {1, 1}, {0, 0.001f}}, MFST_LOOP, 0, 0, "",
+         "Aborting loop fixture creation due to coincident vertices in fixture: fixture0"},
+        {"line with coincident neighbours", {{0, 0}, {1, 0}, {1, 0.001f}}, MFST_LINE, 0, 0, "",
+         "Aborting chain fixture creation due to coincident vertices in fixture: fixture0"},
+        {"circles", {{0, 0}, {3, 0}, {0, 3}}, MFST_CIRCLE, 0.5f, 0, "CCC", nullptr},
+        // Zero-length and too-short edges get no box; their vertex circles cover them.
+        {"rounded line with repeated vertex", {{0, 0}, {1, 0}, {1, 0}, {1, 0.001f}, {2, 0}}, MFST_LINE, 0.1f, 0,
+         "CCCCC" "PP", nullptr},
+        {"rounded loop with repeated vertex", {{0, 0}, {1, 0}, {1, 0}, {0, 1}}, MFST_LOOP, 0.1f, 0,
+         "CCCC" "PPP", nullptr},
+        // Vertex counts a scene file can break: skipped before the engine sees them.
+        {"line of one vertex", {{0, 0}}, MFST_LINE, 0, 0, "", "Skipping line shape with 1 vertices"},
+        {"rounded line of one vertex", {{0, 0}}, MFST_LINE, 0.2f, 0, "", "Skipping line shape with 1 vertices"},
+        {"loop of two vertices", {{0, 0}, {1, 0}}, MFST_LOOP, 0, 0, "", "Skipping loop shape with 2 vertices"},
+        {"polygon of two vertices", {{0, 0}, {1, 0}}, MFST_POLYGON, 0.2f, 0, "",
+         "Skipping polygon shape with 2 vertices"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MethodSetting method(c.method);
+        LogCapture log;
+        Built b;
+        build(b, c.outline, c.type, c.radius);
+        EXPECT_EQ(c.kinds, pieceKinds(b.shape));
+        if (c.warning)
+            EXPECT_TRUE(log.text().contains(QString::fromUtf8(c.warning))) << log.text().toStdString();
+        else
+            EXPECT_FALSE(log.text().contains("WARNING")) << log.text().toStdString();
+        int onBody = 0;
+        for (b2Fixture* f = b.scene.body->getB2Body()->GetFixtureList(); f; f = f->GetNext())
+            onBody++;
+        EXPECT_EQ(int(c.kinds.size()), onBody);
+    }
+}
+
+TEST(FixtureConstruction, ConvexPiecesCoverTheOutlineExactly)
+{
+    for (int method : {0, 1}) {
+        SCOPED_TRACE(method);
+        MethodSetting setting(method);
+        Built b;
+        build(b, s_notch, MFST_POLYGON, 0);
+        float area = 0;
+        for (b2Fixture* f : b.shape->getPieces()) {
+            const std::vector<b2Vec2> points = polygonPoints(f);
+            area += areaOfPolygon(points);
+            for (size_t i = 0; i < points.size(); i++) {
+                const b2Vec2 e1 = points[(i + 1) % points.size()] - points[i];
+                const b2Vec2 e2 = points[(i + 2) % points.size()] - points[(i + 1) % points.size()];
+                EXPECT_GT(b2Cross(e1, e2), 0) << "piece not convex";
+            }
+        }
+        EXPECT_NEAR(areaOfPolygon(s_notch), area, 1e-4);
+    }
+
+    // The Bayazit cut of this outline, as the decomposition gives it.
+    MethodSetting setting(0);
+    Built b;
+    build(b, s_notch, MFST_POLYGON, 0);
+    ASSERT_EQ(2, b.shape->getNumPieces());
+    EXPECT_NEAR(7.5f, areaOfPolygon(polygonPoints(b.shape->getPieces()[0])), 1e-5);
+
+    // The 12-gon's parts are vertices 0..6 and 6..11 plus 0, 7 points each.
+    Built twelve;
+    build(twelve, regularPolygon(12, 2), MFST_POLYGON, 0);
+    ASSERT_EQ(2, twelve.shape->getNumPieces());
+    EXPECT_EQ(7u, polygonPoints(twelve.shape->getPieces()[0]).size());
+    EXPECT_EQ(7u, polygonPoints(twelve.shape->getPieces()[1]).size());
+}
+
+TEST(FixtureConstruction, EveryPieceCarriesTheFixtureProperties)
+{
+    Built b;
+    b.fixture = fixtureWith(b.scene, s_notch, {{MFST_POLYGON, 0.1f}});
+    b.fixture->setDensity(2);
+    b.fixture->setFriction(0.3f);
+    b.fixture->setRestitution(0.4f);
+    b.fixture->setSensor(true);
+    b.fixture->setFilterCategoryBits(0x0004);
+    b.fixture->setFilterMaskBits(int(0xFFFF0000u));
+    b.fixture->setFilterGroupIndex(-3);
+    b.fixture->updateSelfIntersectingSegments();
+    b.fixture->constructB2Fixtures(&b.scene.doc);
+    Shape* shape = b.fixture->getShape(0);
+    ASSERT_EQ(2 + 5 + 5, shape->getNumPieces());
+    for (b2Fixture* f : shape->getPieces()) {
+        EXPECT_EQ(2, f->GetDensity());
+        EXPECT_FLOAT_EQ(0.3f, f->GetFriction());
+        EXPECT_FLOAT_EQ(0.4f, f->GetRestitution());
+        EXPECT_TRUE(f->IsSensor());
+        EXPECT_EQ(0x0004, f->GetFilterData().categoryBits);
+        EXPECT_EQ(0xFFFF0000u, f->GetFilterData().maskBits);
+        EXPECT_EQ(-3, f->GetFilterData().groupIndex);
+        EXPECT_EQ(0u, f->GetUserData().pointer);
+        if (f->GetShape()->GetType() == b2Shape::e_polygon)
+            EXPECT_FLOAT_EQ(b2_polygonRadius, f->GetShape()->m_radius);
+    }
+    // The rounded outline's circles have the shape's radius; boxes are 2r wide.
+    const b2CircleShape* circle = static_cast<const b2CircleShape*>(shape->getPieces()[2]->GetShape());
+    EXPECT_FLOAT_EQ(0.1f, circle->m_radius);
+    EXPECT_EQ(s_notch[0], circle->m_p);
+    EXPECT_NEAR(2 * 0.1f * 6, areaOfPolygon(polygonPoints(shape->getPieces()[7])), 1e-4);
+}
+
+// Outlines whose pieces or triangles the engine would weld, refuse (an
+// assertion, which stays live) or replace by a 2x2 box.
+TEST(FixtureConstruction, DegenerateOutlinesNeverReachTheEngineUnchecked)
+{
+    const Outline cases[] = {
+        // A V-shaped slit whose mouth is 0.001 wide: its two lips are no
+        // neighbours, so only the pieces can bring them together.
+        {{0, 0}, {2, 0}, {2, 2}, {1.0005f, 2}, {1, 0.5f}, {0.9995f, 2}, {0, 2}},
+        // A sliver triangle and a sliver diamond.
+        {{0, 0}, {2, 0}, {1, 1e-7f}},
+        {{0, 0}, {1, -0.0001f}, {2, 0}, {1, 0.0001f}},
+        // Collinear runs on both sides.
+        {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {2, 1}, {1, 1}, {0, 1}},
+        // A notch whose reflex vertex is 0.001 from the opposite corner's line.
+        {{0, 0}, {4, 0}, {4, 4}, {2, 0.001f}, {0, 4}},
+        // Near-duplicate points that are not neighbours.
+        {{0, 0}, {3, 0}, {3, 3}, {0.002f, 0.001f}, {0, 3}},
+    };
+    for (int method : {0, 1}) {
+        MethodSetting setting(method);
+        for (float radius : {0.0f, 0.1f}) {
+            for (const Outline& outline : cases) {
+                SCOPED_TRACE(testing::Message() << "method " << method << ", radius " << radius
+                                                << ", case of " << outline.size() << " points");
+                Built b;
+                build(b, outline, MFST_POLYGON, radius);
+                b2AABB box;
+                box.lowerBound = box.upperBound = outline[0];
+                for (b2Vec2 v : outline) {
+                    box.lowerBound = b2Min(box.lowerBound, v - b2Vec2(radius, radius));
+                    box.upperBound = b2Max(box.upperBound, v + b2Vec2(radius, radius));
+                }
+                for (b2Fixture* f : b.shape->getPieces()) {
+                    if (f->GetShape()->GetType() != b2Shape::e_polygon)
+                        continue;
+                    const std::vector<b2Vec2> points = polygonPoints(f);
+                    EXPECT_GE(points.size(), 3u);
+                    EXPECT_GT(areaOfPolygon(points), 0);
+                    // The engine's fallback for a refused hull is a 2x2 box.
+                    for (b2Vec2 p : points)
+                        EXPECT_TRUE(aabbContainsPoint(box, p)) << p.x << "," << p.y;
+                }
+            }
+        }
+    }
+}
+
+TEST(FixtureConstruction, TooSmallTriangleIsReportedAndLeftOut)
+{
+    MethodSetting setting(1);
+    LogCapture log;
+    Built b;
+    build(b, {{0, 0}, {2, 0}, {1, 1e-7f}}, MFST_POLYGON, 0);
+    EXPECT_EQ(0, b.shape->getNumPieces());
+    EXPECT_TRUE(log.text().contains("Triangle was not created because the area is too small (body coords): ("))
+        << log.text().toStdString();
+}
+
+TEST(FixtureRebuild, QueuedFixturesAreBuiltMappedAndMarked)
+{
+    FixtureScene scene;
+    MetaFixture* good = fixtureWith(scene, s_notch, {{MFST_POLYGON, 0}});
+    MetaFixture* crossed = scene.fixture({{0, 0}, {1, 1}, {1, 0}, {0, 1}}, {{MFST_POLYGON, 0}, {MFST_CIRCLE, 0.5f}});
+    MetaFixture* closeEnds = scene.fixture({{0, 0}, {1, 0}, {1, 1}, {0, 0.001f}}, {{MFST_LINE, 0}});
+    ASSERT_EQ(3u, scene.doc.getFixturesToReconstruct().size());
+
+    scene.doc.reconstructB2Fixtures();
+    EXPECT_TRUE(scene.doc.getFixturesToReconstruct().empty());
+    EXPECT_FALSE(scene.doc.isInvalidFixture(good));
+    EXPECT_TRUE(scene.doc.isInvalidFixture(crossed));
+    EXPECT_TRUE(scene.doc.isInvalidFixture(closeEnds));
+    // An invalid outline still gets what its shapes can build: here the circles.
+    EXPECT_EQ(0, crossed->getShape(0)->getNumPieces());
+    EXPECT_EQ(4, crossed->getShape(1)->getNumPieces());
+    // The chain check includes the wrap-around pair, even for an open line.
+    EXPECT_EQ(0, closeEnds->getShape(0)->getNumPieces());
+
+    for (b2Fixture* f = scene.body->getB2Body()->GetFixtureList(); f; f = f->GetNext())
+        EXPECT_NE(nullptr, scene.doc.getMetaFixtureForb2Fixture(f));
+    std::set<b2Fixture*> before;
+    good->getB2Fixtures(before);
+    ASSERT_EQ(2u, before.size());
+    for (b2Fixture* f : before)
+        EXPECT_EQ(good, scene.doc.getMetaFixtureForb2Fixture(f));
+
+    // Mending the crossing and rebuilding makes the fixture valid; the old
+    // pieces leave the map.
+    std::vector<b2Vec2> mended = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    crossed->setVertices(mended);
+    std::set<b2Fixture*> oldCircles;
+    crossed->getB2Fixtures(oldCircles);
+    scene.doc.queueFixtureForReconstruction(crossed);
+    scene.doc.reconstructB2Fixtures();
+    EXPECT_FALSE(scene.doc.isInvalidFixture(crossed));
+    EXPECT_EQ(1, crossed->getShape(0)->getNumPieces());
+    std::set<b2Fixture*> now;
+    crossed->getB2Fixtures(now);
+    for (b2Fixture* f : now)
+        EXPECT_EQ(crossed, scene.doc.getMetaFixtureForb2Fixture(f));
+    for (b2Fixture* f : oldCircles)
+        if (!now.count(f))
+            EXPECT_EQ(nullptr, scene.doc.getMetaFixtureForb2Fixture(f));
+
+    // An empty queue changes nothing.
+    scene.doc.reconstructB2Fixtures();
+    EXPECT_EQ(1, crossed->getShape(0)->getNumPieces());
+}
+
+TEST(FixtureRebuild, WaitsForTheContentLockHeldElsewhere)
+{
+    FixtureScene scene;
+    MetaFixture* f = fixtureWith(scene, s_square, {{MFST_POLYGON, 0}});
+    scene.doc.lockContent();
+    std::atomic<bool> done(false);
+    std::thread rebuild([&] {
+        scene.doc.reconstructB2Fixtures();
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(done);
+    EXPECT_EQ(0, f->getShape(0)->getNumPieces());
+    scene.doc.unlockContent();
+    rebuild.join();
+    EXPECT_EQ(1, f->getShape(0)->getNumPieces());
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "geometry/polygonDecomposition.h"
+
+#include "app/Log.h"
+#include "app/kelpmath.h"
+#include "geometry/polygonPieces.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace {
+
+using Pieces = std::vector<std::vector<b2Vec2>>;
+
+const QString s_fallback = "  WARNING]: Bayazit decomposition attempt failed, falling back to poly2tri for fixture: %1";
+const QString s_winding = "  WARNING]:     This can be caused by using polygons with a non-counter-clockwise winding";
+const QString s_area = "  WARNING]:     This can be caused by the decomposition calculation producing a sub-polygon with too small an area.";
+
+// Runs the construction with the log in a file of its own; lines without their time.
+class PolygonPiecesOfOutline : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath("test.log");
+        m_savedLevel = g_log.m_minLevel;
+        g_log.m_minLevel = LL_INFO;
+        g_log.setFile(m_path.toStdString(), true);
+    }
+    void TearDown() override
+    {
+        g_log.setFile(std::string(), true);
+        g_log.m_minLevel = m_savedLevel;
+    }
+    bool run(const std::vector<b2Vec2>& outline, int method, Pieces& pieces)
+    {
+        return polygonPiecesOfOutline(outline, method, "fixture7", pieces);
+    }
+    QStringList logLines() const
+    {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        for (QString& line : lines)
+            line = line.mid(line.indexOf('[') + 1);
+        return lines;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    int m_savedLevel = 0;
+};
+
+float totalArea(const Pieces& pieces)
+{
+    float total = 0;
+    for (const std::vector<b2Vec2>& piece : pieces)
+        total += areaOfPolygon(piece);
+    return total;
+}
+
+TEST_F(PolygonPiecesOfOutline, ConvexQuadrilateralIsOnePieceWithoutMessages)
+{
+    Pieces pieces;
+    ASSERT_TRUE(run({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 0, pieces));
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0], (std::vector<b2Vec2>{{0, 0}, {2, 0}, {2, 1}, {0, 1}}));
+    EXPECT_TRUE(logLines().isEmpty()) << logLines().join('\n').toStdString();
+}
+
+TEST_F(PolygonPiecesOfOutline, ConvexTwelveGonSplitsIntoTwoSevens)
+{
+    std::vector<b2Vec2> outline;
+    for (int k = 0; k < 12; k++)
+        outline.emplace_back(std::cos(k * float(M_PI) / 6), std::sin(k * float(M_PI) / 6));
+    Pieces pieces;
+    ASSERT_TRUE(run(outline, 0, pieces));
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0], std::vector<b2Vec2>(outline.begin(), outline.begin() + 7));
+    std::vector<b2Vec2> second(outline.begin() + 6, outline.end());
+    second.push_back(outline[0]);
+    EXPECT_EQ(pieces[1], second);
+}
+
+TEST_F(PolygonPiecesOfOutline, ConcaveOutlineKeepsTheDecompositionOrder)
+{
+    Pieces pieces;
+    ASSERT_TRUE(run({{0, 0}, {6, 0}, {6, 4}, {3, 1}, {0, 4}}, 0, pieces));
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0], (std::vector<b2Vec2>{{3, 0}, {6, 0}, {6, 4}, {3, 1}}));
+    EXPECT_EQ(pieces[1], (std::vector<b2Vec2>{{3, 1}, {0, 4}, {0, 0}, {3, 0}}));
+    EXPECT_TRUE(logLines().isEmpty());
+}
+
+TEST_F(PolygonPiecesOfOutline, ClockwiseSquareFallsBackWithTheWindingReason)
+{
+    Pieces pieces;
+    ASSERT_TRUE(run({{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 0, pieces));
+    EXPECT_EQ(logLines(), (QStringList{s_fallback.arg("fixture7"), s_winding}));
+    EXPECT_EQ(pieces.size(), 2u);
+    EXPECT_FLOAT_EQ(totalArea(pieces), 1);
+}
+
+TEST_F(PolygonPiecesOfOutline, TriangulateOnlyMethodGivesNoWarning)
+{
+    Pieces pieces;
+    ASSERT_TRUE(run({{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}}, 1, pieces));
+    EXPECT_TRUE(logLines().isEmpty());
+    EXPECT_EQ(pieces.size(), 4u);
+    EXPECT_FLOAT_EQ(totalArea(pieces), 12);
+}
+
+// The sliver passes the area rule but the engine would weld two of its
+// points and assert: it must never be handed over as a piece.
+TEST_F(PolygonPiecesOfOutline, SliverNeverBecomesAPiece)
+{
+    const std::vector<b2Vec2> sliver{{0, 0}, {1, 0}, {1, 0.001f}};
+    Pieces pieces;
+    ASSERT_TRUE(run(sliver, 0, pieces));
+    EXPECT_TRUE(pieces.empty());
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], s_fallback.arg("fixture7"));
+    EXPECT_EQ(lines[1], s_area);
+    EXPECT_TRUE(lines[2].startsWith("* ERROR  ]: Triangle was not created because the area is too small (body coords): ("));
+}
+
+TEST_F(PolygonPiecesOfOutline, TinyTriangleIsLeftOutWithTheSixCoordinates)
+{
+    Pieces pieces;
+    ASSERT_TRUE(run({{0, 0}, {1, 0}, {0.5f, 1e-7f}}, 1, pieces));
+    EXPECT_TRUE(pieces.empty());
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 1);
+    const QRegularExpression pattern(
+        R"(^\* ERROR  \]: Triangle was not created because the area is too small \(body coords\): )"
+        R"(\((\d\.\d{6}){2}\),\((\d\.\d{6}){2}\),\((\d\.\d{6}){2}\) $)");
+    EXPECT_TRUE(pattern.match(lines[0]).hasMatch()) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("(0.5000000.000000)"));
+}
+
+TEST_F(PolygonPiecesOfOutline, RefusedTriangulationEndsWithoutPieces)
+{
+    Pieces pieces{{{9, 9}}};
+    EXPECT_FALSE(run({{0, 0}, {2, 2}, {2, 0}, {0, 2}}, 1, pieces));
+    EXPECT_TRUE(pieces.empty());
+    EXPECT_EQ(logLines(), QStringList{"  WARNING]: Unauthorized intersections of constraints"});
+}
+
+// Whatever the outline, every piece handed out is one the engine takes.
+TEST_F(PolygonPiecesOfOutline, EveryPieceIsFitForTheEngine)
+{
+    const std::vector<std::vector<b2Vec2>> outlines{
+        {{0, 0}, {6, 0}, {6, 4}, {3, 3}, {0, 4}},
+        {{0, 0}, {10, 0}, {10, 1}, {5.001f, 1}, {5, 0.0015f}, {4.999f, 1}, {0, 1}}, // thin slit
+        {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}},
+    };
+    for (int method : {0, 1}) {
+        for (const std::vector<b2Vec2>& outline : outlines) {
+            Pieces pieces;
+            run(outline, method, pieces);
+            for (const std::vector<b2Vec2>& piece : pieces) {
+                EXPECT_GE(piece.size(), 3u);
+                EXPECT_LE(piece.size(), 8u);
+                EXPECT_TRUE(isAcceptablePolygonPiece(piece));
+            }
+        }
+    }
+}
+
+} // namespace

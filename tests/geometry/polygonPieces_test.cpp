@@ -1,0 +1,74 @@
+#include "geometry/polygonPieces.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+TEST(PolygonPieceCheck, TableOfPieces)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case { const char* name; std::vector<b2Vec2> piece; PieceFault fault; };
+    const Case cases[] = {
+        {"fine triangle", {{0, 0}, {1, 0}, {0, 1}}, PieceFault::None},
+        {"fine octagon", {{2, 0}, {3, 0}, {4, 1}, {4, 2}, {3, 3}, {2, 3}, {1, 2}, {1, 1}}, PieceFault::None},
+        // The engine drops the middle point from its hull; that is harmless.
+        {"collinear point on an edge", {{0, 0}, {1, 0}, {2, 0}, {0, 1}}, PieceFault::None},
+        {"clockwise", {{0, 0}, {0, 1}, {1, 0}}, PieceFault::Area},
+        {"all collinear", {{0, 0}, {1, 0}, {2, 0}}, PieceFault::Area},
+        {"tiny area", {{0, 0}, {1e-3f, 0}, {0, 1e-4f}}, PieceFault::Area},
+        // Area 5e-4 passes the area rule, but the engine welds the two
+        // points 0.001 apart and is left with 2 (an assertion).
+        {"sliver with welded points", {{0, 0}, {1, 0}, {1, 0.001f}}, PieceFault::Area},
+        {"near duplicate in a quad", {{0, 0}, {1, 0}, {1.002f, 0.001f}, {1, 1}}, PieceFault::Area},
+        {"exact duplicate", {{0, 0}, {1, 0}, {1, 0}, {0, 1}}, PieceFault::Coincident},
+        {"two points", {{0, 0}, {1, 0}}, PieceFault::Area},
+        {"nine points", {{0, 0}, {1, 0}, {2, 0.1f}, {3, 0.3f}, {4, 1}, {3, 2}, {2, 2.5f}, {1, 2.6f}, {0, 2}}, PieceFault::Area},
+        {"not a number", {{0, 0}, {1, 0}, {nan, 1}}, PieceFault::Area},
+        {"infinite", {{0, 0}, {1, 0}, {0, INFINITY}}, PieceFault::Area},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(checkPolygonPiece(c.piece), c.fault) << c.name;
+        EXPECT_EQ(isAcceptablePolygonPiece(c.piece), c.fault == PieceFault::None) << c.name;
+    }
+}
+
+// Every piece the check accepts must go through the engine without an
+// assertion (which would end this program) and keep at least a triangle.
+TEST(PolygonPieceCheck, AcceptedPiecesAreTakenByTheEngine)
+{
+    std::mt19937 random(2026);
+    std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> nudge(-0.004f, 0.004f);
+    std::uniform_int_distribution<int> count(3, 8);
+    int accepted = 0;
+    for (int round = 0; round < 20000; round++) {
+        std::vector<b2Vec2> piece;
+        const int n = count(random);
+        const float scale = round % 3 == 0 ? 0.01f : 1.0f;
+        for (int k = 0; k < n; k++) {
+            // Now and then a point right next to an earlier one or on a line through two.
+            if (k >= 2 && round % 4 == 1)
+                piece.push_back(piece[k - 1] + b2Vec2(nudge(random), nudge(random)));
+            else if (k >= 2 && round % 4 == 2)
+                piece.push_back(piece[k - 1] + (piece[k - 1] - piece[k - 2]));
+            else
+                piece.emplace_back(scale * coordinate(random), scale * coordinate(random));
+        }
+        if (!isAcceptablePolygonPiece(piece))
+            continue;
+        accepted++;
+        b2PolygonShape shape;
+        shape.Set(piece.data(), int(piece.size()));
+        EXPECT_GE(shape.m_count, 3);
+        // Not the engine's silent 2x2 box.
+        EXPECT_FALSE(shape.m_count == 4 && shape.m_vertices[0] == b2Vec2(-1, -1));
+    }
+    EXPECT_GT(accepted, 100);
+}
+
+} // namespace
