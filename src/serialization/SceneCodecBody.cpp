@@ -1,0 +1,144 @@
+#include "serialization/SceneCodec.h"
+
+// Body records: one element of "body", its fixtures in "fixture".
+
+Json::Value SceneCodec::b2j(b2Body* body)
+{
+    Json::Value record;
+    auto passes = [&](const char* key) { return shouldExportProperty(body, std::string("/world/body/") + key); };
+
+    const std::string name = getBodyName(body);
+    if (!name.empty() && passes("name"))
+        record["name"] = name;
+    const std::string path = getBodyPath(body);
+    if (!path.empty() && passes("path"))
+        record["path"] = path;
+    if (passes("type"))
+        record["type"] = int(body->GetType());
+    if (passes("position"))
+        vecToJson("position", body->GetPosition(), record, -1);
+    if (passes("angle"))
+        floatToJson("angle", body->GetAngle(), record);
+    if (passes("linearVelocity"))
+        vecToJson("linearVelocity", body->GetLinearVelocity(), record, -1);
+    if (passes("angularVelocity"))
+        floatToJson("angularVelocity", body->GetAngularVelocity(), record);
+    if (body->GetLinearDamping() != 0 && passes("linearDamping"))
+        floatToJson("linearDamping", body->GetLinearDamping(), record);
+    if (body->GetAngularDamping() != 0 && passes("angularDamping"))
+        floatToJson("angularDamping", body->GetAngularDamping(), record);
+    if (body->GetGravityScale() != 1 && passes("gravityScale"))
+        floatToJson("gravityScale", body->GetGravityScale(), record);
+    if (body->IsBullet() && passes("bullet"))
+        record["bullet"] = true;
+    if (!body->IsSleepingAllowed() && passes("allowSleep"))
+        record["allowSleep"] = false;
+    if (body->IsAwake() && passes("awake"))
+        record["awake"] = true;
+    if (!body->IsEnabled() && passes("active"))
+        record["active"] = false;
+    if (body->IsFixedRotation() && passes("fixedRotation"))
+        record["fixedRotation"] = true;
+
+    b2MassData massData;
+    body->GetMassData(&massData);
+    // GetMassData gives the inertia about the origin already.
+    if (massData.mass != 0 && passes("massData-mass"))
+        floatToJson("massData-mass", massData.mass, record);
+    if ((massData.center.x != 0 || massData.center.y != 0) && passes("massData-center")) {
+        floatToJson("x", massData.center.x, record["massData-center"]);
+        floatToJson("y", massData.center.y, record["massData-center"]);
+    }
+    if (massData.I != 0 && passes("massData-I"))
+        floatToJson("massData-I", massData.I, record);
+
+    if (shouldExport_general("/world/body/fixture")) {
+        Json::Value fixtures(Json::arrayValue);
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+            if (!shouldExportItem(fixture))
+                continue;
+            Json::Value fixtureRecord = b2j(fixture);
+            if (fixtureRecord.isNull())
+                fixtureRecord = Json::Value(Json::objectValue);
+            fixtures.append(std::move(fixtureRecord));
+        }
+        if (!fixtures.empty())
+            record["fixture"] = std::move(fixtures);
+    }
+
+    if (shouldExport_general("/world/body/customProperties")) {
+        Json::Value custom = writeCustomPropertiesToJson_general(body, CPHT_BODY);
+        if (!custom.empty())
+            record["customProperties"] = std::move(custom);
+    }
+    return record;
+}
+
+b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
+{
+    const std::string where = m_readingWhere;
+    const int type = readInt(record, "type", 0);
+    if (type < b2_staticBody || type > b2_dynamicBody) {
+        reportProblem("Refused " + where + ": type " + std::to_string(type) + " is not 0, 1 or 2");
+        return nullptr;
+    }
+
+    b2BodyDef def;
+    def.type = b2BodyType(type);
+    def.position = readVec(record, "position", b2Vec2(0, 0));
+    def.angle = readFloat(record, "angle", 0);
+    def.linearVelocity = readVec(record, "linearVelocity", b2Vec2(0, 0));
+    def.angularVelocity = readFloat(record, "angularVelocity", 0);
+    def.linearDamping = readFloat(record, "linearDamping", 0);
+    def.angularDamping = readFloat(record, "angularDamping", 0);
+    def.gravityScale = readFloat(record, "gravityScale", 1);
+    def.allowSleep = readBool(record, "allowSleep", true);
+    def.awake = readBool(record, "awake", false);
+    def.fixedRotation = readBool(record, "fixedRotation", false);
+    def.bullet = readBool(record, "bullet", false);
+    def.enabled = readBool(record, "active", true);
+    // Box2D asserts on negative damping.
+    if (def.linearDamping < 0) {
+        reportProblem("Ignored " + where + " \"linearDamping\": negative");
+        def.linearDamping = 0;
+    }
+    if (def.angularDamping < 0) {
+        reportProblem("Ignored " + where + " \"angularDamping\": negative");
+        def.angularDamping = 0;
+    }
+
+    b2Body* body = world->CreateBody(&def);
+    const std::string name = readString(record, "name");
+    if (!name.empty())
+        setBodyName(body, name.c_str());
+
+    const Json::Value& fixtures = jsonMember(record, "fixture");
+    if (!fixtures.isNull() && !fixtures.isArray())
+        reportProblem("Ignored " + where + " \"fixture\": not an array");
+    for (Json::ArrayIndex i = 0; !jsonElement(fixtures, i).isNull(); i++) {
+        m_readingWhere = "fixture " + std::to_string(i) + " of " + where;
+        const Json::Value& element = fixtures[i];
+        if (!element.isObject()) {
+            reportProblem("Refused " + m_readingWhere + ": not a JSON object");
+            continue;
+        }
+        b2Fixture* fixture = j2b2Fixture(body, element);
+        if (fixture)
+            readCustomPropertiesFromJson(fixture, element);
+    }
+    m_readingWhere = where;
+
+    b2MassData massData;
+    massData.mass = readFloat(record, "massData-mass", 0);
+    massData.center = readVec(record, "massData-center", b2Vec2(0, 0));
+    massData.I = readFloat(record, "massData-I", 0);
+    // Box2D asserts that a used inertia stays positive about the centre of mass.
+    const float usedMass = massData.mass > 0 ? massData.mass : 1;
+    if (type == b2_dynamicBody && !def.fixedRotation && massData.I > 0
+        && !(massData.I - usedMass * b2Dot(massData.center, massData.center) > 0)) {
+        reportProblem("Ignored " + where + " \"massData-I\": not above mass times the squared centre distance");
+        massData.I = 0;
+    }
+    body->SetMassData(&massData);
+    return body;
+}

@@ -1,0 +1,286 @@
+#include "serialization/SceneCodec.h"
+
+#include <cmath>
+#include <cstdio>
+
+// Fixture records: material, 32-bit filter and exactly one shape.
+
+void SceneCodec::writeShape(b2Fixture* fixture, Json::Value& record)
+{
+    auto passes = [&](const std::string& path) { return shouldExport_general("/world/body/fixture/" + path); };
+    b2Shape* shape = fixture->GetShape();
+    switch (shape->GetType()) {
+    case b2Shape::e_circle: {
+        if (!passes("circle"))
+            break;
+        b2CircleShape* circle = static_cast<b2CircleShape*>(shape);
+        Json::Value& out = record["circle"];
+        out = Json::Value(Json::objectValue);
+        if (passes("circle/radius"))
+            floatToJson("radius", circle->m_radius, out);
+        if (passes("circle/center"))
+            vecToJson("center", circle->m_p, out, -1);
+        break;
+    }
+    case b2Shape::e_edge: {
+        if (!passes("edge"))
+            break;
+        b2EdgeShape* edge = static_cast<b2EdgeShape*>(shape);
+        Json::Value& out = record["edge"];
+        out = Json::Value(Json::objectValue);
+        if (passes("edge/vertex1"))
+            vecToJson("vertex1", edge->m_vertex1, out, -1);
+        if (passes("edge/vertex2"))
+            vecToJson("vertex2", edge->m_vertex2, out, -1);
+        if (edge->m_hasVertex0 && passes("edge/hasVertex0"))
+            out["hasVertex0"] = true;
+        if (edge->m_hasVertex3 && passes("edge/hasVertex3"))
+            out["hasVertex3"] = true;
+        if (edge->m_hasVertex0 && passes("edge/vertex0"))
+            vecToJson("vertex0", edge->m_vertex0, out, -1);
+        if (edge->m_hasVertex3 && passes("edge/vertex3"))
+            vecToJson("vertex3", edge->m_vertex3, out, -1);
+        break;
+    }
+    case b2Shape::e_polygon: {
+        if (!passes("polygon"))
+            break;
+        b2PolygonShape* polygon = static_cast<b2PolygonShape*>(shape);
+        Json::Value& out = record["polygon"];
+        out = Json::Value(Json::objectValue);
+        if (passes("polygon/vertices"))
+            for (int32 i = 0; i < polygon->m_count && i < b2_maxPolygonVertices; i++)
+                vecToJson("vertices", polygon->m_vertices[i], out, i);
+        break;
+    }
+    case b2Shape::e_chain: {
+        if (!passes("chain"))
+            break;
+        b2ChainShape* chain = static_cast<b2ChainShape*>(shape);
+        Json::Value& out = record["chain"];
+        out = Json::Value(Json::objectValue);
+        if (passes("chain/vertices"))
+            for (int32 i = 0; i < chain->m_count; i++)
+                vecToJson("vertices", chain->m_vertices[i], out, i);
+        if (chain->m_hasPrevVertex && passes("chain/hasPrevVertex"))
+            out["hasPrevVertex"] = true;
+        if (chain->m_hasNextVertex && passes("chain/hasNextVertex"))
+            out["hasNextVertex"] = true;
+        if (chain->m_hasPrevVertex && passes("chain/prevVertex"))
+            vecToJson("prevVertex", chain->m_prevVertex, out, -1);
+        if (chain->m_hasNextVertex && passes("chain/nextVertex"))
+            vecToJson("nextVertex", chain->m_nextVertex, out, -1);
+        break;
+    }
+    default:
+        std::printf("Unknown shape type : %d\n", int(shape->GetType()));
+    }
+}
+
+Json::Value SceneCodec::b2j(b2Fixture* fixture)
+{
+    Json::Value record;
+    auto passes = [&](const char* key) {
+        return shouldExportProperty(fixture, std::string("/world/body/fixture/") + key);
+    };
+    const std::string name = getFixtureName(fixture);
+    if (!name.empty() && passes("name"))
+        record["name"] = name;
+    if (fixture->GetRestitution() != 0 && passes("restitution"))
+        floatToJson("restitution", fixture->GetRestitution(), record);
+    if (fixture->GetFriction() != 0 && passes("friction"))
+        floatToJson("friction", fixture->GetFriction(), record);
+    if (fixture->GetDensity() != 0 && passes("density"))
+        floatToJson("density", fixture->GetDensity(), record);
+    if (fixture->IsSensor() && passes("sensor"))
+        record["sensor"] = true;
+    const b2Filter& filter = fixture->GetFilterData();
+    if (filter.categoryBits != 1 && passes("filter-categoryBits"))
+        record["filter-categoryBits"] = Json::UInt(filter.categoryBits);
+    if (filter.maskBits != 0xFFFF && passes("filter-maskBits"))
+        record["filter-maskBits"] = Json::UInt(filter.maskBits);
+    if (filter.groupIndex != 0 && passes("filter-groupIndex"))
+        record["filter-groupIndex"] = Json::Int(filter.groupIndex);
+
+    writeShape(fixture, record);
+
+    if (shouldExport_general("/world/body/fixture/customProperties")) {
+        Json::Value custom = writeCustomPropertiesToJson_general(fixture, CPHT_FIXTURE);
+        if (!custom.empty())
+            record["customProperties"] = std::move(custom);
+    }
+    return record;
+}
+
+// Box2D asserts that neighbouring chain vertices lie farther apart than the slop.
+static bool chainVerticesApart(const std::vector<b2Vec2>& vertices)
+{
+    for (size_t i = 1; i < vertices.size(); i++)
+        if (!(b2DistanceSquared(vertices[i - 1], vertices[i]) > b2_linearSlop * b2_linearSlop))
+            return false;
+    return true;
+}
+
+// Whether b2PolygonShape::Set keeps a proper hull of these points: it welds
+// points closer than half the slop, wraps the rest and asserts when fewer than
+// three remain, when an edge is degenerate or when the area vanishes.
+static bool polygonHullValid(const std::vector<b2Vec2>& points)
+{
+    std::vector<b2Vec2> ps;
+    for (const b2Vec2& v : points) {
+        bool unique = true;
+        for (const b2Vec2& p : ps)
+            if (b2DistanceSquared(v, p) < (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop))
+                unique = false;
+        if (unique)
+            ps.push_back(v);
+    }
+    const int n = int(ps.size());
+    if (n < 3)
+        return false;
+    int i0 = 0;
+    for (int i = 1; i < n; i++)
+        if (ps[i].x > ps[i0].x || (ps[i].x == ps[i0].x && ps[i].y < ps[i0].y))
+            i0 = i;
+    std::vector<int> hull;
+    int ih = i0;
+    for (;;) {
+        if (int(hull.size()) >= b2_maxPolygonVertices)
+            return false;
+        hull.push_back(ih);
+        int ie = 0;
+        for (int j = 1; j < n; j++) {
+            if (ie == ih) {
+                ie = j;
+                continue;
+            }
+            const b2Vec2 r = ps[ie] - ps[hull.back()];
+            const b2Vec2 v = ps[j] - ps[hull.back()];
+            const float c = b2Cross(r, v);
+            if (c < 0 || (c == 0 && v.LengthSquared() > r.LengthSquared()))
+                ie = j;
+        }
+        ih = ie;
+        if (ie == i0)
+            break;
+    }
+    const int m = int(hull.size());
+    if (m < 3)
+        return false;
+    float area = 0;
+    const b2Vec2 s = ps[hull[0]];
+    for (int i = 0; i < m; i++) {
+        const b2Vec2 a = ps[hull[i]];
+        const b2Vec2 b = ps[hull[(i + 1) % m]];
+        if (!((b - a).LengthSquared() > b2_epsilon * b2_epsilon))
+            return false;
+        area += 0.5f * b2Cross(a - s, b - s);
+    }
+    return area > b2_epsilon;
+}
+
+b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
+{
+    if (record.isNull())
+        return nullptr;
+    const std::string where = m_readingWhere;
+    b2FixtureDef def;
+    def.restitution = readFloat(record, "restitution", 0);
+    def.friction = readFloat(record, "friction", 0);
+    def.density = readFloat(record, "density", 0);
+    def.isSensor = readBool(record, "sensor", false);
+    def.filter.categoryBits = readUInt32(record, "filter-categoryBits", 1);
+    def.filter.maskBits = readUInt32(record, "filter-maskBits", 0xFFFF);
+    def.filter.groupIndex = readInt(record, "filter-groupIndex", 0);
+    if (def.density < 0) {
+        reportProblem("Ignored " + where + " \"density\": negative");
+        def.density = 0;
+    }
+
+    auto refuse = [&](const std::string& why) {
+        reportProblem("Refused " + where + ": " + why);
+        return nullptr;
+    };
+
+    b2CircleShape circle;
+    b2EdgeShape edge;
+    b2ChainShape chain;
+    b2PolygonShape polygon;
+    std::vector<b2Vec2> vertices;
+
+    if (!jsonMember(record, "circle").isNull()) {
+        const Json::Value& shape = record["circle"];
+        circle.m_radius = readFloat(shape, "radius", 0);
+        circle.m_p = readVec(shape, "center", b2Vec2(0, 0));
+        if (circle.m_radius < 0)
+            return refuse("negative circle radius");
+        def.shape = &circle;
+    } else if (!jsonMember(record, "edge").isNull()) {
+        const Json::Value& shape = record["edge"];
+        const b2Vec2 v1 = readVec(shape, "vertex1", b2Vec2(0, 0));
+        const b2Vec2 v2 = readVec(shape, "vertex2", b2Vec2(0, 0));
+        edge.SetTwoSided(v1, v2);
+        edge.m_hasVertex0 = readBool(shape, "hasVertex0", false);
+        edge.m_hasVertex3 = readBool(shape, "hasVertex3", false);
+        if (edge.m_hasVertex0)
+            edge.m_vertex0 = readVec(shape, "vertex0", b2Vec2(0, 0));
+        if (edge.m_hasVertex3)
+            edge.m_vertex3 = readVec(shape, "vertex3", b2Vec2(0, 0));
+        def.shape = &edge;
+    } else if (!jsonMember(record, "loop").isNull()) {
+        if (!readVertices(record["loop"], vertices))
+            return refuse("loop vertices that are not finite numbers");
+        if (vertices.size() < 3)
+            return refuse("a loop needs at least 3 vertices");
+        if (!chainVerticesApart(vertices))
+            return refuse("loop vertices closer together than the engine allows");
+        chain.CreateLoop(vertices.data(), int32(vertices.size()));
+        def.shape = &chain;
+    } else if (!jsonMember(record, "chain").isNull()) {
+        const Json::Value& shape = record["chain"];
+        if (!readVertices(shape, vertices))
+            return refuse("chain vertices that are not finite numbers");
+        if (vertices.size() < 2)
+            return refuse("a chain needs at least 2 vertices");
+        if (!chainVerticesApart(vertices))
+            return refuse("chain vertices closer together than the engine allows");
+        chain.CreateChain(vertices.data(), int32(vertices.size()));
+        if (readBool(shape, "hasPrevVertex", false))
+            chain.SetPrevVertex(readVec(shape, "prevVertex", b2Vec2(0, 0)));
+        if (readBool(shape, "hasNextVertex", false))
+            chain.SetNextVertex(readVec(shape, "nextVertex", b2Vec2(0, 0)));
+        def.shape = &chain;
+    } else if (!jsonMember(record, "polygon").isNull()) {
+        const Json::Value& shape = record["polygon"];
+        const Json::Value& xs = jsonMember(jsonMember(shape, "vertices"), "x");
+        const size_t n = xs.isArray() ? xs.size() : 0;
+        if (n > b2_maxPolygonVertices) {
+            std::printf("Ignoring polygon fixture with too many vertices.\n");
+            return nullptr;
+        }
+        if (n < 2) {
+            std::printf("Ignoring polygon fixture less than two vertices.\n");
+            return nullptr;
+        }
+        if (!readVertices(shape, vertices))
+            return refuse("polygon vertices that are not finite numbers");
+        if (n == 2) {
+            std::printf("Creating edge shape instead of polygon with two vertices.\n");
+            edge.SetTwoSided(vertices[0], vertices[1]);
+            def.shape = &edge;
+        } else {
+            if (!polygonHullValid(vertices))
+                return refuse("a polygon whose hull is degenerate");
+            polygon.Set(vertices.data(), int32(n));
+            def.shape = &polygon;
+        }
+    } else {
+        return nullptr;
+    }
+
+    b2Fixture* fixture = body->CreateFixture(&def);
+    const std::string name = readString(record, "name");
+    if (!name.empty())
+        setFixtureName(fixture, name.c_str());
+    return fixture;
+}

@@ -1,0 +1,191 @@
+#include "serialization/SceneCodec.h"
+
+#include <cmath>
+
+// Joint records, reading. Bodies are named by their positions in "body", gear
+// joints' joints by their positions among the joints read. Every definition
+// that Box2D would assert on is refused before the joint is made.
+
+namespace {
+
+struct JointReader
+{
+    SceneCodec& codec;
+    const Json::Value& record;
+
+    float number(const char* key) { return codec.readFloat(record, key, 0); }
+    b2Vec2 vector(const char* key) { return codec.readVec(record, key, b2Vec2(0, 0)); }
+    bool flag(const char* key) { return codec.readBool(record, key, false); }
+    void anchors(b2Vec2& a, b2Vec2& b)
+    {
+        a = vector("anchorA");
+        b = vector("anchorB");
+    }
+};
+
+} // namespace
+
+// The joint read at a position, or null (reported) when there is none that
+// Box2D can gear: the writer's -1, a position past the joints read, a joint
+// that was refused, or a joint other than revolute and prismatic.
+static b2Joint* gearedJoint(SceneCodec& codec, const Json::Value& record, const char* key)
+{
+    const int index = codec.readInt(record, key, -1);
+    b2Joint* joint = index >= 0 && size_t(index) < codec.m_joints.size() ? codec.m_joints[size_t(index)] : nullptr;
+    if (!joint) {
+        codec.reportProblem("Refused " + codec.m_readingWhere + ": \"" + key + "\" names no joint that was read");
+        return nullptr;
+    }
+    if (joint->GetType() != e_revoluteJoint && joint->GetType() != e_prismaticJoint) {
+        codec.reportProblem("Refused " + codec.m_readingWhere + ": \"" + key
+                            + "\" names a joint that is neither revolute nor prismatic");
+        return nullptr;
+    }
+    if (joint->GetBodyB()->GetType() != b2_dynamicBody) {
+        codec.reportProblem("Refused " + codec.m_readingWhere + ": the second body of \"" + key
+                            + "\" is not dynamic");
+        return nullptr;
+    }
+    return joint;
+}
+
+b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
+{
+    const std::string where = m_readingWhere;
+    auto refuse = [&](const std::string& why) -> b2Joint* {
+        reportProblem("Refused " + where + ": " + why);
+        return nullptr;
+    };
+    const int indexA = readInt(record, "bodyA", 0);
+    const int indexB = readInt(record, "bodyB", 0);
+    const int count = int(m_bodies.size());
+    // Unknown numbers and types are refused quietly, as files of other writers may carry them.
+    if (indexA < 0 || indexA >= count || indexB < 0 || indexB >= count)
+        return nullptr;
+    b2Body* bodyA = m_bodies[size_t(indexA)];
+    b2Body* bodyB = m_bodies[size_t(indexB)];
+    if (!bodyA || !bodyB)
+        return refuse("a body that was refused");
+    if (bodyA == bodyB)
+        return refuse("both ends on the same body");
+
+    const std::string type = readString(record, "type");
+    JointReader in{*this, record};
+    b2RevoluteJointDef revolute;
+    b2PrismaticJointDef prismatic;
+    b2DistanceJointDef distance;
+    b2PulleyJointDef pulley;
+    b2MouseJointDef mouse;
+    b2GearJointDef gear;
+    b2WheelJointDef wheel;
+    b2WeldJointDef weld;
+    b2FrictionJointDef friction;
+    b2RopeJointDef rope;
+    b2MotorJointDef motor;
+    b2JointDef* def = nullptr;
+
+    if (type == "revolute") {
+        in.anchors(revolute.localAnchorA, revolute.localAnchorB);
+        revolute.referenceAngle = in.number("refAngle");
+        revolute.enableLimit = in.flag("enableLimit");
+        revolute.lowerAngle = in.number("lowerLimit");
+        revolute.upperAngle = in.number("upperLimit");
+        revolute.enableMotor = in.flag("enableMotor");
+        revolute.motorSpeed = in.number("motorSpeed");
+        revolute.maxMotorTorque = in.number("maxMotorTorque");
+        def = &revolute;
+    } else if (type == "prismatic") {
+        in.anchors(prismatic.localAnchorA, prismatic.localAnchorB);
+        prismatic.localAxisA = jsonMember(record, "localAxisA").isNull() ? in.vector("localAxis1")
+                                                                          : in.vector("localAxisA");
+        prismatic.referenceAngle = in.number("refAngle");
+        prismatic.enableLimit = in.flag("enableLimit");
+        prismatic.lowerTranslation = in.number("lowerLimit");
+        prismatic.upperTranslation = in.number("upperLimit");
+        prismatic.enableMotor = in.flag("enableMotor");
+        prismatic.maxMotorForce = in.number("maxMotorForce");
+        prismatic.motorSpeed = in.number("motorSpeed");
+        if (prismatic.lowerTranslation > prismatic.upperTranslation)
+            return refuse("a lower limit above the upper limit");
+        def = &prismatic;
+    } else if (type == "distance") {
+        in.anchors(distance.localAnchorA, distance.localAnchorB);
+        distance.length = in.number("length");
+        distance.frequencyHz = in.number("frequency");
+        distance.dampingRatio = in.number("dampingRatio");
+        def = &distance;
+    } else if (type == "pulley") {
+        pulley.groundAnchorA = in.vector("groundAnchorA");
+        pulley.groundAnchorB = in.vector("groundAnchorB");
+        in.anchors(pulley.localAnchorA, pulley.localAnchorB);
+        pulley.lengthA = in.number("lengthA");
+        pulley.lengthB = in.number("lengthB");
+        pulley.ratio = in.number("ratio");
+        if (std::fabs(pulley.ratio) <= b2_epsilon)
+            return refuse("a pulley ratio of 0");
+        def = &pulley;
+    } else if (type == "mouse") {
+        mouse.target = in.vector("anchorB");
+        mouse.maxForce = in.number("maxForce");
+        mouse.frequencyHz = in.number("frequency");
+        mouse.dampingRatio = in.number("dampingRatio");
+        if (mouse.maxForce < 0 || mouse.frequencyHz < 0 || mouse.dampingRatio < 0)
+            return refuse("a negative force, frequency or damping ratio");
+        def = &mouse;
+    } else if (type == "gear") {
+        gear.joint1 = gearedJoint(*this, record, "joint1");
+        if (!gear.joint1)
+            return nullptr;
+        gear.joint2 = gearedJoint(*this, record, "joint2");
+        if (!gear.joint2)
+            return nullptr;
+        if (gear.joint1 == gear.joint2)
+            return refuse("a gear joint that gears a joint with itself");
+        gear.ratio = in.number("ratio");
+        def = &gear;
+    } else if (type == "wheel") {
+        in.anchors(wheel.localAnchorA, wheel.localAnchorB);
+        wheel.localAxisA = in.vector("localAxisA");
+        wheel.enableMotor = in.flag("enableMotor");
+        wheel.motorSpeed = in.number("motorSpeed");
+        wheel.maxMotorTorque = in.number("maxMotorTorque");
+        wheel.frequencyHz = in.number("springFrequency");
+        wheel.dampingRatio = in.number("springDampingRatio");
+        def = &wheel;
+    } else if (type == "weld") {
+        in.anchors(weld.localAnchorA, weld.localAnchorB);
+        weld.referenceAngle = in.number("refAngle");
+        weld.frequencyHz = in.number("frequency");
+        weld.dampingRatio = in.number("dampingRatio");
+        def = &weld;
+    } else if (type == "friction") {
+        in.anchors(friction.localAnchorA, friction.localAnchorB);
+        friction.maxForce = in.number("maxForce");
+        friction.maxTorque = in.number("maxTorque");
+        def = &friction;
+    } else if (type == "rope") {
+        in.anchors(rope.localAnchorA, rope.localAnchorB);
+        rope.maxLength = in.number("maxLength");
+        def = &rope;
+    } else if (type == "motor") {
+        in.anchors(motor.localAnchorA, motor.localAnchorB);
+        motor.angularOffset = in.number("refAngle");
+        motor.maxForce = in.number("maxForce");
+        motor.maxTorque = in.number("maxTorque");
+        motor.correctionFactor = in.number("correctionFactor");
+        def = &motor;
+    } else {
+        return nullptr;
+    }
+
+    def->bodyA = bodyA;
+    def->bodyB = bodyB;
+    def->collideConnected = in.flag("collideConnected");
+    b2Joint* joint = world->CreateJoint(def);
+    if (type == "mouse")
+        static_cast<b2MouseJoint*>(joint)->SetTarget(in.vector("target"));
+    const std::string name = readString(record, "name");
+    if (!name.empty())
+        setJointName(joint, name.c_str());
+    return joint;
+}

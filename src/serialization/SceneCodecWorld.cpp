@@ -1,0 +1,328 @@
+#include "serialization/SceneCodec.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+// The world document as a whole: top-level members, numbering, merging several
+// worlds on writing, and reading one document into one new world.
+
+static bool parseJson(std::istream& in, Json::Value& root, std::string& errors)
+{
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = true;
+    // The reader throws, rather than fails, on some inputs (nesting too deep).
+    try {
+        return Json::parseFromStream(builder, in, &root, &errors);
+    } catch (const Json::Exception& e) {
+        errors = e.what();
+        return false;
+    }
+}
+
+b2World* SceneCodec::readFromFile(const char* fileName, std::string& errorMessage)
+{
+    if (!fileName)
+        return nullptr;
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) {
+        errorMessage = std::string("Could not open file '") + fileName + "' for reading";
+        return nullptr;
+    }
+    Json::Value root;
+    std::string errors;
+    if (!parseJson(in, root, errors)) {
+        errorMessage = std::string("Failed to parse '") + fileName + "' : " + errors;
+        return nullptr;
+    }
+    return readFromValue(root);
+}
+
+b2World* SceneCodec::readFromString(std::string text, std::string& errorMessage)
+{
+    std::istringstream in(text);
+    Json::Value root;
+    std::string errors;
+    if (!parseJson(in, root, errors)) {
+        errorMessage = "Failed to parse JSON:\n" + errors;
+        return nullptr;
+    }
+    return readFromValue(root);
+}
+
+b2World* SceneCodec::readFromValue(const Json::Value& root)
+{
+    clear();
+    return j2b2World(root);
+}
+
+// Every collection is walked up to its first null element; an element of
+// another kind than a record is refused on its own and keeps its position.
+static const Json::Value& recordAt(SceneCodec& codec, const Json::Value& list, Json::ArrayIndex i, bool& end)
+{
+    const Json::Value& element = jsonElement(list, i);
+    end = element.isNull();
+    if (!end && !element.isObject())
+        codec.reportProblem("Refused " + codec.m_readingWhere + ": not a JSON object");
+    return element;
+}
+
+static void checkCollection(SceneCodec& codec, const Json::Value& root, const char* key)
+{
+    const Json::Value& list = jsonMember(root, key);
+    if (!list.isNull() && !list.isArray())
+        codec.reportProblem(std::string("Ignored \"") + key + "\": not an array");
+}
+
+b2World* SceneCodec::j2b2World(const Json::Value& document)
+{
+    m_bodies.clear();
+    m_readingWhere.clear();
+    static const Json::Value s_empty(Json::objectValue);
+    const bool usable = document.isObject() || document.isNull();
+    if (!usable)
+        reportProblem("Ignored the document: not a JSON object");
+    const Json::Value& root = usable ? document : s_empty;
+
+    b2World* world = new b2World(readVec(root, "gravity", b2Vec2(0, 0)));
+    world->SetAllowSleeping(readBool(root, "allowSleep", false));
+    m_simulationPositionIterations = 3;
+    m_simulationVelocityIterations = 8;
+    m_simulationFPS = 60;
+    if (root.isMember("positionIterations"))
+        m_simulationPositionIterations = readInt(root, "positionIterations", 3);
+    if (root.isMember("velocityIterations"))
+        m_simulationVelocityIterations = readInt(root, "velocityIterations", 8);
+    if (root.isMember("stepsPerSecond"))
+        m_simulationFPS = readFloat(root, "stepsPerSecond", 60);
+    world->SetAutoClearForces(readBool(root, "autoClearForces", false));
+    world->SetWarmStarting(readBool(root, "warmStarting", false));
+    world->SetContinuousPhysics(readBool(root, "continuousPhysics", false));
+    world->SetSubStepping(readBool(root, "subStepping", false));
+
+    readCustomPropertiesFromJson(world, root);
+
+    for (const char* key : {"object", "body", "joint", "image"})
+        checkCollection(*this, root, key);
+
+    const Json::Value& objects = jsonMember(root, "object");
+    bool end = false;
+    for (Json::ArrayIndex i = 0;; i++) {
+        m_readingWhere = "object " + std::to_string(i);
+        const Json::Value& element = recordAt(*this, objects, i, end);
+        if (end)
+            break;
+        SceneCodecObject* object = j2SceneCodecObject(element);
+        readCustomPropertiesFromJson(object, element);
+        m_objects.push_back(object);
+        addObject(object, false);
+    }
+
+    const Json::Value& bodies = jsonMember(root, "body");
+    for (Json::ArrayIndex i = 0;; i++) {
+        m_readingWhere = "body " + std::to_string(i);
+        const Json::Value& element = recordAt(*this, bodies, i, end);
+        if (end)
+            break;
+        b2Body* body = element.isObject() ? j2b2Body(world, element) : nullptr;
+        if (body) {
+            m_readingWhere = "body " + std::to_string(i);
+            readCustomPropertiesFromJson(body, element);
+        }
+        m_bodies.push_back(body);
+        m_bodyByIndex[int(i)] = body;
+    }
+
+    const Json::Value& joints = jsonMember(root, "joint");
+    readJoints(world, joints, false);
+    readJoints(world, joints, true);
+
+    const Json::Value& images = jsonMember(root, "image");
+    for (Json::ArrayIndex i = 0;; i++) {
+        m_readingWhere = "image " + std::to_string(i);
+        const Json::Value& element = recordAt(*this, images, i, end);
+        if (end)
+            break;
+        SceneCodecImage* image = j2SceneCodecImage(element);
+        readCustomPropertiesFromJson(image, element);
+        m_images.push_back(image);
+        addImage(image, false);
+        image->parallaxRatioX = getCustomFloat(image, "WIP_parallaxRatioX", 1);
+        image->parallaxRatioY = getCustomFloat(image, "WIP_parallaxRatioY", 1);
+    }
+    m_readingWhere.clear();
+    return world;
+}
+
+static bool isGearRecord(const Json::Value& record)
+{
+    const Json::Value& type = jsonMember(record, "type");
+    return type.isString() && type.asString() == "gear";
+}
+
+void SceneCodec::readJoints(b2World* world, const Json::Value& joints, bool gears)
+{
+    for (Json::ArrayIndex i = 0; !jsonElement(joints, i).isNull(); i++) {
+        const Json::Value& element = joints[i];
+        if (isGearRecord(element) != gears)
+            continue;
+        m_readingWhere = "joint " + std::to_string(i);
+        b2Joint* joint = nullptr;
+        if (element.isObject())
+            joint = j2b2Joint(world, element);
+        else if (!gears)
+            reportProblem("Refused " + m_readingWhere + ": not a JSON object");
+        if (joint)
+            readCustomPropertiesFromJson(joint, element);
+        m_joints.push_back(joint);
+    }
+}
+
+Json::Value SceneCodec::writeToValue(std::vector<b2World*> worlds)
+{
+    if (worlds.empty())
+        return Json::Value();
+    return b2j(worlds);
+}
+
+Json::Value SceneCodec::b2j(std::vector<b2World*> worlds)
+{
+    m_indexOfBody.clear();
+    m_indexOfJoint.clear();
+    m_indexOfObject.clear();
+    Json::Value root;
+    b2World* first = worlds.empty() ? nullptr : worlds.front();
+
+    if (first) {
+        auto passes = [&](const char* key) { return shouldExportProperty(first, std::string("/world/") + key); };
+        if (passes("gravity"))
+            vecToJson("gravity", first->GetGravity(), root, -1);
+        if (passes("positionIterations"))
+            root["positionIterations"] = m_simulationPositionIterations;
+        if (passes("velocityIterations"))
+            root["velocityIterations"] = m_simulationVelocityIterations;
+        if (passes("stepsPerSecond"))
+            root["stepsPerSecond"] = double(m_simulationFPS);
+        if (passes("allowSleep"))
+            root["allowSleep"] = first->GetAllowSleeping();
+        if (passes("autoClearForces"))
+            root["autoClearForces"] = first->GetAutoClearForces();
+        if (passes("warmStarting"))
+            root["warmStarting"] = first->GetWarmStarting();
+        if (passes("continuousPhysics"))
+            root["continuousPhysics"] = first->GetContinuousPhysics();
+        if (passes("subStepping"))
+            root["subStepping"] = first->GetSubStepping();
+    }
+
+    if (!m_collisionBitplaneNames.empty() && shouldExport_general("/world/collisionbitplanes")) {
+        Json::Value& names = root["collisionbitplanes"]["names"];
+        names = Json::Value(Json::arrayValue);
+        for (const std::string& name : m_collisionBitplaneNames)
+            names.append(name);
+    }
+
+    if (shouldExport_general("/world/customProperties")) {
+        Json::Value custom = writeCustomPropertiesToJson_general(nullptr, CPHT_WORLD);
+        if (!custom.empty())
+            root["customProperties"] = std::move(custom);
+    }
+
+    if (shouldExport_general("/world/object"))
+        writeObjects(root["object"]);
+
+    if (shouldExport_general("/world/body"))
+        for (b2World* world : worlds)
+            writeBodies(world, root["body"]);
+
+    // All worlds' non-gear joints first, so that gear joints name joints by the
+    // positions the reader gives them (it creates gear joints last).
+    if (shouldExport_general("/world/joint")) {
+        writeJoints(worlds, false, root["joint"]);
+        writeJoints(worlds, true, root["joint"]);
+    }
+
+    if (shouldExport_general("/world/image"))
+        writeImages(root["image"]);
+
+    for (const char* key : {"object", "body", "joint", "image"})
+        if (root[key].isNull())
+            root.removeMember(key);
+
+    m_indexOfBody.clear();
+    m_indexOfJoint.clear();
+    m_indexOfObject.clear();
+    return root;
+}
+
+// A null record keeps its position as {} so that numbers stay aligned.
+static void appendRecord(Json::Value& list, Json::Value record)
+{
+    if (record.isNull())
+        record = Json::Value(Json::objectValue);
+    list.append(std::move(record));
+}
+
+void SceneCodec::writeObjects(Json::Value& objects)
+{
+    std::vector<SceneCodecObject*> sorted;
+    for (const auto& entry : m_objectNames)
+        sorted.push_back(entry.first);
+    std::sort(sorted.begin(), sorted.end(), SceneCodecObject_ascending);
+    for (SceneCodecObject* object : sorted) {
+        if (!shouldExportItem(object))
+            continue;
+        m_indexOfObject[object] = int(objects.size());
+        appendRecord(objects, b2j(object));
+    }
+}
+
+void SceneCodec::writeBodies(b2World* world, Json::Value& bodies)
+{
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        if (!shouldExportItem(body))
+            continue;
+        const int index = int(bodies.size());
+        m_indexOfBody[body] = index;
+        appendRecord(bodies, b2j(body));
+    }
+}
+
+// A joint whose bodies (or, for a gear joint, geared joints) were not written
+// would name positions that do not exist, so it is left out.
+bool SceneCodec::jointCanBeWritten(b2Joint* joint) const
+{
+    if (lookupBodyIndex(joint->GetBodyA()) < 0 || lookupBodyIndex(joint->GetBodyB()) < 0)
+        return false;
+    if (joint->GetType() != e_gearJoint)
+        return true;
+    b2GearJoint* gear = static_cast<b2GearJoint*>(joint);
+    return lookupJointIndex(gear->GetJoint1()) >= 0 && lookupJointIndex(gear->GetJoint2()) >= 0;
+}
+
+void SceneCodec::writeJoints(const std::vector<b2World*>& worlds, bool gears, Json::Value& joints)
+{
+    for (b2World* world : worlds) {
+        for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext()) {
+            if ((joint->GetType() == e_gearJoint) != gears)
+                continue;
+            if (!shouldExportItem(joint) || !jointCanBeWritten(joint))
+                continue;
+            const int index = int(joints.size());
+            appendRecord(joints, b2j(joint));
+            m_indexOfJoint[joint] = index;
+        }
+    }
+}
+
+void SceneCodec::writeImages(Json::Value& images)
+{
+    std::vector<SceneCodecImage*> sorted;
+    for (const auto& entry : m_imageNames)
+        sorted.push_back(entry.first);
+    std::stable_sort(sorted.begin(), sorted.end(), compareSceneCodecImagesByRenderOrder_ascending);
+    for (SceneCodecImage* image : sorted)
+        if (shouldExportItem(image))
+            appendRecord(images, b2j(image));
+}

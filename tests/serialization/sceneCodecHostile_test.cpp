@@ -1,0 +1,208 @@
+#include "serialization/SceneCodec.h"
+#include "serialization/jsonWriter.h"
+
+#include "document/ScriptCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+// Malformed and hostile documents: each is read without a crash, an engine
+// assertion or a sanitizer report, the offending record is refused with its
+// message, the rest is read, and no global switch is left changed.
+
+namespace {
+
+struct HostileCase
+{
+    const char* what;
+    std::string json;
+    const char* message; // a part of the one expected report
+    int bodies;          // bodies in the world afterwards
+    int joints;
+};
+
+const char* const s_twoBodies = R"("body":[{"type":2,"position":0},{"type":2,"position":{"x":2,"y":0}}])";
+
+std::string withTwoBodies(const std::string& rest)
+{
+    return std::string("{") + s_twoBodies + (rest.empty() ? "" : ",") + rest + "}";
+}
+
+TEST(SceneCodecHostile, EachRefusedWithItsMessage)
+{
+    const std::string revolutes = R"("joint":[{"type":"revolute","bodyA":0,"bodyB":1},
+        {"type":"distance","bodyA":0,"bodyB":1},)";
+    const HostileCase cases[] = {
+        {"body type out of range", R"({"body":[{"type":7},{"type":2}]})", "body 0: type 7 is not 0, 1 or 2", 1, 0},
+        {"negative body type", R"({"body":[{"type":-1}]})", "body 0: type -1 is not 0, 1 or 2", 0, 0},
+        {"body type of wrong JSON type", R"({"body":[{"type":"dynamic"}]})", "body 0 \"type\": not a 32-bit integer",
+         1, 0},
+        {"joint on one body", withTwoBodies(R"("joint":[{"type":"weld","bodyA":1,"bodyB":1}])"),
+         "joint 0: both ends on the same body", 2, 0},
+        {"pulley ratio 0", withTwoBodies(R"("joint":[{"type":"pulley","bodyA":0,"bodyB":1}])"),
+         "joint 0: a pulley ratio of 0", 2, 0},
+        {"gear joint -1", withTwoBodies(revolutes + R"({"type":"gear","bodyA":0,"bodyB":1,"joint1":-1,"joint2":0}])")
+                              ,
+         "joint 2: \"joint1\" names no joint that was read", 2, 2},
+        {"gear joint beyond", withTwoBodies(revolutes + R"({"type":"gear","bodyA":0,"bodyB":1,"joint1":0,"joint2":9}])")
+                                  ,
+         "joint 2: \"joint2\" names no joint that was read", 2, 2},
+        {"gear of a distance joint",
+         withTwoBodies(revolutes + R"({"type":"gear","bodyA":0,"bodyB":1,"joint1":0,"joint2":1}])"),
+         "joint 2: \"joint2\" names a joint that is neither revolute nor prismatic", 2, 2},
+        {"gear of a refused joint",
+         withTwoBodies(R"("joint":[{"type":"revolute","bodyA":0,"bodyB":5},{"type":"revolute","bodyA":0,"bodyB":1},
+             {"type":"gear","bodyA":0,"bodyB":1,"joint1":0,"joint2":1}])")
+             ,
+         "joint 2: \"joint1\" names no joint that was read", 2, 1},
+        {"gear with itself",
+         withTwoBodies(revolutes + R"({"type":"gear","bodyA":0,"bodyB":1,"joint1":0,"joint2":0}])"),
+         "joint 2: a gear joint that gears a joint with itself", 2, 2},
+        {"gear on a static body",
+         R"({"body":[{"type":0},{"type":0},{"type":2}],"joint":[{"type":"revolute","bodyA":2,"bodyB":0},
+             {"type":"revolute","bodyA":0,"bodyB":2},{"type":"gear","bodyA":0,"bodyB":2,"joint1":0,"joint2":1}]})",
+         "joint 2: the second body of \"joint1\" is not dynamic", 3, 2},
+        {"prismatic limits inverted",
+         withTwoBodies(R"("joint":[{"type":"prismatic","bodyA":0,"bodyB":1,"lowerLimit":2,"upperLimit":1}])"),
+         "joint 0: a lower limit above the upper limit", 2, 0},
+        {"NaN limit", withTwoBodies(R"("joint":[{"type":"prismatic","bodyA":0,"bodyB":1,"lowerLimit":"7FC00000"}])")
+                          ,
+         "joint 0 \"lowerLimit\": not a finite number", 2, 1},
+        {"negative mouse force",
+         withTwoBodies(R"("joint":[{"type":"mouse","bodyA":0,"bodyB":1,"maxForce":-1}])"),
+         "joint 0: a negative force, frequency or damping ratio", 2, 0},
+        {"chain vertices too close",
+         R"({"body":[{"type":0,"fixture":[{"chain":{"vertices":{"x":[0,0.001,5],"y":[0,0,0]}}}]}]})",
+         "fixture 0 of body 0: chain vertices closer together than the engine allows", 1, 0},
+        {"loop vertices too close",
+         R"({"body":[{"type":0,"fixture":[{"loop":{"vertices":{"x":[0,1,1,1.001],"y":[0,0,1,1]}}}]}]})",
+         "fixture 0 of body 0: loop vertices closer together than the engine allows", 1, 0},
+        {"chain of one vertex", R"({"body":[{"type":0,"fixture":[{"chain":{"vertices":{"x":[0],"y":[0]}}}]}]})",
+         "fixture 0 of body 0: a chain needs at least 2 vertices", 1, 0},
+        {"collinear polygon",
+         R"({"body":[{"type":2,"fixture":[{"polygon":{"vertices":{"x":[0,1,2,3],"y":[0,1,2,3]}}}]}]})",
+         "fixture 0 of body 0: a polygon whose hull is degenerate", 1, 0},
+        {"welded polygon",
+         R"({"body":[{"type":2,"fixture":[{"polygon":{"vertices":{"x":[0,0.001,0.002],"y":[0,0.001,0]}}}]}]})",
+         "fixture 0 of body 0: a polygon whose hull is degenerate", 1, 0},
+        {"NaN polygon vertex",
+         R"({"body":[{"type":2,"fixture":[{"polygon":{"vertices":{"x":[0,1,"7FC00000"],"y":[0,0,1]}}}]}]})",
+         "fixture 0 of body 0: polygon vertices that are not finite numbers", 1, 0},
+        {"negative radius", R"({"body":[{"type":2,"fixture":[{"circle":{"radius":-1}}]}]})",
+         "fixture 0 of body 0: negative circle radius", 1, 0},
+        {"short hex position", R"({"body":[{"type":2,"position":{"x":"3F8","y":0}}]})",
+         "body 0 \"position\": not a vector", 1, 0},
+        {"infinite angle", R"({"body":[{"type":2,"angle":"7F800000"}]})", "body 0 \"angle\": not a finite number",
+         1, 0},
+        {"negative damping", R"({"body":[{"type":2,"linearDamping":-1}]})", "body 0 \"linearDamping\": negative", 1,
+         0},
+        {"inertia below the centre term",
+         R"({"body":[{"type":2,"massData-mass":1,"massData-center":{"x":2,"y":0},"massData-I":1}]})",
+         "body 0 \"massData-I\": not above mass times the squared centre distance", 1, 0},
+        {"mask as string", R"({"body":[{"type":0,"fixture":[{"filter-maskBits":"FFFF","circle":{"radius":1}}]}]})",
+         "fixture 0 of body 0 \"filter-maskBits\": not an unsigned 32-bit integer", 1, 0},
+        {"mask beyond 32 bits",
+         R"({"body":[{"type":0,"fixture":[{"filter-maskBits":4294967296,"circle":{"radius":1}}]}]})",
+         "fixture 0 of body 0 \"filter-maskBits\": not an unsigned 32-bit integer", 1, 0},
+        {"body array is an object", R"({"body":{"type":2}})", "Ignored \"body\": not an array", 0, 0},
+        {"body element is a number", R"({"body":[5,{"type":2}]})", "Refused body 0: not a JSON object", 1, 0},
+        {"fixture list is a string", R"({"body":[{"type":2,"fixture":"x"}]})",
+         "body 0 \"fixture\": not an array", 1, 0},
+        {"root is an array", R"([1,2])", "Ignored the document: not a JSON object", 0, 0},
+        {"gravity is a string", R"({"gravity":"down"})", "Ignored \"gravity\": not a vector", 0, 0},
+        {"customProperties is an object", R"({"customProperties":{"a":1}})",
+         "Ignored the custom properties of the world: not an array", 0, 0},
+        {"custom int is text", R"({"customProperties":[{"name":"n","int":"x"}]})",
+         "Ignored custom property 0 of the world \"int\": wrong type", 0, 0},
+        {"custom name is an array", R"({"customProperties":[{"name":[1],"int":1}]})",
+         "Ignored custom property 0 of the world: its name is not text", 0, 0},
+        {"image center is a list", R"({"image":[{"center":[1,2]}]})", "image 0 \"center\": not a vector", 0, 0},
+        {"iterations as text", R"({"positionIterations":"many"})", "\"positionIterations\": not a 32-bit integer", 0,
+         0},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_enableCommandRecording = true;
+        SceneCodec codec;
+        std::string error;
+        std::unique_ptr<b2World> world(codec.readFromString(c.json, error));
+        ASSERT_TRUE(world) << error;
+        ASSERT_EQ(codec.getReadProblems().size(), 1u)
+            << (codec.getReadProblems().empty() ? "" : codec.getReadProblems().back());
+        EXPECT_NE(codec.getReadProblems()[0].find(c.message), std::string::npos) << codec.getReadProblems()[0];
+        EXPECT_EQ(world->GetBodyCount(), c.bodies);
+        EXPECT_EQ(world->GetJointCount(), c.joints);
+        // The world that was read still steps and writes.
+        world->Step(1.0f / 60, 8, 3);
+        codec.writeToValue({world.get()});
+        EXPECT_TRUE(g_enableCommandRecording);
+        EXPECT_TRUE(g_compactCommonFloats_rightNow);
+        EXPECT_TRUE(g_compactZeroVecs_rightNow);
+    }
+}
+
+// A refused record keeps its position: later bodies and joints keep their numbers.
+TEST(SceneCodecHostile, RefusedRecordsKeepNumbering)
+{
+    SceneCodec codec;
+    std::string error;
+    std::unique_ptr<b2World> world(codec.readFromString(R"({"body":[{"type":9},{"type":2,"name":"one"},
+        {"type":2,"name":"two"}],"joint":[{"type":"weld","bodyA":0,"bodyB":1},{"type":"weld","bodyA":1,"bodyB":2,
+        "name":"kept"},{"type":"gear","bodyA":1,"bodyB":2,"joint1":1,"joint2":0}]})",
+                                                        error));
+    ASSERT_TRUE(world);
+    ASSERT_EQ(codec.m_bodies.size(), 3u);
+    EXPECT_EQ(codec.m_bodies[0], nullptr);
+    EXPECT_EQ(codec.lookupBodyFromIndex(1), codec.getBodyByName("one"));
+    ASSERT_EQ(codec.m_joints.size(), 3u);
+    EXPECT_EQ(codec.m_joints[0], nullptr);
+    EXPECT_EQ(codec.m_joints[1], codec.getJointByName("kept"));
+    EXPECT_EQ(codec.m_joints[2], nullptr); // the gear's first joint is not geared-capable
+    EXPECT_EQ(world->GetJointCount(), 1);
+}
+
+TEST(SceneCodecHostile, UnreadableTextAndFiles)
+{
+    SceneCodec codec;
+    std::string error;
+    EXPECT_EQ(codec.readFromString("{\"body\": [", error), nullptr);
+    EXPECT_EQ(error.rfind("Failed to parse JSON:\n", 0), 0u) << error;
+    EXPECT_EQ(codec.readFromFile("/nonexistent/x.json", error), nullptr);
+    EXPECT_EQ(error, "Could not open file '/nonexistent/x.json' for reading");
+    error = "unchanged";
+    EXPECT_EQ(codec.readFromFile(nullptr, error), nullptr);
+    EXPECT_EQ(error, "unchanged");
+    // Deep nesting is refused by the parser, not by the stack.
+    EXPECT_EQ(codec.readFromString(std::string(100000, '[') + std::string(100000, ']'), error), nullptr);
+}
+
+// The writer never writes text that does not read back: non-finite values go out as hex.
+TEST(SceneCodecHostile, NonFiniteValuesWrittenAsHex)
+{
+    std::unique_ptr<b2World> world(new b2World(b2Vec2(0, 0)));
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    b2Body* body = world->CreateBody(&def);
+    SceneCodec codec(true, false);
+    codec.setCustomFloat(body, "nan", std::numeric_limits<float>::quiet_NaN());
+    codec.setCustomFloat(body, "inf", INFINITY);
+    codec.setCustomVector(body, "v", b2Vec2(-INFINITY, 1));
+    const std::string text = writeJsonText(codec.writeToValue({world.get()}), JsonLayout::Indented);
+    for (const char* hex : {"\"7FC00000\"", "\"7F800000\"", "\"FF800000\""})
+        EXPECT_NE(text.find(hex), std::string::npos) << hex;
+    EXPECT_EQ(text.find("null"), std::string::npos);
+    SceneCodec reader;
+    std::string error;
+    std::unique_ptr<b2World> back(reader.readFromString(text, error));
+    ASSERT_TRUE(back) << error;
+    b2Body* read = back->GetBodyList();
+    reader.m_bodiesWithCustomValues.insert(read);
+    EXPECT_TRUE(std::isnan(reader.getCustomFloat(read, "nan", 0)));
+    EXPECT_EQ(reader.getCustomFloat(read, "inf", 0), INFINITY);
+    EXPECT_EQ(reader.getCustomVector(read, "v", b2Vec2(0, 0)).x, -INFINITY);
+}
+
+} // namespace
