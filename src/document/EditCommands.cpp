@@ -2,6 +2,7 @@
 
 #include "app/scriptnumber.h"
 #include "app/util.h"
+#include "document/scriptLiteral.h"
 
 AddBodyCommand::AddBodyCommand(EditorDocument* doc, int bodyId, QString json) : ScriptCommand(doc)
 {
@@ -28,5 +29,73 @@ SetItemPropertyFloatCommand::SetItemPropertyFloatCommand(EditorDocument* doc, QS
     const QString format = QStringLiteral("%3(%1).%4(%2);");
     m_redoScript = format.arg(itemId).arg(floatToScriptString(newValue), getter, method);
     m_undoScript = format.arg(itemId).arg(floatToScriptString(oldValue), getter, method);
+    finishConstruction();
+}
+
+SetNameCommand::SetNameCommand(EditorDocument* doc, QString kindWord, unsigned long itemId, QString oldName,
+                               QString newName)
+    : ScriptCommand(doc)
+{
+    // One-pass arg(): a "%1" inside a name stays as it is.
+    const QString format = QStringLiteral("get%1(%2).setName(%3);");
+    const QString id = QString::number(itemId);
+    m_redoScript = format.arg(kindWord, id, scriptStringLiteral(newName));
+    m_undoScript = format.arg(kindWord, id, scriptStringLiteral(oldName));
+    finishConstruction();
+}
+
+namespace {
+QString itemCall(const QString& kindWord, unsigned long itemId, const char* method)
+{
+    return QStringLiteral("get%1(%2).%3();").arg(kindWord, QString::number(itemId), QLatin1String(method));
+}
+
+QString vertexCall(unsigned long fixtureId, int index, const char* method)
+{
+    return QStringLiteral("getVertex(%1,%2).%3();").arg(fixtureId).arg(index).arg(QLatin1String(method));
+}
+} // namespace
+
+SelectCommand::SelectCommand(EditorDocument* doc, QString kindWord, unsigned long itemId) : ScriptCommand(doc)
+{
+    m_sceneChanging = false;
+    m_redoScript = itemCall(kindWord, itemId, "select");
+    m_undoScript = itemCall(kindWord, itemId, "deselect");
+    finishConstruction();
+}
+
+DeselectCommand::DeselectCommand(EditorDocument* doc, QString kindWord, unsigned long itemId) : ScriptCommand(doc)
+{
+    m_sceneChanging = false;
+    m_redoScript = itemCall(kindWord, itemId, "deselect");
+    m_undoScript = itemCall(kindWord, itemId, "select");
+    finishConstruction();
+}
+
+SelectVertexCommand::SelectVertexCommand(EditorDocument* doc, unsigned long fixtureId, int index)
+    : ScriptCommand(doc)
+{
+    m_sceneChanging = false;
+    m_redoScript = vertexCall(fixtureId, index, "select");
+    m_undoScript = vertexCall(fixtureId, index, "deselect");
+    finishConstruction();
+}
+
+DeselectVertexCommand::DeselectVertexCommand(EditorDocument* doc, unsigned long fixtureId, int index)
+    : ScriptCommand(doc)
+{
+    m_sceneChanging = false;
+    m_redoScript = vertexCall(fixtureId, index, "deselect");
+    m_undoScript = vertexCall(fixtureId, index, "select");
+    finishConstruction();
+}
+
+SetCursorPositionCommand::SetCursorPositionCommand(EditorDocument* doc, b2Vec2 oldPosition, b2Vec2 newPosition)
+    : ScriptCommand(doc)
+{
+    m_sceneChanging = false;
+    const QString format = QStringLiteral("setCursor(%1, %2);");
+    m_redoScript = format.arg(floatToScriptString(newPosition.x), floatToScriptString(newPosition.y));
+    m_undoScript = format.arg(floatToScriptString(oldPosition.x), floatToScriptString(oldPosition.y));
     finishConstruction();
 }

@@ -2,6 +2,10 @@
 #define EDITORDOCUMENT_H
 
 #include "document/ItemRegistry.h"
+#include "document/SystemHookProcessStep.h"
+#include "document/editTypes.h"
+#include "items/MetaItem.h"
+#include "items/MetaVertex.h"
 
 #include <box2d/box2d.h>
 #include <json/json.h>
@@ -87,8 +91,13 @@ public:
 
     QString getBackupsFolder();
     bool checkBackupsFolder();
-    QString getActionLogFilename();
+    QString getScriptLogFileName();
     void logAction(QString text);
+    // Keeps the current log as a time-stamped copy, deletes the copies beyond
+    // g_maxScriptLogFileBackups and starts a new log with its header.
+    void rotateScriptLog();
+    // Truncates the log and writes the restart header.
+    void resetScriptLog();
 
     // ---- item sets
 
@@ -191,6 +200,142 @@ public:
     unsigned long generateUniqueImageID(bool fromLast, bool remember) { return m_images.generateUniqueID(fromLast, remember); }
     unsigned long generateUniqueSamplerID(bool fromLast, bool remember) { return m_samplers.generateUniqueID(fromLast, remember); }
     unsigned long generateUniqueObjectID(bool fromLast, bool remember) { return m_objects.generateUniqueID(fromLast, remember); }
+
+    // ---- document core (model, undo, names, IDs, selection)
+
+    QString getRealFilename() const { return m_filename; }
+    void setFilename(QString filename) { m_filename = filename; }
+    void setOwningDocument(EditorDocument* doc) { m_owningDocument = doc; }
+    // The world item; never null for a constructed document.
+    MetaWorld* getWorldForScript();
+
+    bool saveImagePathsRelativeToKELPFile() const { return m_exportOptions.saveImagePathsRelativeToKELPFile; }
+    bool saveObjectPathsRelativeToKELPFile() const { return m_exportOptions.saveObjectPathsRelativeToKELPFile; }
+    bool saveSamplerOutputPathsRelativeToKELPFile() const { return m_exportOptions.saveSamplerOutputPathsRelativeToKELPFile; }
+    bool useGsonFormat() const { return m_exportOptions.useGsonFormat; }
+    bool usePrettyPrint() const { return m_exportOptions.usePrettyPrint; }
+    bool compactCommonFloats() const { return m_exportOptions.compactCommonFloats; }
+    bool compactZeroVecs() const { return m_exportOptions.compactZeroVecs; }
+
+    float getStepsPerSecond() const { return m_stepsPerSecond; }
+    void setStepsPerSecond(float steps) { m_stepsPerSecond = steps; }
+    int getPositionIterations() const { return m_positionIterations; }
+    void setPositionIterations(int n) { m_positionIterations = n; }
+    int getVelocityIterations() const { return m_velocityIterations; }
+    void setVelocityIterations(int n) { m_velocityIterations = n; }
+
+    void setRenderingMatchingFilterFixtures(bool on) { m_renderingMatchingFilterFixtures = on; }
+    bool isRenderingMatchingFilterFixtures() const { return m_renderingMatchingFilterFixtures; }
+    void setRenderingDensityRelativeFixtures(bool on) { m_renderingDensityRelativeFixtures = on; }
+    bool isRenderingDensityRelativeFixtures() const { return m_renderingDensityRelativeFixtures; }
+
+    static QString getBodyTypeName(b2BodyType type);
+    static QString getJointTypeName(b2JointType type);
+
+    // Grows the list to hold step index (at least one); a negative index gives step 0.
+    SystemHookProcessStep* getAfterExportSystemHook(int index);
+
+    b2Vec2 getCursorPosition() const { return m_cursor; }
+    // Records a "set cursor position" step when the position changes.
+    void setCursorPosition(b2Vec2 position);
+
+    // Counts of live items (those with an ID) and the n-th of a kind, in
+    // pointer order; a walk from 0 up is linear.
+    int getBodyCount() const { return m_bodies.count(); }
+    int getFixtureCount() const { return m_fixtures.count(); }
+    int getJointCount() const { return m_joints.count(); }
+    int getSamplerCount() const { return m_samplers.count(); }
+    int getObjectCount() const { return m_objects.count(); }
+    int getItemCount() const;
+    MetaBody* getBodyN(int n) { return m_bodies.itemAt(n); }
+    MetaFixture* getFixtureN(int n) { return m_fixtures.itemAt(n); }
+    MetaJoint* getJointN(int n) { return m_joints.itemAt(n); }
+    MetaSampler* getSamplerN(int n) { return m_samplers.itemAt(n); }
+    MetaObject* getObjectN(int n) { return m_objects.itemAt(n); }
+    // Over all kinds: bodies, fixtures, joints, images, samplers, objects.
+    MetaItem* getItemN(int n);
+
+    // Whether the pointer is a live item of this document; never followed.
+    bool validateMetaBody(MetaBody* item) const { return m_bodies.isLive(item); }
+    bool validateMetaFixture(MetaFixture* item) const { return m_fixtures.isLive(item); }
+    bool validateMetaJoint(MetaJoint* item) const { return m_joints.isLive(item); }
+    bool validateMetaImage(MetaImage* item) const { return m_images.isLive(item); }
+    bool validateMetaSampler(MetaSampler* item) const { return m_samplers.isLive(item); }
+    bool validateMetaObject(MetaObject* item) const { return m_objects.isLive(item); }
+    bool validateMetaVertex(MetaVertex vertex) const;
+
+    // Clean state. The scene script and the scene settings count as content.
+    void setClean();
+    bool isClean() const;
+    void setScriptTextDirty() { m_scriptTextDirty = true; }
+    // True when a scene-changing step lies between the saved state and now,
+    // in either direction, or the saved state cannot be reached any more.
+    bool hasUnsavedChanges() const;
+
+    // Undo and redo of one step through the script host. Refused (false, and
+    // the user is told) while a script job holds the document; a replay that
+    // fails leaves the stack where it was. Views use these, not the stack's slots.
+    bool undo();
+    bool redo();
+    // Steps towards the index one step at a time, stopping at the first failure.
+    bool setUndoIndex(int index);
+    // Called by a command whose replay did not run.
+    void noteFailedReplay() { m_failedReplays++; }
+
+    // ---- names and IDs of any item
+
+    MetaJoint* getJointByName(QString pattern);
+    int getJointsByName(QString pattern, std::vector<MetaJoint*>& out) { return m_joints.itemsByName(pattern, out, false); }
+    MetaImage* getImageByName(QString pattern);
+    int getImagesByName(QString pattern, std::vector<MetaImage*>& out) { return m_images.itemsByName(pattern, out, false); }
+    MetaSampler* getSamplerByName(QString pattern);
+    int getSamplersByName(QString pattern, std::vector<MetaSampler*>& out) { return m_samplers.itemsByName(pattern, out, false); }
+    MetaObject* getObjectByName(QString pattern);
+    int getObjectsByName(QString pattern, std::vector<MetaObject*>& out) { return m_objects.itemsByName(pattern, out, false); }
+
+    QString getNameOfItem(MetaItem* item);
+    // The undo-recorded rename: one step "rename of N kind" for the whole set.
+    void setNameOfItems(std::set<MetaItem*> items, QString name);
+    static bool validateItemName(QString name);
+
+    unsigned long getIDOfItem(MetaItem* item);
+    // Leaves both outputs alone for an item of none of the kinds (the world).
+    void determineItemTypeAndId(MetaItem* item, QString& typeWord, unsigned long& id);
+    MetaJoint* getJointByB2Joint(b2Joint* joint);
+
+    // Items made by the raw info reader, in creation order, waiting for
+    // generateItemIds and generateNames.
+    void rememberLoadedItem(MetaItem* item);
+    void clearLoadedItems();
+    void generateItemIds();
+    void generateNames();
+
+    // ---- selection (one set per kind, shared by every view)
+
+    bool selectItems(std::set<MetaItem*>& items, _selectType how, MetaItem::type type);
+    bool selectVertices(std::set<MetaVertex>& vertices, _selectType how);
+    bool isItemSelected(MetaItem* item);
+    bool isVertexSelected(MetaVertex vertex) const { return m_selectedVertices.count(vertex) != 0; }
+    int haveSelection(_editMethod method) const;
+    void setSelectionDirty(_editMethod method);
+    bool isSelectionCenterDirty(_editMethod method) const { return m_selectionCenterDirty.at(method); }
+    // The selection set of an item type code; an empty set for any other code.
+    const std::set<MetaItem*>& getSelectedItems(MetaItem::type type) const;
+    const std::set<MetaVertex>& getSelectedVertices() const { return m_selectedVertices; }
+    MetaBody* getFirstSelectedBody() const { return m_firstSelectedBody; }
+    int getSelectedBodyCount() const { return (int)m_selectedBodies.size(); }
+    int getSelectedFixtureCount() const { return (int)m_selectedFixtures.size(); }
+    int getSelectedVertexCount() const { return (int)m_selectedVertices.size(); }
+    int getSelectedJointCount() const { return (int)m_selectedJoints.size(); }
+    int getSelectedImageCount() const { return (int)m_selectedImages.size(); }
+    int getSelectedSamplerCount() const { return (int)m_selectedSamplers.size(); }
+    int getSelectedObjectCount() const { return (int)m_selectedObjects.size(); }
+
+    // Push a (de)selection command; the caller checks recording and clears execution.
+    void constructCommand_SelectItem(MetaItem* item);
+    void constructCommand_DeselectItem(MetaItem* item);
+    void constructCommand_SelectVertex(MetaVertex vertex);
+    void constructCommand_DeselectVertex(MetaVertex vertex);
 
     // ---- joints (begin; defined in EditorDocument_joints.cpp)
 
@@ -337,6 +482,49 @@ private:
     ItemRegistry<MetaObject> m_objects;
 
     int m_untitledNumber;
+
+    // ---- document core members
+    struct ExportOptions {
+        bool saveImagePathsRelativeToKELPFile;
+        bool saveObjectPathsRelativeToKELPFile;
+        bool saveSamplerOutputPathsRelativeToKELPFile;
+        bool useGsonFormat;
+        bool usePrettyPrint;
+        bool compactCommonFloats;
+        bool compactZeroVecs;
+    };
+    ExportOptions m_exportOptions;
+    bool m_scriptTextDirty = false;
+    int m_failedReplays = 0;
+
+    std::vector<MetaBody*> m_loadedBodies;
+    std::vector<MetaFixture*> m_loadedFixtures;
+    std::vector<MetaJoint*> m_loadedJoints;
+    std::vector<MetaImage*> m_loadedImages;
+    std::vector<MetaSampler*> m_loadedSamplers;
+    std::vector<MetaObject*> m_loadedObjects;
+
+    std::set<MetaItem*> m_selectedBodies;
+    std::set<MetaItem*> m_selectedFixtures;
+    std::set<MetaVertex> m_selectedVertices;
+    std::set<MetaItem*> m_selectedJoints;
+    std::set<MetaItem*> m_selectedImages;
+    std::set<MetaItem*> m_selectedSamplers;
+    std::set<MetaItem*> m_selectedObjects;
+    MetaBody* m_firstSelectedBody = nullptr;
+    std::map<_editMethod, bool> m_selectionCenterDirty;
+    std::map<_editMethod, b2Vec2> m_selectionCenter;
+
+    b2Vec2 m_cursor = b2Vec2(0, 0);
+    float m_stepsPerSecond = 60;
+    int m_positionIterations = 3;
+    int m_velocityIterations = 8;
+    bool m_renderingMatchingFilterFixtures = false;
+    bool m_renderingDensityRelativeFixtures = false;
+    std::vector<SystemHookProcessStep> m_afterExportSystemHooks;
+
+    // One undo or redo through the script host.
+    bool replayStep(bool forward);
 };
 
 #endif

@@ -1,5 +1,11 @@
 #include "document/EditorDocument.h"
 
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaSampler.h"
+
 #include <cassert>
 
 void EditorDocument::setIDOfBody(MetaBody* item, unsigned long id)
@@ -36,4 +42,103 @@ void EditorDocument::setIDOfObject(MetaObject* item, unsigned long id)
 {
     assert(item && "object");
     m_objects.setID(item, id);
+}
+
+// By membership, so the pointer is never followed: 0 for anything that is not
+// a live item of this document (the world included).
+unsigned long EditorDocument::getIDOfItem(MetaItem* item)
+{
+    for (unsigned long id : {m_bodies.idOfAddress(item), m_fixtures.idOfAddress(item), m_joints.idOfAddress(item),
+                             m_images.idOfAddress(item), m_samplers.idOfAddress(item), m_objects.idOfAddress(item)}) {
+        if (id)
+            return id;
+    }
+    return 0;
+}
+
+void EditorDocument::determineItemTypeAndId(MetaItem* item, QString& typeWord, unsigned long& id)
+{
+    if (MetaBody* body = qobject_cast<MetaBody*>(item)) {
+        typeWord = QStringLiteral("Body");
+        id = getIDOfBody(body);
+    } else if (MetaFixture* fixture = qobject_cast<MetaFixture*>(item)) {
+        typeWord = QStringLiteral("Fixture");
+        id = getIDOfFixture(fixture);
+    } else if (MetaJoint* joint = qobject_cast<MetaJoint*>(item)) {
+        typeWord = QStringLiteral("Joint");
+        id = getIDOfJoint(joint);
+    } else if (MetaImage* image = qobject_cast<MetaImage*>(item)) {
+        typeWord = QStringLiteral("Image");
+        id = getIDOfImage(image);
+    } else if (MetaSampler* sampler = qobject_cast<MetaSampler*>(item)) {
+        typeWord = QStringLiteral("Sampler");
+        id = getIDOfSampler(sampler);
+    }
+}
+
+MetaJoint* EditorDocument::getJointByB2Joint(b2Joint* joint)
+{
+    for (MetaJoint* item : getMetaJoints()) {
+        if (item->getB2Joint() == joint)
+            return item;
+    }
+    return nullptr;
+}
+
+void EditorDocument::rememberLoadedItem(MetaItem* item)
+{
+    if (MetaBody* body = qobject_cast<MetaBody*>(item))
+        m_loadedBodies.push_back(body);
+    else if (MetaFixture* fixture = qobject_cast<MetaFixture*>(item))
+        m_loadedFixtures.push_back(fixture);
+    else if (MetaJoint* joint = qobject_cast<MetaJoint*>(item))
+        m_loadedJoints.push_back(joint);
+    else if (MetaImage* image = qobject_cast<MetaImage*>(item))
+        m_loadedImages.push_back(image);
+    else if (MetaSampler* sampler = qobject_cast<MetaSampler*>(item))
+        m_loadedSamplers.push_back(sampler);
+}
+
+void EditorDocument::clearLoadedItems()
+{
+    m_loadedBodies.clear();
+    m_loadedFixtures.clear();
+    m_loadedJoints.clear();
+    m_loadedImages.clear();
+    m_loadedSamplers.clear();
+    m_loadedObjects.clear();
+}
+
+namespace {
+// Items without an ID get the lowest free one, in the reader's creation order;
+// the last one handed out is where later generation continues. IDs are only
+// added, so the lowest free ID never goes down: the search resumes where the
+// previous one stopped instead of at 1, which keeps a large scene linear.
+template <typename T>
+void giveMissingIds(ItemRegistry<T>& registry, const std::vector<T*>& loaded)
+{
+    unsigned long candidate = 1;
+    for (T* item : loaded) {
+        if (registry.idOf(item))
+            continue;
+        while (candidate < ItemRegistry<T>::s_noMoreNumbers && registry.itemByID(candidate))
+            candidate++;
+        if (candidate >= ItemRegistry<T>::s_noMoreNumbers) {
+            registry.generateUniqueID(false, false); // logs that none is left
+            return;
+        }
+        registry.m_lastGeneratedID = candidate;
+        registry.setID(item, candidate);
+    }
+}
+} // namespace
+
+void EditorDocument::generateItemIds()
+{
+    giveMissingIds(m_bodies, m_loadedBodies);
+    giveMissingIds(m_fixtures, m_loadedFixtures);
+    giveMissingIds(m_joints, m_loadedJoints);
+    giveMissingIds(m_images, m_loadedImages);
+    giveMissingIds(m_samplers, m_loadedSamplers);
+    giveMissingIds(m_objects, m_loadedObjects);
 }

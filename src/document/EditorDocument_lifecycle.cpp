@@ -2,13 +2,19 @@
 
 #include "app/Log.h"
 #include "app/Settings.h"
+#include "app/main_ni.h"
+#include "app/scriptnumber.h"
 #include "app/util.h"
+#include "document/EditCommands.h"
 #include "document/ScriptCommand.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
+#include "items/MetaJoint.h"
 #include "items/MetaWorld.h"
 
 #include <QUndoStack>
+
+#include <cassert>
 
 namespace {
 const ItemKindTexts s_bodyTexts = {"body%1", QT_TR_NOOP("No unique body names available"),
@@ -33,6 +39,13 @@ const ItemKindTexts s_objectTexts = {"object%1", QT_TR_NOOP("No unique object na
 
 int EditorDocument::s_untitledNameCounter = 1;
 
+namespace {
+QString addressText(const void* p)
+{
+    return QStringLiteral("%1").arg((quintptr)p & 0xFFFFFFFFu, 8, 16, QLatin1Char('0')).toUpper();
+}
+} // namespace
+
 EditorDocument::EditorDocument()
     : m_world(new b2World(b2Vec2(0, -10))),
       m_owningDocument(nullptr),
@@ -48,12 +61,24 @@ EditorDocument::EditorDocument()
       m_images(s_imageTexts),
       m_samplers(s_samplerTexts),
       m_objects(s_objectTexts),
-      m_untitledNumber(-1)
+      m_untitledNumber(-1),
+      m_exportOptions{g_saveImagePathsRelativeToKELPFile, g_saveObjectPathsRelativeToKELPFile,
+                      g_saveSamplerOutputPathsRelativeToKELPFile, g_useGsonFormat, g_usePrettyPrint,
+                      g_compactCommonFloats, g_compactZeroVecs}
 {
+    g_log.log(LL_DEBUG, QStringLiteral("Constructing EditorDocument ") + addressText(this));
+    g_log.log(LL_INFO, QObject::tr("Created new document"));
+    setSelectionDirty(EM_BODY);
+    // The first use of the name: an untitled scene takes its number here.
+    rotateScriptLog();
 }
 
 EditorDocument::~EditorDocument()
 {
+    if (!g_nonInteractive)
+        g_log.log(LL_DEBUG, QStringLiteral("Destructing EditorDocument ") + addressText(this));
+    if (m_world && (!g_nonInteractive || g_niVerbose))
+        g_log.log(LL_INFO, QObject::tr("Closed '%1'").arg(getFilename()));
     // The commands may refer to the document; they go first.
     delete m_undoStack;
     deleteAllItems();
@@ -110,4 +135,47 @@ bool EditorDocument::runScript_oneOffContext(EditorDocument*, QString, QString, 
     // The script host is not part of the program yet.
     g_log.log(LL_ERROR, QObject::tr("Cannot run the script: scripts cannot run yet."));
     return false;
+}
+
+MetaWorld* EditorDocument::getWorldForScript()
+{
+    assert(m_metaworld && "m_metaworld");
+    return m_metaworld;
+}
+
+QString EditorDocument::getBodyTypeName(b2BodyType type)
+{
+    switch (type) {
+    case b2_staticBody: return QObject::tr("static");
+    case b2_kinematicBody: return QObject::tr("kinematic");
+    case b2_dynamicBody: return QObject::tr("dynamic");
+    }
+    return getUnknownString();
+}
+
+QString EditorDocument::getJointTypeName(b2JointType type)
+{
+    const char* name = ::getJointTypeName(type);
+    return name ? QObject::tr(name) : getUnknownString();
+}
+
+SystemHookProcessStep* EditorDocument::getAfterExportSystemHook(int index)
+{
+    const size_t wanted = index < 0 ? 0 : (size_t)index;
+    if (m_afterExportSystemHooks.size() <= wanted)
+        m_afterExportSystemHooks.resize(wanted + 1);
+    return &m_afterExportSystemHooks[wanted];
+}
+
+void EditorDocument::setCursorPosition(b2Vec2 position)
+{
+    if (position.x == m_cursor.x && position.y == m_cursor.y)
+        return;
+    const b2Vec2 old = m_cursor;
+    m_cursor = position;
+    if (!g_enableCommandRecording)
+        return;
+    ExecutionOff executionOff;
+    NestedMacro macro(m_undoStack, QObject::tr("set cursor position"));
+    m_undoStack->push(new SetCursorPositionCommand(this, old, position));
 }

@@ -1,6 +1,16 @@
 #include "document/EditorDocument.h"
 
+#include "document/EditCommands.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaSampler.h"
+
+#include <QUndoStack>
+
 #include <cassert>
+#include <optional>
 
 void EditorDocument::setNameOfBody(MetaBody* item, QString name)
 {
@@ -48,4 +58,120 @@ MetaFixture* EditorDocument::getFixtureByName(QString pattern)
 {
     std::vector<MetaFixture*> found;
     return m_fixtures.itemsByName(pattern, found, true) ? found.front() : nullptr;
+}
+
+namespace {
+template <typename T>
+T* firstByName(const ItemRegistry<T>& registry, const QString& pattern)
+{
+    std::vector<T*> found;
+    return registry.itemsByName(pattern, found, true) ? found.front() : nullptr;
+}
+} // namespace
+
+MetaJoint* EditorDocument::getJointByName(QString pattern)
+{
+    return firstByName(m_joints, pattern);
+}
+
+MetaImage* EditorDocument::getImageByName(QString pattern)
+{
+    return firstByName(m_images, pattern);
+}
+
+MetaSampler* EditorDocument::getSamplerByName(QString pattern)
+{
+    return firstByName(m_samplers, pattern);
+}
+
+MetaObject* EditorDocument::getObjectByName(QString pattern)
+{
+    return firstByName(m_objects, pattern);
+}
+
+// The kind is told by membership, so a stale pointer is never followed.
+QString EditorDocument::getNameOfItem(MetaItem* item)
+{
+    if (m_bodies.idOfAddress(item))
+        return getNameOfBody(qobject_cast<MetaBody*>(item));
+    if (m_fixtures.idOfAddress(item))
+        return getNameOfFixture(qobject_cast<MetaFixture*>(item));
+    if (m_joints.idOfAddress(item))
+        return getNameOfJoint(qobject_cast<MetaJoint*>(item));
+    if (m_images.idOfAddress(item))
+        return getNameOfImage(qobject_cast<MetaImage*>(item));
+    if (m_samplers.idOfAddress(item))
+        return getNameOfSampler(qobject_cast<MetaSampler*>(item));
+    return QObject::tr("*** INVALID ITEM *** (did you use an uninitialized variable?)");
+}
+
+bool EditorDocument::validateItemName(QString name)
+{
+    for (const QChar c : {QChar('"'), QChar('\''), QChar('\\'), QChar('<'), QChar('>')}) {
+        if (name.contains(c))
+            return false;
+    }
+    return true;
+}
+
+void EditorDocument::setNameOfItems(std::set<MetaItem*> items, QString name)
+{
+    if (items.empty())
+        return;
+    if (!validateItemName(name)) {
+        g_log.log(LL_WARNING, "Ignoring attempt to set name with invalid characters");
+        return;
+    }
+    MetaItem* first = *items.begin();
+    QString kindWord;
+    unsigned long unusedId = 0;
+    determineItemTypeAndId(first, kindWord, unusedId);
+    const QString typeName = first->getLocalizedTypeName(items.size() != 1);
+
+    // Opened at the first real change: an empty step would wipe the redo history.
+    std::optional<NestedMacro> macro;
+    for (MetaItem* item : items) {
+        // Only live items: an item of another document (or a deleted one)
+        // would leave a name entry that lookups by name return after it is gone.
+        const unsigned long id = getIDOfItem(item);
+        if (!id) {
+            g_log.log(LL_WARNING, "Tried to set name of unknown meta item");
+            continue;
+        }
+        const QString oldName = getNameOfItem(item);
+        if (oldName == name)
+            continue;
+        // Live, so the item can be looked at.
+        if (MetaBody* body = qobject_cast<MetaBody*>(item))
+            setNameOfBody(body, name);
+        else if (MetaFixture* fixture = qobject_cast<MetaFixture*>(item))
+            setNameOfFixture(fixture, name);
+        else if (MetaJoint* joint = qobject_cast<MetaJoint*>(item))
+            setNameOfJoint(joint, name);
+        else if (MetaImage* image = qobject_cast<MetaImage*>(item))
+            setNameOfImage(image, name);
+        else if (MetaSampler* sampler = qobject_cast<MetaSampler*>(item))
+            setNameOfSampler(sampler, name);
+        if (g_enableCommandRecording) {
+            if (!macro)
+                macro.emplace(m_undoStack, QObject::tr("rename of %1 %2").arg(items.size()).arg(typeName));
+            pushCommand(new SetNameCommand(this, kindWord, id, oldName, name));
+        }
+    }
+}
+
+void EditorDocument::generateNames()
+{
+    for (MetaBody* body : m_loadedBodies) {
+        if (getNameOfBody(body).isEmpty())
+            setNameOfBody(body, generateUniqueBodyName());
+    }
+    for (MetaFixture* fixture : m_loadedFixtures) {
+        if (getNameOfFixture(fixture).isEmpty())
+            setNameOfFixture(fixture, generateUniqueFixtureName());
+    }
+    for (MetaJoint* joint : m_loadedJoints) {
+        if (getNameOfJoint(joint).isEmpty())
+            setNameOfJoint(joint, generateUniqueJointName(getJointTypeName(joint->getType())));
+    }
 }

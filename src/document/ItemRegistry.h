@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cassert>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -122,6 +123,31 @@ struct ItemRegistry {
     {
         m_itemsByID[id] = item;
         m_ids[item] = id;
+        m_cursorIndex = -1;
+    }
+
+    // ---- live items, in pointer order
+
+    // The pointer is only compared, never followed.
+    bool isLive(T* item) const { return m_ids.count(item) != 0; }
+    // The ID of an item seen as any of its types, or 0. Every kind derives
+    // from MetaItem alone, so its address is the same whichever type it is
+    // seen as; the address is only compared.
+    unsigned long idOfAddress(const void* item) const { return idOf(static_cast<T*>(const_cast<void*>(item))); }
+    int count() const { return (int)m_ids.size(); }
+
+    // The n-th live item (0 <= n < count()). Remembers where the last call
+    // stopped, so a walk from 0 up costs one step per item, not n.
+    T* itemAt(int n) const
+    {
+        assert(n >= 0 && n < count());
+        if (m_cursorIndex < 0 || n < m_cursorIndex) {
+            m_cursor = m_ids.begin();
+            m_cursorIndex = 0;
+        }
+        m_cursor = std::next(m_cursor, n - m_cursorIndex);
+        m_cursorIndex = n;
+        return m_cursor->first;
     }
 
     unsigned long generateUniqueID(bool fromLast, bool remember)
@@ -154,7 +180,13 @@ struct ItemRegistry {
                 m_itemsByID.erase(byIdIt);
             m_ids.erase(idIt);
         }
+        m_cursorIndex = -1;
     }
+
+private:
+    // Position of the last itemAt; any change of the ID maps resets it.
+    mutable typename std::map<T*, unsigned long>::const_iterator m_cursor;
+    mutable int m_cursorIndex = -1;
 };
 
 #endif

@@ -3,8 +3,12 @@
 #include "app/Log.h"
 #include "app/main_ni.h"
 #include "document/EditorDocument.h"
+#include "document/ScriptReplay.h"
+#include "items/MetaItem.h"
 
 #include <QUndoStack>
+
+#include <cassert>
 
 bool g_enableCommandRecording = true;
 bool g_enableCommandExecution = true;
@@ -18,8 +22,67 @@ void beginNestedMacro(QUndoStack* stack, QString text)
 
 void endNestedMacro(QUndoStack* stack)
 {
+    Q_ASSERT_X(g_enableCommandMacro > 0, "endNestedMacro", "end without a matching begin");
+    // Below zero no macro would ever open again and every later command would
+    // merge into one step; an unbalanced end is ignored instead.
+    if (g_enableCommandMacro <= 0) {
+        g_enableCommandMacro = 0;
+        return;
+    }
     if (--g_enableCommandMacro == 0)
         stack->endMacro();
+}
+
+NestedMacro::NestedMacro(QUndoStack* stack, const QString& text, bool active) : m_stack(active ? stack : nullptr)
+{
+    if (m_stack)
+        beginNestedMacro(m_stack, text);
+}
+
+NestedMacro::~NestedMacro()
+{
+    if (m_stack)
+        endNestedMacro(m_stack);
+}
+
+ExecutionOff::ExecutionOff() : m_old(g_enableCommandExecution)
+{
+    g_enableCommandExecution = false;
+}
+
+ExecutionOff::~ExecutionOff()
+{
+    g_enableCommandExecution = m_old;
+}
+
+QString scriptToObtainMetaItem(EditorDocument* doc, MetaItem* item)
+{
+    static const char* const getters[] = {"getBody", "getFixture", "getJoint", "getImage", "getSampler", "getObject"};
+    const int type = item->itemType();
+    if (type == MetaItem::MIT_WORLD)
+        return QStringLiteral("getWorld()");
+    if (type < MetaItem::MIT_BODY || type > MetaItem::MIT_OBJECT) {
+        g_log.log(LL_ERROR, "Error in scriptToObtainMetaItem");
+        return QStringLiteral("getWorld()");
+    }
+    const unsigned long id = doc->getIDOfItem(item);
+    assert(id > 0 && "id > 0");
+    return QStringLiteral("%1(%2)").arg(QLatin1String(getters[type])).arg(id);
+}
+
+bool hasSceneChangingChildCommand(const QUndoCommand* command)
+{
+    if (command->childCount() == 0) {
+        if (command->text() == QObject::tr("script execution"))
+            return true;
+        const ScriptCommand* scriptCommand = dynamic_cast<const ScriptCommand*>(command);
+        return scriptCommand && scriptCommand->isSceneChanging();
+    }
+    for (int i = 0; i < command->childCount(); i++) {
+        if (hasSceneChangingChildCommand(command->child(i)))
+            return true;
+    }
+    return false;
 }
 
 ScriptCommand::ScriptCommand(EditorDocument* doc, QUndoCommand* parent)
@@ -76,8 +139,10 @@ void ScriptCommand::run(const QString& script, const QString& progressText)
     const bool wasRecording = g_enableCommandRecording;
     g_enableCommandRecording = false;
     try {
-        if (EditorDocument::runScript_oneOffContext(m_document, script, QString(), progressText))
+        if (replayScriptText(m_document, script, progressText))
             m_document->logAction(script);
+        else
+            m_document->noteFailedReplay();
     } catch (...) {
         g_enableCommandRecording = wasRecording;
         throw;

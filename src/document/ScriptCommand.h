@@ -6,6 +6,7 @@
 #include <QUndoCommand>
 
 class EditorDocument;
+class MetaItem;
 class QUndoStack;
 
 // While set, the document's setters push undo commands; off during undo, redo
@@ -17,9 +18,47 @@ extern bool g_enableCommandExecution;
 // Nesting depth of beginNestedMacro / endNestedMacro.
 extern int g_enableCommandMacro;
 
-// Only the outermost call opens (and names) the undo step.
+// Only the outermost call opens (and names) the undo step. An end without a
+// begin is a programming error: it stops a debug build and is ignored in a
+// release build, so the depth never goes below zero.
 void beginNestedMacro(QUndoStack* stack, QString text);
 void endNestedMacro(QUndoStack* stack);
+
+// begin/endNestedMacro for one scope, so every path out closes what it opened.
+// Does nothing when constructed with active false.
+class NestedMacro
+{
+public:
+    NestedMacro(QUndoStack* stack, const QString& text, bool active = true);
+    ~NestedMacro();
+    NestedMacro(const NestedMacro&) = delete;
+    NestedMacro& operator=(const NestedMacro&) = delete;
+
+private:
+    QUndoStack* m_stack;
+};
+
+// Clears g_enableCommandExecution for one scope and restores it, so pushing a
+// command does not apply its change a second time.
+class ExecutionOff
+{
+public:
+    ExecutionOff();
+    ~ExecutionOff();
+    ExecutionOff(const ExecutionOff&) = delete;
+    ExecutionOff& operator=(const ExecutionOff&) = delete;
+
+private:
+    bool m_old;
+};
+
+// The script expression that fetches the item: "getWorld()" for the world,
+// "getBody(7)" and its siblings for the six kinds.
+QString scriptToObtainMetaItem(EditorDocument* doc, MetaItem* item);
+
+// Whether the step changes the scene: a ScriptCommand whose flag is set, a
+// childless "script execution" step, or a step with such a child.
+bool hasSceneChangingChildCommand(const QUndoCommand* command);
 
 // An undo command whose redo and undo are script texts run by the document.
 // All commands share one id, so the first command of a step absorbs the later
@@ -54,7 +93,7 @@ protected:
     bool m_sceneChanging;
 
 private:
-    void run(const QString& script, const QString& progressFormat);
+    void run(const QString& script, const QString& progressText);
 };
 
 #endif

@@ -32,6 +32,22 @@ void logOutOfMemory(int w, int h)
     g_log.log(LL_ERROR, QObject::tr("Not enough memory to analyse a sampler of %1 x %2 pixels").arg(w).arg(h));
 }
 
+// Images read from a scene file get their texture, and with it their pixel
+// size, only when first drawn; without a view (a command-line batch, a
+// script before any paint) the sampler would find no image or map every
+// world point to pixel (0, 0). Loading them here needs no GL: the upload
+// waits for the next draw.
+void loadUnloadedImages(EditorDocument* doc)
+{
+    if (!doc)
+        return;
+    for (MetaImage* image : doc->getMetaImages()) {
+        const SmartTexture* texture = image->getTexture();
+        if (!texture || texture->m_fileName != image->getFile())
+            image->updateAfterLoad(false);
+    }
+}
+
 } // namespace
 
 std::vector<unsigned char> MetaSampler::getRGBABuffer_impl(bool applyTint, bool applyOpacity, bool honourFlip)
@@ -39,6 +55,7 @@ std::vector<unsigned char> MetaSampler::getRGBABuffer_impl(bool applyTint, bool 
     updateVerts();
     std::vector<SampledImage> images;
     if (EditorDocument* doc = getDocument()) {
+        loadUnloadedImages(doc);
         std::vector<MetaImage*> found;
         doc->getImagesInAABB(m_aabb, found);
         for (MetaImage* image : found) {
@@ -72,6 +89,8 @@ std::vector<unsigned char> MetaSampler::getRGBABuffer_impl(bool applyTint, bool 
 
 std::vector<unsigned char> MetaSampler::getRGBABuffer(bool applyTint, bool applyOpacity)
 {
+    // On the calling (GUI) thread, before the task can move to a worker.
+    loadUnloadedImages(getDocument());
     std::vector<unsigned char> buffer;
     runSamplerTask(QObject::tr("Sampling images..."),
                    [&] { buffer = getRGBABuffer_impl(applyTint, applyOpacity, true); });
@@ -95,6 +114,7 @@ void MetaSampler::rebuildSkeleton()
 {
     FlagScope analysing(m_analysing);
     const int W = m_outputWidth, H = m_outputHeight;
+    loadUnloadedImages(getDocument());
     runSamplerTask(QObject::tr("Sampling images..."), [&] {
         try {
             std::vector<float> edge;

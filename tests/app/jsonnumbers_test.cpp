@@ -1,3 +1,4 @@
+#include "support/LogCapture.h"
 #include "app/jsonnumbers.h"
 
 #include "app/Log.h"
@@ -37,32 +38,6 @@ Json::Value parse(const char* text)
     EXPECT_TRUE(reader->parse(text, text + std::strlen(text), &value, &errors)) << errors;
     return value;
 }
-
-// Sends the log to a file of its own, so a test can see what was reported.
-class LogCapture
-{
-public:
-    LogCapture()
-        : m_oldMinLevel(g_log.m_minLevel)
-    {
-        g_log.m_minLevel = LL_DEBUG;
-        g_log.setFile(QFile::encodeName(m_dir.filePath("test.log")).toStdString(), false);
-    }
-    ~LogCapture()
-    {
-        g_log.setFile(std::string(), true);
-        g_log.m_minLevel = m_oldMinLevel;
-    }
-    QString text() const
-    {
-        QFile file(m_dir.filePath("test.log"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    int m_oldMinLevel;
-};
 
 // Bit patterns that must survive the compact form unchanged.
 const uint32_t s_specialBits[] = {

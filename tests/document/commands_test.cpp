@@ -25,7 +25,7 @@ ScriptCommand* commandAt(QUndoStack* stack, int index)
 
 QString actionLog(EditorDocument& doc)
 {
-    QFile file(doc.getActionLogFilename());
+    QFile file(doc.getScriptLogFileName());
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
@@ -100,7 +100,7 @@ TEST(EditCommands, PushingRunsNothingAndUndoHandsTheTextToTheScriptRunner)
     BackupsInTemporaryFolder backups;
     EditorDocument doc;
     Recording recording(true);
-    DocumentLogCapture log;
+    LogCapture log;
     const bool wasNonInteractive = g_nonInteractive;
     g_nonInteractive = false;
     const bool wasShowingDebug = g_showDebugMessages;

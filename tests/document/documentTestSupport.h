@@ -2,36 +2,13 @@
 #define DOCUMENTTESTSUPPORT_H
 
 #include "app/Log.h"
+#include "support/LogCapture.h"
 #include "app/Settings.h"
 #include "document/ScriptCommand.h"
+#include "document/ScriptReplay.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
-// Sends the log to a file of its own, so a test can see what was reported.
-class DocumentLogCapture
-{
-public:
-    DocumentLogCapture() : m_oldMinLevel(g_log.m_minLevel)
-    {
-        g_log.m_minLevel = LL_DEBUG;
-        g_log.setFile(QFile::encodeName(m_dir.filePath("test.log")).toStdString(), false);
-    }
-    ~DocumentLogCapture()
-    {
-        g_log.setFile(std::string(), true);
-        g_log.m_minLevel = m_oldMinLevel;
-    }
-    QString text() const
-    {
-        QFile file(m_dir.filePath("test.log"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    int m_oldMinLevel;
-};
 
 // Keeps the action logs of the test's documents in a folder of its own.
 class BackupsInTemporaryFolder
@@ -54,6 +31,32 @@ public:
 
 private:
     bool m_old;
+};
+
+// Stands in for the script host at the replay seam: keeps every text that undo
+// and redo hand over, with its progress text and the recording switch seen
+// during the run, and answers with the chosen outcome.
+class ReplayRecorder
+{
+public:
+    explicit ReplayRecorder(bool succeed = true) : m_succeed(succeed)
+    {
+        setScriptReplayRunner([this](EditorDocument*, const QString& text, const QString& progress) {
+            texts << text;
+            progressTexts << progress;
+            recordingDuringRun << g_enableCommandRecording;
+            return m_succeed;
+        });
+    }
+    ~ReplayRecorder() { setScriptReplayRunner(ScriptReplayRunner()); }
+    void setSucceed(bool succeed) { m_succeed = succeed; }
+
+    QStringList texts;
+    QStringList progressTexts;
+    QList<bool> recordingDuringRun;
+
+private:
+    bool m_succeed;
 };
 
 #endif

@@ -102,3 +102,296 @@ TEST(DocumentNames, LookupMatchesTheWholeNameAsARegularExpression)
 }
 
 } // namespace
+
+#include "document/EditCommands.h"
+#include "items/MetaFixture.h"
+#include "items/MetaJoint.h"
+#include "items/MetaWorld.h"
+
+#include <QUndoStack>
+
+namespace {
+
+ScriptCommand* onlyCommandOf(QUndoStack* stack, int index)
+{
+    const QUndoCommand* step = stack->command(index);
+    return dynamic_cast<ScriptCommand*>(const_cast<QUndoCommand*>(step->childCount() ? step->child(0) : step));
+}
+
+TEST(DocumentIds, AnAskedIdInUseGetsANewOneWithAWarning)
+{
+    Scene scene;
+    scene.body();
+    scene.body();
+    LogCapture log;
+    MetaBody* clash = scene.body(2);
+    EXPECT_EQ(3u, scene.doc.getIDOfBody(clash));
+    EXPECT_TRUE(log.text().contains("Body id 2 is already in use, using id 3")) << log.text().toStdString();
+    EXPECT_EQ(4u, scene.doc.getIDOfBody(scene.body(0)));
+    EXPECT_EQ(5u, scene.doc.getIDOfBody(scene.body(-1)));
+}
+
+// Deletion and undo are not document operations yet; their effect on the IDs
+// is the registry's: a delete forgets the item, the undo asks for the old ID.
+TEST(DocumentIds, ADeletedIdIsNotHandedOutAgainButComesBackOnUndo)
+{
+    static const ItemKindTexts texts = {"body%1", "", "", "No unique body IDs available"};
+    ItemRegistry<MetaBody> registry(texts);
+    MetaBody* items[4] = {reinterpret_cast<MetaBody*>(0x10), reinterpret_cast<MetaBody*>(0x20),
+                          reinterpret_cast<MetaBody*>(0x30), reinterpret_cast<MetaBody*>(0x40)};
+    for (int i = 0; i < 3; i++)
+        registry.setID(items[i], registry.generateUniqueID(true, true));
+    registry.forget(items[1]);
+    EXPECT_EQ(nullptr, registry.itemByID(2));
+    const unsigned long created = registry.generateUniqueID(true, true);
+    EXPECT_EQ(4u, created);
+    registry.setID(items[3], created);
+    // Undo both: the new body goes, the deleted one asks for 2, which is free.
+    registry.forget(items[3]);
+    EXPECT_EQ(nullptr, registry.itemByID(2));
+    registry.setID(items[1], 2);
+    EXPECT_EQ(2u, registry.idOf(items[1]));
+    EXPECT_EQ(5u, registry.generateUniqueID(true, true));
+}
+
+TEST(DocumentIds, IdsAndCountersStopAt4294967295)
+{
+    static const ItemKindTexts texts = {"body%1", "", "", "No unique body IDs available"};
+    ItemRegistry<MetaBody> registry(texts);
+    registry.m_lastGeneratedID = 4294967293UL;
+    EXPECT_EQ(4294967294UL, registry.generateUniqueID(true, true));
+    registry.setID(reinterpret_cast<MetaBody*>(0x10), 4294967294UL);
+    LogCapture log;
+    EXPECT_EQ(0u, registry.generateUniqueID(true, true));
+    EXPECT_TRUE(log.text().contains("No unique body IDs available"));
+    EXPECT_EQ(4294967294UL, registry.m_lastGeneratedID);
+
+    // A name count wraps at 32 bits, which is a programming error.
+    registry.m_nameCounts["full"] = 4294967295UL;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(registry.alterNameCount("full", 1), "newCount > oldCount");
+    registry.m_nameCounts["empty"] = 0;
+    EXPECT_DEATH(registry.alterNameCount("empty", -1), "newCount < oldCount");
+}
+
+TEST(DocumentIds, RawInfoItemsGetIdsAndNamesInCreationOrder)
+{
+    Scene scene;
+    b2World* world = scene.doc.getWorld();
+    std::vector<MetaBody*> bodies;
+    for (int i = 0; i < 3; i++) {
+        b2BodyDef def;
+        bodies.push_back(new MetaBody(world->CreateBody(&def)));
+        scene.doc.addBodyToScene(bodies.back());
+        scene.doc.rememberLoadedItem(bodies.back());
+    }
+    // Two unnamed revolute joints and one weld joint.
+    std::vector<MetaJoint*> joints;
+    for (b2JointType type : {e_revoluteJoint, e_weldJoint, e_revoluteJoint}) {
+        b2RevoluteJointDef revolute;
+        b2WeldJointDef weld;
+        b2JointDef* def = type == e_weldJoint ? static_cast<b2JointDef*>(&weld) : &revolute;
+        def->bodyA = bodies[0]->getB2Body();
+        def->bodyB = bodies[1]->getB2Body();
+        joints.push_back(new MetaJoint(world->CreateJoint(def), bodies[0], bodies[1]));
+        scene.doc.addJointToScene(joints.back());
+        scene.doc.rememberLoadedItem(joints.back());
+    }
+    scene.doc.setNameOfBody(bodies[1], "named");
+    scene.doc.generateItemIds();
+    scene.doc.generateNames();
+    scene.doc.clearLoadedItems();
+
+    for (unsigned long i = 0; i < 3; i++)
+        EXPECT_EQ(i + 1, scene.doc.getIDOfBody(bodies[i]));
+    for (unsigned long i = 0; i < 3; i++)
+        EXPECT_EQ(i + 1, scene.doc.getIDOfJoint(joints[i]));
+    EXPECT_EQ(QString("body0"), scene.doc.getNameOfBody(bodies[0]));
+    EXPECT_EQ(QString("named"), scene.doc.getNameOfBody(bodies[1]));
+    EXPECT_EQ(QString("body1"), scene.doc.getNameOfBody(bodies[2]));
+    EXPECT_EQ(QString("revolutejoint0"), scene.doc.getNameOfJoint(joints[0]));
+    EXPECT_EQ(QString("weldjoint0"), scene.doc.getNameOfJoint(joints[1]));
+    EXPECT_EQ(QString("revolutejoint1"), scene.doc.getNameOfJoint(joints[2]));
+    EXPECT_EQ(joints[1], scene.doc.getJointByB2Joint(joints[1]->getB2Joint()));
+    // Generation goes on above the highest.
+    EXPECT_EQ(4u, scene.doc.getIDOfBody(scene.body()));
+}
+
+TEST(DocumentIds, KindWordsAndLiveness)
+{
+    Scene scene;
+    MetaBody* body = scene.body(3);
+    QString word = "kept";
+    unsigned long id = 99;
+    scene.doc.determineItemTypeAndId(scene.doc.getWorldForScript(), word, id);
+    EXPECT_EQ(QString("kept"), word);
+    EXPECT_EQ(99u, id);
+    scene.doc.determineItemTypeAndId(body, word, id);
+    EXPECT_EQ(QString("Body"), word);
+    EXPECT_EQ(3u, id);
+
+    // A body of another document is not live here.
+    Scene other;
+    MetaBody* foreign = other.body(3);
+    EXPECT_TRUE(scene.doc.validateMetaBody(body));
+    EXPECT_FALSE(scene.doc.validateMetaBody(foreign));
+    EXPECT_FALSE(scene.doc.validateMetaBody(nullptr));
+    EXPECT_EQ(0u, scene.doc.getIDOfItem(foreign));
+    EXPECT_EQ(0u, scene.doc.getIDOfItem(scene.doc.getWorldForScript()));
+    EXPECT_EQ(QString("*** INVALID ITEM *** (did you use an uninitialized variable?)"),
+              scene.doc.getNameOfItem(foreign));
+    EXPECT_EQ(QString("*** INVALID ITEM *** (did you use an uninitialized variable?)"),
+              scene.doc.getNameOfItem(scene.doc.getWorldForScript()));
+}
+
+TEST(DocumentItems, AWalkByIndexVisitsEveryItemOnce)
+{
+    Scene scene;
+    std::set<MetaItem*> expected;
+    for (int i = 0; i < 5; i++) {
+        MetaBody* body = scene.body();
+        expected.insert(body);
+        expected.insert(scene.doc.body_addFixture(body, -1, QString(R"({"shapes":[{"type":"circle","radius":1}],"vertices":{"x":[0],"y":[0]}})")));
+    }
+    ASSERT_EQ(10, scene.doc.getItemCount());
+    std::set<MetaItem*> seen;
+    for (int n = 0; n < scene.doc.getItemCount(); n++)
+        seen.insert(scene.doc.getItemN(n));
+    EXPECT_EQ(expected, seen);
+    // Bodies come first, in pointer order; going back restarts the walk.
+    EXPECT_EQ(*scene.doc.getMetaBodies().begin(), scene.doc.getItemN(0));
+    EXPECT_EQ(*scene.doc.getMetaBodies().rbegin(), scene.doc.getBodyN(4));
+    EXPECT_EQ(*scene.doc.getMetaBodies().begin(), scene.doc.getBodyN(0));
+    // A new item resets the remembered position.
+    scene.doc.getBodyN(3);
+    MetaBody* added = scene.body();
+    std::set<MetaBody*> bodies(scene.doc.getMetaBodies());
+    EXPECT_EQ(*std::next(bodies.begin(), 4), scene.doc.getBodyN(4));
+    EXPECT_TRUE(bodies.count(added));
+}
+
+TEST(DocumentNames, DuplicateNamesAreCountedAndSkippedByGeneration)
+{
+    Scene scene;
+    MetaBody* a = scene.body();
+    MetaBody* b = scene.body(-1, R"({"name":"body0"})");
+    EXPECT_EQ(QString("body0"), scene.doc.getNameOfBody(a));
+    EXPECT_EQ(QString("body0"), scene.doc.getNameOfBody(b));
+    EXPECT_EQ(2u, scene.doc.getBodyNameCount("body0"));
+    EXPECT_EQ(QString("body1"), scene.doc.generateUniqueBodyName());
+    std::vector<MetaBody*> found;
+    EXPECT_EQ(2, scene.doc.getBodiesByName("body0", found));
+    scene.doc.setNameOfBody(a, "x");
+    EXPECT_EQ(QString("body1"), scene.doc.generateUniqueBodyName());
+    scene.doc.setNameOfBody(b, "y");
+    EXPECT_EQ(QString("body0"), scene.doc.generateUniqueBodyName());
+}
+
+struct RenameFixture : ::testing::Test
+{
+    RenameFixture()
+    {
+        Recording off(false);
+        for (int i = 0; i < 3; i++)
+            bodies.insert(doc.addBody(-1, QString("{}")));
+    }
+    BackupsInTemporaryFolder backups;
+    Recording recording{true};
+    EditorDocument doc;
+    QUndoStack* stack = doc.getUndoStack();
+    std::set<MetaItem*> bodies;
+};
+
+using Rename = RenameFixture;
+
+TEST_F(Rename, OneStepForTheSetWhoseUndoRestoresEachOwnName)
+{
+    std::vector<MetaBody*> b;
+    for (MetaItem* item : bodies)
+        b.push_back(static_cast<MetaBody*>(item));
+    QStringList oldNames;
+    for (MetaBody* body : b)
+        oldNames << doc.getNameOfBody(body);
+    doc.setNameOfItems(bodies, "wheel");
+    for (MetaBody* body : b)
+        EXPECT_EQ(QString("wheel"), doc.getNameOfBody(body));
+    EXPECT_EQ(3u, doc.getBodyNameCount("wheel"));
+    ASSERT_EQ(1, stack->count());
+    EXPECT_EQ(QString("rename of 3 bodies"), stack->text(0));
+
+    auto call = [&](MetaBody* body, const QString& name) {
+        return QString("getBody(%1).setName('%2');").arg(doc.getIDOfBody(body)).arg(name);
+    };
+    ScriptCommand* step = onlyCommandOf(stack, 0);
+    EXPECT_EQ(call(b[0], "wheel") + call(b[1], "wheel") + "\n" + call(b[2], "wheel"), step->getRedoScript());
+    EXPECT_EQ(call(b[2], oldNames[2]) + "\n" + call(b[1], oldNames[1]) + call(b[0], oldNames[0]),
+              step->getUndoScript());
+}
+
+TEST_F(Rename, NamesAreEscapedSoTheyUndoExactlyAndCannotInjectScript)
+{
+    MetaBody* body = static_cast<MetaBody*>(*bodies.begin());
+    const QString id = QString::number(doc.getIDOfBody(body));
+    // Names from files and item JSON are stored unvalidated; the old name is
+    // what the undo text must restore.
+    const struct {
+        const char* name;
+        const char* literal;
+    } cases[] = {
+        {"it's", R"('it\'s')"},
+        {"a\"b", R"('a\"b')"},
+        {"c:\\path", R"('c:\\path')"},
+        {"two\nlines\r", R"('two\nlines\r')"},
+        {"tab\tand\x01", R"('tab\tand\x01')"},
+        {"%1 %2", R"('%1 %2')"},
+        {"'); getBody(1).delete(); ('", R"('\'); getBody(1).delete(); (\'')"},
+    };
+    for (const auto& c : cases) {
+        {
+            Recording off(false);
+            doc.setNameOfBody(body, QString::fromUtf8(c.name));
+        }
+        stack->clear();
+        std::set<MetaItem*> one{body};
+        doc.setNameOfItems(one, "plain");
+        ASSERT_EQ(1, stack->count()) << c.name;
+        ScriptCommand* step = onlyCommandOf(stack, 0);
+        EXPECT_EQ("getBody(" + id + ").setName(" + QString::fromUtf8(c.literal) + ");", step->getUndoScript())
+            << c.name;
+        EXPECT_EQ("getBody(" + id + ").setName('plain');", step->getRedoScript());
+    }
+    // The new name may hold a line feed; it is escaped the same way.
+    std::set<MetaItem*> one{body};
+    doc.setNameOfItems(one, "new\nline");
+    EXPECT_EQ("getBody(" + id + ").setName('new\\nline');", onlyCommandOf(stack, 1)->getRedoScript());
+}
+
+TEST_F(Rename, RefusedNamesAndUnchangedNames)
+{
+    MetaBody* body = static_cast<MetaBody*>(*bodies.begin());
+    std::set<MetaItem*> one{body};
+    LogCapture log;
+    for (const char* bad : {"a\"b", "a'b", "a\\b", "<b", "b>"}) {
+        EXPECT_FALSE(EditorDocument::validateItemName(bad)) << bad;
+        doc.setNameOfItems(one, bad);
+    }
+    EXPECT_EQ(0, stack->count());
+    EXPECT_EQ(5, log.text().count("Ignoring attempt to set name with invalid characters"));
+    EXPECT_TRUE(EditorDocument::validateItemName(""));
+
+    // The same name again makes no step: an empty one would wipe the redo history.
+    doc.setNameOfItems(one, "other");
+    ReplayRecorder replay;
+    ASSERT_TRUE(doc.undo());
+    doc.setNameOfItems(one, doc.getNameOfBody(body));
+    EXPECT_EQ(0, stack->index());
+    EXPECT_TRUE(stack->canRedo());
+
+    // Items that are not live here are skipped with a warning.
+    std::set<MetaItem*> world{doc.getWorldForScript()};
+    doc.setNameOfItems(world, "w");
+    EXPECT_TRUE(log.text().contains("Tried to set name of unknown meta item"));
+    EXPECT_EQ(0u, doc.getBodyNameCount("w"));
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 
 // A document with one body, for tests of fixtures and their shapes.
 
+#include "support/LogCapture.h"
 #include "app/Log.h"
 #include "document/EditorDocument.h"
 #include "items/MetaBody.h"
@@ -13,33 +14,6 @@
 
 #include <initializer_list>
 #include <utility>
-
-// Sends the log to a file of its own, so a test can see what was reported.
-class LogCapture
-{
-public:
-    LogCapture()
-        : m_oldMinLevel(g_log.m_minLevel)
-    {
-        g_log.m_minLevel = LL_DEBUG;
-        g_log.setFile(QFile::encodeName(m_dir.filePath("test.log")).toStdString(), false);
-    }
-    ~LogCapture()
-    {
-        g_log.setFile(std::string(), true);
-        g_log.m_minLevel = m_oldMinLevel;
-    }
-    QString text() const
-    {
-        QFile file(m_dir.filePath("test.log"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-    bool has(const char* level) const { return text().contains(QLatin1String(level)); }
-
-private:
-    QTemporaryDir m_dir;
-    int m_oldMinLevel;
-};
 
 struct FixtureScene
 {

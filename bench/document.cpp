@@ -1,0 +1,117 @@
+// Undo machinery and item walks of a scene document, at 5,000 and 20,000, to
+// show that both grow linearly:
+// - pushing N commands into one macro (each also appends to the action log),
+//   then assembling the step's undo text as the first undo does; baseline:
+//   appending and joining the same N texts in a plain list;
+// - a walk over N items with getItemN(0 .. N-1); baseline: iterating the
+//   document's body set directly.
+
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "document/EditCommands.h"
+#include "document/EditorDocument.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct MacroTimes {
+    double push, assemble, baseline;
+    int length;
+};
+
+MacroTimes macroRun(int n)
+{
+    EditorDocument doc;
+    g_enableCommandRecording = true;
+    MacroTimes t{};
+    auto start = Clock::now();
+    beginNestedMacro(doc.getUndoStack(), "bench");
+    for (int i = 0; i < n; i++)
+        doc.pushCommand(new SetItemPropertyFloatCommand(&doc, "getBody", "setAngle", (unsigned long)i + 1, 0.5f,
+                                                        (float)i));
+    endNestedMacro(doc.getUndoStack());
+    t.push = msSince(start);
+
+    const QUndoCommand* step = doc.getUndoStack()->command(0);
+    auto* command = dynamic_cast<ScriptCommand*>(const_cast<QUndoCommand*>(step->child(0)));
+    start = Clock::now();
+    t.length = command->getUndoScript().size();
+    t.assemble = msSince(start);
+
+    start = Clock::now();
+    QStringList texts;
+    for (int i = 0; i < n; i++)
+        texts.prepend(QStringLiteral("getBody(%1).setAngle(0.5);").arg(i + 1));
+    const int joined = texts.join(QStringLiteral("\n")).size();
+    t.baseline = msSince(start);
+    (void)joined;
+    return t;
+}
+
+struct WalkTimes {
+    double walk, baseline;
+};
+
+WalkTimes walkRun(int n)
+{
+    EditorDocument doc;
+    g_enableCommandRecording = false;
+    for (int i = 0; i < n; i++)
+        doc.addBody(-1, QStringLiteral("{}"));
+    // The best of five runs, so a cold cache does not count as growth.
+    WalkTimes t{1e9, 1e9};
+    size_t sum = 0;
+    for (int repeat = 0; repeat < 5; repeat++) {
+        auto start = Clock::now();
+        for (int i = 0; i < doc.getItemCount(); i++)
+            sum += (size_t)doc.getItemN(i);
+        t.walk = std::min(t.walk, msSince(start));
+        start = Clock::now();
+        for (MetaBody* body : doc.getMetaBodies())
+            sum -= (size_t)body;
+        t.baseline = std::min(t.baseline, msSince(start));
+    }
+    if (sum)
+        std::printf("walk mismatch\n");
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir backups;
+    g_backupFolderLocation = backups.path();
+    g_log.m_minLevel = LL_ERROR;
+
+    MacroTimes m[2];
+    WalkTimes w[2];
+    const int sizes[2] = {5000, 20000};
+    for (int k = 0; k < 2; k++) {
+        m[k] = macroRun(sizes[k]);
+        w[k] = walkRun(sizes[k]);
+        std::printf("N=%5d  macro: push %8.2f ms, first undo text %6.2f ms (%d chars), baseline list %6.2f ms\n",
+                    sizes[k], m[k].push, m[k].assemble, m[k].length, m[k].baseline);
+        std::printf("N=%5d  walk:  getItemN %6.2f ms, baseline set iteration %6.2f ms\n", sizes[k], w[k].walk,
+                    w[k].baseline);
+    }
+    std::printf("growth 5,000 -> 20,000 (linear is about 4): push x%.1f, undo text x%.1f, walk x%.1f\n",
+                m[1].push / m[0].push, m[1].assemble / m[0].assemble, w[1].walk / w[0].walk);
+    return 0;
+}

@@ -1,0 +1,174 @@
+#include "document/EditorDocument.h"
+
+#include "document/EditCommands.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaSampler.h"
+
+#include <QUndoStack>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Combines the request with the current set S; fills what leaves and what
+// joins, in set order. An unknown way of combining changes nothing.
+template <typename T>
+void combineSelection(std::set<T>& selection, const std::set<T>& items, _selectType how, std::vector<T>& leaving,
+                      std::vector<T>& joining)
+{
+    if (how != ST_REPLACE && how != ST_ADD && how != ST_TOGGLE)
+        return;
+    std::set_difference(items.begin(), items.end(), selection.begin(), selection.end(), std::back_inserter(joining));
+    if (how == ST_REPLACE)
+        std::set_difference(selection.begin(), selection.end(), items.begin(), items.end(),
+                            std::back_inserter(leaving));
+    else if (how == ST_TOGGLE)
+        std::set_intersection(selection.begin(), selection.end(), items.begin(), items.end(),
+                              std::back_inserter(leaving));
+    for (const T& item : leaving)
+        selection.erase(item);
+    selection.insert(joining.begin(), joining.end());
+}
+
+int itemKind(MetaItem* item)
+{
+    if (qobject_cast<MetaBody*>(item))
+        return MetaItem::MIT_BODY;
+    if (qobject_cast<MetaFixture*>(item))
+        return MetaItem::MIT_FIXTURE;
+    if (qobject_cast<MetaJoint*>(item))
+        return MetaItem::MIT_JOINT;
+    if (qobject_cast<MetaImage*>(item))
+        return MetaItem::MIT_IMAGE;
+    if (qobject_cast<MetaSampler*>(item))
+        return MetaItem::MIT_SAMPLER;
+    return MetaItem::MIT_NONE;
+}
+
+const char* const s_kindWords[] = {QT_TR_NOOP("body"),  QT_TR_NOOP("fixture"), QT_TR_NOOP("joint"),
+                                   QT_TR_NOOP("image"), QT_TR_NOOP("sampler"), QT_TR_NOOP("object")};
+
+} // namespace
+
+const std::set<MetaItem*>& EditorDocument::getSelectedItems(MetaItem::type type) const
+{
+    static const std::set<MetaItem*> s_none;
+    switch (type) {
+    case MetaItem::MIT_BODY: return m_selectedBodies;
+    case MetaItem::MIT_FIXTURE: return m_selectedFixtures;
+    case MetaItem::MIT_JOINT: return m_selectedJoints;
+    case MetaItem::MIT_IMAGE: return m_selectedImages;
+    case MetaItem::MIT_SAMPLER: return m_selectedSamplers;
+    case MetaItem::MIT_OBJECT: return m_selectedObjects;
+    default: return s_none;
+    }
+}
+
+bool EditorDocument::selectItems(std::set<MetaItem*>& items, _selectType how, MetaItem::type type)
+{
+    const int kind = items.empty() ? (int)type : itemKind(*items.begin());
+    if (kind < MetaItem::MIT_BODY || kind > MetaItem::MIT_OBJECT)
+        return false;
+    std::set<MetaItem*>* const sets[] = {&m_selectedBodies, &m_selectedFixtures, &m_selectedJoints,
+                                         &m_selectedImages, &m_selectedSamplers, &m_selectedObjects};
+    std::set<MetaItem*>& selection = *sets[kind];
+
+    std::vector<MetaItem*> leaving, joining;
+    combineSelection(selection, items, how, leaving, joining);
+
+    // Only a real change is recorded: an empty step would still be a step,
+    // and pushing it wipes the redo history.
+    if (g_enableCommandRecording && (!leaving.empty() || !joining.empty())) {
+        ExecutionOff executionOff;
+        NestedMacro macro(m_undoStack, QObject::tr("%1 selection/deselection").arg(QObject::tr(s_kindWords[kind])));
+        for (MetaItem* item : leaving)
+            constructCommand_DeselectItem(item);
+        for (MetaItem* item : joining)
+            constructCommand_SelectItem(item);
+    }
+
+    if (type == MetaItem::MIT_BODY && selection.size() == 1)
+        m_firstSelectedBody =
+            m_selectedBodies.empty() ? nullptr : qobject_cast<MetaBody*>(*m_selectedBodies.begin());
+    return true;
+}
+
+bool EditorDocument::selectVertices(std::set<MetaVertex>& vertices, _selectType how)
+{
+    std::vector<MetaVertex> leaving, joining;
+    combineSelection(m_selectedVertices, vertices, how, leaving, joining);
+    if (g_enableCommandRecording && (!leaving.empty() || !joining.empty())) {
+        ExecutionOff executionOff;
+        NestedMacro macro(m_undoStack, QObject::tr("vertex selection/deselection"));
+        for (const MetaVertex& vertex : leaving)
+            constructCommand_DeselectVertex(vertex);
+        for (const MetaVertex& vertex : joining)
+            constructCommand_SelectVertex(vertex);
+    }
+    return true;
+}
+
+bool EditorDocument::isItemSelected(MetaItem* item)
+{
+    const int kind = itemKind(item);
+    if (kind == MetaItem::MIT_NONE)
+        return false;
+    return getSelectedItems((MetaItem::type)kind).count(item) != 0;
+}
+
+int EditorDocument::haveSelection(_editMethod method) const
+{
+    switch (method) {
+    case EM_BODY: return (int)m_selectedBodies.size();
+    case EM_FIXTURE: return (int)m_selectedFixtures.size();
+    case EM_VERTEX: return (int)m_selectedVertices.size();
+    case EM_JOINT: return (int)m_selectedJoints.size();
+    case EM_IMAGE: return (int)m_selectedImages.size();
+    case EM_SAMPLER: return (int)m_selectedSamplers.size();
+    case EM_OBJECT: return (int)m_selectedObjects.size();
+    default: return 0;
+    }
+}
+
+void EditorDocument::setSelectionDirty(_editMethod)
+{
+    // Every method's centre goes stale, whichever method changed.
+    for (int method = EM_BODY; method <= EM_OBJECT; method++) {
+        m_selectionCenterDirty[(_editMethod)method] = true;
+        m_selectionCenter[(_editMethod)method] = b2Vec2(0, 0);
+    }
+}
+
+void EditorDocument::constructCommand_SelectItem(MetaItem* item)
+{
+    QString kindWord;
+    unsigned long id = 0;
+    determineItemTypeAndId(item, kindWord, id);
+    if (id && !kindWord.isEmpty())
+        m_undoStack->push(new SelectCommand(this, kindWord, id));
+}
+
+void EditorDocument::constructCommand_DeselectItem(MetaItem* item)
+{
+    QString kindWord;
+    unsigned long id = 0;
+    determineItemTypeAndId(item, kindWord, id);
+    if (id && !kindWord.isEmpty())
+        m_undoStack->push(new DeselectCommand(this, kindWord, id));
+}
+
+void EditorDocument::constructCommand_SelectVertex(MetaVertex vertex)
+{
+    if (vertex.fixture)
+        m_undoStack->push(new SelectVertexCommand(this, getIDOfFixture(vertex.fixture), vertex.index));
+}
+
+void EditorDocument::constructCommand_DeselectVertex(MetaVertex vertex)
+{
+    if (vertex.fixture)
+        m_undoStack->push(new DeselectVertexCommand(this, getIDOfFixture(vertex.fixture), vertex.index));
+}

@@ -1,0 +1,152 @@
+#include "documentTestSupport.h"
+
+#include "document/EditCommands.h"
+#include "document/EditorDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QUndoStack>
+
+namespace {
+
+QString readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void touch(const QString& path, const QDateTime& modified)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write("x");
+    file.flush(); // a write after setting the time would set it again
+    file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+// Documents named after a scene in a temporary folder, logs beside it.
+struct ActionLogFixture : ::testing::Test
+{
+    ActionLogFixture() : m_oldLocation(g_backupFolderLocation), m_oldMax(g_maxScriptLogFileBackups)
+    {
+        g_backupFolderLocation.clear();
+        g_maxScriptLogFileBackups = 10;
+    }
+    ~ActionLogFixture() override
+    {
+        g_backupFolderLocation = m_oldLocation;
+        g_maxScriptLogFileBackups = m_oldMax;
+    }
+    QString scene(const QString& name) { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    QString m_oldLocation;
+    int m_oldMax;
+};
+
+using ActionLog = ActionLogFixture;
+
+TEST_F(ActionLog, HoldsTheHeaderThenOneTextPerEditAndWhatUndoRan)
+{
+    EditorDocument doc;
+    doc.setFilename(scene("level1.kelp"));
+    EXPECT_EQ(scene("level1.kelp-backups/level1.kelp-scriptLog.ks"), doc.getScriptLogFileName());
+    doc.rotateScriptLog();
+    Recording recording(true);
+    doc.pushCommand(new SetItemPropertyFloatCommand(&doc, "getBody", "setAngle", 1, 0, 1.5f));
+    doc.pushCommand(new SetItemPropertyFloatCommand(&doc, "getBody", "setAngle", 2, 0, 2.5f));
+
+    const QString log = readAll(doc.getScriptLogFileName());
+    const QStringList lines = log.split('\n');
+    ASSERT_EQ(5, lines.size()) << log.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("//Started script log at "));
+    EXPECT_EQ(QString(), lines[1]);
+    EXPECT_EQ(QString("getBody(1).setAngle(1.5);"), lines[2]);
+    EXPECT_EQ(QString("getBody(2).setAngle(2.5);"), lines[3]);
+
+    ReplayRecorder replay;
+    ASSERT_TRUE(doc.undo());
+    EXPECT_TRUE(readAll(doc.getScriptLogFileName())
+                    .endsWith("getBody(2).setAngle(2.5);\ngetBody(2).setAngle(0);getBody(1).setAngle(0);\n"));
+    ASSERT_TRUE(doc.redo());
+    EXPECT_TRUE(readAll(doc.getScriptLogFileName())
+                    .endsWith("getBody(2).setAngle(0);getBody(1).setAngle(0);\n"
+                              "getBody(1).setAngle(1.5);getBody(2).setAngle(2.5);\n"));
+
+    doc.resetScriptLog();
+    EXPECT_TRUE(readAll(doc.getScriptLogFileName()).startsWith("//Restarted script log at "));
+    EXPECT_FALSE(readAll(doc.getScriptLogFileName()).contains("\n\n"));
+}
+
+// Rotation keeps the newest copies of this log and nothing else is touched,
+// whatever characters the scene name holds.
+TEST_F(ActionLog, RotationKeepsTheNewestCopiesAndTouchesNoOtherFile)
+{
+    const char* const names[] = {"level1.kelp", "le%2vel(1)+[a].kelp", "a.b.kelp", "%1-%2.kelp"};
+    for (const char* name : names) {
+        const QString sceneName = QString::fromUtf8(name);
+        QTemporaryDir dir;
+        g_backupFolderLocation = dir.path();
+        EditorDocument doc;
+        doc.setFilename(scene(sceneName));
+        const QString folder = dir.path() + "/" + sceneName + "-backups";
+        EXPECT_EQ(folder, doc.getBackupsFolder()) << name;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString base = folder + "/" + sceneName + "-scriptLog";
+        const QDateTime start(QDate(2013, 5, 4), QTime(13, 0, 0));
+
+        // Twelve copies, a minute apart (copy 0 the oldest), then the log itself.
+        for (int i = 0; i < 12; i++)
+            touch(base + "-130504-13" + QString::number(i).rightJustified(2, '0') + "00.ks", start.addSecs(60 * i));
+        touch(base + ".ks", start.addSecs(3600));
+        // Look-alikes that are not copies of this log.
+        QStringList decoys = {folder + "/other-scriptLog-130504-130000.ks", base + "-130504-130000.txt",
+                              base + "-13050-130000.ks", folder + "/" + sceneName + "X-scriptLog-130504-130000.ks"};
+        if (sceneName.contains('.'))
+            decoys << folder + "/" + QString(sceneName).replace('.', 'X') + "-scriptLog-130504-130000.ks";
+        for (const QString& decoy : decoys)
+            touch(decoy, start.addSecs(-3600));
+
+        doc.rotateScriptLog();
+
+        QStringList copies;
+        for (const QString& file : QDir(folder).entryList(QDir::Files)) {
+            if (file.startsWith(sceneName + "-scriptLog-") && file.endsWith(".ks") && file.size() == sceneName.size() + 27)
+                copies << file;
+        }
+        EXPECT_EQ(10, copies.size()) << name;
+        EXPECT_TRUE(copies.contains(sceneName + "-scriptLog-130504-140000.ks")) << name; // the previous log
+        EXPECT_FALSE(copies.contains(sceneName + "-scriptLog-130504-130000.ks")) << name;
+        EXPECT_FALSE(copies.contains(sceneName + "-scriptLog-130504-130200.ks")) << name;
+        EXPECT_TRUE(copies.contains(sceneName + "-scriptLog-130504-130300.ks")) << name;
+        for (const QString& decoy : decoys)
+            EXPECT_TRUE(QFile::exists(decoy)) << decoy.toStdString();
+        EXPECT_TRUE(readAll(base + ".ks").startsWith("//Started script log at ")) << name;
+    }
+}
+
+TEST_F(ActionLog, AMissingPreferenceFolderIsReportedAndNothingIsCreated)
+{
+    g_backupFolderLocation = m_dir.filePath("missing");
+    LogCapture log;
+    EditorDocument doc;
+    doc.setFilename(scene("level1.kelp"));
+    doc.logAction("getBody(1).delete();");
+    EXPECT_TRUE(log.text().contains("Could not find backups directory : " + m_dir.filePath("missing")));
+    EXPECT_EQ(QStringList(), QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+TEST_F(ActionLog, ThePreferenceFolderHoldsOneFolderPerScene)
+{
+    g_backupFolderLocation = m_dir.filePath("bk");
+    ASSERT_TRUE(QDir().mkpath(g_backupFolderLocation));
+    EditorDocument doc;
+    doc.setFilename("/data/level1.kelp");
+    EXPECT_EQ(m_dir.filePath("bk/level1.kelp-backups"), doc.getBackupsFolder());
+    doc.logAction("x();");
+    EXPECT_EQ(QString("x();\n"), readAll(m_dir.filePath("bk/level1.kelp-backups/level1.kelp-scriptLog.ks")));
+}
+
+} // namespace
