@@ -17,45 +17,6 @@ namespace {
 // Beyond this no scene is built; it keeps corner arithmetic finite.
 const float s_maxCoordinate = 1e12f;
 
-// The body the image is attached to. With a paste context "body-copy" picks a
-// pasted body and "body" is rewritten to its ID; "body-copy" is always removed.
-// Then "body" names the document's body.
-MetaBody* readBodyReference(EditorDocument* doc, Json::Value& value, Json::Value* clipboardRoot,
-                            std::vector<MetaBody*>* pastedBodies)
-{
-    const bool pasting = clipboardRoot && pastedBodies && clipboardRoot->isObject()
-                         && !(*clipboardRoot)["metabody"].isNull() && value.isMember("body-copy")
-                         && !value["body-copy"].isNull();
-    if (pasting) {
-        const int index = readJsonInt(value, "body-copy", -1, "image");
-        if (index >= 0 && (size_t)index < pastedBodies->size() && (*pastedBodies)[(size_t)index])
-            value["body"] = (Json::UInt64)doc->getIDOfBody((*pastedBodies)[(size_t)index]);
-    }
-    value.removeMember("body-copy");
-    const int id = readJsonInt(value, "body", 0, "image");
-    return id > 0 ? doc->getBodyByID((unsigned long)id) : nullptr;
-}
-
-// Elements 0..3 that are integers set R, G, B, A; the others stay white.
-QColor readColorTint(const Json::Value& value)
-{
-    QColor tint(255, 255, 255, 255);
-    if (!value.isMember("colorTint") || value["colorTint"].isNull())
-        return tint;
-    const Json::Value& array = value["colorTint"];
-    if (!array.isArray()) {
-        g_log.log(LL_WARNING, QObject::tr("Wrong type for \"%1\" in %2 JSON, using the default")
-                                  .arg(QStringLiteral("colorTint"), QStringLiteral("image")));
-        return tint;
-    }
-    int components[4] = {255, 255, 255, 255};
-    for (Json::ArrayIndex i = 0; i < 4 && i < array.size(); i++) {
-        if (array[i].isInt())
-            components[i] = qBound(0, array[i].asInt(), 255);
-    }
-    tint.setRgb(components[0], components[1], components[2], components[3]);
-    return tint;
-}
 } // namespace
 
 Json::Value MetaImage::writeToInternalJsonValues(EditorDocument* doc, QString folder, bool fullPath)
@@ -63,7 +24,7 @@ Json::Value MetaImage::writeToInternalJsonValues(EditorDocument* doc, QString fo
     const bool readable = doc->useHumanReadableFloats();
     Json::Value value(Json::objectValue);
     if (m_body)
-        value["body"] = (Json::UInt64)doc->getIDOfBody(m_body);
+        value["body"] = jsonId(doc->getIDOfBody(m_body));
     const QString name = doc->getNameOfImage(this);
     if (!name.isEmpty())
         value["name"] = convertQStringToUTF8String(name);
@@ -83,14 +44,8 @@ Json::Value MetaImage::writeToInternalJsonValues(EditorDocument* doc, QString fo
         floatToJson(readable, "aspectScale", m_aspectScale, value);
     if (!(m_opacity == 0))
         floatToJson(readable, "opacity", m_opacity, value);
-    if (m_colorTint != QColor(255, 255, 255, 255)) {
-        Json::Value tint(Json::arrayValue);
-        tint.append(m_colorTint.red());
-        tint.append(m_colorTint.green());
-        tint.append(m_colorTint.blue());
-        tint.append(m_colorTint.alpha());
-        value["colorTint"] = tint;
-    }
+    if (m_colorTint != QColor(255, 255, 255, 255))
+        value["colorTint"] = colorToJson(m_colorTint);
     value["flip"] = m_flip;
     value["filter"] = m_filter;
     if (!(m_renderOrder == 0))
@@ -117,7 +72,10 @@ MetaImage* MetaImage::addImage(EditorDocument* doc, int id, Json::Value& value, 
     }
 
     // Everything is read and checked first, so no half-read image is left behind.
-    MetaBody* body = readBodyReference(doc, value, clipboardRoot, pastedBodies);
+    MetaBody* body = findReferencedBody(doc, value, "body", clipboardRoot, pastedBodies, "image");
+    value.removeMember("body-copy");
+    if (body)
+        value["body"] = jsonId(doc->getIDOfBody(body));
     const QString requestedName = readJsonString(value, "name", QString(), "image");
     const QString file = readJsonString(value, "file", QString(), "image");
     const b2Vec2 center = readJsonVec(value, "center", b2Vec2(0, 0), s_maxCoordinate, "image");
@@ -128,7 +86,7 @@ MetaImage* MetaImage::addImage(EditorDocument* doc, int id, Json::Value& value, 
     const bool flip = readJsonBool(value, "flip", false, "image");
     const int filter = readJsonInt(value, "filter", 1, "image");
     const float renderOrder = readJsonFloat(value, "renderOrder", 0, -FLT_MAX, FLT_MAX, "image");
-    const QColor tint = readColorTint(value);
+    const QColor tint = readJsonColor(value, "colorTint", QColor(255, 255, 255, 255), "image");
     const Json::Value customProperties = value.get("customProperties", Json::Value());
 
     MetaImage* image = new MetaImage(doc, QString());

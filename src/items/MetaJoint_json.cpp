@@ -269,34 +269,20 @@ b2Joint* createJointOfType(b2World* world, const QString& typeName, const Json::
     return createJoint(world, def, value, bodyA, bodyB);
 }
 
-// Body A or B ("A"/"B" in letter): from the pasted bodies when the value
-// carries a paste index, else from the document by ID.
+// Body A or B ("A"/"B" in letter), reported when the document has none.
 MetaBody* findBody(EditorDocument* doc, const Json::Value& value, const char* letter,
                    const Json::Value* clipboardRoot, const std::vector<MetaBody*>* pastedBodies)
 {
     const std::string idKey = std::string("body") + letter;
-    const std::string copyKey = idKey + "-copy";
-    const bool pasting = clipboardRoot && pastedBodies && clipboardRoot->isObject()
-                         && !clipboardRoot->get("metabody", Json::Value()).isNull();
-    if (pasting && !value.get(copyKey, Json::Value()).isNull()) {
-        const int index = readJsonInt(value, copyKey.c_str(), -1, s_kind);
-        if (index < 0 || index >= (int)pastedBodies->size())
-            return nullptr;
-        return (*pastedBodies)[(size_t)index];
-    }
-    const int id = readJsonInt(value, idKey.c_str(), 0, s_kind);
-    MetaBody* body = id > 0 ? doc->getBodyByID((unsigned long)id) : nullptr;
-    if (!body)
+    MetaBody* body = findReferencedBody(doc, value, idKey.c_str(), clipboardRoot, pastedBodies, s_kind);
+    const bool pasted = clipboardRoot && value.isMember(idKey + "-copy");
+    if (!body && !pasted)
         g_log.log(LL_ERROR, QStringLiteral("Could not find body %1 for joint (body id %2)")
-                                .arg(QLatin1String(letter)).arg(id));
+                                .arg(QLatin1String(letter))
+                                .arg(readJsonInt(value, idKey.c_str(), 0, s_kind)));
     return body;
 }
 
-// Integers of the same JSON type as parsed text, so rewritten values compare equal.
-Json::Value idValue(unsigned long id)
-{
-    return Json::Value((Json::Int64)id);
-}
 } // namespace
 
 Json::Value MetaJoint::writeToInternalJsonValues(EditorDocument* doc)
@@ -308,8 +294,8 @@ Json::Value MetaJoint::writeToInternalJsonValues(EditorDocument* doc)
         value["name"] = convertQStringToUTF8String(name);
     if (const char* typeName = getJointTypeName(getType()))
         value["type"] = typeName;
-    value["bodyA"] = idValue(doc->getIDOfBody(m_bodyA));
-    value["bodyB"] = idValue(doc->getIDOfBody(m_bodyB));
+    value["bodyA"] = jsonId(doc->getIDOfBody(m_bodyA));
+    value["bodyB"] = jsonId(doc->getIDOfBody(m_bodyB));
     vecToJson(readable, "anchorA", getJointLocalAnchor(m_joint, 1), value, -1);
     vecToJson(readable, "anchorB", getJointLocalAnchor(m_joint, 2), value, -1);
     value["collideConnected"] = m_joint ? m_joint->GetCollideConnected() : false;
@@ -356,8 +342,8 @@ MetaJoint* MetaJoint::addJoint(EditorDocument* doc, int id, Json::Value& value, 
 
     value.removeMember("bodyA-copy");
     value.removeMember("bodyB-copy");
-    value["bodyA"] = idValue(doc->getIDOfBody(bodyA));
-    value["bodyB"] = idValue(doc->getIDOfBody(bodyB));
+    value["bodyA"] = jsonId(doc->getIDOfBody(bodyA));
+    value["bodyB"] = jsonId(doc->getIDOfBody(bodyB));
 
     const QString typeName = value.get("type", Json::Value()).isNull()
                                  ? QStringLiteral("revolute")

@@ -19,45 +19,6 @@ const char* const s_kind = "sampler";
 // Positions beyond this are no scene anyone builds; it keeps the arithmetic finite.
 const float s_maxCoordinate = 1e12f;
 
-Json::Value idValue(unsigned long id)
-{
-    return Json::Value((Json::Int64)id);
-}
-
-// The pasted body at "body-copy" while pasting, else the document's body "body".
-MetaBody* findBody(EditorDocument* doc, const Json::Value& value, const Json::Value* clipboardRoot,
-                   const std::vector<MetaBody*>* pastedBodies)
-{
-    const bool pasting = clipboardRoot && pastedBodies && clipboardRoot->isObject()
-                         && !clipboardRoot->get("metabody", Json::Value()).isNull();
-    if (pasting && !value.get("body-copy", Json::Value()).isNull()) {
-        const int index = readJsonInt(value, "body-copy", -1, s_kind);
-        if (index < 0 || index >= (int)pastedBodies->size())
-            return nullptr;
-        return (*pastedBodies)[(size_t)index];
-    }
-    const int id = readJsonInt(value, "body", 0, s_kind);
-    return id > 0 ? doc->getBodyByID((unsigned long)id) : nullptr;
-}
-
-void readColorTint(MetaSampler* sampler, const Json::Value& tint)
-{
-    if (tint.isNull())
-        return;
-    if (!tint.isArray()) {
-        g_log.log(LL_WARNING, QObject::tr("Wrong type for \"%1\" in %2 JSON, using the default")
-                                  .arg(QStringLiteral("colorTint"), QLatin1String(s_kind)));
-        return;
-    }
-    QColor color(255, 255, 255, 255);
-    int components[4] = {255, 255, 255, 255};
-    for (Json::ArrayIndex i = 0; i < 4 && i < tint.size(); i++)
-        if (tint[i].isInt())
-            components[i] = std::clamp(tint[i].asInt(), 0, 255);
-    color.setRgb(components[0], components[1], components[2], components[3]);
-    sampler->setColorTint(color);
-}
-
 bool pathTypeNamed(const QString& name, _metaSamplerPathType& type)
 {
     for (int t = MSPT_CIRCLE; t <= MSPT_LOOP; t++) {
@@ -106,7 +67,7 @@ Json::Value MetaSampler::writeToInternalJsonValues(EditorDocument* doc, QString 
     const bool readable = doc->useHumanReadableFloats();
     Json::Value value(Json::objectValue);
     if (m_body)
-        value["body"] = idValue(doc->getIDOfBody(m_body));
+        value["body"] = jsonId(doc->getIDOfBody(m_body));
     const QString name = doc->getNameOfSampler(this);
     if (!name.isEmpty())
         value["name"] = convertQStringToUTF8String(name);
@@ -128,14 +89,8 @@ Json::Value MetaSampler::writeToInternalJsonValues(EditorDocument* doc, QString 
         floatToJson(readable, "opacity", m_opacity, value);
     if (!(m_alphaEdgeThreshold == 0))
         floatToJson(readable, "alphaEdgeThreshold", m_alphaEdgeThreshold, value);
-    if (m_colorTint != QColor(255, 255, 255, 255)) {
-        Json::Value tint(Json::arrayValue);
-        tint.append(m_colorTint.red());
-        tint.append(m_colorTint.green());
-        tint.append(m_colorTint.blue());
-        tint.append(m_colorTint.alpha());
-        value["colorTint"] = tint;
-    }
+    if (m_colorTint != QColor(255, 255, 255, 255))
+        value["colorTint"] = colorToJson(m_colorTint);
     if (m_flip)
         value["flip"] = true;
     if (m_autoUpdate)
@@ -169,10 +124,10 @@ MetaSampler* MetaSampler::addSampler(EditorDocument* doc, int id, Json::Value& v
         return nullptr;
     }
 
-    MetaBody* body = findBody(doc, value, clipboardRoot, pastedBodies);
+    MetaBody* body = findReferencedBody(doc, value, "body", clipboardRoot, pastedBodies, s_kind);
     value.removeMember("body-copy");
     if (body)
-        value["body"] = idValue(doc->getIDOfBody(body));
+        value["body"] = jsonId(doc->getIDOfBody(body));
 
     MetaSampler* sampler = new MetaSampler(doc);
     doc->addSamplerToScene(sampler);
@@ -217,7 +172,7 @@ MetaSampler* MetaSampler::addSampler(EditorDocument* doc, int id, Json::Value& v
     sampler->m_flip = readJsonBool(value, "flip", false, s_kind);
     sampler->m_autoUpdate = readJsonBool(value, "autoUpdate", false, s_kind);
     sampler->m_useColor = readJsonBool(value, "useColor", false, s_kind);
-    readColorTint(sampler, value.get("colorTint", Json::Value()));
+    sampler->setColorTint(readJsonColor(value, "colorTint", QColor(255, 255, 255, 255), s_kind));
 
     const Json::Value& paths = value.get("paths", Json::Value());
     if (paths.isArray()) {

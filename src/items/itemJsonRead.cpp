@@ -3,9 +3,11 @@
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
 #include "app/scriptnumber.h"
+#include "document/EditorDocument.h"
 
 #include <QObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -87,4 +89,53 @@ b2Vec2 readJsonVec(const Json::Value& value, const char* key, b2Vec2 defaultValu
     const b2Vec2 v = jsonToVec(key, value, -1, defaultValue);
     return b2Vec2(checked(v.x, key, defaultValue.x, -limit, limit, kind),
                   checked(v.y, key, defaultValue.y, -limit, limit, kind));
+}
+
+Json::Value jsonId(unsigned long id)
+{
+    return Json::Value((Json::Int64)id);
+}
+
+MetaBody* findReferencedBody(EditorDocument* doc, const Json::Value& value, const char* idKey,
+                             const Json::Value* clipboardRoot, const std::vector<MetaBody*>* pastedBodies,
+                             const char* kind)
+{
+    const std::string copyKey = std::string(idKey) + "-copy";
+    const bool pasting = clipboardRoot && pastedBodies && clipboardRoot->isObject()
+                         && !clipboardRoot->get("metabody", Json::Value()).isNull();
+    if (pasting && present(value, copyKey.c_str())) {
+        const int index = readJsonInt(value, copyKey.c_str(), -1, kind);
+        if (index < 0 || index >= (int)pastedBodies->size())
+            return nullptr;
+        return (*pastedBodies)[(size_t)index];
+    }
+    const int id = readJsonInt(value, idKey, 0, kind);
+    return id > 0 ? doc->getBodyByID((unsigned long)id) : nullptr;
+}
+
+QColor readJsonColor(const Json::Value& value, const char* key, const QColor& defaultValue, const char* kind)
+{
+    if (!present(value, key))
+        return defaultValue;
+    const Json::Value& array = value[key];
+    if (!array.isArray()) {
+        warnWrongType(key, kind);
+        return defaultValue;
+    }
+    int components[4] = {defaultValue.red(), defaultValue.green(), defaultValue.blue(), defaultValue.alpha()};
+    for (Json::ArrayIndex i = 0; i < 4 && i < array.size(); i++) {
+        if (array[i].isInt())
+            components[i] = std::clamp(array[i].asInt(), 0, 255);
+    }
+    return QColor(components[0], components[1], components[2], components[3]);
+}
+
+Json::Value colorToJson(const QColor& color)
+{
+    Json::Value array(Json::arrayValue);
+    array.append(color.red());
+    array.append(color.green());
+    array.append(color.blue());
+    array.append(color.alpha());
+    return array;
 }

@@ -170,10 +170,10 @@ TEST(ImageJson, PasteContextPicksPastedBodies)
     } cases[] = {
         {R"({"body-copy":1,"body":2})", scene.body},
         {R"({"body-copy":0})", other},
-        // Outside the pasted bodies: "body" is used as it stands.
-        {R"({"body-copy":2,"body":2})", other},
+        // An index outside the pasted bodies finds none; "body" stays as it was.
+        {R"({"body-copy":2,"body":2})", nullptr},
         {R"({"body-copy":-1})", nullptr},
-        {R"({"body-copy":"x","body":1})", scene.body},
+        {R"({"body-copy":"x","body":1})", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -184,6 +184,8 @@ TEST(ImageJson, PasteContextPicksPastedBodies)
         EXPECT_FALSE(value.isMember("body-copy"));
         if (c.body)
             EXPECT_EQ(scene.doc.getIDOfBody(c.body), value["body"].asLargestUInt());
+        else
+            EXPECT_EQ(parse(c.json).get("body", Json::Value()), value.get("body", Json::Value()));
     }
 
     // Without "metabody" in the clipboard the document's IDs count.
