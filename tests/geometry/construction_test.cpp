@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -119,6 +121,10 @@ TEST(FixtureConstruction, PiecesPerShapeKindInCreationOrder)
         {"line below the rounding radius", s_line4, MFST_LINE, 0.004f, 0, "H", s_smallRadius},
         {"line at exactly 0.005f", s_line4, MFST_LINE, 0.005f, 0, "CCCC" "PPP", s_smallRadius},
         {"plain loop", s_square, MFST_LOOP, 0, 0, "H", nullptr},
+        {"loop below the rounding radius", s_square, MFST_LOOP, 0.004f, 0, "H", s_smallRadius},
+        {"loop at exactly 0.005f", s_square, MFST_LOOP, 0.005f, 0, "CCCC" "PPPP", s_smallRadius},
+        {"polygon below the rounding radius", s_square, MFST_POLYGON, 0.004f, 0, "P", s_smallRadius},
+        {"polygon at exactly 0.005f", s_square, MFST_POLYGON, 0.005f, 0, "P" "CCCC" "PPPP", s_smallRadius},
         {"rounded loop", s_square, MFST_LOOP, 0.1f, 0, "CCCC" "PPPP", nullptr},
         {"loop with coincident ends", {{0, 0}, {1, 0}, {1, 1}, {0, 0.001f}}, MFST_LOOP, 0, 0, "",
          "Aborting loop fixture creation due to coincident vertices in fixture: fixture0"},
@@ -152,6 +158,230 @@ TEST(FixtureConstruction, PiecesPerShapeKindInCreationOrder)
         for (b2Fixture* f = b.scene.body->getB2Body()->GetFixtureList(); f; f = f->GetNext())
             onBody++;
         EXPECT_EQ(int(c.kinds.size()), onBody);
+    }
+}
+
+// The fallback is announced with one reason and leaves only triangles; the
+// triangulation-only setting takes the same road silently.
+TEST(FixtureConstruction, TriangulationFallbackAndSettingGiveTriangles)
+{
+    const char* const fallback = "Bayazit decomposition attempt failed, falling back to poly2tri for fixture: fixture0";
+    const char* const winding = "    This can be caused by using polygons with a non-counter-clockwise winding";
+    const char* const otherReasons[] = {"sub-polygon with too small an area", "co-linear vertices"};
+    const Outline clockwiseNotch(s_notch.rbegin(), s_notch.rend());
+    const Outline twelve = regularPolygon(12, 2);
+    const Outline clockwiseTwelve(twelve.rbegin(), twelve.rend());
+    struct Case {
+        const char* name;
+        Outline outline;
+        int method;
+        int triangles;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"clockwise square", s_clockwiseSquare, 0, 2, true},
+        {"clockwise notch", clockwiseNotch, 0, 3, true},
+        {"clockwise 12-gon", clockwiseTwelve, 0, 10, true},
+        {"clockwise square, triangles only", s_clockwiseSquare, 1, 2, false},
+        {"square, triangles only", s_square, 1, 2, false},
+        {"notch, triangles only", s_notch, 1, 3, false},
+        {"12-gon, triangles only", twelve, 1, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MethodSetting method(c.method);
+        LogCapture log;
+        Built b;
+        build(b, c.outline, MFST_POLYGON, 0);
+        const QString text = log.text();
+        ASSERT_EQ(c.triangles, b.shape->getNumPieces()) << text.toStdString();
+        float area = 0;
+        for (b2Fixture* f : b.shape->getPieces()) {
+            ASSERT_EQ(b2Shape::e_polygon, f->GetShape()->GetType());
+            EXPECT_EQ(3u, polygonPoints(f).size());
+            area += areaOfPolygon(polygonPoints(f));
+        }
+        EXPECT_NEAR(std::fabs(areaOfPolygon(c.outline)), area, 1e-4);
+        if (c.warned) {
+            const int at = text.indexOf(fallback);
+            ASSERT_GE(at, 0) << text.toStdString();
+            // The reason follows the announcement, once, and no other reason is given.
+            EXPECT_GT(text.indexOf(winding), at);
+            EXPECT_EQ(1, text.count(winding));
+            EXPECT_EQ(2, text.count("WARNING")) << text.toStdString();
+            for (const char* other : otherReasons)
+                EXPECT_FALSE(text.contains(other));
+        } else {
+            EXPECT_FALSE(text.contains("WARNING")) << text.toStdString();
+            EXPECT_FALSE(text.contains("Bayazit")) << text.toStdString();
+        }
+    }
+}
+
+// Refused outlines build nothing at all, whatever the radius: no pieces and
+// no rounded outline, and nothing left on the body from an earlier build.
+TEST(FixtureConstruction, RefusedOutlinesLeaveNoPiecesAtAnyRadius)
+{
+    struct Case {
+        const char* name;
+        Outline outline;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"bow tie", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}, "Aborting polygon decomposition for self-intersecting fixture: fixture0"},
+        {"crossing star", {{0, 0}, {4, 0}, {1, 3}, {2, -1}, {3, 3}}, "Aborting polygon decomposition for self-intersecting fixture: fixture0"},
+        {"coincident neighbours", {{0, 0}, {1, 0}, {1, 0.001f}, {0, 1}}, "Aborting polygon fixture creation due to coincident vertices in fixture: fixture0"},
+        {"repeated vertex", {{0, 0}, {1, 0}, {1, 0}, {0, 1}}, "Aborting polygon fixture creation due to coincident vertices in fixture: fixture0"},
+        {"coincident ends", {{0, 0}, {1, 0}, {1, 1}, {0.001f, 0.002f}}, "Aborting polygon fixture creation due to coincident vertices in fixture: fixture0"},
+    };
+    for (const Case& c : cases) {
+        for (int method : {0, 1}) {
+            for (float radius : {0.0f, 0.005f, 0.2f}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", method " << method << ", radius " << radius);
+                MethodSetting setting(method);
+                Built b;
+                // Built once as a good square, so a refusal must also remove old pieces.
+                build(b, s_square, MFST_POLYGON, radius);
+                ASSERT_GT(b.shape->getNumPieces(), 0);
+                Outline v = c.outline;
+                b.fixture->setVertices(v);
+                b.fixture->updateSelfIntersectingSegments();
+                LogCapture log;
+                b.fixture->constructB2Fixtures(&b.scene.doc);
+                EXPECT_EQ(0, b.shape->getNumPieces());
+                EXPECT_EQ(nullptr, b.scene.body->getB2Body()->GetFixtureList());
+                EXPECT_TRUE(log.text().contains(c.warning)) << log.text().toStdString();
+                EXPECT_FALSE(log.text().contains("Bayazit")) << log.text().toStdString();
+            }
+        }
+    }
+}
+
+// The rounded outline, piece by piece: after any polygon pieces, one circle
+// of the radius on each vertex in list order, then one box per edge in edge
+// order (the closing edge only for loops and polygons), 2r wide and centred
+// on its edge.
+TEST(FixtureConstruction, RoundedOutlineFollowsTheVerticesInOrder)
+{
+    struct Case {
+        const char* name;
+        Outline outline;
+        _metaFixtureShapeType type;
+        float radius;
+        int leadingPieces;
+    };
+    const Case cases[] = {
+        {"rounded quadrilateral", s_square, MFST_POLYGON, 0.2f, 1},
+        {"rounded concave polygon", s_notch, MFST_POLYGON, 0.3f, 2},
+        {"rounded line", s_line4, MFST_LINE, 0.1f, 0},
+        {"rounded loop", {{0, 0}, {2, 0}, {3, 2}, {-1, 1}}, MFST_LOOP, 0.25f, 0},
+        {"loop at exactly 0.005f", s_square, MFST_LOOP, 0.005f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Built b;
+        build(b, c.outline, c.type, c.radius);
+        const size_t n = c.outline.size();
+        const size_t edges = c.type == MFST_LINE ? n - 1 : n;
+        const std::vector<b2Fixture*>& pieces = b.shape->getPieces();
+        ASSERT_EQ(c.leadingPieces + n + edges, pieces.size());
+        for (int i = 0; i < c.leadingPieces; i++)
+            EXPECT_LE(polygonPoints(pieces[size_t(i)]).size(), 8u);
+        for (size_t i = 0; i < n; i++) {
+            SCOPED_TRACE(testing::Message() << "circle " << i);
+            b2Fixture* f = pieces[c.leadingPieces + i];
+            ASSERT_EQ(b2Shape::e_circle, f->GetShape()->GetType());
+            const b2CircleShape* circle = static_cast<const b2CircleShape*>(f->GetShape());
+            EXPECT_EQ(c.outline[i], circle->m_p);
+            EXPECT_EQ(c.radius, circle->m_radius);
+        }
+        for (size_t i = 0; i < edges; i++) {
+            SCOPED_TRACE(testing::Message() << "box " << i);
+            b2Fixture* f = pieces[c.leadingPieces + n + i];
+            ASSERT_EQ(b2Shape::e_polygon, f->GetShape()->GetType());
+            const b2Vec2 a = c.outline[i], e = c.outline[(i + 1) % n];
+            const b2Vec2 d = e - a;
+            const b2Vec2 o = (c.radius / d.Length()) * b2Vec2(-d.y, d.x);
+            const b2Vec2 corners[] = {a - o, e - o, e + o, a + o};
+            const std::vector<b2Vec2> points = polygonPoints(f);
+            ASSERT_EQ(4u, points.size());
+            // The engine may start the hull at another corner: match as a set.
+            for (b2Vec2 corner : corners) {
+                bool found = false;
+                for (b2Vec2 p : points)
+                    found = found || (p - corner).Length() < 1e-5f;
+                EXPECT_TRUE(found) << corner.x << "," << corner.y;
+            }
+        }
+    }
+
+    // The quadrilateral's own piece is the outline itself.
+    Built quad;
+    build(quad, s_square, MFST_POLYGON, 0.2f);
+    const std::vector<b2Vec2> piece = polygonPoints(quad.shape->getPieces()[0]);
+    ASSERT_EQ(4u, piece.size());
+    for (b2Vec2 v : s_square)
+        EXPECT_NE(piece.end(), std::find(piece.begin(), piece.end(), v)) << v.x << "," << v.y;
+}
+
+// A slit cut into a square from its top edge, its mouth `width` wide; the
+// lips are not neighbours, so no refusal catches them. Placed away from the
+// origin, so the engine's replacement box for a refused hull shows.
+Outline slit(float width, float tilt)
+{
+    const b2Vec2 o(10, 10);
+    return {o + b2Vec2(0, 0), o + b2Vec2(4, 0), o + b2Vec2(4, 4), o + b2Vec2(2 + width / 2 + tilt, 4),
+            o + b2Vec2(2, 0.5f), o + b2Vec2(2 - width / 2 + tilt, 4), o + b2Vec2(0, 4)};
+}
+
+// A slit outline's pieces are sound engine polygons that still cover it: a
+// piece the engine welded, shrank or replaced would change the area or
+// leave the outline.
+TEST(FixtureConstruction, ThinSlitOutlinesGiveOnlySoundPieces)
+{
+    for (int method : {0, 1}) {
+        for (float width : {0.01f, 0.001f, 1e-4f, 1e-5f, 1e-6f}) {
+            for (float tilt : {0.0f, 0.7f, -1.3f}) {
+                for (float radius : {0.0f, 0.1f}) {
+                    SCOPED_TRACE(testing::Message() << "method " << method << ", width " << width << ", tilt " << tilt
+                                                    << ", radius " << radius);
+                    MethodSetting setting(method);
+                    const Outline outline = slit(width, tilt);
+                    LogCapture log;
+                    Built b;
+                    build(b, outline, MFST_POLYGON, radius);
+                    const int polygonPieces = b.shape->getNumPieces() - (radius > 0 ? 2 * int(outline.size()) : 0);
+                    float area = 0;
+                    for (int i = 0; i < b.shape->getNumPieces(); i++) {
+                        b2Fixture* f = b.shape->getPieces()[size_t(i)];
+                        if (f->GetShape()->GetType() != b2Shape::e_polygon)
+                            continue;
+                        const std::vector<b2Vec2> points = polygonPoints(f);
+                        ASSERT_GE(points.size(), 3u);
+                        ASSERT_LE(points.size(), 8u);
+                        for (size_t k = 0; k < points.size(); k++) {
+                            const b2Vec2 p = points[k], q = points[(k + 1) % points.size()];
+                            const b2Vec2 r = points[(k + 2) % points.size()];
+                            EXPECT_GT((q - p).Length(), 0.5f * b2_linearSlop) << "welded hull edge";
+                            EXPECT_GT(b2Cross(q - p, r - q), 0) << "not convex";
+                            EXPECT_GT(p.x, 10 - 2 * radius - 1e-4f);
+                            EXPECT_GT(p.y, 10 - 2 * radius - 1e-4f);
+                            EXPECT_LT(p.x, 14 + 2 * radius + 1e-4f);
+                            EXPECT_LT(p.y, 14 + 2 * radius + 1e-4f);
+                        }
+                        if (i < polygonPieces)
+                            area += areaOfPolygon(points);
+                    }
+                    if (polygonPieces > 0) {
+                        // Only the triangulation may leave out a too-small triangle, and says so.
+                        if (!log.text().contains("Triangle was not created"))
+                            EXPECT_NEAR(areaOfPolygon(outline), area, 1e-3);
+                    } else {
+                        EXPECT_TRUE(log.has("WARNING") || log.has("ERROR")) << "pieces vanished silently";
+                    }
+                }
+            }
+        }
     }
 }
 
