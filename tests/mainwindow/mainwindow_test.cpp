@@ -57,6 +57,9 @@ TEST(MainWindowPosition, ClosingStoresAndTheNextWindowRestoresIt)
     EXPECT_EQ(second.size(), QSize(700, 500));
     second.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    // Showing can pass through intermediate sizes on a busy display; what
+    // counts is where the window and the stored state settle.
+    QTest::qWait(300);
     EXPECT_EQ(second.size(), QSize(700, 500));
     // Restoring must not have rewritten the stored state with a half-restored one.
     EXPECT_EQ(windowSettings().value(QStringLiteral("mainwindow/size")).toSize(), QSize(700, 500));
