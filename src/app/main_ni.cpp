@@ -1,19 +1,232 @@
 #include "app/main_ni.h"
 
 #include "app/Log.h"
+#include "app/Settings.h"
+#include "document/EditorDocument.h"
+#include "items/MetaImage.h"
+#include "items/MetaObject.h"
+#include "serialization/sceneFiles.h"
+
+#include <box2d/box2d.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <memory>
 
 bool g_nonInteractive = false;
 bool g_niVerbose = false;
 bool g_niQuiet = false;
 
+namespace {
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("main_ni", text);
+}
+
+// Messages asked for explicitly (-V, --help) reach standard output whatever
+// the minimum level and the quiet switch.
+void logRequested(const QString& text)
+{
+    const int savedLevel = g_log.m_minLevel;
+    const bool savedQuiet = g_niQuiet;
+    g_log.m_minLevel = LL_INFO;
+    g_niQuiet = false;
+    g_log.log(LL_INFO, text);
+    g_log.m_minLevel = savedLevel;
+    g_niQuiet = savedQuiet;
+}
+
+void logInfo(const QString& text, bool requested)
+{
+    if (requested)
+        logRequested(text);
+    else
+        g_log.log(LL_INFO, text);
+}
+
+struct Options {
+    QString input;
+    QStringList scripts;
+    QString resave;
+    QString exportFile;
+    QString sourceFile;
+    bool version = false;
+    bool help = false;
+};
+
+// Each argument is compared with every option; an option's value is the next
+// argument, which is itself compared in its turn.
+Options parseArguments(const QStringList& args)
+{
+    Options options;
+    for (int i = 1; i < args.size(); i++) {
+        const QString& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        const QString value = hasValue ? args[i + 1] : QString();
+        if (arg == QLatin1String("-v") || arg == QLatin1String("--verbose"))
+            g_niVerbose = true;
+        else if (arg == QLatin1String("-q") || arg == QLatin1String("--quiet"))
+            g_niQuiet = true;
+        else if (arg == QLatin1String("-h") || arg == QLatin1String("--help"))
+            options.help = true;
+        else if (arg == QLatin1String("-V") || arg == QLatin1String("--version"))
+            options.version = true;
+        else if (!hasValue)
+            continue;
+        else if (arg == QLatin1String("-i"))
+            options.input = value;
+        else if (arg == QLatin1String("-s"))
+            options.scripts.append(value);
+        else if (arg == QLatin1String("-r"))
+            options.resave = value;
+        else if (arg == QLatin1String("-e"))
+            options.exportFile = value;
+        else if (arg == QLatin1String("-c"))
+            options.sourceFile = value;
+    }
+    return options;
+}
+
+QString usageText()
+{
+    const char* const lines[] = {
+        "Usage: kelp -i INPUTFILE",
+        "            [-s SCRIPTFILE]...",
+        "            [-r RESAVEFILE] [-e EXPORTFILE] [-c SRCFILE]",
+        "            [OPTION]...",
+        "",
+        "The file INPUTFILE will be opened and the script contained in SCRIPTFILE will be",
+        "executed for the scene. The result can be exported to EXPORTFILE and/or resaved",
+        "to RESAVEFILE.",
+        "",
+        "Miscellaneous:",
+        "  -V, --version             print version information and exit",
+        "      --help                display this help and exit",
+        "",
+        "Output control:",
+        "  -q, --quiet               suppress all normal output",
+        "  -v, --verbose             print debugging messages about progress",
+        "",
+        "File handling:",
+        "  -i INPUTFILE              open a .kelp or .json K.E.L.P scene file",
+        "  -s SCRIPTFILE             execute a kelpscript (can appear multiple times)",
+        "  -r RESAVEFILE             resave as .kelp format",
+        "  -e EXPORTFILE             export as .json format (raw info)",
+        "  -c SRCFILE                export as .cpp format (C++ source code)",
+        "",
+        "If more than one script file parameter is given, scripts will be executed in their",
+        "order of appearance in the argument list.",
+        "",
+        "Example: kelp -i scene.kelp -s script1.ks -s script2.ks -e rawinfo.json",
+    };
+    QString text;
+    for (const char* line : lines)
+        text += tr(line) + QLatin1Char('\n');
+    return text;
+}
+
+void showVersion(bool requested)
+{
+    logInfo(tr("K.E.L.P editor %1.%2.%3").arg(g_kelpVersion.major).arg(g_kelpVersion.minor).arg(g_kelpVersion.revision),
+            requested);
+    logInfo(QStringLiteral("Built on %1").arg(QStringLiteral(__DATE__ " " __TIME__)), requested);
+    logInfo(tr("Using Box2D %1.%2.%3").arg(b2_version.major).arg(b2_version.minor).arg(b2_version.revision),
+            requested);
+    logInfo(tr("Using Angelscript %1").arg(QStringLiteral("2.31.2")), requested);
+}
+
+void reportOptions(const QStringList& args, const Options& options)
+{
+    QString invoked;
+    for (int i = 1; i < args.size(); i++)
+        invoked += QStringLiteral(" %1").arg(args[i]);
+    g_log.log(LL_DEBUG, tr("Invoked with arguments:%1").arg(invoked));
+    if (!options.input.isEmpty())
+        g_log.log(LL_INFO, tr("Input file: %1").arg(options.input));
+    if (!options.scripts.isEmpty())
+        g_log.log(LL_INFO, tr("Script files: %1").arg(options.scripts.join(QLatin1Char(' '))));
+    if (!options.resave.isEmpty())
+        g_log.log(LL_INFO, tr("Resave file: %1").arg(options.resave));
+    if (!options.exportFile.isEmpty())
+        g_log.log(LL_INFO, tr("Export file: %1").arg(options.exportFile));
+    if (!options.sourceFile.isEmpty())
+        g_log.log(LL_INFO, tr("Source code file: %1").arg(options.sourceFile));
+}
+
+int fail(const QString& text)
+{
+    g_log.log(LL_ERROR, text);
+    return 1;
+}
+} // namespace
+
 int main_ni()
 {
     g_nonInteractive = true;
-    // The scene host that this mode drives is not part of the program yet; say
-    // so instead of pretending that the work was done.
-    g_log.log(LL_ERROR, QCoreApplication::translate("main_ni",
-        "The command-line mode is not available yet."));
-    return 1;
+    const QStringList args = QCoreApplication::arguments();
+    const Options options = parseArguments(args);
+    if (g_niVerbose)
+        g_log.m_minLevel = LL_DEBUG;
+    if (g_niQuiet)
+        g_log.m_minLevel = LL_ERROR;
+
+    if (g_niVerbose || options.version)
+        showVersion(options.version);
+    if (options.version)
+        return 0;
+    if (options.help) {
+        logRequested(usageText());
+        return 0;
+    }
+    if (g_niVerbose)
+        reportOptions(args, options);
+
+    if (options.input.isEmpty())
+        return fail(tr("No input file given."));
+    const QFileInfo inputInfo(options.input);
+    if (!inputInfo.exists())
+        return fail(tr("Input file '%1' not found.").arg(options.input));
+    if (!inputInfo.isFile())
+        return fail(tr("'%1' is not a file.").arg(options.input));
+
+    if (g_niVerbose)
+        g_log.log(LL_INFO, tr("Attempting to open '%1'.").arg(options.input));
+    std::unique_ptr<EditorDocument> doc(new EditorDocument(inputInfo.absoluteFilePath(), nullptr));
+    if (!doc->isValid())
+        return fail(tr("Failed to load scene from '%1'.").arg(options.input));
+
+    if (doc->getImageCount() > 0) {
+        if (g_niVerbose)
+            g_log.log(LL_INFO, tr("Loading images."));
+        for (int i = 0; i < doc->getImageCount(); i++) {
+            doc->getImageN(i)->updateAfterLoad(true);
+            doc->getImageN(i)->updateVerts();
+        }
+    }
+    if (doc->getObjectCount() > 0) {
+        if (g_niVerbose)
+            g_log.log(LL_INFO, tr("Loading objects."));
+        for (MetaObject* object : doc->getMetaObjects()) {
+            object->updateAfterLoad();
+            object->updateVerts();
+        }
+    }
+
+    if (!options.scripts.isEmpty()) {
+        // The script host is not part of the program yet: stop before any
+        // result is written rather than save a scene the scripts never changed.
+        return fail(tr("Cannot run script '%1': scripts cannot run yet.").arg(options.scripts.first()));
+    }
+
+    // A result that was not written is a failure of the run.
+    bool ok = true;
+    if (!options.resave.isEmpty())
+        ok = saveSceneInEditorFormat(doc.get(), options.resave) && ok;
+    if (!options.exportFile.isEmpty())
+        ok = exportRawInfo(doc.get(), options.exportFile) && ok;
+    if (!options.sourceFile.isEmpty())
+        ok = exportSourceCode(doc.get(), options.sourceFile) && ok;
+    return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #ifndef EDITORDOCUMENT_H
 #define EDITORDOCUMENT_H
 
+#include "document/CustomProperty.h"
 #include "document/ItemRegistry.h"
 #include "document/SystemHookProcessStep.h"
 #include "document/editTypes.h"
@@ -12,6 +13,7 @@
 
 #include <QRecursiveMutex>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <mutex>
@@ -30,9 +32,11 @@ class MetaJoint;
 class MetaImage;
 class MetaSampler;
 class MetaObject;
+class QColor;
 class QUndoStack;
 class ScriptCommand;
 class TextureManager;
+struct bodyMotionParams;
 
 // ---- fixture rebuild (begin)
 // Rebuild fixtures on the calling thread instead of a worker (the property
@@ -121,11 +125,6 @@ public:
 
     void queueFixtureForReconstruction(MetaFixture* fixture);
     const std::set<MetaFixture*>& getFixturesToReconstruct() const { return m_fixturesToReconstruct; }
-
-    // ---- undo-recorded property setters
-
-    bool setDensityOfFixtures(std::set<MetaItem*>& items, float density);
-    bool fixture_setDensity(MetaFixture* fixture, float density);
 
     // ---- names (per kind; the world has none)
 
@@ -336,6 +335,490 @@ public:
     void constructCommand_DeselectItem(MetaItem* item);
     void constructCommand_SelectVertex(MetaVertex vertex);
     void constructCommand_DeselectVertex(MetaVertex vertex);
+
+    // ---- scene files (begin; defined in EditorDocument_open.cpp etc.)
+
+    // Reads the scene file; the caller asks isValid (false when it could not
+    // be read). owner is the root document when this is an object's sub-scene.
+    EditorDocument(QString filename, EditorDocument* owner);
+    bool open();
+    // Editor format: fills this item-less document from the root; never fails.
+    bool openMetaworld(Json::Value& root, QString folder);
+    // The editor-format root; folder is that of the file being written.
+    Json::Value writeMetaworld(QString folder);
+    // Values of the value's "customProperties"; false for a null item or no member.
+    bool loadCustomPropertiesForItem(MetaItem* item, Json::Value value);
+    // Raw info: items made from the codec's world and image records.
+    void generateMetaItems(class SceneCodec& codec, QString folder);
+
+    QString getScriptText() const { return m_sceneFiles.scriptText; }
+    void setScriptText(QString text) { m_sceneFiles.scriptText = text; }
+
+    void setUseGsonFormat(bool b) { m_exportOptions.useGsonFormat = b; }
+    void setUsePrettyPrint(bool b) { m_exportOptions.usePrettyPrint = b; }
+    void setCompactCommonFloats(bool b) { m_exportOptions.compactCommonFloats = b; }
+    void setCompactZeroVecs(bool b) { m_exportOptions.compactZeroVecs = b; }
+    void setSaveFullPathForImages(bool b) { m_saveFullPathForImages = b; }
+    void setSaveFullPathForObjects(bool b) { m_saveFullPathForObjects = b; }
+    void setSaveFullPathForSamplerOutput(bool b) { m_saveFullPathForSamplerOutput = b; }
+    void setSaveImagePathsRelativeToKELPFile(bool b) { m_exportOptions.saveImagePathsRelativeToKELPFile = b; }
+    void setSaveObjectPathsRelativeToKELPFile(bool b) { m_exportOptions.saveObjectPathsRelativeToKELPFile = b; }
+    void setSaveSamplerOutputPathsRelativeToKELPFile(bool b) { m_exportOptions.saveSamplerOutputPathsRelativeToKELPFile = b; }
+    // Option texts of the file format: "extraImagePathRelative",
+    // "extraObjectPathRelative", "propertyExportFilterScriptFile",
+    // "customLabelsScriptFile", "propertyDisplayFilterScriptFile".
+    QString getOptionText(const char* key) const;
+    void setOptionText(const char* key, QString value);
+
+    // Object items; the document owns them.
+    void addObjectToScene(MetaObject* object);
+    const std::set<MetaObject*>& getMetaObjects() const { return m_sceneFiles.objects.all; }
+    // Takes the object out of the set; the caller then owns it.
+    void removeObjectFromScene(MetaObject* object) { m_sceneFiles.objects.all.erase(object); }
+    // The sub-scene cache; only a root document's cache holds entries.
+    class ObjectManager* getObjectManager() { return m_sceneFiles.manager.get(); }
+    void clearDeletedObjects();
+    // Reloads every object when a cached file changed on disk.
+    void refreshObjects();
+    // Box of the bodies' fixtures and of the images; an empty scene gives (0,0)..(0,0).
+    void getWorldAABB(b2AABB& box, bool includeImages);
+
+private:
+    struct ObjectManagerHolder {
+        explicit ObjectManagerHolder(EditorDocument* owner);
+        ObjectManagerHolder(const ObjectManagerHolder&) = delete;
+        ObjectManagerHolder& operator=(const ObjectManagerHolder&) = delete;
+        ~ObjectManagerHolder();
+        class ObjectManager* get() const { return m_manager; }
+        class ObjectManager* m_manager;
+    };
+    // Declared after the cache, so they go (releasing their sub-scenes) first.
+    struct ObjectItems {
+        ObjectItems() = default;
+        ObjectItems(const ObjectItems&) = delete;
+        ObjectItems& operator=(const ObjectItems&) = delete;
+        ~ObjectItems();
+        std::set<MetaObject*> all;
+    };
+    struct SceneFileState {
+        explicit SceneFileState(EditorDocument* owner) : manager(owner) {}
+        ObjectManagerHolder manager;
+        ObjectItems objects;
+        QString scriptText;
+        std::map<std::string, QString> optionTexts;
+        // Root members whose owners are not part of the document yet (bitplane
+        // names, excluded export properties): kept as read so that a resave
+        // loses nothing.
+        Json::Value keptRootMembers;
+    };
+    SceneFileState m_sceneFiles{this};
+
+public:
+    // ---- scene files (end)
+
+    // ---- custom properties (begin; defined in EditorDocument_customProperties.cpp)
+
+    // Definitions (EditorDocument_customDefinitions.cpp). The document owns
+    // them; at most one per class and short name.
+    int getCustomPropertyCount() const { return (int)m_customPropertyDefs.all.size(); }
+    // Exact match of both; null when there is none.
+    CustomProperty* getCustomProperty(QString cls, QString shortName);
+    // The pointers stay the document's.
+    std::set<CustomProperty*> getAllCustomProperties() const { return m_customPropertyDefs.all; }
+    // Appends the class's short names sorted by display name; returns the new size.
+    int getCustomPropertyNamesInNamespace(std::string cls, std::vector<std::string>& names);
+    // Refused (ERROR logged, text in error, false) for a duplicate, an invalid
+    // short name, an unknown type or an unknown class. Stores a copy.
+    bool addCustomProperty(CustomProperty definition, QString& error);
+    // Moves the class's item values to the new short name. Refuses a new
+    // short name that breaks the name rule or that another definition of the
+    // class holds, so nothing is lost at the next save and open.
+    bool changeCustomPropertyNames(QString cls, QString oldShortName, QString newShortName, QString newDisplayName);
+    // Clears the value from every item of the class; undo brings back the
+    // definition with its options and every value.
+    bool removeCustomProperty(QString cls, QString shortName);
+    bool insertCustomPropertyComboboxEntry(QString cls, QString shortName, QString entry, int index);
+    // Deletes every definition; records nothing, values and flag untouched.
+    void clearCustomProperties();
+    // Set by every add, rename and remove: the script accessors are stale.
+    bool isScriptEngineRebuildNeeded() const { return m_customPropertyDefs.engineRebuildNeeded; }
+    void setScriptEngineRebuildNeeded(bool needed) { m_customPropertyDefs.engineRebuildNeeded = needed; }
+    // The scene file's "customPropertyDefs" array, sorted by class and short
+    // name so that saving twice gives the same text.
+    Json::Value getCustomPropertyDefinitionsJson() const;
+    // Adds each element up to the first null through addCustomProperty;
+    // refused ones are logged there and skipped. Call with recording off.
+    void loadCustomPropertyDefinitionsFromJson(const Json::Value& array);
+
+    // Values (EditorDocument_customProperties.cpp). A null item is the world.
+    int getCustomPropertyValue_int(MetaItem* item, QString name, int defaultValue);
+    float getCustomPropertyValue_float(MetaItem* item, QString name, float defaultValue);
+    std::string getCustomPropertyValue_string(MetaItem* item, QString name, std::string defaultValue);
+    b2Vec2 getCustomPropertyValue_vec2(MetaItem* item, QString name, b2Vec2 defaultValue);
+    bool getCustomPropertyValue_bool(MetaItem* item, QString name, bool defaultValue);
+    QColor getCustomPropertyValue_color(MetaItem* item, QString name, QColor defaultValue);
+    // Undo-recorded; undo gives back exactly the values the name had before.
+    void setCustomPropertyValue_int(MetaItem* item, QString name, int value);
+    void setCustomPropertyValue_float(MetaItem* item, QString name, float value);
+    void setCustomPropertyValue_string(MetaItem* item, QString name, std::string value);
+    void setCustomPropertyValue_vec2(MetaItem* item, QString name, b2Vec2 value);
+    void setCustomPropertyValue_bool(MetaItem* item, QString name, bool value);
+    void setCustomPropertyValue_color(MetaItem* item, QString name, QColor value);
+    bool itemHasCustomProperty(MetaItem* item, QString name);
+    // The type word of the first map holding the name; empty when none does.
+    std::string getCustomPropertyTypeStr(MetaItem* item, QString name);
+    // Removes the name from all six maps; nothing is recorded when none holds it.
+    void clearCustomPropertyValue(MetaItem* item, QString name);
+    // Appends every name held, map by map; returns the new size.
+    int getCustomPropertyNamesForItem(MetaItem* item, std::vector<std::string>& names);
+
+    // Queries (EditorDocument_customQueries.cpp): inserts the items of the
+    // kind whose first map holding the name is the type's and whose value is
+    // equal; returns the set's new size. Objects come with their item class.
+    int getBodiesByCustomInt(std::string name, int value, std::set<MetaBody*>& items);
+    int getBodiesByCustomFloat(std::string name, float value, std::set<MetaBody*>& items);
+    int getBodiesByCustomBool(std::string name, bool value, std::set<MetaBody*>& items);
+    int getBodiesByCustomVector(std::string name, b2Vec2 value, std::set<MetaBody*>& items);
+    int getBodiesByCustomString(std::string name, QString value, std::set<MetaBody*>& items);
+    int getBodiesByCustomColor(std::string name, QColor value, std::set<MetaBody*>& items);
+    int getFixturesByCustomInt(std::string name, int value, std::set<MetaFixture*>& items);
+    int getFixturesByCustomFloat(std::string name, float value, std::set<MetaFixture*>& items);
+    int getFixturesByCustomBool(std::string name, bool value, std::set<MetaFixture*>& items);
+    int getFixturesByCustomVector(std::string name, b2Vec2 value, std::set<MetaFixture*>& items);
+    int getFixturesByCustomString(std::string name, QString value, std::set<MetaFixture*>& items);
+    int getFixturesByCustomColor(std::string name, QColor value, std::set<MetaFixture*>& items);
+    int getJointsByCustomInt(std::string name, int value, std::set<MetaJoint*>& items);
+    int getJointsByCustomFloat(std::string name, float value, std::set<MetaJoint*>& items);
+    int getJointsByCustomBool(std::string name, bool value, std::set<MetaJoint*>& items);
+    int getJointsByCustomVector(std::string name, b2Vec2 value, std::set<MetaJoint*>& items);
+    int getJointsByCustomString(std::string name, QString value, std::set<MetaJoint*>& items);
+    int getJointsByCustomColor(std::string name, QColor value, std::set<MetaJoint*>& items);
+    int getImagesByCustomInt(std::string name, int value, std::set<MetaImage*>& items);
+    int getImagesByCustomFloat(std::string name, float value, std::set<MetaImage*>& items);
+    int getImagesByCustomBool(std::string name, bool value, std::set<MetaImage*>& items);
+    int getImagesByCustomVector(std::string name, b2Vec2 value, std::set<MetaImage*>& items);
+    int getImagesByCustomString(std::string name, QString value, std::set<MetaImage*>& items);
+    int getImagesByCustomColor(std::string name, QColor value, std::set<MetaImage*>& items);
+    int getSamplersByCustomInt(std::string name, int value, std::set<MetaSampler*>& items);
+    int getSamplersByCustomFloat(std::string name, float value, std::set<MetaSampler*>& items);
+    int getSamplersByCustomBool(std::string name, bool value, std::set<MetaSampler*>& items);
+    int getSamplersByCustomVector(std::string name, b2Vec2 value, std::set<MetaSampler*>& items);
+    int getSamplersByCustomString(std::string name, QString value, std::set<MetaSampler*>& items);
+    int getSamplersByCustomColor(std::string name, QColor value, std::set<MetaSampler*>& items);
+
+private:
+    // Owns the definitions.
+    struct CustomPropertyDefs {
+        CustomPropertyDefs() = default;
+        CustomPropertyDefs(const CustomPropertyDefs&) = delete;
+        CustomPropertyDefs& operator=(const CustomPropertyDefs&) = delete;
+        ~CustomPropertyDefs();
+        std::set<CustomProperty*> all;
+        bool engineRebuildNeeded = false;
+    };
+    CustomPropertyDefs m_customPropertyDefs;
+    // The items a definition of the class applies to (the world for "world").
+    std::vector<MetaItem*> getItemsOfCustomPropertyClass(const QString& cls);
+    MetaItem* customValueHolder(MetaItem* item);
+
+public:
+    // ---- custom properties (end)
+
+    // ---- create and delete (begin; defined in EditorDocument_create.cpp and EditorDocument_delete.cpp)
+
+    // Creating from item JSON: id below 1 asks for a new ID, an ID in use is
+    // replaced (with a WARNING). Null when the reader refuses the JSON; then
+    // nothing is recorded. When recording, the Add command names the ID the
+    // item received; images, samplers and objects form one step each ("add
+    // image" ...). A relative file resolves against the scene's folder (the
+    // working folder when untitled). The paste context is both null outside pasting.
+    MetaJoint* addJoint(int id, QString json);
+    MetaJoint* addJoint(int id, Json::Value& value, Json::Value* clipboard, std::vector<MetaBody*>* pastedBodies);
+    MetaImage* addImage(int id, QString json);
+    MetaImage* addImage(int id, Json::Value& value, Json::Value* clipboard, std::vector<MetaBody*>* pastedBodies);
+    MetaSampler* addSampler(int id, QString json);
+    MetaSampler* addSampler(int id, Json::Value& value, Json::Value* clipboard,
+                            std::vector<MetaBody*>* pastedBodies);
+    MetaObject* addObject(int id, QString json);
+    MetaObject* addObject(int id, Json::Value& value, Json::Value* clipboard, std::vector<MetaBody*>* pastedBodies);
+    // Creation at a point (world coordinates); an empty file leaves "file" out.
+    MetaImage* addImage(QString file, b2Vec2 center);
+    MetaSampler* addSampler(b2Vec2 center);
+    MetaObject* addObject(QString file, b2Vec2 position);
+    // Inserts a vertex before index (appends for an index outside the
+    // vertices); selected vertices at or after it stay selected at their new
+    // indices. False for a null fixture.
+    bool fixture_addVertex(MetaFixture* fixture, int index, b2Vec2 position);
+    // The folder relative item files resolve against: the scene's, or the
+    // working folder when untitled.
+    QString getSceneFolder() const;
+
+    // Deleting: each records its Delete command (the item's JSON) before the
+    // item goes, and takes the item out of every container. A body takes its
+    // joints, fixtures, images and samplers with it, each recorded first.
+    bool fixture_delete(MetaFixture* fixture);
+    bool image_delete(MetaImage* image);
+    bool sampler_delete(MetaSampler* sampler);
+    bool joint_delete(MetaJoint* joint);
+    bool body_delete(MetaBody* body);
+    bool object_delete(MetaObject* object);
+    // index -1 is the last vertex; an index out of range gives a WARNING and
+    // false. The last vertex takes the fixture with it.
+    bool fixture_deleteVertex(MetaFixture* fixture, int index);
+    // One step for any set of vertices; a vertex that is not live is skipped.
+    void deleteVertices(std::set<MetaVertex>& vertices);
+    void deleteSelectedVertices();
+    // One step "delete N kind" each.
+    void deleteSelectedBodies();
+    void deleteSelectedFixtures();
+    void deleteSelectedJoints();
+    void deleteSelectedImages();
+    void deleteSelectedSamplers();
+    void deleteSelectedObjects();
+
+    void clearReferencesToVertex(MetaVertex vertex);
+    void clearReferencesToFixture(MetaFixture* fixture);
+    void clearReferencesToBody(MetaBody* body);
+    void clearReferencesToJoint(MetaJoint* joint);
+    void clearReferencesToImage(MetaImage* image);
+    void clearReferencesToSampler(MetaSampler* sampler);
+
+    // Container removal; the removeMeta*FromBody family returns the number erased.
+    void removeBodyFromScene(MetaBody* body);
+    void removeJointFromScene(MetaJoint* joint);
+    void removeImageFromScene(MetaImage* image);
+    void removeSamplerFromScene(MetaSampler* sampler);
+    int removeMetaFixtureFromBody(MetaFixture* fixture, MetaBody* body);
+    int removeMetaJointFromBody(MetaJoint* joint, MetaBody* body);
+    int removeMetaImageFromBody(MetaImage* image, MetaBody* body);
+    int removeMetaSamplerFromBody(MetaSampler* sampler, MetaBody* body);
+
+private:
+    // Takes the item out of its kind's selection set, recording a Deselect
+    // command first when it was selected and recording is on.
+    void deselectForDeletion(MetaItem* item, std::set<MetaItem*>& selection);
+    void deselectVertexForDeletion(MetaVertex vertex);
+
+public:
+    // ---- create and delete (end)
+
+    // ---- property setters (begin; defined in EditorDocument_set*.cpp)
+    //
+    // Item-set setters (set<Property>Of<Kind>s) open one nested undo step,
+    // skip other kinds with a WARNING and unchanged values, apply, and push one
+    // command per changed item; false for an empty set or a refused value.
+    // Single-item setters (<kind>_set<Property>) apply and push one bare
+    // command. Values the engine or an undo text cannot take (NaN, infinity,
+    // negatives where the engine asserts) are refused with a WARNING.
+
+    // A message box for refused input, set by the main window; null in tests
+    // and in the command-line mode.
+    typedef void (*InvalidInputNotice)(const QString& title, const QString& text);
+    static InvalidInputNotice s_invalidInputNotice;
+
+    // bodies
+    bool setPositionOfBodies(std::set<MetaItem*>& items, b2Vec2 v);
+    bool setAngleOfBodies(std::set<MetaItem*>& items, float v);
+    bool setGravityScaleOfBodies(std::set<MetaItem*>& items, float v);
+    bool setAngularVelocityOfBodies(std::set<MetaItem*>& items, float v);
+    bool setLinearDampingOfBodies(std::set<MetaItem*>& items, float v);
+    bool setAngularDampingOfBodies(std::set<MetaItem*>& items, float v);
+    bool setLinearVelocityOfBodies(std::set<MetaItem*>& items, b2Vec2 v);
+    bool setTypeOfBodies(std::set<MetaItem*>& items, b2BodyType v);
+    bool setBulletOfBodies(std::set<MetaItem*>& items, int v);
+    bool setFixedRotationOfBodies(std::set<MetaItem*>& items, int v);
+    bool setSleepingAllowedOfBodies(std::set<MetaItem*>& items, int v);
+    bool setAwakeOfBodies(std::set<MetaItem*>& items, int v);
+    bool setActiveOfBodies(std::set<MetaItem*>& items, int v);
+    bool body_setPosition(MetaBody* body, b2Vec2 v);
+    bool body_setAngle(MetaBody* body, float v);
+    bool body_setGravityScale(MetaBody* body, float v);
+    bool body_setAngularVelocity(MetaBody* body, float v);
+    bool body_setLinearDamping(MetaBody* body, float v);
+    bool body_setAngularDamping(MetaBody* body, float v);
+    bool body_setLinearVelocity(MetaBody* body, b2Vec2 v);
+    // Types other than 0, 1 and 2 are refused (the engine asserts on them).
+    bool body_setType(MetaBody* body, int v);
+    bool body_setBullet(MetaBody* body, int v);
+    bool body_setFixedRotation(MetaBody* body, int v);
+    bool body_setSleepingAllowed(MetaBody* body, int v);
+    bool body_setAwake(MetaBody* body, int v);
+    bool body_setActive(MetaBody* body, int v);
+    // Records a motion already carried out: four commands, no macro.
+    bool setMotionParamsOfBody(MetaBody* body, const bodyMotionParams& before);
+
+    // fixtures
+    bool setFrictionOfFixtures(std::set<MetaItem*>& items, float v);
+    bool setRestitutionOfFixtures(std::set<MetaItem*>& items, float v);
+    bool setDensityOfFixtures(std::set<MetaItem*>& items, float v);
+    bool setSensorOfFixtures(std::set<MetaItem*>& items, int v);
+    bool setFilterCategoryBitsOfFixtures(std::set<MetaItem*>& items, unsigned int v);
+    bool setFilterMaskBitsOfFixtures(std::set<MetaItem*>& items, unsigned int v);
+    bool setFilterGroupIndexOfFixtures(std::set<MetaItem*>& items, int v);
+    bool fixture_setFriction(MetaFixture* fixture, float v);
+    bool fixture_setRestitution(MetaFixture* fixture, float v);
+    bool fixture_setDensity(MetaFixture* fixture, float v);
+    bool fixture_setSensor(MetaFixture* fixture, int v);
+    bool fixture_setFilterCategoryBits(MetaFixture* fixture, unsigned int v);
+    bool fixture_setFilterMaskBits(MetaFixture* fixture, unsigned int v);
+    bool fixture_setFilterGroupIndex(MetaFixture* fixture, int v);
+    // Through the fixtures' densities; negative and non-finite masses are refused.
+    bool setMassOfBodies(std::set<MetaItem*>& items, float mass);
+    // propertyId 5: category bits, 6: mask bits; bit 0 to 31.
+    void setBitForSelectedFixtures(int bit, bool on, int propertyId);
+
+    // outlines and shapes (queue the fixtures for rebuilding)
+    bool alterTransformOfFixtures(std::set<MetaItem*>& items, b2Mat33 mat, QString actionWord, bool inWorldSpace);
+    bool setWorldPositionOfVertices(std::set<MetaVertex>& vertices, b2Vec2 point);
+    bool setLocalPositionOfVertices(std::set<MetaVertex>& vertices, b2Vec2 point);
+    bool alterTransformOfVertices(std::set<MetaVertex>& vertices, b2Mat33 mat, QString actionWord,
+                                  bool inWorldSpace);
+    bool fixture_setVertex(MetaFixture* fixture, int index, b2Vec2 pos);
+    bool vertex_setPos(MetaVertex vertex, b2Vec2 pos);
+    // An empty list deletes the fixture.
+    bool fixture_setVertices(MetaFixture* fixture, std::vector<b2Vec2>& vertices);
+    bool fixture_reverseWinding(MetaFixture* fixture);
+    bool shape_setRadius(MetaFixture* fixture, int index, float radius);
+    bool shape_setType(MetaFixture* fixture, int index, int type);
+
+    // world settings: false (nothing recorded) for an unchanged value; steps
+    // per second not above 0, iterations below 1 and non-finite values refused
+    bool setGravityOfWorld(b2Vec2 gravity);
+    bool setFPSOfWorld(float stepsPerSecond);
+    bool setPositionIterationsOfWorld(int iterations);
+    bool setVelocityIterationsOfWorld(int iterations);
+    // Indexes 0 to 31; missing names are filled with "bitplane<index+1>".
+    QString getCollisionBitplaneName(int index);
+    void setCollisionBitplaneName(int index, QString name);
+
+    // joints: the sets must hold only joints of supported types. The limit
+    // and motor speed setters without valueInDegrees read the display
+    // preference once; callers holding radians pass false instead of
+    // switching the preference.
+    bool setAnchorOfJoints(std::set<MetaItem*>& items, b2Vec2 anchor, int which);
+    bool setAnchorAOfJoints(std::set<MetaItem*>& items, b2Vec2 anchor);
+    bool setAnchorBOfJoints(std::set<MetaItem*>& items, b2Vec2 anchor);
+    bool setAnchorOfJoints_world(std::set<MetaItem*>& items, b2Vec2 point, int which);
+    bool setAnchorAOfJoints_world(std::set<MetaItem*>& items, b2Vec2 point);
+    bool setAnchorBOfJoints_world(std::set<MetaItem*>& items, b2Vec2 point);
+    bool setCollideConnectedOfJoints(std::set<MetaItem*>& items, int v);
+    bool setEnableLimitOfJoints(std::set<MetaItem*>& items, int v);
+    bool setEnableMotorOfJoints(std::set<MetaItem*>& items, int v);
+    bool setReferenceAngleOfJoints(std::set<MetaItem*>& items, float v);
+    bool setLowerLimitOfJoints(std::set<MetaItem*>& items, float v);
+    bool setLowerLimitOfJoints(std::set<MetaItem*>& items, float v, bool valueInDegrees);
+    bool setUpperLimitOfJoints(std::set<MetaItem*>& items, float v);
+    bool setUpperLimitOfJoints(std::set<MetaItem*>& items, float v, bool valueInDegrees);
+    bool setMotorSpeedOfJoints(std::set<MetaItem*>& items, float v);
+    bool setMotorSpeedOfJoints(std::set<MetaItem*>& items, float v, bool valueInDegrees);
+    bool setMaxMotorTorqueOfJoints(std::set<MetaItem*>& items, float v);
+    bool setMaxMotorForceOfJoints(std::set<MetaItem*>& items, float v);
+    bool setLocalAxisOfJoints(std::set<MetaItem*>& items, b2Vec2 v);
+    bool setLengthOfJoints(std::set<MetaItem*>& items, float v);
+    bool setFrequencyOfJoints(std::set<MetaItem*>& items, float v);
+    bool setDampingRatioOfJoints(std::set<MetaItem*>& items, float v);
+    bool setCorrectionFactorOfJoints(std::set<MetaItem*>& items, float v);
+    // One joint, engine units; false for an unchanged value.
+    bool joint_setLocalAnchor(MetaJoint* joint, b2Vec2 v, int which);
+    bool joint_setCollideConnected(MetaJoint* joint, int v);
+    bool joint_setEnableLimit(MetaJoint* joint, int v);
+    bool joint_setEnableMotor(MetaJoint* joint, int v);
+    bool joint_setReferenceAngle(MetaJoint* joint, float v);
+    bool joint_setLowerLimit(MetaJoint* joint, float v);
+    bool joint_setUpperLimit(MetaJoint* joint, float v);
+    bool joint_setMotorSpeed(MetaJoint* joint, float v);
+    bool joint_setMaxMotorTorque(MetaJoint* joint, float v);
+    bool joint_setMaxMotorForce(MetaJoint* joint, float v);
+    bool joint_setLength(MetaJoint* joint, float v);
+    bool joint_setFrequency(MetaJoint* joint, float v);
+    bool joint_setDampingRatio(MetaJoint* joint, float v);
+    bool joint_setCorrectionFactor(MetaJoint* joint, float v);
+    bool joint_setLocalAxis(MetaJoint* joint, b2Vec2 v);
+
+    // images: the single-image setters return false for an unchanged value;
+    // colour text that no accepted form reads is refused, never stored as black
+    bool setFileOfImages(std::set<MetaItem*>& items, QString v);
+    bool setCenterOfImages(std::set<MetaItem*>& items, b2Vec2 v);
+    bool setAngleOfImages(std::set<MetaItem*>& items, float v);
+    bool setScaleOfImages(std::set<MetaItem*>& items, float v);
+    bool setAspectScaleOfImages(std::set<MetaItem*>& items, float v);
+    bool setOpacityOfImages(std::set<MetaItem*>& items, float v);
+    bool setRenderOrderOfImages(std::set<MetaItem*>& items, float v);
+    bool setColorTintOfImages(std::set<MetaItem*>& items, QColor v);
+    bool setColorTintOfImages(std::set<MetaItem*>& items, QString text);
+    bool setFlipOfImages(std::set<MetaItem*>& items, int v);
+    bool setFilterOfImages(std::set<MetaItem*>& items, int v);
+    bool image_setFile(MetaImage* image, QString v);
+    bool image_setCenter(MetaImage* image, b2Vec2 v);
+    bool image_setAngle(MetaImage* image, float v);
+    bool image_setScale(MetaImage* image, float v);
+    bool image_setAspectScale(MetaImage* image, float v);
+    bool image_setOpacity(MetaImage* image, float v);
+    bool image_setRenderOrder(MetaImage* image, float v);
+    bool image_setColorTint(MetaImage* image, QColor v);
+    bool image_setFlip(MetaImage* image, int v);
+    bool image_setFilter(MetaImage* image, int v);
+
+    // samplers: as the images; output sizes outside 1 to MetaSampler::s_maxOutputSize are refused
+    bool setFileOfSamplers(std::set<MetaItem*>& items, QString v);
+    bool setCenterOfSamplers(std::set<MetaItem*>& items, b2Vec2 v);
+    bool setAngleOfSamplers(std::set<MetaItem*>& items, float v);
+    bool setHeightOfSamplers(std::set<MetaItem*>& items, float v);
+    bool setOutputWidthOfSamplers(std::set<MetaItem*>& items, int v);
+    bool setOutputHeightOfSamplers(std::set<MetaItem*>& items, int v);
+    bool setOpacityOfSamplers(std::set<MetaItem*>& items, float v);
+    bool setAlphaEdgeThresholdOfSamplers(std::set<MetaItem*>& items, float v);
+    bool setAutoUpdateOfSamplers(std::set<MetaItem*>& items, int v);
+    bool setUseColorOfSamplers(std::set<MetaItem*>& items, int v);
+    bool setFlipOfSamplers(std::set<MetaItem*>& items, int v);
+    bool setColorTintOfSamplers(std::set<MetaItem*>& items, QColor v);
+    bool setColorTintOfSamplers(std::set<MetaItem*>& items, QString text);
+    bool sampler_setFile(MetaSampler* sampler, QString v);
+    bool sampler_setCenter(MetaSampler* sampler, b2Vec2 v);
+    bool sampler_setAngle(MetaSampler* sampler, float v);
+    bool sampler_setHeight(MetaSampler* sampler, float v);
+    bool sampler_setOutputWidth(MetaSampler* sampler, int v);
+    bool sampler_setOutputHeight(MetaSampler* sampler, int v);
+    bool sampler_setOpacity(MetaSampler* sampler, float v);
+    bool sampler_setAlphaEdgeThreshold(MetaSampler* sampler, float v);
+    bool sampler_setAutoUpdate(MetaSampler* sampler, int v);
+    bool sampler_setUseColor(MetaSampler* sampler, int v);
+    bool sampler_setFlip(MetaSampler* sampler, int v);
+    bool sampler_setColorTint(MetaSampler* sampler, QColor v);
+
+    // sampler paths; the control point setters work on the first path
+    bool path_setMaxPoints(MetaSampler* sampler, int pathIndex, int maxPoints);
+    bool path_setMinAngle(MetaSampler* sampler, int pathIndex, int minAngle);
+    bool path_setType(MetaSampler* sampler, int pathIndex, int type);
+    bool path_setRadius(MetaSampler* sampler, int pathIndex, float radius);
+    bool path_setControlPoint(MetaSampler* sampler, int pointIndex, b2Vec2 position);
+    bool path_addControlPoint(MetaSampler* sampler, int pointIndex, b2Vec2 position);
+    bool path_deleteControlPoint(MetaSampler* sampler, int pointIndex);
+
+    // objects: the single-object setters return false for an unchanged value,
+    // except the position; a scale of 0 is refused
+    bool setFileOfObjects(std::set<MetaItem*>& items, QString v);
+    bool setPositionOfObjects(std::set<MetaItem*>& items, b2Vec2 v);
+    bool setAngleOfObjects(std::set<MetaItem*>& items, float v);
+    bool setScaleOfObjects(std::set<MetaItem*>& items, float v);
+    bool setFlipOfObjects(std::set<MetaItem*>& items, int v);
+    bool object_setFile(MetaObject* object, QString v);
+    bool object_setPosition(MetaObject* object, b2Vec2 v);
+    bool object_setAngle(MetaObject* object, float v);
+    bool object_setScale(MetaObject* object, float v);
+    bool object_setFlip(MetaObject* object, int v);
+
+private:
+    bool setVerticesToPoint(std::set<MetaVertex>& vertices, b2Vec2 point, bool worldPoint);
+    bool growCollisionBitplaneNames(int index);
+    bool path_setIntProperty(MetaSampler* sampler, int pathIndex, int value, bool maxPoints);
+    bool setLimitOfJoints(std::set<MetaItem*>& items, bool lower, float v, bool valueInDegrees);
+    bool setMotorValueOfJoints(std::set<MetaItem*>& items, int propertyId, float v, bool valueInDegrees);
+
+    QStringList m_collisionBitplaneNames;
+
+public:
+    // ---- property setters (end)
 
     // ---- joints (begin; defined in EditorDocument_joints.cpp)
 

@@ -60,8 +60,11 @@ struct ItemRegistry {
         }
         const unsigned long oldCount = it->second;
         const unsigned long newCount = (unsigned long)(uint32_t)(oldCount + (unsigned long)(long)incOrDec);
-        if (incOrDec < 0)
+        if (incOrDec < 0) {
             assert(newCount < oldCount);
+            if (newCount == 0)
+                m_lowestFreeHint.clear();
+        }
         else
             assert(newCount > oldCount);
         it->second = newCount;
@@ -76,13 +79,18 @@ struct ItemRegistry {
         alterNameCount(name, 1);
     }
 
-    // The lowest number from 0 that makes an unused name.
+    // The lowest number from 0 that makes an unused name. Every number below
+    // a prefix's hint is known to be in use, so creating many items stays
+    // linear; a name whose count drops to 0 forgets all hints.
     QString generateUniqueName(const QString& prefix) const
     {
-        for (unsigned long n = 0; n < s_noMoreNumbers; n++) {
+        unsigned long& hint = m_lowestFreeHint[prefix];
+        for (unsigned long n = hint; n < s_noMoreNumbers; n++) {
             const QString candidate = prefix + QString::fromLatin1(m_texts.namePattern).arg(n);
-            if (nameCount(candidate) == 0)
+            if (nameCount(candidate) == 0) {
+                hint = n;
                 return candidate;
+            }
         }
         g_log.log(LL_ERROR, QObject::tr(m_texts.noUniqueNames));
         return QString::fromLatin1(m_texts.noUniqueNamesName);
@@ -184,6 +192,7 @@ struct ItemRegistry {
     }
 
 private:
+    mutable std::map<QString, unsigned long> m_lowestFreeHint;
     // Position of the last itemAt; any change of the ID maps resets it.
     mutable typename std::map<T*, unsigned long>::const_iterator m_cursor;
     mutable int m_cursorIndex = -1;

@@ -24,17 +24,22 @@ bool Shape::queueInvalidSettingsNotice(const QString& text)
 
 namespace {
 
-// The document has no undo-recorded shape setters yet: apply directly and queue
-// the rebuild. Switch these two to doc->shape_setRadius / doc->shape_setType.
+// Through the document's shape setters, so the forced changes are recorded
+// for undo. A fixture the document has not registered yet (still being
+// built) has nothing to record and is changed directly.
 void setShapeRadiusThroughDocument(EditorDocument* doc, MetaFixture* fixture, int index, float radius)
 {
-    if (fixture->setShapeRadius(index, radius))
+    if (doc->getIDOfFixture(fixture) != 0)
+        doc->shape_setRadius(fixture, index, radius);
+    else if (fixture->setShapeRadius(index, radius))
         doc->queueFixtureForReconstruction(fixture);
 }
 
 void setShapeTypeThroughDocument(EditorDocument* doc, MetaFixture* fixture, int index, _metaFixtureShapeType type)
 {
-    if (fixture->setShapeType(index, type))
+    if (doc->getIDOfFixture(fixture) != 0)
+        doc->shape_setType(fixture, index, type);
+    else if (fixture->setShapeType(index, type))
         doc->queueFixtureForReconstruction(fixture);
 }
 

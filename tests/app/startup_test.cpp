@@ -298,7 +298,7 @@ TEST(KelpProcess, ToolkitOptionsDoNotSelectTheCommandLineMode)
     ASSERT_TRUE(cli.waitForFinished(60000));
     EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(cli.exitCode(), 1);
-    EXPECT_TRUE(readFile(dir.filePath(QStringLiteral("kelp.log"))).contains(QStringLiteral("command-line mode is not available yet")));
+    EXPECT_TRUE(readFile(dir.filePath(QStringLiteral("kelp.log"))).contains(QStringLiteral("No input file given.")));
 
     QFile::remove(dir.filePath(QStringLiteral("kelp.log")));
     QProcess gui;

@@ -1,0 +1,241 @@
+#include "document/EditorDocument.h"
+
+#include "app/Log.h"
+#include "document/CustomPropertyCommands.h"
+#include "document/CustomPropertyDefinitionCommands.h"
+#include "document/ScriptCommand.h"
+#include "document/customPropertyDefinitionJson.h"
+#include "document/customValueSnapshot.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaSampler.h"
+#include "items/MetaWorld.h"
+
+#include <algorithm>
+
+namespace {
+bool refuse(const QString& text)
+{
+    g_log.log(LL_ERROR, text);
+    return false;
+}
+
+const char* const s_invalidNameRule =
+    "Property names must contain only alphanumeric characters or underbars, must not start with a number, and "
+    "must contain at least one character.";
+} // namespace
+
+EditorDocument::CustomPropertyDefs::~CustomPropertyDefs()
+{
+    for (CustomProperty* definition : all)
+        delete definition;
+}
+
+std::vector<MetaItem*> EditorDocument::getItemsOfCustomPropertyClass(const QString& cls)
+{
+    std::vector<MetaItem*> items;
+    if (cls == QLatin1String("world"))
+        items.push_back(m_metaworld);
+    else if (cls == QLatin1String("body"))
+        items.assign(m_metaBodies.begin(), m_metaBodies.end());
+    else if (cls == QLatin1String("fixture"))
+        items.assign(m_metaFixtures.begin(), m_metaFixtures.end());
+    else if (cls == QLatin1String("joint"))
+        items.assign(m_jointItems.all.begin(), m_jointItems.all.end());
+    else if (cls == QLatin1String("image"))
+        items.assign(m_imageItems.all.begin(), m_imageItems.all.end());
+    else if (cls == QLatin1String("sampler"))
+        items.assign(m_samplerItems.all.begin(), m_samplerItems.all.end());
+    // Object items are not part of the program yet: "object" has none.
+    return items;
+}
+
+CustomProperty* EditorDocument::getCustomProperty(QString cls, QString shortName)
+{
+    for (CustomProperty* definition : m_customPropertyDefs.all) {
+        if (definition->getNamespace() == cls && definition->getShortName() == shortName)
+            return definition;
+    }
+    return nullptr;
+}
+
+int EditorDocument::getCustomPropertyNamesInNamespace(std::string cls, std::vector<std::string>& names)
+{
+    std::vector<CustomProperty*> found;
+    for (CustomProperty* definition : m_customPropertyDefs.all) {
+        if (definition->getNamespace().toStdString() == cls)
+            found.push_back(definition);
+    }
+    std::sort(found.begin(), found.end(), compareCustomPropertiesByDisplayName_ascending);
+    for (CustomProperty* definition : found)
+        names.push_back(definition->getShortName().toStdString());
+    return (int)names.size();
+}
+
+bool EditorDocument::addCustomProperty(CustomProperty definition, QString& error)
+{
+    const QString cls = definition.getNamespace();
+    const QString shortName = definition.getShortName();
+    QString text;
+    if (getCustomProperty(cls, shortName))
+        text = QObject::tr("Could not add property '%1' to class '%2' because it already exists").arg(shortName, cls);
+    else if (!validateCustomPropertyShortName(shortName.toStdString()))
+        text = QObject::tr("Could not add property '%1' to class '%2': invalid name '%3'.\n\n%4")
+                   .arg(shortName, cls, shortName, QObject::tr(s_invalidNameRule));
+    else if (definition.m_type == CPT_UNKNOWN)
+        text = QObject::tr("Could not add property '%1' to class '%2': unknown type.\n\nValid types are: int, "
+                           "float, string, vec2, bool, color")
+                   .arg(shortName, cls);
+    else if (!isCustomPropertyClassWord(cls))
+        text = QObject::tr("Could not add property '%1' to class '%2': unknown class.\n\nValid classes are: world, "
+                           "body, fixture, joint, image, sampler, object")
+                   .arg(shortName, cls);
+    if (!text.isEmpty()) {
+        error = text;
+        return refuse(text);
+    }
+
+    NestedMacro macro(m_undoStack, QObject::tr("add property '%1' to class '%2'").arg(shortName, cls),
+                      g_enableCommandRecording);
+    if (g_enableCommandRecording) {
+        // Undoing the add removes the definition, which clears the name from
+        // the class's items: keep the values they held before the add.
+        for (MetaItem* item : getItemsOfCustomPropertyClass(cls))
+            pushCustomValueSets(this, item, shortName, customValueTypesHeld(item, shortName));
+        pushCommand(new AddCustomPropertyCommand(this, cls, shortName, definition.getDisplayName(),
+                                                 getCustomPropertyTypeStrFromType(definition.m_type)));
+    }
+    m_customPropertyDefs.all.insert(new CustomProperty(definition));
+    m_customPropertyDefs.engineRebuildNeeded = true;
+    return true;
+}
+
+bool EditorDocument::changeCustomPropertyNames(QString cls, QString oldShortName, QString newShortName,
+                                               QString newDisplayName)
+{
+    CustomProperty* definition = getCustomProperty(cls, oldShortName);
+    if (!definition) {
+        return refuse(QObject::tr("Could not change property names for '%1' in class '%2': property not found")
+                          .arg(oldShortName, cls));
+    }
+    // A name the rule refuses would be refused when the file is opened again,
+    // losing the definition and its values; a taken name would merge two.
+    if (!validateCustomPropertyShortName(newShortName.toStdString())) {
+        return refuse(QObject::tr("Could not change property names for '%1' in class '%2': invalid name '%3'.\n\n%4")
+                          .arg(oldShortName, cls, newShortName, QObject::tr(s_invalidNameRule)));
+    }
+    if (newShortName != oldShortName && getCustomProperty(cls, newShortName)) {
+        return refuse(QObject::tr("Could not change property names for '%1' in class '%2' because property '%3' "
+                                  "already exists")
+                          .arg(oldShortName, cls, newShortName));
+    }
+
+    const bool recording = g_enableCommandRecording;
+    const bool moving = newShortName != oldShortName;
+    const std::vector<MetaItem*> items = getItemsOfCustomPropertyClass(cls);
+    NestedMacro macro(m_undoStack, QObject::tr("change property name"), recording);
+    if (recording && moving) {
+        // Values already under the new name are cleared first and written
+        // back later, so that undoing the rename moves back only what it moved.
+        for (MetaItem* item : items) {
+            const QStringList held = customValueTypesHeld(item, newShortName);
+            if (held.isEmpty())
+                continue;
+            pushCustomValueSets(this, item, newShortName, held.mid(1));
+            pushCommand(new ClearCustomPropertyValueCommand(this, item, newShortName));
+        }
+    }
+    if (recording) {
+        pushCommand(new SetCustomPropertyNamesCommand(this, cls, oldShortName, definition->getDisplayName(),
+                                                      newShortName, newDisplayName));
+    }
+    definition->setShortName(newShortName);
+    definition->setDisplayName(newDisplayName);
+    if (moving) {
+        for (MetaItem* item : items) {
+            const QStringList moved = customValueTypesHeld(item, oldShortName);
+            const QStringList before = customValueTypesHeld(item, newShortName);
+            item->moveCustomPropertyValue(oldShortName, newShortName);
+            if (!recording || before.isEmpty())
+                continue;
+            QStringList kept;
+            for (const QString& type : before) {
+                if (!moved.contains(type))
+                    kept << type;
+            }
+            pushCustomValueSets(this, item, newShortName, moved);
+            pushCustomValueSets(this, item, newShortName, kept, true);
+        }
+    }
+    m_customPropertyDefs.engineRebuildNeeded = true;
+    return true;
+}
+
+bool EditorDocument::removeCustomProperty(QString cls, QString shortName)
+{
+    CustomProperty* definition = getCustomProperty(cls, shortName);
+    if (!definition) {
+        return refuse(QObject::tr("Could not remove property '%1' from class '%2' because it does not exist")
+                          .arg(shortName, cls));
+    }
+    NestedMacro macro(m_undoStack, QObject::tr("remove property '%1' from class '%2'").arg(shortName, cls),
+                      g_enableCommandRecording);
+    for (MetaItem* item : getItemsOfCustomPropertyClass(cls))
+        clearCustomPropertyValue(item, shortName);
+    if (g_enableCommandRecording) {
+        if (definition->getNumComboboxEntries() > 0) {
+            pushCommand(new CustomPropertyComboboxEntriesCommand(this, cls, shortName,
+                                                                 definition->getComboboxEntries()));
+        }
+        pushCommand(new RemoveCustomPropertyCommand(this, cls, shortName, definition->getDisplayName(),
+                                                    getCustomPropertyTypeStrFromType(definition->m_type)));
+    }
+    m_customPropertyDefs.all.erase(definition);
+    delete definition;
+    m_customPropertyDefs.engineRebuildNeeded = true;
+    return true;
+}
+
+bool EditorDocument::insertCustomPropertyComboboxEntry(QString cls, QString shortName, QString entry, int index)
+{
+    CustomProperty* definition = getCustomProperty(cls, shortName);
+    if (!definition) {
+        return refuse(QObject::tr("Could not insert combobox entry '%3' for property '%1' of class '%2': property "
+                                  "not found")
+                          .arg(shortName, cls, entry));
+    }
+    definition->insertComboboxEntry(index, entry);
+    return true;
+}
+
+void EditorDocument::clearCustomProperties()
+{
+    for (CustomProperty* definition : m_customPropertyDefs.all)
+        delete definition;
+    m_customPropertyDefs.all.clear();
+}
+
+Json::Value EditorDocument::getCustomPropertyDefinitionsJson() const
+{
+    std::vector<const CustomProperty*> sorted(m_customPropertyDefs.all.begin(), m_customPropertyDefs.all.end());
+    std::sort(sorted.begin(), sorted.end(), [](const CustomProperty* a, const CustomProperty* b) {
+        return std::make_pair(a->getNamespace(), a->getShortName())
+               < std::make_pair(b->getNamespace(), b->getShortName());
+    });
+    Json::Value array(Json::arrayValue);
+    for (const CustomProperty* definition : sorted)
+        array.append(customPropertyDefinitionToJson(*definition));
+    return array;
+}
+
+void EditorDocument::loadCustomPropertyDefinitionsFromJson(const Json::Value& array)
+{
+    if (!array.isArray())
+        return;
+    for (Json::ArrayIndex i = 0; i < array.size() && !array[i].isNull(); i++) {
+        QString error;
+        addCustomProperty(customPropertyDefinitionFromJson(array[i]), error);
+    }
+}

@@ -1,0 +1,399 @@
+#include "document/EditorDocument.h"
+
+#include "app/Log.h"
+#include "document/DeleteCommands.h"
+#include "geometry/Shape.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaObject.h"
+#include "items/MetaSampler.h"
+
+#include <QUndoStack>
+
+#include <algorithm>
+#include <cassert>
+#include <climits>
+#include <map>
+#include <vector>
+
+namespace {
+// The selected vertices of one fixture, ascending.
+std::vector<MetaVertex> selectedVerticesOf(const std::set<MetaVertex>& selection, MetaFixture* fixture)
+{
+    std::vector<MetaVertex> out;
+    for (auto it = selection.lower_bound(MetaVertex(fixture, INT_MIN)); it != selection.end() && it->fixture == fixture;
+         ++it)
+        out.push_back(*it);
+    return out;
+}
+
+template <typename T>
+int eraseFromBodySet(std::map<MetaBody*, std::set<T*>>& byBody, T* item, MetaBody* body)
+{
+    auto it = byBody.find(body);
+    return it == byBody.end() ? 0 : (int)it->second.erase(item);
+}
+
+QString deleteMacroText(size_t count, const char* singular, const char* plural)
+{
+    return QObject::tr("delete %1 %2").arg(count).arg(QObject::tr(count <= 1 ? singular : plural));
+}
+} // namespace
+
+// ---- reference clearing
+
+void EditorDocument::deselectForDeletion(MetaItem* item, std::set<MetaItem*>& selection)
+{
+    if (!selection.count(item))
+        return;
+    if (g_enableCommandRecording) {
+        ExecutionOff executionOff;
+        constructCommand_DeselectItem(item);
+    }
+    selection.erase(item);
+}
+
+void EditorDocument::deselectVertexForDeletion(MetaVertex vertex)
+{
+    if (!m_selectedVertices.count(vertex))
+        return;
+    if (g_enableCommandRecording) {
+        ExecutionOff executionOff;
+        constructCommand_DeselectVertex(vertex);
+    }
+    m_selectedVertices.erase(vertex);
+}
+
+void EditorDocument::clearReferencesToVertex(MetaVertex vertex)
+{
+    deselectVertexForDeletion(vertex);
+    m_selectedVertices.erase(vertex);
+}
+
+void EditorDocument::clearReferencesToFixture(MetaFixture* fixture)
+{
+    for (const MetaVertex& v : selectedVerticesOf(m_selectedVertices, fixture))
+        clearReferencesToVertex(v);
+    deselectForDeletion(fixture, m_selectedFixtures);
+    m_metaFixtures.erase(fixture);
+    m_fixtures.forget(fixture);
+    removeMetaFixtureFromBody(fixture, fixture->getBody());
+    m_fixturesToReconstruct.erase(fixture);
+    m_invalidFixtures.erase(fixture);
+    // Entries left behind would map live Box2D fixtures to a freed item.
+    std::set<b2Fixture*> pieces;
+    fixture->getB2Fixtures(pieces);
+    for (b2Fixture* f : pieces)
+        m_b2FixtureToMetaFixture.erase(f);
+}
+
+void EditorDocument::clearReferencesToBody(MetaBody* body)
+{
+    deselectForDeletion(body, m_selectedBodies);
+    m_bodies.forget(body);
+    m_bodyFixtures.erase(body);
+    m_jointItems.byBody.erase(body);
+    m_imageItems.byBody.erase(body);
+    m_samplerItems.byBody.erase(body);
+    if (m_firstSelectedBody == body)
+        m_firstSelectedBody = nullptr;
+}
+
+void EditorDocument::clearReferencesToJoint(MetaJoint* joint)
+{
+    deselectForDeletion(joint, m_selectedJoints);
+    m_joints.forget(joint);
+}
+
+void EditorDocument::clearReferencesToImage(MetaImage* image)
+{
+    deselectForDeletion(image, m_selectedImages);
+    removeImageFromScene(image);
+    m_images.forget(image);
+    removeMetaImageFromBody(image, image->getBody());
+}
+
+void EditorDocument::clearReferencesToSampler(MetaSampler* sampler)
+{
+    deselectForDeletion(sampler, m_selectedSamplers);
+    removeSamplerFromScene(sampler);
+    m_samplers.forget(sampler);
+    removeMetaSamplerFromBody(sampler, sampler->getBody());
+}
+
+// ---- container removal
+
+void EditorDocument::removeBodyFromScene(MetaBody* body)
+{
+    m_metaBodies.erase(body);
+    if (body->getB2Body()) {
+        m_world->DestroyBody(body->getB2Body());
+        body->setB2Body(nullptr);
+    }
+}
+
+void EditorDocument::removeJointFromScene(MetaJoint* joint)
+{
+    m_jointItems.all.erase(joint);
+    if (joint->getB2Joint()) {
+        m_world->DestroyJoint(joint->getB2Joint());
+        joint->setB2Joint(nullptr);
+    }
+}
+
+void EditorDocument::removeImageFromScene(MetaImage* image)
+{
+    std::vector<MetaImage*>& all = m_imageItems.all;
+    all.erase(std::remove(all.begin(), all.end(), image), all.end());
+}
+
+void EditorDocument::removeSamplerFromScene(MetaSampler* sampler)
+{
+    m_samplerItems.all.erase(sampler);
+}
+
+int EditorDocument::removeMetaFixtureFromBody(MetaFixture* fixture, MetaBody* body)
+{
+    return eraseFromBodySet(m_bodyFixtures, fixture, body);
+}
+
+int EditorDocument::removeMetaJointFromBody(MetaJoint* joint, MetaBody* body)
+{
+    return eraseFromBodySet(m_jointItems.byBody, joint, body);
+}
+
+int EditorDocument::removeMetaImageFromBody(MetaImage* image, MetaBody* body)
+{
+    return eraseFromBodySet(m_imageItems.byBody, image, body);
+}
+
+int EditorDocument::removeMetaSamplerFromBody(MetaSampler* sampler, MetaBody* body)
+{
+    return eraseFromBodySet(m_samplerItems.byBody, sampler, body);
+}
+
+// ---- single deletions
+
+bool EditorDocument::fixture_delete(MetaFixture* fixture)
+{
+    if (!fixture)
+        return false;
+    const unsigned long bodyId = getIDOfBody(fixture->getBody());
+    const unsigned long fixtureId = getIDOfFixture(fixture);
+    assert(bodyId && "bodyId");
+    assert(fixtureId && "fixtureId");
+    NestedMacro macro(m_undoStack, QObject::tr("delete 1 fixture"), g_enableCommandRecording);
+    for (const MetaVertex& v : selectedVerticesOf(m_selectedVertices, fixture))
+        clearReferencesToVertex(v);
+    deselectForDeletion(fixture, m_selectedFixtures);
+    if (g_enableCommandRecording)
+        pushCommand(new DeleteFixtureCommand(this, bodyId, (unsigned long)fixtureId, fixture));
+    // The map entries go before the Box2D fixtures they name.
+    clearReferencesToFixture(fixture);
+    for (int i = 0; i < fixture->getNumShapes(); i++)
+        fixture->getShape(i)->clearFixtures();
+    delete fixture;
+    return true;
+}
+
+bool EditorDocument::image_delete(MetaImage* image)
+{
+    if (!image)
+        return false;
+    const unsigned long id = getIDOfImage(image);
+    assert(id && "imageId");
+    NestedMacro macro(m_undoStack, QObject::tr("delete 1 image"), g_enableCommandRecording);
+    deselectForDeletion(image, m_selectedImages);
+    if (g_enableCommandRecording)
+        pushCommand(new DeleteImageCommand(this, id, image));
+    clearReferencesToImage(image);
+    delete image;
+    return true;
+}
+
+bool EditorDocument::sampler_delete(MetaSampler* sampler)
+{
+    if (!sampler)
+        return false;
+    const unsigned long id = getIDOfSampler(sampler);
+    assert(id && "samplerId");
+    NestedMacro macro(m_undoStack, QObject::tr("delete 1 sampler"), g_enableCommandRecording);
+    deselectForDeletion(sampler, m_selectedSamplers);
+    if (g_enableCommandRecording)
+        pushCommand(new DeleteSamplerCommand(this, id, sampler));
+    clearReferencesToSampler(sampler);
+    sampler->releaseTextures();
+    delete sampler;
+    return true;
+}
+
+bool EditorDocument::object_delete(MetaObject* object)
+{
+    if (!object)
+        return false;
+    const unsigned long id = getIDOfObject(object);
+    assert(id && "objectId");
+    deselectForDeletion(object, m_selectedObjects);
+    if (g_enableCommandRecording)
+        pushCommand(new DeleteObjectCommand(this, id, object->writeToInternalJsonValues(this, QString(), true)));
+    m_objects.forget(object);
+    m_sceneFiles.objects.all.erase(object);
+    // The destructor returns the sub-scene to the cache.
+    delete object;
+    return true;
+}
+
+bool EditorDocument::joint_delete(MetaJoint* joint)
+{
+    if (!joint)
+        return false;
+    const unsigned long id = getIDOfJoint(joint);
+    assert(id && "jointId");
+    deselectForDeletion(joint, m_selectedJoints);
+    if (g_enableCommandRecording)
+        pushCommand(new DeleteJointCommand(this, id, joint));
+    clearReferencesToJoint(joint);
+    removeMetaJointFromBody(joint, joint->getBodyA());
+    removeMetaJointFromBody(joint, joint->getBodyB());
+    removeJointFromScene(joint);
+    delete joint;
+    return true;
+}
+
+bool EditorDocument::body_delete(MetaBody* body)
+{
+    if (!body)
+        return false;
+    const unsigned long id = getIDOfBody(body);
+    assert(id && "bodyId");
+    // Copies: each deletion changes the body's sets.
+    std::set<MetaItem*> items;
+    getMetaJointsForBody(body, items);
+    for (MetaItem* item : items)
+        joint_delete(static_cast<MetaJoint*>(item));
+    items.clear();
+    getMetaFixturesForBody(body, items);
+    for (MetaItem* item : items)
+        fixture_delete(static_cast<MetaFixture*>(item));
+    items.clear();
+    getMetaImagesForBody(body, items);
+    for (MetaItem* item : items)
+        image_delete(static_cast<MetaImage*>(item));
+    items.clear();
+    getMetaSamplersForBody(body, items);
+    for (MetaItem* item : items)
+        sampler_delete(static_cast<MetaSampler*>(item));
+
+    deselectForDeletion(body, m_selectedBodies);
+    if (g_enableCommandRecording)
+        pushCommand(new DeleteBodyCommand(this, id, body));
+    clearReferencesToBody(body);
+    removeBodyFromScene(body);
+    delete body;
+    return true;
+}
+
+// ---- deleting the selection
+
+void EditorDocument::deleteSelectedBodies()
+{
+    const std::set<MetaItem*> copy = m_selectedBodies;
+    ExecutionOff executionOff;
+    {
+        NestedMacro macro(m_undoStack, deleteMacroText(copy.size(), "body", "bodies"), g_enableCommandRecording);
+        if (g_enableCommandRecording) {
+            for (MetaItem* item : copy)
+                deselectForDeletion(item, m_selectedBodies);
+        }
+        for (MetaItem* item : copy)
+            body_delete(static_cast<MetaBody*>(item));
+    }
+    assert(m_selectedBodies.empty() && "m_selectedBodies.empty()");
+}
+
+void EditorDocument::deleteSelectedFixtures()
+{
+    const std::set<MetaItem*> copy = m_selectedFixtures;
+    ExecutionOff executionOff;
+    {
+        NestedMacro macro(m_undoStack, deleteMacroText(copy.size(), "fixture", "fixtures"),
+                          g_enableCommandRecording);
+        if (g_enableCommandRecording) {
+            for (MetaItem* item : copy) {
+                for (const MetaVertex& v : selectedVerticesOf(m_selectedVertices, static_cast<MetaFixture*>(item)))
+                    clearReferencesToVertex(v);
+                deselectForDeletion(item, m_selectedFixtures);
+            }
+        }
+        for (MetaItem* item : copy)
+            fixture_delete(static_cast<MetaFixture*>(item));
+    }
+    assert(m_selectedFixtures.empty() && "m_selectedFixtures.empty()");
+}
+
+void EditorDocument::deleteSelectedJoints()
+{
+    const std::set<MetaItem*> copy = m_selectedJoints;
+    ExecutionOff executionOff;
+    {
+        NestedMacro macro(m_undoStack, deleteMacroText(copy.size(), "joint", "joints"), g_enableCommandRecording);
+        if (g_enableCommandRecording) {
+            for (MetaItem* item : copy)
+                deselectForDeletion(item, m_selectedJoints);
+        }
+        for (MetaItem* item : copy)
+            joint_delete(static_cast<MetaJoint*>(item));
+    }
+    assert(m_selectedJoints.empty() && "m_selectedJoints.empty()");
+}
+
+void EditorDocument::deleteSelectedImages()
+{
+    const std::set<MetaItem*> copy = m_selectedImages;
+    ExecutionOff executionOff;
+    {
+        NestedMacro macro(m_undoStack, deleteMacroText(copy.size(), "image", "images"), g_enableCommandRecording);
+        if (g_enableCommandRecording) {
+            for (MetaItem* item : copy)
+                deselectForDeletion(item, m_selectedImages);
+        }
+        for (MetaItem* item : copy)
+            image_delete(static_cast<MetaImage*>(item));
+    }
+    assert(m_selectedImages.empty() && "m_selectedImages.empty()");
+}
+
+void EditorDocument::deleteSelectedSamplers()
+{
+    const std::set<MetaItem*> copy = m_selectedSamplers;
+    ExecutionOff executionOff;
+    {
+        NestedMacro macro(m_undoStack, deleteMacroText(copy.size(), "sampler", "samplers"),
+                          g_enableCommandRecording);
+        if (g_enableCommandRecording) {
+            for (MetaItem* item : copy)
+                deselectForDeletion(item, m_selectedSamplers);
+        }
+        for (MetaItem* item : copy)
+            sampler_delete(static_cast<MetaSampler*>(item));
+    }
+    assert(m_selectedSamplers.empty() && "m_selectedSamplers.empty()");
+}
+
+void EditorDocument::deleteSelectedObjects()
+{
+    const std::set<MetaItem*> copy = m_selectedObjects;
+    ExecutionOff executionOff;
+    {
+        NestedMacro macro(m_undoStack, deleteMacroText(copy.size(), "object", "objects"), g_enableCommandRecording);
+        if (g_enableCommandRecording) {
+            for (MetaItem* item : copy)
+                deselectForDeletion(item, m_selectedObjects);
+        }
+        for (MetaItem* item : copy)
+            object_delete(static_cast<MetaObject*>(item));
+    }
+    assert(m_selectedObjects.empty() && "m_selectedObjects.empty()");
+}

@@ -1,0 +1,114 @@
+#include "document/setterKinds.h"
+
+#include "document/bodyMotionParams.h"
+#include "items/MetaBody.h"
+
+namespace {
+using BodyFloat = SetterProperty<MetaBody, float>;
+using BodyVec = SetterProperty<MetaBody, b2Vec2>;
+using BodyInt = SetterProperty<MetaBody, int>;
+
+b2Body* b2(MetaBody* body) { return body->getB2Body(); }
+
+const BodyVec s_position{"position", "setPosition", [](MetaBody* b) { return b2(b)->GetPosition(); },
+                         [](MetaBody* b, b2Vec2 v) { b2(b)->SetTransform(v, b2(b)->GetAngle()); }, SVR_FINITE};
+const BodyFloat s_angle{"angle", "setAngle", [](MetaBody* b) { return b2(b)->GetAngle(); },
+                        [](MetaBody* b, float v) { b2(b)->SetTransform(b2(b)->GetPosition(), v); }, SVR_FINITE};
+const BodyFloat s_gravityScale{"gravity scale", "setGravityScale", [](MetaBody* b) { return b2(b)->GetGravityScale(); },
+                               [](MetaBody* b, float v) { b2(b)->SetGravityScale(v); }, SVR_FINITE};
+const BodyFloat s_angularVelocity{"angular velocity", "setAngularVelocity",
+                                  [](MetaBody* b) { return b2(b)->GetAngularVelocity(); },
+                                  [](MetaBody* b, float v) { b2(b)->SetAngularVelocity(v); }, SVR_FINITE};
+// The engine asserts on negative damping when a body is made from a definition.
+const BodyFloat s_linearDamping{"linear damping", "setLinearDamping",
+                                [](MetaBody* b) { return b2(b)->GetLinearDamping(); },
+                                [](MetaBody* b, float v) { b2(b)->SetLinearDamping(v); }, SVR_FINITE_NONNEGATIVE};
+const BodyFloat s_angularDamping{"angular damping", "setAngularDamping",
+                                 [](MetaBody* b) { return b2(b)->GetAngularDamping(); },
+                                 [](MetaBody* b, float v) { b2(b)->SetAngularDamping(v); }, SVR_FINITE_NONNEGATIVE};
+const BodyVec s_linearVelocity{"linear velocity", "setLinearVelocity",
+                               [](MetaBody* b) { return b2(b)->GetLinearVelocity(); },
+                               [](MetaBody* b, b2Vec2 v) { b2(b)->SetLinearVelocity(v); }, SVR_FINITE};
+const BodyInt s_type{"type", "setType", [](MetaBody* b) { return (int)b2(b)->GetType(); },
+                     [](MetaBody* b, int v) { b2(b)->SetType((b2BodyType)v); }, SVR_ANY};
+const BodyInt s_bullet{"bullet", "setBullet", [](MetaBody* b) { return (int)b2(b)->IsBullet(); },
+                       [](MetaBody* b, int v) { b2(b)->SetBullet(v != 0); }, SVR_ANY};
+const BodyInt s_fixedRotation{"fixed rotation", "setFixedRotation",
+                              [](MetaBody* b) { return (int)b2(b)->IsFixedRotation(); },
+                              [](MetaBody* b, int v) { b2(b)->SetFixedRotation(v != 0); }, SVR_ANY};
+const BodyInt s_sleepingAllowed{"allow sleep", "setSleepingAllowed",
+                                [](MetaBody* b) { return (int)b2(b)->IsSleepingAllowed(); },
+                                [](MetaBody* b, int v) { b2(b)->SetSleepingAllowed(v != 0); }, SVR_ANY};
+const BodyInt s_awake{"awake", "setAwake", [](MetaBody* b) { return (int)b2(b)->IsAwake(); },
+                      [](MetaBody* b, int v) { b2(b)->SetAwake(v != 0); }, SVR_ANY};
+// The editing world keeps every body enabled; the flag reaches the engine when played.
+const BodyInt s_active{"active", "setActive", [](MetaBody* b) { return (int)b->isReallyActive(); },
+                       [](MetaBody* b, int v) { b->setReallyActive(v != 0); }, SVR_ANY};
+
+// Any other value stops the engine (its mass update asserts on the type).
+bool acceptBodyType(int type)
+{
+    if (type >= b2_staticBody && type <= b2_dynamicBody)
+        return true;
+    g_log.log(LL_WARNING, QObject::tr("Ignoring invalid body type: %1").arg(type));
+    return false;
+}
+} // namespace
+
+bool EditorDocument::setPositionOfBodies(std::set<MetaItem*>& items, b2Vec2 v) { return setPropertyOfItems(this, items, s_position, v); }
+bool EditorDocument::setAngleOfBodies(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_angle, v); }
+bool EditorDocument::setGravityScaleOfBodies(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_gravityScale, v); }
+bool EditorDocument::setAngularVelocityOfBodies(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_angularVelocity, v); }
+bool EditorDocument::setLinearDampingOfBodies(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_linearDamping, v); }
+bool EditorDocument::setAngularDampingOfBodies(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_angularDamping, v); }
+bool EditorDocument::setLinearVelocityOfBodies(std::set<MetaItem*>& items, b2Vec2 v) { return setPropertyOfItems(this, items, s_linearVelocity, v); }
+bool EditorDocument::setBulletOfBodies(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_bullet, v); }
+bool EditorDocument::setFixedRotationOfBodies(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_fixedRotation, v); }
+bool EditorDocument::setSleepingAllowedOfBodies(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_sleepingAllowed, v); }
+bool EditorDocument::setAwakeOfBodies(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_awake, v); }
+bool EditorDocument::setActiveOfBodies(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_active, v); }
+
+bool EditorDocument::setTypeOfBodies(std::set<MetaItem*>& items, b2BodyType v)
+{
+    if (items.empty() || !acceptBodyType((int)v))
+        return false;
+    return setPropertyOfItems(this, items, s_type, (int)v);
+}
+
+bool EditorDocument::body_setPosition(MetaBody* body, b2Vec2 v) { return setPropertyOfItem(this, body, s_position, v); }
+bool EditorDocument::body_setAngle(MetaBody* body, float v) { return setPropertyOfItem(this, body, s_angle, v); }
+bool EditorDocument::body_setGravityScale(MetaBody* body, float v) { return setPropertyOfItem(this, body, s_gravityScale, v); }
+bool EditorDocument::body_setAngularVelocity(MetaBody* body, float v) { return setPropertyOfItem(this, body, s_angularVelocity, v); }
+bool EditorDocument::body_setLinearDamping(MetaBody* body, float v) { return setPropertyOfItem(this, body, s_linearDamping, v); }
+bool EditorDocument::body_setAngularDamping(MetaBody* body, float v) { return setPropertyOfItem(this, body, s_angularDamping, v); }
+bool EditorDocument::body_setLinearVelocity(MetaBody* body, b2Vec2 v) { return setPropertyOfItem(this, body, s_linearVelocity, v); }
+bool EditorDocument::body_setBullet(MetaBody* body, int v) { return setPropertyOfItem(this, body, s_bullet, v); }
+bool EditorDocument::body_setFixedRotation(MetaBody* body, int v) { return setPropertyOfItem(this, body, s_fixedRotation, v); }
+bool EditorDocument::body_setSleepingAllowed(MetaBody* body, int v) { return setPropertyOfItem(this, body, s_sleepingAllowed, v); }
+bool EditorDocument::body_setAwake(MetaBody* body, int v) { return setPropertyOfItem(this, body, s_awake, v); }
+bool EditorDocument::body_setActive(MetaBody* body, int v) { return setPropertyOfItem(this, body, s_active, v); }
+
+bool EditorDocument::body_setType(MetaBody* body, int v)
+{
+    return acceptBodyType(v) && setPropertyOfItem(this, body, s_type, v);
+}
+
+bool EditorDocument::setMotionParamsOfBody(MetaBody* body, const bodyMotionParams& before)
+{
+    if (!body)
+        return false;
+    if (!g_enableCommandRecording)
+        return true;
+    b2Body* b = body->getB2Body();
+    const QString getter = QStringLiteral("getBody");
+    const unsigned long id = getIDOfBody(body);
+    pushCommand(new SetItemPropertyVecCommand(this, getter, QStringLiteral("setPosition"), id, before.position,
+                                              b->GetPosition()));
+    pushCommand(new SetItemPropertyVecCommand(this, getter, QStringLiteral("setLinearVelocity"), id,
+                                              before.linearVelocity, b->GetLinearVelocity()));
+    pushCommand(new SetItemPropertyFloatCommand(this, getter, QStringLiteral("setAngle"), id, before.angle,
+                                                b->GetAngle()));
+    pushCommand(new SetItemPropertyFloatCommand(this, getter, QStringLiteral("setAngularVelocity"), id,
+                                                before.angularVelocity, b->GetAngularVelocity()));
+    return true;
+}

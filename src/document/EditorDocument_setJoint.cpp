@@ -1,0 +1,337 @@
+#include "document/setterKinds.h"
+
+#include "app/Settings.h"
+#include "items/MetaJoint.h"
+#include "items/jointDefs.h"
+#include "items/jointProperties.h"
+#include "serialization/SceneCodecJointRecreate.h"
+
+#include <QUndoStack>
+
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace {
+// One joint property: its inspector id (which joint types have it), the
+// words of the undo step and the script setter of the undo texts.
+struct JointProperty
+{
+    int id;
+    const char* words;
+    const char* setter;
+    SetterValueRule rule;
+};
+
+const JointProperty s_anchorA{JPI_ANCHORA_LOCAL, "local anchor A", "setLocalAnchorA", SVR_FINITE};
+const JointProperty s_anchorB{JPI_ANCHORB_LOCAL, "local anchor B", "setLocalAnchorB", SVR_FINITE};
+const JointProperty s_worldAnchorA{JPI_ANCHORA_LOCAL, "world anchor A", "setLocalAnchorA", SVR_FINITE};
+const JointProperty s_worldAnchorB{JPI_ANCHORB_LOCAL, "world anchor B", "setLocalAnchorB", SVR_FINITE};
+const JointProperty s_collideConnected{JPI_COLLIDECONNECTED, "collide connected", "setCollideConnected", SVR_ANY};
+const JointProperty s_enableLimit{JPI_ENABLELIMIT, "enable limit", "setEnableLimit", SVR_ANY};
+const JointProperty s_enableMotor{JPI_ENABLEMOTOR, "enable motor", "setEnableMotor", SVR_ANY};
+const JointProperty s_referenceAngle{JPI_REFERENCEANGLE, "reference angle", "setReferenceAngle", SVR_FINITE};
+const JointProperty s_lowerLimit{JPI_LOWERLIMIT, "lower limit", "setLowerLimit", SVR_FINITE};
+const JointProperty s_upperLimit{JPI_UPPERLIMIT, "upper limit", "setUpperLimit", SVR_FINITE};
+const JointProperty s_motorSpeed{JPI_MOTORSPEED, "motor speed", "setMotorSpeed", SVR_FINITE};
+// The engine's own setters of these assert on negative values.
+const JointProperty s_maxMotorTorque{JPI_MAXMOTORTORQUE, "max motor torque", "setMaxMotorTorque", SVR_FINITE_NONNEGATIVE};
+const JointProperty s_maxMotorForce{JPI_MAXMOTORFORCE, "max motor force", "setMaxMotorForce", SVR_FINITE_NONNEGATIVE};
+const JointProperty s_localAxis{JPI_LOCALAXIS, "local axis", "setLocalAxis", SVR_FINITE};
+const JointProperty s_length{JPI_LENGTH, "length", "setLength", SVR_FINITE_NONNEGATIVE};
+const JointProperty s_frequency{JPI_FREQUENCY, "frequency", "setFrequency", SVR_FINITE_NONNEGATIVE};
+const JointProperty s_dampingRatio{JPI_DAMPINGRATIO, "damping ratio", "setDampingRatio", SVR_FINITE_NONNEGATIVE};
+const JointProperty s_correctionFactor{JPI_CORRECTIONFACTOR, "correction factor", "setCorrectionFactor",
+                                       SVR_FINITE_NONNEGATIVE};
+
+// Single precision pi/180, as the inspector's display units use it.
+constexpr float s_degreesToRadians = 0.017453292f;
+
+// ---- reading the live joint (engine units; flags as 0 or 1)
+
+float readJoint(MetaJoint* joint, int id, float) { return getJointProperty_float(joint, id); }
+
+int readJoint(MetaJoint* joint, int id, int)
+{
+    if (id == JPI_COLLIDECONNECTED)
+        return joint->getB2Joint()->GetCollideConnected() ? 1 : 0;
+    return getJointProperty_bool(joint, id) ? 1 : 0;
+}
+
+b2Vec2 readJoint(MetaJoint* joint, int id, b2Vec2)
+{
+    if (id == JPI_ANCHORA_LOCAL || id == JPI_ANCHORB_LOCAL)
+        return getJointLocalAnchor(joint->getB2Joint(), id == JPI_ANCHORA_LOCAL ? 1 : 2);
+    return getJointProperty_vec(joint, id);
+}
+
+// ---- writing one field of a rebuilt definition
+
+template <typename Def, typename... Defs>
+constexpr bool isDef = (std::is_same_v<Def, Defs> || ...);
+
+template <typename Def>
+void writeJointField(Def& d, int id, float v)
+{
+    switch (id) {
+    case JPI_REFERENCEANGLE:
+        if constexpr (isDef<Def, b2RevoluteJointDef, b2PrismaticJointDef, b2WeldJointDef>) d.referenceAngle = v;
+        if constexpr (isDef<Def, b2MotorJointDef>) d.angularOffset = v;
+        break;
+    case JPI_LOWERLIMIT:
+        if constexpr (isDef<Def, b2RevoluteJointDef>) d.lowerAngle = v;
+        if constexpr (isDef<Def, b2PrismaticJointDef>) d.lowerTranslation = v;
+        break;
+    case JPI_UPPERLIMIT:
+        if constexpr (isDef<Def, b2RevoluteJointDef>) d.upperAngle = v;
+        if constexpr (isDef<Def, b2PrismaticJointDef>) d.upperTranslation = v;
+        break;
+    case JPI_MOTORSPEED:
+        if constexpr (isDef<Def, b2RevoluteJointDef, b2PrismaticJointDef, b2WheelJointDef>) d.motorSpeed = v;
+        break;
+    case JPI_MAXMOTORTORQUE:
+        if constexpr (isDef<Def, b2RevoluteJointDef, b2WheelJointDef>) d.maxMotorTorque = v;
+        if constexpr (isDef<Def, b2FrictionJointDef, b2MotorJointDef>) d.maxTorque = v;
+        break;
+    case JPI_MAXMOTORFORCE:
+        if constexpr (isDef<Def, b2PrismaticJointDef>) d.maxMotorForce = v;
+        if constexpr (isDef<Def, b2FrictionJointDef, b2MotorJointDef>) d.maxForce = v;
+        break;
+    case JPI_LENGTH:
+        if constexpr (isDef<Def, b2DistanceJointDef>) d.length = v;
+        if constexpr (isDef<Def, b2RopeJointDef>) d.maxLength = v;
+        break;
+    case JPI_FREQUENCY:
+        if constexpr (isDef<Def, b2DistanceJointDef, b2WheelJointDef, b2WeldJointDef>) d.frequencyHz = v;
+        break;
+    case JPI_DAMPINGRATIO:
+        if constexpr (isDef<Def, b2DistanceJointDef, b2WheelJointDef, b2WeldJointDef>) d.dampingRatio = v;
+        break;
+    case JPI_CORRECTIONFACTOR:
+        if constexpr (isDef<Def, b2MotorJointDef>) d.correctionFactor = v;
+        break;
+    default:
+        break;
+    }
+}
+
+template <typename Def>
+void writeJointField(Def& d, int id, int v)
+{
+    if (id == JPI_COLLIDECONNECTED)
+        d.collideConnected = v != 0;
+    if constexpr (isDef<Def, b2RevoluteJointDef, b2PrismaticJointDef>) {
+        if (id == JPI_ENABLELIMIT)
+            d.enableLimit = v != 0;
+    }
+    if constexpr (isDef<Def, b2RevoluteJointDef, b2PrismaticJointDef, b2WheelJointDef>) {
+        if (id == JPI_ENABLEMOTOR)
+            d.enableMotor = v != 0;
+    }
+}
+
+template <typename Def>
+void writeJointField(Def& d, int id, b2Vec2 v)
+{
+    if (id == JPI_ANCHORA_LOCAL)
+        d.localAnchorA = v;
+    if (id == JPI_ANCHORB_LOCAL)
+        d.localAnchorB = v;
+    if constexpr (isDef<Def, b2PrismaticJointDef, b2WheelJointDef>) {
+        if (id == JPI_LOCALAXIS)
+            d.localAxisA = v;
+    }
+}
+
+// Replaces the live joint by one made from its definition with one field
+// changed. The item keeps its ID, name and custom values; the gear joints
+// that use the joint are made again on the new one and their items follow.
+template <typename Value>
+void recreateJoint(EditorDocument* doc, MetaJoint* joint, int id, Value value)
+{
+    b2Joint* old = joint->getB2Joint();
+    visitJointDef(old, [&](auto& def) {
+        writeJointField(def, id, value);
+        std::vector<std::pair<b2Joint*, b2Joint*>> gears;
+        joint->setB2Joint(recreateJointWithGears(doc->getWorld(), old, def, &gears));
+        for (const auto& gear : gears) {
+            MetaJoint* gearItem = doc->getJointByB2Joint(gear.first);
+            if (!gearItem)
+                continue;
+            gearItem->setB2Joint(gear.second);
+            if (!gear.second)
+                g_log.log(LL_WARNING, QObject::tr("Gear joint %1 could not be made again and was removed")
+                                          .arg(doc->getNameOfJoint(gearItem)));
+        }
+    });
+}
+
+void warnIfLimitsInverted(EditorDocument* doc, MetaJoint* joint)
+{
+    if (getJointProperty_float(joint, JPI_LOWERLIMIT) > getJointProperty_float(joint, JPI_UPPERLIMIT))
+        g_log.log(LL_WARNING, QObject::tr("Invalid limits set for joint %1 (id %2)")
+                                  .arg(doc->getNameOfJoint(joint))
+                                  .arg(doc->getIDOfJoint(joint)));
+}
+
+bool isLimit(const JointProperty& p) { return p.id == JPI_LOWERLIMIT || p.id == JPI_UPPERLIMIT; }
+
+template <typename Value>
+void pushJointCommand(EditorDocument* doc, MetaJoint* joint, const JointProperty& p, Value old, Value value)
+{
+    if (g_enableCommandRecording)
+        doc->pushCommand(makePropertyCommand(doc, QStringLiteral("getJoint"), QLatin1String(p.setter),
+                                             doc->getIDOfJoint(joint), old, value));
+}
+
+// The single-joint setter: false for an unchanged value; a joint that lacks
+// the property stays as it is and records old value zero.
+template <typename Value>
+bool setJointProperty(EditorDocument* doc, MetaJoint* joint, const JointProperty& p, Value value)
+{
+    if (!acceptSetterValue(p.rule, "joint", p.setter, value))
+        return false;
+    const unsigned long jointId = joint ? doc->getIDOfJoint(joint) : 0;
+    assert(jointId != 0 && "jointId");
+    if (jointId == 0)
+        return false;
+    if (!jointHasProperty(joint, p.id) || !EditorDocument::isSupportedJointType(joint->getType())) {
+        pushJointCommand(doc, joint, p, Value{}, value);
+        return true;
+    }
+    const Value old = readJoint(joint, p.id, Value{});
+    if (sameSetterValue(old, value))
+        return false;
+    recreateJoint(doc, joint, p.id, value);
+    if (isLimit(p))
+        warnIfLimitsInverted(doc, joint);
+    pushJointCommand(doc, joint, p, old, value);
+    return true;
+}
+
+// The item-set setter. convert gives the value to apply to one joint (display
+// units, world points); followUp runs after the change, before its command.
+template <typename Value, typename Convert, typename FollowUp>
+bool setJointPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, const JointProperty& p, Value value,
+                             Convert convert, FollowUp followUp)
+{
+    if (items.empty() || !setContainsOnlySupportedJointTypes(items))
+        return false;
+    if (!acceptSetterValue(p.rule, "joint", p.setter, value))
+        return false;
+    NestedMacro macro(doc->getUndoStack(), setterMacroText<MetaJoint>(p.words, items.size()),
+                      g_enableCommandRecording);
+    for (MetaItem* item : items) {
+        MetaJoint* joint = static_cast<MetaJoint*>(item);
+        // Nothing to change on a joint without the property; the callers pass none.
+        if (!jointHasProperty(joint, p.id))
+            continue;
+        const Value old = readJoint(joint, p.id, Value{});
+        const Value applied = convert(joint, value);
+        if (sameSetterValue(old, applied))
+            continue;
+        recreateJoint(doc, joint, p.id, applied);
+        followUp(joint);
+        pushJointCommand(doc, joint, p, old, applied);
+    }
+    return true;
+}
+
+template <typename Value>
+bool setJointPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, const JointProperty& p, Value value)
+{
+    return setJointPropertyOfItems(
+        doc, items, p, value, [](MetaJoint*, Value v) { return v; }, [](MetaJoint*) {});
+}
+
+// Revolute angles (and revolute and wheel speeds) arrive in the display unit.
+auto angularUnit(bool valueInDegrees, bool wheelToo)
+{
+    return [valueInDegrees, wheelToo](MetaJoint* joint, float v) {
+        const b2JointType type = joint->getType();
+        const bool angular = type == e_revoluteJoint || (wheelToo && type == e_wheelJoint);
+        return angular && valueInDegrees ? v * s_degreesToRadians : v;
+    };
+}
+} // namespace
+
+bool EditorDocument::setAnchorOfJoints(std::set<MetaItem*>& items, b2Vec2 anchor, int which)
+{
+    return setJointPropertyOfItems(this, items, which == 1 ? s_anchorA : s_anchorB, anchor);
+}
+bool EditorDocument::setAnchorAOfJoints(std::set<MetaItem*>& items, b2Vec2 anchor) { return setAnchorOfJoints(items, anchor, 1); }
+bool EditorDocument::setAnchorBOfJoints(std::set<MetaItem*>& items, b2Vec2 anchor) { return setAnchorOfJoints(items, anchor, 2); }
+
+bool EditorDocument::setAnchorOfJoints_world(std::set<MetaItem*>& items, b2Vec2 point, int which)
+{
+    auto toBodyFrame = [which](MetaJoint* joint, b2Vec2 world) {
+        b2Joint* j = joint->getB2Joint();
+        b2Body* body = which == 1 ? j->GetBodyA() : j->GetBodyB();
+        const b2Vec2 p = body->GetPosition();
+        const float a = body->GetAngle();
+        const float dx = world.x - p.x, dy = world.y - p.y;
+        return b2Vec2(std::cos(a) * dx + std::sin(a) * dy, -std::sin(a) * dx + std::cos(a) * dy);
+    };
+    return setJointPropertyOfItems(this, items, which == 1 ? s_worldAnchorA : s_worldAnchorB, point, toBodyFrame,
+                                   [](MetaJoint*) {});
+}
+bool EditorDocument::setAnchorAOfJoints_world(std::set<MetaItem*>& items, b2Vec2 point) { return setAnchorOfJoints_world(items, point, 1); }
+bool EditorDocument::setAnchorBOfJoints_world(std::set<MetaItem*>& items, b2Vec2 point) { return setAnchorOfJoints_world(items, point, 2); }
+
+bool EditorDocument::setCollideConnectedOfJoints(std::set<MetaItem*>& items, int v) { return setJointPropertyOfItems(this, items, s_collideConnected, v); }
+bool EditorDocument::setEnableLimitOfJoints(std::set<MetaItem*>& items, int v) { return setJointPropertyOfItems(this, items, s_enableLimit, v); }
+bool EditorDocument::setEnableMotorOfJoints(std::set<MetaItem*>& items, int v) { return setJointPropertyOfItems(this, items, s_enableMotor, v); }
+bool EditorDocument::setReferenceAngleOfJoints(std::set<MetaItem*>& items, float v) { return setJointPropertyOfItems(this, items, s_referenceAngle, v); }
+bool EditorDocument::setLocalAxisOfJoints(std::set<MetaItem*>& items, b2Vec2 v) { return setJointPropertyOfItems(this, items, s_localAxis, v); }
+bool EditorDocument::setLengthOfJoints(std::set<MetaItem*>& items, float v) { return setJointPropertyOfItems(this, items, s_length, v); }
+bool EditorDocument::setFrequencyOfJoints(std::set<MetaItem*>& items, float v) { return setJointPropertyOfItems(this, items, s_frequency, v); }
+bool EditorDocument::setDampingRatioOfJoints(std::set<MetaItem*>& items, float v) { return setJointPropertyOfItems(this, items, s_dampingRatio, v); }
+bool EditorDocument::setCorrectionFactorOfJoints(std::set<MetaItem*>& items, float v) { return setJointPropertyOfItems(this, items, s_correctionFactor, v); }
+
+bool EditorDocument::setLimitOfJoints(std::set<MetaItem*>& items, bool lower, float v, bool valueInDegrees)
+{
+    return setJointPropertyOfItems(this, items, lower ? s_lowerLimit : s_upperLimit, v,
+                                   angularUnit(valueInDegrees, false), [this](MetaJoint* joint) {
+                                       warnIfLimitsInverted(this, joint);
+                                       if (g_enableJointLimitsAfterEditingLimitValues)
+                                           joint_setEnableLimit(joint, 1);
+                                   });
+}
+bool EditorDocument::setLowerLimitOfJoints(std::set<MetaItem*>& items, float v, bool valueInDegrees) { return setLimitOfJoints(items, true, v, valueInDegrees); }
+bool EditorDocument::setUpperLimitOfJoints(std::set<MetaItem*>& items, float v, bool valueInDegrees) { return setLimitOfJoints(items, false, v, valueInDegrees); }
+bool EditorDocument::setLowerLimitOfJoints(std::set<MetaItem*>& items, float v) { return setLimitOfJoints(items, true, v, g_angleDisplayDegrees); }
+bool EditorDocument::setUpperLimitOfJoints(std::set<MetaItem*>& items, float v) { return setLimitOfJoints(items, false, v, g_angleDisplayDegrees); }
+
+bool EditorDocument::setMotorValueOfJoints(std::set<MetaItem*>& items, int propertyId, float v, bool valueInDegrees)
+{
+    const JointProperty& p = propertyId == JPI_MOTORSPEED      ? s_motorSpeed
+                             : propertyId == JPI_MAXMOTORTORQUE ? s_maxMotorTorque
+                                                                : s_maxMotorForce;
+    auto motorOn = [this](MetaJoint* joint) {
+        if (g_enableJointMotorAfterEditingPowerValues)
+            joint_setEnableMotor(joint, 1);
+    };
+    if (propertyId == JPI_MOTORSPEED)
+        return setJointPropertyOfItems(this, items, p, v, angularUnit(valueInDegrees, true), motorOn);
+    return setJointPropertyOfItems(this, items, p, v, [](MetaJoint*, float f) { return f; }, motorOn);
+}
+bool EditorDocument::setMotorSpeedOfJoints(std::set<MetaItem*>& items, float v, bool valueInDegrees) { return setMotorValueOfJoints(items, JPI_MOTORSPEED, v, valueInDegrees); }
+bool EditorDocument::setMotorSpeedOfJoints(std::set<MetaItem*>& items, float v) { return setMotorValueOfJoints(items, JPI_MOTORSPEED, v, g_angleDisplayDegrees); }
+bool EditorDocument::setMaxMotorTorqueOfJoints(std::set<MetaItem*>& items, float v) { return setMotorValueOfJoints(items, JPI_MAXMOTORTORQUE, v, false); }
+bool EditorDocument::setMaxMotorForceOfJoints(std::set<MetaItem*>& items, float v) { return setMotorValueOfJoints(items, JPI_MAXMOTORFORCE, v, false); }
+
+bool EditorDocument::joint_setLocalAnchor(MetaJoint* joint, b2Vec2 v, int which) { return setJointProperty(this, joint, which == 1 ? s_anchorA : s_anchorB, v); }
+bool EditorDocument::joint_setCollideConnected(MetaJoint* joint, int v) { return setJointProperty(this, joint, s_collideConnected, v); }
+bool EditorDocument::joint_setEnableLimit(MetaJoint* joint, int v) { return setJointProperty(this, joint, s_enableLimit, v); }
+bool EditorDocument::joint_setEnableMotor(MetaJoint* joint, int v) { return setJointProperty(this, joint, s_enableMotor, v); }
+bool EditorDocument::joint_setReferenceAngle(MetaJoint* joint, float v) { return setJointProperty(this, joint, s_referenceAngle, v); }
+bool EditorDocument::joint_setLowerLimit(MetaJoint* joint, float v) { return setJointProperty(this, joint, s_lowerLimit, v); }
+bool EditorDocument::joint_setUpperLimit(MetaJoint* joint, float v) { return setJointProperty(this, joint, s_upperLimit, v); }
+bool EditorDocument::joint_setMotorSpeed(MetaJoint* joint, float v) { return setJointProperty(this, joint, s_motorSpeed, v); }
+bool EditorDocument::joint_setMaxMotorTorque(MetaJoint* joint, float v) { return setJointProperty(this, joint, s_maxMotorTorque, v); }
+bool EditorDocument::joint_setMaxMotorForce(MetaJoint* joint, float v) { return setJointProperty(this, joint, s_maxMotorForce, v); }
+bool EditorDocument::joint_setLength(MetaJoint* joint, float v) { return setJointProperty(this, joint, s_length, v); }
+bool EditorDocument::joint_setFrequency(MetaJoint* joint, float v) { return setJointProperty(this, joint, s_frequency, v); }
+bool EditorDocument::joint_setDampingRatio(MetaJoint* joint, float v) { return setJointProperty(this, joint, s_dampingRatio, v); }
+bool EditorDocument::joint_setCorrectionFactor(MetaJoint* joint, float v) { return setJointProperty(this, joint, s_correctionFactor, v); }
+bool EditorDocument::joint_setLocalAxis(MetaJoint* joint, b2Vec2 v) { return setJointProperty(this, joint, s_localAxis, v); }

@@ -1,0 +1,70 @@
+#include "document/setterKinds.h"
+
+#include "items/MetaFixture.h"
+
+#include <QUndoStack>
+
+namespace {
+// Checks shared by the two shape setters; false when the call must stop.
+bool validShapeCall(EditorDocument* doc, MetaFixture* fixture, int index)
+{
+    if (!fixture)
+        return false;
+    assert(index > -1 && "index > -1");
+    if (index < 0 || index >= fixture->getNumShapes())
+        return false;
+    assert(doc->getIDOfFixture(fixture) != 0 && "fixtureId");
+    return doc->getIDOfFixture(fixture) != 0;
+}
+} // namespace
+
+bool EditorDocument::shape_setRadius(MetaFixture* fixture, int index, float radius)
+{
+    if (!fixture)
+        return false;
+    if (radius < 0) {
+        g_log.log(LL_WARNING, QObject::tr("Ignoring attempt to set negative radius for shape"));
+        return false;
+    }
+    if (!std::isfinite(radius)) {
+        g_log.log(LL_WARNING, QObject::tr("Ignoring attempt to set invalid radius for shape: %1")
+                                  .arg(floatToScriptString(radius)));
+        return false;
+    }
+    if (!validShapeCall(this, fixture, index))
+        return false;
+    const float old = fixture->getShapeRadius(index);
+    if (old == radius)
+        return true;
+    if (!fixture->setShapeRadius(index, radius))
+        return false;
+    queueFixtureForReconstruction(fixture);
+    if (!g_enableCommandRecording)
+        return true;
+    NestedMacro macro(m_undoStack, QObject::tr("set radius of shape"));
+    pushCommand(new SetShapeRadiusCommand(this, getIDOfFixture(fixture), index, old, radius));
+    return true;
+}
+
+bool EditorDocument::shape_setType(MetaFixture* fixture, int index, int type)
+{
+    if (!fixture)
+        return false;
+    if (type < MFST_CIRCLE || type > MFST_LOOP) {
+        g_log.log(LL_WARNING, QObject::tr("Ignoring attempt to set invalid shape type: %1").arg(type));
+        return false;
+    }
+    if (!validShapeCall(this, fixture, index))
+        return false;
+    const int old = (int)fixture->getShape(index)->getType();
+    if (old == type)
+        return true;
+    if (!fixture->setShapeType(index, (_metaFixtureShapeType)type))
+        return false;
+    queueFixtureForReconstruction(fixture);
+    if (!g_enableCommandRecording)
+        return true;
+    NestedMacro macro(m_undoStack, QObject::tr("set type of shape"));
+    pushCommand(new SetShapeTypeCommand(this, getIDOfFixture(fixture), index, old, type));
+    return true;
+}

@@ -1,0 +1,148 @@
+#ifndef SETTERPATTERN_H
+#define SETTERPATTERN_H
+
+// The one pattern of the undo-recorded property setters: a property is a
+// table entry (words, script setter, read, write, value rule), and two
+// templates run it over a set of items or one item.
+
+#include "app/Log.h"
+#include "app/scriptnumber.h"
+#include "document/EditorDocument.h"
+#include "document/ScriptCommand.h"
+#include "document/SetterCommands.h"
+
+#include <QColor>
+#include <QObject>
+
+#include <cassert>
+#include <cmath>
+#include <set>
+
+// Values the engine or the undo texts cannot take are refused before anything happens.
+enum SetterValueRule {
+    SVR_ANY,
+    SVR_FINITE,
+    SVR_FINITE_NONNEGATIVE,
+};
+
+template <typename Item, typename Value>
+struct SetterProperty
+{
+    const char* words;  // "angle": "set angle of %1 %2", "Tried to set angle of non-body meta item"
+    const char* setter; // the script setter in the undo texts
+    Value (*read)(Item*);
+    void (*write)(Item*, Value);
+    SetterValueRule rule;
+    const char* warningWords = nullptr; // when the warning names the property otherwise
+};
+
+// Per kind: the script getter, the kind words and the ID.
+template <typename Item>
+struct SetterKind;
+
+inline bool sameSetterValue(float a, float b) { return a == b; }
+inline bool sameSetterValue(int a, int b) { return a == b; }
+inline bool sameSetterValue(unsigned int a, unsigned int b) { return a == b; }
+inline bool sameSetterValue(b2Vec2 a, b2Vec2 b) { return a.x == b.x && a.y == b.y; }
+inline bool sameSetterValue(const QString& a, const QString& b) { return a == b; }
+inline bool sameSetterValue(const QColor& a, const QColor& b) { return a.rgba() == b.rgba(); }
+
+inline bool isFiniteSetterValue(float v) { return std::isfinite(v); }
+inline bool isFiniteSetterValue(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+template <typename T>
+bool isFiniteSetterValue(const T&) { return true; }
+
+inline bool isNegativeSetterValue(float v) { return v < 0; }
+template <typename T>
+bool isNegativeSetterValue(const T&) { return false; }
+
+inline QString setterValueText(float v) { return floatToScriptString(v); }
+inline QString setterValueText(b2Vec2 v) { return floatToScriptString(v.x) + QLatin1Char(',') + floatToScriptString(v.y); }
+inline QString setterValueText(int v) { return QString::number(v); }
+inline QString setterValueText(unsigned int v) { return QString::number(v); }
+inline QString setterValueText(const QString& v) { return v; }
+inline QString setterValueText(const QColor& v) { return v.name(QColor::HexArgb); }
+
+// A WARNING and false when the rule refuses the value. kindWord names the
+// item kind in the message ("body::setAngle").
+template <typename Value>
+bool acceptSetterValue(SetterValueRule rule, const char* kindWord, const char* setter, const Value& value)
+{
+    if (rule == SVR_ANY)
+        return true;
+    if (rule == SVR_FINITE_NONNEGATIVE && isNegativeSetterValue(value)) {
+        g_log.log(LL_WARNING, QObject::tr("Ignoring negative value for %1::%2: %3")
+                                  .arg(QLatin1String(kindWord), QLatin1String(setter), setterValueText(value)));
+        return false;
+    }
+    if (!isFiniteSetterValue(value)) {
+        g_log.log(LL_WARNING, QObject::tr("Ignoring invalid value for %1::%2: %3")
+                                  .arg(QLatin1String(kindWord), QLatin1String(setter), setterValueText(value)));
+        return false;
+    }
+    return true;
+}
+
+// "set <words> of N kind", with the singular for one item.
+template <typename Item>
+QString setterMacroText(const char* words, size_t count)
+{
+    return QObject::tr("set %1 of %2 %3")
+        .arg(QLatin1String(words), QString::number(count), SetterKind<Item>::kindWord(count == 1));
+}
+
+// The item-set setter: skips other kinds with a warning and unchanged values,
+// writes, then pushes one command per changed item, all in one nested macro.
+template <typename Item, typename Value>
+bool setPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, const SetterProperty<Item, Value>& p,
+                        Value value)
+{
+    if (items.empty())
+        return false;
+    if (!acceptSetterValue(p.rule, SetterKind<Item>::singular(), p.setter, value))
+        return false;
+    NestedMacro macro(doc->getUndoStack(), setterMacroText<Item>(p.words, items.size()), g_enableCommandRecording);
+    const QString getter = QLatin1String(SetterKind<Item>::getter());
+    const QString setter = QLatin1String(p.setter);
+    for (MetaItem* any : items) {
+        Item* item = qobject_cast<Item*>(any);
+        if (!item) {
+            g_log.log(LL_WARNING, QStringLiteral("Tried to set %1 of non-%2 meta item")
+                                      .arg(QLatin1String(p.warningWords ? p.warningWords : p.words),
+                                           QLatin1String(SetterKind<Item>::singular())));
+            continue;
+        }
+        const Value old = p.read(item);
+        if (sameSetterValue(old, value))
+            continue;
+        p.write(item, value);
+        if (g_enableCommandRecording)
+            doc->pushCommand(makePropertyCommand(doc, getter, setter, SetterKind<Item>::id(doc, item), old, value));
+    }
+    return true;
+}
+
+// The single-item setter: no macro; the command joins whatever step the
+// caller has open. Bodies and fixtures record an unchanged value too; the
+// kinds that compare (skipUnchanged) return false for it instead.
+template <typename Item, typename Value>
+bool setPropertyOfItem(EditorDocument* doc, Item* item, const SetterProperty<Item, Value>& p, Value value,
+                       bool skipUnchanged = false)
+{
+    if (!acceptSetterValue(p.rule, SetterKind<Item>::singular(), p.setter, value))
+        return false;
+    const unsigned long id = item ? SetterKind<Item>::id(doc, item) : 0;
+    assert(id != 0 && "itemId");
+    if (id == 0)
+        return false;
+    const Value old = p.read(item);
+    if (skipUnchanged && sameSetterValue(old, value))
+        return false;
+    p.write(item, value);
+    if (g_enableCommandRecording)
+        doc->pushCommand(makePropertyCommand(doc, QLatin1String(SetterKind<Item>::getter()),
+                                             QLatin1String(p.setter), id, old, value));
+    return true;
+}
+
+#endif

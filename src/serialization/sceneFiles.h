@@ -1,0 +1,31 @@
+#ifndef SCENEFILES_H
+#define SCENEFILES_H
+
+#include <QString>
+
+class EditorDocument;
+class MetaBody;
+class MetaImage;
+class MetaJoint;
+class MetaObject;
+class MetaSampler;
+
+// The document whose IDs the sort predicates compare while a scene is written.
+extern EditorDocument* g_documentBeingSaved;
+
+bool compareBodiesById_ascending(MetaBody* a, MetaBody* b);
+bool compareJointsById_ascending(MetaJoint* a, MetaJoint* b);
+bool compareImagesById_ascending(MetaImage* a, MetaImage* b);
+bool compareSamplersById_ascending(MetaSampler* a, MetaSampler* b);
+bool compareObjectsById_ascending(MetaObject* a, MetaObject* b);
+
+// Writes the document in the editor format. The text goes to a temporary
+// file that replaces the target only once complete, so a failure or a killed
+// process leaves the old file whole. False (with an ERROR) when not written.
+bool saveSceneInEditorFormat(EditorDocument* doc, QString path);
+
+// The raw info and C++ source exports; false (with an ERROR) when not written.
+bool exportRawInfo(EditorDocument* doc, QString path);
+bool exportSourceCode(EditorDocument* doc, QString path);
+
+#endif

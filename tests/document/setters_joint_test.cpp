@@ -1,0 +1,258 @@
+#include "setterScene.h"
+
+#include "app/Settings.h"
+#include "items/jointProperties.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A ground body (ID 1) and two wheels (IDs 2 and 3).
+struct JointSetterScene : SetterScene
+{
+    JointSetterScene()
+    {
+        ground = body(1, b2Vec2(0, 0), b2_staticBody);
+        wheelA = body(2, b2Vec2(1, 0));
+        wheelB = body(3, b2Vec2(3, 0));
+    }
+
+    MetaJoint* make(b2JointType type, unsigned long id = 1)
+    {
+        b2Body* a = ground->getB2Body();
+        b2Body* b = (id % 2) ? wheelA->getB2Body() : wheelB->getB2Body();
+        switch (type) {
+        case e_revoluteJoint: { b2RevoluteJointDef d; d.Initialize(a, b, b->GetPosition()); return joint(d, id, QString("j%1").arg(id)); }
+        case e_prismaticJoint: { b2PrismaticJointDef d; d.Initialize(a, b, b->GetPosition(), b2Vec2(1, 0)); return joint(d, id, QString("j%1").arg(id)); }
+        case e_distanceJoint: { b2DistanceJointDef d; d.Initialize(a, b, a->GetPosition(), b->GetPosition()); return joint(d, id, QString("j%1").arg(id)); }
+        case e_wheelJoint: { b2WheelJointDef d; d.Initialize(a, b, b->GetPosition(), b2Vec2(0, 1)); return joint(d, id, QString("j%1").arg(id)); }
+        case e_weldJoint: { b2WeldJointDef d; d.Initialize(a, b, b->GetPosition()); return joint(d, id, QString("j%1").arg(id)); }
+        case e_frictionJoint: { b2FrictionJointDef d; d.Initialize(a, b, b->GetPosition()); return joint(d, id, QString("j%1").arg(id)); }
+        case e_motorJoint: { b2MotorJointDef d; d.bodyA = a; d.bodyB = b; return joint(d, id, QString("j%1").arg(id)); }
+        default: return nullptr;
+        }
+    }
+
+    MetaBody* ground;
+    MetaBody* wheelA;
+    MetaBody* wheelB;
+};
+
+struct JointCase
+{
+    b2JointType type;
+    const char* step;
+    std::function<bool(EditorDocument&, std::set<MetaItem*>&)> set;
+    const char* redo;
+    const char* undo;
+};
+
+TEST(JointSetters, EachPropertyRecreatesTheJointWithExactTexts)
+{
+    const JointCase cases[] = {
+        {e_revoluteJoint, "set local anchor A of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setAnchorAOfJoints(s, b2Vec2(0.5f, 0)); },
+         "getJoint(1).setLocalAnchorA(0.5,0);", "getJoint(1).setLocalAnchorA(1,0);"},
+        {e_weldJoint, "set local anchor B of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setAnchorBOfJoints(s, b2Vec2(0, 2)); },
+         "getJoint(1).setLocalAnchorB(0,2);", "getJoint(1).setLocalAnchorB(0,0);"},
+        {e_distanceJoint, "set collide connected of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setCollideConnectedOfJoints(s, 1); },
+         "getJoint(1).setCollideConnected(1);", "getJoint(1).setCollideConnected(0);"},
+        {e_prismaticJoint, "set enable limit of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setEnableLimitOfJoints(s, 1); },
+         "getJoint(1).setEnableLimit(1);", "getJoint(1).setEnableLimit(0);"},
+        {e_wheelJoint, "set enable motor of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setEnableMotorOfJoints(s, 1); },
+         "getJoint(1).setEnableMotor(1);", "getJoint(1).setEnableMotor(0);"},
+        {e_motorJoint, "set reference angle of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setReferenceAngleOfJoints(s, 0.5f); },
+         "getJoint(1).setReferenceAngle(0.5);", "getJoint(1).setReferenceAngle(0);"},
+        // Degrees in, radians recorded.
+        {e_revoluteJoint, "set upper limit of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setUpperLimitOfJoints(s, 90, true); },
+         "getJoint(1).setUpperLimit(1.57079637);", "getJoint(1).setUpperLimit(0);"},
+        {e_revoluteJoint, "set lower limit of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setLowerLimitOfJoints(s, -1.5f, false); },
+         "getJoint(1).setLowerLimit(-1.5);", "getJoint(1).setLowerLimit(0);"},
+        // Prismatic translations are never converted.
+        {e_prismaticJoint, "set upper limit of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setUpperLimitOfJoints(s, 90, true); },
+         "getJoint(1).setUpperLimit(90);", "getJoint(1).setUpperLimit(0);"},
+        {e_wheelJoint, "set motor speed of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setMotorSpeedOfJoints(s, 180, true); },
+         "getJoint(1).setMotorSpeed(3.14159274);", "getJoint(1).setMotorSpeed(0);"},
+        {e_frictionJoint, "set max motor torque of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setMaxMotorTorqueOfJoints(s, 4); },
+         "getJoint(1).setMaxMotorTorque(4);", "getJoint(1).setMaxMotorTorque(0);"},
+        {e_prismaticJoint, "set max motor force of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setMaxMotorForceOfJoints(s, 12.5f); },
+         "getJoint(1).setMaxMotorForce(12.5);", "getJoint(1).setMaxMotorForce(0);"},
+        {e_wheelJoint, "set local axis of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setLocalAxisOfJoints(s, b2Vec2(1, 0)); },
+         "getJoint(1).setLocalAxis(1,0);", "getJoint(1).setLocalAxis(0,1);"},
+        {e_distanceJoint, "set length of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setLengthOfJoints(s, 2.5f); },
+         "getJoint(1).setLength(2.5);", "getJoint(1).setLength(1);"},
+        {e_distanceJoint, "set frequency of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setFrequencyOfJoints(s, 5); },
+         "getJoint(1).setFrequency(5);", "getJoint(1).setFrequency(0);"},
+        {e_weldJoint, "set damping ratio of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setDampingRatioOfJoints(s, 0.5f); },
+         "getJoint(1).setDampingRatio(0.5);", "getJoint(1).setDampingRatio(0);"},
+        {e_motorJoint, "set correction factor of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setCorrectionFactorOfJoints(s, 0.75f); },
+         "getJoint(1).setCorrectionFactor(0.75);", "getJoint(1).setCorrectionFactor(0.300000012);"},
+    };
+    for (const JointCase& c : cases) {
+        JointSetterScene scene;
+        MetaJoint* joint = scene.make(c.type);
+        scene.make(e_weldJoint, 3); // heads the list until the change
+        scene.wheelA->getB2Body()->SetAwake(false);
+        std::set<MetaItem*> items{joint};
+        ASSERT_TRUE(c.set(scene.doc, items)) << c.step;
+        ASSERT_EQ(1, scene.steps()) << c.step;
+        EXPECT_EQ(QString(c.step), scene.stepText(0));
+        EXPECT_EQ(QString(c.redo), scene.redo(0)) << scene.redo(0).toStdString();
+        EXPECT_EQ(QString(c.undo), scene.undo(0)) << c.step;
+        // Re-created: the new joint heads the world's list and its destruction woke the body.
+        EXPECT_EQ(joint->getB2Joint(), scene.doc.getWorld()->GetJointList()) << c.step;
+        EXPECT_EQ(c.type, joint->getB2Joint()->GetType());
+        EXPECT_TRUE(scene.wheelA->getB2Body()->IsAwake()) << c.step;
+        // The same value again: nothing re-created (the body sleeps on), an empty step.
+        scene.wheelA->getB2Body()->SetAwake(false);
+        ASSERT_TRUE(c.set(scene.doc, items));
+        EXPECT_FALSE(scene.wheelA->getB2Body()->IsAwake()) << c.step;
+        EXPECT_EQ(0, scene.childCount(1)) << c.step;
+    }
+}
+
+TEST(JointSetters, RecreationKeepsIdentityCustomValuesAndGears)
+{
+    JointSetterScene scene;
+    MetaJoint* first = scene.make(e_revoluteJoint, 1);
+    MetaJoint* second = scene.make(e_revoluteJoint, 2);
+    b2GearJointDef gearDef;
+    gearDef.bodyA = scene.wheelA->getB2Body();
+    gearDef.bodyB = scene.wheelB->getB2Body();
+    gearDef.joint1 = first->getB2Joint();
+    gearDef.joint2 = second->getB2Joint();
+    gearDef.ratio = 2;
+    MetaJoint* gear = scene.joint(gearDef, 3, "gear");
+    first->setCustomProperty_float("stiffness", 2.5f);
+    std::set<MetaItem*> items{first};
+
+    EXPECT_TRUE(scene.doc.setUpperLimitOfJoints(items, 0.5f, false));
+    EXPECT_EQ(first, scene.doc.getJointByID(1));
+    EXPECT_EQ(QString("j1"), scene.doc.getNameOfJoint(first));
+    EXPECT_EQ(2.5f, first->getCustomProperty_float("stiffness", 0));
+    ASSERT_EQ(e_gearJoint, gear->getB2Joint()->GetType());
+    b2GearJoint* g = static_cast<b2GearJoint*>(gear->getB2Joint());
+    EXPECT_EQ(first->getB2Joint(), g->GetJoint1());
+    EXPECT_EQ(second->getB2Joint(), g->GetJoint2());
+    EXPECT_EQ(2, g->GetRatio());
+    EXPECT_EQ(gear, scene.doc.getJointByID(3));
+
+    // A set holding a gear joint (unsupported type) or another kind is refused.
+    std::set<MetaItem*> withGear{first, gear};
+    std::set<MetaItem*> withBody{first, scene.wheelA};
+    const int steps = scene.steps();
+    EXPECT_FALSE(scene.doc.setUpperLimitOfJoints(withGear, 1, false));
+    EXPECT_FALSE(scene.doc.setUpperLimitOfJoints(withBody, 1, false));
+    std::set<MetaItem*> none;
+    EXPECT_FALSE(scene.doc.setLengthOfJoints(none, 1));
+    EXPECT_EQ(steps, scene.steps());
+    EXPECT_EQ(0.5f, getJointProperty_float(first, JPI_UPPERLIMIT));
+}
+
+TEST(JointSetters, RefusesValuesTheEngineCannotTake)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    JointSetterScene scene;
+    MetaJoint* revolute = scene.make(e_revoluteJoint, 1);
+    MetaJoint* friction = scene.make(e_frictionJoint, 2);
+    std::set<MetaItem*> items{revolute};
+    LogCapture log;
+    EXPECT_FALSE(scene.doc.setUpperLimitOfJoints(items, nan, false));
+    EXPECT_TRUE(log.has("Ignoring invalid value for joint::setUpperLimit"));
+    EXPECT_FALSE(scene.doc.joint_setLocalAnchor(revolute, b2Vec2(std::numeric_limits<float>::infinity(), 0), 1));
+    EXPECT_FALSE(scene.doc.joint_setMaxMotorTorque(friction, -1));
+    EXPECT_TRUE(log.has("Ignoring negative value for joint::setMaxMotorTorque: -1"));
+    EXPECT_EQ(0, scene.steps());
+    EXPECT_EQ(0, g_enableCommandMacro);
+}
+
+TEST(JointSetters, SingleJointSettersCompareAndRecordMissingPropertiesAsZero)
+{
+    JointSetterScene scene;
+    MetaJoint* revolute = scene.make(e_revoluteJoint, 1);
+    MetaJoint* wheel = scene.make(e_wheelJoint, 2);
+    b2Joint* live = revolute->getB2Joint();
+
+    EXPECT_FALSE(scene.doc.joint_setUpperLimit(revolute, 0));
+    EXPECT_EQ(0, scene.steps());
+
+    // A revolute joint has no length: unchanged, recorded with old value 0.
+    EXPECT_TRUE(scene.doc.joint_setLength(revolute, 3));
+    EXPECT_EQ(live, revolute->getB2Joint());
+    EXPECT_EQ(QString("getJoint(1).setLength(3);"), scene.redo(0));
+    EXPECT_EQ(QString("getJoint(1).setLength(0);"), scene.undo(0));
+
+    EXPECT_TRUE(scene.doc.joint_setEnableMotor(wheel, 1));
+    EXPECT_FALSE(scene.doc.joint_setEnableMotor(wheel, 1));
+    EXPECT_TRUE(scene.doc.joint_setEnableMotor(wheel, 2));
+    // Bare commands of one caller merge into one step.
+    EXPECT_TRUE(scene.lastRedo().endsWith("getJoint(1).setLength(3);\ngetJoint(2).setEnableMotor(1);\n"
+                                          "getJoint(2).setEnableMotor(2);"));
+    EXPECT_TRUE(scene.lastUndo().startsWith("getJoint(2).setEnableMotor(1);\ngetJoint(2).setEnableMotor(0);"));
+
+    // Angles in radians whatever the display preference.
+    EXPECT_TRUE(scene.doc.joint_setUpperLimit(revolute, 90));
+    EXPECT_EQ(90, getJointProperty_float(revolute, JPI_UPPERLIMIT));
+
+    LogCapture log;
+    EXPECT_TRUE(scene.doc.joint_setLowerLimit(revolute, 100));
+    EXPECT_TRUE(log.has("Invalid limits set for joint j1 (id 1)"));
+    EXPECT_EQ(100, getJointProperty_float(revolute, JPI_LOWERLIMIT));
+}
+
+TEST(JointSetters, PreferencesSwitchLimitAndMotorOnBeforeTheValue)
+{
+    JointSetterScene scene;
+    MetaJoint* revolute = scene.make(e_revoluteJoint, 1);
+    MetaJoint* friction = scene.make(e_frictionJoint, 2);
+    const bool oldLimits = g_enableJointLimitsAfterEditingLimitValues;
+    const bool oldMotor = g_enableJointMotorAfterEditingPowerValues;
+    g_enableJointLimitsAfterEditingLimitValues = true;
+    g_enableJointMotorAfterEditingPowerValues = true;
+    std::set<MetaItem*> r{revolute};
+    std::set<MetaItem*> f{friction};
+    EXPECT_TRUE(scene.doc.setUpperLimitOfJoints(r, 1, false));
+    EXPECT_EQ(QString("getJoint(1).setEnableLimit(1);\ngetJoint(1).setUpperLimit(1);"), scene.redo(0));
+    EXPECT_EQ(QString("getJoint(1).setUpperLimit(0);\ngetJoint(1).setEnableLimit(0);"), scene.undo(0));
+    EXPECT_TRUE(getJointProperty_bool(revolute, JPI_ENABLELIMIT));
+    EXPECT_TRUE(scene.doc.setUpperLimitOfJoints(r, 2, false));
+    EXPECT_EQ(QString("getJoint(1).setUpperLimit(2);"), scene.redo(1));
+    EXPECT_TRUE(scene.doc.setMaxMotorForceOfJoints(f, 3));
+    EXPECT_EQ(QString("getJoint(2).setEnableMotor(1);\ngetJoint(2).setMaxMotorForce(3);"), scene.redo(2));
+    g_enableJointLimitsAfterEditingLimitValues = oldLimits;
+    g_enableJointMotorAfterEditingPowerValues = oldMotor;
+}
+
+TEST(JointSetters, WorldAnchorIsStoredInTheBodyFrame)
+{
+    JointSetterScene scene;
+    MetaJoint* joint = scene.make(e_revoluteJoint, 1);
+    scene.wheelA->getB2Body()->SetTransform(b2Vec2(1, 0), b2_pi / 2);
+    std::set<MetaItem*> items{joint};
+    EXPECT_TRUE(scene.doc.setAnchorBOfJoints_world(items, b2Vec2(1, 2)));
+    const b2Vec2 local = getJointLocalAnchor(joint->getB2Joint(), 2);
+    EXPECT_NEAR(2, local.x, 1e-6);
+    EXPECT_NEAR(0, local.y, 1e-6);
+    EXPECT_EQ(QString("set world anchor B of 1 joint"), scene.stepText(0));
+    EXPECT_TRUE(scene.redo(0).startsWith("getJoint(1).setLocalAnchorB(2,"));
+}
+
+TEST(JointSetters, UndoRestoresTheLimitInRadians)
+{
+    JointSetterScene scene;
+    SetterReplay replay;
+    MetaJoint* joint = scene.make(e_revoluteJoint, 1);
+    std::set<MetaItem*> items{joint};
+    EXPECT_TRUE(scene.doc.setUpperLimitOfJoints(items, 90, true));
+    const float stored = getJointProperty_float(joint, JPI_UPPERLIMIT);
+    EXPECT_EQ(90 * 0.017453292f, stored);
+    ASSERT_TRUE(scene.doc.undo());
+    EXPECT_EQ(0, getJointProperty_float(joint, JPI_UPPERLIMIT));
+    ASSERT_TRUE(scene.doc.redo());
+    EXPECT_EQ(stored, getJointProperty_float(joint, JPI_UPPERLIMIT));
+    EXPECT_TRUE(replay.unknown.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "editorFormatScene.h"
+
+#include "app/main_ni.h"
+#include "items/MetaBody.h"
+#include "items/MetaObject.h"
+#include "serialization/sceneFileMessages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray scene(const QByteArray& metaworldMembers)
+{
+    return R"({"metaworld":{)" + metaworldMembers + "}}";
+}
+
+TEST(EditorFormatReading, IdRulesDecideWhatIsSkipped)
+{
+    SceneFolder folder;
+    folder.write("ids.kelp",
+                 scene(R"("metabody":[{"name":"noId"},{"id":0,"name":"zero"},{"id":-3,"name":"negative"},)"
+                       R"({"id":6,"name":"six","fixture":[)"
+                       + boxFixture(0, "zeroFixture") + "," + boxFixture(-1, "minusOne") + ","
+                       + R"({"name":"noIdFixture"},)" + boxFixture(9, "nine") + R"(]}],)"
+                         R"("metaobject":[{"id":0},{"id":2,"name":"o2"},{"id":2,"name":"again"}])"));
+    LogCapture log;
+    auto doc = folder.open("ids.kelp");
+    ASSERT_TRUE(doc->isValid());
+
+    // A body without an id or with 0 is skipped, a negative one gets a new ID.
+    EXPECT_EQ(2, doc->getBodyCount());
+    EXPECT_TRUE(doc->getBodyByName("negative"));
+    EXPECT_FALSE(doc->getBodyByName("zero"));
+    // A fixture with id 0 is made with a new ID; -1 and none are skipped.
+    EXPECT_TRUE(doc->getFixtureByName("zeroFixture"));
+    EXPECT_TRUE(doc->getFixtureByID(9));
+    EXPECT_FALSE(doc->getFixtureByName("minusOne"));
+    EXPECT_FALSE(doc->getFixtureByName("noIdFixture"));
+    // An object id in use gets a fresh ID with a warning.
+    EXPECT_EQ(2, doc->getObjectCount());
+    EXPECT_TRUE(log.has("Object id 2 is already in use, using id"));
+
+    const QString expected = QStringLiteral("Skipped creation of 2 bodies with no id.\n"
+                                            "Skipped creation of 2 fixtures with no id.\n"
+                                            "Skipped creation of 1 objects with no id.\n"
+                                            "\nScene file '%1' was opened but with errors.")
+                                 .arg(folder.path("ids.kelp"));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("ERROR  ]: ") + expected)) << log.text().toStdString();
+    EXPECT_TRUE(doc->isClean());
+}
+
+TEST(EditorFormatReading, ANullElementEndsAnArray)
+{
+    SceneFolder folder;
+    folder.write("null.kelp", scene(R"("metabody":[{"id":1},null,{"id":2},{"name":"noId"}],)"
+                                    R"("metaobject":[{"id":1},null,{"id":2}])"));
+    LogCapture log;
+    auto doc = folder.open("null.kelp");
+    EXPECT_EQ(1, doc->getBodyCount());
+    EXPECT_EQ(1, doc->getObjectCount());
+    // Elements after the null are neither made nor counted.
+    EXPECT_FALSE(log.has("Skipped creation"));
+}
+
+TEST(EditorFormatReading, MissingOptionsKeepTheDocumentsOwn)
+{
+    SceneFolder folder;
+    const bool oldPretty = g_usePrettyPrint;
+    const bool oldReadable = g_useHumanReadableFloats;
+    g_usePrettyPrint = true;
+    g_useHumanReadableFloats = false;
+    folder.write("none.kelp", scene(R"("gravity":0)"));
+    folder.write("empty.kelp", scene(R"("exportOptions":{"usePrettyPrint":false})"));
+    auto none = folder.open("none.kelp");
+    auto empty = folder.open("empty.kelp");
+    g_usePrettyPrint = oldPretty;
+    g_useHumanReadableFloats = oldReadable;
+
+    EXPECT_TRUE(none->usePrettyPrint());
+    EXPECT_FALSE(none->useHumanReadableFloats());
+    EXPECT_FALSE(empty->usePrettyPrint());
+    EXPECT_FALSE(empty->useHumanReadableFloats()) << "a missing key takes the preference";
+    // No world keys: the reader's defaults, not a new world's.
+    EXPECT_FALSE(none->getWorld()->GetAllowSleeping());
+    EXPECT_FALSE(none->getWorld()->GetWarmStarting());
+    EXPECT_FALSE(none->getWorld()->GetAutoClearForces());
+    EXPECT_EQ(b2Vec2(0, 0), none->getWorld()->GetGravity());
+    EXPECT_EQ(3, none->getPositionIterations());
+    EXPECT_EQ(60, none->getStepsPerSecond());
+}
+
+TEST(EditorFormatReading, ElementsOfTheWrongShapeNeverStopTheProgram)
+{
+    SceneFolder folder;
+    const QByteArray cases[] = {
+        R"({"metaworld":5})",
+        scene(R"("metabody":[5,"x",[],{"id":"seven"}])"),
+        scene(R"("metabody":{"id":1},"metajoint":"none","metaobject":[true])"),
+        scene(R"("exportOptions":"yes","displayOptions":[],"gravity":"down","stepsPerSecond":"fast")"),
+        R"({"metaworld":{},"systemhooks":{"afterExport":[5,{"command":7}]},"activeScript":3})",
+        scene(R"("metabody":[{"id":1,"fixture":[{"id":1,"shapes":"x","vertices":7}]}])"),
+    };
+    for (const QByteArray& text : cases) {
+        SCOPED_TRACE(text.constData());
+        folder.write("odd.kelp", text);
+        auto doc = folder.open("odd.kelp");
+        EXPECT_TRUE(doc->isValid());
+    }
+}
+
+int s_boxesShown = 0;
+
+TEST(EditorFormatReading, SkipReportIsABoxOnlyInTheEditor)
+{
+    SceneFolder folder;
+    folder.write("skip.kelp", scene(R"("metabody":[{}])"));
+    g_sceneFileMessageHooks.showCritical = [](const QString&) { s_boxesShown++; };
+    const bool old = g_nonInteractive;
+    for (bool commandLine : {true, false}) {
+        SCOPED_TRACE(commandLine ? "command line" : "editor");
+        s_boxesShown = 0;
+        g_nonInteractive = commandLine;
+        LogCapture log;
+        auto doc = folder.open("skip.kelp");
+        EXPECT_TRUE(doc->isValid());
+        EXPECT_TRUE(log.has("ERROR  ]: Skipped creation of 1 bodies with no id."));
+        EXPECT_EQ(commandLine ? 0 : 1, s_boxesShown);
+    }
+    g_nonInteractive = old;
+    g_sceneFileMessageHooks.showCritical = nullptr;
+}
+
+} // namespace
