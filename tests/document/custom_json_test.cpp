@@ -4,6 +4,9 @@
 #include "customScene.h"
 
 #include "document/customPropertyDefinitionJson.h"
+#include "serialization/sceneFiles.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,30 @@ std::string reopened(CustomScene& scene)
         loadCustomPropertyValuesFromJson(item ? item : fresh.doc.getMetaWorld(), read["values"][i++]);
     EXPECT_EQ(0, fresh.doc.getUndoStack()->count());
     return fresh.state();
+}
+
+// A real save in the editor format and a reopen of the file, compared the
+// same way, with the items found again by their IDs.
+std::string reopenedFromFile(CustomScene& scene)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scene.kelp"));
+    EXPECT_TRUE(saveSceneInEditorFormat(&scene.doc, path));
+    EditorDocument doc(path, nullptr);
+    EXPECT_TRUE(doc.isValid());
+    const std::vector<MetaItem*> items = {nullptr, doc.getBodyByID(1), doc.getBodyByID(2), doc.getFixtureByID(1),
+                                          doc.getJointByID(1), doc.getImageByID(1), doc.getSamplerByID(1)};
+    Json::Value all(Json::objectValue);
+    all["defs"] = doc.getCustomPropertyDefinitionsJson();
+    for (Json::ArrayIndex i = 0; i < items.size(); i++) {
+        MetaItem* item = i == 0 ? doc.getMetaWorld() : items[i];
+        if (!item) {
+            ADD_FAILURE() << "item " << i << " is missing after reopening";
+            continue;
+        }
+        all["values"][i] = getCustomPropertyValueJson(item, true);
+    }
+    return all.toStyledString();
 }
 } // namespace
 
@@ -150,6 +177,7 @@ TEST(CustomJson, EveryOperationRoundTrips)
         SCOPED_TRACE(step.first);
         step.second();
         EXPECT_EQ(scene.state(), reopened(scene));
+        EXPECT_EQ(scene.state(), reopenedFromFile(scene));
     }
     EXPECT_TRUE(scene.replay->failures.isEmpty()) << scene.replay->failures.join("\n").toStdString();
 }
