@@ -505,6 +505,12 @@ public:
     int getSamplersByCustomVector(std::string name, b2Vec2 value, std::set<MetaSampler*>& items);
     int getSamplersByCustomString(std::string name, QString value, std::set<MetaSampler*>& items);
     int getSamplersByCustomColor(std::string name, QColor value, std::set<MetaSampler*>& items);
+    int getObjectsByCustomInt(std::string name, int value, std::set<MetaObject*>& items);
+    int getObjectsByCustomFloat(std::string name, float value, std::set<MetaObject*>& items);
+    int getObjectsByCustomBool(std::string name, bool value, std::set<MetaObject*>& items);
+    int getObjectsByCustomVector(std::string name, b2Vec2 value, std::set<MetaObject*>& items);
+    int getObjectsByCustomString(std::string name, QString value, std::set<MetaObject*>& items);
+    int getObjectsByCustomColor(std::string name, QColor value, std::set<MetaObject*>& items);
 
 private:
     // Owns the definitions.

@@ -4,6 +4,7 @@
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
+#include "items/MetaObject.h"
 #include "items/MetaSampler.h"
 
 namespace {
@@ -95,3 +96,4 @@ KELP_CUSTOM_QUERIES(Fixtures, MetaFixture, m_metaFixtures)
 KELP_CUSTOM_QUERIES(Joints, MetaJoint, m_jointItems.all)
 KELP_CUSTOM_QUERIES(Images, MetaImage, m_imageItems.all)
 KELP_CUSTOM_QUERIES(Samplers, MetaSampler, m_samplerItems.all)
+KELP_CUSTOM_QUERIES(Objects, MetaObject, getMetaObjects())

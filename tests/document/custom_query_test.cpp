@@ -2,6 +2,8 @@
 
 #include "customScene.h"
 
+#include "items/MetaObject.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -129,4 +131,27 @@ TEST(CustomQueries, EmptySceneReturnsTheSizePassedIn)
     EditorDocument doc;
     std::set<MetaSampler*> samplers{nullptr};
     EXPECT_EQ(1, doc.getSamplersByCustomBool("b", true, samplers));
+}
+
+TEST(CustomQueries, ObjectsAreFoundByTheirValues)
+{
+    QueryScene s;
+    Recording off(false);
+    MetaObject* first = new MetaObject(&s.doc, QString());
+    s.doc.addObjectToScene(first);
+    MetaObject* second = new MetaObject(&s.doc, QString());
+    s.doc.addObjectToScene(second);
+    s.doc.setCustomPropertyValue_string(first, "kind", "door");
+    s.doc.setCustomPropertyValue_string(second, "kind", "wall");
+    s.doc.setCustomPropertyValue_color(second, "tint", QColor(1, 2, 3, 4));
+    // A body with the same value is not an object.
+    s.doc.setCustomPropertyValue_string(s.body, "kind", "door");
+    std::set<MetaObject*> found;
+    EXPECT_EQ(1, s.doc.getObjectsByCustomString("kind", "door", found));
+    EXPECT_EQ(std::set<MetaObject*>{first}, found);
+    found.clear();
+    EXPECT_EQ(1, s.doc.getObjectsByCustomColor("tint", QColor(1, 2, 3, 4), found));
+    EXPECT_EQ(std::set<MetaObject*>{second}, found);
+    found.clear();
+    EXPECT_EQ(0, s.doc.getObjectsByCustomInt("kind", 0, found));
 }
