@@ -11,11 +11,11 @@
 #include "items/MetaWorld.h"
 #include "items/customPropertyJson.h"
 #include "items/itemJsonRead.h"
+#include "serialization/exportRawInfo.h"
 #include "serialization/jsonWriter.h"
 #include "serialization/sceneFiles.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <vector>
@@ -168,28 +168,5 @@ bool saveSceneInEditorFormat(EditorDocument* doc, QString path)
         const Json::Value root = doc->writeMetaworld(QFileInfo(path).path());
         text = writeJsonText(root, doc->usePrettyPrint() ? JsonLayout::Indented : JsonLayout::Compact);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        g_log.log(LL_ERROR, QObject::tr("Could not open file '%1' for writing: %2").arg(path, file.errorString()));
-        return false;
-    }
-    if (file.write(text.data(), (qint64)text.size()) != (qint64)text.size() || !file.commit()) {
-        g_log.log(LL_ERROR, QObject::tr("Could not write file '%1': %2").arg(path, file.errorString()));
-        file.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
-bool exportRawInfo(EditorDocument*, QString path)
-{
-    // Never report an export that was not made.
-    g_log.log(LL_ERROR, QObject::tr("Could not export '%1': raw info export is not available yet.").arg(path));
-    return false;
-}
-
-bool exportSourceCode(EditorDocument*, QString path)
-{
-    g_log.log(LL_ERROR, QObject::tr("Could not export '%1': C++ source export is not available yet.").arg(path));
-    return false;
+    return writeFileAtomically(path, text);
 }

@@ -136,8 +136,9 @@ TEST_F(CommandLine, InputChecksAndOptionParsing)
         {{"-i", "absent.kelp", "-i", "scene.kelp"}, 0, ""},
         {{"-i", "scene.kelp", "-q", "-r"}, 0, ""},
         {{"-i", "scene.kelp", "-s", "x.ks"}, 1, "scripts cannot run yet"},
-        {{"-i", "scene.kelp", "-e", "out.json"}, 1, "not available yet"},
-        {{"-i", "scene.kelp", "-c", "out.cpp"}, 1, "not available yet"},
+        {{"-i", "scene.kelp", "-e", "out.json", "-c", "out.cpp"}, 0, ""},
+        {{"-i", "scene.kelp", "-e", "no/such/folder/out.json"}, 1, "* ERROR  : Could not open file"},
+        {{"-i", "scene.kelp", "-c", "no/such/folder/out.cpp"}, 1, "* ERROR  : Could not open file"},
         {{"-i", "scene.kelp", "-r", "no/such/folder/out.kelp"}, 1, "* ERROR  : Could not open file"},
     };
     for (const auto& c : cases) {

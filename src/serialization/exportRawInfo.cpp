@@ -1,0 +1,56 @@
+#include "serialization/exportRawInfo.h"
+
+#include "app/Log.h"
+#include "document/EditorDocument.h"
+#include "items/MetaWorld.h"
+#include "serialization/SceneCodec.h"
+#include "serialization/gatherWorlds.h"
+#include "serialization/jsonWriter.h"
+#include "serialization/sceneFiles.h"
+
+#include <QSaveFile>
+
+std::string rawInfoText(EditorDocument* doc, QString outputPath, const SceneCodecExportFilter* filter)
+{
+    SceneCodec codec(doc->useHumanReadableFloats(), doc->useGsonFormat());
+    codec.setExportFilter(filter);
+    codec.setSimulationPositionIterations(doc->getPositionIterations());
+    codec.setSimulationVelocityIterations(doc->getVelocityIterations());
+    codec.setSimulationFPS(doc->getStepsPerSecond());
+    for (int i = 0; i < 32; i++)
+        codec.addCollisionBitplaneName(doc->getCollisionBitplaneName(i).toUtf8().toStdString());
+    // The world writer keeps the world's values under a null item.
+    setCustomPropertiesInJson(doc->getWorldForScript(), codec, nullptr);
+
+    GatheredWorlds gathered(doc, outputPath, codec);
+
+    // The compaction options hold both while the codec writes and while the
+    // reals become text.
+    ScopedJsonCompaction compaction(doc->compactCommonFloats(), doc->compactZeroVecs());
+    const Json::Value root = codec.writeToValue(gathered.worlds());
+    return writeJsonText(root, doc->usePrettyPrint() ? JsonLayout::Indented : JsonLayout::Compact);
+}
+
+bool writeFileAtomically(QString path, const std::string& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        g_log.log(LL_ERROR, QObject::tr("Could not open file '%1' for writing: %2").arg(path, file.errorString()));
+        return false;
+    }
+    if (file.write(text.data(), (qint64)text.size()) != (qint64)text.size() || !file.commit()) {
+        g_log.log(LL_ERROR, QObject::tr("Could not write file '%1': %2").arg(path, file.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool exportRawInfo(EditorDocument* doc, QString path)
+{
+    if (!doc || !doc->isValid()) {
+        g_log.log(LL_ERROR, QObject::tr("Could not export '%1': no scene.").arg(path));
+        return false;
+    }
+    return writeFileAtomically(path, rawInfoText(doc, path));
+}

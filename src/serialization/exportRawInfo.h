@@ -1,0 +1,27 @@
+#ifndef EXPORTRAWINFO_H
+#define EXPORTRAWINFO_H
+
+// The raw info export: the document's world and the worlds of its objects as
+// one world JSON file (exportRawInfo, declared in sceneFiles.h).
+
+#include <json/json.h>
+
+#include <QString>
+
+#include <string>
+
+class EditorDocument;
+class SceneCodecExportFilter;
+
+// The document's gathered worlds as world JSON, as the export writes them to
+// outputPath (image file names relative to its folder). With the document's
+// compaction options in force while the reals become text. What filter
+// refuses is left out (null writes everything).
+std::string rawInfoText(EditorDocument* doc, QString outputPath, const SceneCodecExportFilter* filter = nullptr);
+
+// Writes text to a temporary file that replaces path only once complete, so a
+// failure or a killed process leaves the old file whole. False (with an ERROR)
+// when not written.
+bool writeFileAtomically(QString path, const std::string& text);
+
+#endif

@@ -1,0 +1,237 @@
+#include "serialization/gatherWorlds.h"
+
+#include "app/Log.h"
+#include "document/EditorDocument.h"
+#include "geometry/Shape.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "serialization/SceneCodec.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <set>
+
+namespace {
+std::string utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+// The image file as written: relative to the export's folder (or the scene
+// file's), moved into the root's extra image folder when it names one.
+QString relativeImageFile(EditorDocument* root, const QString& file, const QString& outputPath)
+{
+    const QString base = root->saveImagePathsRelativeToKELPFile() ? QFileInfo(root->getRealFilename()).path()
+                                                                  : QFileInfo(outputPath).path();
+    const QString extra = root->getOptionText("extraImagePathRelative");
+    QString target;
+    if (extra.isEmpty())
+        target = QDir::cleanPath(base);
+    else if (QDir::isRelativePath(extra))
+        target = QDir::cleanPath(base + "/" + extra);
+    else
+        target = extra;
+    return QDir::cleanPath(QDir(target).relativeFilePath(file));
+}
+
+SceneCodecImage* imageRecord(EditorDocument* root, EditorDocument* items, MetaImage* image,
+                             const QString& outputPath, bool keepFilePaths)
+{
+    SceneCodecImage* record = new SceneCodecImage;
+    record->item = image;
+    record->body = image->getBody() ? image->getBody()->getB2Body() : nullptr;
+    record->name = utf8(items->getNameOfImage(image));
+    QString file = image->getFile();
+    if (!keepFilePaths && !root->saveFullPathForImages())
+        file = relativeImageFile(root, file, outputPath);
+    record->file = utf8(file);
+    record->center = image->getCenter();
+    record->angle = image->getAngle();
+    record->scale = image->getScale();
+    record->aspectScale = image->getAspectScale();
+    record->flip = image->getFlip();
+    record->filter = image->getFilter();
+    record->opacity = image->getOpacity();
+    record->renderOrder = image->getRenderOrder();
+    const QColor tint = image->getColorTint();
+    record->colorTint[0] = tint.red();
+    record->colorTint[1] = tint.green();
+    record->colorTint[2] = tint.blue();
+    record->colorTint[3] = tint.alpha();
+    int width = image->getPixelWidth();
+    int height = image->getPixelHeight();
+    if (width == 0 && height == 0) {
+        const QSize size = image->getSize_forceLoad();
+        width = size.width();
+        height = size.height();
+    }
+    if (width <= 0 || height <= 0)
+        width = height = 1;
+    const float aspect = float(width) / float(height);
+    record->updateCorners(aspect);
+    record->updateUVs(aspect);
+    return record;
+}
+// Bodies are enabled in the editing worlds; the export writes the user's setting.
+void applyRealActiveStatus(EditorDocument* doc, bool real)
+{
+    for (MetaBody* body : doc->getMetaBodies())
+        if (body->getB2Body())
+            body->getB2Body()->SetEnabled(real ? body->isReallyActive() : true);
+}
+} // namespace
+
+GatheredWorlds::GatheredWorlds(EditorDocument* document, QString outputPath, SceneCodec& codec)
+    : m_document(document)
+{
+    setItemsInJson(document, document, outputPath, codec, QString(), false);
+    gatherWorlds(document, outputPath, m_worlds, m_instances, codec, false);
+    applyRealActiveStatus(document, true);
+    for (EditorDocument* instance : m_instances)
+        applyRealActiveStatus(instance, true);
+}
+
+GatheredWorlds::~GatheredWorlds()
+{
+    for (EditorDocument* instance : m_instances)
+        delete instance;
+    applyRealActiveStatus(m_document, false);
+}
+
+void setCustomPropertiesInJson(MetaItem* item, SceneCodec& codec, void* key)
+{
+    for (const QString& name : item->getCustomPropertyNames_int())
+        codec.setCustomInt(key, utf8(name), item->getCustomProperty_int(name, 0));
+    for (const QString& name : item->getCustomPropertyNames_float())
+        codec.setCustomFloat(key, utf8(name), item->getCustomProperty_float(name, 0));
+    for (const QString& name : item->getCustomPropertyNames_string())
+        codec.setCustomString(key, utf8(name), utf8(item->getCustomProperty_string(name, QString())));
+    for (const QString& name : item->getCustomPropertyNames_vec2())
+        codec.setCustomVector(key, utf8(name), item->getCustomProperty_vec2(name, b2Vec2(0, 0)));
+    for (const QString& name : item->getCustomPropertyNames_bool())
+        codec.setCustomBool(key, utf8(name), item->getCustomProperty_bool(name, false));
+    for (const QString& name : item->getCustomPropertyNames_color()) {
+        const QColor c = item->getCustomProperty_color(name, QColor(255, 255, 255));
+        SceneCodecColor4 color;
+        color.r = c.red();
+        color.g = c.green();
+        color.b = c.blue();
+        color.a = c.alpha();
+        codec.setCustomColor(key, utf8(name), color);
+    }
+}
+
+void setItemsInJson(EditorDocument* root, EditorDocument* items, QString outputPath, SceneCodec& codec,
+                    QString namePath, bool keepFilePaths)
+{
+    const std::string path = utf8(namePath);
+    for (MetaBody* body : items->getMetaBodies()) {
+        b2Body* b = body->getB2Body();
+        codec.setBodyName(b, utf8(items->getNameOfBody(body)).c_str());
+        codec.setBodyPath(b, path.c_str());
+        setCustomPropertiesInJson(body, codec, b);
+    }
+    for (MetaFixture* fixture : items->getMetaFixtures()) {
+        // Every piece of a decomposed fixture carries the item's name and values.
+        std::set<b2Fixture*> pieces;
+        fixture->getB2Fixtures(pieces);
+        const std::string name = utf8(items->getNameOfFixture(fixture));
+        for (b2Fixture* piece : pieces) {
+            codec.setFixtureName(piece, name.c_str());
+            setCustomPropertiesInJson(fixture, codec, piece);
+        }
+    }
+    for (int i = 0; i < items->getJointCount(); i++) {
+        MetaJoint* joint = items->getJointN(i);
+        if (!joint->getB2Joint())
+            continue;
+        codec.setJointName(joint->getB2Joint(), utf8(items->getNameOfJoint(joint)).c_str());
+        setCustomPropertiesInJson(joint, codec, joint->getB2Joint());
+    }
+    for (int i = 0; i < items->getImageCount(); i++) {
+        MetaImage* image = items->getImageN(i);
+        SceneCodecImage* record = imageRecord(root, items, image, outputPath, keepFilePaths);
+        codec.addImage(record, true);
+        setCustomPropertiesInJson(image, codec, record);
+    }
+    for (int i = 0; i < items->getObjectCount(); i++) {
+        MetaObject* object = items->getObjectN(i);
+        SceneCodecObject* record = new SceneCodecObject;
+        record->item = object;
+        record->name = utf8(items->getNameOfObject(object));
+        record->path = path;
+        record->position = object->getPosition();
+        record->angle = object->getAngle();
+        record->scale = object->getScale();
+        record->flip = object->getFlip();
+        codec.addObject(record, true);
+        setCustomPropertiesInJson(object, codec, record);
+    }
+}
+
+void countWorlds(MetaObject* object, int& count)
+{
+    if (!object || !object->getObjectDocument())
+        return;
+    count++;
+    EditorDocument* scene = object->getObjectDocument();
+    for (int i = 0; i < scene->getObjectCount(); i++)
+        countWorlds(scene->getObjectN(i), count);
+}
+
+void gatherWorlds(EditorDocument* document, QString outputPath, std::vector<b2World*>& worlds,
+                  std::vector<EditorDocument*>& instanceDocuments, SceneCodec& codec, bool keepFilePaths)
+{
+    const bool wasGathering = g_gatheringWorlds;
+    g_gatheringWorlds = true;
+    g_shapeTooSmallDuringGather = false;
+    worlds.push_back(document->getWorld());
+    std::vector<objectTransformInfo> stack;
+    for (int i = 0; i < document->getObjectCount(); i++) {
+        MetaObject* object = document->getObjectN(i);
+        gatherWorlds_sub(document, object, outputPath, worlds, instanceDocuments, codec, stack,
+                         document->getNameOfObject(object), keepFilePaths);
+    }
+    g_gatheringWorlds = wasGathering;
+    if (g_shapeTooSmallDuringGather)
+        g_log.log(LL_WARNING,
+                  QObject::tr("Some shapes generated by object instances were ignored during export because they "
+                              "became too small. This can be due to circle radii becoming too small or by vertices "
+                              "of a polygon being too close together."));
+}
+
+void gatherWorlds_sub(EditorDocument* root, MetaObject* object, QString outputPath, std::vector<b2World*>& worlds,
+                      std::vector<EditorDocument*>& instanceDocuments, SceneCodec& codec,
+                      std::vector<objectTransformInfo>& stack, QString namePath, bool keepFilePaths)
+{
+    if (!object)
+        return;
+    EditorDocument* instance = object->getTransformedObjectDocumentInstance(stack);
+    if (instance) {
+        setItemsInJson(root, instance, outputPath, codec, namePath, keepFilePaths);
+        worlds.push_back(instance->getWorld());
+        instanceDocuments.push_back(instance);
+    }
+    stack.push_back(objectTransformInfo{object->getPosition(), object->getAngle(), object->getScale(),
+                                        object->getFlip()});
+    if (instance) {
+        QSet<QString> above;
+        for (int i = 0; i < instance->getObjectCount(); i++) {
+            MetaObject* sub = instance->getObjectN(i);
+            sub->setParentObject(object);
+            sub->getParentDocumentFilenames(above);
+            const QString canonical = QFileInfo(sub->getFile()).canonicalFilePath();
+            if (canonical.isEmpty() || !above.contains(canonical))
+                gatherWorlds_sub(root, sub, outputPath, worlds, instanceDocuments, codec, stack,
+                                 namePath + "/" + instance->getNameOfObject(sub), keepFilePaths);
+            else
+                g_log.log(LL_WARNING,
+                          QObject::tr("Detected loop in object instances, ignoring object file: %1").arg(sub->getFile()));
+        }
+    }
+    stack.pop_back();
+}

@@ -1,0 +1,260 @@
+#include "editorFormatScene.h"
+
+#include "items/MetaBody.h"
+#include "items/MetaWorld.h"
+#include "items/MetaObject.h"
+#include "serialization/SceneCodec.h"
+#include "serialization/exportRawInfo.h"
+#include "serialization/gatherWorlds.h"
+#include "serialization/jsonWriter.h"
+#include "serialization/sceneFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+QByteArray body(int id, const char* name, float x, float y)
+{
+    return QByteArray(R"({"id":)") + QByteArray::number(id) + R"(,"name":")" + name
+           + R"(","type":"dynamic","position":{"x":)" + QByteArray::number(x) + R"(,"y":)" + QByteArray::number(y)
+           + R"(},"fixture":[)" + boxFixture(id, name) + "]}";
+}
+
+QByteArray scene(const QByteArray& members)
+{
+    return R"({"metaworld":{)" + members + "}}";
+}
+
+std::unique_ptr<EditorDocument> openWithObjects(const SceneFolder& folder, const QString& name)
+{
+    auto doc = folder.open(name);
+    for (MetaObject* object : doc->getMetaObjects())
+        object->updateAfterLoad();
+    return doc;
+}
+
+// The bodies of a world read back, in the order of the document's "body" array.
+struct ReadBack
+{
+    explicit ReadBack(const std::string& text)
+    {
+        std::string error;
+        Json::CharReaderBuilder builder;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &json, &error)) << error;
+        world.reset(codec.readFromString(text, error));
+        EXPECT_TRUE(world) << error;
+        if (world)
+            for (int i = 0; i < world->GetBodyCount(); i++)
+                bodies.push_back(codec.lookupBodyFromIndex(i));
+    }
+    Json::Value json;
+    SceneCodec codec;
+    std::unique_ptr<b2World> world;
+    std::vector<b2Body*> bodies;
+};
+
+// The root places object A (at (5,0), scale 2, flipped) of mid.kelp, which
+// places object B (at (10,0)) of leaf.kelp; every scene holds one body at (1,1),
+// the root's at (0,0).
+struct NestedScenes
+{
+    NestedScenes()
+    {
+        folder.write("leaf.kelp", scene(R"("metabody":[)" + body(1, "leafBody", 1, 1) + "]"));
+        folder.write("mid.kelp", scene(R"("metabody":[)" + body(1, "midBody", 1, 1) + R"(],)"
+                                       R"("metaobject":[{"id":1,"name":"B","file":"leaf.kelp",)"
+                                       R"("position":{"x":10,"y":0},"angle":0,"scale":1}])"));
+        folder.write("root.kelp", scene(R"("metabody":[)" + body(1, "rootBody", 0, 0) + R"(],)"
+                                        R"("metaobject":[{"id":1,"name":"A","file":"mid.kelp",)"
+                                        R"("position":{"x":5,"y":0},"angle":0,"scale":2,"flip":true}])"));
+    }
+    SceneFolder folder;
+};
+
+TEST(ExportGather, NestedObjectsGiveTransformedWorldsInOrder)
+{
+    NestedScenes scenes;
+    auto root = openWithObjects(scenes.folder, "root.kelp");
+    ASSERT_TRUE(root->isValid());
+    ASSERT_EQ(1, root->getObjectCount());
+    int count = 0;
+    countWorlds(root->getObjectN(0), count);
+    EXPECT_EQ(2, count);
+
+    ReadBack back(rawInfoText(root.get(), scenes.folder.path("out.json")));
+    ASSERT_EQ(3u, back.bodies.size());
+    const struct {
+        const char* name;
+        const char* path;
+        b2Vec2 position;
+    } expected[] = {
+        {"rootBody", "", {0, 0}},
+        // (1,1) mirrored, doubled and moved by (5,0).
+        {"midBody", "A", {3, 2}},
+        // (1,1) moved by B to (11,1), then by A: (-22,2) + (5,0).
+        {"leafBody", "A/B", {-17, 2}},
+    };
+    for (size_t i = 0; i < 3; i++) {
+        SCOPED_TRACE(expected[i].name);
+        b2Body* b = back.bodies[i];
+        EXPECT_EQ(expected[i].name, back.codec.getBodyName(b));
+        // The reader leaves paths alone: they are checked in the text.
+        EXPECT_EQ(expected[i].path, back.json["body"][int(i)].get("path", "").asString());
+        EXPECT_NEAR(expected[i].position.x, b->GetPosition().x, 1e-4f);
+        EXPECT_NEAR(expected[i].position.y, b->GetPosition().y, 1e-4f);
+        EXPECT_EQ(1, b->GetFixtureList() != nullptr);
+    }
+
+    // Object records: A in the top scene, B inside A, at its place in mid.kelp.
+    std::vector<SceneCodecObject*> objects;
+    ASSERT_EQ(2, back.codec.getAllObjects(objects));
+    std::map<std::string, SceneCodecObject*> byName;
+    for (SceneCodecObject* o : objects)
+        byName[o->name] = o;
+    ASSERT_TRUE(byName.count("A") && byName.count("B"));
+    EXPECT_EQ("", byName["A"]->path);
+    EXPECT_EQ("A", byName["B"]->path);
+
+    // The shared sub-scene is untouched by the export copies.
+    EXPECT_EQ(b2Vec2(1, 1), root->getObjectN(0)->getObjectDocument()->getBodyByID(1)->getB2Body()->GetPosition());
+}
+
+TEST(ExportGather, ASceneThatPlacesItselfIsGatheredOnce)
+{
+    SceneFolder folder;
+    folder.write("self.kelp", scene(R"("metabody":[)" + body(1, "b", 1, 1) + R"(],)"
+                                    R"("metaobject":[{"id":1,"name":"me","file":"self.kelp","scale":1}])"));
+    folder.write("root.kelp", scene(R"("metaobject":[{"id":1,"name":"S","file":"self.kelp","scale":1},)"
+                                    R"({"id":2,"name":"gone","file":"missing.kelp","scale":1}])"));
+    auto root = openWithObjects(folder, "root.kelp");
+    ASSERT_TRUE(root->isValid());
+    LogCapture log;
+    SceneCodec codec;
+    {
+        GatheredWorlds gathered(root.get(), folder.path("out.json"), codec);
+        // The root's world and the one copy of self.kelp; the missing file gives none.
+        EXPECT_EQ(2u, gathered.worlds().size());
+    }
+    EXPECT_TRUE(log.text().contains("Detected loop in object instances, ignoring object file:")) << log.text().toStdString();
+}
+
+TEST(ExportRawInfo, WritesAWorldThatReadsBackTheSame)
+{
+    SceneFolder folder;
+    folder.write("scene.kelp", scene(R"("metabody":[)" + body(1, "a", 1.5f, -2) + "," + body(2, "b", 4, 0.1f) + "]"));
+    auto doc = folder.open("scene.kelp");
+    ASSERT_TRUE(doc->isValid());
+    doc->getBodyByID(2)->setReallyActive(false);
+    doc->getBodyByID(1)->setCustomProperty_int("hp", 7);
+    doc->getWorldForScript()->setCustomProperty_string("level", "cave");
+
+    const QString out = folder.path("out.json");
+    ASSERT_TRUE(exportRawInfo(doc.get(), out));
+    const QByteArray text = folder.read("out.json");
+    ReadBack back(text.toStdString());
+    ASSERT_EQ(2u, back.bodies.size());
+    EXPECT_EQ("cave", back.codec.getCustomString(back.world.get(), "level", ""));
+    std::map<std::string, b2Body*> byName;
+    for (b2Body* b : back.bodies)
+        byName[back.codec.getBodyName(b)] = b;
+    for (MetaBody* item : doc->getMetaBodies()) {
+        const std::string name = doc->getNameOfBody(item).toStdString();
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(byName.count(name));
+        b2Body* read = byName[name];
+        b2Body* live = item->getB2Body();
+        EXPECT_EQ(live->GetPosition(), read->GetPosition());
+        EXPECT_EQ(live->GetType(), read->GetType());
+        EXPECT_EQ(item->isReallyActive(), read->IsEnabled());
+        ASSERT_TRUE(read->GetFixtureList());
+        EXPECT_EQ(live->GetFixtureList()->GetShape()->GetType(), read->GetFixtureList()->GetShape()->GetType());
+        EXPECT_FLOAT_EQ(live->GetMass(), read->GetMass());
+        EXPECT_EQ(name, back.codec.getFixtureName(read->GetFixtureList())) << "fixtures carry their item's name";
+        EXPECT_EQ(item->getCustomProperty_int("hp", -1), back.codec.getCustomInt(read, "hp", -1));
+        // The editing world keeps every body enabled after the export.
+        EXPECT_TRUE(live->IsEnabled());
+    }
+}
+
+TEST(ExportRawInfo, CompactFloatsOptionHoldsWhileTheTextIsWritten)
+{
+    SceneFolder folder;
+    folder.write("scene.kelp", scene(R"("metabody":[)" + body(1, "a", 0.1f, 0) + "]"));
+    const struct {
+        bool compact;
+        const char* present;
+        const char* absent;
+    } cases[] = {
+        {true, "0.1,", "0.1000000014901161"},
+        {false, "0.1000000014901161", "0.1,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.compact);
+        auto doc = folder.open("scene.kelp");
+        doc->setUseHumanReadableFloats(true);
+        doc->setUsePrettyPrint(false);
+        doc->setCompactCommonFloats(c.compact);
+        const bool before = g_compactCommonFloats_rightNow;
+        g_compactCommonFloats_rightNow = !c.compact;
+        ASSERT_TRUE(exportRawInfo(doc.get(), folder.path("out.json")));
+        EXPECT_EQ(!c.compact, g_compactCommonFloats_rightNow) << "the switch is put back";
+        g_compactCommonFloats_rightNow = before;
+        const QByteArray text = folder.read("out.json");
+        EXPECT_TRUE(text.contains(c.present)) << text.toStdString();
+        EXPECT_FALSE(text.contains(c.absent)) << text.toStdString();
+    }
+}
+
+TEST(ExportRawInfo, AFileThatCannotBeWrittenFailsWithAnError)
+{
+    SceneFolder folder;
+    folder.write("scene.kelp", scene(R"("metabody":[)" + body(1, "a", 0, 0) + "]"));
+    auto doc = folder.open("scene.kelp");
+    LogCapture log;
+    EXPECT_FALSE(exportRawInfo(doc.get(), folder.path("no/such/folder/out.json")));
+    EXPECT_TRUE(log.text().contains("ERROR")) << log.text().toStdString();
+}
+
+TEST(ExportGather, ImageFilesAreMadeRelativeAsTheOptionsSay)
+{
+    SceneFolder folder;
+    folder.write("scene.kelp", scene(R"("metaimage":[{"id":1,"name":"pic","file":"/data/pics/a.png","scale":1,)"
+                                     R"("opacity":1}])"));
+    const struct {
+        bool keep;
+        bool full;
+        bool relativeToScene;
+        const char* extra;
+        const char* expected;
+    } cases[] = {
+        {true, false, false, "", "/data/pics/a.png"},
+        {false, true, false, "", "/data/pics/a.png"},
+        {false, false, false, "", "../pics/a.png"},
+        {false, false, true, "", "a.png"},
+        {false, false, false, "assets", "../../pics/a.png"},
+        {false, false, false, "/data", "pics/a.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        auto doc = folder.open("scene.kelp");
+        ASSERT_EQ(1, doc->getImageCount());
+        doc->setFilename("/data/pics/scene.kelp");
+        doc->setSaveFullPathForImages(c.full);
+        doc->setSaveImagePathsRelativeToKELPFile(c.relativeToScene);
+        doc->setOptionText("extraImagePathRelative", c.extra);
+        SceneCodec codec;
+        setItemsInJson(doc.get(), doc.get(), "/data/out/level.json", codec, QString(), c.keep);
+        std::vector<SceneCodecImage*> images;
+        ASSERT_EQ(1, codec.getAllImages(images));
+        EXPECT_EQ(c.expected, images[0]->file);
+        EXPECT_EQ("pic", images[0]->name);
+        // An unreadable image is 1 x 1: its quad is scale high and wide.
+        EXPECT_NEAR(1, images[0]->corners[2].x - images[0]->corners[0].x, 1e-5f);
+    }
+}
+
+} // namespace
