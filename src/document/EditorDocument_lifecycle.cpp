@@ -16,26 +16,6 @@
 
 #include <cassert>
 
-namespace {
-const ItemKindTexts s_bodyTexts = {"body%1", QT_TR_NOOP("No unique body names available"),
-                                   "ERROR: no unique body names available",
-                                   QT_TR_NOOP("No unique body IDs available")};
-const ItemKindTexts s_fixtureTexts = {"fixture%1", QT_TR_NOOP("No unique fixture names available"),
-                                      "ERROR: no unique fixture names available",
-                                      QT_TR_NOOP("No unique fixture IDs available")};
-const ItemKindTexts s_jointTexts = {"joint%1", QT_TR_NOOP("No unique joint names available"),
-                                    "ERROR: no unique joint names available",
-                                    QT_TR_NOOP("No unique joint IDs available")};
-const ItemKindTexts s_imageTexts = {"image%1", QT_TR_NOOP("No unique image names available"),
-                                    "ERROR: no unique image names available",
-                                    QT_TR_NOOP("No unique image IDs available")};
-const ItemKindTexts s_samplerTexts = {"sampler%1", QT_TR_NOOP("No unique sampler names available"),
-                                      "ERROR: no unique sampler names available",
-                                      QT_TR_NOOP("No unique sampler IDs available")};
-const ItemKindTexts s_objectTexts = {"object%1", QT_TR_NOOP("No unique object names available"),
-                                     "ERROR: no unique object names available",
-                                     QT_TR_NOOP("No unique object IDs available")};
-} // namespace
 
 int EditorDocument::s_untitledNameCounter = 1;
 
@@ -55,12 +35,12 @@ EditorDocument::EditorDocument()
       m_useHumanReadableFloats(g_useHumanReadableFloats),
       m_undoStack(new QUndoStack()),
       m_metaworld(new MetaWorld()),
-      m_bodies(s_bodyTexts),
-      m_fixtures(s_fixtureTexts),
-      m_joints(s_jointTexts),
-      m_images(s_imageTexts),
-      m_samplers(s_samplerTexts),
-      m_objects(s_objectTexts),
+      m_bodies(g_bodyKindTexts),
+      m_fixtures(g_fixtureKindTexts),
+      m_joints(g_jointKindTexts),
+      m_images(g_imageKindTexts),
+      m_samplers(g_samplerKindTexts),
+      m_objects(g_objectKindTexts),
       m_untitledNumber(-1),
       m_exportOptions{g_saveImagePathsRelativeToKELPFile, g_saveObjectPathsRelativeToKELPFile,
                       g_saveSamplerOutputPathsRelativeToKELPFile, g_useGsonFormat, g_usePrettyPrint,

@@ -20,6 +20,14 @@ struct ItemKindTexts {
     const char* noUniqueIDs;       // logged at ERROR, translated
 };
 
+// The texts of each kind, shared by every document's registries.
+extern const ItemKindTexts g_bodyKindTexts;
+extern const ItemKindTexts g_fixtureKindTexts;
+extern const ItemKindTexts g_jointKindTexts;
+extern const ItemKindTexts g_imageKindTexts;
+extern const ItemKindTexts g_samplerKindTexts;
+extern const ItemKindTexts g_objectKindTexts;
+
 // Names and IDs of the items of one kind in a document. Items hold neither:
 // the document keeps them here, one registry per kind.
 template <typename T>
