@@ -27,6 +27,24 @@ bool parseItemJson(const QString& json, const char* kind, Json::Value& value)
     g_log.log(LL_ERROR, QStringLiteral("Failed to parse %1 JSON:\n%2").arg(QLatin1String(kind), errors));
     return false;
 }
+
+// Enters an item its reader has just made into the scene and records the
+// step: the JSON text as given, or else the value as the reader left it. The
+// step opens only once the reader has made the item (the readers record
+// nothing), so refused JSON leaves no empty step behind.
+template <typename Command, typename Item>
+Item* recordAddedItem(EditorDocument* doc, Item* item, void (EditorDocument::*addToScene)(Item*),
+                      const char* macroName, const QString* givenText, const Json::Value& value)
+{
+    if (!item)
+        return nullptr;
+    (doc->*addToScene)(item);
+    if (g_enableCommandRecording) {
+        NestedMacro macro(doc->getUndoStack(), QObject::tr(macroName));
+        doc->pushCommand(new Command(doc, (int)doc->getIDOfItem(item), givenText ? *givenText : compactJsonText(value)));
+    }
+    return item;
+}
 } // namespace
 
 QString EditorDocument::getSceneFolder() const
@@ -53,36 +71,22 @@ MetaJoint* EditorDocument::addJoint(int id, Json::Value& value, Json::Value* cli
 
 // The text overloads parse here rather than in the readers, so a relative
 // file resolves against the scene's folder; the text is recorded as given.
-// The step's macro opens only once the reader has made the item (the readers
-// record nothing), so refused JSON leaves no empty step behind.
 MetaImage* EditorDocument::addImage(int id, QString json)
 {
     Json::Value value;
     if (!parseItemJson(json, "image", value))
         return nullptr;
     MetaImage* image = MetaImage::addImage(this, id, value, getSceneFolder(), false, nullptr, nullptr);
-    if (!image)
-        return nullptr;
-    addImageToScene(image);
-    if (g_enableCommandRecording) {
-        NestedMacro macro(m_undoStack, QObject::tr("add image"));
-        pushCommand(new AddImageCommand(this, (int)getIDOfImage(image), json));
-    }
-    return image;
+    return recordAddedItem<AddImageCommand>(this, image, &EditorDocument::addImageToScene,
+                                            QT_TR_NOOP("add image"), &json, value);
 }
 
 MetaImage* EditorDocument::addImage(int id, Json::Value& value, Json::Value* clipboard,
                                     std::vector<MetaBody*>* pastedBodies)
 {
     MetaImage* image = MetaImage::addImage(this, id, value, getSceneFolder(), false, clipboard, pastedBodies);
-    if (!image)
-        return nullptr;
-    addImageToScene(image);
-    if (g_enableCommandRecording) {
-        NestedMacro macro(m_undoStack, QObject::tr("add image"));
-        pushCommand(new AddImageCommand(this, (int)getIDOfImage(image), compactJsonText(value)));
-    }
-    return image;
+    return recordAddedItem<AddImageCommand>(this, image, &EditorDocument::addImageToScene,
+                                            QT_TR_NOOP("add image"), nullptr, value);
 }
 
 MetaSampler* EditorDocument::addSampler(int id, QString json)
@@ -91,14 +95,8 @@ MetaSampler* EditorDocument::addSampler(int id, QString json)
     if (!parseItemJson(json, "sampler", value))
         return nullptr;
     MetaSampler* sampler = MetaSampler::addSampler(this, id, value, getSceneFolder(), false, nullptr, nullptr);
-    if (!sampler)
-        return nullptr;
-    addSamplerToScene(sampler);
-    if (g_enableCommandRecording) {
-        NestedMacro macro(m_undoStack, QObject::tr("add sampler"));
-        pushCommand(new AddSamplerCommand(this, (int)getIDOfSampler(sampler), json));
-    }
-    return sampler;
+    return recordAddedItem<AddSamplerCommand>(this, sampler, &EditorDocument::addSamplerToScene,
+                                              QT_TR_NOOP("add sampler"), &json, value);
 }
 
 MetaSampler* EditorDocument::addSampler(int id, Json::Value& value, Json::Value* clipboard,
@@ -106,14 +104,8 @@ MetaSampler* EditorDocument::addSampler(int id, Json::Value& value, Json::Value*
 {
     MetaSampler* sampler =
         MetaSampler::addSampler(this, id, value, getSceneFolder(), false, clipboard, pastedBodies);
-    if (!sampler)
-        return nullptr;
-    addSamplerToScene(sampler);
-    if (g_enableCommandRecording) {
-        NestedMacro macro(m_undoStack, QObject::tr("add sampler"));
-        pushCommand(new AddSamplerCommand(this, (int)getIDOfSampler(sampler), compactJsonText(value)));
-    }
-    return sampler;
+    return recordAddedItem<AddSamplerCommand>(this, sampler, &EditorDocument::addSamplerToScene,
+                                              QT_TR_NOOP("add sampler"), nullptr, value);
 }
 
 MetaObject* EditorDocument::addObject(int id, QString json)
@@ -122,28 +114,16 @@ MetaObject* EditorDocument::addObject(int id, QString json)
     if (!parseItemJson(json, "object", value))
         return nullptr;
     MetaObject* object = MetaObject::addObject(this, id, value, getSceneFolder(), false);
-    if (!object)
-        return nullptr;
-    addObjectToScene(object);
-    if (g_enableCommandRecording) {
-        NestedMacro macro(m_undoStack, QObject::tr("add object"));
-        pushCommand(new AddObjectCommand(this, (int)getIDOfObject(object), json));
-    }
-    return object;
+    return recordAddedItem<AddObjectCommand>(this, object, &EditorDocument::addObjectToScene,
+                                             QT_TR_NOOP("add object"), &json, value);
 }
 
 // Objects refer to no body, so the paste context is not passed on.
 MetaObject* EditorDocument::addObject(int id, Json::Value& value, Json::Value*, std::vector<MetaBody*>*)
 {
     MetaObject* object = MetaObject::addObject(this, id, value, getSceneFolder(), false);
-    if (!object)
-        return nullptr;
-    addObjectToScene(object);
-    if (g_enableCommandRecording) {
-        NestedMacro macro(m_undoStack, QObject::tr("add object"));
-        pushCommand(new AddObjectCommand(this, (int)getIDOfObject(object), compactJsonText(value)));
-    }
-    return object;
+    return recordAddedItem<AddObjectCommand>(this, object, &EditorDocument::addObjectToScene,
+                                             QT_TR_NOOP("add object"), nullptr, value);
 }
 
 MetaObject* EditorDocument::addObject(QString file, b2Vec2 position)
