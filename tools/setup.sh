@@ -2,7 +2,10 @@
 # configures and builds one build folder. Sourced, not run.
 
 KELP_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-KELP_JOBS=$(nproc 2>/dev/null || echo 2)
+KELP_JOBS=${KELP_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# Cache hits across build folders and checkouts: paths are hashed relative
+# to the checkout.
+export CCACHE_BASEDIR="$KELP_ROOT" CCACHE_NOHASHDIR=1
 
 KELP_PACKAGES="cmake ninja-build g++ ccache patch dpkg-dev debian-archive-keyring ca-certificates
  qtbase5-dev libqt5opengl5-dev qttools5-dev qttools5-dev-tools

@@ -44,6 +44,11 @@ struct bodyMotionParams;
 extern bool g_doFixtureReconstructionInMainThread;
 // ---- fixture rebuild (end)
 
+// ---- scene files (begin)
+// True while a document re-reads its file (EditorDocument::reopen).
+extern bool g_reopeningDocument;
+// ---- scene files (end)
+
 // One open scene. It owns every item, its editing b2World and its undo stack;
 // items hold no name, ID or selection: the document keeps those.
 class EditorDocument
@@ -342,6 +347,12 @@ public:
     // be read). owner is the root document when this is an object's sub-scene.
     EditorDocument(QString filename, EditorDocument* owner);
     bool open();
+    // "Revert to file": empties the document, resets what the file may not
+    // hold to a new scene's values, and reads the file again. Keeps the file
+    // name, owner, undo stack (the caller clears it), texture and object
+    // caches, cursor and item-list state. On failure no items and no world.
+    // The caller holds the content lock.
+    bool reopen();
     // Editor format: fills this item-less document from the root; never fails.
     bool openMetaworld(Json::Value& root, QString folder);
     // The editor-format root; folder is that of the file being written.
@@ -380,8 +391,6 @@ public:
     void clearDeletedObjects();
     // Reloads every object when a cached file changed on disk.
     void refreshObjects();
-    // Box of the bodies' fixtures and of the images; an empty scene gives (0,0)..(0,0).
-    void getWorldAABB(b2AABB& box, bool includeImages);
 
 private:
     struct ObjectManagerHolder {
@@ -405,11 +414,9 @@ private:
         ObjectManagerHolder manager;
         ObjectItems objects;
         QString scriptText;
+        // The script before a reopen, kept when the user declines the file's.
+        QString scriptTextBeforeReopen;
         std::map<std::string, QString> optionTexts;
-        // Root members whose owners are not part of the document yet (bitplane
-        // names, excluded export properties): kept as read so that a resave
-        // loses nothing.
-        Json::Value keptRootMembers;
     };
     SceneFileState m_sceneFiles{this};
 
@@ -836,6 +843,9 @@ public:
     const std::set<MetaJoint*>& getMetaJoints() const { return m_jointItems.all; }
     // Adds the body's joint items to out; returns out's size, 0 when the body has none.
     int getMetaJointsForBody(MetaBody* body, std::set<MetaItem*>& out);
+    // Gives the item a new b2Joint made from def in place of its current one;
+    // the gear joints using it are made again and their items follow.
+    void replaceB2JointOfItem(MetaJoint* joint, const b2JointDef& def);
 
 private:
     // The joint items; the document owns them. Deleting them never touches
@@ -862,19 +872,39 @@ public:
     bool tryLockContent() { return m_contentMutex.tryLock(); }
 
     // Rebuilds the Box2D fixtures of every queued fixture item, then empties
-    // the queue; nothing (and no locking) when the queue is empty.
+    // the queue; nothing (and no locking) when the queue is empty. Holds the
+    // content lock while a task thread does the pass. On the GUI thread the
+    // wait keeps events moving and shows the waiting dialog after about half
+    // a second; elsewhere it only waits.
     void reconstructB2Fixtures();
     // Fixture items whose outline crossed itself or had coincident
     // neighbours at their last rebuild.
     bool isInvalidFixture(MetaFixture* fixture) const { return m_invalidFixtures.count(fixture) != 0; }
     const std::set<MetaFixture*>& getInvalidFixtures() const { return m_invalidFixtures; }
 
+    // After an undo or redo moved bodies: every image, sampler or object
+    // recomputes its corners from its body's pose before next use.
+    void setAllMetaImageVertsDirty();
+    void setAllMetaSamplerVertsDirty();
+    void setAllMetaObjectVertsDirty();
+
+    // Lets one script job run at a time; every job takes it by try-lock.
+    // Not recursive. Lock order: content lock, this, the sampler update mutex.
+    static QMutex m_oneOffScriptMutex;
+
+protected:
+    // Taken only by updateAllSamplerBuffers, by try-lock.
+    QMutex m_samplerUpdateMutex;
+
 private:
+    friend class FixtureConstructionTask;
+
     // One rebuild pass on the calling thread; the caller holds the content lock.
     void reconstructB2Fixtures_impl();
 
     QRecursiveMutex m_contentMutex;
     std::set<MetaFixture*> m_invalidFixtures;
+    bool m_samplerBuffersUpdatedOnce = false;
 
 public:
     // ---- fixture rebuild (end)
@@ -892,9 +922,6 @@ public:
     MetaImage* getImageN(int n) { return m_imageItems.all[(size_t)n]; }
     // Adds the body's images to out; returns out's size.
     int getMetaImagesForBody(MetaBody* body, std::set<MetaItem*>& out);
-    // Recomputes every image's corners, then appends those whose box overlaps
-    // box (touching counts); returns out's size.
-    int getImagesInAABB(b2AABB box, std::vector<MetaImage*>& out);
 
 private:
     // Deletes the images (document pointer cleared first, so they leave the
@@ -922,8 +949,10 @@ public:
     const std::set<MetaSampler*>& getMetaSamplers() const { return m_samplerItems.all; }
     // Adds the body's samplers to out; returns out's size.
     int getMetaSamplersForBody(MetaBody* body, std::set<MetaItem*>& out);
-    // Each editor draw: when the content lock is free, rebuilds the mask of
-    // every auto-updating sampler and the dirty paths of every sampler.
+    // Each editor draw: when the document is free (content lock, one-off
+    // script mutex and sampler update mutex all taken without waiting),
+    // rebuilds the mask of every auto-updating sampler and the dirty paths of
+    // every sampler; otherwise skips with a DEBUG line until the next draw.
     void updateAllSamplerBuffers();
 
 private:
@@ -941,6 +970,254 @@ private:
 
 public:
     // ---- samplers (end)
+
+    // ---- area queries (begin; defined in EditorDocument_queries.cpp)
+
+    // Grows box by the body positions, the fixtures, images, joints, samplers
+    // and objects; reset first makes it the empty box (largest float to its
+    // negative). True when an item with an extent counted: bodies without
+    // fixtures grow the box but do not count, and an empty or non-finite item
+    // box (an image without texture) is left out, so the box stays finite.
+    // False without a world.
+    bool getWorldAABB(b2AABB& box, bool reset);
+    bool getWorldAABB_imagesOnly(b2AABB& box, bool reset);
+
+    // Box queries: each adds what it finds to out and returns out's size,
+    // counting what out held before. Touching boxes overlap.
+    // Bodies by position only, box grown by margin, bounds inclusive.
+    int getBodiesInAABB(b2AABB box, std::set<MetaItem*>& out, float margin);
+    int getBodiesInAABB(b2AABB box, std::set<MetaBody*>& out, float margin);
+    // Invalid outlines by their edges against the box grown by their largest
+    // shape radius; the others through the engine's broad phase, whose boxes
+    // are a little larger than the fixtures (callers test again).
+    int getFixturesInAABB(b2AABB box, std::set<MetaItem*>& out);
+    int getFixturesInAABB(b2AABB box, std::set<MetaFixture*>& out);
+    // Every joint: the callers test the anchors themselves.
+    int getJointsInAABB(b2AABB box, std::set<MetaItem*>& out, float margin);
+    int getJointsInAABB(b2AABB box, std::set<MetaJoint*>& out, float margin);
+    // By bounding box; images and samplers recompute their corners first.
+    // A vector gets an item again when it holds it already.
+    int getImagesInAABB(b2AABB box, std::vector<MetaImage*>& out);
+    int getImagesInAABB(b2AABB box, std::set<MetaItem*>& out);
+    int getImagesInAABB(b2AABB box, std::set<MetaImage*>& out);
+    int getSamplersInAABB(b2AABB box, std::vector<MetaSampler*>& out);
+    int getSamplersInAABB(b2AABB box, std::set<MetaItem*>& out);
+    int getSamplersInAABB(b2AABB box, std::set<MetaSampler*>& out);
+    // Only the MetaObject set form brings dirty corners up to date first.
+    int getObjectsInAABB(b2AABB box, std::vector<MetaObject*>& out);
+    int getObjectsInAABB(b2AABB box, std::set<MetaItem*>& out);
+    int getObjectsInAABB(b2AABB box, std::set<MetaObject*>& out);
+
+    // The n-th fixture of the body in its list's (pointer) order; null when
+    // the body has no list or n lies outside it.
+    MetaFixture* getMetaFixtureNForBody(MetaBody* body, int n);
+    // Every vertex of every fixture; returns out's size.
+    int getAllVertices(std::set<MetaVertex>& out);
+
+    // ---- area queries (end)
+
+    // ---- moving the selection (begin; defined in EditorDocument_move.cpp)
+
+    // The mean of the selected items' reference points in world coordinates,
+    // cached per method until setSelectionDirty; (0, 0) for no selection and
+    // for the world method.
+    b2Vec2 getSelectionCenter(_editMethod method);
+    // Moves every selected item of the method by delta (world units) through
+    // the recorded setters, as one step; a zero delta does nothing. The
+    // caller marks the selection dirty afterwards.
+    void translateSelection(_editMethod method, b2Vec2 delta);
+
+    // ---- moving the selection (end)
+
+    // ---- re-parenting (begin; defined in EditorDocument_reparent.cpp)
+
+    // Hang images or samplers on body, or free them for a null body; they keep
+    // their place in the world except from one body to another. False for an
+    // empty set.
+    bool setBodyOfImages(std::set<MetaItem*>& images, MetaBody* body);
+    bool setBodyOfSamplers(std::set<MetaItem*>& samplers, MetaBody* body);
+    // which 1 is body A, 2 body B. Picking a joint's other body asks whether to
+    // switch its two bodies. A joint whose bodies lack IDs stays as it is.
+    bool setBodyOfJoints(std::set<MetaItem*>& joints, MetaBody* body, int which);
+    bool setBodyAOfJoints(std::set<MetaItem*>& joints, MetaBody* body);
+    bool setBodyBOfJoints(std::set<MetaItem*>& joints, MetaBody* body);
+    // By body ID, as the undo texts replay them. An ID of 0 or below frees the
+    // item; false (with a WARNING) for a positive ID that names no body.
+    bool image_setBody(MetaImage* image, int bodyId);
+    bool sampler_setBody(MetaSampler* sampler, int bodyId);
+    // The other body's ID switches the two bodies; false for the body already
+    // there and, with a WARNING, for an ID that names no body.
+    bool joint_setBody(MetaJoint* joint, int bodyId, int which);
+
+    // Asks whether to switch the bodies of the named joint; installed by the
+    // main window. Without it (tests, command line) the answer is no.
+    typedef bool (*SwitchJointBodiesQuestion)(const QString& jointName);
+    static SwitchJointBodiesQuestion s_switchJointBodiesQuestion;
+
+    // ---- re-parenting (end)
+
+    // ---- copy and paste (begin; defined in EditorDocument_clipboard.cpp)
+
+    // Clipboard values: an object whose "metabody", "metafixture", "metajoint",
+    // "metaimage", "metasampler" or "metaobject" array holds item JSON without
+    // IDs, in the set's order. Bodies also bring their joints, images and
+    // samplers, which name copied bodies by index ("bodyA-copy", "bodyB-copy",
+    // "body-copy"). Items of another kind in the set are left out.
+    void createClipboardValueForCopy_Bodies(const std::set<MetaItem*>& items, Json::Value& value);
+    void createClipboardValueForCopy_Fixtures(const std::set<MetaItem*>& items, Json::Value& value);
+    void createClipboardValueForCopy_Joints(const std::set<MetaItem*>& items, Json::Value& value);
+    void createClipboardValueForCopy_Images(const std::set<MetaItem*>& items, Json::Value& value);
+    void createClipboardValueForCopy_Samplers(const std::set<MetaItem*>& items, Json::Value& value);
+    void createClipboardValueForCopy_Objects(const std::set<MetaItem*>& items, Json::Value& value);
+
+    // Adds the value's items with new IDs, each recording its own add step;
+    // the value is rewritten in place as the readers resolve it. result gets
+    // the created items of the payload kind only; with select they replace
+    // that kind's selection. Fixtures go onto each selected body (none without
+    // a selected body), images and samplers likewise or free without one.
+    // The value comes from outside: elements that are not objects and members
+    // that are not arrays are skipped, and a value without a usable element
+    // changes nothing, not even the selection.
+    void applyClipboardValueForCopy_Bodies(Json::Value& value, std::set<MetaItem*>& result, bool select);
+    void applyClipboardValueForCopy_Fixtures(Json::Value& value, std::set<MetaItem*>& result, bool select);
+    void applyClipboardValueForCopy_Joints(Json::Value& value, std::set<MetaItem*>& result, bool select);
+    void applyClipboardValueForCopy_Images(Json::Value& value, std::set<MetaItem*>& result, bool select);
+    void applyClipboardValueForCopy_Samplers(Json::Value& value, std::set<MetaItem*>& result, bool select);
+    void applyClipboardValueForCopy_Objects(Json::Value& value, std::set<MetaItem*>& result, bool select);
+
+    // The kind a clipboard value carries: the first of "metabody",
+    // "metafixture", "metaimage", "metasampler" and "metaobject" it holds
+    // (MIT_NONE for none, or for a value that is not an object); count gets
+    // the number of elements of that member, 0 when it is not an array.
+    static MetaItem::type getClipboardValueKind(const Json::Value& value, int& count);
+
+    // ---- copy and paste (end)
+
+    // ---- item trees (begin; defined in EditorDocument_itemTrees.cpp)
+
+    // Deletes and rebuilds the seven item-list trees. The trees are snapshots:
+    // every structural change ends with a rebuild.
+    void generateMetaItemTrees();
+    // Each appends a node for the item to parent and returns it; a joint's
+    // node holds the subtrees of body A and body B, a body's node one leaf per
+    // fixture, image and sampler of the body.
+    MetaItemTreeNode* createMetaItemTreeJoint(MetaItemTreeNode* parent, MetaJoint* joint);
+    MetaItemTreeNode* createMetaItemTreeBody(MetaItemTreeNode* parent, MetaBody* body);
+    MetaItemTreeNode* createMetaItemTreeFixture(MetaItemTreeNode* parent, MetaFixture* fixture);
+    MetaItemTreeNode* createMetaItemTreeImage(MetaItemTreeNode* parent, MetaImage* image);
+    MetaItemTreeNode* createMetaItemTreeSampler(MetaItemTreeNode* parent, MetaSampler* sampler);
+    MetaItemTreeNode* createMetaItemTreeObject(MetaItemTreeNode* parent, MetaObject* object);
+    // Roots, null before the first rebuild: the tree of one kind (body to
+    // object type codes; null for any other code) and the tree of all items.
+    MetaItemTreeNode* getItemTreeRoot(MetaItem::type type) const;
+    MetaItemTreeNode* getAllItemsTreeRoot() const { return m_itemTrees.roots[0]; }
+
+    // What the body list remembers.
+    void setItemListExpandState_Body(QStringList state) { m_itemTrees.bodyExpandState = state; }
+    QStringList getItemListExpandState_Body() const { return m_itemTrees.bodyExpandState; }
+    void setItemListScrollPosition_Body(int position);
+    int getItemListScrollPosition_Body() const;
+
+    // Called just before an item or a vertex goes, so that the document's
+    // views drop it; nothing in the command-line mode.
+    void onMetaItemInvalidated(MetaItem* item);
+    void onMetaVertexInvalidated(MetaVertex vertex);
+    // How these notices reach the views: set by the main window.
+    typedef void (*ItemInvalidatedNotice)(EditorDocument* doc, MetaItem* item);
+    typedef void (*VertexInvalidatedNotice)(EditorDocument* doc, MetaVertex* vertex);
+    static ItemInvalidatedNotice s_itemInvalidatedNotice;
+    static VertexInvalidatedNotice s_vertexInvalidatedNotice;
+
+private:
+    // Owns the roots: all items, joints, bodies, fixtures, images, samplers, objects.
+    struct ItemTrees {
+        ItemTrees() = default;
+        ItemTrees(const ItemTrees&) = delete;
+        ItemTrees& operator=(const ItemTrees&) = delete;
+        ~ItemTrees() { clear(); }
+        void clear();
+        MetaItemTreeNode* roots[7] = {};
+        QStringList bodyExpandState;
+        int bodyScrollPosition = 0;
+    };
+    ItemTrees m_itemTrees;
+    MetaItemTreeNode* createMetaItemTreeNode(MetaItemTreeNode* parent, MetaItem* item);
+
+public:
+    // ---- item trees (end)
+
+    // ---- file paths (begin; defined in EditorDocument_paths.cpp)
+
+    // A path of the scene settings (filter scripts) made absolute against the
+    // scene's folder; an absolute path comes back unchanged, empty stays empty.
+    QString getRelativePathAbsolute(const QString& path);
+    // The folder an extra image (object) path stands for, for the text being
+    // edited: the scene's folder while no extra path is stored. Relative text
+    // starts at the scene's folder or, as the export options say, at the last
+    // raw info export's folder (the scene's before any export); text that
+    // names no folder is cut to its folder part.
+    QString getRelativeImageBasePath(QString path);
+    QString getRelativeObjectBasePath(QString path);
+
+private:
+    QString getRelativeBasePath(const char* extraPathKey, bool relativeToSceneFile, const QString& path);
+
+public:
+    // ---- file paths (end)
+
+    // ---- exported properties (begin; defined in EditorDocument_exportedProperties.cpp)
+
+    // The tree of exportable world JSON properties, built on the first call
+    // under the content lock and kept until the document goes.
+    class ExportedPropertiesTreeNode* getExportedPropertiesTreeRootNode();
+    // Whether the identifier is included: false when it has an entry of false
+    // or, with checkParents, when one of its parent paths has.
+    bool getExportedPropertyStatus(std::string identifier, bool checkParents);
+    void setExportedPropertyStatus(std::string identifier, bool included);
+    // Every identifier set so far, included or not.
+    const std::map<std::string, bool>& getExportedPropertyStatuses() const { return m_exportedProperties.statuses; }
+    // Forgets every entry: everything is included again.
+    void clearExportedPropertyStatuses() { m_exportedProperties.statuses.clear(); }
+
+    // The export filter script's answers (EditorDocument_exportFilterScript.cpp):
+    // yes for a kind the script has no function for.
+    bool scriptSaysItemShouldBeExported(b2Body* body);
+    bool scriptSaysItemShouldBeExported(b2Fixture* fixture);
+    bool scriptSaysItemShouldBeExported(b2Joint* joint);
+    bool scriptSaysItemShouldBeExported(class SceneCodecImage* image);
+    bool scriptSaysItemShouldBeExported(class SceneCodecObject* object);
+    bool scriptSaysPropertyShouldBeExported(b2World* world, std::string identifier);
+    bool scriptSaysPropertyShouldBeExported(b2Body* body, std::string identifier);
+    bool scriptSaysPropertyShouldBeExported(b2Fixture* fixture, std::string identifier);
+    bool scriptSaysPropertyShouldBeExported(b2Joint* joint, std::string identifier);
+    bool scriptSaysPropertyShouldBeExported(class SceneCodecImage* image, std::string identifier);
+    bool scriptSaysPropertyShouldBeExported(class SceneCodecObject* object, std::string identifier);
+
+private:
+    struct ExportedProperties {
+        ExportedProperties() = default;
+        ExportedProperties(const ExportedProperties&) = delete;
+        ExportedProperties& operator=(const ExportedProperties&) = delete;
+        ~ExportedProperties();
+        class ExportedPropertiesTreeNode* treeRoot = nullptr;
+        std::map<std::string, bool> statuses;
+    };
+    ExportedProperties m_exportedProperties;
+
+    // The functions of the scene's export filter script, one per question;
+    // none until the script host loads them.
+    struct ExportFilterScript {
+        ExportFilterScript();
+        ExportFilterScript(const ExportFilterScript&) = delete;
+        ExportFilterScript& operator=(const ExportFilterScript&) = delete;
+        ~ExportFilterScript();
+        struct Functions;
+        Functions* functions;
+    };
+    ExportFilterScript m_exportFilterScript;
+
+public:
+    // ---- exported properties (end)
 
 private:
     void deleteAllItems();

@@ -69,6 +69,7 @@ void EditorDocument::deselectVertexForDeletion(MetaVertex vertex)
 void EditorDocument::clearReferencesToVertex(MetaVertex vertex)
 {
     deselectVertexForDeletion(vertex);
+    onMetaVertexInvalidated(vertex);
     m_selectedVertices.erase(vertex);
 }
 
@@ -81,6 +82,7 @@ void EditorDocument::clearReferencesToFixture(MetaFixture* fixture)
     m_fixtures.forget(fixture);
     removeMetaFixtureFromBody(fixture, fixture->getBody());
     m_fixturesToReconstruct.erase(fixture);
+    onMetaItemInvalidated(fixture);
     m_invalidFixtures.erase(fixture);
     // Entries left behind would map live Box2D fixtures to a freed item.
     std::set<b2Fixture*> pieces;
@@ -97,6 +99,7 @@ void EditorDocument::clearReferencesToBody(MetaBody* body)
     m_jointItems.byBody.erase(body);
     m_imageItems.byBody.erase(body);
     m_samplerItems.byBody.erase(body);
+    onMetaItemInvalidated(body);
     if (m_firstSelectedBody == body)
         m_firstSelectedBody = nullptr;
 }
@@ -105,6 +108,7 @@ void EditorDocument::clearReferencesToJoint(MetaJoint* joint)
 {
     deselectForDeletion(joint, m_selectedJoints);
     m_joints.forget(joint);
+    onMetaItemInvalidated(joint);
 }
 
 void EditorDocument::clearReferencesToImage(MetaImage* image)
@@ -113,6 +117,7 @@ void EditorDocument::clearReferencesToImage(MetaImage* image)
     removeImageFromScene(image);
     m_images.forget(image);
     removeMetaImageFromBody(image, image->getBody());
+    onMetaItemInvalidated(image);
 }
 
 void EditorDocument::clearReferencesToSampler(MetaSampler* sampler)
@@ -121,6 +126,7 @@ void EditorDocument::clearReferencesToSampler(MetaSampler* sampler)
     removeSamplerFromScene(sampler);
     m_samplers.forget(sampler);
     removeMetaSamplerFromBody(sampler, sampler->getBody());
+    onMetaItemInvalidated(sampler);
 }
 
 // ---- container removal
@@ -185,8 +191,9 @@ bool EditorDocument::fixture_delete(MetaFixture* fixture)
     assert(bodyId && "bodyId");
     assert(fixtureId && "fixtureId");
     NestedMacro macro(m_undoStack, QObject::tr("delete 1 fixture"), g_enableCommandRecording);
-    for (const MetaVertex& v : selectedVerticesOf(m_selectedVertices, fixture))
-        clearReferencesToVertex(v);
+    // Every vertex, selected or not: the views may hold any of them.
+    for (int i = 0; i < fixture->getNumVertices(); i++)
+        clearReferencesToVertex(MetaVertex(fixture, i));
     deselectForDeletion(fixture, m_selectedFixtures);
     if (g_enableCommandRecording)
         pushCommand(new DeleteFixtureCommand(this, bodyId, (unsigned long)fixtureId, fixture));
@@ -239,6 +246,7 @@ bool EditorDocument::object_delete(MetaObject* object)
     if (g_enableCommandRecording)
         pushCommand(new DeleteObjectCommand(this, id, object->writeToInternalJsonValues(this, QString(), true)));
     m_objects.forget(object);
+    onMetaItemInvalidated(object);
     m_sceneFiles.objects.all.erase(object);
     // The destructor returns the sub-scene to the cache.
     delete object;
@@ -311,6 +319,7 @@ void EditorDocument::deleteSelectedBodies()
             body_delete(static_cast<MetaBody*>(item));
     }
     assert(m_selectedBodies.empty() && "m_selectedBodies.empty()");
+    generateMetaItemTrees();
 }
 
 void EditorDocument::deleteSelectedFixtures()
@@ -331,6 +340,7 @@ void EditorDocument::deleteSelectedFixtures()
             fixture_delete(static_cast<MetaFixture*>(item));
     }
     assert(m_selectedFixtures.empty() && "m_selectedFixtures.empty()");
+    generateMetaItemTrees();
 }
 
 void EditorDocument::deleteSelectedJoints()
@@ -347,6 +357,7 @@ void EditorDocument::deleteSelectedJoints()
             joint_delete(static_cast<MetaJoint*>(item));
     }
     assert(m_selectedJoints.empty() && "m_selectedJoints.empty()");
+    generateMetaItemTrees();
 }
 
 void EditorDocument::deleteSelectedImages()
@@ -363,6 +374,7 @@ void EditorDocument::deleteSelectedImages()
             image_delete(static_cast<MetaImage*>(item));
     }
     assert(m_selectedImages.empty() && "m_selectedImages.empty()");
+    generateMetaItemTrees();
 }
 
 void EditorDocument::deleteSelectedSamplers()
@@ -380,6 +392,7 @@ void EditorDocument::deleteSelectedSamplers()
             sampler_delete(static_cast<MetaSampler*>(item));
     }
     assert(m_selectedSamplers.empty() && "m_selectedSamplers.empty()");
+    generateMetaItemTrees();
 }
 
 void EditorDocument::deleteSelectedObjects()
@@ -396,4 +409,5 @@ void EditorDocument::deleteSelectedObjects()
             object_delete(static_cast<MetaObject*>(item));
     }
     assert(m_selectedObjects.empty() && "m_selectedObjects.empty()");
+    generateMetaItemTrees();
 }

@@ -125,6 +125,7 @@ void EditorDocument::deleteVertices(std::set<MetaVertex>& vertices)
         }
     }
     reconstructB2Fixtures();
+    generateMetaItemTrees();
 }
 
 void EditorDocument::deleteSelectedVertices()

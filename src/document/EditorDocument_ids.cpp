@@ -4,6 +4,7 @@
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
+#include "items/MetaObject.h"
 #include "items/MetaSampler.h"
 
 #include <cassert>
@@ -73,6 +74,9 @@ void EditorDocument::determineItemTypeAndId(MetaItem* item, QString& typeWord, u
     } else if (MetaSampler* sampler = qobject_cast<MetaSampler*>(item)) {
         typeWord = QStringLiteral("Sampler");
         id = getIDOfSampler(sampler);
+    } else if (MetaObject* object = qobject_cast<MetaObject*>(item)) {
+        typeWord = QStringLiteral("Object");
+        id = getIDOfObject(object);
     }
 }
 

@@ -36,20 +36,8 @@ void EditorDocument::addMetaImageToBody(MetaImage* image, MetaBody* body)
 int EditorDocument::getMetaImagesForBody(MetaBody* body, std::set<MetaItem*>& out)
 {
     auto it = m_imageItems.byBody.find(body);
-    if (it != m_imageItems.byBody.end())
-        out.insert(it->second.begin(), it->second.end());
-    return (int)out.size();
-}
-
-int EditorDocument::getImagesInAABB(b2AABB box, std::vector<MetaImage*>& out)
-{
-    for (MetaImage* image : m_imageItems.all) {
-        image->updateVerts();
-        const b2AABB imageBox = image->getAABB();
-        // Touching counts; an empty box (lower above upper) never overlaps.
-        if (imageBox.lowerBound.x <= box.upperBound.x && box.lowerBound.x <= imageBox.upperBound.x
-            && imageBox.lowerBound.y <= box.upperBound.y && box.lowerBound.y <= imageBox.upperBound.y)
-            out.push_back(image);
-    }
+    if (it == m_imageItems.byBody.end())
+        return 0;
+    out.insert(it->second.begin(), it->second.end());
     return (int)out.size();
 }

@@ -20,7 +20,7 @@ void EditorDocument::addMetaFixtureToBody(MetaFixture* fixture, MetaBody* body)
 int EditorDocument::getMetaFixturesForBody(MetaBody* body, std::set<MetaItem*>& out)
 {
     auto it = m_bodyFixtures.find(body);
-    if (it == m_bodyFixtures.end() || it->second.empty())
+    if (it == m_bodyFixtures.end())
         return 0;
     out.insert(it->second.begin(), it->second.end());
     return (int)out.size();

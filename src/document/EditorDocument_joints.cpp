@@ -1,6 +1,8 @@
 #include "document/EditorDocument.h"
 
+#include "app/Log.h"
 #include "items/MetaJoint.h"
+#include "serialization/SceneCodecJointRecreate.h"
 
 EditorDocument::JointItems::~JointItems()
 {
@@ -38,8 +40,23 @@ void EditorDocument::addMetaJointToBody(MetaJoint* joint, MetaBody* body)
 int EditorDocument::getMetaJointsForBody(MetaBody* body, std::set<MetaItem*>& out)
 {
     auto it = m_jointItems.byBody.find(body);
-    if (it == m_jointItems.byBody.end() || it->second.empty())
+    if (it == m_jointItems.byBody.end())
         return 0;
     out.insert(it->second.begin(), it->second.end());
     return (int)out.size();
+}
+
+void EditorDocument::replaceB2JointOfItem(MetaJoint* joint, const b2JointDef& def)
+{
+    std::vector<std::pair<b2Joint*, b2Joint*>> gears;
+    joint->setB2Joint(recreateJointWithGears(m_world, joint->getB2Joint(), def, &gears));
+    for (const auto& gear : gears) {
+        MetaJoint* gearItem = getJointByB2Joint(gear.first);
+        if (!gearItem)
+            continue;
+        gearItem->setB2Joint(gear.second);
+        if (!gear.second)
+            g_log.log(LL_WARNING, QObject::tr("Gear joint %1 could not be made again and was removed")
+                                      .arg(getNameOfJoint(gearItem)));
+    }
 }

@@ -174,6 +174,7 @@ bool EditorDocument::open()
     generateItemIds();
     generateNames();
     clearLoadedItems();
+    generateMetaItemTrees();
     reconstructB2Fixtures();
     setClean();
     return true;
@@ -315,37 +316,6 @@ void EditorDocument::refreshObjects()
     getObjectManager()->clear();
     for (MetaObject* object : getMetaObjects())
         object->updateAfterLoad();
-}
-
-void EditorDocument::getWorldAABB(b2AABB& box, bool includeImages)
-{
-    bool any = false;
-    auto add = [&box, &any](const b2AABB& part) {
-        if (!any) {
-            box = part;
-            any = true;
-            return;
-        }
-        box.lowerBound = b2Min(box.lowerBound, part.lowerBound);
-        box.upperBound = b2Max(box.upperBound, part.upperBound);
-    };
-    if (m_world) {
-        for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
-            for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-                for (int i = 0; i < fixture->GetShape()->GetChildCount(); i++) {
-                    b2AABB part;
-                    fixture->GetShape()->ComputeAABB(&part, body->GetTransform(), i);
-                    add(part);
-                }
-            }
-        }
-    }
-    if (includeImages) {
-        for (MetaImage* image : getMetaImages())
-            add(image->getAABB());
-    }
-    if (!any)
-        box.lowerBound = box.upperBound = b2Vec2(0, 0);
 }
 
 QString EditorDocument::getOptionText(const char* key) const

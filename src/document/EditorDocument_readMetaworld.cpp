@@ -12,6 +12,8 @@
 #include "items/MetaWorld.h"
 #include "items/customPropertyJson.h"
 #include "items/itemJsonRead.h"
+#include "items/ObjectManager.h"
+#include "scripting/ProgressListener.h"
 #include "serialization/sceneFileMessages.h"
 
 #include <cfloat>
@@ -52,30 +54,49 @@ const Json::Value& arrayMember(const Json::Value& object, const char* key)
     return v;
 }
 
+// A nested load (an object's sub-scene) installs listeners of its own; the
+// place number tells which check found another one in place.
+void checkProgressListener(const ScopedProgress& progress, int place)
+{
+    if (g_progressListener != progress.listener())
+        g_log.log(LL_DEBUG, QStringLiteral("*** progress listener invalid? %1").arg(place));
+}
+
+// Elements of the item arrays the progress counts, "backingimage" and "image" not among them.
+int countProgressElements(const Json::Value& metaworld)
+{
+    int total = 0;
+    for (const char* key : {"metabody", "metajoint", "metaimage", "metasampler", "metaobject"}) {
+        if (metaworld.isMember(key) && metaworld[key].isArray())
+            total += (int)metaworld[key].size();
+    }
+    return total;
+}
+
 // One item array: elements from 0 up to the first null one. An element
 // without an id (0 or missing) is skipped and counted; so is one that is not
-// an object, which no reader could use.
+// an object, which no reader could use. Each element advances the progress.
 template <typename Create>
-void readItemArray(const Json::Value& array, int& skipped, Create create)
+void readItemArray(const Json::Value& array, int& skipped, const ScopedProgress& progress, int place, Create create)
 {
     for (Json::ArrayIndex i = 0; i < array.size(); i++) {
         Json::Value element = array[i];
         if (element.isNull())
             break;
         const int id = element.isObject() ? readJsonInt(element, "id", 0, "item") : 0;
-        if (id == 0) {
+        if (id == 0)
             skipped++;
-            continue;
-        }
-        create(id, element);
+        else
+            create(id, element);
+        checkProgressListener(progress, place);
+        if (g_progressListener)
+            g_progressListener->incrementProgress(1);
     }
 }
 
 const char* const s_optionTextKeys[] = {"extraImagePathRelative", "extraObjectPathRelative",
                                         "propertyExportFilterScriptFile"};
 const char* const s_displayTextKeys[] = {"customLabelsScriptFile", "propertyDisplayFilterScriptFile"};
-// Root members kept as read until the document holds what they describe.
-const char* const s_keptRootKeys[] = {"collisionbitplanes", "excludedJsonExportProperties"};
 } // namespace
 
 bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
@@ -131,13 +152,9 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
             setOptionText(key, readJsonString(display, key, QString(), "display options"));
     }
 
-    // The progress dialog of the interactive editor belongs to the main window;
-    // a load shorter than half a second shows none.
-    m_sceneFiles.keptRootMembers = Json::Value(Json::objectValue);
-    for (const char* key : s_keptRootKeys) {
-        if (root.isMember(key) && !root[key].isNull())
-            m_sceneFiles.keptRootMembers[key] = root[key];
-    }
+    // The outer task's dialog already shows an object's sub-scene loading.
+    ScopedProgress progress(QObject::tr("Opening scene..."), countProgressElements(metaworld),
+                            !g_nonInteractive && !g_openingObjectDocument);
     if (root.isMember("customPropertyDefs")) {
         status(" Loading custom property definitions");
         loadCustomPropertyDefinitionsFromJson(root["customPropertyDefs"]);
@@ -148,27 +165,36 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     int skippedBodies = 0, skippedFixtures = 0, skippedJoints = 0, skippedImages = 0, skippedSamplers = 0,
         skippedObjects = 0;
     status(" Loading bodies");
-    readItemArray(arrayMember(metaworld, "metabody"), skippedBodies, [&](int id, Json::Value& element) {
+    readItemArray(arrayMember(metaworld, "metabody"), skippedBodies, progress, 1, [&](int id, Json::Value& element) {
         MetaBody::addBody(this, id, element, false, false, skippedFixtures);
     });
     status(" Loading joints");
-    readItemArray(arrayMember(metaworld, "metajoint"), skippedJoints, [&](int id, Json::Value& element) {
+    readItemArray(arrayMember(metaworld, "metajoint"), skippedJoints, progress, 2, [&](int id, Json::Value& element) {
         MetaJoint::addJoint(this, id, element, nullptr, nullptr);
     });
     status(" Loading images");
+    int imagePlace = 3;
     for (const char* key : {"backingimage", "image", "metaimage"}) {
-        readItemArray(arrayMember(metaworld, key), skippedImages, [&](int id, Json::Value& element) {
+        readItemArray(arrayMember(metaworld, key), skippedImages, progress, imagePlace++, [&](int id, Json::Value& element) {
             MetaImage::addImage(this, id, element, folder, true, nullptr, nullptr);
         });
     }
     status(" Loading samplers");
-    readItemArray(arrayMember(metaworld, "metasampler"), skippedSamplers, [&](int id, Json::Value& element) {
+    readItemArray(arrayMember(metaworld, "metasampler"), skippedSamplers, progress, 6, [&](int id, Json::Value& element) {
         MetaSampler::addSampler(this, id, element, folder, true, nullptr, nullptr);
     });
     status(" Loading objects");
-    readItemArray(arrayMember(metaworld, "metaobject"), skippedObjects, [&](int id, Json::Value& element) {
+    readItemArray(arrayMember(metaworld, "metaobject"), skippedObjects, progress, 7, [&](int id, Json::Value& element) {
         MetaObject::addObject(this, id, element, folder, false);
     });
+
+    const Json::Value& bitplanes = root["collisionbitplanes"];
+    if (bitplanes.isObject()) {
+        const Json::Value& names = arrayMember(bitplanes, "names");
+        for (Json::ArrayIndex i = 0; i < names.size(); i++)
+            if (names[i].isString())
+                setCollisionBitplaneName((int)i, QString::fromStdString(names[i].asString()));
+    }
 
     const Json::Value& hooks = root["systemhooks"];
     if (hooks.isObject()) {
@@ -181,13 +207,23 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
         }
     }
 
+    for (const Json::Value& identifier : arrayMember(root, "excludedJsonExportProperties"))
+        if (identifier.isString())
+            setExportedPropertyStatus(identifier.asString(), false);
+
+    checkProgressListener(progress, 8);
     status(" Post-load setup");
+    generateMetaItemTrees();
     reconstructB2Fixtures();
 
     status(" Loading active script");
     const QString script = readJsonString(root, "activeScript", QString(), "scene");
-    if (!script.isEmpty())
-        setScriptText(script);
+    if (!script.isEmpty()) {
+        if (!g_reopeningDocument || reloadScriptOnReopen(script))
+            setScriptText(script);
+        else
+            setScriptText(m_sceneFiles.scriptTextBeforeReopen);
+    }
 
     QString report;
     const struct {

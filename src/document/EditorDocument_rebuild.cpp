@@ -1,21 +1,61 @@
 #include "document/EditorDocument.h"
 
 #include "app/kelpmath.h"
+#include "geometry/FixtureConstructionTask.h"
 #include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaObject.h"
+#include "items/MetaSampler.h"
+#include "scripting/waiting.h"
+#include "views/SmartTexture.h"
+#include "views/editorViewSwitches.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
+#include <QThread>
 
 bool g_doFixtureReconstructionInMainThread = false;
+
+QMutex EditorDocument::m_oneOffScriptMutex;
 
 void EditorDocument::reconstructB2Fixtures()
 {
     if (m_fixturesToReconstruct.empty())
         return;
+    // Recursive: a script run that already holds it goes on.
     QMutexLocker lock(&m_contentMutex);
-    // Both settings of g_doFixtureReconstructionInMainThread run the pass here
-    // for now; the worker path (a task thread polled by this one, with the
-    // waiting dialog) is to wrap reconstructB2Fixtures_impl unchanged.
-    reconstructB2Fixtures_impl();
+    if (g_doFixtureReconstructionInMainThread) {
+        reconstructB2Fixtures_impl();
+        return;
+    }
+
+    // No editor view may draw the half-built world. The lock keeps views out
+    // while another thread waits here; on the GUI thread the flag keeps out
+    // the repaints of its own event pumping. A script worker at the end of
+    // its run only waits: the switches, widgets and event loop are the GUI
+    // thread's (the dialog and pump calls below do nothing there).
+    const bool guiThread = isOnGuiThread();
+    bool redrawing = true;
+    if (guiThread) {
+        redrawing = g_enableRedrawingOfEditorViews;
+        g_enableRedrawingOfEditorViews = false;
+    }
+    getWaitingDialog(QCoreApplication::translate("EditorDocument", "Constructing fixtures..."));
+    {
+        FixtureConstructionTask task;
+        task.setup(this);
+        QThread thread;
+        task.moveToThread(&thread);
+        QObject::connect(&thread, &QThread::started, &task, &FixtureConstructionTask::start);
+        thread.start(QThread::InheritPriority);
+        for (int poll = 0; !task.waitFinished(100); poll++)
+            pumpWhileWaiting(poll);
+        releaseWaitingDialog();
+        thread.quit();
+        thread.wait();
+    }
+    if (guiThread)
+        g_enableRedrawingOfEditorViews = redrawing;
 }
 
 void EditorDocument::reconstructB2Fixtures_impl()
@@ -40,4 +80,22 @@ void EditorDocument::reconstructB2Fixtures_impl()
             m_b2FixtureToMetaFixture[f] = fixture;
     }
     m_fixturesToReconstruct.clear();
+}
+
+void EditorDocument::setAllMetaImageVertsDirty()
+{
+    for (MetaImage* image : getMetaImages())
+        image->setVertsDirty();
+}
+
+void EditorDocument::setAllMetaSamplerVertsDirty()
+{
+    for (MetaSampler* sampler : getMetaSamplers())
+        sampler->setVertsDirty();
+}
+
+void EditorDocument::setAllMetaObjectVertsDirty()
+{
+    for (MetaObject* object : getMetaObjects())
+        object->setVertsDirty();
 }

@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "items/MetaItem.h"
 #include "items/MetaSampler.h"
+#include "scripting/waiting.h"
 
 EditorDocument::SamplerItems::~SamplerItems()
 {
@@ -25,21 +26,46 @@ void EditorDocument::addMetaSamplerToBody(MetaSampler* sampler, MetaBody* body)
 int EditorDocument::getMetaSamplersForBody(MetaBody* body, std::set<MetaItem*>& out)
 {
     auto it = m_samplerItems.byBody.find(body);
-    if (it != m_samplerItems.byBody.end())
-        out.insert(it->second.begin(), it->second.end());
+    if (it == m_samplerItems.byBody.end())
+        return 0;
+    out.insert(it->second.begin(), it->second.end());
     return (int)out.size();
 }
 
 void EditorDocument::updateAllSamplerBuffers()
 {
+    // Never waits: a busy document (a script run, a rebuild) skips this draw's
+    // update and the next draw tries again.
     if (!tryLockContent()) {
-        g_log.log(LL_DEBUG, QStringLiteral("Skipping updateAllSamplerBuffers (could not get document content lock)"));
+        g_log.log(LL_DEBUG, "Skipping updateAllSamplerBuffers (could not get document content lock)");
         return;
     }
+    if (!m_oneOffScriptMutex.tryLock()) {
+        g_log.log(LL_DEBUG, "Skipping updateAllSamplerBuffers (could not get one-off lock)");
+        unlockContent();
+        return;
+    }
+    if (!m_samplerUpdateMutex.tryLock()) {
+        g_log.log(LL_DEBUG, "Skipping updateAllSamplerBuffers (could not get update samplers lock)");
+        m_oneOffScriptMutex.unlock();
+        unlockContent();
+        return;
+    }
+
+    // The samplers' own waits show it should the first tracing take long.
+    const bool firstPass = !m_samplerBuffersUpdatedOnce;
+    if (firstPass)
+        getWaitingDialog(QObject::tr("Please wait..."));
     for (MetaSampler* sampler : m_samplerItems.all) {
         if (sampler->getAutoUpdate())
             sampler->updateSkeletonTexture();
         sampler->updateDirtyPaths();
     }
+    if (firstPass)
+        releaseWaitingDialog();
+    m_samplerBuffersUpdatedOnce = true;
+
+    m_samplerUpdateMutex.unlock();
+    m_oneOffScriptMutex.unlock();
     unlockContent();
 }

@@ -5,6 +5,7 @@
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
+#include "items/MetaObject.h"
 #include "items/MetaSampler.h"
 
 #include <QUndoStack>
@@ -46,6 +47,8 @@ int itemKind(MetaItem* item)
         return MetaItem::MIT_IMAGE;
     if (qobject_cast<MetaSampler*>(item))
         return MetaItem::MIT_SAMPLER;
+    if (qobject_cast<MetaObject*>(item))
+        return MetaItem::MIT_OBJECT;
     return MetaItem::MIT_NONE;
 }
 

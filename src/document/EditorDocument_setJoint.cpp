@@ -4,7 +4,6 @@
 #include "items/MetaJoint.h"
 #include "items/jointDefs.h"
 #include "items/jointProperties.h"
-#include "serialization/SceneCodecJointRecreate.h"
 
 #include <QUndoStack>
 
@@ -149,20 +148,9 @@ void writeJointField(Def& d, int id, b2Vec2 v)
 template <typename Value>
 void recreateJoint(EditorDocument* doc, MetaJoint* joint, int id, Value value)
 {
-    b2Joint* old = joint->getB2Joint();
-    visitJointDef(old, [&](auto& def) {
+    visitJointDef(joint->getB2Joint(), [&](auto& def) {
         writeJointField(def, id, value);
-        std::vector<std::pair<b2Joint*, b2Joint*>> gears;
-        joint->setB2Joint(recreateJointWithGears(doc->getWorld(), old, def, &gears));
-        for (const auto& gear : gears) {
-            MetaJoint* gearItem = doc->getJointByB2Joint(gear.first);
-            if (!gearItem)
-                continue;
-            gearItem->setB2Joint(gear.second);
-            if (!gear.second)
-                g_log.log(LL_WARNING, QObject::tr("Gear joint %1 could not be made again and was removed")
-                                          .arg(doc->getNameOfJoint(gearItem)));
-        }
+        doc->replaceB2JointOfItem(joint, def);
     });
 }
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class EditorDocument;
 
 // Base of every scene item. Items hold no name, ID or selection state: the
@@ -84,6 +86,26 @@ private:
     QMap<QString, b2Vec2> m_customPropertyValues_vec2;
     QMap<QString, bool> m_customPropertyValues_bool;
     QMap<QString, QColor> m_customPropertyValues_color;
+};
+
+// One node of the document's item-list trees (the document builds them). A
+// node owns its child nodes, never the item it shows.
+struct MetaItemTreeNode
+{
+    MetaItemTreeNode() = default;
+    MetaItemTreeNode(const MetaItemTreeNode&) = delete;
+    MetaItemTreeNode& operator=(const MetaItemTreeNode&) = delete;
+    ~MetaItemTreeNode();
+
+    // n must lie below childCount().
+    MetaItemTreeNode* child(int n) const;
+    int childCount() const { return int(children.size()); }
+    // c must be a child of this node.
+    int siblingIndexOf(const MetaItemTreeNode* c) const;
+
+    MetaItem* item = nullptr; // null for a root
+    MetaItemTreeNode* parent = nullptr;
+    std::vector<MetaItemTreeNode*> children;
 };
 
 #endif

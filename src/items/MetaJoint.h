@@ -39,6 +39,9 @@ public:
     void setB2Joint(b2Joint* joint) { m_joint = joint; }
     MetaBody* getBodyA() { return m_bodyA; }
     MetaBody* getBodyB() { return m_bodyB; }
+    // For the document, after it has created the joint again on other bodies.
+    void setBodyA(MetaBody* body) { m_bodyA = body; }
+    void setBodyB(MetaBody* body) { m_bodyB = body; }
 
     Json::Value writeToInternalJsonValues(EditorDocument* doc);
     // Exactly the internal JSON; the document adds "bodyA-copy"/"bodyB-copy".

@@ -206,7 +206,11 @@ void MetaObject::updateVerts()
     CacheLock lock(getRootDocument());
     b2Vec2 local[4];
     if (m_objectDocument) {
+        // An empty sub-scene leaves the reset box, inverted at the float
+        // limits: a point at the origin stands in, keeping the corners finite.
         m_objectDocument->getWorldAABB(m_localAabb, true);
+        if (!m_localAabb.IsValid())
+            m_localAabb.lowerBound = m_localAabb.upperBound = b2Vec2(0, 0);
         // The box covers what is drawn: mirrored with the content.
         if (m_flip) {
             const float lowerX = m_localAabb.lowerBound.x;

@@ -101,8 +101,8 @@ MetaBody* findReferencedBody(EditorDocument* doc, const Json::Value& value, cons
                              const char* kind)
 {
     const std::string copyKey = std::string(idKey) + "-copy";
-    const bool pasting = clipboardRoot && pastedBodies && clipboardRoot->isObject()
-                         && !clipboardRoot->get("metabody", Json::Value()).isNull();
+    // Looked at in place: get() would copy every pasted body for each item.
+    const bool pasting = clipboardRoot && pastedBodies && present(*clipboardRoot, "metabody");
     if (pasting && present(value, copyKey.c_str())) {
         const int index = readJsonInt(value, copyKey.c_str(), -1, kind);
         if (index < 0 || index >= (int)pastedBodies->size())

@@ -2,10 +2,15 @@
 
 #include "app/Settings.h"
 #include "app/startup.h"
+#include "document/EditorDocument.h"
+#include "mainwindow/guiEventPump.h"
+#include "mainwindow/jointBodyQuestion.h"
 #include "scripttools/ScriptLibrary.h"
 #include "ui_MainWindow.h"
+#include "views/editorViewSwitches.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -45,10 +50,23 @@ MainWindow::MainWindow(QWidget* parent)
     , m_guiThread(QThread::currentThread())
 {
     m_ui->setupUi(this);
+    installJointBodyQuestion();
+    EditorDocument::s_itemInvalidatedNotice = [](EditorDocument* doc, MetaItem* item) {
+        if (g_mainWindow)
+            g_mainWindow->onMetaItemInvalidated(doc, item);
+    };
+    EditorDocument::s_vertexInvalidatedNotice = [](EditorDocument* doc, MetaVertex* vertex) {
+        if (g_mainWindow)
+            g_mainWindow->onMetaVertexInvalidated(doc, vertex);
+    };
 }
 
 MainWindow::~MainWindow()
 {
+    // The document must not call into a window that is gone.
+    EditorDocument::s_switchJointBodiesQuestion = nullptr;
+    EditorDocument::s_itemInvalidatedNotice = nullptr;
+    EditorDocument::s_vertexInvalidatedNotice = nullptr;
     g_mainWindow = nullptr;
 }
 
@@ -167,6 +185,40 @@ void MainWindow::processLogMessageQueues()
     }
     m_logMessageQueue.clear();
     m_scriptFeedbackQueue.clear();
+}
+
+void MainWindow::processGUIEvents()
+{
+    // Each pass restores what it found, so nested passes and exceptions leave
+    // the switches as they were.
+    struct Saved {
+        bool inside = g_insideProcessGUIEvents;
+        bool itemDelete = g_allowItemDelete;
+        bool closing = g_enableClosingOfEditorViews;
+        bool redrawing = g_enableRedrawingOfEditorViews;
+        ~Saved()
+        {
+            g_insideProcessGUIEvents = inside;
+            g_allowItemDelete = itemDelete;
+            g_enableClosingOfEditorViews = closing;
+            g_enableRedrawingOfEditorViews = redrawing;
+        }
+    } saved;
+    g_enableClosingOfEditorViews = false;
+    g_enableRedrawingOfEditorViews = false;
+    g_allowItemDelete = false;
+    g_insideProcessGUIEvents = true;
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::onMetaItemInvalidated(EditorDocument*, MetaItem*)
+{
+    // No editor view keeps items yet.
+}
+
+void MainWindow::onMetaVertexInvalidated(EditorDocument*, MetaVertex*)
+{
+    // No editor view keeps vertices yet.
 }
 
 void MainWindow::loadCustomMenuActions()

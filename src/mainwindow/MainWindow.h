@@ -14,6 +14,9 @@
 namespace Ui {
 class MainWindow;
 }
+class EditorDocument;
+class MetaItem;
+struct MetaVertex;
 class QTextBrowser;
 class QThread;
 
@@ -39,6 +42,14 @@ public:
     void log(int level, std::string time, char* text, _logOutputArea area);
     // Moves queued messages into their panels; GUI thread only.
     void processLogMessageQueues();
+    // One pass of pending events for a GUI-thread loop that waits on a worker;
+    // meanwhile editor views neither draw nor close and no item is deleted.
+    void processGUIEvents();
+
+    // An item or a vertex of the document is about to go: every editor view
+    // of the document drops its references to it.
+    void onMetaItemInvalidated(EditorDocument* doc, MetaItem* item);
+    void onMetaVertexInvalidated(EditorDocument* doc, MetaVertex* vertex);
 
     void loadCustomMenuActions();
     void refreshScriptLibraryCombobox();

@@ -139,10 +139,14 @@ Json::Value EditorDocument::writeMetaworld(QString folder)
     Json::Value root(Json::objectValue);
     root["metaworld"] = metaworld;
     root["customPropertyDefs"] = getCustomPropertyDefinitionsJson();
-    // Bitplane names and excluded export properties go back as they were
-    // read, until the document holds them itself.
-    for (const std::string& key : m_sceneFiles.keptRootMembers.getMemberNames())
-        root[key] = m_sceneFiles.keptRootMembers[key];
+    Json::Value& bitplaneNames = root["collisionbitplanes"]["names"] = Json::Value(Json::arrayValue);
+    for (const QString& name : m_collisionBitplaneNames)
+        bitplaneNames.append(name.toStdString());
+    // Only the switched-off identifiers: one switched back on drops out.
+    Json::Value& excluded = root["excludedJsonExportProperties"] = Json::Value(Json::arrayValue);
+    for (const auto& entry : getExportedPropertyStatuses())
+        if (!entry.second)
+            excluded.append(entry.first);
     Json::Value& hooks = root["systemhooks"]["afterExport"] = Json::Value(Json::arrayValue);
     for (const SystemHookProcessStep& step : m_afterExportSystemHooks) {
         Json::Value value(Json::objectValue);

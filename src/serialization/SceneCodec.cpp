@@ -73,11 +73,6 @@ int SceneCodec::lookupJointIndex(b2Joint* joint) const
     return it == m_indexOfJoint.end() ? -1 : it->second;
 }
 
-bool SceneCodec::shouldExport_general(const std::string& path) const
-{
-    return !m_exportFilter || m_exportFilter->general(path);
-}
-
 void SceneCodec::addImage(SceneCodecImage* image, bool take)
 {
     setImageName(image, image->name.c_str());

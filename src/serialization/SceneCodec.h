@@ -2,7 +2,6 @@
 #define SCENECODEC_H
 
 #include "serialization/SceneCodecCustomProperties.h"
-#include "serialization/SceneCodecExportFilter.h"
 #include "serialization/SceneCodecImage.h"
 #include "serialization/SceneCodecObject.h"
 
@@ -111,9 +110,6 @@ public:
     // The refusals of the last reads, one line each.
     const std::vector<std::string>& getReadProblems() const { return m_readProblems; }
 
-    // Not owned; null writes everything.
-    void setExportFilter(const SceneCodecExportFilter* filter) { m_exportFilter = filter; }
-
     // --- records (SceneCodecBody.cpp, SceneCodecFixture.cpp, SceneCodecJoint*.cpp, SceneCodecRecords.cpp)
     b2Body* j2b2Body(b2World* world, const Json::Value& record);
     b2Fixture* j2b2Fixture(b2Body* body, const Json::Value& record);
@@ -205,11 +201,6 @@ public:
     std::vector<std::string> m_collisionBitplaneNames;
 
 private:
-    // Export guards: the installed filter, or everything.
-    bool shouldExport_general(const std::string& path) const;
-    template <class Item> bool shouldExportItem(Item* item) const;
-    template <class Item> bool shouldExportProperty(Item* item, const std::string& path) const;
-
     void writeBodies(b2World* world, Json::Value& bodies);
     void writeJoints(const std::vector<b2World*>& worlds, bool gears, Json::Value& joints);
     bool jointCanBeWritten(b2Joint* joint) const;
@@ -238,19 +229,8 @@ public:
     std::string m_readingWhere;
 
 private:
-    const SceneCodecExportFilter* m_exportFilter = nullptr;
     std::vector<std::string> m_readProblems;
 };
-
-template <class Item> bool SceneCodec::shouldExportItem(Item* item) const
-{
-    return !m_exportFilter || m_exportFilter->item(item);
-}
-
-template <class Item> bool SceneCodec::shouldExportProperty(Item* item, const std::string& path) const
-{
-    return !m_exportFilter || m_exportFilter->property(item, path);
-}
 
 // Member key / array element access that never throws: a null value when the
 // container has another type or no such entry.

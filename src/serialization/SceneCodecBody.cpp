@@ -1,11 +1,12 @@
 #include "serialization/SceneCodec.h"
+#include "serialization/exportFilter.h"
 
 // Body records: one element of "body", its fixtures in "fixture".
 
 Json::Value SceneCodec::b2j(b2Body* body)
 {
     Json::Value record;
-    auto passes = [&](const char* key) { return shouldExportProperty(body, std::string("/world/body/") + key); };
+    auto passes = [&](const char* key) { return shouldExportProperty_body(body, std::string("/world/body/") + key); };
 
     const std::string name = getBodyName(body);
     if (!name.empty() && passes("name"))

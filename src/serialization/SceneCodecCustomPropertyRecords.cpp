@@ -1,4 +1,5 @@
 #include "serialization/SceneCodec.h"
+#include "serialization/exportFilter.h"
 
 // Custom property lists: the "customProperties" array of each item, one holder
 // of values per item address.
@@ -45,11 +46,6 @@ void SceneCodec::setCustomColor(void* item, std::string name, SceneCodecColor4 v
     getCustomPropertiesForItem(item, true)->m_colorValues[name] = value;
 }
 
-template <class Item> static bool guardPasses(const SceneCodecExportFilter* filter, void* item, const std::string& name)
-{
-    return !filter || filter->property(static_cast<Item*>(item), name);
-}
-
 Json::Value SceneCodec::writeCustomPropertiesToJson_general(void* item, _customPropertyHolderType type)
 {
     Json::Value result;
@@ -57,14 +53,15 @@ Json::Value SceneCodec::writeCustomPropertiesToJson_general(void* item, _customP
     if (!holder)
         return result;
 
+    // A value is asked about by its short name, with its holder's filter.
     auto passes = [&](const std::string& name) {
         switch (type) {
-        case CPHT_WORLD: return guardPasses<b2World>(m_exportFilter, item, name);
-        case CPHT_BODY: return guardPasses<b2Body>(m_exportFilter, item, name);
-        case CPHT_FIXTURE: return guardPasses<b2Fixture>(m_exportFilter, item, name);
-        case CPHT_JOINT: return guardPasses<b2Joint>(m_exportFilter, item, name);
-        case CPHT_IMAGE: return guardPasses<SceneCodecImage>(m_exportFilter, item, name);
-        case CPHT_OBJECT: return guardPasses<SceneCodecObject>(m_exportFilter, item, name);
+        case CPHT_WORLD: return shouldExportProperty_world(static_cast<b2World*>(item), name);
+        case CPHT_BODY: return shouldExportProperty_body(static_cast<b2Body*>(item), name);
+        case CPHT_FIXTURE: return shouldExportProperty_fixture(static_cast<b2Fixture*>(item), name);
+        case CPHT_JOINT: return shouldExportProperty_joint(static_cast<b2Joint*>(item), name);
+        case CPHT_IMAGE: return shouldExportProperty_image(static_cast<SceneCodecImage*>(item), name);
+        case CPHT_OBJECT: return shouldExportProperty_object(static_cast<SceneCodecObject*>(item), name);
         }
         return true;
     };

@@ -1,4 +1,5 @@
 #include "serialization/SceneCodec.h"
+#include "serialization/exportFilter.h"
 
 #include <cmath>
 #include <cstdio>
@@ -81,7 +82,7 @@ Json::Value SceneCodec::b2j(b2Fixture* fixture)
 {
     Json::Value record;
     auto passes = [&](const char* key) {
-        return shouldExportProperty(fixture, std::string("/world/body/fixture/") + key);
+        return shouldExportProperty_fixture(fixture, std::string("/world/body/fixture/") + key);
     };
     const std::string name = getFixtureName(fixture);
     if (!name.empty() && passes("name"))

@@ -96,7 +96,3 @@ b2AABB SceneCodecImage::getAABB() const
     return box;
 }
 
-bool compareSceneCodecImagesByRenderOrder_ascending(const SceneCodecImage* a, const SceneCodecImage* b)
-{
-    return a->renderOrder < b->renderOrder;
-}

@@ -53,8 +53,6 @@ protected:
     SceneCodecImage& operator=(const SceneCodecImage&) = default;
 };
 
-bool compareSceneCodecImagesByRenderOrder_ascending(const SceneCodecImage* a, const SceneCodecImage* b);
-
 // 3x3 matrices as 2D affine transforms: a point (x, y) is used as (x, y, 1).
 void _setMat33Translation(b2Mat33& m, b2Vec2 t);
 void _setMat33Rotation(b2Mat33& m, float angle);

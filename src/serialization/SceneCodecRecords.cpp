@@ -1,11 +1,12 @@
 #include "serialization/SceneCodec.h"
+#include "serialization/exportFilter.h"
 
 // Image and object records: the elements of "image" and "object".
 
 Json::Value SceneCodec::b2j(SceneCodecImage* image)
 {
     Json::Value record;
-    auto passes = [&](const char* key) { return shouldExportProperty(image, std::string("/world/image/") + key); };
+    auto passes = [&](const char* key) { return shouldExportProperty_image(image, std::string("/world/image/") + key); };
 
     // An image whose body was not written keeps its place as a free image.
     b2Body* body = image->body;
@@ -111,7 +112,7 @@ Json::Value SceneCodec::b2j(SceneCodecObject* object)
 {
     Json::Value record;
     auto passes = [&](const char* key) {
-        return shouldExportProperty(object, std::string("/world/object/") + key);
+        return shouldExportProperty_object(object, std::string("/world/object/") + key);
     };
     if (!object->name.empty() && passes("name"))
         record["name"] = object->name;

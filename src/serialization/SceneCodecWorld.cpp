@@ -1,4 +1,5 @@
 #include "serialization/SceneCodec.h"
+#include "serialization/exportFilter.h"
 
 #include <algorithm>
 #include <fstream>
@@ -195,7 +196,7 @@ Json::Value SceneCodec::b2j(std::vector<b2World*> worlds)
     b2World* first = worlds.empty() ? nullptr : worlds.front();
 
     if (first) {
-        auto passes = [&](const char* key) { return shouldExportProperty(first, std::string("/world/") + key); };
+        auto passes = [&](const char* key) { return shouldExportProperty_world(first, std::string("/world/") + key); };
         if (passes("gravity"))
             vecToJson("gravity", first->GetGravity(), root, -1);
         if (passes("positionIterations"))

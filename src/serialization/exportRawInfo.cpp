@@ -4,16 +4,16 @@
 #include "document/EditorDocument.h"
 #include "items/MetaWorld.h"
 #include "serialization/SceneCodec.h"
+#include "serialization/exportFilter.h"
 #include "serialization/gatherWorlds.h"
 #include "serialization/jsonWriter.h"
 #include "serialization/sceneFiles.h"
 
 #include <QSaveFile>
 
-std::string rawInfoText(EditorDocument* doc, QString outputPath, const SceneCodecExportFilter* filter)
+std::string rawInfoText(EditorDocument* doc, QString outputPath)
 {
     SceneCodec codec(doc->useHumanReadableFloats(), doc->useGsonFormat());
-    codec.setExportFilter(filter);
     codec.setSimulationPositionIterations(doc->getPositionIterations());
     codec.setSimulationVelocityIterations(doc->getVelocityIterations());
     codec.setSimulationFPS(doc->getStepsPerSecond());
@@ -27,7 +27,11 @@ std::string rawInfoText(EditorDocument* doc, QString outputPath, const SceneCode
     // The compaction options hold both while the codec writes and while the
     // reals become text.
     ScopedJsonCompaction compaction(doc->compactCommonFloats(), doc->compactZeroVecs());
-    const Json::Value root = codec.writeToValue(gathered.worlds());
+    Json::Value root;
+    {
+        ExportedJsonScope exporting(doc);
+        root = codec.writeToValue(gathered.worlds());
+    }
     return writeJsonText(root, doc->usePrettyPrint() ? JsonLayout::Indented : JsonLayout::Compact);
 }
 

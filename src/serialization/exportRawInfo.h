@@ -11,13 +11,12 @@
 #include <string>
 
 class EditorDocument;
-class SceneCodecExportFilter;
 
 // The document's gathered worlds as world JSON, as the export writes them to
 // outputPath (image file names relative to its folder). With the document's
-// compaction options in force while the reals become text. What filter
-// refuses is left out (null writes everything).
-std::string rawInfoText(EditorDocument* doc, QString outputPath, const SceneCodecExportFilter* filter = nullptr);
+// compaction options in force while the reals become text. What the
+// document's exclusion list and export filter script refuse is left out.
+std::string rawInfoText(EditorDocument* doc, QString outputPath);
 
 // Writes text to a temporary file that replaces path only once complete, so a
 // failure or a killed process leaves the old file whole. False (with an ERROR)

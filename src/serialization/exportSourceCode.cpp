@@ -57,10 +57,7 @@ std::string commentText(const std::string& name)
 class Writer
 {
 public:
-    Writer(SceneCodec& codec, std::ostringstream& out, const SceneCodecExportFilter* filter)
-        : m_codec(codec), m_out(out), m_filter(filter)
-    {
-    }
+    Writer(SceneCodec& codec, std::ostringstream& out) : m_codec(codec), m_out(out) {}
 
     void world(b2World* first, const std::vector<b2World*>& worlds)
     {
@@ -83,22 +80,19 @@ public:
         std::vector<b2Body*> all;
         for (b2World* w : worlds)
             for (b2Body* b = w->GetBodyList(); b; b = b->GetNext())
-                if (passes(b))
-                    all.push_back(b);
+                all.push_back(b);
         for (auto it = all.rbegin(); it != all.rend(); ++it)
             body(*it);
         // Gear joints name other joints, so they come last.
         for (bool gears : {false, true})
             for (b2World* w : worlds)
                 for (b2Joint* j = w->GetJointList(); j; j = j->GetNext())
-                    if ((j->GetType() == e_gearJoint) == gears && passes(j))
+                    if ((j->GetType() == e_gearJoint) == gears)
                         joint(j);
         m_out << "    return world;\n";
     }
 
 private:
-    template <class Item> bool passes(Item* item) const { return !m_filter || m_filter->item(item); }
-
     void body(b2Body* b)
     {
         const int index = int(m_bodyIndex.size());
@@ -126,8 +120,7 @@ private:
         // The engine prepends fixtures; creating them in reverse keeps the list's order.
         std::vector<b2Fixture*> fixtures;
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
-            if (passes(f))
-                fixtures.push_back(f);
+            fixtures.push_back(f);
         for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it)
             fixture(*it);
         if (b->GetType() == b2_dynamicBody) {
@@ -368,13 +361,12 @@ private:
 
     SceneCodec& m_codec;
     std::ostringstream& m_out;
-    const SceneCodecExportFilter* m_filter;
     std::map<b2Body*, int> m_bodyIndex;
     std::map<b2Joint*, int> m_jointIndex;
 };
 } // namespace
 
-std::string sourceCodeText(EditorDocument* doc, QString outputPath, const SceneCodecExportFilter* filter)
+std::string sourceCodeText(EditorDocument* doc, QString outputPath)
 {
     SceneCodec codec;
     GatheredWorlds gathered(doc, outputPath, codec);
@@ -386,7 +378,7 @@ std::string sourceCodeText(EditorDocument* doc, QString outputPath, const SceneC
     out << "const int kelpVelocityIterations = " << doc->getVelocityIterations() << ";\n";
     out << "const float kelpStepsPerSecond = " << real(doc->getStepsPerSecond()) << ";\n\n";
     out << "b2World* kelpCreateWorld()\n{\n";
-    Writer(codec, out, filter).world(gathered.worlds().front(), gathered.worlds());
+    Writer(codec, out).world(gathered.worlds().front(), gathered.worlds());
     out << "}\n";
     return out.str();
 }

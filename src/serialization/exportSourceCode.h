@@ -12,10 +12,9 @@
 #include <string>
 
 class EditorDocument;
-class SceneCodecExportFilter;
 
-// Bodies, fixtures and joints that filter refuses are left out, and so is
-// every joint on a body left out (null writes everything).
-std::string sourceCodeText(EditorDocument* doc, QString outputPath, const SceneCodecExportFilter* filter = nullptr);
+// The whole scene: the exclusion list and the export filter script concern
+// the world JSON export only.
+std::string sourceCodeText(EditorDocument* doc, QString outputPath);
 
 #endif

@@ -11,11 +11,18 @@ struct SceneFileMessageHooks {
     void (*showCritical)(const QString& text) = nullptr;
     // A Yes/No question; true for Yes.
     bool (*askYesNo)(const QString& title, const QString& text) = nullptr;
+    // The main window's script editor: its whole text, and replacing it.
+    QString (*getScriptEditorText)() = nullptr;
+    void (*setScriptEditorText)(const QString& text) = nullptr;
 };
 extern SceneFileMessageHooks g_sceneFileMessageHooks;
 
 void showSceneFileMessage(const QString& text);
 // True (go on) when no one can be asked.
 bool askSceneFileQuestion(const QString& title, const QString& text);
+// While a scene is re-read: whether the file's script replaces the current
+// one. Asked only when the script editor holds text; on Yes the editor shows
+// the file's script too. Without an editor (command line) the file's wins.
+bool reloadScriptOnReopen(const QString& script);
 
 #endif

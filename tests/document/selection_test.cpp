@@ -3,6 +3,7 @@
 #include "document/EditorDocument.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
+#include "items/MetaObject.h"
 #include "items/MetaWorld.h"
 
 #include <gtest/gtest.h>
@@ -155,3 +156,17 @@ TEST_F(Selection, VerticesAreRecordedByFixtureIdAndIndex)
 }
 
 } // namespace
+
+TEST_F(Selection, ObjectsAreSelectedAndRecordedByTheirIds)
+{
+    MetaObject* object = doc.addObject(-1, QString(R"({"name":"placed"})"));
+    ASSERT_TRUE(object);
+    const QString id = QString::number(doc.getIDOfObject(object));
+    std::set<MetaItem*> items{object};
+    ASSERT_TRUE(doc.selectItems(items, ST_REPLACE, MetaItem::MIT_OBJECT));
+
+    EXPECT_TRUE(doc.isItemSelected(object));
+    EXPECT_EQ(items, doc.getSelectedItems(MetaItem::MIT_OBJECT));
+    EXPECT_EQ(QString("object selection/deselection"), stack->text(stack->count() - 1));
+    EXPECT_EQ("getObject(" + id + ").select();", stepRedoText(stack, stack->count() - 1));
+}

@@ -119,8 +119,9 @@ TEST(ObjectSubScene, ReleasedOffTheGuiThreadWaitsForIt)
 TEST(ObjectSubScene, AFlippedObjectIsSelectedWhereItIsDrawn)
 {
     SubSceneFiles files;
-    files.write("sub.kelp", R"("metabody":[{"id":1,"type":"static","fixture":[{"id":1,"shapes":[{"type":"polygon"}],)"
-                            R"("vertices":{"x":[1,3,3,1],"y":[0,0,1,1]}}]}])");
+    // The body's origin counts for the box too: it sits on the fixture's edge.
+    files.write("sub.kelp", R"("metabody":[{"id":1,"type":"static","position":{"x":1,"y":0},"fixture":[{"id":1,)"
+                            R"("shapes":[{"type":"polygon"}],"vertices":{"x":[0,2,2,0],"y":[0,0,1,1]}}]}])");
     files.write("root.kelp", R"("metaobject":[{"id":1,"file":"sub.kelp","scale":1,"flip":true}])");
     auto root = files.openRoot("root.kelp");
     MetaObject* object = root->getObjectByID(1);
@@ -228,7 +229,7 @@ TEST(ObjectSubScene, ExportCopyAppliesEveryTransformInOrder)
     EXPECT_EQ(0, copy->getUndoStack()->count());
     // The mirrored, doubled box is 4 x 2 around the body.
     b2AABB box;
-    copy->getWorldAABB(box, false);
+    EXPECT_TRUE(copy->getWorldAABB(box, true));
     EXPECT_NEAR(1, box.lowerBound.x, 0.011f);
     EXPECT_NEAR(5, box.upperBound.x, 0.011f);
     EXPECT_EQ(b2Vec2(1, 1), shared->getBodyByID(1)->getB2Body()->GetPosition()) << "the shared scene is untouched";

@@ -91,14 +91,15 @@ TEST(EditorFormatRoundTrip, WriteThenReadKeepsTheScene)
         EXPECT_EQ("f.ks", doc->getOptionText("propertyExportFilterScriptFile"));
         EXPECT_EQ("labels.ks", doc->getOptionText("customLabelsScriptFile"));
         EXPECT_EQ("void main() { print(\"hi\"); }", doc->getScriptText());
+        EXPECT_EQ("ground", doc->getCollisionBitplaneName(0));
+        EXPECT_EQ("player", doc->getCollisionBitplaneName(1));
         EXPECT_EQ("make", doc->getAfterExportSystemHook(0)->command);
         EXPECT_TRUE(doc->getAfterExportSystemHook(0)->enabled);
         EXPECT_TRUE(doc->getUndoStack()->isClean());
         EXPECT_EQ(0, doc->getUndoStack()->count());
     }
 
-    // What the document does not hold yet goes back out unchanged, and a
-    // second save writes the same text as the first.
+    // A second save writes the same text as the first.
     ASSERT_TRUE(saveSceneInEditorFormat(second.get(), folder.path("again.kelp")));
     EXPECT_EQ(folder.read("out.kelp"), folder.read("again.kelp"));
     const QByteArray out = folder.read("out.kelp");

@@ -101,37 +101,27 @@ TEST(ExportSourceCode, TheTextNamesEveryBodyFixtureAndJoint)
     }
 }
 
-struct RefuseBody : SceneCodecExportFilter
-{
-    explicit RefuseBody(b2Body* body) : refused(body) {}
-    bool item(b2Body* body) const override { return body != refused; }
-    b2Body* refused;
-};
-
-TEST(ExportFiltered, NoJointIsWrittenOnARefusedBody)
+// The scene's exclusion list shapes the world JSON export only; the C++
+// source always rebuilds the whole scene.
+TEST(ExportFiltered, TheExclusionListLeavesTheSourceWhole)
 {
     SceneFolder folder;
     folder.write("scene.json", s_rawScene);
     auto doc = folder.open("scene.json");
     ASSERT_TRUE(doc->isValid());
-    ASSERT_TRUE(doc->getBodyByName("ball"));
-    // The ball holds the revolute, distance, weld and rope joints, and the gear
-    // gears the revolute joint: four joints are left.
-    const RefuseBody filter(doc->getBodyByName("ball")->getB2Body());
+    doc->setExportedPropertyStatus("/world/body", false);
 
-    const std::string source = sourceCodeText(doc.get(), folder.path("out.cpp"), &filter);
-    EXPECT_EQ(3u, occurrences(source, "world->CreateBody("));
-    EXPECT_EQ(4u, occurrences(source, "world->CreateJoint("));
-    EXPECT_EQ(0u, occurrences(source, "b2GearJointDef"));
+    const std::string source = sourceCodeText(doc.get(), folder.path("out.cpp"));
+    EXPECT_EQ(4u, occurrences(source, "world->CreateBody("));
+    EXPECT_EQ(9u, occurrences(source, "world->CreateJoint("));
 
+    // No bodies, so no joint that would name one.
     SceneCodec codec;
     std::string error;
-    std::unique_ptr<b2World> world(codec.readFromString(rawInfoText(doc.get(), folder.path("out.json"), &filter), error));
+    std::unique_ptr<b2World> world(codec.readFromString(rawInfoText(doc.get(), folder.path("out.json")), error));
     ASSERT_TRUE(world) << error;
-    EXPECT_EQ(3, world->GetBodyCount());
-    EXPECT_EQ(4, world->GetJointCount());
-    for (b2Joint* j = world->GetJointList(); j; j = j->GetNext())
-        EXPECT_NE(j->GetBodyA(), j->GetBodyB());
+    EXPECT_EQ(0, world->GetBodyCount());
+    EXPECT_EQ(0, world->GetJointCount());
 }
 
 TEST(ExportSourceCode, CompilesAndBuildsAWorldWithTheSameCounts)

@@ -1,4 +1,6 @@
+#include "document/EditorDocument.h"
 #include "serialization/SceneCodec.h"
+#include "serialization/exportFilter.h"
 #include "serialization/jsonWriter.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +23,6 @@ Json::Value parse(const std::string& text)
     return v;
 }
 
-struct ItemGuards : SceneCodecExportFilter
-{
-    bool property(b2Body*, const std::string& name) const override { return name != "secret"; }
-};
-
 TEST(SceneCodecCustomWrite, OrderFormsAndGuards)
 {
     int item = 0;
@@ -42,12 +39,17 @@ TEST(SceneCodecCustomWrite, OrderFormsAndGuards)
               "{\"bool\":false,\"name\":\"on\"},{\"float\":1,\"name\":\"a\"},{\"name\":\"Z\",\"vec2\":0},"
               "{\"color\":[300,-1,0,255],\"name\":\"c\"}]\n");
 
-    ItemGuards guards;
-    codec.setExportFilter(&guards);
+    // An excluded short name leaves that value out for holders of every kind.
+    EditorDocument doc;
+    doc.setExportedPropertyStatus("secret", false);
+    ExportedJsonScope exporting(&doc);
     int other = 0;
     codec.setCustomInt(&other, "secret", 1);
-    EXPECT_TRUE(codec.writeCustomPropertiesToJson_general(&other, CPHT_BODY).isNull());
-    EXPECT_FALSE(codec.writeCustomPropertiesToJson_general(&other, CPHT_FIXTURE).isNull());
+    codec.setCustomInt(&other, "open", 2);
+    for (_customPropertyHolderType kind : {CPHT_WORLD, CPHT_BODY, CPHT_FIXTURE, CPHT_JOINT, CPHT_IMAGE, CPHT_OBJECT})
+        EXPECT_EQ(writeJsonText(codec.writeCustomPropertiesToJson_general(&other, kind), JsonLayout::Compact),
+                  "[{\"int\":2,\"name\":\"open\"}]\n")
+            << kind;
     EXPECT_TRUE(codec.writeCustomPropertiesToJson_general(&codec, CPHT_BODY).isNull()); // no holder
     EXPECT_EQ(codec.getCustomPropertiesForItem(&codec, false), nullptr);
 }

@@ -1,5 +1,7 @@
+#include "document/EditorDocument.h"
 #include "serialization/SceneCodec.h"
 #include "serialization/SceneCodecJointRecreate.h"
+#include "serialization/exportFilter.h"
 #include "serialization/jsonWriter.h"
 
 #include <gtest/gtest.h>
@@ -119,17 +121,6 @@ TEST(SceneCodecWorld, SeveralWorldsWithGearJoints)
 
 // Joints whose bodies were not written, and gear joints whose joints were not,
 // are left out: they would name positions that do not exist.
-struct RefuseBody : SceneCodecExportFilter
-{
-    b2Body* refused = nullptr;
-    bool item(b2Body* body) const override { return body != refused; }
-};
-
-struct ExcludeBodies : SceneCodecExportFilter
-{
-    bool general(const std::string& path) const override { return path != "/world/body"; }
-};
-
 TEST(SceneCodecWorld, NothingDanglesWhenItemsAreLeftOut)
 {
     b2World world(b2Vec2(0, 0));
@@ -154,28 +145,24 @@ TEST(SceneCodecWorld, NothingDanglesWhenItemsAreLeftOut)
     image->updateCorners(1);
     codec.addImage(image, true);
 
-    RefuseBody refuse;
-    refuse.refused = b;
-    codec.setExportFilter(&refuse);
     Json::Value value = codec.writeToValue({&world});
-    EXPECT_EQ(value["body"].size(), 2u);
-    ASSERT_EQ(value["joint"].size(), 2u); // the joint on b and the gear through it are left out
-    for (const Json::Value& joint : value["joint"]) {
-        EXPECT_GE(joint["bodyA"].asInt(), 0);
-        EXPECT_GE(joint["bodyB"].asInt(), 0);
+    EXPECT_EQ(value["body"].size(), 3u);
+    EXPECT_EQ(value["joint"].size(), 4u);
+
+    EditorDocument doc;
+    doc.setExportedPropertyStatus("/world/body", false);
+    {
+        ExportedJsonScope exporting(&doc);
+        value = codec.writeToValue({&world});
     }
+    EXPECT_FALSE(value.isMember("body"));
+    EXPECT_FALSE(value.isMember("joint")); // the joints array itself was not excluded
     // The image of the left-out body stays where it was, as a free image.
     const Json::Value& written = value["image"][0];
     EXPECT_EQ(written["body"].asInt(), -1);
     const b2Vec2 center = b->GetWorldPoint(b2Vec2(1, 0));
     EXPECT_EQ(SceneCodec::jsonToVec("center", written, -1, b2Vec2(0, 0)), center);
     EXPECT_EQ(SceneCodec::jsonToFloat("angle", written, -1, 0), 0.5f);
-
-    ExcludeBodies exclude;
-    codec.setExportFilter(&exclude);
-    value = codec.writeToValue({&world});
-    EXPECT_FALSE(value.isMember("body"));
-    EXPECT_FALSE(value.isMember("joint"));
 }
 
 struct ReadCase

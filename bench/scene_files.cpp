@@ -1,0 +1,274 @@
+// Scene files through the document against the scene codec alone on the same
+// world, for a 10,000-item editor scene (4,000 bodies with one fixture and two
+// custom values each, 1,000 revolute joints, 1,000 images):
+// - open (EditorDocument from the file) against parsing the raw info JSON of
+//   the same world and reading it with the codec;
+// - save in the editor format and the raw info export, each against the codec
+//   writing the same world (read back from the export, with its names, images
+//   and custom values) to text and a file.
+// Then a scene placing one sub-scene file 500 times: opened and its objects
+// loaded (as the command line does), against opening the sub-scene alone once;
+// the object cache must hold the sub-scene once.
+// Every step runs in a child process of its own in the command-line mode; its
+// peak memory is the growth of the resident high-water mark over the step
+// (free heap returned and the mark reset through /proc/self/clear_refs before it).
+
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/main_ni.h"
+#include "document/EditorDocument.h"
+#include "items/MetaObject.h"
+#include "items/ObjectManager.h"
+#include "serialization/SceneCodec.h"
+#include "serialization/jsonWriter.h"
+#include "serialization/sceneFiles.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+long statusKb(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(field);
+    while (std::getline(in, line)) {
+        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+            return std::atol(line.c_str() + length + 1);
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct Result {
+    double ms = 0;
+    long peakGrowthKb = 0;
+    long check = 0; // what the step produced, to show it did its work
+};
+
+// Runs setup untimed, then the step, in a child process.
+Result inChild(int argc, char** argv, const std::function<void()>& setup, const std::function<long()>& step)
+{
+    Result result;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return result;
+    const pid_t child = fork();
+    if (child == 0) {
+        QCoreApplication app(argc, argv);
+        g_nonInteractive = true;
+        g_niQuiet = true;
+        g_log.m_minLevel = LL_ERROR;
+        setup();
+        // Free heap the setup kept would hide the step's own growth.
+        malloc_trim(0);
+        resetPeak();
+        const long before = statusKb("VmRSS");
+        Result r;
+        const Clock::time_point start = Clock::now();
+        r.check = step();
+        r.ms = msSince(start);
+        r.peakGrowthKb = statusKb("VmHWM") - before;
+        const ssize_t written = write(fds[1], &r, sizeof r);
+        _exit(written == sizeof r ? 0 : 1);
+    }
+    const ssize_t got = read(fds[0], &result, sizeof result);
+    waitpid(child, nullptr, 0);
+    close(fds[0]);
+    close(fds[1]);
+    if (got != sizeof result)
+        result.check = -1;
+    return result;
+}
+
+std::string number(double v)
+{
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+std::string boxBody(int id, int fixtureId, double x, double y, const char* type)
+{
+    return "{\"id\":" + std::to_string(id) + ",\"name\":\"b" + std::to_string(id) + "\",\"type\":\"" + type
+           + "\",\"position\":{\"x\":" + number(x) + ",\"y\":" + number(y) + "},"
+           + "\"customProperties\":[{\"name\":\"hp\",\"int\":" + std::to_string(id)
+           + "},{\"name\":\"speed\",\"float\":1.5}],\"fixture\":[{\"id\":" + std::to_string(fixtureId)
+           + ",\"density\":1,\"friction\":0.3,\"shapes\":[{\"type\":\"polygon\"}],"
+             "\"vertices\":{\"x\":[-0.5,0.5,0.5,-0.5],\"y\":[-0.5,-0.5,0.5,0.5]}}]}";
+}
+
+// bodies (one fixture each), joints between neighbours, images on bodies.
+std::string editorScene(int bodies, int joints, int images, const std::string& objectsJson)
+{
+    std::string text = "{\"metaworld\":{\"gravity\":{\"x\":0,\"y\":-10},\"allowSleep\":true,"
+                       "\"customProperties\":[{\"name\":\"level\",\"int\":3}],\"metabody\":[";
+    for (int i = 1; i <= bodies; i++) {
+        if (i > 1)
+            text += ',';
+        text += boxBody(i, i, (i % 100) * 1.5, (i / 100) * 1.5, i % 10 == 0 ? "static" : "dynamic");
+    }
+    text += "],\"metajoint\":[";
+    for (int i = 1; i <= joints; i++) {
+        if (i > 1)
+            text += ',';
+        text += "{\"id\":" + std::to_string(i) + ",\"type\":\"revolute\",\"bodyA\":" + std::to_string(2 * i - 1)
+                + ",\"bodyB\":" + std::to_string(2 * i)
+                + ",\"anchorA\":{\"x\":0.5,\"y\":0},\"anchorB\":{\"x\":-0.5,\"y\":0},"
+                  "\"customProperties\":[{\"name\":\"hp\",\"int\":1}]}";
+    }
+    text += "],\"metaimage\":[";
+    for (int i = 1; i <= images; i++) {
+        if (i > 1)
+            text += ',';
+        text += "{\"id\":" + std::to_string(i) + ",\"file\":\"tile.png\",\"body\":" + std::to_string(i)
+                + ",\"scale\":1,\"opacity\":1}";
+    }
+    text += "],\"metaobject\":[" + objectsJson + "]}}";
+    return text;
+}
+
+bool writeText(const QString& path, const std::string& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.data(), (qint64)text.size()) == (qint64)text.size();
+}
+
+std::string readText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::string();
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.constData(), (size_t)bytes.size());
+}
+
+void row(const char* what, const Result& r, const char* unit)
+{
+    std::printf("%-44s %9.1f ms %9ld kB   %ld %s\n", what, r.ms, r.peakGrowthKb, r.check, unit);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    const QString scene = dir.filePath(QStringLiteral("scene.kelp"));
+    const QString saved = dir.filePath(QStringLiteral("saved.kelp"));
+    const QString raw = dir.filePath(QStringLiteral("raw.json"));
+    const QString codecOut = dir.filePath(QStringLiteral("codec.json"));
+    const QString sub = dir.filePath(QStringLiteral("sub.kelp"));
+    const QString placed = dir.filePath(QStringLiteral("placed.kelp"));
+
+    QImage tile(16, 16, QImage::Format_ARGB32);
+    tile.fill(Qt::darkGreen);
+    std::string objects;
+    for (int i = 1; i <= 500; i++) {
+        if (i > 1)
+            objects += ',';
+        objects += "{\"id\":" + std::to_string(i) + ",\"file\":\"sub.kelp\",\"position\":{\"x\":"
+                   + std::to_string(i * 20) + ",\"y\":0},\"scale\":1}";
+    }
+    if (!tile.save(dir.filePath(QStringLiteral("tile.png"))) || !writeText(scene, editorScene(4000, 1000, 1000, ""))
+        || !writeText(sub, editorScene(100, 40, 0, "")) || !writeText(placed, editorScene(0, 0, 0, objects))) {
+        std::fprintf(stderr, "could not write the scenes\n");
+        return 1;
+    }
+
+    std::unique_ptr<EditorDocument> doc;
+    const auto openScene = [&] { doc.reset(new EditorDocument(scene, nullptr)); };
+    const auto nothing = [] {};
+    // The codec alone holding the same world, names, images and custom values:
+    // the raw export read back.
+    std::unique_ptr<SceneCodec> codec;
+    std::unique_ptr<b2World> world;
+    const auto readRaw = [&]() -> long {
+        const std::string text = readText(raw);
+        Json::CharReaderBuilder builder;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        Json::Value root;
+        std::string errors;
+        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors))
+            return -1;
+        codec.reset(new SceneCodec(g_useHumanReadableFloats, g_useGsonFormat));
+        world.reset(codec->j2b2World(root));
+        return world ? world->GetBodyCount() + world->GetJointCount() : -1;
+    };
+    const auto codecWrite = [&]() -> long {
+        const std::string text = writeJsonText(codec->writeToValue({world.get()}),
+                                               g_usePrettyPrint ? JsonLayout::Indented : JsonLayout::Compact);
+        return writeText(codecOut, text) ? (long)text.size() : -1;
+    };
+
+    std::printf("10,000 items: 4,000 bodies with a fixture and two custom values, 1,000 joints, 1,000 images\n\n");
+    std::printf("%-44s %12s %12s   %s\n", "step", "time", "peak growth", "result");
+    const Result exported = inChild(argc, argv, openScene, [&]() -> long {
+        return exportRawInfo(doc.get(), raw) ? (long)QFile(raw).size() : -1;
+    });
+    const Result opened = inChild(argc, argv, nothing, [&]() -> long {
+        openScene();
+        return doc->isValid() ? doc->getItemCount() : -1;
+    });
+    const Result codecRead = inChild(argc, argv, nothing, readRaw);
+    const Result save = inChild(argc, argv, openScene, [&]() -> long {
+        return saveSceneInEditorFormat(doc.get(), saved) ? (long)QFile(saved).size() : -1;
+    });
+    const Result codecWritten = inChild(argc, argv, [&] { readRaw(); }, codecWrite);
+
+    row("open (EditorDocument from the file)", opened, "items");
+    row("  codec alone: parse + read the raw JSON", codecRead, "bodies and joints");
+    std::printf("  open / codec = %.1f\n", opened.ms / codecRead.ms);
+    row("save (saveSceneInEditorFormat)", save, "bytes");
+    row("raw export (exportRawInfo)", exported, "bytes");
+    row("  codec alone: write the same world to a file", codecWritten, "bytes");
+    std::printf("  save / codec = %.1f, export / codec = %.1f\n\n", save.ms / codecWritten.ms,
+                exported.ms / codecWritten.ms);
+
+    // One sub-scene placed 500 times.
+    const Result placedOpen = inChild(argc, argv, nothing, [&]() -> long {
+        doc.reset(new EditorDocument(placed, nullptr));
+        for (MetaObject* object : doc->getMetaObjects())
+            object->updateAfterLoad();
+        return (long)doc->getObjectManager()->getEntries().size();
+    });
+    const Result subAlone = inChild(argc, argv, nothing, [&]() -> long {
+        doc.reset(new EditorDocument(sub, nullptr));
+        return doc->getItemCount();
+    });
+    std::printf("one sub-scene (100 bodies, 40 joints) placed by 500 objects\n");
+    row("open + load the 500 objects", placedOpen, "sub-scenes in the cache");
+    row("  the sub-scene opened alone once", subAlone, "items");
+    std::printf("  placed / alone = %.1f\n", placedOpen.ms / subAlone.ms);
+    const bool ok = opened.check == 10000 && placedOpen.check == 1 && save.check > 0 && exported.check > 0;
+    if (!ok)
+        std::printf("UNEXPECTED RESULT\n");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,292 @@
+#include "document/EditorDocument.h"
+
+#include "app/Log.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaObject.h"
+#include "items/MetaSampler.h"
+#include "items/itemJsonRead.h"
+
+#include <cassert>
+#include <map>
+#include <vector>
+
+namespace {
+
+// Copying: element i of the member is item i of the set that is of kind Item.
+template <typename Item>
+void writeItems(EditorDocument* doc, const std::set<MetaItem*>& items, const char* member, Json::Value& value)
+{
+    if (!value.isObject())
+        value = Json::Value(Json::objectValue);
+    Json::Value& elements = value[member] = Json::Value(Json::arrayValue);
+    for (MetaItem* item : items) {
+        if (Item* typed = qobject_cast<Item*>(item))
+            elements.append(typed->writeToClipboardJsonValues(doc));
+    }
+}
+
+// Pasting: the member's array, or null when there is none to read. The value
+// is clipboard text from anywhere, and JsonCpp throws on any access of the
+// wrong type, so every level is checked before it is indexed.
+Json::Value* payload(Json::Value& value, const char* member)
+{
+    if (!value.isObject() || !value.isMember(member))
+        return nullptr;
+    Json::Value& elements = value[member];
+    return elements.isArray() ? &elements : nullptr;
+}
+
+// Calls add for every element that is an object; the items it returns go
+// into created.
+template <typename Add>
+void forEachElement(Json::Value* elements, std::set<MetaItem*>& created, Add add)
+{
+    if (!elements)
+        return;
+    for (Json::ArrayIndex i = 0; i < elements->size(); i++) {
+        Json::Value& element = (*elements)[i];
+        if (!element.isObject())
+            continue;
+        if (MetaItem* item = add(element))
+            created.insert(item);
+    }
+}
+
+std::vector<MetaBody*> selectedBodies(const EditorDocument& doc)
+{
+    std::vector<MetaBody*> bodies;
+    for (MetaItem* item : doc.getSelectedItems(MetaItem::MIT_BODY)) {
+        if (MetaBody* body = qobject_cast<MetaBody*>(item))
+            bodies.push_back(body);
+    }
+    return bodies;
+}
+
+// Selecting an empty set would clear the selection, so a paste that made
+// nothing leaves it alone.
+void finishPaste(EditorDocument* doc, std::set<MetaItem*>& created, std::set<MetaItem*>& result, bool select,
+                 MetaItem::type kind)
+{
+    result.insert(created.begin(), created.end());
+    if (select && !created.empty())
+        doc->selectItems(created, ST_REPLACE, kind);
+}
+
+} // namespace
+
+MetaItem::type EditorDocument::getClipboardValueKind(const Json::Value& value, int& count)
+{
+    static const std::pair<const char*, MetaItem::type> s_kinds[] = {
+        {"metabody", MetaItem::MIT_BODY},       {"metafixture", MetaItem::MIT_FIXTURE},
+        {"metaimage", MetaItem::MIT_IMAGE},     {"metasampler", MetaItem::MIT_SAMPLER},
+        {"metaobject", MetaItem::MIT_OBJECT},
+    };
+    count = 0;
+    if (!value.isObject())
+        return MetaItem::MIT_NONE;
+    for (const auto& kind : s_kinds) {
+        if (!value.isMember(kind.first))
+            continue;
+        const Json::Value& elements = value[kind.first];
+        count = elements.isArray() ? (int)elements.size() : 0;
+        return kind.second;
+    }
+    return MetaItem::MIT_NONE;
+}
+
+void EditorDocument::createClipboardValueForCopy_Bodies(const std::set<MetaItem*>& items, Json::Value& value)
+{
+    if (!value.isObject())
+        value = Json::Value(Json::objectValue);
+    Json::Value& bodies = value["metabody"] = Json::Value(Json::arrayValue);
+    value.removeMember("metajoint");
+    value.removeMember("metaimage");
+    value.removeMember("metasampler");
+    std::map<MetaBody*, int> copyIndex;
+    std::set<MetaItem*> images, samplers;
+    std::set<b2Joint*> b2joints;
+    for (MetaItem* item : items) {
+        MetaBody* body = qobject_cast<MetaBody*>(item);
+        if (!body)
+            continue;
+        copyIndex[body] = (int)bodies.size();
+        bodies.append(body->writeToClipboardJsonValues(this, false));
+        getMetaImagesForBody(body, images);
+        getMetaSamplersForBody(body, samplers);
+        if (body->getB2Body()) {
+            for (b2JointEdge* edge = body->getB2Body()->GetJointList(); edge; edge = edge->next)
+                b2joints.insert(edge->joint);
+        }
+    }
+
+    // A joint between two copied bodies is met from both sides; the set keeps one.
+    std::set<MetaJoint*> joints;
+    for (b2Joint* b2joint : b2joints) {
+        if (MetaJoint* joint = getJointByB2Joint(b2joint))
+            joints.insert(joint);
+        else
+            g_log.log(LL_WARNING, QStringLiteral("Could not find expected joint in document for copying"));
+    }
+    auto indexOf = [&copyIndex](MetaBody* body) {
+        const auto it = copyIndex.find(body);
+        return it == copyIndex.end() ? -1 : it->second;
+    };
+    for (MetaJoint* joint : joints) {
+        Json::Value element = joint->writeToClipboardJsonValues(this);
+        const int a = indexOf(joint->getBodyA());
+        const int b = indexOf(joint->getBodyB());
+        if (a >= 0)
+            element["bodyA-copy"] = a;
+        if (b >= 0)
+            element["bodyB-copy"] = b;
+        value["metajoint"].append(element);
+    }
+    for (MetaItem* item : images) {
+        MetaImage* image = qobject_cast<MetaImage*>(item);
+        assert(image && indexOf(image->getBody()) >= 0);
+        Json::Value element = image->writeToClipboardJsonValues(this);
+        element["body-copy"] = indexOf(image->getBody());
+        value["metaimage"].append(element);
+    }
+    for (MetaItem* item : samplers) {
+        MetaSampler* sampler = qobject_cast<MetaSampler*>(item);
+        assert(sampler && indexOf(sampler->getBody()) >= 0);
+        Json::Value element = sampler->writeToClipboardJsonValues(this);
+        element["body-copy"] = indexOf(sampler->getBody());
+        value["metasampler"].append(element);
+    }
+}
+
+void EditorDocument::createClipboardValueForCopy_Fixtures(const std::set<MetaItem*>& items, Json::Value& value)
+{
+    writeItems<MetaFixture>(this, items, "metafixture", value);
+}
+
+void EditorDocument::createClipboardValueForCopy_Joints(const std::set<MetaItem*>& items, Json::Value& value)
+{
+    writeItems<MetaJoint>(this, items, "metajoint", value);
+}
+
+void EditorDocument::createClipboardValueForCopy_Images(const std::set<MetaItem*>& items, Json::Value& value)
+{
+    writeItems<MetaImage>(this, items, "metaimage", value);
+}
+
+void EditorDocument::createClipboardValueForCopy_Samplers(const std::set<MetaItem*>& items, Json::Value& value)
+{
+    writeItems<MetaSampler>(this, items, "metasampler", value);
+}
+
+void EditorDocument::createClipboardValueForCopy_Objects(const std::set<MetaItem*>& items, Json::Value& value)
+{
+    writeItems<MetaObject>(this, items, "metaobject", value);
+}
+
+void EditorDocument::applyClipboardValueForCopy_Bodies(Json::Value& value, std::set<MetaItem*>& result, bool select)
+{
+    std::set<MetaItem*> created;
+    std::vector<MetaBody*> pastedBodies;
+    Json::Value* bodies = payload(value, "metabody");
+    if (!bodies)
+        return;
+    // A body element that is skipped still takes its index, so the copy
+    // indexes of the other elements keep pointing at the right bodies.
+    for (Json::ArrayIndex i = 0; i < bodies->size(); i++) {
+        Json::Value& element = (*bodies)[i];
+        MetaBody* body = element.isObject() ? addBody(readJsonInt(element, "id", -1, "body"), element) : nullptr;
+        pastedBodies.push_back(body);
+        if (body)
+            created.insert(body);
+    }
+    // Joints, images and samplers come only with the bodies they belong to.
+    if (created.empty())
+        return;
+    finishPaste(this, created, result, select, MetaItem::MIT_BODY);
+
+    // What hangs on the bodies stays out of the result.
+    std::set<MetaItem*> attached;
+    forEachElement(payload(value, "metajoint"), attached,
+                   [&](Json::Value& element) { return addJoint(-1, element, &value, &pastedBodies); });
+    forEachElement(payload(value, "metaimage"), attached,
+                   [&](Json::Value& element) { return addImage(-1, element, &value, &pastedBodies); });
+    forEachElement(payload(value, "metasampler"), attached,
+                   [&](Json::Value& element) { return addSampler(-1, element, &value, &pastedBodies); });
+}
+
+void EditorDocument::applyClipboardValueForCopy_Fixtures(Json::Value& value, std::set<MetaItem*>& result,
+                                                         bool select)
+{
+    std::set<MetaItem*> created;
+    for (MetaBody* body : selectedBodies(*this)) {
+        forEachElement(payload(value, "metafixture"), created, [&](Json::Value& element) {
+            // Each body reads the element as it came, not as the last reader left it.
+            Json::Value copy = element;
+            return body_addFixture(body, -1, copy);
+        });
+    }
+    finishPaste(this, created, result, select, MetaItem::MIT_FIXTURE);
+}
+
+void EditorDocument::applyClipboardValueForCopy_Joints(Json::Value& value, std::set<MetaItem*>& result, bool select)
+{
+    std::set<MetaItem*> created;
+    forEachElement(payload(value, "metajoint"), created,
+                   [&](Json::Value& element) { return addJoint(-1, element, nullptr, nullptr); });
+    finishPaste(this, created, result, select, MetaItem::MIT_JOINT);
+}
+
+namespace {
+// Images and samplers: a copy of every element onto each selected body, or
+// the elements as free items when no body is selected.
+template <typename Add>
+void pasteOntoSelectedBodies(EditorDocument* doc, Json::Value* elements, std::set<MetaItem*>& created, Add add)
+{
+    const std::vector<MetaBody*> bodies = selectedBodies(*doc);
+    if (bodies.empty()) {
+        forEachElement(elements, created, [&](Json::Value& element) {
+            element.removeMember("body");
+            return add(element);
+        });
+        return;
+    }
+    for (MetaBody* body : bodies) {
+        forEachElement(elements, created, [&](Json::Value& element) {
+            element["body"] = jsonId(doc->getIDOfBody(body));
+            return add(element);
+        });
+    }
+}
+} // namespace
+
+void EditorDocument::applyClipboardValueForCopy_Images(Json::Value& value, std::set<MetaItem*>& result, bool select)
+{
+    std::set<MetaItem*> created;
+    pasteOntoSelectedBodies(this, payload(value, "metaimage"), created, [this](Json::Value& element) {
+        return addImage(-1, element, nullptr, nullptr);
+    });
+    finishPaste(this, created, result, select, MetaItem::MIT_IMAGE);
+}
+
+void EditorDocument::applyClipboardValueForCopy_Samplers(Json::Value& value, std::set<MetaItem*>& result,
+                                                         bool select)
+{
+    std::set<MetaItem*> created;
+    pasteOntoSelectedBodies(this, payload(value, "metasampler"), created, [this](Json::Value& element) {
+        return addSampler(-1, element, nullptr, nullptr);
+    });
+    finishPaste(this, created, result, select, MetaItem::MIT_SAMPLER);
+}
+
+void EditorDocument::applyClipboardValueForCopy_Objects(Json::Value& value, std::set<MetaItem*>& result,
+                                                        bool select)
+{
+    std::set<MetaItem*> created;
+    forEachElement(payload(value, "metaobject"), created, [this](Json::Value& element) {
+        element.removeMember("body");
+        return addObject(-1, element, nullptr, nullptr);
+    });
+    finishPaste(this, created, result, select, MetaItem::MIT_OBJECT);
+}

@@ -1,0 +1,152 @@
+#include "document/EditorDocument.h"
+
+#include "app/Log.h"
+#include "app/main_ni.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaObject.h"
+#include "items/MetaSampler.h"
+
+EditorDocument::ItemInvalidatedNotice EditorDocument::s_itemInvalidatedNotice = nullptr;
+EditorDocument::VertexInvalidatedNotice EditorDocument::s_vertexInvalidatedNotice = nullptr;
+
+namespace {
+// Positions of the roots, in the order they are kept and rebuilt.
+enum TreeRoot { TR_ALL, TR_JOINTS, TR_BODIES, TR_FIXTURES, TR_IMAGES, TR_SAMPLERS, TR_OBJECTS, TR_COUNT };
+} // namespace
+
+void EditorDocument::ItemTrees::clear()
+{
+    for (MetaItemTreeNode*& root : roots) {
+        delete root;
+        root = nullptr;
+    }
+}
+
+MetaItemTreeNode* EditorDocument::createMetaItemTreeNode(MetaItemTreeNode* parent, MetaItem* item)
+{
+    MetaItemTreeNode* node = new MetaItemTreeNode;
+    node->item = item;
+    node->parent = parent;
+    parent->children.push_back(node);
+    return node;
+}
+
+void EditorDocument::generateMetaItemTrees()
+{
+    m_itemTrees.clear();
+    MetaItemTreeNode** roots = m_itemTrees.roots;
+    for (int i = 0; i < TR_COUNT; i++)
+        roots[i] = new MetaItemTreeNode;
+    MetaItemTreeNode* all = roots[TR_ALL];
+
+    for (MetaJoint* joint : m_jointItems.all) {
+        createMetaItemTreeJoint(roots[TR_JOINTS], joint);
+        createMetaItemTreeJoint(all, joint);
+    }
+    for (MetaBody* body : m_metaBodies) {
+        createMetaItemTreeBody(roots[TR_BODIES], body);
+        createMetaItemTreeBody(all, body);
+    }
+    for (MetaFixture* fixture : m_metaFixtures) {
+        createMetaItemTreeFixture(roots[TR_FIXTURES], fixture);
+        createMetaItemTreeFixture(all, fixture);
+    }
+    for (MetaImage* image : m_imageItems.all) {
+        createMetaItemTreeImage(roots[TR_IMAGES], image);
+        createMetaItemTreeImage(all, image);
+    }
+    for (MetaSampler* sampler : m_samplerItems.all) {
+        createMetaItemTreeSampler(roots[TR_SAMPLERS], sampler);
+        createMetaItemTreeSampler(all, sampler);
+    }
+    for (MetaObject* object : m_sceneFiles.objects.all) {
+        createMetaItemTreeObject(roots[TR_OBJECTS], object);
+        createMetaItemTreeObject(all, object);
+    }
+}
+
+MetaItemTreeNode* EditorDocument::createMetaItemTreeJoint(MetaItemTreeNode* parent, MetaJoint* joint)
+{
+    MetaItemTreeNode* node = createMetaItemTreeNode(parent, joint);
+    createMetaItemTreeBody(node, joint->getBodyA());
+    createMetaItemTreeBody(node, joint->getBodyB());
+    return node;
+}
+
+MetaItemTreeNode* EditorDocument::createMetaItemTreeBody(MetaItemTreeNode* parent, MetaBody* body)
+{
+    MetaItemTreeNode* node = createMetaItemTreeNode(parent, body);
+    std::set<MetaItem*> items;
+    getMetaFixturesForBody(body, items);
+    for (MetaItem* item : items)
+        createMetaItemTreeFixture(node, static_cast<MetaFixture*>(item));
+    items.clear();
+    getMetaImagesForBody(body, items);
+    for (MetaItem* item : items)
+        createMetaItemTreeImage(node, static_cast<MetaImage*>(item));
+    items.clear();
+    getMetaSamplersForBody(body, items);
+    for (MetaItem* item : items)
+        createMetaItemTreeSampler(node, static_cast<MetaSampler*>(item));
+    return node;
+}
+
+MetaItemTreeNode* EditorDocument::createMetaItemTreeFixture(MetaItemTreeNode* parent, MetaFixture* fixture)
+{
+    return createMetaItemTreeNode(parent, fixture);
+}
+
+MetaItemTreeNode* EditorDocument::createMetaItemTreeImage(MetaItemTreeNode* parent, MetaImage* image)
+{
+    return createMetaItemTreeNode(parent, image);
+}
+
+MetaItemTreeNode* EditorDocument::createMetaItemTreeSampler(MetaItemTreeNode* parent, MetaSampler* sampler)
+{
+    return createMetaItemTreeNode(parent, sampler);
+}
+
+MetaItemTreeNode* EditorDocument::createMetaItemTreeObject(MetaItemTreeNode* parent, MetaObject* object)
+{
+    return createMetaItemTreeNode(parent, object);
+}
+
+MetaItemTreeNode* EditorDocument::getItemTreeRoot(MetaItem::type type) const
+{
+    switch (type) {
+    case MetaItem::MIT_BODY: return m_itemTrees.roots[TR_BODIES];
+    case MetaItem::MIT_FIXTURE: return m_itemTrees.roots[TR_FIXTURES];
+    case MetaItem::MIT_JOINT: return m_itemTrees.roots[TR_JOINTS];
+    case MetaItem::MIT_IMAGE: return m_itemTrees.roots[TR_IMAGES];
+    case MetaItem::MIT_SAMPLER: return m_itemTrees.roots[TR_SAMPLERS];
+    case MetaItem::MIT_OBJECT: return m_itemTrees.roots[TR_OBJECTS];
+    default: return nullptr;
+    }
+}
+
+void EditorDocument::setItemListScrollPosition_Body(int position)
+{
+    g_log.log(LL_DEBUG, QStringLiteral("set sp %1").arg(position));
+    m_itemTrees.bodyScrollPosition = position;
+}
+
+int EditorDocument::getItemListScrollPosition_Body() const
+{
+    g_log.log(LL_DEBUG, QStringLiteral("get sp %1").arg(m_itemTrees.bodyScrollPosition));
+    return m_itemTrees.bodyScrollPosition;
+}
+
+void EditorDocument::onMetaItemInvalidated(MetaItem* item)
+{
+    if (!g_nonInteractive && s_itemInvalidatedNotice)
+        s_itemInvalidatedNotice(this, item);
+}
+
+void EditorDocument::onMetaVertexInvalidated(MetaVertex vertex)
+{
+    if (!g_nonInteractive && s_vertexInvalidatedNotice)
+        s_vertexInvalidatedNotice(this, &vertex);
+}

@@ -1,0 +1,241 @@
+#include "document/EditorDocument.h"
+
+#include "app/kelpmath.h"
+#include "document/ScriptCommand.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaObject.h"
+#include "items/MetaSampler.h"
+
+#include <QObject>
+
+namespace {
+
+// v in the frame of a body turned by angle.
+b2Vec2 turnedBack(b2Vec2 v, float angle)
+{
+    b2Mat33 rotation;
+    setMat33Rotation(rotation, -angle);
+    return b2Mul(rotation, v);
+}
+
+b2Mat33 translation(b2Vec2 t)
+{
+    b2Mat33 m;
+    setMat33Translation(m, t);
+    return m;
+}
+
+// The reference point of one selected item in world coordinates; false for
+// an item of another kind, which the centre does not count.
+bool referencePoint(_editMethod method, MetaItem* item, b2Vec2& point)
+{
+    switch (method) {
+    case EM_FIXTURE:
+        if (MetaFixture* fixture = qobject_cast<MetaFixture*>(item)) {
+            point = b2Mul(fixture->getBody()->getB2Body()->GetTransform(), fixture->getCenter());
+            return true;
+        }
+        return false;
+    case EM_IMAGE:
+        if (MetaImage* image = qobject_cast<MetaImage*>(item)) {
+            point = image->getCenter_bodyOffset();
+            return true;
+        }
+        return false;
+    case EM_SAMPLER:
+        if (MetaSampler* sampler = qobject_cast<MetaSampler*>(item)) {
+            point = sampler->getCenter_bodyOffset();
+            return true;
+        }
+        return false;
+    case EM_OBJECT:
+        if (MetaObject* object = qobject_cast<MetaObject*>(item)) {
+            point = object->getCenter();
+            return true;
+        }
+        return false;
+    default:
+        // Bodies and joints count every element.
+        point = item->getCenter();
+        return true;
+    }
+}
+
+const char* macroText(_editMethod method)
+{
+    switch (method) {
+    case EM_BODY: return QT_TR_NOOP("translate bodies");
+    case EM_FIXTURE: return QT_TR_NOOP("translate fixtures");
+    case EM_VERTEX: return QT_TR_NOOP("translate vertices");
+    case EM_JOINT: return QT_TR_NOOP("translate joints");
+    case EM_IMAGE: return QT_TR_NOOP("translate images");
+    case EM_SAMPLER: return QT_TR_NOOP("translate samplers");
+    case EM_OBJECT: return QT_TR_NOOP("translate objects");
+    default: return nullptr;
+    }
+}
+
+// Images and samplers keep their centre in their body's frame when they have one.
+template <class Item, class SetCentre>
+void translateCentres(const std::set<MetaItem*>& selection, b2Vec2 delta, SetCentre setCentre)
+{
+    const std::set<MetaItem*> items = selection;
+    for (MetaItem* item : items) {
+        Item* placed = qobject_cast<Item*>(item);
+        if (!placed)
+            continue;
+        b2Vec2 d = delta;
+        if (placed->getBody())
+            d = b2MulT(placed->getBody()->getB2Body()->GetTransform().q, delta);
+        std::set<MetaItem*> one{placed};
+        setCentre(one, placed->getCenter() + d);
+    }
+}
+
+} // namespace
+
+b2Vec2 EditorDocument::getSelectionCenter(_editMethod method)
+{
+    const auto dirty = m_selectionCenterDirty.find(method);
+    if (dirty == m_selectionCenterDirty.end() || !dirty->second) {
+        const auto cached = m_selectionCenter.find(method);
+        return cached == m_selectionCenter.end() ? b2Vec2(0, 0) : cached->second;
+    }
+    // Left dirty, so the first selection made later is measured.
+    if (haveSelection(method) == 0)
+        return b2Vec2(0, 0);
+
+    b2Vec2 sum(0, 0);
+    int count = 0;
+    if (method == EM_VERTEX) {
+        const std::set<MetaVertex> vertices = m_selectedVertices;
+        for (const MetaVertex& vertex : vertices) {
+            sum += vertex.fixture->getVertexWorldPosition(vertex.index, g_identityTransform);
+            count++;
+        }
+    } else {
+        const std::set<MetaItem*>* selection = nullptr;
+        switch (method) {
+        case EM_BODY: selection = &m_selectedBodies; break;
+        case EM_FIXTURE: selection = &m_selectedFixtures; break;
+        case EM_JOINT: selection = &m_selectedJoints; break;
+        case EM_IMAGE: selection = &m_selectedImages; break;
+        case EM_SAMPLER: selection = &m_selectedSamplers; break;
+        case EM_OBJECT: selection = &m_selectedObjects; break;
+        default: break;
+        }
+        const std::set<MetaItem*> items = selection ? *selection : std::set<MetaItem*>();
+        for (MetaItem* item : items) {
+            b2Vec2 point;
+            if (!referencePoint(method, item, point))
+                continue;
+            sum += point;
+            count++;
+        }
+    }
+    if (count > 1)
+        sum *= 1.0f / count;
+    m_selectionCenter[method] = sum;
+    m_selectionCenterDirty[method] = false;
+    return sum;
+}
+
+void EditorDocument::translateSelection(_editMethod method, b2Vec2 delta)
+{
+    if (delta.Length() == 0)
+        return;
+    const char* text = macroText(method);
+    // An empty step would still wipe the redo history.
+    if (!text || haveSelection(method) == 0)
+        return;
+    NestedMacro macro(m_undoStack, QObject::tr(text), g_enableCommandRecording);
+    const QString actionWord = QObject::tr("translation");
+
+    switch (method) {
+    case EM_BODY: {
+        const std::set<MetaItem*> bodies = m_selectedBodies;
+        for (MetaItem* item : bodies) {
+            MetaBody* body = qobject_cast<MetaBody*>(item);
+            if (!body)
+                continue;
+            std::set<MetaItem*> one{body};
+            setPositionOfBodies(one, body->getB2Body()->GetPosition() + delta);
+            // Their centres are in body coordinates; only their corners move.
+            std::set<MetaItem*> attached;
+            getMetaImagesForBody(body, attached);
+            getMetaSamplersForBody(body, attached);
+            for (MetaItem* a : attached) {
+                if (MetaImage* image = qobject_cast<MetaImage*>(a))
+                    image->setVertsDirty();
+                else if (MetaSampler* sampler = qobject_cast<MetaSampler*>(a))
+                    sampler->setVertsDirty();
+            }
+        }
+        break;
+    }
+    case EM_FIXTURE: {
+        const std::set<MetaItem*> fixtures = m_selectedFixtures;
+        for (MetaItem* item : fixtures) {
+            MetaFixture* fixture = qobject_cast<MetaFixture*>(item);
+            if (!fixture)
+                continue;
+            std::set<MetaItem*> one{fixture};
+            const float angle = fixture->getBody()->getB2Body()->GetAngle();
+            alterTransformOfFixtures(one, translation(turnedBack(delta, angle)), actionWord, false);
+        }
+        reconstructB2Fixtures();
+        break;
+    }
+    case EM_VERTEX: {
+        const std::set<MetaVertex> vertices = m_selectedVertices;
+        for (const MetaVertex& vertex : vertices) {
+            std::set<MetaVertex> one{vertex};
+            const float angle = vertex.fixture->getBody()->getB2Body()->GetAngle();
+            alterTransformOfVertices(one, translation(turnedBack(delta, angle)), actionWord, false);
+        }
+        reconstructB2Fixtures();
+        break;
+    }
+    case EM_JOINT: {
+        const std::set<MetaItem*> joints = m_selectedJoints;
+        for (MetaItem* item : joints) {
+            MetaJoint* joint = qobject_cast<MetaJoint*>(item);
+            if (!joint || !joint->getB2Joint())
+                continue;
+            std::set<MetaItem*> one{joint};
+            // Each set makes the b2Joint again: read it afresh for side B.
+            b2Joint* j = joint->getB2Joint();
+            setAnchorOfJoints(one, getJointLocalAnchor(j, 1) + turnedBack(delta, j->GetBodyA()->GetAngle()), 1);
+            j = joint->getB2Joint();
+            setAnchorOfJoints(one, getJointLocalAnchor(j, 2) + turnedBack(delta, j->GetBodyB()->GetAngle()), 2);
+        }
+        break;
+    }
+    case EM_IMAGE:
+        translateCentres<MetaImage>(m_selectedImages, delta, [this](std::set<MetaItem*>& one, b2Vec2 v) {
+            setCenterOfImages(one, v);
+        });
+        break;
+    case EM_SAMPLER:
+        translateCentres<MetaSampler>(m_selectedSamplers, delta, [this](std::set<MetaItem*>& one, b2Vec2 v) {
+            setCenterOfSamplers(one, v);
+        });
+        break;
+    case EM_OBJECT: {
+        const std::set<MetaItem*> objects = m_selectedObjects;
+        for (MetaItem* item : objects) {
+            MetaObject* object = qobject_cast<MetaObject*>(item);
+            if (!object)
+                continue;
+            std::set<MetaItem*> one{object};
+            setPositionOfObjects(one, object->getPosition() + delta);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}

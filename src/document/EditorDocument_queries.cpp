@@ -1,0 +1,297 @@
+#include "document/EditorDocument.h"
+
+#include "geometry/Shape.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaObject.h"
+#include "items/MetaSampler.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <iterator>
+
+namespace {
+
+// Box2D query callbacks: every reported engine fixture that belongs to a
+// fixture item goes into the set; the query is never cut short.
+class GenericQueryCallback : public b2QueryCallback
+{
+public:
+    GenericQueryCallback(EditorDocument* doc, std::set<MetaFixture*>* out) : m_doc(doc), m_out(out) {}
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        if (MetaFixture* item = m_doc->getMetaFixtureForb2Fixture(fixture))
+            m_out->insert(item);
+        return true;
+    }
+
+private:
+    EditorDocument* m_doc;
+    std::set<MetaFixture*>* m_out;
+};
+
+class GenericQueryCallback_item : public b2QueryCallback
+{
+public:
+    GenericQueryCallback_item(EditorDocument* doc, std::set<MetaItem*>* out) : m_doc(doc), m_out(out) {}
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        if (MetaFixture* item = m_doc->getMetaFixtureForb2Fixture(fixture))
+            m_out->insert(item);
+        return true;
+    }
+
+private:
+    EditorDocument* m_doc;
+    std::set<MetaItem*>* m_out;
+};
+
+b2AABB emptyBox()
+{
+    b2AABB box;
+    box.lowerBound.Set(FLT_MAX, FLT_MAX);
+    box.upperBound.Set(-FLT_MAX, -FLT_MAX);
+    return box;
+}
+
+// An empty (lower above upper) or non-finite part is left out, so the box
+// never takes on the reset bounds of an item without extent.
+bool grow(b2AABB& box, const b2AABB& part)
+{
+    if (!part.IsValid())
+        return false;
+    box.lowerBound = b2Min(box.lowerBound, part.lowerBound);
+    box.upperBound = b2Max(box.upperBound, part.upperBound);
+    return true;
+}
+
+// The rule of b2TestOverlap, so that touching boxes overlap.
+bool overlaps(const b2AABB& a, const b2AABB& b)
+{
+    return !(a.lowerBound.x - b.upperBound.x > 0 || a.lowerBound.y - b.upperBound.y > 0
+             || b.lowerBound.x - a.upperBound.x > 0 || b.lowerBound.y - a.upperBound.y > 0);
+}
+
+template <typename T, typename U>
+void add(std::vector<T*>& out, U* item)
+{
+    out.push_back(item);
+}
+
+template <typename T, typename U>
+void add(std::set<T*>& out, U* item)
+{
+    out.insert(item);
+}
+
+template <typename Items, typename Out>
+int boxedItemsInAABB(const Items& items, const b2AABB& box, Out& out, bool refresh)
+{
+    for (auto* item : items) {
+        if (refresh)
+            item->updateVerts();
+        if (overlaps(item->getAABB(), box))
+            add(out, item);
+    }
+    return (int)out.size();
+}
+
+template <typename Out>
+int bodiesInAABB(const std::set<MetaBody*>& bodies, const b2AABB& box, Out& out, float margin)
+{
+    for (MetaBody* body : bodies) {
+        if (!body->getB2Body())
+            continue;
+        const b2Vec2 p = body->getB2Body()->GetPosition();
+        if (box.lowerBound.x - margin <= p.x && p.x <= box.upperBound.x + margin && box.lowerBound.y - margin <= p.y
+            && p.y <= box.upperBound.y + margin)
+            out.insert(body);
+    }
+    return (int)out.size();
+}
+
+// Outlines the engine could not take may have no engine fixtures to be found
+// by: their edges are tested against the box grown by the shapes' radius.
+template <typename Out>
+void invalidFixturesInAABB(const std::set<MetaFixture*>& invalid, const b2AABB& box, Out& out)
+{
+    for (MetaFixture* fixture : invalid) {
+        float radius = 0;
+        for (int i = 0; i < fixture->getNumShapes(); i++) {
+            if (Shape* shape = fixture->getShape(i))
+                radius = std::max(radius, shape->getRadius());
+        }
+        const b2Vec2 lo = box.lowerBound - b2Vec2(radius, radius);
+        const b2Vec2 hi = box.upperBound + b2Vec2(radius, radius);
+        const int n = fixture->getNumVertices();
+        for (int i = 0; i < n; i++) {
+            const b2Vec2 a = fixture->getVertexWorldPosition_simple(i);
+            const b2Vec2 b = fixture->getVertexWorldPosition_simple((i + 1) % n);
+            const bool misses = (a.x < lo.x && b.x < lo.x) || (a.y < lo.y && b.y < lo.y)
+                                || (a.x > hi.x && b.x > hi.x) || (a.y > hi.y && b.y > hi.y);
+            if (!misses) {
+                out.insert(fixture);
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+// ---- scene extent
+
+bool EditorDocument::getWorldAABB(b2AABB& box, bool reset)
+{
+    if (reset)
+        box = emptyBox();
+    if (!m_world)
+        return false;
+    bool found = false;
+    for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
+        const b2Vec2 p = body->GetPosition();
+        grow(box, b2AABB{p, p});
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+            for (int i = 0; i < fixture->GetShape()->GetChildCount(); i++) {
+                // A disabled body has no broad-phase proxies to read a box from.
+                b2AABB part;
+                if (body->IsEnabled())
+                    part = fixture->GetAABB(i);
+                else
+                    fixture->GetShape()->ComputeAABB(&part, body->GetTransform(), i);
+                found = grow(box, part) || found;
+            }
+        }
+    }
+    for (MetaImage* image : m_imageItems.all)
+        found = grow(box, image->getAABB()) || found;
+    for (MetaJoint* joint : m_jointItems.all)
+        found = grow(box, joint->getAABB()) || found;
+    for (MetaSampler* sampler : m_samplerItems.all)
+        found = grow(box, sampler->getAABB()) || found;
+    for (MetaObject* object : m_sceneFiles.objects.all)
+        found = grow(box, object->getAABB()) || found;
+    return found;
+}
+
+bool EditorDocument::getWorldAABB_imagesOnly(b2AABB& box, bool reset)
+{
+    if (reset)
+        box = emptyBox();
+    if (!m_world)
+        return false;
+    bool found = false;
+    for (MetaImage* image : m_imageItems.all)
+        found = grow(box, image->getAABB()) || found;
+    return found;
+}
+
+// ---- box queries
+
+int EditorDocument::getBodiesInAABB(b2AABB box, std::set<MetaItem*>& out, float margin)
+{
+    return bodiesInAABB(m_metaBodies, box, out, margin);
+}
+
+int EditorDocument::getBodiesInAABB(b2AABB box, std::set<MetaBody*>& out, float margin)
+{
+    return bodiesInAABB(m_metaBodies, box, out, margin);
+}
+
+int EditorDocument::getFixturesInAABB(b2AABB box, std::set<MetaItem*>& out)
+{
+    invalidFixturesInAABB(m_invalidFixtures, box, out);
+    if (m_world) {
+        GenericQueryCallback_item callback(this, &out);
+        m_world->QueryAABB(&callback, box);
+    }
+    return (int)out.size();
+}
+
+int EditorDocument::getFixturesInAABB(b2AABB box, std::set<MetaFixture*>& out)
+{
+    invalidFixturesInAABB(m_invalidFixtures, box, out);
+    if (m_world) {
+        GenericQueryCallback callback(this, &out);
+        m_world->QueryAABB(&callback, box);
+    }
+    return (int)out.size();
+}
+
+int EditorDocument::getJointsInAABB(b2AABB, std::set<MetaItem*>& out, float)
+{
+    out.insert(m_jointItems.all.begin(), m_jointItems.all.end());
+    return (int)out.size();
+}
+
+int EditorDocument::getJointsInAABB(b2AABB, std::set<MetaJoint*>& out, float)
+{
+    out.insert(m_jointItems.all.begin(), m_jointItems.all.end());
+    return (int)out.size();
+}
+
+int EditorDocument::getImagesInAABB(b2AABB box, std::vector<MetaImage*>& out)
+{
+    return boxedItemsInAABB(m_imageItems.all, box, out, true);
+}
+
+int EditorDocument::getImagesInAABB(b2AABB box, std::set<MetaItem*>& out)
+{
+    return boxedItemsInAABB(m_imageItems.all, box, out, true);
+}
+
+int EditorDocument::getImagesInAABB(b2AABB box, std::set<MetaImage*>& out)
+{
+    return boxedItemsInAABB(m_imageItems.all, box, out, true);
+}
+
+int EditorDocument::getSamplersInAABB(b2AABB box, std::vector<MetaSampler*>& out)
+{
+    return boxedItemsInAABB(m_samplerItems.all, box, out, true);
+}
+
+int EditorDocument::getSamplersInAABB(b2AABB box, std::set<MetaItem*>& out)
+{
+    return boxedItemsInAABB(m_samplerItems.all, box, out, true);
+}
+
+int EditorDocument::getSamplersInAABB(b2AABB box, std::set<MetaSampler*>& out)
+{
+    return boxedItemsInAABB(m_samplerItems.all, box, out, true);
+}
+
+int EditorDocument::getObjectsInAABB(b2AABB box, std::vector<MetaObject*>& out)
+{
+    return boxedItemsInAABB(m_sceneFiles.objects.all, box, out, false);
+}
+
+int EditorDocument::getObjectsInAABB(b2AABB box, std::set<MetaItem*>& out)
+{
+    return boxedItemsInAABB(m_sceneFiles.objects.all, box, out, false);
+}
+
+int EditorDocument::getObjectsInAABB(b2AABB box, std::set<MetaObject*>& out)
+{
+    return boxedItemsInAABB(m_sceneFiles.objects.all, box, out, true);
+}
+
+// ---- relations
+
+MetaFixture* EditorDocument::getMetaFixtureNForBody(MetaBody* body, int n)
+{
+    auto it = m_bodyFixtures.find(body);
+    if (it == m_bodyFixtures.end() || n < 0 || n >= (int)it->second.size())
+        return nullptr;
+    return *std::next(it->second.begin(), n);
+}
+
+int EditorDocument::getAllVertices(std::set<MetaVertex>& out)
+{
+    for (MetaFixture* fixture : m_metaFixtures) {
+        for (int i = 0; i < fixture->getNumVertices(); i++)
+            out.insert(MetaVertex(fixture, i));
+    }
+    return (int)out.size();
+}

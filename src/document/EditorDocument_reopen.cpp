@@ -1,0 +1,142 @@
+#include "document/EditorDocument.h"
+
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "document/RecordingOff.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaObject.h"
+#include "items/MetaSampler.h"
+#include "items/MetaWorld.h"
+
+#include <vector>
+
+bool g_reopeningDocument = false;
+
+namespace {
+// Forgets every name and ID of the kind; the numbering starts again at 1.
+// forget() keeps the registry's lookup caches consistent, so it goes item by item.
+template <typename T>
+void clearRegistry(ItemRegistry<T>& registry)
+{
+    std::vector<T*> items;
+    for (const auto& entry : registry.m_names)
+        items.push_back(entry.first);
+    for (const auto& entry : registry.m_ids)
+        items.push_back(entry.first);
+    for (T* item : items)
+        registry.forget(item);
+    registry.m_nameCounts.clear();
+    registry.m_itemsByID.clear();
+    registry.m_lastGeneratedID = 0;
+}
+
+void clearCustomValues(MetaItem* item)
+{
+    for (const QString& name : item->getAllCustomPropertyNames())
+        item->clearCustomPropertyValue(name);
+}
+
+struct ReopeningFlag {
+    bool saved = g_reopeningDocument;
+    ReopeningFlag() { g_reopeningDocument = true; }
+    ~ReopeningFlag() { g_reopeningDocument = saved; }
+};
+} // namespace
+
+bool EditorDocument::reopen()
+{
+    ReopeningFlag reopening;
+    g_log.log(LL_DEBUG, QString::asprintf("Re-opening EditorDocument %08X", (unsigned)((quintptr)this & 0xFFFFFFFFu)));
+
+    m_selectedBodies.clear();
+    m_selectedFixtures.clear();
+    m_selectedVertices.clear();
+    m_selectedJoints.clear();
+    m_selectedImages.clear();
+    m_selectedSamplers.clear();
+    m_selectedObjects.clear();
+    m_firstSelectedBody = nullptr;
+    clearRegistry(m_bodies);
+    clearRegistry(m_fixtures);
+    clearRegistry(m_joints);
+    clearRegistry(m_images);
+    clearRegistry(m_samplers);
+    clearRegistry(m_objects);
+
+    // Items never touch their Box2D objects when destroyed: the world, deleted
+    // after them, frees those. Images and samplers hand their textures back to
+    // the kept cache, objects their sub-scenes to the kept object cache.
+    for (MetaBody* body : m_metaBodies)
+        delete body;
+    for (MetaFixture* fixture : m_metaFixtures)
+        delete fixture;
+    for (MetaJoint* joint : m_jointItems.all)
+        delete joint;
+    for (MetaImage* image : m_imageItems.all)
+        delete image;
+    for (MetaSampler* sampler : m_samplerItems.all) {
+        sampler->releaseTextures();
+        delete sampler;
+    }
+    for (MetaObject* object : m_sceneFiles.objects.all)
+        delete object;
+
+    clearLoadedItems();
+    m_metaBodies.clear();
+    m_metaFixtures.clear();
+    m_jointItems.all.clear();
+    m_imageItems.all.clear();
+    m_samplerItems.all.clear();
+    m_sceneFiles.objects.all.clear();
+    m_b2FixtureToMetaFixture.clear();
+    m_bodyFixtures.clear();
+    m_jointItems.byBody.clear();
+    m_imageItems.byBody.clear();
+    m_samplerItems.byBody.clear();
+    m_invalidFixtures.clear();
+    m_fixturesToReconstruct.clear();
+
+    delete m_world;
+    m_world = nullptr;
+    m_itemTrees.clear();
+
+    setSelectionDirty(EM_BODY);
+
+    rotateScriptLog();
+    // The document has no script engine or data-pulling scripts of its own
+    // yet; dropping and reloading them belongs here when it has.
+
+    {
+        RecordingOff recordingOff;
+        clearCustomProperties();
+    }
+
+    // What the file may not hold goes back to a new scene's values, so that
+    // nothing edited since the last save survives the revert (and is written
+    // by the next save). The editor format sets what it holds again.
+    clearCustomValues(m_metaworld);
+    m_collisionBitplaneNames.clear();
+    m_afterExportSystemHooks.clear();
+    m_useHumanReadableFloats = g_useHumanReadableFloats;
+    m_saveFullPathForImages = g_saveFullPathForImages;
+    m_saveFullPathForObjects = g_saveFullPathForObjects;
+    m_saveFullPathForSamplerOutput = g_saveFullPathForSamplerOutput;
+    m_exportOptions = ExportOptions{g_saveImagePathsRelativeToKELPFile, g_saveObjectPathsRelativeToKELPFile,
+                                    g_saveSamplerOutputPathsRelativeToKELPFile, g_useGsonFormat, g_usePrettyPrint,
+                                    g_compactCommonFloats, g_compactZeroVecs};
+    m_sceneFiles.optionTexts.clear();
+    clearExportedPropertyStatuses();
+    m_stepsPerSecond = 60;
+    m_velocityIterations = 8;
+    m_positionIterations = 3;
+    // The reader puts the script back when the user keeps it.
+    m_sceneFiles.scriptTextBeforeReopen = getScriptText();
+    setScriptText(QString());
+
+    const bool opened = open();
+    m_sceneFiles.scriptTextBeforeReopen.clear();
+    return opened;
+}

@@ -1,0 +1,3 @@
+#include "mainwindow/guiEventPump.h"
+
+bool g_insideProcessGUIEvents = false;

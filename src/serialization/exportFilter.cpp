@@ -1,0 +1,102 @@
+#include "serialization/exportFilter.h"
+
+#include "document/EditorDocument.h"
+#include "serialization/SceneCodecImage.h"
+
+EditorDocument* g_documentForExportedJson = nullptr;
+bool g_shouldExcludeSpecifiedProperties = false;
+
+bool shouldExport_general(std::string identifier)
+{
+    if (!g_shouldExcludeSpecifiedProperties || !g_documentForExportedJson)
+        return true;
+    return g_documentForExportedJson->getExportedPropertyStatus(identifier, true);
+}
+
+namespace {
+template <class Item> bool propertyPasses(Item* item, const std::string& identifier)
+{
+    if (!shouldExport_general(identifier))
+        return false;
+    if (!g_documentForExportedJson)
+        return true;
+    return g_documentForExportedJson->scriptSaysPropertyShouldBeExported(item, identifier);
+}
+
+template <class Item> bool itemPasses(Item* item)
+{
+    return !g_documentForExportedJson || g_documentForExportedJson->scriptSaysItemShouldBeExported(item);
+}
+} // namespace
+
+bool shouldExportProperty_world(b2World* world, std::string identifier)
+{
+    return propertyPasses(world, identifier);
+}
+
+bool shouldExportProperty_body(b2Body* body, std::string identifier)
+{
+    return propertyPasses(body, identifier);
+}
+
+bool shouldExportProperty_fixture(b2Fixture* fixture, std::string identifier)
+{
+    return propertyPasses(fixture, identifier);
+}
+
+bool shouldExportProperty_joint(b2Joint* joint, std::string identifier)
+{
+    return propertyPasses(joint, identifier);
+}
+
+bool shouldExportProperty_image(SceneCodecImage* image, std::string identifier)
+{
+    return propertyPasses(image, identifier);
+}
+
+bool shouldExportProperty_object(SceneCodecObject* object, std::string identifier)
+{
+    return propertyPasses(object, identifier);
+}
+
+bool shouldExportItem(b2Body* body)
+{
+    return itemPasses(body);
+}
+
+bool shouldExportItem(b2Fixture* fixture)
+{
+    return itemPasses(fixture);
+}
+
+bool shouldExportItem(b2Joint* joint)
+{
+    return itemPasses(joint);
+}
+
+bool shouldExportItem(SceneCodecImage* image)
+{
+    return itemPasses(image);
+}
+
+bool shouldExportItem(SceneCodecObject* object)
+{
+    return itemPasses(object);
+}
+
+bool compareSceneCodecImagesByRenderOrder_ascending(const SceneCodecImage* a, const SceneCodecImage* b)
+{
+    return a->renderOrder < b->renderOrder;
+}
+
+ExportedJsonScope::ExportedJsonScope(EditorDocument* doc)
+{
+    g_documentForExportedJson = doc;
+    g_shouldExcludeSpecifiedProperties = true;
+}
+
+ExportedJsonScope::~ExportedJsonScope()
+{
+    g_documentForExportedJson = nullptr;
+    g_shouldExcludeSpecifiedProperties = false;
+}

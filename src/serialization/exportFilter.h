@@ -1,0 +1,59 @@
+#ifndef EXPORTFILTER_H
+#define EXPORTFILTER_H
+
+// What the world JSON writer asks before it writes an array, an item or a key.
+// The answers come from the document being exported: its list of excluded
+// identifiers and its export filter script. With no document set every
+// answer is yes, so building a world for the player sees the whole scene.
+//
+// Identifiers are "/world/..." paths of JSON keys ("/world/body/name",
+// "/world/body/fixture/circle/radius"); a custom value is asked about by its
+// short name alone.
+
+#include <box2d/box2d.h>
+
+#include <string>
+
+class EditorDocument;
+class SceneCodecImage;
+class SceneCodecObject;
+
+// Set only for the length of one export write (ExportedJsonScope).
+extern EditorDocument* g_documentForExportedJson;
+// Whether the exclusion list applies; only with a document set.
+extern bool g_shouldExcludeSpecifiedProperties;
+
+// The exclusion list alone.
+bool shouldExport_general(std::string identifier);
+
+// The exclusion list, then the script's property function of the item's kind.
+bool shouldExportProperty_world(b2World* world, std::string identifier);
+bool shouldExportProperty_body(b2Body* body, std::string identifier);
+bool shouldExportProperty_fixture(b2Fixture* fixture, std::string identifier);
+bool shouldExportProperty_joint(b2Joint* joint, std::string identifier);
+bool shouldExportProperty_image(SceneCodecImage* image, std::string identifier);
+bool shouldExportProperty_object(SceneCodecObject* object, std::string identifier);
+
+// The script's item function of the item's kind alone; whole arrays are
+// switched off by their identifier through shouldExport_general.
+bool shouldExportItem(b2Body* body);
+bool shouldExportItem(b2Fixture* fixture);
+bool shouldExportItem(b2Joint* joint);
+bool shouldExportItem(SceneCodecImage* image);
+bool shouldExportItem(SceneCodecObject* object);
+
+// Images are written in ascending render order.
+bool compareSceneCodecImagesByRenderOrder_ascending(const SceneCodecImage* a, const SceneCodecImage* b);
+
+// Makes doc the exported document, with its exclusion list in force, until
+// the scope ends, however it ends; the globals are then cleared.
+class ExportedJsonScope
+{
+public:
+    explicit ExportedJsonScope(EditorDocument* doc);
+    ~ExportedJsonScope();
+    ExportedJsonScope(const ExportedJsonScope&) = delete;
+    ExportedJsonScope& operator=(const ExportedJsonScope&) = delete;
+};
+
+#endif

@@ -1,0 +1,202 @@
+#include "clipboardSupport.h"
+
+#include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaSampler.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// Two triangle bodies (IDs 5 and 6) joined by a revolute joint. A new scene
+// gives its first body ID 1, so neither ID is found there.
+struct JointedPair : ::testing::Test
+{
+    BackupsInTemporaryFolder backups;
+    Recording recording{true};
+    EditorDocument doc;
+    QUndoStack* stack = doc.getUndoStack();
+    MetaBody* a = triangleBody(doc, "left", 0, 5);
+    MetaBody* b = triangleBody(doc, "right", 3, 6);
+    MetaJoint* joint = doc.addJoint(-1, QString(R"({"type":"revolute","bodyA":5,"bodyB":6})"));
+
+    Json::Value copyOf(std::set<MetaItem*> bodies)
+    {
+        Json::Value value;
+        doc.createClipboardValueForCopy_Bodies(bodies, value);
+        return throughClipboardText(value);
+    }
+
+    MetaBody* otherBodyOf(MetaJoint* j, MetaBody* body) { return j->getBodyA() == body ? j->getBodyB() : j->getBodyA(); }
+};
+
+TEST_F(JointedPair, BothBodiesPastedAreJoinedToEachOtherInOneStep)
+{
+    ASSERT_TRUE(a && b && joint);
+    Json::Value value = copyOf(itemSet({a, b}));
+    ASSERT_EQ(2u, value["metabody"].size());
+    ASSERT_EQ(1u, value["metajoint"].size()); // met from both bodies, written once
+    const Json::Value& element = value["metajoint"][0];
+    // The copy indexes point at the bodies' positions in "metabody".
+    EXPECT_EQ(value["metabody"][element["bodyA-copy"].asInt()]["name"].asString(), "left");
+    EXPECT_EQ(value["metabody"][element["bodyB-copy"].asInt()]["name"].asString(), "right");
+    EXPECT_FALSE(value["metabody"][0].isMember("id"));
+
+    const int steps = stack->count();
+    const int before = recordedTexts(doc).size();
+    std::set<MetaItem*> result = pasteAsOneStep(doc, [&](std::set<MetaItem*>& r) {
+        doc.applyClipboardValueForCopy_Bodies(value, r, true);
+    });
+    ASSERT_EQ(steps + 1, stack->count());
+    // Undoing the step removes the joint before the bodies it hangs on.
+    auto* step = dynamic_cast<ScriptCommand*>(const_cast<QUndoCommand*>(stack->command(steps)->child(0)));
+    ASSERT_TRUE(step);
+    const QString undo = step->getUndoScript();
+    EXPECT_GE(undo.indexOf("getJoint("), 0) << undo.toStdString();
+    EXPECT_LT(undo.indexOf("getJoint("), undo.indexOf("getBody(")) << undo.toStdString();
+
+    // The result holds the new bodies only, and they are the body selection.
+    ASSERT_EQ(2u, result.size());
+    EXPECT_EQ(result, doc.getSelectedItems(MetaItem::MIT_BODY));
+    EXPECT_EQ(0u, result.count(a) + result.count(b));
+    EXPECT_EQ(2, doc.getJointCount());
+
+    MetaBody* newLeft = nullptr;
+    for (MetaItem* item : result) {
+        MetaBody* body = qobject_cast<MetaBody*>(item);
+        ASSERT_TRUE(body);
+        const unsigned long id = doc.getIDOfBody(body);
+        EXPECT_TRUE(id != 5 && id != 6) << id;
+        std::set<MetaItem*> joints;
+        ASSERT_EQ(1, doc.getMetaJointsForBody(body, joints));
+        MetaJoint* pasted = qobject_cast<MetaJoint*>(*joints.begin());
+        EXPECT_NE(joint, pasted);
+        EXPECT_EQ(1u, result.count(otherBodyOf(pasted, body)));
+        if (pasted->getBodyA() == body)
+            newLeft = body;
+    }
+    ASSERT_TRUE(newLeft);
+    EXPECT_EQ(QString("left"), doc.getNameOfBody(newLeft)); // copies bear the names
+
+    // The recorded add names its bodies by plain IDs.
+    const QStringList texts = recordedSince(doc, before);
+    const QStringList jointTexts = texts.filter("addJoint(");
+    ASSERT_EQ(1, jointTexts.size());
+    EXPECT_FALSE(jointTexts[0].contains("-copy")) << jointTexts[0].toStdString();
+    EXPECT_TRUE(jointTexts[0].contains(QString(R"("bodyA":%1)").arg(doc.getIDOfBody(newLeft))))
+        << jointTexts[0].toStdString();
+    EXPECT_FALSE(compactJsonText(value).contains("-copy")); // rewritten in place
+}
+
+TEST_F(JointedPair, OneBodyPastedIntoTheSameSceneJoinsTheOtherOldBody)
+{
+    // Both copied first: each paste adds a joint to the body not copied.
+    std::map<MetaBody*, Json::Value> values{{a, copyOf(itemSet({a}))}, {b, copyOf(itemSet({b}))}};
+    for (MetaBody* copied : {a, b}) {
+        SCOPED_TRACE(doc.getNameOfBody(copied).toStdString());
+        MetaBody* notCopied = copied == a ? b : a;
+        Json::Value& value = values[copied];
+        ASSERT_EQ(1u, value["metajoint"].size());
+        const Json::Value& element = value["metajoint"][0];
+        EXPECT_EQ(copied == a, element.isMember("bodyA-copy"));
+        EXPECT_EQ(copied == b, element.isMember("bodyB-copy"));
+
+        std::set<MetaItem*> result = pasteAsOneStep(doc, [&](std::set<MetaItem*>& r) {
+            doc.applyClipboardValueForCopy_Bodies(value, r, false);
+        });
+        ASSERT_EQ(1u, result.size());
+        MetaBody* pasted = qobject_cast<MetaBody*>(*result.begin());
+        std::set<MetaItem*> joints;
+        ASSERT_EQ(1, doc.getMetaJointsForBody(pasted, joints));
+        MetaJoint* newJoint = qobject_cast<MetaJoint*>(*joints.begin());
+        EXPECT_EQ(notCopied, otherBodyOf(newJoint, pasted));
+        EXPECT_EQ(copied == a, newJoint->getBodyA() == pasted); // keeps its side
+    }
+}
+
+TEST_F(JointedPair, OneBodyPastedIntoAnotherSceneGivesTheBodyAndAnErrorInsteadOfTheJoint)
+{
+    const struct {
+        bool copyA;
+        const char* error;
+    } cases[] = {
+        {true, "Could not find body B for joint (body id 6)"},
+        {false, "Could not find body A for joint (body id 5)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        Json::Value value = copyOf(itemSet({c.copyA ? a : b}));
+        EditorDocument other;
+        LogCapture log;
+        std::set<MetaItem*> result = pasteAsOneStep(other, [&](std::set<MetaItem*>& r) {
+            other.applyClipboardValueForCopy_Bodies(value, r, true);
+        });
+        EXPECT_EQ(1u, result.size());
+        EXPECT_EQ(1, other.getBodyCount());
+        std::set<MetaItem*> fixtures;
+        EXPECT_EQ(1, other.getMetaFixturesForBody(qobject_cast<MetaBody*>(*result.begin()), fixtures));
+        EXPECT_EQ(0, other.getJointCount());
+        EXPECT_TRUE(log.text().contains(c.error)) << log.text().toStdString();
+    }
+}
+
+TEST_F(JointedPair, ImagesAndSamplersFollowThePastedBody)
+{
+    ASSERT_TRUE(doc.addImage(-1, QString(R"({"file":"/nowhere/a.png","body":5})")));
+    ASSERT_TRUE(doc.addImage(-1, QString(R"({"file":"/nowhere/b.png","body":5})")));
+    ASSERT_TRUE(doc.addSampler(-1, QString(R"({"body":5})")));
+    ASSERT_TRUE(doc.addImage(-1, QString(R"({"file":"/nowhere/other.png","body":6})")));
+
+    Json::Value value = copyOf(itemSet({a}));
+    ASSERT_EQ(2u, value["metaimage"].size());
+    ASSERT_EQ(1u, value["metasampler"].size());
+    EXPECT_EQ(0, value["metaimage"][1]["body-copy"].asInt());
+
+    std::set<MetaItem*> result = pasteAsOneStep(doc, [&](std::set<MetaItem*>& r) {
+        doc.applyClipboardValueForCopy_Bodies(value, r, true);
+    });
+    ASSERT_EQ(1u, result.size()); // the attached items are not part of the result
+    MetaBody* pasted = qobject_cast<MetaBody*>(*result.begin());
+    std::set<MetaItem*> images, samplers, oldImages, oldSamplers;
+    EXPECT_EQ(2, doc.getMetaImagesForBody(pasted, images));
+    EXPECT_EQ(1, doc.getMetaSamplersForBody(pasted, samplers));
+    EXPECT_EQ(2, doc.getMetaImagesForBody(a, oldImages));
+    EXPECT_EQ(1, doc.getMetaSamplersForBody(a, oldSamplers));
+    for (MetaItem* item : images)
+        EXPECT_EQ(pasted, qobject_cast<MetaImage*>(item)->getBody());
+    EXPECT_EQ(pasted, qobject_cast<MetaSampler*>(*samplers.begin())->getBody());
+    EXPECT_EQ(5, doc.getImageCount());
+}
+
+TEST_F(JointedPair, FixturesAreWrittenInAscendingIdWithoutIds)
+{
+    Recording off(false);
+    MetaBody* body = doc.addBody(-1, QString("{}"));
+    for (int id : {9, 4, 7}) {
+        ASSERT_TRUE(doc.body_addFixture(body, id, QString(R"({"name":"f%1"})").arg(id)));
+    }
+    Json::Value value;
+    doc.createClipboardValueForCopy_Bodies(itemSet({body}), value);
+    const Json::Value& fixtures = value["metabody"][0]["fixture"];
+    ASSERT_EQ(3u, fixtures.size());
+    EXPECT_EQ("f4", fixtures[0]["name"].asString());
+    EXPECT_EQ("f7", fixtures[1]["name"].asString());
+    EXPECT_EQ("f9", fixtures[2]["name"].asString());
+    for (const Json::Value& fixture : fixtures)
+        EXPECT_FALSE(fixture.isMember("id"));
+}
+
+TEST_F(JointedPair, WithoutTheSelectFlagTheSelectionStays)
+{
+    selectBodies(doc, itemSet({a}));
+    Json::Value value = copyOf(itemSet({a, b}));
+    std::set<MetaItem*> result;
+    doc.applyClipboardValueForCopy_Bodies(value, result, false);
+    EXPECT_EQ(2u, result.size());
+    EXPECT_EQ(itemSet({a}), doc.getSelectedItems(MetaItem::MIT_BODY));
+}
+
+} // namespace
