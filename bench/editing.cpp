@@ -8,7 +8,8 @@
 //   in a b2World;
 // - a rebuild (reconstructB2Fixtures) of N concave twenty-vertex fixtures,
 //   N = 250 and 1,000; baseline: creating the polygons the rebuild produced
-//   directly in a fresh b2World;
+//   directly in a fresh b2World; then 250 fixtures rebuilt 40 more times,
+//   the last pass against the second (a long session must not slow down);
 // - getFixturesInAABB over 500, 2,000 and 10,000 fixtures, with 1,000 small
 //   boxes and 10 boxes over the whole scene; baseline: b2World::QueryAABB on
 //   the same world and boxes, collecting the b2Fixtures into a set.
@@ -19,6 +20,7 @@
 #include "document/ScriptCommand.h"
 #include "document/jsonText.h"
 #include "items/MetaBody.h"
+#include "items/MetaFixture.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -194,6 +196,28 @@ RebuildTimes rebuildRun(int n)
     return t;
 }
 
+// The same fixtures rebuilt pass after pass, as a long editing session does:
+// the last pass should cost what the second did.
+void repeatedRebuildRun(int n, int passes)
+{
+    EditorDocument doc;
+    g_enableCommandRecording = false;
+    for (int i = 0; i < n; i++)
+        doc.addBody(-1, starBodyJson(i));
+    doc.reconstructB2Fixtures();
+    double second = 0, last = 0;
+    for (int pass = 0; pass < passes; pass++) {
+        for (MetaFixture* fixture : doc.getMetaFixtures())
+            doc.queueFixtureForReconstruction(fixture);
+        const auto start = Clock::now();
+        doc.reconstructB2Fixtures();
+        (pass == 0 ? second : last) = msSince(start);
+    }
+    g_enableCommandRecording = true;
+    std::printf("N=%5d rebuilt %d more times: second pass %8.2f ms, last pass %8.2f ms (x%.1f)\n", n, passes,
+                second, last, last / second);
+}
+
 class CollectFixtures : public b2QueryCallback
 {
 public:
@@ -294,6 +318,7 @@ int main(int argc, char** argv)
     }
     std::printf("growth 250 -> 1,000 (linear is about 4): rebuild x%.1f, b2World alone x%.1f\n",
                 r[1].rebuild / r[0].rebuild, r[1].baseline / r[0].baseline);
+    repeatedRebuildRun(250, 40);
 
     const int querySizes[3] = {500, 2000, 10000};
     QueryTimes q[3];

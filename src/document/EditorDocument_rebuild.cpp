@@ -16,6 +16,16 @@
 
 bool g_doFixtureReconstructionInMainThread = false;
 
+namespace {
+// The editing world is never simulated, so it keeps no contacts.
+class NoContacts : public b2ContactFilter
+{
+public:
+    bool ShouldCollide(b2Fixture*, b2Fixture*) override { return false; }
+};
+NoContacts s_noContacts;
+} // namespace
+
 QMutex EditorDocument::m_oneOffScriptMutex;
 
 void EditorDocument::reconstructB2Fixtures()
@@ -80,6 +90,14 @@ void EditorDocument::reconstructB2Fixtures_impl()
             m_b2FixtureToMetaFixture[f] = fixture;
     }
     m_fixturesToReconstruct.clear();
+    // The broad phase forgets the proxies it buffered for pairing only when
+    // its world steps, and the editing world never steps: every later destroy
+    // would search every piece ever made. A step of no time looks for pairs
+    // (so empties the buffer), makes no contacts and moves nothing.
+    if (m_world) {
+        m_world->SetContactFilter(&s_noContacts);
+        m_world->Step(0, 0, 0);
+    }
 }
 
 void EditorDocument::setAllMetaImageVertsDirty()

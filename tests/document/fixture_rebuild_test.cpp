@@ -154,6 +154,12 @@ void expectEveryPieceMapsBack(FixtureScene& scene)
     EXPECT_GT(pieces, 0);
 }
 
+// The i-th star of a slow scene, on a grid so that no two overlap.
+Outline slowStar(int i)
+{
+    return star(b2Vec2(float(i % 32) * 7, float(i / 32) * 7), 24);
+}
+
 // Enough stars for one pass to take about `ms` here, measured once per run,
 // so the timed cases hold on fast and slow machines alike.
 int starsForPassOf(qint64 ms)
@@ -168,7 +174,7 @@ int starsForPassOf(qint64 ms)
     int n = 16;
     for (;;) {
         while ((int)all.size() < n)
-            all.push_back(addFixture(scene, star(b2Vec2(float(all.size() % 7), 0), 24)));
+            all.push_back(addFixture(scene, slowStar((int)all.size())));
         for (MetaFixture* f : all)
             scene.doc.queueFixtureForReconstruction(f);
         QElapsedTimer clock;
@@ -189,7 +195,7 @@ void fillSlowScene(FixtureScene& scene)
 {
     const int stars = starsForPassOf(1500);
     for (int i = 0; i < stars; i++)
-        addFixture(scene, star(b2Vec2(float(i % 7), 0), 24));
+        addFixture(scene, slowStar(i));
     addFixture(scene, s_crossed);
 }
 

@@ -20,8 +20,9 @@ void keepGlDriverLoaded()
 }
 
 // Documents write their logs and backups beside their scene, or in the
-// current folder when untitled; a fresh folder per test program keeps programs
-// running in parallel (and earlier runs) out of each other's files. Child
+// current folder when untitled; a fresh folder per test program, holding its
+// settings as well, keeps programs running in parallel (and earlier runs) out
+// of each other's files. Child
 // processes (death tests re-run the program) share their parent's folder.
 void enterFreshWorkingFolder()
 {
@@ -31,8 +32,11 @@ void enterFreshWorkingFolder()
         return;
     }
     static QTemporaryDir s_folder(QDir::current().filePath(QStringLiteral("run-XXXXXX")));
-    if (s_folder.isValid() && QDir::setCurrent(s_folder.path()))
+    if (s_folder.isValid() && QDir::setCurrent(s_folder.path())) {
         qputenv(s_variable, QFile::encodeName(s_folder.path()));
+        // Settings too: main windows store their geometry when they close.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(s_folder.filePath(QStringLiteral("config"))));
+    }
 }
 
 void setUpTestProcess()
