@@ -1220,6 +1220,11 @@ public:
     // ---- exported properties (end)
 
 private:
+    // What both constructors set: owner is the root document of a sub-scene,
+    // world the editing world (null until a file is read).
+    EditorDocument(EditorDocument* owner, b2World* world);
+    // Export options and full-path flags as a new scene has them: from the preferences.
+    void setOptionsFromPreferences();
     void deleteAllItems();
 
     static int s_untitledNameCounter;
@@ -1282,9 +1287,12 @@ private:
     std::map<_editMethod, b2Vec2> m_selectionCenter;
 
     b2Vec2 m_cursor = b2Vec2(0, 0);
-    float m_stepsPerSecond = 60;
-    int m_positionIterations = 3;
-    int m_velocityIterations = 8;
+    static constexpr float s_newStepsPerSecond = 60;
+    static constexpr int s_newPositionIterations = 3;
+    static constexpr int s_newVelocityIterations = 8;
+    float m_stepsPerSecond = s_newStepsPerSecond;
+    int m_positionIterations = s_newPositionIterations;
+    int m_velocityIterations = s_newVelocityIterations;
     bool m_renderingMatchingFilterFixtures = false;
     bool m_renderingDensityRelativeFixtures = false;
     std::vector<SystemHookProcessStep> m_afterExportSystemHooks;

@@ -26,13 +26,9 @@ QString addressText(const void* p)
 }
 } // namespace
 
-EditorDocument::EditorDocument()
-    : m_world(new b2World(b2Vec2(0, -10))),
-      m_owningDocument(nullptr),
-      m_saveFullPathForImages(g_saveFullPathForImages),
-      m_saveFullPathForObjects(g_saveFullPathForObjects),
-      m_saveFullPathForSamplerOutput(g_saveFullPathForSamplerOutput),
-      m_useHumanReadableFloats(g_useHumanReadableFloats),
+EditorDocument::EditorDocument(EditorDocument* owner, b2World* world)
+    : m_world(world),
+      m_owningDocument(owner),
       m_undoStack(new QUndoStack()),
       m_metaworld(new MetaWorld()),
       m_bodies(g_bodyKindTexts),
@@ -41,14 +37,27 @@ EditorDocument::EditorDocument()
       m_images(g_imageKindTexts),
       m_samplers(g_samplerKindTexts),
       m_objects(g_objectKindTexts),
-      m_untitledNumber(-1),
-      m_exportOptions{g_saveImagePathsRelativeToKELPFile, g_saveObjectPathsRelativeToKELPFile,
-                      g_saveSamplerOutputPathsRelativeToKELPFile, g_useGsonFormat, g_usePrettyPrint,
-                      g_compactCommonFloats, g_compactZeroVecs}
+      m_untitledNumber(-1)
+{
+    setOptionsFromPreferences();
+    setSelectionDirty(EM_BODY);
+}
+
+void EditorDocument::setOptionsFromPreferences()
+{
+    m_saveFullPathForImages = g_saveFullPathForImages;
+    m_saveFullPathForObjects = g_saveFullPathForObjects;
+    m_saveFullPathForSamplerOutput = g_saveFullPathForSamplerOutput;
+    m_useHumanReadableFloats = g_useHumanReadableFloats;
+    m_exportOptions = ExportOptions{g_saveImagePathsRelativeToKELPFile, g_saveObjectPathsRelativeToKELPFile,
+                                    g_saveSamplerOutputPathsRelativeToKELPFile, g_useGsonFormat, g_usePrettyPrint,
+                                    g_compactCommonFloats, g_compactZeroVecs};
+}
+
+EditorDocument::EditorDocument() : EditorDocument(nullptr, new b2World(b2Vec2(0, -10)))
 {
     g_log.log(LL_DEBUG, QStringLiteral("Constructing EditorDocument ") + addressText(this));
     g_log.log(LL_INFO, QObject::tr("Created new document"));
-    setSelectionDirty(EM_BODY);
     // The first use of the name: an untitled scene takes its number here.
     rotateScriptLog();
 }

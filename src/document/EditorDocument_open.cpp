@@ -67,29 +67,10 @@ void loadCustomPropertiesForItemFromSceneCodec(SceneCodec* codec, void* key, Met
 }
 } // namespace
 
-EditorDocument::EditorDocument(QString filename, EditorDocument* owner)
-    : m_world(nullptr),
-      m_owningDocument(owner),
-      m_saveFullPathForImages(g_saveFullPathForImages),
-      m_saveFullPathForObjects(g_saveFullPathForObjects),
-      m_saveFullPathForSamplerOutput(g_saveFullPathForSamplerOutput),
-      m_useHumanReadableFloats(g_useHumanReadableFloats),
-      m_undoStack(new QUndoStack()),
-      m_metaworld(new MetaWorld()),
-      m_bodies(g_bodyKindTexts),
-      m_fixtures(g_fixtureKindTexts),
-      m_joints(g_jointKindTexts),
-      m_images(g_imageKindTexts),
-      m_samplers(g_samplerKindTexts),
-      m_objects(g_objectKindTexts),
-      m_untitledNumber(-1),
-      m_exportOptions{g_saveImagePathsRelativeToKELPFile, g_saveObjectPathsRelativeToKELPFile,
-                      g_saveSamplerOutputPathsRelativeToKELPFile, g_useGsonFormat, g_usePrettyPrint,
-                      g_compactCommonFloats, g_compactZeroVecs}
+EditorDocument::EditorDocument(QString filename, EditorDocument* owner) : EditorDocument(owner, nullptr)
 {
     if (!g_nonInteractive)
         g_log.log(LL_DEBUG, QStringLiteral("Constructing EditorDocument ") + addressText(this));
-    setSelectionDirty(EM_BODY);
     m_filename = filename;
     const bool opened = open();
     if (opened && statusMessagesWanted())

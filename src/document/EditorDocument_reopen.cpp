@@ -120,18 +120,12 @@ bool EditorDocument::reopen()
     clearCustomValues(m_metaworld);
     m_collisionBitplaneNames.clear();
     m_afterExportSystemHooks.clear();
-    m_useHumanReadableFloats = g_useHumanReadableFloats;
-    m_saveFullPathForImages = g_saveFullPathForImages;
-    m_saveFullPathForObjects = g_saveFullPathForObjects;
-    m_saveFullPathForSamplerOutput = g_saveFullPathForSamplerOutput;
-    m_exportOptions = ExportOptions{g_saveImagePathsRelativeToKELPFile, g_saveObjectPathsRelativeToKELPFile,
-                                    g_saveSamplerOutputPathsRelativeToKELPFile, g_useGsonFormat, g_usePrettyPrint,
-                                    g_compactCommonFloats, g_compactZeroVecs};
+    setOptionsFromPreferences();
     m_sceneFiles.optionTexts.clear();
     clearExportedPropertyStatuses();
-    m_stepsPerSecond = 60;
-    m_velocityIterations = 8;
-    m_positionIterations = 3;
+    m_stepsPerSecond = s_newStepsPerSecond;
+    m_velocityIterations = s_newVelocityIterations;
+    m_positionIterations = s_newPositionIterations;
     // The reader puts the script back when the user keeps it.
     m_sceneFiles.scriptTextBeforeReopen = getScriptText();
     setScriptText(QString());
