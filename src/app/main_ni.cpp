@@ -7,6 +7,7 @@
 #include "items/MetaObject.h"
 #include "serialization/sceneFiles.h"
 
+#include <angelscript.h>
 #include <box2d/box2d.h>
 
 #include <QCoreApplication>
@@ -134,7 +135,7 @@ void showVersion(bool requested)
     logInfo(QStringLiteral("Built on %1").arg(QStringLiteral(__DATE__ " " __TIME__)), requested);
     logInfo(tr("Using Box2D %1.%2.%3").arg(b2_version.major).arg(b2_version.minor).arg(b2_version.revision),
             requested);
-    logInfo(tr("Using Angelscript %1").arg(QStringLiteral("2.31.2")), requested);
+    logInfo(tr("Using Angelscript %1").arg(QStringLiteral(ANGELSCRIPT_VERSION_STRING)), requested);
 }
 
 void reportOptions(const QStringList& args, const Options& options)

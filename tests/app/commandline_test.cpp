@@ -1,3 +1,4 @@
+#include <angelscript.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -104,7 +105,9 @@ TEST_F(CommandLine, HelpAndVersion)
     EXPECT_EQ(0, version.exitCode);
     EXPECT_TRUE(version.out.contains("INFO   : K.E.L.P editor ")) << version.out.toStdString();
     EXPECT_TRUE(version.out.contains("Using Box2D 2.4.1"));
-    EXPECT_TRUE(version.out.contains("Using Angelscript 2.31.2"));
+    // The library actually linked, not the one the banner once named.
+    EXPECT_TRUE(version.out.contains("Using Angelscript " ANGELSCRIPT_VERSION_STRING));
+    EXPECT_FALSE(version.out.contains("2.31.2"));
     EXPECT_FALSE(version.out.contains("Usage:"));
     EXPECT_FALSE(version.err.contains("not found")) << "nothing is opened after -V";
 
