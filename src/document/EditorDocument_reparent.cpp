@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include <cassert>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -202,12 +203,9 @@ bool EditorDocument::setBodyOfJoints(std::set<MetaItem*>& joints, MetaBody* body
     if (joints.empty())
         return false;
     const QString side = which == 1 ? QStringLiteral("A") : QStringLiteral("B");
-    NestedMacro macro(m_undoStack,
-                      QObject::tr("set body %1 of %2 %3")
-                          .arg(side)
-                          .arg(joints.size())
-                          .arg(joints.size() == 1 ? QObject::tr("joint") : QObject::tr("joints")),
-                      g_enableCommandRecording);
+    // Opened with the first change: a declined switch or a body already in
+    // place must not leave an empty step, which would wipe the redo history.
+    std::optional<NestedMacro> macro;
     for (MetaItem* item : joints) {
         MetaJoint* joint = qobject_cast<MetaJoint*>(item);
         if (!joint) {
@@ -239,6 +237,13 @@ bool EditorDocument::setBodyOfJoints(std::set<MetaItem*>& joints, MetaBody* body
             g_log.log(LL_WARNING, QStringLiteral("Could not find id for new body being set in joint"));
             continue;
         }
+        if (!macro)
+            macro.emplace(m_undoStack,
+                          QObject::tr("set body %1 of %2 %3")
+                              .arg(side)
+                              .arg(joints.size())
+                              .arg(joints.size() == 1 ? QObject::tr("joint") : QObject::tr("joints")),
+                          g_enableCommandRecording);
         if (!rebuildJointOnBodies(this, joint, body, which, switchBodies))
             continue;
         pushJointBodyCommand(this, joint, which, oldId, newId);

@@ -296,12 +296,13 @@ TEST(Reparenting, AJointIsRemadeOnItsNewBodyAndUndoPutsItBack)
     EXPECT_EQ(std::set<MetaItem*>{joint}, scene.jointsOn(scene.ground));
     EXPECT_TRUE(scene.jointsOn(scene.other).empty());
 
-    // The body it already has: nothing is made again, nothing recorded.
+    // The body it already has: nothing is made again, no step recorded.
     b2Joint* live = joint->getB2Joint();
+    const int steps = scene.steps();
     EXPECT_FALSE(scene.doc.joint_setBody(joint, 1, 1));
     EXPECT_TRUE(scene.doc.setBodyAOfJoints(one, scene.ground));
     EXPECT_EQ(live, joint->getB2Joint());
-    EXPECT_EQ(nullptr, scene.command(scene.steps() - 1));
+    EXPECT_EQ(steps, scene.steps());
     EXPECT_TRUE(replay.unknown.isEmpty());
 }
 
@@ -327,8 +328,8 @@ TEST(Reparenting, GivingBothSidesOneBodySwitchesThemOnlyAfterYes)
         EXPECT_TRUE(scene.doc.setBodyAOfJoints(one, scene.wheel));
         EXPECT_EQ(QStringList{"hinge"}, SwitchAnswer::s_asked);
         EXPECT_EQ(scene.ground, joint->getBodyA());
-        for (int i = 0; i < scene.steps(); i++)
-            EXPECT_EQ(nullptr, scene.command(i));
+        // Declining leaves no step, so the redo history survives.
+        EXPECT_EQ(0, scene.steps());
     }
 
     SwitchAnswer yes(true);

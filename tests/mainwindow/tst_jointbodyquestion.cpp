@@ -99,8 +99,7 @@ private slots:
         QCOMPARE(joint->getBodyA(), yes ? wheel : ground);
         QCOMPARE(joint->getBodyB(), yes ? ground : wheel);
         QCOMPARE(joint->getB2Joint()->GetBodyA(), (yes ? wheel : ground)->getB2Body());
-        if (yes)
-            QCOMPARE(doc.getUndoStack()->count(), steps + 1);
+        QCOMPARE(doc.getUndoStack()->count(), steps + (yes ? 1 : 0));
     }
 
 private:
