@@ -22,6 +22,7 @@
 
 namespace AngelScript {
 class asIScriptEngine;
+class asIScriptFunction;
 }
 
 class MetaItem;
@@ -1204,15 +1205,21 @@ private:
     };
     ExportedProperties m_exportedProperties;
 
-    // The functions of the scene's export filter script, one per question;
-    // none until the script host loads them.
+    // The functions of the scene's export filter script, one per question,
+    // null when the script does not define it; none until the script host
+    // loads them with the script and calls them.
     struct ExportFilterScript {
-        ExportFilterScript();
-        ExportFilterScript(const ExportFilterScript&) = delete;
-        ExportFilterScript& operator=(const ExportFilterScript&) = delete;
-        ~ExportFilterScript();
-        struct Functions;
-        Functions* functions;
+        AngelScript::asIScriptFunction* bodyItem = nullptr;
+        AngelScript::asIScriptFunction* fixtureItem = nullptr;
+        AngelScript::asIScriptFunction* jointItem = nullptr;
+        AngelScript::asIScriptFunction* imageItem = nullptr;
+        AngelScript::asIScriptFunction* objectItem = nullptr;
+        AngelScript::asIScriptFunction* worldProperty = nullptr;
+        AngelScript::asIScriptFunction* bodyProperty = nullptr;
+        AngelScript::asIScriptFunction* fixtureProperty = nullptr;
+        AngelScript::asIScriptFunction* jointProperty = nullptr;
+        AngelScript::asIScriptFunction* imageProperty = nullptr;
+        AngelScript::asIScriptFunction* objectProperty = nullptr;
     };
     ExportFilterScript m_exportFilterScript;
 

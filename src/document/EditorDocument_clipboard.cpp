@@ -28,6 +28,21 @@ void writeItems(EditorDocument* doc, const std::set<MetaItem*>& items, const cha
     }
 }
 
+// Images and samplers of copied bodies: each element names its body by the
+// body's index among the copied ones.
+template <typename Item, typename IndexOf>
+void writeAttachedItems(EditorDocument* doc, const std::set<MetaItem*>& items, IndexOf indexOf, const char* member,
+                        Json::Value& value)
+{
+    for (MetaItem* any : items) {
+        Item* item = qobject_cast<Item*>(any);
+        assert(item && indexOf(item->getBody()) >= 0);
+        Json::Value element = item->writeToClipboardJsonValues(doc);
+        element["body-copy"] = indexOf(item->getBody());
+        value[member].append(element);
+    }
+}
+
 // Pasting: the member's array, or null when there is none to read. The value
 // is clipboard text from anywhere, and JsonCpp throws on any access of the
 // wrong type, so every level is checked before it is indexed.
@@ -144,20 +159,8 @@ void EditorDocument::createClipboardValueForCopy_Bodies(const std::set<MetaItem*
             element["bodyB-copy"] = b;
         value["metajoint"].append(element);
     }
-    for (MetaItem* item : images) {
-        MetaImage* image = qobject_cast<MetaImage*>(item);
-        assert(image && indexOf(image->getBody()) >= 0);
-        Json::Value element = image->writeToClipboardJsonValues(this);
-        element["body-copy"] = indexOf(image->getBody());
-        value["metaimage"].append(element);
-    }
-    for (MetaItem* item : samplers) {
-        MetaSampler* sampler = qobject_cast<MetaSampler*>(item);
-        assert(sampler && indexOf(sampler->getBody()) >= 0);
-        Json::Value element = sampler->writeToClipboardJsonValues(this);
-        element["body-copy"] = indexOf(sampler->getBody());
-        value["metasampler"].append(element);
-    }
+    writeAttachedItems<MetaImage>(this, images, indexOf, "metaimage", value);
+    writeAttachedItems<MetaSampler>(this, samplers, indexOf, "metasampler", value);
 }
 
 void EditorDocument::createClipboardValueForCopy_Fixtures(const std::set<MetaItem*>& items, Json::Value& value)

@@ -16,10 +16,11 @@ namespace {
 
 // Box2D query callbacks: every reported engine fixture that belongs to a
 // fixture item goes into the set; the query is never cut short.
-class GenericQueryCallback : public b2QueryCallback
+template <typename Item>
+class FixtureItemQuery : public b2QueryCallback
 {
 public:
-    GenericQueryCallback(EditorDocument* doc, std::set<MetaFixture*>* out) : m_doc(doc), m_out(out) {}
+    FixtureItemQuery(EditorDocument* doc, std::set<Item*>* out) : m_doc(doc), m_out(out) {}
     bool ReportFixture(b2Fixture* fixture) override
     {
         if (MetaFixture* item = m_doc->getMetaFixtureForb2Fixture(fixture))
@@ -29,24 +30,10 @@ public:
 
 private:
     EditorDocument* m_doc;
-    std::set<MetaFixture*>* m_out;
+    std::set<Item*>* m_out;
 };
-
-class GenericQueryCallback_item : public b2QueryCallback
-{
-public:
-    GenericQueryCallback_item(EditorDocument* doc, std::set<MetaItem*>* out) : m_doc(doc), m_out(out) {}
-    bool ReportFixture(b2Fixture* fixture) override
-    {
-        if (MetaFixture* item = m_doc->getMetaFixtureForb2Fixture(fixture))
-            m_out->insert(item);
-        return true;
-    }
-
-private:
-    EditorDocument* m_doc;
-    std::set<MetaItem*>* m_out;
-};
+using GenericQueryCallback = FixtureItemQuery<MetaFixture>;
+using GenericQueryCallback_item = FixtureItemQuery<MetaItem>;
 
 b2AABB emptyBox()
 {
@@ -67,13 +54,6 @@ bool grow(b2AABB& box, const b2AABB& part)
     return true;
 }
 
-// The rule of b2TestOverlap, so that touching boxes overlap.
-bool overlaps(const b2AABB& a, const b2AABB& b)
-{
-    return !(a.lowerBound.x - b.upperBound.x > 0 || a.lowerBound.y - b.upperBound.y > 0
-             || b.lowerBound.x - a.upperBound.x > 0 || b.lowerBound.y - a.upperBound.y > 0);
-}
-
 template <typename T, typename U>
 void add(std::vector<T*>& out, U* item)
 {
@@ -92,7 +72,8 @@ int boxedItemsInAABB(const Items& items, const b2AABB& box, Out& out, bool refre
     for (auto* item : items) {
         if (refresh)
             item->updateVerts();
-        if (overlaps(item->getAABB(), box))
+        // Touching boxes overlap.
+        if (b2TestOverlap(item->getAABB(), box))
             add(out, item);
     }
     return (int)out.size();
@@ -137,6 +118,20 @@ void invalidFixturesInAABB(const std::set<MetaFixture*>& invalid, const b2AABB& 
             }
         }
     }
+}
+
+// Stage one by outline edges, stage two through the engine's broad phase,
+// whose fattened boxes may report fixtures near the box.
+template <typename Callback, typename Item>
+int fixturesInAABB(EditorDocument* doc, b2World* world, const std::set<MetaFixture*>& invalid, const b2AABB& box,
+                   std::set<Item*>& out)
+{
+    invalidFixturesInAABB(invalid, box, out);
+    if (world) {
+        Callback callback(doc, &out);
+        world->QueryAABB(&callback, box);
+    }
+    return (int)out.size();
 }
 
 } // namespace
@@ -202,22 +197,12 @@ int EditorDocument::getBodiesInAABB(b2AABB box, std::set<MetaBody*>& out, float 
 
 int EditorDocument::getFixturesInAABB(b2AABB box, std::set<MetaItem*>& out)
 {
-    invalidFixturesInAABB(m_invalidFixtures, box, out);
-    if (m_world) {
-        GenericQueryCallback_item callback(this, &out);
-        m_world->QueryAABB(&callback, box);
-    }
-    return (int)out.size();
+    return fixturesInAABB<GenericQueryCallback_item>(this, m_world, m_invalidFixtures, box, out);
 }
 
 int EditorDocument::getFixturesInAABB(b2AABB box, std::set<MetaFixture*>& out)
 {
-    invalidFixturesInAABB(m_invalidFixtures, box, out);
-    if (m_world) {
-        GenericQueryCallback callback(this, &out);
-        m_world->QueryAABB(&callback, box);
-    }
-    return (int)out.size();
+    return fixturesInAABB<GenericQueryCallback>(this, m_world, m_invalidFixtures, box, out);
 }
 
 int EditorDocument::getJointsInAABB(b2AABB, std::set<MetaItem*>& out, float)
