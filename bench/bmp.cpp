@@ -1,6 +1,6 @@
 // Decoding a large 24-bit BMP with our reader against QImage's reader of the
 // same file, in the same run.
-#include "items/CBitmap.h"
+#include "geometry/CBitmap.h"
 
 #include <QFile>
 #include <QCoreApplication>

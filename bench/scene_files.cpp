@@ -15,7 +15,7 @@
 
 #include "app/Log.h"
 #include "app/Settings.h"
-#include "app/main_ni.h"
+#include "app/process.h"
 #include "document/EditorDocument.h"
 #include "items/MetaObject.h"
 #include "items/ObjectManager.h"

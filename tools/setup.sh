@@ -11,7 +11,7 @@ KELP_PACKAGES="cmake ninja-build g++ ccache patch dpkg-dev debian-archive-keyrin
  qtbase5-dev libqt5opengl5-dev qttools5-dev qttools5-dev-tools
  libjsoncpp-dev angelscript-dev libcgal-dev libgl1-mesa-dev libglu1-mesa-dev
  libgtest-dev libgmock-dev libbenchmark-dev
- xvfb xauth libgl1-mesa-dri fonts-dejavu-core"
+ xvfb xauth libgl1-mesa-dri fonts-dejavu-core python3"
 
 kelp_install_packages() {
     local missing="" p

@@ -1,11 +1,11 @@
 #include "app/Log.h"
 
 #include "app/Settings.h"
-#include "app/main_ni.h"
-#include "mainwindow/MainWindow.h"
+#include "app/process.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -106,8 +106,11 @@ void Log::write(int level, const char* text)
         }
     }
 
-    if (g_mainWindow)
-        g_mainWindow->log(level, time, const_cast<char*>(text), g_logOutputArea);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_sinksMutex);
+        for (LogSink* sink : m_sinks)
+            sink->logMessage(level, time, text, g_logOutputArea);
+    }
 
     if (g_nonInteractive) {
         FILE* stream = nullptr;
@@ -131,4 +134,17 @@ void Log::setFile(std::string name, bool append)
     if (FILE* file = std::fopen(m_fileName.c_str(), "w"))
         std::fclose(file);
     log(LL_INFO, QCoreApplication::translate("Log", "Started log"));
+}
+
+void Log::addSink(LogSink* sink)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_sinksMutex);
+    if (std::find(m_sinks.begin(), m_sinks.end(), sink) == m_sinks.end())
+        m_sinks.push_back(sink);
+}
+
+void Log::removeSink(LogSink* sink)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_sinksMutex);
+    m_sinks.erase(std::remove(m_sinks.begin(), m_sinks.end(), sink), m_sinks.end());
 }

@@ -4,7 +4,9 @@
 #include <QString>
 
 #include <cstdarg>
+#include <mutex>
 #include <string>
+#include <vector>
 
 // Message levels; plain ints so any value can be logged (unknown ones get an empty label).
 enum LogLevel {
@@ -25,9 +27,19 @@ enum _logOutputArea {
 };
 extern _logOutputArea g_logOutputArea;
 
+// Where passing messages go besides the log file and the standard streams:
+// the main window's panels. Called on the thread that logs, with the time
+// ("%H:%M:%S") and the area of g_logOutputArea.
+class LogSink
+{
+public:
+    virtual ~LogSink() = default;
+    virtual void logMessage(int level, const std::string& time, const char* text, _logOutputArea area) = 0;
+};
+
 // The program's message log. Each passing message is appended to the log file
-// (opened and closed per message, so nothing is held back), handed to the main
-// window, and echoed to the standard streams in the command-line mode.
+// (opened and closed per message, so nothing is held back), handed to every
+// sink, and echoed to the standard streams in the command-line mode.
 class Log
 {
 public:
@@ -44,6 +56,11 @@ public:
 
     void setFile(std::string name, bool append);
 
+    // A sink receives every passing message until it is removed; removing
+    // waits for a message being handed to it on another thread.
+    void addSink(LogSink* sink);
+    void removeSink(LogSink* sink);
+
     int m_minLevel;
 
 private:
@@ -51,6 +68,8 @@ private:
     void write(int level, const char* text);
 
     std::string m_fileName;
+    std::recursive_mutex m_sinksMutex;
+    std::vector<LogSink*> m_sinks;
 };
 
 extern Log g_log;

@@ -2,6 +2,7 @@
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/main_ni.h"
+#include "app/process.h"
 #include "app/startup.h"
 #include "mainwindow/MainWindow.h"
 

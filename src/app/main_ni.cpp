@@ -1,4 +1,5 @@
 #include "app/main_ni.h"
+#include "app/process.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -16,9 +17,6 @@
 
 #include <memory>
 
-bool g_nonInteractive = false;
-bool g_niVerbose = false;
-bool g_niQuiet = false;
 
 namespace {
 QString tr(const char* text)

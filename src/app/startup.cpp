@@ -1,3 +1,4 @@
+#include "app/process.h"
 #include "app/startup.h"
 
 #include "app/Log.h"
@@ -24,9 +25,6 @@
 
 using namespace AngelScript;
 
-QThread* g_mainThread = nullptr;
-QMutex* g_textAreaMutex = nullptr;
-QMutex* g_currentScriptContextDocumentMutex = nullptr;
 
 namespace {
 QString tr(const char* text)

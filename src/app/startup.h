@@ -7,13 +7,6 @@ class MainWindow;
 class QMutex;
 class QThread;
 
-// Process-wide objects of the interactive mode. All stay null in the
-// command-line mode, and the two mutexes also until the start-up has made them;
-// code that uses them tests for null first.
-extern QThread* g_mainThread;
-extern QMutex* g_textAreaMutex;                      // recursive
-extern QMutex* g_currentScriptContextDocumentMutex; // recursive
-
 // The steps of main, in the order main runs them.
 
 // Fresh log file "kelp.log" at DEBUG, settings read and written back, and the

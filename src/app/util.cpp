@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cmath>
+
 QString getUnknownString() { return QObject::tr("unknown"); }
 QString getBackupsFolderString() { return QStringLiteral("backups"); }
 QString getUntitledString(int n) { return QObject::tr("untitled%1").arg(n); }
@@ -121,4 +123,20 @@ bool scriptContainsMainFunction(QString script)
     // A local object: the script host calls this from worker threads.
     const QRegularExpression mainFunction(QStringLiteral("\\b(void)\\s+(main)\\s*\\(\\s*\\)"));
     return mainFunction.match(script).hasMatch();
+}
+
+bool parseVectorValueText(const QString& text, b2Vec2& value)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return false;
+    bool okX = false;
+    bool okY = false;
+    const float x = parts[0].toFloat(&okX);
+    const float y = parts[1].toFloat(&okY);
+    // "nan" and "inf" convert too, but no position can use them.
+    if (!okX || !okY || !std::isfinite(x) || !std::isfinite(y))
+        return false;
+    value.Set(x, y);
+    return true;
 }

@@ -57,11 +57,6 @@ QString getReadableObjectFormatsString();
 // "x, y": exactly two comma-separated finite numbers.
 bool parseVectorValueText(const QString& text, b2Vec2& value);
 
-void showInvalidVectorValueMsgBox();
-// Asks until two numbers are entered (true, location set) or the user cancels
-// (false, location unchanged).
-bool getLocationFromDialog(QString explanation, QString initialText, b2Vec2& location);
-
 bool scriptContainsMainFunction(QString script);
 
 #endif

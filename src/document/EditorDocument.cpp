@@ -1,7 +1,7 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
-#include "app/main_ni.h"
+#include "app/process.h"
 
 #include <angelscript.h>
 #include <angelscript/scriptarray.h>

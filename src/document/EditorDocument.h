@@ -625,11 +625,6 @@ public:
     // command. Values the engine or an undo text cannot take (NaN, infinity,
     // negatives where the engine asserts) are refused with a WARNING.
 
-    // A message box for refused input, set by the main window; null in tests
-    // and in the command-line mode.
-    typedef void (*InvalidInputNotice)(const QString& title, const QString& text);
-    static InvalidInputNotice s_invalidInputNotice;
-
     // bodies
     bool setPositionOfBodies(std::set<MetaItem*>& items, b2Vec2 v);
     bool setAngleOfBodies(std::set<MetaItem*>& items, float v);
@@ -1050,11 +1045,6 @@ public:
     // there and, with a WARNING, for an ID that names no body.
     bool joint_setBody(MetaJoint* joint, int bodyId, int which);
 
-    // Asks whether to switch the bodies of the named joint; installed by the
-    // main window. Without it (tests, command line) the answer is no.
-    typedef bool (*SwitchJointBodiesQuestion)(const QString& jointName);
-    static SwitchJointBodiesQuestion s_switchJointBodiesQuestion;
-
     // ---- re-parenting (end)
 
     // ---- copy and paste (begin; defined in EditorDocument_clipboard.cpp)
@@ -1123,11 +1113,6 @@ public:
     // views drop it; nothing in the command-line mode.
     void onMetaItemInvalidated(MetaItem* item);
     void onMetaVertexInvalidated(MetaVertex vertex);
-    // How these notices reach the views: set by the main window.
-    typedef void (*ItemInvalidatedNotice)(EditorDocument* doc, MetaItem* item);
-    typedef void (*VertexInvalidatedNotice)(EditorDocument* doc, MetaVertex* vertex);
-    static ItemInvalidatedNotice s_itemInvalidatedNotice;
-    static VertexInvalidatedNotice s_vertexInvalidatedNotice;
 
 private:
     // Owns the roots: all items, joints, bodies, fixtures, images, samplers, objects.

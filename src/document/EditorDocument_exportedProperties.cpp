@@ -1,6 +1,6 @@
 #include "document/EditorDocument.h"
 
-#include "dialogs/ExportedPropertiesModel.h"
+#include "document/ExportedPropertiesTreeNode.h"
 
 #include <initializer_list>
 #include <mutex>

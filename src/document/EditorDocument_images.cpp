@@ -1,7 +1,7 @@
 #include "document/EditorDocument.h"
 
 #include "items/MetaImage.h"
-#include "views/TextureManager.h"
+#include "items/TextureManager.h"
 
 #include <algorithm>
 

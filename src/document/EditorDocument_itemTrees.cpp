@@ -1,7 +1,8 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
-#include "app/main_ni.h"
+#include "app/UserInterface.h"
+#include "app/process.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
@@ -9,8 +10,6 @@
 #include "items/MetaObject.h"
 #include "items/MetaSampler.h"
 
-EditorDocument::ItemInvalidatedNotice EditorDocument::s_itemInvalidatedNotice = nullptr;
-EditorDocument::VertexInvalidatedNotice EditorDocument::s_vertexInvalidatedNotice = nullptr;
 
 namespace {
 // Positions of the roots, in the order they are kept and rebuilt.
@@ -141,12 +140,12 @@ int EditorDocument::getItemListScrollPosition_Body() const
 
 void EditorDocument::onMetaItemInvalidated(MetaItem* item)
 {
-    if (!g_nonInteractive && s_itemInvalidatedNotice)
-        s_itemInvalidatedNotice(this, item);
+    if (!g_nonInteractive)
+        userInterface().itemInvalidated(this, item);
 }
 
 void EditorDocument::onMetaVertexInvalidated(MetaVertex vertex)
 {
-    if (!g_nonInteractive && s_vertexInvalidatedNotice)
-        s_vertexInvalidatedNotice(this, &vertex);
+    if (!g_nonInteractive)
+        userInterface().vertexInvalidated(this, vertex);
 }

@@ -1,8 +1,8 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
+#include "items/JointReplication.h"
 #include "items/MetaJoint.h"
-#include "serialization/SceneCodecJointRecreate.h"
 
 EditorDocument::JointItems::~JointItems()
 {

@@ -2,7 +2,7 @@
 
 #include "app/Log.h"
 #include "app/Settings.h"
-#include "app/main_ni.h"
+#include "app/process.h"
 #include "app/scriptnumber.h"
 #include "app/util.h"
 #include "document/EditCommands.h"

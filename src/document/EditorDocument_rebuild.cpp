@@ -1,14 +1,13 @@
 #include "document/EditorDocument.h"
 
+#include "app/UserInterface.h"
 #include "app/kelpmath.h"
-#include "geometry/FixtureConstructionTask.h"
+#include "app/process.h"
+#include "document/FixtureConstructionTask.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
 #include "items/MetaObject.h"
 #include "items/MetaSampler.h"
-#include "scripting/waiting.h"
-#include "views/SmartTexture.h"
-#include "views/editorViewSwitches.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -50,7 +49,8 @@ void EditorDocument::reconstructB2Fixtures()
         redrawing = g_enableRedrawingOfEditorViews;
         g_enableRedrawingOfEditorViews = false;
     }
-    getWaitingDialog(QCoreApplication::translate("EditorDocument", "Constructing fixtures..."));
+    UserInterface& ui = userInterface();
+    ui.beginWaiting(QCoreApplication::translate("EditorDocument", "Constructing fixtures..."));
     {
         FixtureConstructionTask task;
         task.setup(this);
@@ -59,8 +59,8 @@ void EditorDocument::reconstructB2Fixtures()
         QObject::connect(&thread, &QThread::started, &task, &FixtureConstructionTask::start);
         thread.start(QThread::InheritPriority);
         for (int poll = 0; !task.waitFinished(100); poll++)
-            pumpWhileWaiting(poll);
-        releaseWaitingDialog();
+            ui.pumpWhileWaiting(poll);
+        ui.endWaiting();
         thread.quit();
         thread.wait();
     }

@@ -1,6 +1,7 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
+#include "app/UserInterface.h"
 #include "document/ItemPropertyCommands.h"
 #include "document/ScriptCommand.h"
 #include "items/MetaBody.h"
@@ -17,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-EditorDocument::SwitchJointBodiesQuestion EditorDocument::s_switchJointBodiesQuestion = nullptr;
 
 namespace {
 
@@ -170,8 +170,11 @@ void pushJointBodyCommand(EditorDocument* doc, MetaJoint* joint, int which, int 
 bool askToSwitchBodies(EditorDocument* doc, MetaJoint* joint)
 {
     g_log.log(LL_WARNING, QObject::tr("Cannot set same body for both bodyA and bodyB of joint."));
-    return EditorDocument::s_switchJointBodiesQuestion &&
-           EditorDocument::s_switchJointBodiesQuestion(doc->getNameOfJoint(joint));
+    return userInterface().askYesNo(QObject::tr("Invalid joint setting"),
+                                    QObject::tr("The same body cannot be set for both bodies of a joint.\n"
+                                                "Would you like to switch bodyA and bodyB for joint '%1'?")
+                                        .arg(doc->getNameOfJoint(joint)),
+                                    false);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
+#include "app/UserInterface.h"
 #include "items/MetaItem.h"
 #include "items/MetaSampler.h"
-#include "scripting/waiting.h"
 
 EditorDocument::SamplerItems::~SamplerItems()
 {
@@ -55,14 +55,14 @@ void EditorDocument::updateAllSamplerBuffers()
     // The samplers' own waits show it should the first tracing take long.
     const bool firstPass = !m_samplerBuffersUpdatedOnce;
     if (firstPass)
-        getWaitingDialog(QObject::tr("Please wait..."));
+        userInterface().beginWaiting(QObject::tr("Please wait..."));
     for (MetaSampler* sampler : m_samplerItems.all) {
         if (sampler->getAutoUpdate())
             sampler->updateSkeletonTexture();
         sampler->updateDirtyPaths();
     }
     if (firstPass)
-        releaseWaitingDialog();
+        userInterface().endWaiting();
     m_samplerBuffersUpdatedOnce = true;
 
     m_samplerUpdateMutex.unlock();

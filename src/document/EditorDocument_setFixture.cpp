@@ -1,6 +1,7 @@
 #include "document/setterKinds.h"
 
-#include "app/main_ni.h"
+#include "app/UserInterface.h"
+#include "app/process.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 
@@ -31,7 +32,6 @@ const FixtureInt s_groupIndex{"filter group index", "setFilterGroupIndex",
                               [](MetaFixture* f, int v) { f->setFilterGroupIndex(v); }, SVR_ANY};
 } // namespace
 
-EditorDocument::InvalidInputNotice EditorDocument::s_invalidInputNotice = nullptr;
 
 bool EditorDocument::setFrictionOfFixtures(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_friction, v); }
 bool EditorDocument::setRestitutionOfFixtures(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_restitution, v); }
@@ -59,8 +59,8 @@ bool EditorDocument::setMassOfBodies(std::set<MetaItem*>& items, float mass)
                                          "non-negative value.")
                                  .arg(floatToScriptString(mass));
         g_log.log(LL_ERROR, text);
-        if (!g_nonInteractive && s_invalidInputNotice)
-            s_invalidInputNotice(QObject::tr("Invalid input"), text);
+        if (!g_nonInteractive)
+            userInterface().queueMessageBox(UserInterface::Warning, QObject::tr("Invalid input"), text);
         return false;
     }
     NestedMacro macro(m_undoStack, setterMacroText<MetaBody>("mass", items.size()), g_enableCommandRecording);

@@ -1,9 +1,9 @@
 #include "document/setterKinds.h"
 
 #include "app/Settings.h"
+#include "document/jointProperties.h"
 #include "items/MetaJoint.h"
 #include "items/jointDefs.h"
-#include "items/jointProperties.h"
 
 #include <QUndoStack>
 

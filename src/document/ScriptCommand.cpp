@@ -1,7 +1,7 @@
 #include "document/ScriptCommand.h"
 
 #include "app/Log.h"
-#include "app/main_ni.h"
+#include "app/process.h"
 #include "document/EditorDocument.h"
 #include "document/ScriptReplay.h"
 #include "items/MetaItem.h"

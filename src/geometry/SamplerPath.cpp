@@ -4,10 +4,9 @@
 #include "app/jsonnumbers.h"
 #include "app/kelpmath.h"
 #include "geometry/samplerWorkers.h"
-#include "items/MetaBody.h"
-#include "items/MetaSampler.h"
 
 #include <QElapsedTimer>
+#include <QObject>
 
 #include <algorithm>
 #include <cmath>
@@ -31,13 +30,6 @@ b2Vec2 SamplerPath::getControlPoint(int i) const
     if (i < 0 || i >= (int)m_controlPoints.size())
         return b2Vec2(0, 0);
     return m_controlPoints[(size_t)i];
-}
-
-b2Vec2 SamplerPath::getControlPoint_world(int i) const
-{
-    if (i < 0 || i >= (int)m_controlPoints.size())
-        return b2Vec2(0, 0);
-    return m_sampler->getWorldPoint(m_controlPoints[(size_t)i]);
 }
 
 void SamplerPath::appendControlPoint(b2Vec2 p)
@@ -159,20 +151,20 @@ bool SamplerPath::setRadius(float radius)
 void SamplerPath::setMaxPoints(int n)
 {
     m_maxPoints = m_maxPointsTracking = n;
-    if (!m_sampler->isUpdatingSlider())
+    if (!samplerIsUpdatingSlider())
         m_maxPointsSpecified = true;
 }
 
 void SamplerPath::setMaxPoints_tracking(int n)
 {
     m_maxPointsTracking = n;
-    if (!m_sampler->isUpdatingSlider())
+    if (!samplerIsUpdatingSlider())
         m_maxPointsSpecified = true;
 }
 
 void SamplerPath::setMaxPointsSpecified(bool specified)
 {
-    if (!m_sampler->isUpdatingSlider())
+    if (!samplerIsUpdatingSlider())
         m_maxPointsSpecified = specified;
 }
 
@@ -195,20 +187,6 @@ void SamplerPath::setMinAngle_tracking(int degrees)
 
 // ---- points in body space and their reductions
 
-b2Vec2 SamplerPath::getBodySpacePoint(MetaBody* body, b2Vec2 p) const
-{
-    const b2Vec2 q = m_sampler->getCenter() + m_sampler->getHeight() * b2Mul(b2Rot(m_sampler->getAngle()), p);
-    MetaBody* own = m_sampler->getBody();
-    if (body == own)
-        return q;
-    b2Vec2 world = q;
-    if (own && own->getB2Body())
-        world = b2Mul(own->getB2Body()->GetTransform(), q);
-    if (body && body->getB2Body())
-        return b2MulT(body->getB2Body()->GetTransform(), world);
-    return world;
-}
-
 int SamplerPath::getBodySpacePoints_all(MetaBody* body, std::vector<b2Vec2>& out)
 {
     std::vector<b2Vec2> points;
@@ -223,7 +201,7 @@ int SamplerPath::getBodySpacePoints_all(MetaBody* body, std::vector<b2Vec2>& out
 int SamplerPath::getNumAvailablePoints()
 {
     std::vector<b2Vec2> points;
-    return getBodySpacePoints_all(m_sampler->getBody(), points);
+    return getBodySpacePoints_all(samplerBody(), points);
 }
 
 int SamplerPath::getBodySpacePoints_final(MetaBody* body, std::vector<b2Vec2>& out)
@@ -253,7 +231,7 @@ void SamplerPath::updatePriorityList_maxPoints()
     QElapsedTimer timer;
     timer.start();
     std::vector<b2Vec2> points;
-    getBodySpacePoints_all(m_sampler->getBody(), points);
+    getBodySpacePoints_all(samplerBody(), points);
     m_maxPointsRanks = maxPointsRanks(points, keepsEnds());
     g_log.log(LL_DEBUG, QStringLiteral("Time to update max points priorities: %1 ms").arg(timer.elapsed()));
 }
@@ -263,7 +241,7 @@ void SamplerPath::updatePriorityList_minAngle()
     QElapsedTimer timer;
     timer.start();
     std::vector<b2Vec2> points;
-    getBodySpacePoints_all(m_sampler->getBody(), points);
+    getBodySpacePoints_all(samplerBody(), points);
     const int workers = samplerWorkerCount();
     g_log.log(LL_DEBUG, QStringLiteral("Min angle pre-calculation will use %1 threads").arg(workers));
     m_minAngleSets = minAngleSets(points, keepsEnds(), workers);

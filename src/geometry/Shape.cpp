@@ -1,11 +1,9 @@
 #include "geometry/Shape.h"
 
 #include "app/Log.h"
+#include "app/UserInterface.h"
 #include "app/jsonnumbers.h"
 #include "app/kelpmath.h"
-#include "document/EditorDocument.h"
-#include "items/MetaBody.h"
-#include "items/MetaFixture.h"
 
 #include <QObject>
 
@@ -15,37 +13,14 @@
 bool g_gatheringWorlds = false;
 bool g_shapeTooSmallDuringGather = false;
 
-Shape::NoticeQueue Shape::s_noticeQueue = nullptr;
 
 bool Shape::queueInvalidSettingsNotice(const QString& text)
 {
-    return s_noticeQueue && s_noticeQueue(QObject::tr("Invalid settings"), text);
+    return userInterface().queueMessageBox(UserInterface::Warning, QObject::tr("Invalid settings"), text);
 }
 
-namespace {
 
-// Through the document's shape setters, so the forced changes are recorded
-// for undo. A fixture the document has not registered yet (still being
-// built) has nothing to record and is changed directly.
-void setShapeRadiusThroughDocument(EditorDocument* doc, MetaFixture* fixture, int index, float radius)
-{
-    if (doc->getIDOfFixture(fixture) != 0)
-        doc->shape_setRadius(fixture, index, radius);
-    else if (fixture->setShapeRadius(index, radius))
-        doc->queueFixtureForReconstruction(fixture);
-}
-
-void setShapeTypeThroughDocument(EditorDocument* doc, MetaFixture* fixture, int index, _metaFixtureShapeType type)
-{
-    if (doc->getIDOfFixture(fixture) != 0)
-        doc->shape_setType(fixture, index, type);
-    else if (fixture->setShapeType(index, type))
-        doc->queueFixtureForReconstruction(fixture);
-}
-
-} // namespace
-
-Shape::Shape(MetaFixture* owner, _metaFixtureShapeType type, b2Fixture* existing)
+Shape::Shape(ShapeOwner* owner, _metaFixtureShapeType type, b2Fixture* existing)
     : m_owner(owner)
     , m_type(type)
     , m_radius(0)
@@ -91,10 +66,10 @@ bool Shape::setType(_metaFixtureShapeType type)
     QString refusal;
     if (type == MFST_CIRCLE && !(double(m_radius) >= 0.005 && std::isfinite(m_radius)))
         refusal = QObject::tr("Please set a radius value greater than 0.005 to create a circle shape.");
-    else if (type == MFST_POLYGON && m_owner->getNumVertices() <= 2)
+    else if (type == MFST_POLYGON && ownerVertexCount() <= 2)
         refusal = QObject::tr("You need at least three vertices in the fixture to create a polygon. "
                               "The edges of the polygon should not cross over each other.");
-    else if (type == MFST_LOOP && m_owner->getNumVertices() <= 2)
+    else if (type == MFST_LOOP && ownerVertexCount() <= 2)
         refusal = QObject::tr("You need at least three vertices in the fixture to create a loop.");
     if (!refusal.isEmpty()) {
         g_log.log(LL_ERROR, refusal);
@@ -130,26 +105,6 @@ bool Shape::setRadius(float radius)
     if (g_gatheringWorlds || !queueInvalidSettingsNotice(text))
         g_shapeTooSmallDuringGather = true;
     return false;
-}
-
-void Shape::onVerticesRemoved(EditorDocument* doc)
-{
-    const int n = m_owner->getNumVertices();
-    const int k = m_owner->getShapeChildIndex(this);
-    const QString name = doc->getNameOfFixture(m_owner);
-    if (n == 1 && m_type != MFST_CIRCLE) {
-        if (radiusCountsAsZero()) {
-            setShapeRadiusThroughDocument(doc, m_owner, k, 0.5f);
-            g_log.log(LL_WARNING, QObject::tr("Shape radius set to 0.5: %1:%2 (This happens when a shape has a radius "
-                                              "of zero and only one vertex, to avoid having a zero radius circle.)")
-                                      .arg(name).arg(k));
-        }
-        setShapeTypeThroughDocument(doc, m_owner, k, MFST_CIRCLE);
-        g_log.log(LL_WARNING, QObject::tr("Shape type forced to circle: %1:%2").arg(name).arg(k));
-    } else if (n == 2 && (m_type == MFST_POLYGON || m_type == MFST_LOOP)) {
-        setShapeTypeThroughDocument(doc, m_owner, k, MFST_LINE);
-        g_log.log(LL_WARNING, QObject::tr("Shape type forced to line: %1:%2").arg(name).arg(k));
-    }
 }
 
 void Shape::setFriction(float friction)
@@ -206,7 +161,7 @@ float Shape::getMass()
 
 int Shape::getNumEdges()
 {
-    const int n = m_owner->getNumVertices();
+    const int n = ownerVertexCount();
     switch (m_type) {
     case MFST_POLYGON:
     case MFST_LOOP: return n;
@@ -234,11 +189,11 @@ bool Shape::reallyOverlapsAABB(const b2AABB& box)
 
 bool Shape::edgesPointOver(b2Vec2 point, float tolerance, float& distance, bool closed)
 {
-    const int n = m_owner->getNumVertices();
+    const int n = ownerVertexCount();
     const int edges = closed ? n : n - 1;
     for (int i = 0; i < edges; i++) {
-        const b2Vec2 a = m_owner->getVertexWorldPosition(i, g_identityTransform);
-        const b2Vec2 b = m_owner->getVertexWorldPosition((i + 1) % n, g_identityTransform);
+        const b2Vec2 a = ownerVertexInWorld(i);
+        const b2Vec2 b = ownerVertexInWorld((i + 1) % n);
         const float d = (closestPointOnLineToPoint(a, b, point, nullptr) - point).Length();
         if (d < distance)
             distance = d;
@@ -249,11 +204,11 @@ bool Shape::edgesPointOver(b2Vec2 point, float tolerance, float& distance, bool 
 bool Shape::isPointOver(b2Vec2 point, float tolerance, float& distance)
 {
     if (m_type == MFST_CIRCLE) {
-        const int n = m_owner->getNumVertices();
+        const int n = ownerVertexCount();
         Q_ASSERT_X(n > 0, "Shape::isPointOver", "numVertices > 0");
         bool hit = false;
         for (int i = 0; i < n; i++) {
-            const float d = (m_owner->getVertexWorldPosition(i, g_identityTransform) - point).Length();
+            const float d = (ownerVertexInWorld(i) - point).Length();
             if (d < m_radius && d < distance) {
                 distance = d;
                 hit = true;
@@ -283,8 +238,14 @@ bool Shape::isPointOver(b2Vec2 point, float tolerance, float& distance)
 
 b2Body* Shape::ownerBody()
 {
-    MetaBody* body = m_owner->getBody();
-    return body ? body->getB2Body() : nullptr;
+    return m_owner->getShapeB2Body();
+}
+
+b2Vec2 Shape::ownerVertexInWorld(int index)
+{
+    const b2Vec2 v = m_owner->getVertices()[size_t(index)];
+    b2Body* body = ownerBody();
+    return body ? b2Mul(body->GetTransform(), v) : v;
 }
 
 Json::Value Shape::writeToInternalJsonValues(bool humanReadable)

@@ -11,7 +11,7 @@
 #include <vector>
 
 class EditorDocument;
-class MetaFixture;
+class Shape;
 
 enum _metaFixtureShapeType {
     MFST_CIRCLE = 0,
@@ -25,6 +25,23 @@ enum _metaFixtureShapeType {
 extern bool g_gatheringWorlds;
 extern bool g_shapeTooSmallDuringGather;
 
+// What a shape reads of the fixture item it belongs to: the outline in body
+// coordinates, whether it crosses itself, the physical properties and the
+// engine body of its pieces, and the shape's place in the fixture's list.
+class ShapeOwner
+{
+public:
+    virtual const std::vector<b2Vec2>& getVertices() const = 0;
+    virtual bool isSelfIntersecting() const = 0;
+    virtual b2FixtureDef getFixtureDef() = 0;
+    // Null while the fixture is on no body.
+    virtual b2Body* getShapeB2Body() = 0;
+    virtual int getShapeChildIndex(Shape* shape) = 0;
+
+protected:
+    ~ShapeOwner() = default;
+};
+
 // One way a fixture's outline becomes physics: circles on the vertices, a
 // polygon, an open line or a closed loop, with an optional radius. Owns the
 // Box2D fixtures (pieces) built for it on the owner's body.
@@ -34,12 +51,7 @@ public:
     // Below this a rounding radius counts as zero, and a circle is refused.
     static constexpr float s_minimumRadius = 0.005f;
 
-    // Shows a warning box (title, text) on the GUI thread some time later;
-    // false when it cannot. Registered by the main window: the model knows no widgets.
-    typedef bool (*NoticeQueue)(const QString& title, const QString& text);
-    static void setNoticeQueue(NoticeQueue queue) { s_noticeQueue = queue; }
-
-    Shape(MetaFixture* owner, _metaFixtureShapeType type, b2Fixture* existing);
+    Shape(ShapeOwner* owner, _metaFixtureShapeType type, b2Fixture* existing);
 
     static int getNumShapeTypes() { return 4; }
     static QString getShapeTypeName(int type);
@@ -48,7 +60,7 @@ public:
     // -1 for an unknown word.
     static int shapeTypeFromJsonName(const std::string& name);
 
-    MetaFixture* getOwner() const { return m_owner; }
+    ShapeOwner* getOwner() const { return m_owner; }
     _metaFixtureShapeType getType() const { return m_type; }
     float getRadius() const { return m_radius; }
     // Single-precision test used by construction, hit tests and drawing.
@@ -56,7 +68,8 @@ public:
 
     bool setType(_metaFixtureShapeType type);
     bool setRadius(float radius);
-    // Keeps the type valid for the owner's vertex count after a removal.
+    // Keeps the type valid for the owner's vertex count after a removal,
+    // through the document's recorded setters (defined with the document).
     void onVerticesRemoved(EditorDocument* doc);
 
     void setFriction(float friction);
@@ -74,8 +87,10 @@ public:
     // ---- construction (Shape_construct.cpp)
 
     // Replaces the pieces by new ones built from the owner's outline; doc only
-    // names the fixture in messages and may be null.
+    // names the fixture in messages and may be null (defined with the document).
     void constructFixtures(EditorDocument* doc);
+    // The same, with the fixture's name for the messages.
+    void constructPieces(const QString& fixtureName);
     void clearFixtures();
     void getB2Fixtures(std::set<b2Fixture*>& out);
     int getNumPieces() const { return int(m_pieces.size()); }
@@ -102,21 +117,22 @@ private:
     static bool queueInvalidSettingsNotice(const QString& text);
     static float densityForEngine(float density);
     b2Body* ownerBody();
+    int ownerVertexCount() const { return int(m_owner->getVertices().size()); }
+    b2Vec2 ownerVertexInWorld(int index);
     bool edgesPointOver(b2Vec2 point, float tolerance, float& distance, bool closed);
     void addPiece(const b2Shape& shape);
     bool hasVerticesForType(const QString& fixtureName);
     void constructFixtures_Circle();
-    void constructFixtures_Polygon(EditorDocument* doc);
-    void constructFixtures_Line(EditorDocument* doc);
-    void constructFixtures_Loop(EditorDocument* doc);
+    void constructFixtures_Polygon(const QString& fixtureName);
+    void constructFixtures_Line(const QString& fixtureName);
+    void constructFixtures_Loop(const QString& fixtureName);
     void constructChain(const QString& fixtureName, bool closed);
     void constructRoundedOutline(bool closed);
     void drawFatSide(const std::vector<b2Vec2>& points, int edges, float sign, const QColor& colour,
                      float pixelsPerUnit, float lineWidth, int stipple);
 
-    static NoticeQueue s_noticeQueue;
 
-    MetaFixture* m_owner;
+    ShapeOwner* m_owner;
     std::vector<b2Fixture*> m_pieces;
     _metaFixtureShapeType m_type;
     float m_radius;

@@ -3,11 +3,8 @@
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/kelpmath.h"
-#include "document/EditorDocument.h"
 #include "geometry/polygonDecomposition.h"
 #include "geometry/polygonPieces.h"
-#include "items/MetaBody.h"
-#include "items/MetaFixture.h"
 
 #include <QObject>
 
@@ -62,16 +59,16 @@ void Shape::addPiece(const b2Shape& shape)
     m_pieces.push_back(ownerBody()->CreateFixture(&def));
 }
 
-void Shape::constructFixtures(EditorDocument* doc)
+void Shape::constructPieces(const QString& fixtureName)
 {
     clearFixtures();
     if (!ownerBody())
         return;
     switch (m_type) {
     case MFST_CIRCLE: constructFixtures_Circle(); break;
-    case MFST_POLYGON: constructFixtures_Polygon(doc); break;
-    case MFST_LINE: constructFixtures_Line(doc); break;
-    case MFST_LOOP: constructFixtures_Loop(doc); break;
+    case MFST_POLYGON: constructFixtures_Polygon(fixtureName); break;
+    case MFST_LINE: constructFixtures_Line(fixtureName); break;
+    case MFST_LOOP: constructFixtures_Loop(fixtureName); break;
     }
 }
 
@@ -80,11 +77,11 @@ void Shape::constructFixtures(EditorDocument* doc)
 bool Shape::hasVerticesForType(const QString& fixtureName)
 {
     const int needed = m_type == MFST_LINE ? 2 : 3;
-    if (m_owner->getNumVertices() >= needed)
+    if (ownerVertexCount() >= needed)
         return true;
     g_log.log(LL_WARNING, QObject::tr("Skipping %1 shape with %2 vertices (at least %3 needed) in fixture: %4")
                               .arg(getShapeTypeJsonName(m_type))
-                              .arg(m_owner->getNumVertices())
+                              .arg(ownerVertexCount())
                               .arg(needed)
                               .arg(fixtureName));
     return false;
@@ -148,9 +145,8 @@ void Shape::constructChain(const QString& fixtureName, bool closed)
     addPiece(chain);
 }
 
-void Shape::constructFixtures_Line(EditorDocument* doc)
+void Shape::constructFixtures_Line(const QString& name)
 {
-    const QString name = doc ? doc->getNameOfFixture(m_owner) : QString();
     if (!hasVerticesForType(name))
         return;
     if (radiusCountsAsZero())
@@ -159,9 +155,8 @@ void Shape::constructFixtures_Line(EditorDocument* doc)
         constructRoundedOutline(false);
 }
 
-void Shape::constructFixtures_Loop(EditorDocument* doc)
+void Shape::constructFixtures_Loop(const QString& name)
 {
-    const QString name = doc ? doc->getNameOfFixture(m_owner) : QString();
     if (!hasVerticesForType(name))
         return;
     if (radiusCountsAsZero())
@@ -170,9 +165,8 @@ void Shape::constructFixtures_Loop(EditorDocument* doc)
         constructRoundedOutline(true);
 }
 
-void Shape::constructFixtures_Polygon(EditorDocument* doc)
+void Shape::constructFixtures_Polygon(const QString& name)
 {
-    const QString name = doc ? doc->getNameOfFixture(m_owner) : QString();
     if (!hasVerticesForType(name))
         return;
     const std::vector<b2Vec2>& points = m_owner->getVertices();

@@ -1,9 +1,9 @@
 #include "geometry/samplerBuffers.h"
 
 #include "app/Log.h"
-#include "app/main_ni.h"
+#include "app/process.h"
+#include "geometry/CBitmap.h"
 #include "geometry/samplerWorkers.h"
-#include "items/CBitmap.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,7 +1,6 @@
 #include "items/MetaBody.h"
 
 #include "app/Log.h"
-#include "document/EditorDocument.h"
 #include "items/MetaFixture.h"
 
 #include <cmath>
@@ -41,23 +40,3 @@ void MetaBody::setReallyActive(bool active)
     m_reallyActive = active;
 }
 
-void MetaBody::setMass(EditorDocument* doc, float mass)
-{
-    const float currentMass = m_b2Body ? m_b2Body->GetMass() : 0;
-    if (currentMass == 0) {
-        g_log.log(LL_WARNING, QStringLiteral("body::setMass cannot adjust mass of bodies with no solid fixtures (%1)")
-                                  .arg(doc->getNameOfBody(this)));
-        return;
-    }
-    const float factor = mass / currentMass;
-    std::set<MetaItem*> fixtures;
-    doc->getMetaFixturesForBody(this, fixtures);
-    for (MetaItem* item : fixtures) {
-        MetaFixture* fixture = qobject_cast<MetaFixture*>(item);
-        if (!fixture || fixture->getDensity() == 0)
-            continue;
-        std::set<MetaItem*> one{fixture};
-        doc->setDensityOfFixtures(one, factor * fixture->getDensity());
-    }
-    m_b2Body->ResetMassData();
-}

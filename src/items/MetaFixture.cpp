@@ -1,8 +1,6 @@
 #include "items/MetaFixture.h"
 
 #include "app/kelpmath.h"
-#include "document/EditorDocument.h"
-#include "items/FixtureVertexCommand.h"
 #include "items/MetaBody.h"
 
 #include <QtGlobal>
@@ -138,6 +136,11 @@ void MetaFixture::setPropertiesFromB2FixtureDef(const b2FixtureDef& def)
 }
 
 // ---- vertices
+
+b2Body* MetaFixture::getShapeB2Body()
+{
+    return m_body ? m_body->getB2Body() : nullptr;
+}
 
 b2Transform MetaFixture::bodyTransform()
 {
@@ -405,18 +408,3 @@ float MetaFixture::getMass()
     return mass;
 }
 
-// ---- undo texts
-
-ScriptCommand* MetaFixture::getAlterTransformScriptCommand(EditorDocument* doc, b2Mat33 mat, bool inWorldSpace)
-{
-    std::vector<b2Vec2> moved(m_vertices.size());
-    for (int i = 0; i < getNumVertices(); i++)
-        moved[size_t(i)] = inWorldSpace ? worldToLocal(b2Mul(mat, getVertexWorldPosition_simple(i)))
-                                        : b2Mul(mat, m_vertices[size_t(i)]);
-    return new FixtureVertexCommand(doc, moveVerticesScriptTexts(doc->getIDOfFixture(this), m_vertices, moved));
-}
-
-ScriptCommand* MetaFixture::getSetVerticesScriptCommand(EditorDocument* doc, std::vector<b2Vec2>& newVertices)
-{
-    return new FixtureVertexCommand(doc, setVerticesScriptTexts(doc->getIDOfFixture(this), m_vertices, newVertices));
-}

@@ -11,6 +11,7 @@
 #include <vector>
 
 class MetaBody;
+class MetaFixture;
 class ScriptCommand;
 
 // Where a segment of an outline could be split (world coordinates).
@@ -26,7 +27,7 @@ struct metaVertexSplitInfo
 // The scene item for one fixture as the user edits it: a body-local outline,
 // the shapes that turn it into Box2D fixtures, and the properties every one
 // of those gets.
-class MetaFixture : public MetaItem
+class MetaFixture : public MetaItem, public ShapeOwner
 {
     Q_OBJECT
 
@@ -60,14 +61,14 @@ public:
     void setFilterMaskBits(int bits);
     void setFilterGroupIndex(int group);
     void updateB2PropertiesOfShapes();
-    b2FixtureDef getFixtureDef();
+    b2FixtureDef getFixtureDef() override;
     void setPropertiesFromB2Fixture(b2Fixture* fixture);
     void setPropertiesFromB2FixtureDef(const b2FixtureDef& def);
 
     // ---- vertices (body-local)
 
     int getNumVertices() const { return int(m_vertices.size()); }
-    const std::vector<b2Vec2>& getVertices() const { return m_vertices; }
+    const std::vector<b2Vec2>& getVertices() const override { return m_vertices; }
     b2Vec2 getVertexLocalPosition(int index) const { return m_vertices[size_t(index)]; }
     b2Vec2 getVertexWorldPosition_simple(int index);
     b2Vec2 getVertexWorldPosition(int index, const b2Transform& extra);
@@ -90,7 +91,7 @@ public:
 
     OutlineTestFlags getOutlineTestFlags();
     void updateSelfIntersectingSegments();
-    bool isSelfIntersecting() const { return !m_selfIntersectingSegments.empty(); }
+    bool isSelfIntersecting() const override { return !m_selfIntersectingSegments.empty(); }
     const std::set<int>& getSelfIntersectingSegments() const { return m_selfIntersectingSegments; }
     void getTentativeSegmentPosition(int segment, b2Mat33 mat, std::set<int> moving, b2Vec2& start,
                                      b2Vec2& end, b2AABB& box);
@@ -108,7 +109,8 @@ public:
     Shape* addShape(_metaFixtureShapeType type, b2Fixture* existing);
     int getNumShapes() const { return int(m_shapes.size()); }
     Shape* getShape(int index);
-    int getShapeChildIndex(Shape* shape);
+    int getShapeChildIndex(Shape* shape) override;
+    b2Body* getShapeB2Body() override;
     bool setShapeType(int index, _metaFixtureShapeType type);
     bool setShapeRadius(int index, float radius);
     float getShapeRadius(int index);

@@ -1,11 +1,10 @@
 #include "items/MetaImage.h"
 
 #include "app/Settings.h"
-#include "app/main_ni.h"
-#include "document/EditorDocument.h"
-#include "items/CBitmap.h"
+#include "app/process.h"
+#include "geometry/CBitmap.h"
 #include "items/MetaBody.h"
-#include "views/TextureManager.h"
+#include "items/TextureManager.h"
 
 #include <QFile>
 #include <QImage>
@@ -14,7 +13,6 @@
 #include <cfloat>
 #include <cmath>
 
-void (*MetaImage::s_makeContextCurrentOfDocument)(EditorDocument* doc) = nullptr;
 
 namespace {
 // The body's placement; identity for a free image (or a body whose b2Body is gone).
@@ -28,32 +26,6 @@ b2Transform bodyTransform(MetaBody* body)
 }
 } // namespace
 
-MetaImage::MetaImage(EditorDocument* doc, QString file)
-    : m_body(nullptr),
-      m_textureDirty(true),
-      m_filterSetOffGuiThread(false),
-      m_file(file),
-      m_center(0, 0),
-      m_angle(0),
-      m_scale(1),
-      m_opacity(g_defaultImageAlpha),
-      m_flip(false),
-      m_filter(1),
-      m_renderOrder(0),
-      m_colorTint(255, 255, 255, 255),
-      m_aspectScale(1),
-      m_cornersDirty(true),
-      m_texture(nullptr)
-{
-    setDocument(doc);
-    for (b2Vec2& corner : m_corners)
-        corner.SetZero();
-    m_aabb.lowerBound.Set(FLT_MAX, FLT_MAX);
-    m_aabb.upperBound.Set(-FLT_MAX, -FLT_MAX);
-    if (doc)
-        m_texture = doc->getTextureManager()->getTexture(file);
-}
-
 MetaImage::~MetaImage()
 {
     releaseTexture();
@@ -62,34 +34,6 @@ MetaImage::~MetaImage()
 QString MetaImage::getLocalizedTypeName(bool plural)
 {
     return plural ? QObject::tr("images") : QObject::tr("image");
-}
-
-void MetaImage::releaseTexture()
-{
-    if (m_texture && !g_nonInteractive && getDocument())
-        getDocument()->getTextureManager()->releaseTexture(m_texture);
-    m_texture = nullptr;
-}
-
-void MetaImage::updateAfterLoad(bool makeContextCurrent)
-{
-    if (!m_textureDirty)
-        return;
-    if (EditorDocument* doc = getDocument()) {
-        if (!g_nonInteractive && makeContextCurrent && s_makeContextCurrentOfDocument)
-            s_makeContextCurrentOfDocument(doc);
-        TextureManager* cache = doc->getTextureManager();
-        cache->updateTexture(m_texture);
-        // The new reference is taken before the old one goes, so a texture of
-        // the same file is never dropped and reloaded; the old reference is
-        // returned rather than leaked.
-        SmartTexture* old = m_texture;
-        m_texture = cache->getTexture(m_file);
-        if (old)
-            cache->releaseTexture(old);
-    }
-    updateVerts();
-    m_textureDirty = false;
 }
 
 void MetaImage::setBody(MetaBody* body)

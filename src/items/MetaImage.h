@@ -34,8 +34,6 @@ public:
     void releaseTexture();
     // Refetches a dirty texture from the cache, then recomputes the corners.
     void updateAfterLoad(bool makeContextCurrent);
-    // Set by the main window: makes the document's GL context current.
-    static void (*s_makeContextCurrentOfDocument)(EditorDocument* doc);
 
     MetaBody* getBody() const { return m_body; }
     void setBody(MetaBody* body);

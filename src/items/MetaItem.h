@@ -32,12 +32,6 @@ public:
         MIT_NONE = 8,   // never returned by an item
     };
 
-    // Called with every item that is being destroyed. The views register one to
-    // drop their remembered hover targets (the model core knows no widgets).
-    typedef void (*DestroyListener)(MetaItem* item);
-    static void addDestroyListener(DestroyListener listener);
-    static void removeDestroyListener(DestroyListener listener);
-
     MetaItem();
     ~MetaItem() override;
 

@@ -97,9 +97,6 @@ public:
     void renderObject_duringRotation(float alpha, float pixelsPerUnit, b2Vec2 center, float angle,
                                      bool outlineAllowed);
     void renderObject_duringTranslation(float alpha, float pixelsPerUnit, b2Vec2 delta, bool outlineAllowed);
-    // Set by the views: draws the body nubs (and the joint nubs when asked) of
-    // a sub-scene, whose nub drawing belongs to them.
-    static void (*s_drawNubs)(EditorDocument* subScene, float pixelsPerUnit, bool drawJointNubs);
 
     // Item JSON. The file is relative to folder unless the document saves full
     // paths for objects or fullPath is set.

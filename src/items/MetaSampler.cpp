@@ -2,7 +2,6 @@
 
 #include "app/Log.h"
 #include "app/kelpmath.h"
-#include "document/EditorDocument.h"
 #include "items/MetaBody.h"
 
 #include <algorithm>

@@ -3,7 +3,6 @@
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
 #include "app/scriptnumber.h"
-#include "document/EditorDocument.h"
 
 #include <QObject>
 
@@ -94,23 +93,6 @@ b2Vec2 readJsonVec(const Json::Value& value, const char* key, b2Vec2 defaultValu
 Json::Value jsonId(unsigned long id)
 {
     return Json::Value((Json::Int64)id);
-}
-
-MetaBody* findReferencedBody(EditorDocument* doc, const Json::Value& value, const char* idKey,
-                             const Json::Value* clipboardRoot, const std::vector<MetaBody*>* pastedBodies,
-                             const char* kind)
-{
-    const std::string copyKey = std::string(idKey) + "-copy";
-    // Looked at in place: get() would copy every pasted body for each item.
-    const bool pasting = clipboardRoot && pastedBodies && present(*clipboardRoot, "metabody");
-    if (pasting && present(value, copyKey.c_str())) {
-        const int index = readJsonInt(value, copyKey.c_str(), -1, kind);
-        if (index < 0 || index >= (int)pastedBodies->size())
-            return nullptr;
-        return (*pastedBodies)[(size_t)index];
-    }
-    const int id = readJsonInt(value, idKey, 0, kind);
-    return id > 0 ? doc->getBodyByID((unsigned long)id) : nullptr;
 }
 
 QColor readJsonColor(const Json::Value& value, const char* key, const QColor& defaultValue, const char* kind)

@@ -9,8 +9,6 @@
 
 #include <vector>
 
-class EditorDocument;
-class MetaBody;
 
 // Checked member reads for the item JSON readers: an absent or null member
 // gives the default silently; a member of the wrong type, a non-finite number
@@ -28,14 +26,6 @@ b2Vec2 readJsonVec(const Json::Value& value, const char* key, b2Vec2 defaultValu
 // An item ID as JSON: the same integer type as parsed text, so rewritten
 // values compare equal to read ones.
 Json::Value jsonId(unsigned long id);
-
-// The body an item refers to under idKey ("body", "bodyA"...). While pasting
-// (a clipboard root holding bodies, and the bodies made from it), the member
-// "<idKey>-copy" picks a pasted body by its position instead; an index out of
-// range gives none.
-MetaBody* findReferencedBody(EditorDocument* doc, const Json::Value& value, const char* idKey,
-                             const Json::Value* clipboardRoot, const std::vector<MetaBody*>* pastedBodies,
-                             const char* kind);
 
 // A colour as [red, green, blue, alpha]; components that are not integers keep
 // their default, the others are kept within 0..255. A member that is not an

@@ -1,13 +1,10 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/Settings.h"
-#include "app/startup.h"
-#include "document/EditorDocument.h"
-#include "mainwindow/guiEventPump.h"
-#include "mainwindow/jointBodyQuestion.h"
+#include "app/process.h"
+#include "mainwindow/WindowUserInterface.h"
 #include "scripttools/ScriptLibrary.h"
 #include "ui_MainWindow.h"
-#include "views/editorViewSwitches.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -50,24 +47,14 @@ MainWindow::MainWindow(QWidget* parent)
     , m_guiThread(QThread::currentThread())
 {
     m_ui->setupUi(this);
-    installJointBodyQuestion();
-    EditorDocument::s_itemInvalidatedNotice = [](EditorDocument* doc, MetaItem* item) {
-        if (g_mainWindow)
-            g_mainWindow->onMetaItemInvalidated(doc, item);
-    };
-    EditorDocument::s_vertexInvalidatedNotice = [](EditorDocument* doc, MetaVertex* vertex) {
-        if (g_mainWindow)
-            g_mainWindow->onMetaVertexInvalidated(doc, vertex);
-    };
+    WindowUserInterface::install();
 }
 
 MainWindow::~MainWindow()
 {
-    // The document must not call into a window that is gone.
-    EditorDocument::s_switchJointBodiesQuestion = nullptr;
-    EditorDocument::s_itemInvalidatedNotice = nullptr;
-    EditorDocument::s_vertexInvalidatedNotice = nullptr;
-    g_mainWindow = nullptr;
+    // The user interface speaks through g_mainWindow: never to a window that is gone.
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
 }
 
 QTextBrowser* MainWindow::logTextBrowser() const
@@ -216,7 +203,7 @@ void MainWindow::onMetaItemInvalidated(EditorDocument*, MetaItem*)
     // No editor view keeps items yet.
 }
 
-void MainWindow::onMetaVertexInvalidated(EditorDocument*, MetaVertex*)
+void MainWindow::onMetaVertexInvalidated(EditorDocument*, const MetaVertex&)
 {
     // No editor view keeps vertices yet.
 }

@@ -49,7 +49,7 @@ public:
     // An item or a vertex of the document is about to go: every editor view
     // of the document drops its references to it.
     void onMetaItemInvalidated(EditorDocument* doc, MetaItem* item);
-    void onMetaVertexInvalidated(EditorDocument* doc, MetaVertex* vertex);
+    void onMetaVertexInvalidated(EditorDocument* doc, const MetaVertex& vertex);
 
     void loadCustomMenuActions();
     void refreshScriptLibraryCombobox();

@@ -1,13 +1,9 @@
 #include "scripting/waiting.h"
 
-#include "app/main_ni.h"
-#include "app/startup.h"
-#include "mainwindow/MainWindow.h"
+#include "app/UserInterface.h"
+#include "app/process.h"
 #include "scripting/WaitingDialog.h"
-#include "views/SmartTexture.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPointer>
 
 namespace {
@@ -16,9 +12,14 @@ namespace {
 QPointer<WaitingDialog> s_dialog;
 bool s_shown = false;
 
+QWidget* mainWindow()
+{
+    return qobject_cast<QWidget*>(userInterface().dialogParent());
+}
+
 bool guiUsable()
 {
-    return g_mainWindow && !g_nonInteractive && isOnGuiThread();
+    return mainWindow() && !g_nonInteractive && isOnGuiThread();
 }
 }
 
@@ -27,7 +28,7 @@ WaitingDialog* getWaitingDialog(const QString& label)
     if (!guiUsable())
         return nullptr;
     if (!s_dialog) {
-        s_dialog = new WaitingDialog(g_mainWindow);
+        s_dialog = new WaitingDialog(mainWindow());
         s_shown = false;
     }
     s_dialog->pushLabel(label);
@@ -52,15 +53,4 @@ void releaseWaitingDialog()
     s_dialog->deleteLater();
     s_dialog = nullptr;
     s_shown = false;
-}
-
-void pumpWhileWaiting(int poll)
-{
-    if (!guiUsable())
-        return;
-    if (poll == 4)
-        showWaitingDialog();
-    QMutexLocker lock(g_textAreaMutex);
-    g_mainWindow->processLogMessageQueues();
-    g_mainWindow->processGUIEvents();
 }

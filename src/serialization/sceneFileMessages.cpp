@@ -1,33 +1,32 @@
 #include "serialization/sceneFileMessages.h"
 
-#include "app/main_ni.h"
+#include "app/UserInterface.h"
+#include "app/process.h"
 
 #include <QObject>
 
-SceneFileMessageHooks g_sceneFileMessageHooks;
-
 void showSceneFileMessage(const QString& text)
 {
-    if (!g_nonInteractive && g_sceneFileMessageHooks.showCritical)
-        g_sceneFileMessageHooks.showCritical(text);
+    if (!g_nonInteractive)
+        userInterface().showMessageBox(UserInterface::Critical, QStringLiteral("K.E.L.P"), text);
 }
 
 bool askSceneFileQuestion(const QString& title, const QString& text)
 {
-    if (g_nonInteractive || !g_sceneFileMessageHooks.askYesNo)
+    if (g_nonInteractive)
         return true;
-    return g_sceneFileMessageHooks.askYesNo(title, text);
+    return userInterface().askYesNo(title, text, true);
 }
 
 bool reloadScriptOnReopen(const QString& script)
 {
-    const SceneFileMessageHooks& hooks = g_sceneFileMessageHooks;
-    if (g_nonInteractive || !hooks.getScriptEditorText || hooks.getScriptEditorText().isEmpty())
+    QString editorText;
+    if (g_nonInteractive || !userInterface().getScriptEditorText(editorText) || editorText.isEmpty())
         return true;
     const bool yes = askSceneFileQuestion(QObject::tr("Re-load script from file"),
                                           QObject::tr("Would you also like to reload the script from the file?\n"
                                                       "The currently active script will be replaced."));
-    if (yes && hooks.setScriptEditorText)
-        hooks.setScriptEditorText(script);
+    if (yes)
+        userInterface().setScriptEditorText(script);
     return yes;
 }

@@ -3,20 +3,11 @@
 
 #include <QString>
 
-// The user-facing boxes of opening and saving scene files. The model core
-// knows no widgets: the main window installs the hooks. Nothing is shown in the
-// command-line mode, whose log already reports on standard error.
-struct SceneFileMessageHooks {
-    // A critical box titled "K.E.L.P" with an OK button.
-    void (*showCritical)(const QString& text) = nullptr;
-    // A Yes/No question; true for Yes.
-    bool (*askYesNo)(const QString& title, const QString& text) = nullptr;
-    // The main window's script editor: its whole text, and replacing it.
-    QString (*getScriptEditorText)() = nullptr;
-    void (*setScriptEditorText)(const QString& text) = nullptr;
-};
-extern SceneFileMessageHooks g_sceneFileMessageHooks;
+// The user-facing boxes of opening and saving scene files, through the user
+// interface. Nothing is shown in the command-line mode, whose log already
+// reports on standard error.
 
+// A critical box titled "K.E.L.P" with an OK button.
 void showSceneFileMessage(const QString& text);
 // True (go on) when no one can be asked.
 bool askSceneFileQuestion(const QString& title, const QString& text);

@@ -1,6 +1,6 @@
 #include "app/Log.h"
 #include "app/Settings.h"
-#include "app/main_ni.h"
+#include "app/process.h"
 
 #include <gtest/gtest.h>
 

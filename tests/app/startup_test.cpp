@@ -1,6 +1,7 @@
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/exceptionTrace.h"
+#include "app/process.h"
 #include "app/startup.h"
 #include "document/EditorDocument.h"
 #include "mainwindow/MainWindow.h"

@@ -1,6 +1,6 @@
 #include "documentTestSupport.h"
 
-#include "app/main_ni.h"
+#include "app/process.h"
 #include "app/scriptnumber.h"
 #include "document/EditCommands.h"
 #include "document/EditorDocument.h"

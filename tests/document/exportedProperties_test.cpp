@@ -1,5 +1,5 @@
-#include "dialogs/ExportedPropertiesModel.h"
 #include "document/EditorDocument.h"
+#include "document/ExportedPropertiesTreeNode.h"
 #include "documentTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,10 @@
 #include "../items/fixtureScene.h"
 
 #include "app/Settings.h"
-#include "app/startup.h"
+#include "app/process.h"
 #include "document/EditorDocument.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/guiEventPump.h"
 #include "scripting/WaitingDialog.h"
-#include "views/editorViewSwitches.h"
 
 #include <gtest/gtest.h>
 
@@ -91,14 +89,11 @@ struct InteractiveWindow
     {
         // Dialogs released during the test are still waiting to be deleted.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        // The window installs its question box; later tests expect none.
-        EditorDocument::s_switchJointBodiesQuestion = question;
     }
     QList<WaitingDialog*> dialogs() const { return window.findChildren<WaitingDialog*>(); }
 
     GlobalsGuard guard;
     QMutex textMutex{ QMutex::Recursive };
-    EditorDocument::SwitchJointBodiesQuestion question = EditorDocument::s_switchJointBodiesQuestion;
     MainWindow window;
 };
 

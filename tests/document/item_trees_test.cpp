@@ -1,7 +1,7 @@
 #include "createDeleteSupport.h"
 
 #include "app/Settings.h"
-#include "app/main_ni.h"
+#include "app/process.h"
 #include "document/EditorDocument.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -9,6 +9,7 @@
 #include "items/MetaJoint.h"
 #include "items/MetaObject.h"
 #include "items/MetaSampler.h"
+#include "support/TestUserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -78,35 +79,23 @@ struct TreeScene : ::testing::Test
 };
 
 // Takes the document's notices to the views for one test.
-struct NoticeRecorder
+struct NoticeRecorder : TestUserInterface
 {
-    NoticeRecorder() : m_wasNonInteractive(g_nonInteractive)
+    NoticeRecorder() : m_wasNonInteractive(g_nonInteractive) { g_nonInteractive = false; }
+    ~NoticeRecorder() override { g_nonInteractive = m_wasNonInteractive; }
+    void itemInvalidated(EditorDocument*, MetaItem* item) override
     {
-        s_self = this;
-        g_nonInteractive = false;
-        EditorDocument::s_itemInvalidatedNotice = [](EditorDocument*, MetaItem* item) {
-            // The item is still alive here (the sanitizer would object otherwise).
-            s_self->items << item->itemType();
-        };
-        EditorDocument::s_vertexInvalidatedNotice = [](EditorDocument*, MetaVertex* vertex) {
-            s_self->vertices << vertex->index;
-        };
+        // The item is still alive here (the sanitizer would object otherwise).
+        items << item->itemType();
     }
-    ~NoticeRecorder()
-    {
-        EditorDocument::s_itemInvalidatedNotice = nullptr;
-        EditorDocument::s_vertexInvalidatedNotice = nullptr;
-        g_nonInteractive = m_wasNonInteractive;
-    }
+    void vertexInvalidated(EditorDocument*, const MetaVertex& vertex) override { vertices << vertex.index; }
 
     QList<int> items;
     QList<int> vertices;
-    static NoticeRecorder* s_self;
 
 private:
     bool m_wasNonInteractive;
 };
-NoticeRecorder* NoticeRecorder::s_self = nullptr;
 
 } // namespace
 

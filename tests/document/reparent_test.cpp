@@ -1,4 +1,5 @@
 #include "setterScene.h"
+#include "support/TestUserInterface.h"
 
 #include "items/MetaImage.h"
 #include "items/MetaSampler.h"
@@ -51,36 +52,28 @@ public:
 };
 
 // Answers the switch question and remembers what it was asked about.
-struct SwitchAnswer
+struct SwitchAnswer : TestUserInterface
 {
-    explicit SwitchAnswer(bool yes) : m_old(EditorDocument::s_switchJointBodiesQuestion)
+    explicit SwitchAnswer(bool yes)
     {
         s_yes = yes;
         s_asked.clear();
-        EditorDocument::s_switchJointBodiesQuestion = [](const QString& name) {
-            s_asked << name;
+        answer = [](const QString& title, const QString& text) {
+            EXPECT_EQ("Invalid joint setting", title);
+            const QString prefix = QStringLiteral("The same body cannot be set for both bodies of a joint.\n"
+                                                  "Would you like to switch bodyA and bodyB for joint '");
+            EXPECT_TRUE(text.startsWith(prefix) && text.endsWith(QStringLiteral("'?"))) << text.toStdString();
+            s_asked << text.mid(prefix.size()).chopped(2);
             return s_yes;
         };
     }
-    ~SwitchAnswer() { EditorDocument::s_switchJointBodiesQuestion = m_old; }
     static inline bool s_yes = false;
     static inline QStringList s_asked;
-
-private:
-    EditorDocument::SwitchJointBodiesQuestion m_old;
 };
 
 // No question box, as in the tests and the command line: the answer is no.
-struct NoQuestion
+struct NoQuestion : TestUserInterface
 {
-    NoQuestion() : m_old(EditorDocument::s_switchJointBodiesQuestion)
-    {
-        EditorDocument::s_switchJointBodiesQuestion = nullptr;
-    }
-    ~NoQuestion() { EditorDocument::s_switchJointBodiesQuestion = m_old; }
-
-private:
-    EditorDocument::SwitchJointBodiesQuestion m_old;
 };
 
 struct ReparentScene : SetterScene

@@ -1,7 +1,7 @@
 #include "setterScene.h"
 
 #include "app/Settings.h"
-#include "items/jointProperties.h"
+#include "document/jointProperties.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 
 #include "items/MetaWorld.h"
 
+#include "support/TestUserInterface.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,25 +44,30 @@ TEST(ItemKinds, BodyWithoutB2BodyIsActiveAtTheOrigin)
     EXPECT_FALSE(body.isReallyActive()); // no b2Body
 }
 
-MetaItem* s_hovered = nullptr;
-void forgetHovered(MetaItem* item)
+// A view that remembers the hovered item and forgets it when it goes.
+struct HoverMemory : TestUserInterface
 {
-    if (s_hovered == item)
-        s_hovered = nullptr;
-}
+    void itemDestroyed(MetaItem* item) override
+    {
+        TestUserInterface::itemDestroyed(item);
+        if (hovered == item)
+            hovered = nullptr;
+    }
+    MetaItem* hovered = nullptr;
+};
 
-TEST(ItemKinds, DestroyedItemIsForgottenByListeners)
+TEST(ItemKinds, DestroyedItemIsForgottenByTheViews)
 {
-    MetaItem::addDestroyListener(forgetHovered);
-    MetaItem::addDestroyListener(forgetHovered); // once only
+    HoverMemory views;
     MetaWorld* a = new MetaWorld();
     MetaWorld* b = new MetaWorld();
-    s_hovered = a;
+    views.hovered = a;
     delete b;
-    EXPECT_EQ(a, s_hovered);
+    EXPECT_EQ(a, views.hovered);
     delete a;
-    EXPECT_EQ(nullptr, s_hovered);
-    MetaItem::removeDestroyListener(forgetHovered);
+    EXPECT_EQ(nullptr, views.hovered);
+    // Each item is told of once.
+    EXPECT_EQ((std::vector<MetaItem*>{b, a}), views.destroyedItems);
 }
 
 } // namespace

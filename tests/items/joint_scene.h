@@ -6,10 +6,10 @@
 #include "fixtureScene.h"
 
 #include "document/ScriptCommand.h"
+#include "document/jointProperties.h"
 #include "document/jsonText.h"
 #include "items/MetaJoint.h"
 #include "items/jointDefs.h"
-#include "items/jointProperties.h"
 
 #include <gtest/gtest.h>
 

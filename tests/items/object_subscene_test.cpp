@@ -1,10 +1,10 @@
-#include "support/LogCapture.h"
 #include "app/Settings.h"
-#include "app/startup.h"
+#include "app/process.h"
 #include "document/EditorDocument.h"
 #include "items/MetaBody.h"
 #include "items/MetaObject.h"
 #include "items/ObjectManager.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

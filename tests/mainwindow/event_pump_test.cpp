@@ -1,6 +1,5 @@
+#include "app/process.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/guiEventPump.h"
-#include "views/editorViewSwitches.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app/Log.h"
 #include "app/Settings.h"
-#include "app/startup.h"
+#include "app/process.h"
 #include "mainwindow/MainWindow.h"
 
 #include <gtest/gtest.h>

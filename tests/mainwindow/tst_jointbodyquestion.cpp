@@ -1,7 +1,7 @@
 // Giving both sides of a joint one body asks in a box over the main window;
 // the answer is given with a real click on its buttons.
 #include "app/Settings.h"
-#include "app/main_ni.h"
+#include "app/process.h"
 #include "document/EditorDocument.h"
 #include "items/MetaBody.h"
 #include "items/MetaJoint.h"

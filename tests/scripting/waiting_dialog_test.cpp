@@ -1,4 +1,5 @@
-#include "app/main_ni.h"
+#include "app/UserInterface.h"
+#include "app/process.h"
 #include "mainwindow/MainWindow.h"
 #include "scripting/WaitingDialog.h"
 #include "scripting/waiting.h"
@@ -67,7 +68,7 @@ TEST(WaitingDialog, NothingWithoutAWindowInTheCommandLineModeOrOffTheGuiThread)
         EXPECT_EQ(nullptr, getWaitingDialog(QStringLiteral("Please wait...")));
         showWaitingDialog();
         releaseWaitingDialog();
-        pumpWhileWaiting(4);
+        userInterface().pumpWhileWaiting(4);
         g_mainWindow = old;
     }
     WindowForDialogs gui;
@@ -75,7 +76,7 @@ TEST(WaitingDialog, NothingWithoutAWindowInTheCommandLineModeOrOffTheGuiThread)
         const bool old = g_nonInteractive;
         g_nonInteractive = true;
         EXPECT_EQ(nullptr, getWaitingDialog(QStringLiteral("Please wait...")));
-        pumpWhileWaiting(4);
+        userInterface().pumpWhileWaiting(4);
         g_nonInteractive = old;
     }
     const QWidgetList before = QApplication::allWidgets();
@@ -85,7 +86,7 @@ TEST(WaitingDialog, NothingWithoutAWindowInTheCommandLineModeOrOffTheGuiThread)
     std::async(std::launch::async, [] {
         EXPECT_EQ(nullptr, getWaitingDialog(QStringLiteral("Please wait...")));
         showWaitingDialog();
-        pumpWhileWaiting(4);
+        userInterface().pumpWhileWaiting(4);
         releaseWaitingDialog();
     }).get();
     EXPECT_EQ(before.size(), QApplication::allWidgets().size());
@@ -103,11 +104,11 @@ TEST(WaitingDialog, PumpShowsTheDialogFromTheFifthPollAndRunsEvents)
         bool timerRan = false;
         QObject context;
         QTimer::singleShot(0, &context, [&] { timerRan = true; });
-        pumpWhileWaiting(poll);
+        userInterface().pumpWhileWaiting(poll);
         EXPECT_TRUE(timerRan);
         EXPECT_FALSE(dialog->isVisible());
     }
-    pumpWhileWaiting(4);
+    userInterface().pumpWhileWaiting(4);
     EXPECT_TRUE(dialog->isVisible());
     releaseWaitingDialog();
     EXPECT_FALSE(dialog->isVisible());

@@ -1,4 +1,4 @@
-#include "app/util.h"
+#include "scripttools/locationDialog.h"
 #include "scripttools/scriptDialogs.h"
 
 #include <QApplication>

@@ -1,9 +1,10 @@
 #include "editorFormatScene.h"
 
-#include "app/main_ni.h"
+#include "app/process.h"
 #include "items/MetaBody.h"
 #include "items/MetaObject.h"
 #include "serialization/sceneFileMessages.h"
+#include "support/TestUserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -108,26 +109,22 @@ TEST(EditorFormatReading, ElementsOfTheWrongShapeNeverStopTheProgram)
     }
 }
 
-int s_boxesShown = 0;
-
 TEST(EditorFormatReading, SkipReportIsABoxOnlyInTheEditor)
 {
     SceneFolder folder;
     folder.write("skip.kelp", scene(R"("metabody":[{}])"));
-    g_sceneFileMessageHooks.showCritical = [](const QString&) { s_boxesShown++; };
     const bool old = g_nonInteractive;
     for (bool commandLine : {true, false}) {
         SCOPED_TRACE(commandLine ? "command line" : "editor");
-        s_boxesShown = 0;
+        TestUserInterface ui;
         g_nonInteractive = commandLine;
         LogCapture log;
         auto doc = folder.open("skip.kelp");
         EXPECT_TRUE(doc->isValid());
         EXPECT_TRUE(log.has("ERROR  ]: Skipped creation of 1 bodies with no id."));
-        EXPECT_EQ(commandLine ? 0 : 1, s_boxesShown);
+        EXPECT_EQ(commandLine ? 0u : 1u, ui.boxes.size());
     }
     g_nonInteractive = old;
-    g_sceneFileMessageHooks.showCritical = nullptr;
 }
 
 } // namespace

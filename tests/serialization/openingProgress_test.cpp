@@ -1,7 +1,7 @@
 #include "editorFormatScene.h"
 
+#include "app/ProgressListener.h"
 #include "app/Settings.h"
-#include "scripting/ProgressListener.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "editorFormatScene.h"
 
 #include "app/Settings.h"
-#include "app/main_ni.h"
+#include "app/process.h"
 #include "document/CustomProperty.h"
 #include "document/ScriptCommand.h"
 #include "items/MetaBody.h"
@@ -9,6 +9,8 @@
 #include "items/MetaObject.h"
 #include "items/MetaWorld.h"
 #include "serialization/sceneFileMessages.h"
+
+#include "support/TestUserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +151,7 @@ TEST(SceneReopening, AFileGoneMeanwhileLeavesAnEmptyInvalidDocument)
     EXPECT_EQ(2, doc->getBodyCount());
 }
 
-// The main window's script editor as the reader sees it through the hooks.
+// The main window's script editor as the reader sees it through the user interface.
 QString s_editorText;
 int s_questions = 0;
 bool s_answer = false;
@@ -158,9 +160,9 @@ TEST(SceneReopening, TheFilesScriptReplacesTheEditorsOnlyWhenTheUserSaysSo)
 {
     SceneFolder folder;
     folder.write("s.kelp", savedScene(R"(,"activeScript":"fromFile")"));
-    g_sceneFileMessageHooks.getScriptEditorText = [] { return s_editorText; };
-    g_sceneFileMessageHooks.setScriptEditorText = [](const QString& text) { s_editorText = text; };
-    g_sceneFileMessageHooks.askYesNo = [](const QString& title, const QString& text) {
+    TestUserInterface ui;
+    ui.scriptEditor = &s_editorText;
+    ui.answer = [](const QString& title, const QString& text) {
         s_questions++;
         EXPECT_EQ("Re-load script from file", title);
         EXPECT_EQ("Would you also like to reload the script from the file?\n"
@@ -205,7 +207,6 @@ TEST(SceneReopening, TheFilesScriptReplacesTheEditorsOnlyWhenTheUserSaysSo)
     EXPECT_EQ(0, s_questions);
 
     g_nonInteractive = oldMode;
-    g_sceneFileMessageHooks = SceneFileMessageHooks();
 }
 
 } // namespace

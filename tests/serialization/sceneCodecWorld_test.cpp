@@ -1,6 +1,6 @@
 #include "document/EditorDocument.h"
+#include "items/JointReplication.h"
 #include "serialization/SceneCodec.h"
-#include "serialization/SceneCodecJointRecreate.h"
 #include "serialization/exportFilter.h"
 #include "serialization/jsonWriter.h"
 

@@ -1,7 +1,7 @@
 // The progress dialog of opening a scene in the editor: shown under the main
 // window for a long load, never for a short one, and gone afterwards.
 #include "app/Settings.h"
-#include "app/main_ni.h"
+#include "app/process.h"
 #include "document/EditorDocument.h"
 #include "mainwindow/MainWindow.h"
 

@@ -1,5 +1,5 @@
-#include "views/SmartTexture.h"
-#include "views/TextureManager.h"
+#include "items/SmartTexture.h"
+#include "items/TextureManager.h"
 
 #include <QColor>
 #include <QFile>

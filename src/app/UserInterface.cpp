@@ -1,0 +1,37 @@
+#include "app/UserInterface.h"
+
+#include <atomic>
+
+namespace {
+UserInterface s_silent;
+std::atomic<UserInterface*> s_installed{nullptr};
+} // namespace
+
+UserInterface::~UserInterface() = default;
+
+QObject* UserInterface::dialogParent() { return nullptr; }
+void UserInterface::showMessageBox(MessageIcon, const QString&, const QString&) {}
+bool UserInterface::queueMessageBox(MessageIcon, const QString&, const QString&) { return false; }
+bool UserInterface::askYesNo(const QString&, const QString&, bool unattended) { return unattended; }
+bool UserInterface::getScriptEditorText(QString&) { return false; }
+void UserInterface::setScriptEditorText(const QString&) {}
+void UserInterface::itemInvalidated(EditorDocument*, MetaItem*) {}
+void UserInterface::vertexInvalidated(EditorDocument*, const MetaVertex&) {}
+void UserInterface::itemDestroyed(MetaItem*) {}
+void UserInterface::makeGLContextCurrent(EditorDocument*) {}
+bool UserInterface::pumpsWhileWaiting() { return false; }
+void UserInterface::beginWaiting(const QString&) {}
+void UserInterface::pumpWhileWaiting(int) {}
+void UserInterface::endWaiting() {}
+QObject* UserInterface::createProgressDialog(const QString&, int, int) { return nullptr; }
+
+UserInterface& userInterface()
+{
+    UserInterface* ui = s_installed.load();
+    return ui ? *ui : s_silent;
+}
+
+UserInterface* installUserInterface(UserInterface* ui)
+{
+    return s_installed.exchange(ui);
+}

@@ -1,0 +1,87 @@
+#ifndef USERINTERFACE_H
+#define USERINTERFACE_H
+
+#include <QString>
+
+class EditorDocument;
+class MetaItem;
+class QObject;
+struct MetaVertex;
+
+// How every layer below the windows reaches the person at the screen: boxes
+// and questions, the views' memory of items, the waiting and progress
+// dialogs, the script editor. The main window installs its own once; until
+// then, and in the command-line mode and the tests, the silent one answers:
+// it shows nothing, asks no one (each question says what that means) and
+// keeps no state, so any thread may call it.
+class UserInterface
+{
+public:
+    enum MessageIcon { Information, Warning, Critical };
+
+    UserInterface() = default;
+    virtual ~UserInterface();
+    UserInterface(const UserInterface&) = delete;
+    UserInterface& operator=(const UserInterface&) = delete;
+
+    // The main window, as the parent object of the dialogs that the
+    // user-interface layers below it open; null when there is none.
+    virtual QObject* dialogParent();
+
+    // ---- boxes
+
+    // A modal box with an OK button, now; GUI thread.
+    virtual void showMessageBox(MessageIcon icon, const QString& title, const QString& text);
+    // A box shown on the GUI thread shortly afterwards, from any thread;
+    // false when none will be shown.
+    virtual bool queueMessageBox(MessageIcon icon, const QString& title, const QString& text);
+    // A Yes/No question; true for Yes. unattended is the answer when there is
+    // no one to ask.
+    virtual bool askYesNo(const QString& title, const QString& text, bool unattended);
+
+    // ---- the script editor of the main window
+
+    // Its whole text; false when there is no editor.
+    virtual bool getScriptEditorText(QString& text);
+    virtual void setScriptEditorText(const QString& text);
+
+    // ---- what the views remember
+
+    // An item or a vertex of the document is about to go: the views drop it.
+    virtual void itemInvalidated(EditorDocument* doc, MetaItem* item);
+    virtual void vertexInvalidated(EditorDocument* doc, const MetaVertex& vertex);
+    // Any item being destroyed, whatever its document: hover and menu
+    // targets forget it.
+    virtual void itemDestroyed(MetaItem* item);
+    // Makes the GL context of a view of the document current, so that its
+    // textures can be deleted; nothing when no view is open.
+    virtual void makeGLContextCurrent(EditorDocument* doc);
+
+    // ---- waiting for a worker on the calling thread
+
+    // Whether long work should run on a worker while the caller pumps (the
+    // interactive window on its GUI thread); otherwise it runs in place.
+    virtual bool pumpsWhileWaiting();
+    // Paired: pushes the label of the waiting dialog (not shown yet) ...
+    virtual void beginWaiting(const QString& label);
+    // ... about every 100 ms, poll counting from 0: at the fifth the dialog
+    // shows, then queued log lines reach their panels and pending events run ...
+    virtual void pumpWhileWaiting(int poll);
+    // ... and pops the label; the dialog goes with the last one.
+    virtual void endWaiting();
+
+    // ---- progress of a long load
+
+    // A window-modal progress dialog under the main window, no cancel button,
+    // range 0 to maximum, that shows itself after the minimum duration; the
+    // caller deletes it. Null when there is no window.
+    virtual QObject* createProgressDialog(const QString& label, int maximum, int minimumDurationMs);
+};
+
+// The installed interface, or the silent one.
+UserInterface& userInterface();
+// Installs ui (null: the silent one again) and returns the one installed
+// before (null for the silent one).
+UserInterface* installUserInterface(UserInterface* ui);
+
+#endif

@@ -1,0 +1,387 @@
+#include "items/MetaJoint.h"
+
+#include "app/Log.h"
+#include "app/jsonnumbers.h"
+#include "app/scriptnumber.h"
+#include "app/util.h"
+#include "document/EditorDocument.h"
+#include "document/jsonText.h"
+#include "document/referencedBody.h"
+#include "items/MetaBody.h"
+#include "items/customPropertyJson.h"
+#include "items/itemJsonRead.h"
+#include "items/jointDefs.h"
+
+#include <cfloat>
+#include <utility>
+
+namespace {
+const char* const s_kind = "joint";
+// Anchors beyond this are no scene anyone builds; keeping them bounded keeps
+// the engine's arithmetic finite.
+const float s_maxCoordinate = 1e12f;
+
+// ---- reading: every key defaults to 0 (false for booleans), not to the engine's default
+
+b2Vec2 readVec(const Json::Value& value, const char* key)
+{
+    return readJsonVec(value, key, b2Vec2(0, 0), s_maxCoordinate, s_kind);
+}
+
+float readReal(const Json::Value& value, const char* key)
+{
+    return readJsonFloat(value, key, 0, -FLT_MAX, FLT_MAX, s_kind);
+}
+
+// Forces, torques, lengths, frequencies and damping ratios: the engine's
+// setters assert them non-negative and its solvers misbehave below zero.
+float readNonNegative(const Json::Value& value, const char* key)
+{
+    return readJsonFloat(value, key, 0, 0, FLT_MAX, s_kind);
+}
+
+bool readBool(const Json::Value& value, const char* key)
+{
+    return readJsonBool(value, key, false, s_kind);
+}
+
+// The wheel joint keeps its axis as given (the prismatic one normalises it);
+// a unit axis keeps the live joint, its JSON and its rebuilt definition equal.
+b2Vec2 readAxis(const Json::Value& value)
+{
+    b2Vec2 axis = readVec(value, "localAxisA");
+    // An axis too short to have a direction counts as none.
+    if (axis.Normalize() < b2_epsilon)
+        axis.SetZero();
+    return axis;
+}
+
+// The prismatic constructor asserts lower <= upper; the revolute limits
+// misbehave the same way. Swapping keeps both values the file gave.
+void readLimits(const Json::Value& value, float& lower, float& upper)
+{
+    lower = readReal(value, "lowerLimit");
+    upper = readReal(value, "upperLimit");
+    if (lower > upper) {
+        g_log.log(LL_WARNING, QObject::tr("Lower limit %1 is above upper limit %2 in joint JSON, swapping them")
+                                  .arg(floatToScriptString(lower), floatToScriptString(upper)));
+        std::swap(lower, upper);
+    }
+}
+
+template <typename Def>
+void readAnchors(const Json::Value& value, Def& def)
+{
+    def.localAnchorA = readVec(value, "anchorA");
+    def.localAnchorB = readVec(value, "anchorB");
+}
+
+// One reader and one writer per kind, side by side so their keys stay equal.
+
+void readFields(const Json::Value& value, b2RevoluteJointDef& def)
+{
+    readAnchors(value, def);
+    def.referenceAngle = readReal(value, "referenceAngle");
+    def.enableLimit = readBool(value, "enableLimit");
+    readLimits(value, def.lowerAngle, def.upperAngle);
+    def.enableMotor = readBool(value, "enableMotor");
+    def.motorSpeed = readReal(value, "motorSpeed");
+    def.maxMotorTorque = readNonNegative(value, "maxMotorTorque");
+}
+
+void writeFields(const b2RevoluteJointDef& def, bool readable, Json::Value& value)
+{
+    floatToJson(readable, "referenceAngle", def.referenceAngle, value);
+    value["enableLimit"] = def.enableLimit;
+    floatToJson(readable, "lowerLimit", def.lowerAngle, value);
+    floatToJson(readable, "upperLimit", def.upperAngle, value);
+    value["enableMotor"] = def.enableMotor;
+    floatToJson(readable, "motorSpeed", def.motorSpeed, value);
+    floatToJson(readable, "maxMotorTorque", def.maxMotorTorque, value);
+}
+
+void readFields(const Json::Value& value, b2PrismaticJointDef& def)
+{
+    readAnchors(value, def);
+    def.localAxisA = readAxis(value);
+    def.referenceAngle = readReal(value, "referenceAngle");
+    def.enableLimit = readBool(value, "enableLimit");
+    readLimits(value, def.lowerTranslation, def.upperTranslation);
+    def.enableMotor = readBool(value, "enableMotor");
+    def.motorSpeed = readReal(value, "motorSpeed");
+    def.maxMotorForce = readNonNegative(value, "maxMotorForce");
+}
+
+void writeFields(const b2PrismaticJointDef& def, bool readable, Json::Value& value)
+{
+    vecToJson(readable, "localAxisA", def.localAxisA, value, -1);
+    floatToJson(readable, "referenceAngle", def.referenceAngle, value);
+    value["enableLimit"] = def.enableLimit;
+    floatToJson(readable, "lowerLimit", def.lowerTranslation, value);
+    floatToJson(readable, "upperLimit", def.upperTranslation, value);
+    value["enableMotor"] = def.enableMotor;
+    floatToJson(readable, "maxMotorForce", def.maxMotorForce, value);
+    floatToJson(readable, "motorSpeed", def.motorSpeed, value);
+}
+
+// The patched engine takes any length of zero or more (0 Hz is a rigid rod,
+// a zero length pins the anchors together), so the length is kept exactly.
+void readFields(const Json::Value& value, b2DistanceJointDef& def)
+{
+    readAnchors(value, def);
+    def.length = readNonNegative(value, "length");
+    def.frequencyHz = readNonNegative(value, "frequency");
+    def.dampingRatio = readNonNegative(value, "dampingRatio");
+}
+
+void writeFields(const b2DistanceJointDef& def, bool readable, Json::Value& value)
+{
+    floatToJson(readable, "length", def.length, value);
+    floatToJson(readable, "frequency", def.frequencyHz, value);
+    floatToJson(readable, "dampingRatio", def.dampingRatio, value);
+}
+
+// The engine's optional wheel limit stays off.
+void readFields(const Json::Value& value, b2WheelJointDef& def)
+{
+    readAnchors(value, def);
+    def.localAxisA = readAxis(value);
+    def.enableMotor = readBool(value, "enableMotor");
+    def.motorSpeed = readReal(value, "motorSpeed");
+    def.maxMotorTorque = readNonNegative(value, "maxMotorTorque");
+    def.frequencyHz = readNonNegative(value, "springFrequency");
+    def.dampingRatio = readNonNegative(value, "springDampingRatio");
+}
+
+void writeFields(const b2WheelJointDef& def, bool readable, Json::Value& value)
+{
+    vecToJson(readable, "localAxisA", def.localAxisA, value, -1);
+    value["enableMotor"] = def.enableMotor;
+    floatToJson(readable, "motorSpeed", def.motorSpeed, value);
+    floatToJson(readable, "maxMotorTorque", def.maxMotorTorque, value);
+    floatToJson(readable, "springFrequency", def.frequencyHz, value);
+    floatToJson(readable, "springDampingRatio", def.dampingRatio, value);
+}
+
+void readFields(const Json::Value& value, b2RopeJointDef& def)
+{
+    readAnchors(value, def);
+    def.maxLength = readNonNegative(value, "maxLength");
+}
+
+void writeFields(const b2RopeJointDef& def, bool readable, Json::Value& value)
+{
+    floatToJson(readable, "maxLength", def.maxLength, value);
+}
+
+void readFields(const Json::Value& value, b2WeldJointDef& def)
+{
+    readAnchors(value, def);
+    def.referenceAngle = readReal(value, "referenceAngle");
+    def.frequencyHz = readNonNegative(value, "frequency");
+    def.dampingRatio = readNonNegative(value, "dampingRatio");
+}
+
+void writeFields(const b2WeldJointDef& def, bool readable, Json::Value& value)
+{
+    floatToJson(readable, "referenceAngle", def.referenceAngle, value);
+    floatToJson(readable, "frequency", def.frequencyHz, value);
+    floatToJson(readable, "dampingRatio", def.dampingRatio, value);
+}
+
+void readFields(const Json::Value& value, b2FrictionJointDef& def)
+{
+    readAnchors(value, def);
+    def.maxForce = readNonNegative(value, "maxForce");
+    def.maxTorque = readNonNegative(value, "maxTorque");
+}
+
+void writeFields(const b2FrictionJointDef& def, bool readable, Json::Value& value)
+{
+    floatToJson(readable, "maxForce", def.maxForce, value);
+    floatToJson(readable, "maxTorque", def.maxTorque, value);
+}
+
+// The linear offset is local anchor A; the def's own linearOffset stays (0, 0).
+void readFields(const Json::Value& value, b2MotorJointDef& def)
+{
+    readAnchors(value, def);
+    def.angularOffset = readReal(value, "referenceAngle");
+    def.maxForce = readNonNegative(value, "maxForce");
+    def.maxTorque = readNonNegative(value, "maxTorque");
+    def.correctionFactor = readJsonFloat(value, "correctionFactor", 0, 0, 1, s_kind);
+}
+
+void writeFields(const b2MotorJointDef& def, bool readable, Json::Value& value)
+{
+    floatToJson(readable, "referenceAngle", def.angularOffset, value);
+    floatToJson(readable, "maxForce", def.maxForce, value);
+    floatToJson(readable, "maxTorque", def.maxTorque, value);
+    floatToJson(readable, "correctionFactor", def.correctionFactor, value);
+}
+
+// ---- creating
+
+template <typename Def>
+b2Joint* createJoint(b2World* world, Def& def, const Json::Value& value, b2Body* bodyA, b2Body* bodyB)
+{
+    def.bodyA = bodyA;
+    def.bodyB = bodyB;
+    def.collideConnected = readBool(value, "collideConnected");
+    return world->CreateJoint(&def);
+}
+
+template <typename Def>
+b2Joint* readAndCreate(b2World* world, const Json::Value& value, b2Body* bodyA, b2Body* bodyB)
+{
+    Def def;
+    readFields(value, def);
+    return createJoint(world, def, value, bodyA, bodyB);
+}
+
+// One of the eight supported names, else e_unknownJoint.
+b2JointType supportedTypeNamed(const QString& name)
+{
+    for (int t = e_revoluteJoint; t <= e_motorJoint; t++) {
+        const b2JointType type = (b2JointType)t;
+        if (EditorDocument::isSupportedJointType(type) && name == QLatin1String(getJointTypeName(type)))
+            return type;
+    }
+    return e_unknownJoint;
+}
+
+b2Joint* createJointOfType(b2World* world, const QString& typeName, const Json::Value& value, b2Body* bodyA,
+                           b2Body* bodyB)
+{
+    switch (supportedTypeNamed(typeName)) {
+    case e_revoluteJoint: return readAndCreate<b2RevoluteJointDef>(world, value, bodyA, bodyB);
+    case e_prismaticJoint: return readAndCreate<b2PrismaticJointDef>(world, value, bodyA, bodyB);
+    case e_distanceJoint: return readAndCreate<b2DistanceJointDef>(world, value, bodyA, bodyB);
+    case e_wheelJoint: return readAndCreate<b2WheelJointDef>(world, value, bodyA, bodyB);
+    case e_weldJoint: return readAndCreate<b2WeldJointDef>(world, value, bodyA, bodyB);
+    case e_frictionJoint: return readAndCreate<b2FrictionJointDef>(world, value, bodyA, bodyB);
+    case e_ropeJoint: return readAndCreate<b2RopeJointDef>(world, value, bodyA, bodyB);
+    case e_motorJoint: return readAndCreate<b2MotorJointDef>(world, value, bodyA, bodyB);
+    default: break;
+    }
+    g_log.log(LL_ERROR, QObject::tr("Unknown joint type %1. Setting joint type to revolute").arg(typeName));
+    b2RevoluteJointDef def;
+    readAnchors(value, def);
+    return createJoint(world, def, value, bodyA, bodyB);
+}
+
+// Body A or B ("A"/"B" in letter), reported when the document has none.
+MetaBody* findBody(EditorDocument* doc, const Json::Value& value, const char* letter,
+                   const Json::Value* clipboardRoot, const std::vector<MetaBody*>* pastedBodies)
+{
+    const std::string idKey = std::string("body") + letter;
+    MetaBody* body = findReferencedBody(doc, value, idKey.c_str(), clipboardRoot, pastedBodies, s_kind);
+    const bool pasted = clipboardRoot && value.isMember(idKey + "-copy");
+    if (!body && !pasted)
+        g_log.log(LL_ERROR, QStringLiteral("Could not find body %1 for joint (body id %2)")
+                                .arg(QLatin1String(letter))
+                                .arg(readJsonInt(value, idKey.c_str(), 0, s_kind)));
+    return body;
+}
+
+} // namespace
+
+Json::Value MetaJoint::writeToInternalJsonValues(EditorDocument* doc)
+{
+    const bool readable = doc->useHumanReadableFloats();
+    Json::Value value(Json::objectValue);
+    const QString name = doc->getNameOfJoint(this);
+    if (!name.isEmpty())
+        value["name"] = convertQStringToUTF8String(name);
+    if (const char* typeName = getJointTypeName(getType()))
+        value["type"] = typeName;
+    value["bodyA"] = jsonId(doc->getIDOfBody(m_bodyA));
+    value["bodyB"] = jsonId(doc->getIDOfBody(m_bodyB));
+    vecToJson(readable, "anchorA", getJointLocalAnchor(m_joint, 1), value, -1);
+    vecToJson(readable, "anchorB", getJointLocalAnchor(m_joint, 2), value, -1);
+    value["collideConnected"] = m_joint ? m_joint->GetCollideConnected() : false;
+    visitJointDef(m_joint, [&](const auto& def) { writeFields(def, readable, value); });
+    const Json::Value custom = getCustomPropertyValueJson(this, readable);
+    if (!custom.isNull())
+        value["customProperties"] = custom;
+    return value;
+}
+
+Json::Value MetaJoint::writeToClipboardJsonValues(EditorDocument* doc)
+{
+    return writeToInternalJsonValues(doc);
+}
+
+MetaJoint* MetaJoint::addJoint(EditorDocument* doc, int id, Json::Value& value, Json::Value* clipboardRoot,
+                               std::vector<MetaBody*>* pastedBodies)
+{
+    if (!value.isObject()) {
+        g_log.log(LL_ERROR, "Parsed joint JSON but value is not object type.");
+        return nullptr;
+    }
+    b2World* world = doc->getWorld();
+    if (!world)
+        return nullptr;
+
+    // Body B is looked up (and reported) even when body A is missing.
+    MetaBody* bodyA = findBody(doc, value, "A", clipboardRoot, pastedBodies);
+    MetaBody* bodyB = findBody(doc, value, "B", clipboardRoot, pastedBodies);
+    if (!bodyA || !bodyB)
+        return nullptr;
+    if (!bodyA->getB2Body() || !bodyB->getB2Body())
+        return nullptr;
+    // The engine asserts two distinct bodies.
+    if (bodyA == bodyB || bodyA->getB2Body() == bodyB->getB2Body()) {
+        g_log.log(LL_WARNING, "Ignoring addJoint (both bodies are the same)");
+        return nullptr;
+    }
+    // The engine asserts an unlocked world; joints are never made mid-step.
+    if (world->IsLocked()) {
+        g_log.log(LL_ERROR, QObject::tr("Cannot add a joint while the world is stepping"));
+        return nullptr;
+    }
+
+    value.removeMember("bodyA-copy");
+    value.removeMember("bodyB-copy");
+    value["bodyA"] = jsonId(doc->getIDOfBody(bodyA));
+    value["bodyB"] = jsonId(doc->getIDOfBody(bodyB));
+
+    const QString typeName = value.get("type", Json::Value()).isNull()
+                                 ? QStringLiteral("revolute")
+                                 : readJsonString(value, "type", QString(), s_kind);
+    b2Joint* b2joint = createJointOfType(world, typeName, value, bodyA->getB2Body(), bodyB->getB2Body());
+    if (!b2joint)
+        return nullptr;
+
+    MetaJoint* joint = new MetaJoint(b2joint, bodyA, bodyB);
+    doc->addMetaJointToBody(joint, bodyA);
+    doc->addMetaJointToBody(joint, bodyB);
+    doc->addJointToScene(joint);
+
+    unsigned long jointId = id < 1 ? 0 : (unsigned long)id;
+    if (jointId && doc->getJointByID(jointId)) {
+        const unsigned long newId = doc->generateUniqueJointID(true, true);
+        g_log.log(LL_WARNING, QObject::tr("Joint id %1 is already in use, using id %2").arg(jointId).arg(newId));
+        jointId = newId;
+    }
+    if (!jointId)
+        jointId = doc->generateUniqueJointID(true, true);
+    doc->setIDOfJoint(joint, jointId);
+
+    const QString name = readJsonString(value, "name", QString(), s_kind);
+    doc->setNameOfJoint(joint, name.isEmpty() ? doc->generateUniqueJointName(QString()) : name);
+
+    loadCustomPropertyValuesFromJson(joint, value.get("customProperties", Json::Value()));
+    return joint;
+}
+
+MetaJoint* MetaJoint::addJoint(EditorDocument* doc, int id, QString& text)
+{
+    Json::Value value;
+    QString errors;
+    if (!parseJsonText(text, value, errors)) {
+        g_log.log(LL_ERROR, QStringLiteral("Failed to parse joint JSON:\n%1").arg(errors));
+        return nullptr;
+    }
+    return addJoint(doc, id, value, nullptr, nullptr);
+}

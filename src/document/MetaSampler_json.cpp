@@ -1,0 +1,202 @@
+#include "items/MetaSampler.h"
+
+#include "app/Log.h"
+#include "app/jsonnumbers.h"
+#include "app/util.h"
+#include "document/EditorDocument.h"
+#include "document/jsonText.h"
+#include "document/referencedBody.h"
+#include "items/MetaBody.h"
+#include "items/customPropertyJson.h"
+#include "items/itemJsonRead.h"
+
+#include <QDir>
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+const char* const s_kind = "sampler";
+// Positions beyond this are no scene anyone builds; it keeps the arithmetic finite.
+const float s_maxCoordinate = 1e12f;
+
+bool pathTypeNamed(const QString& name, _metaSamplerPathType& type)
+{
+    for (int t = MSPT_CIRCLE; t <= MSPT_LOOP; t++) {
+        if (name == QLatin1String(SamplerPath::getPathTypeJsonName(t))) {
+            type = (_metaSamplerPathType)t;
+            return true;
+        }
+    }
+    return false;
+}
+
+void readPath(MetaSampler* sampler, const Json::Value& element)
+{
+    if (!element.isObject()) {
+        g_log.log(LL_ERROR, QObject::tr("Skipping a sampler path that is not an object"));
+        return;
+    }
+    const QString typeName = readJsonString(element, "type", QStringLiteral("unknown"), s_kind);
+    _metaSamplerPathType type;
+    if (!pathTypeNamed(typeName, type)) {
+        g_log.log(LL_ERROR, QObject::tr("Unknown path type: %1").arg(typeName));
+        return;
+    }
+    SamplerPath* path = sampler->addPath(type);
+    path->setRadius(readJsonFloat(element, "radius", 0, -FLT_MAX, FLT_MAX, s_kind));
+    if (!element.get("maxPoints", Json::Value()).isNull())
+        path->setMaxPoints(readJsonInt(element, "maxPoints", 0, s_kind));
+    path->setMinAngle((float)readJsonInt(element, "minAngle", 0, s_kind));
+    const Json::Value& points = element.get("controlPoints", Json::Value());
+    const Json::Value& xs = points.isObject() ? points.get("x", Json::Value()) : Json::Value();
+    if (!xs.isArray())
+        return;
+    for (Json::ArrayIndex i = 0; i < xs.size(); i++) {
+        const b2Vec2 p = jsonToVec("controlPoints", element, (int)i, b2Vec2(0, 0));
+        if (!p.IsValid() || std::fabs(p.x) > s_maxCoordinate || std::fabs(p.y) > s_maxCoordinate) {
+            g_log.log(LL_WARNING, QObject::tr("Skipping invalid control point %1 in sampler JSON").arg(i));
+            continue;
+        }
+        path->appendControlPoint(p);
+    }
+}
+} // namespace
+
+Json::Value MetaSampler::writeToInternalJsonValues(EditorDocument* doc, QString folder, bool fullPath)
+{
+    const bool readable = doc->useHumanReadableFloats();
+    Json::Value value(Json::objectValue);
+    if (m_body)
+        value["body"] = jsonId(doc->getIDOfBody(m_body));
+    const QString name = doc->getNameOfSampler(this);
+    if (!name.isEmpty())
+        value["name"] = convertQStringToUTF8String(name);
+    const QString file = m_file.isEmpty() || fullPath || doc->saveFullPathForSamplerOutput()
+                             ? m_file
+                             : QDir(folder).relativeFilePath(m_file);
+    if (!file.isEmpty())
+        value["file"] = convertQStringToUTF8String(file);
+    vecToJson(readable, "center", m_center, value, -1);
+    value["outputWidth"] = m_outputWidth;
+    value["outputHeight"] = m_outputHeight;
+    // Each key is left out only at the reader's default, so every value
+    // (opacity 0 and height 0 among them) reads back as written.
+    if (!(m_angle == 0))
+        floatToJson(readable, "angle", m_angle, value);
+    if (!(m_height == 1))
+        floatToJson(readable, "height", m_height, value);
+    if (!(m_opacity == 1))
+        floatToJson(readable, "opacity", m_opacity, value);
+    if (!(m_alphaEdgeThreshold == 0))
+        floatToJson(readable, "alphaEdgeThreshold", m_alphaEdgeThreshold, value);
+    if (m_colorTint != QColor(255, 255, 255, 255))
+        value["colorTint"] = colorToJson(m_colorTint);
+    if (m_flip)
+        value["flip"] = true;
+    if (m_autoUpdate)
+        value["autoUpdate"] = true;
+    if (m_useColor)
+        value["useColor"] = true;
+    if (!m_paths.empty()) {
+        Json::Value paths(Json::arrayValue);
+        for (const auto& path : m_paths)
+            paths.append(path->writeToInternalJsonValues(readable));
+        value["paths"] = paths;
+    }
+    const Json::Value custom = getCustomPropertyValueJson(this, readable);
+    if (!custom.isNull())
+        value["customProperties"] = custom;
+    return value;
+}
+
+Json::Value MetaSampler::writeToClipboardJsonValues(EditorDocument* doc)
+{
+    return writeToInternalJsonValues(doc, QString(), true);
+}
+
+MetaSampler* MetaSampler::addSampler(EditorDocument* doc, int id, Json::Value& value, QString folder, bool,
+                                     Json::Value* clipboardRoot, std::vector<MetaBody*>* pastedBodies)
+{
+    if (value.isNull())
+        value = Json::Value(Json::objectValue);
+    if (!value.isObject()) {
+        g_log.log(LL_ERROR, "Parsed sampler JSON but value is not object type.");
+        return nullptr;
+    }
+
+    MetaBody* body = findReferencedBody(doc, value, "body", clipboardRoot, pastedBodies, s_kind);
+    value.removeMember("body-copy");
+    if (body)
+        value["body"] = jsonId(doc->getIDOfBody(body));
+
+    MetaSampler* sampler = new MetaSampler(doc);
+    doc->addSamplerToScene(sampler);
+
+    unsigned long samplerId = id < 1 ? 0 : (unsigned long)id;
+    if (samplerId && doc->getSamplerByID(samplerId)) {
+        const unsigned long newId = doc->generateUniqueSamplerID(true, true);
+        g_log.log(LL_WARNING, QObject::tr("Sampler id %1 is already in use, using id %2").arg(samplerId).arg(newId));
+        samplerId = newId;
+    }
+    if (!samplerId)
+        samplerId = doc->generateUniqueSamplerID(true, true);
+    doc->setIDOfSampler(sampler, samplerId);
+
+    const QString name = readJsonString(value, "name", QString(), s_kind);
+    doc->setNameOfSampler(sampler, name.isEmpty() ? doc->generateUniqueSamplerName(QString()) : name);
+
+    const QString file = readJsonString(value, "file", QString(), s_kind);
+    if (!file.isEmpty()) {
+        // Without a folder a relative name belongs to the document's folder,
+        // not to the file system's root.
+        if (folder.isEmpty())
+            sampler->setFile(resolvedFilename(doc->getFilename(), convertQStringToUTF8String(file).c_str()));
+        else
+            sampler->setFile(QDir::cleanPath(QDir::isRelativePath(file) ? folder + "/" + file : file));
+    }
+
+    if (value.get("body", Json::Value()).isIntegral()) {
+        const int bodyId = readJsonInt(value, "body", 0, s_kind);
+        sampler->setBody(bodyId > 0 ? doc->getBodyByID((unsigned long)bodyId) : nullptr);
+    }
+
+    if (!value.get("outputWidth", Json::Value()).isNull())
+        sampler->setOutputWidth(readJsonInt(value, "outputWidth", 256, s_kind));
+    if (!value.get("outputHeight", Json::Value()).isNull())
+        sampler->setOutputHeight(readJsonInt(value, "outputHeight", 256, s_kind));
+    sampler->m_center = readJsonVec(value, "center", b2Vec2(0, 0), s_maxCoordinate, s_kind);
+    sampler->m_angle = readJsonFloat(value, "angle", 0, -FLT_MAX, FLT_MAX, s_kind);
+    sampler->m_height = readJsonFloat(value, "height", 1, -s_maxCoordinate, s_maxCoordinate, s_kind);
+    sampler->m_opacity = readJsonFloat(value, "opacity", 1, 0, 1, s_kind);
+    sampler->m_alphaEdgeThreshold = readJsonFloat(value, "alphaEdgeThreshold", 0, 0, 1, s_kind);
+    sampler->m_flip = readJsonBool(value, "flip", false, s_kind);
+    sampler->m_autoUpdate = readJsonBool(value, "autoUpdate", false, s_kind);
+    sampler->m_useColor = readJsonBool(value, "useColor", false, s_kind);
+    sampler->setColorTint(readJsonColor(value, "colorTint", QColor(255, 255, 255, 255), s_kind));
+
+    const Json::Value& paths = value.get("paths", Json::Value());
+    if (paths.isArray()) {
+        for (Json::ArrayIndex i = 0; i < paths.size(); i++)
+            readPath(sampler, paths[i]);
+    } else if (!paths.isNull()) {
+        g_log.log(LL_WARNING, QObject::tr("Wrong type for \"%1\" in %2 JSON, using the default")
+                                  .arg(QStringLiteral("paths"), QLatin1String(s_kind)));
+    }
+
+    if (sampler->m_body)
+        doc->addMetaSamplerToBody(sampler, sampler->m_body);
+    loadCustomPropertyValuesFromJson(sampler, value.get("customProperties", Json::Value()));
+    return sampler;
+}
+
+MetaSampler* MetaSampler::addSampler(EditorDocument* doc, int id, QString& text, bool unused)
+{
+    Json::Value value;
+    QString errors;
+    if (!parseJsonText(text, value, errors)) {
+        g_log.log(LL_ERROR, QStringLiteral("Failed to parse sampler JSON:\n%1").arg(errors));
+        return nullptr;
+    }
+    return addSampler(doc, id, value, QString(), unused, nullptr, nullptr);
+}

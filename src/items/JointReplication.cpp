@@ -1,0 +1,49 @@
+#include "items/JointReplication.h"
+
+static bool canBeGeared(b2Joint* joint)
+{
+    const b2JointType type = joint->GetType();
+    return (type == e_revoluteJoint || type == e_prismaticJoint) && joint->GetBodyB()->GetType() == b2_dynamicBody;
+}
+
+b2Joint* recreateJointWithGears(b2World* world, b2Joint* joint, const b2JointDef& def,
+                                std::vector<std::pair<b2Joint*, b2Joint*>>* gears)
+{
+    struct Gear
+    {
+        b2Joint* old;
+        b2GearJointDef def;
+        bool first; // the re-created joint is joint1
+    };
+    std::vector<Gear> found;
+    for (b2Joint* j = world->GetJointList(); j; j = j->GetNext()) {
+        if (j->GetType() != e_gearJoint)
+            continue;
+        b2GearJoint* gear = static_cast<b2GearJoint*>(j);
+        if (gear->GetJoint1() != joint && gear->GetJoint2() != joint)
+            continue;
+        Gear g{gear, b2GearJointDef(), gear->GetJoint1() == joint};
+        g.def.bodyA = gear->GetBodyA();
+        g.def.bodyB = gear->GetBodyB();
+        g.def.joint1 = gear->GetJoint1();
+        g.def.joint2 = gear->GetJoint2();
+        g.def.ratio = gear->GetRatio();
+        g.def.collideConnected = gear->GetCollideConnected();
+        found.push_back(g);
+    }
+    for (const Gear& g : found)
+        world->DestroyJoint(g.old);
+    world->DestroyJoint(joint);
+
+    b2Joint* created = world->CreateJoint(&def);
+    for (Gear& g : found) {
+        (g.first ? g.def.joint1 : g.def.joint2) = created;
+        b2Joint* gear = nullptr;
+        if (canBeGeared(g.def.joint1) && canBeGeared(g.def.joint2) && g.def.joint1 != g.def.joint2
+            && g.def.bodyA != g.def.bodyB)
+            gear = world->CreateJoint(&g.def);
+        if (gears)
+            gears->emplace_back(g.old, gear);
+    }
+    return created;
+}

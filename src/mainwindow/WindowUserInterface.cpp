@@ -1,0 +1,154 @@
+#include "mainwindow/WindowUserInterface.h"
+
+#include "app/process.h"
+#include "mainwindow/MainWindow.h"
+#include "scripting/waiting.h"
+
+#include <QMessageBox>
+#include <QMutexLocker>
+#include <QProgressDialog>
+
+namespace {
+
+// Widgets only on the GUI thread of the interactive mode, and only with a window.
+bool windowUsable()
+{
+    return g_mainWindow && !g_nonInteractive && isOnGuiThread();
+}
+
+QMessageBox::Icon boxIcon(UserInterface::MessageIcon icon)
+{
+    switch (icon) {
+    case UserInterface::Information: return QMessageBox::Information;
+    case UserInterface::Warning: return QMessageBox::Warning;
+    case UserInterface::Critical: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+void WindowUserInterface::install()
+{
+    // Reachable from a global for the rest of the process: never deleted, so
+    // late callers at exit never meet a destroyed interface.
+    static WindowUserInterface* s_instance = nullptr;
+    if (s_instance)
+        return;
+    s_instance = new WindowUserInterface;
+    installUserInterface(s_instance);
+    g_log.addSink(s_instance);
+}
+
+QObject* WindowUserInterface::dialogParent()
+{
+    return g_nonInteractive ? nullptr : g_mainWindow;
+}
+
+void WindowUserInterface::showMessageBox(MessageIcon icon, const QString& title, const QString& text)
+{
+    if (!windowUsable())
+        return;
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, g_mainWindow);
+    box.exec();
+}
+
+bool WindowUserInterface::queueMessageBox(MessageIcon icon, const QString& title, const QString& text)
+{
+    MainWindow* window = g_mainWindow;
+    if (!window || g_nonInteractive)
+        return false;
+    // Shown once the GUI thread runs events again, whoever asked; the box does
+    // not block the event loop that shows it.
+    QMetaObject::invokeMethod(window, [window, icon, title, text] {
+        QMessageBox* box = new QMessageBox(boxIcon(icon), title, text, QMessageBox::Ok, window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }, Qt::QueuedConnection);
+    return true;
+}
+
+bool WindowUserInterface::askYesNo(const QString& title, const QString& text, bool unattended)
+{
+    if (!windowUsable())
+        return unattended;
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, g_mainWindow);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool WindowUserInterface::getScriptEditorText(QString&)
+{
+    // The scene script panel comes with the script tools.
+    return false;
+}
+
+void WindowUserInterface::setScriptEditorText(const QString&)
+{
+}
+
+void WindowUserInterface::itemInvalidated(EditorDocument* doc, MetaItem* item)
+{
+    if (g_mainWindow)
+        g_mainWindow->onMetaItemInvalidated(doc, item);
+}
+
+void WindowUserInterface::vertexInvalidated(EditorDocument* doc, const MetaVertex& vertex)
+{
+    if (g_mainWindow)
+        g_mainWindow->onMetaVertexInvalidated(doc, vertex);
+}
+
+void WindowUserInterface::itemDestroyed(MetaItem*)
+{
+    // No view remembers hovered items yet.
+}
+
+void WindowUserInterface::makeGLContextCurrent(EditorDocument*)
+{
+    // No view holds a GL context for a document yet.
+}
+
+bool WindowUserInterface::pumpsWhileWaiting()
+{
+    return windowUsable();
+}
+
+void WindowUserInterface::beginWaiting(const QString& label)
+{
+    getWaitingDialog(label);
+}
+
+void WindowUserInterface::pumpWhileWaiting(int poll)
+{
+    if (!windowUsable())
+        return;
+    if (poll == 4)
+        showWaitingDialog();
+    QMutexLocker lock(g_textAreaMutex);
+    g_mainWindow->processLogMessageQueues();
+    g_mainWindow->processGUIEvents();
+}
+
+void WindowUserInterface::endWaiting()
+{
+    releaseWaitingDialog();
+}
+
+QObject* WindowUserInterface::createProgressDialog(const QString& label, int maximum, int minimumDurationMs)
+{
+    if (!windowUsable())
+        return nullptr;
+    QProgressDialog* dialog = new QProgressDialog(label, QString(), 0, maximum, g_mainWindow);
+    dialog->setCancelButton(nullptr);
+    dialog->setWindowTitle(QStringLiteral("K.E.L.P"));
+    dialog->setMinimumDuration(minimumDurationMs);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setValue(0);
+    return dialog;
+}
+
+void WindowUserInterface::logMessage(int level, const std::string& time, const char* text, _logOutputArea area)
+{
+    if (g_mainWindow)
+        g_mainWindow->log(level, time, const_cast<char*>(text), area);
+}

@@ -1,3 +1,0 @@
-#include "mainwindow/guiEventPump.h"
-
-bool g_insideProcessGUIEvents = false;

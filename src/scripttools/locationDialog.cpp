@@ -1,0 +1,52 @@
+#include "scripttools/locationDialog.h"
+
+#include "app/UserInterface.h"
+#include "app/util.h"
+#include "scripttools/ScriptQueryVectorValueDialog.h"
+#include "scripttools/scriptDialogs.h"
+
+#include <QMessageBox>
+#include <QObject>
+#include <QScopeGuard>
+
+namespace {
+QWidget* mainWindow()
+{
+    return qobject_cast<QWidget*>(userInterface().dialogParent());
+}
+} // namespace
+
+void showInvalidVectorValueMsgBox()
+{
+    QMessageBox::warning(mainWindow(), QObject::tr("Invalid input"),
+                         QObject::tr("Please enter two numbers separated by a comma."));
+}
+
+bool getLocationFromDialog(QString explanation, QString initialText, b2Vec2& location)
+{
+    QString text = initialText;
+    for (;;) {
+        QString entered;
+        bool accepted = false;
+        {
+            g_showingScriptDialog = true;
+            const auto clearFlag = qScopeGuard([] { g_showingScriptDialog = false; });
+            ScriptQueryVectorValueDialog dialog(mainWindow());
+            dialog.setWindowTitle(QObject::tr("Set cursor position"));
+            dialog.setExplanation(explanation);
+            dialog.setInitialValue(text);
+            accepted = dialog.exec() == QDialog::Accepted;
+            entered = dialog.getEnteredString();
+        }
+        if (!accepted)
+            return false;
+
+        b2Vec2 value;
+        if (parseVectorValueText(entered, value)) {
+            location = value;
+            return true;
+        }
+        text = entered;
+        showInvalidVectorValueMsgBox();
+    }
+}

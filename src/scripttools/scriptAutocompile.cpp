@@ -1,3 +1,0 @@
-#include "scripttools/scriptAutocompile.h"
-
-bool g_doingScriptAutocompile = false;

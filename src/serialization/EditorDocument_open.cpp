@@ -1,0 +1,311 @@
+#include "document/EditorDocument.h"
+
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/UserInterface.h"
+#include "app/process.h"
+#include "document/RecordingOff.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaObject.h"
+#include "items/MetaWorld.h"
+#include "items/ObjectManager.h"
+#include "serialization/SceneCodec.h"
+#include "serialization/sceneFileMessages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUndoStack>
+
+#include <map>
+
+namespace {
+QString addressText(const void* p)
+{
+    return QStringLiteral("%1").arg((quintptr)p & 0xFFFFFFFFu, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+bool statusMessagesWanted()
+{
+    return !g_nonInteractive || g_niVerbose;
+}
+
+// Reports a failure of open(): logged, and shown in a box when interactive.
+bool failOpen(const QString& text)
+{
+    g_log.log(LL_ERROR, text);
+    showSceneFileMessage(text);
+    return false;
+}
+
+// The path part of a file name, kept relative when the name is.
+QString folderOf(const QString& filename)
+{
+    return QFileInfo(filename).path();
+}
+
+void loadCustomPropertiesForItemFromSceneCodec(SceneCodec* codec, void* key, MetaItem* item)
+{
+    SceneCodecCustomProperties* holder = codec->getCustomPropertiesForItem(key, false);
+    if (!holder)
+        return;
+    for (const auto& v : holder->m_intValues)
+        item->setCustomProperty_int(QString::fromStdString(v.first), v.second);
+    for (const auto& v : holder->m_floatValues)
+        item->setCustomProperty_float(QString::fromStdString(v.first), v.second);
+    for (const auto& v : holder->m_stringValues)
+        item->setCustomProperty_string(QString::fromStdString(v.first), QString::fromStdString(v.second));
+    for (const auto& v : holder->m_vectorValues)
+        item->setCustomProperty_vec2(QString::fromStdString(v.first), v.second);
+    for (const auto& v : holder->m_boolValues)
+        item->setCustomProperty_bool(QString::fromStdString(v.first), v.second);
+    for (const auto& v : holder->m_colorValues)
+        item->setCustomProperty_color(QString::fromStdString(v.first),
+                                      QColor(v.second.r, v.second.g, v.second.b, v.second.a));
+}
+} // namespace
+
+EditorDocument::EditorDocument(QString filename, EditorDocument* owner) : EditorDocument(owner, nullptr)
+{
+    if (!g_nonInteractive)
+        g_log.log(LL_DEBUG, QStringLiteral("Constructing EditorDocument ") + addressText(this));
+    m_filename = filename;
+    const bool opened = open();
+    if (opened && statusMessagesWanted())
+        g_log.log(LL_INFO, QObject::tr("Opened '%1'").arg(filename));
+    if (opened && !g_nonInteractive && !owner)
+        rotateScriptLog();
+}
+
+bool EditorDocument::open()
+{
+    if (!g_nonInteractive)
+        g_log.log(LL_DEBUG, QStringLiteral("Reading file for EditorDocument %1 (%2)").arg(addressText(this), m_filename));
+    QFile file(m_filename);
+    if (!file.open(QIODevice::ReadOnly))
+        return failOpen(QObject::tr("Could not open file '%1' for reading.").arg(m_filename));
+    if (statusMessagesWanted())
+        g_log.log(LL_DEBUG, QStringLiteral(" Opened file OK"));
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    builder["collectComments"] = false;
+    // A hostile file must not exhaust the stack.
+    builder["stackLimit"] = 1000;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    if (!reader->parse(bytes.constData(), bytes.constData() + bytes.size(), &root, &errors))
+        return failOpen(QObject::tr("Failed to parse JSON from file '%1' : %2")
+                            .arg(m_filename, QString::fromStdString(errors)));
+    if (statusMessagesWanted())
+        g_log.log(LL_DEBUG, QStringLiteral(" Parsed file OK"));
+
+    if (root.isObject() && root.isMember("metaworld") && !root["metaworld"].isNull())
+        return openMetaworld(root, folderOf(m_filename));
+
+    if (statusMessagesWanted())
+        g_log.log(LL_DEBUG, QStringLiteral(" File appears to be raw info"));
+    if (!g_nonInteractive && m_filename.endsWith(QLatin1String(".kelp"))
+        && !askSceneFileQuestion(QObject::tr("Invalid file"),
+                                 QObject::tr("The file '%1' \nhas the file extension .kelp but the information "
+                                             "necessary\nfor a .kelp file was not found. You can attempt to load "
+                                             "the\nfile as raw info, but some information in the scene may not\nbe "
+                                             "fully restored. Would you like to continue?")
+                                     .arg(m_filename)))
+        return false;
+
+    // Nothing below records, and nothing must.
+    RecordingOff recordingOff;
+    SceneCodec codec;
+    b2World* world = root.isObject() ? codec.j2b2World(root) : nullptr;
+    if (!world)
+        return failOpen(QObject::tr("Failed to create world from JSON value for '%1'.").arg(m_filename));
+
+    loadCustomPropertiesForItemFromSceneCodec(&codec, world, m_metaworld);
+    delete m_world;
+    m_world = world;
+    m_positionIterations = codec.getSimulationPositionIterations();
+    m_velocityIterations = codec.getSimulationVelocityIterations();
+    m_stepsPerSecond = codec.getSimulationFPS();
+    generateMetaItems(codec, folderOf(m_filename));
+
+    for (MetaBody* body : m_loadedBodies) {
+        setNameOfBody(body, QString::fromStdString(codec.getBodyName(body->getB2Body())));
+        loadCustomPropertiesForItemFromSceneCodec(&codec, body->getB2Body(), body);
+    }
+    for (MetaJoint* joint : m_loadedJoints) {
+        setNameOfJoint(joint, QString::fromStdString(codec.getJointName(joint->getB2Joint())));
+        loadCustomPropertiesForItemFromSceneCodec(&codec, joint->getB2Joint(), joint);
+    }
+    for (MetaFixture* fixture : m_loadedFixtures) {
+        setNameOfFixture(fixture, QString::fromStdString(codec.getFixtureName(fixture->getSourceFixture())));
+        loadCustomPropertiesForItemFromSceneCodec(&codec, fixture->getSourceFixture(), fixture);
+    }
+    std::vector<SceneCodecImage*> records;
+    codec.getAllImages(records);
+    for (size_t i = 0; i < records.size() && i < m_loadedImages.size(); i++) {
+        setNameOfImage(m_loadedImages[i], QString::fromStdString(codec.getImageName(records[i])));
+        loadCustomPropertiesForItemFromSceneCodec(&codec, records[i], m_loadedImages[i]);
+    }
+    generateItemIds();
+    generateNames();
+    clearLoadedItems();
+    generateMetaItemTrees();
+    reconstructB2Fixtures();
+    setClean();
+    return true;
+}
+
+void EditorDocument::generateMetaItems(SceneCodec& codec, QString folder)
+{
+    std::map<b2Body*, MetaBody*> bodyItems;
+    for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
+        MetaBody* bodyItem = new MetaBody(body);
+        rememberLoadedItem(bodyItem);
+        addBodyToScene(bodyItem);
+        bodyItems[body] = bodyItem;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+            b2Shape* shape = fixture->GetShape();
+            _metaFixtureShapeType type;
+            std::vector<b2Vec2> vertices;
+            switch (shape->GetType()) {
+            case b2Shape::e_circle:
+                type = MFST_CIRCLE;
+                vertices.push_back(static_cast<b2CircleShape*>(shape)->m_p);
+                break;
+            case b2Shape::e_edge: {
+                b2EdgeShape* edge = static_cast<b2EdgeShape*>(shape);
+                type = MFST_LINE;
+                vertices.push_back(edge->m_vertex1);
+                vertices.push_back(edge->m_vertex2);
+                break;
+            }
+            case b2Shape::e_polygon: {
+                b2PolygonShape* polygon = static_cast<b2PolygonShape*>(shape);
+                type = MFST_POLYGON;
+                vertices.assign(polygon->m_vertices, polygon->m_vertices + polygon->m_count);
+                break;
+            }
+            case b2Shape::e_chain: {
+                b2ChainShape* chain = static_cast<b2ChainShape*>(shape);
+                const int edges = chain->GetChildCount();
+                for (int i = 0; i < edges; i++) {
+                    b2EdgeShape edge;
+                    chain->GetChildEdge(&edge, i);
+                    vertices.push_back(edge.m_vertex1);
+                    if (i == edges - 1 && !chain->m_hasNextVertex)
+                        vertices.push_back(edge.m_vertex2);
+                }
+                type = chain->m_hasNextVertex ? MFST_LOOP : MFST_LINE;
+                break;
+            }
+            default:
+                g_log.log(LL_ERROR, QObject::tr("Failed to load fixture of unknown type: %1").arg(int(shape->GetType())));
+                continue;
+            }
+            MetaFixture* fixtureItem = new MetaFixture(bodyItem);
+            for (const b2Vec2& v : vertices)
+                fixtureItem->addVertex(v, false);
+            fixtureItem->addShape(type, fixture);
+            if (type == MFST_CIRCLE)
+                fixtureItem->setShapeRadius(0, shape->m_radius);
+            rememberLoadedItem(fixtureItem);
+            handleNewMetafixture(bodyItem, fixtureItem, fixture);
+        }
+    }
+    for (b2Joint* joint = m_world->GetJointList(); joint; joint = joint->GetNext()) {
+        MetaBody* a = bodyItems.count(joint->GetBodyA()) ? bodyItems[joint->GetBodyA()] : nullptr;
+        MetaBody* b = bodyItems.count(joint->GetBodyB()) ? bodyItems[joint->GetBodyB()] : nullptr;
+        // Every body of the world has its item; a joint without both is never kept.
+        if (!a || !b)
+            continue;
+        MetaJoint* jointItem = new MetaJoint(joint, a, b);
+        rememberLoadedItem(jointItem);
+        addMetaJointToBody(jointItem, a);
+        addMetaJointToBody(jointItem, b);
+        addJointToScene(jointItem);
+    }
+    std::vector<SceneCodecImage*> records;
+    codec.getAllImages(records);
+    for (SceneCodecImage* record : records) {
+        QString file = QString::fromStdString(record->file);
+        if (!file.isEmpty())
+            file = QDir::cleanPath(QDir::isRelativePath(file) ? folder + QLatin1Char('/') + file : file);
+        MetaImage* image = new MetaImage(this, file);
+        rememberLoadedItem(image);
+        MetaBody* body = record->body ? getBodyByB2Body(record->body) : nullptr;
+        image->setBody(body);
+        image->setCenter(record->center);
+        image->setAngle(record->angle);
+        image->setScale(record->scale);
+        image->setAspectScale(record->aspectScale);
+        image->setFilter(record->filter);
+        image->setFlip(record->flip);
+        image->setOpacity(record->opacity);
+        image->setRenderOrder(record->renderOrder);
+        image->setColorTint(QColor(qBound(0, record->colorTint[0], 255), qBound(0, record->colorTint[1], 255),
+                                   qBound(0, record->colorTint[2], 255), qBound(0, record->colorTint[3], 255)));
+        addImageToScene(image);
+        if (body)
+            addMetaImageToBody(image, body);
+    }
+}
+
+// ---- object items and the sub-scene cache
+
+EditorDocument::ObjectManagerHolder::ObjectManagerHolder(EditorDocument* owner) : m_manager(new ObjectManager(owner))
+{
+}
+
+EditorDocument::ObjectManagerHolder::~ObjectManagerHolder()
+{
+    delete m_manager;
+}
+
+EditorDocument::ObjectItems::~ObjectItems()
+{
+    // Each object returns its sub-scene to the root's cache as it goes.
+    for (MetaObject* object : all)
+        delete object;
+}
+
+void EditorDocument::addObjectToScene(MetaObject* object)
+{
+    m_sceneFiles.objects.all.insert(object);
+}
+
+void EditorDocument::clearDeletedObjects()
+{
+    getObjectManager()->clearDeletedObjects();
+}
+
+void EditorDocument::refreshObjects()
+{
+    if (!getObjectManager()->needRefreshObjects())
+        return;
+    userInterface().makeGLContextCurrent(this);
+    for (MetaObject* object : getMetaObjects()) {
+        object->clear();
+        object->setVertsDirty();
+    }
+    getObjectManager()->clear();
+    for (MetaObject* object : getMetaObjects())
+        object->updateAfterLoad();
+}
+
+QString EditorDocument::getOptionText(const char* key) const
+{
+    auto it = m_sceneFiles.optionTexts.find(key);
+    return it == m_sceneFiles.optionTexts.end() ? QString() : it->second;
+}
+
+void EditorDocument::setOptionText(const char* key, QString value)
+{
+    m_sceneFiles.optionTexts[key] = value;
+}

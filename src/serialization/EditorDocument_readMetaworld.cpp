@@ -1,0 +1,261 @@
+#include "document/EditorDocument.h"
+
+#include "app/Log.h"
+#include "app/ProgressListener.h"
+#include "app/Settings.h"
+#include "app/process.h"
+#include "document/RecordingOff.h"
+#include "items/MetaBody.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaObject.h"
+#include "items/MetaSampler.h"
+#include "items/MetaWorld.h"
+#include "items/ObjectManager.h"
+#include "items/customPropertyJson.h"
+#include "items/itemJsonRead.h"
+#include "serialization/sceneFileMessages.h"
+
+#include <cfloat>
+
+namespace {
+void status(const char* text)
+{
+    if (!g_nonInteractive || g_niVerbose)
+        g_log.log(LL_DEBUG, QString::fromLatin1(text));
+}
+
+// JSON's boolean conversion: missing or null false, a number true when not
+// zero; any other type gives the default instead of throwing.
+bool jsonBool(const Json::Value& object, const char* key, bool defaultValue)
+{
+    if (!object.isObject() || !object.isMember(key))
+        return defaultValue;
+    const Json::Value& v = object[key];
+    if (v.isNull())
+        return false;
+    if (v.isBool() || v.isNumeric())
+        return v.asBool();
+    return defaultValue;
+}
+
+// The member when it is an array; null (read as empty) for anything else.
+const Json::Value& arrayMember(const Json::Value& object, const char* key)
+{
+    static const Json::Value s_none;
+    if (!object.isObject() || !object.isMember(key))
+        return s_none;
+    const Json::Value& v = object[key];
+    if (!v.isArray()) {
+        if (!v.isNull())
+            g_log.log(LL_WARNING, QObject::tr("Ignoring \"%1\": not an array").arg(QString::fromLatin1(key)));
+        return s_none;
+    }
+    return v;
+}
+
+// A nested load (an object's sub-scene) installs listeners of its own; the
+// place number tells which check found another one in place.
+void checkProgressListener(const ScopedProgress& progress, int place)
+{
+    if (g_progressListener != progress.listener())
+        g_log.log(LL_DEBUG, QStringLiteral("*** progress listener invalid? %1").arg(place));
+}
+
+// Elements of the item arrays the progress counts, "backingimage" and "image" not among them.
+int countProgressElements(const Json::Value& metaworld)
+{
+    int total = 0;
+    for (const char* key : {"metabody", "metajoint", "metaimage", "metasampler", "metaobject"}) {
+        if (metaworld.isMember(key) && metaworld[key].isArray())
+            total += (int)metaworld[key].size();
+    }
+    return total;
+}
+
+// One item array: elements from 0 up to the first null one. An element
+// without an id (0 or missing) is skipped and counted; so is one that is not
+// an object, which no reader could use. Each element advances the progress.
+template <typename Create>
+void readItemArray(const Json::Value& array, int& skipped, const ScopedProgress& progress, int place, Create create)
+{
+    for (Json::ArrayIndex i = 0; i < array.size(); i++) {
+        Json::Value element = array[i];
+        if (element.isNull())
+            break;
+        const int id = element.isObject() ? readJsonInt(element, "id", 0, "item") : 0;
+        if (id == 0)
+            skipped++;
+        else
+            create(id, element);
+        checkProgressListener(progress, place);
+        if (g_progressListener)
+            g_progressListener->incrementProgress(1);
+    }
+}
+
+const char* const s_optionTextKeys[] = {"extraImagePathRelative", "extraObjectPathRelative",
+                                        "propertyExportFilterScriptFile"};
+const char* const s_displayTextKeys[] = {"customLabelsScriptFile", "propertyDisplayFilterScriptFile"};
+} // namespace
+
+bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
+{
+    status(" File appears to be a .kelp file");
+    RecordingOff recordingOff;
+    delete m_world;
+    m_world = nullptr;
+
+    Json::Value metaworld = root["metaworld"];
+    if (!metaworld.isObject()) {
+        g_log.log(LL_WARNING, QObject::tr("Ignoring \"metaworld\": not an object"));
+        metaworld = Json::Value(Json::objectValue);
+    }
+
+    status(" Creating world");
+    const b2Vec2 gravity = readJsonVec(metaworld, "gravity", b2Vec2(0, 0), 1e12f, "world");
+    m_world = new b2World(gravity);
+    m_world->SetAllowSleeping(jsonBool(metaworld, "allowSleep", false));
+    if (metaworld.isMember("positionIterations"))
+        m_positionIterations = readJsonInt(metaworld, "positionIterations", m_positionIterations, "world");
+    if (metaworld.isMember("velocityIterations"))
+        m_velocityIterations = readJsonInt(metaworld, "velocityIterations", m_velocityIterations, "world");
+    if (metaworld.isMember("stepsPerSecond"))
+        m_stepsPerSecond = readJsonFloat(metaworld, "stepsPerSecond", m_stepsPerSecond, 0, FLT_MAX, "world");
+    m_world->SetAutoClearForces(jsonBool(metaworld, "autoClearForces", false));
+    m_world->SetWarmStarting(jsonBool(metaworld, "warmStarting", false));
+    m_world->SetContinuousPhysics(jsonBool(metaworld, "continuousPhysics", false));
+    m_world->SetSubStepping(jsonBool(metaworld, "subStepping", false));
+
+    const Json::Value& options = metaworld["exportOptions"];
+    if (options.isObject()) {
+        m_useHumanReadableFloats = jsonBool(options, "useHumanReadableFloats", g_useHumanReadableFloats);
+        m_exportOptions.useGsonFormat = jsonBool(options, "useGsonFormat", g_useGsonFormat);
+        m_exportOptions.usePrettyPrint = jsonBool(options, "usePrettyPrint", g_usePrettyPrint);
+        m_exportOptions.compactCommonFloats = jsonBool(options, "compactCommonFloats", g_compactCommonFloats);
+        m_exportOptions.compactZeroVecs = jsonBool(options, "compactZeroVecs", g_compactZeroVecs);
+        m_saveFullPathForImages = jsonBool(options, "saveFullPathForImages", g_saveFullPathForImages);
+        m_saveFullPathForObjects = jsonBool(options, "saveFullPathForObjects", g_saveFullPathForObjects);
+        m_saveFullPathForSamplerOutput = jsonBool(options, "saveFullPathForSamplerOutput", g_saveFullPathForSamplerOutput);
+        m_exportOptions.saveImagePathsRelativeToKELPFile = jsonBool(options, "saveImagePathsRelativeToKELPFile", false);
+        m_exportOptions.saveObjectPathsRelativeToKELPFile = jsonBool(options, "saveObjectPathsRelativeToKELPFile", false);
+        m_exportOptions.saveSamplerOutputPathsRelativeToKELPFile =
+            jsonBool(options, "saveSamplerOutputPathsRelativeToKELPFile", false);
+        for (const char* key : s_optionTextKeys)
+            setOptionText(key, readJsonString(options, key, QString(), "export options"));
+    } else if (!options.isNull()) {
+        g_log.log(LL_WARNING, QObject::tr("Ignoring \"exportOptions\": not an object"));
+    }
+    const Json::Value& display = metaworld["displayOptions"];
+    if (display.isObject()) {
+        for (const char* key : s_displayTextKeys)
+            setOptionText(key, readJsonString(display, key, QString(), "display options"));
+    }
+
+    // The outer task's dialog already shows an object's sub-scene loading.
+    ScopedProgress progress(QObject::tr("Opening scene..."), countProgressElements(metaworld),
+                            !g_nonInteractive && !g_openingObjectDocument);
+    if (root.isMember("customPropertyDefs")) {
+        status(" Loading custom property definitions");
+        loadCustomPropertyDefinitionsFromJson(root["customPropertyDefs"]);
+    }
+
+    loadCustomPropertiesForItem(m_metaworld, metaworld);
+
+    int skippedBodies = 0, skippedFixtures = 0, skippedJoints = 0, skippedImages = 0, skippedSamplers = 0,
+        skippedObjects = 0;
+    status(" Loading bodies");
+    readItemArray(arrayMember(metaworld, "metabody"), skippedBodies, progress, 1, [&](int id, Json::Value& element) {
+        MetaBody::addBody(this, id, element, false, false, skippedFixtures);
+    });
+    status(" Loading joints");
+    readItemArray(arrayMember(metaworld, "metajoint"), skippedJoints, progress, 2, [&](int id, Json::Value& element) {
+        MetaJoint::addJoint(this, id, element, nullptr, nullptr);
+    });
+    status(" Loading images");
+    int imagePlace = 3;
+    for (const char* key : {"backingimage", "image", "metaimage"}) {
+        readItemArray(arrayMember(metaworld, key), skippedImages, progress, imagePlace++, [&](int id, Json::Value& element) {
+            MetaImage::addImage(this, id, element, folder, true, nullptr, nullptr);
+        });
+    }
+    status(" Loading samplers");
+    readItemArray(arrayMember(metaworld, "metasampler"), skippedSamplers, progress, 6, [&](int id, Json::Value& element) {
+        MetaSampler::addSampler(this, id, element, folder, true, nullptr, nullptr);
+    });
+    status(" Loading objects");
+    readItemArray(arrayMember(metaworld, "metaobject"), skippedObjects, progress, 7, [&](int id, Json::Value& element) {
+        MetaObject::addObject(this, id, element, folder, false);
+    });
+
+    const Json::Value& bitplanes = root["collisionbitplanes"];
+    if (bitplanes.isObject()) {
+        const Json::Value& names = arrayMember(bitplanes, "names");
+        for (Json::ArrayIndex i = 0; i < names.size(); i++)
+            if (names[i].isString())
+                setCollisionBitplaneName((int)i, QString::fromStdString(names[i].asString()));
+    }
+
+    const Json::Value& hooks = root["systemhooks"];
+    if (hooks.isObject()) {
+        const Json::Value& steps = arrayMember(hooks, "afterExport");
+        for (Json::ArrayIndex i = 0; i < steps.size(); i++) {
+            SystemHookProcessStep* step = getAfterExportSystemHook((int)i);
+            step->command = readJsonString(steps[i], "command", QString(), "system hook");
+            step->directory = readJsonString(steps[i], "directory", QString(), "system hook");
+            step->enabled = jsonBool(steps[i], "enabled", false);
+        }
+    }
+
+    for (const Json::Value& identifier : arrayMember(root, "excludedJsonExportProperties"))
+        if (identifier.isString())
+            setExportedPropertyStatus(identifier.asString(), false);
+
+    checkProgressListener(progress, 8);
+    status(" Post-load setup");
+    generateMetaItemTrees();
+    reconstructB2Fixtures();
+
+    status(" Loading active script");
+    const QString script = readJsonString(root, "activeScript", QString(), "scene");
+    if (!script.isEmpty()) {
+        if (!g_reopeningDocument || reloadScriptOnReopen(script))
+            setScriptText(script);
+        else
+            setScriptText(m_sceneFiles.scriptTextBeforeReopen);
+    }
+
+    QString report;
+    const struct {
+        int count;
+        const char* text;
+    } lines[] = {
+        {skippedBodies, QT_TR_NOOP("Skipped creation of %1 bodies with no id.\n")},
+        {skippedFixtures, QT_TR_NOOP("Skipped creation of %1 fixtures with no id.\n")},
+        {skippedJoints, QT_TR_NOOP("Skipped creation of %1 joints with no id.\n")},
+        {skippedImages, QT_TR_NOOP("Skipped creation of %1 images with no id.\n")},
+        {skippedSamplers, QT_TR_NOOP("Skipped creation of %1 samplers with no id.\n")},
+        {skippedObjects, QT_TR_NOOP("Skipped creation of %1 objects with no id.\n")},
+    };
+    for (const auto& line : lines) {
+        if (line.count)
+            report += QObject::tr(line.text).arg(line.count);
+    }
+    if (!report.isEmpty()) {
+        report += QObject::tr("\nScene file '%1' was opened but with errors.").arg(getFilename());
+        // The log echoes errors on standard error in the command-line mode; a
+        // modal box there would wait for a user who is not present.
+        g_log.log(LL_ERROR, report);
+        showSceneFileMessage(report);
+    }
+    setClean();
+    return true;
+}
+
+bool EditorDocument::loadCustomPropertiesForItem(MetaItem* item, Json::Value value)
+{
+    if (!item || !value.isObject() || !value.isMember("customProperties"))
+        return false;
+    loadCustomPropertyValuesFromJson(item, value["customProperties"]);
+    return true;
+}
