@@ -108,15 +108,8 @@ QString EditorDocument::getFilename()
 
 void EditorDocument::pushCommand(ScriptCommand* command)
 {
-    const bool wasExecuting = g_enableCommandExecution;
-    g_enableCommandExecution = false;
-    try {
-        m_undoStack->push(command);
-    } catch (...) {
-        g_enableCommandExecution = wasExecuting;
-        throw;
-    }
-    g_enableCommandExecution = wasExecuting;
+    ExecutionOff executionOff;
+    m_undoStack->push(command);
 }
 
 bool EditorDocument::runScript_oneOffContext(EditorDocument*, QString, QString, QString)

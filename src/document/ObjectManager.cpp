@@ -1,6 +1,7 @@
 #include "items/ObjectManager.h"
 
 #include "app/Log.h"
+#include "app/ScopedValue.h"
 #include "app/UserInterface.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
@@ -21,12 +22,6 @@ void debugMessage(const char* text, const QString& file)
         g_log.log(LL_DEBUG, QString::fromLatin1(text).arg(file));
 }
 
-// Restores the opening flag on every way out, exceptions included.
-struct OpeningFlagGuard {
-    bool saved = g_openingObjectDocument;
-    OpeningFlagGuard() { g_openingObjectDocument = true; }
-    ~OpeningFlagGuard() { g_openingObjectDocument = saved; }
-};
 } // namespace
 
 ObjectManager::ObjectManager(EditorDocument* owner) : m_owner(owner) {}
@@ -61,7 +56,7 @@ EditorDocument* ObjectManager::getObject(QString file, MetaObject*)
     }
     EditorDocument* doc = nullptr;
     {
-        OpeningFlagGuard guard;
+        ScopedValue<bool> opening(g_openingObjectDocument, true);
         doc = new EditorDocument(file, m_owner);
     }
     if (!doc->isValid()) {

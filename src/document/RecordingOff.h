@@ -1,20 +1,15 @@
 #ifndef RECORDINGOFF_H
 #define RECORDINGOFF_H
 
+#include "app/ScopedValue.h"
 #include "document/ScriptCommand.h"
 
 // Switches command recording off for its lifetime and puts the earlier value
 // back on every way out, exceptions included.
-class RecordingOff
+class RecordingOff : public ScopedValue<bool>
 {
 public:
-    RecordingOff() : m_saved(g_enableCommandRecording) { g_enableCommandRecording = false; }
-    ~RecordingOff() { g_enableCommandRecording = m_saved; }
-    RecordingOff(const RecordingOff&) = delete;
-    RecordingOff& operator=(const RecordingOff&) = delete;
-
-private:
-    bool m_saved;
+    RecordingOff() : ScopedValue(g_enableCommandRecording, false) {}
 };
 
 #endif

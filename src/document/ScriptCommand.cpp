@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
+#include "document/RecordingOff.h"
 #include "document/ScriptReplay.h"
 #include "items/MetaItem.h"
 
@@ -43,16 +44,6 @@ NestedMacro::~NestedMacro()
 {
     if (m_stack)
         endNestedMacro(m_stack);
-}
-
-ExecutionOff::ExecutionOff() : m_old(g_enableCommandExecution)
-{
-    g_enableCommandExecution = false;
-}
-
-ExecutionOff::~ExecutionOff()
-{
-    g_enableCommandExecution = m_old;
 }
 
 QString scriptToObtainMetaItem(EditorDocument* doc, MetaItem* item)
@@ -136,18 +127,11 @@ QString ScriptCommand::getUndoScript()
 
 void ScriptCommand::run(const QString& script, const QString& progressText)
 {
-    const bool wasRecording = g_enableCommandRecording;
-    g_enableCommandRecording = false;
-    try {
-        if (replayScriptText(m_document, script, progressText))
-            m_document->logAction(script);
-        else
-            m_document->noteFailedReplay();
-    } catch (...) {
-        g_enableCommandRecording = wasRecording;
-        throw;
-    }
-    g_enableCommandRecording = wasRecording;
+    RecordingOff recordingOff;
+    if (replayScriptText(m_document, script, progressText))
+        m_document->logAction(script);
+    else
+        m_document->noteFailedReplay();
 }
 
 void ScriptCommand::undo()

@@ -1,6 +1,8 @@
 #ifndef SCRIPTCOMMAND_H
 #define SCRIPTCOMMAND_H
 
+#include "app/ScopedValue.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUndoCommand>
@@ -40,16 +42,10 @@ private:
 
 // Clears g_enableCommandExecution for one scope and restores it, so pushing a
 // command does not apply its change a second time.
-class ExecutionOff
+class ExecutionOff : public ScopedValue<bool>
 {
 public:
-    ExecutionOff();
-    ~ExecutionOff();
-    ExecutionOff(const ExecutionOff&) = delete;
-    ExecutionOff& operator=(const ExecutionOff&) = delete;
-
-private:
-    bool m_old;
+    ExecutionOff() : ScopedValue(g_enableCommandExecution, false) {}
 };
 
 // The script expression that fetches the item: "getWorld()" for the world,

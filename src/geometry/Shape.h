@@ -126,7 +126,11 @@ private:
     void constructFixtures_Polygon(const QString& fixtureName);
     void constructFixtures_Line(const QString& fixtureName);
     void constructFixtures_Loop(const QString& fixtureName);
+    // A line (open) or a loop (closed): a chain, or with a radius the rounded outline.
+    void constructOpenOrClosedOutline(const QString& fixtureName, bool closed);
     void constructChain(const QString& fixtureName, bool closed);
+    // A circle of the shape's radius on every finite vertex.
+    void addVertexCircles();
     void constructRoundedOutline(bool closed);
     void drawFatSide(const std::vector<b2Vec2>& points, int edges, float sign, const QColor& colour,
                      float pixelsPerUnit, float lineWidth, int stipple);

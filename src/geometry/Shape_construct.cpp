@@ -87,13 +87,8 @@ bool Shape::hasVerticesForType(const QString& fixtureName)
     return false;
 }
 
-void Shape::constructFixtures_Circle()
+void Shape::addVertexCircles()
 {
-    // setRadius refuses such radii; only a scene file can bring one.
-    if (!(double(m_radius) >= 0.005)) {
-        g_log.log(LL_WARNING, QObject::tr("Skipping circle shape with a radius below 0.005"));
-        return;
-    }
     for (const b2Vec2& v : m_owner->getVertices()) {
         if (!isFinite(v))
             continue;
@@ -104,20 +99,23 @@ void Shape::constructFixtures_Circle()
     }
 }
 
+void Shape::constructFixtures_Circle()
+{
+    // setRadius refuses such radii; only a scene file can bring one.
+    if (!(double(m_radius) >= 0.005)) {
+        g_log.log(LL_WARNING, QObject::tr("Skipping circle shape with a radius below 0.005"));
+        return;
+    }
+    addVertexCircles();
+}
+
 void Shape::constructRoundedOutline(bool closed)
 {
     const std::vector<b2Vec2>& points = m_owner->getVertices();
     const size_t n = points.size();
     if (n == 0)
         return;
-    for (const b2Vec2& v : points) {
-        if (!isFinite(v))
-            continue;
-        b2CircleShape circle;
-        circle.m_p = v;
-        circle.m_radius = m_radius;
-        addPiece(circle);
-    }
+    addVertexCircles();
     const size_t edges = closed ? n : n - 1;
     for (size_t i = 0; i < edges; i++) {
         const std::vector<b2Vec2> corners = edgeBox(points[i], points[(i + 1) % n], m_radius);
@@ -145,24 +143,24 @@ void Shape::constructChain(const QString& fixtureName, bool closed)
     addPiece(chain);
 }
 
-void Shape::constructFixtures_Line(const QString& name)
+void Shape::constructOpenOrClosedOutline(const QString& name, bool closed)
 {
     if (!hasVerticesForType(name))
         return;
     if (radiusCountsAsZero())
-        constructChain(name, false);
+        constructChain(name, closed);
     else
-        constructRoundedOutline(false);
+        constructRoundedOutline(closed);
+}
+
+void Shape::constructFixtures_Line(const QString& name)
+{
+    constructOpenOrClosedOutline(name, false);
 }
 
 void Shape::constructFixtures_Loop(const QString& name)
 {
-    if (!hasVerticesForType(name))
-        return;
-    if (radiusCountsAsZero())
-        constructChain(name, true);
-    else
-        constructRoundedOutline(true);
+    constructOpenOrClosedOutline(name, true);
 }
 
 void Shape::constructFixtures_Polygon(const QString& name)

@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
+#include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/process.h"
 #include "mainwindow/WindowUserInterface.h"
@@ -178,23 +179,10 @@ void MainWindow::processGUIEvents()
 {
     // Each pass restores what it found, so nested passes and exceptions leave
     // the switches as they were.
-    struct Saved {
-        bool inside = g_insideProcessGUIEvents;
-        bool itemDelete = g_allowItemDelete;
-        bool closing = g_enableClosingOfEditorViews;
-        bool redrawing = g_enableRedrawingOfEditorViews;
-        ~Saved()
-        {
-            g_insideProcessGUIEvents = inside;
-            g_allowItemDelete = itemDelete;
-            g_enableClosingOfEditorViews = closing;
-            g_enableRedrawingOfEditorViews = redrawing;
-        }
-    } saved;
-    g_enableClosingOfEditorViews = false;
-    g_enableRedrawingOfEditorViews = false;
-    g_allowItemDelete = false;
-    g_insideProcessGUIEvents = true;
+    ScopedValue<bool> closing(g_enableClosingOfEditorViews, false);
+    ScopedValue<bool> redrawing(g_enableRedrawingOfEditorViews, false);
+    ScopedValue<bool> itemDelete(g_allowItemDelete, false);
+    ScopedValue<bool> inside(g_insideProcessGUIEvents, true);
     QCoreApplication::processEvents();
 }
 

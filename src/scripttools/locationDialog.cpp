@@ -1,5 +1,6 @@
 #include "scripttools/locationDialog.h"
 
+#include "app/ScopedValue.h"
 #include "app/UserInterface.h"
 #include "app/util.h"
 #include "scripttools/ScriptQueryVectorValueDialog.h"
@@ -7,7 +8,6 @@
 
 #include <QMessageBox>
 #include <QObject>
-#include <QScopeGuard>
 
 namespace {
 QWidget* mainWindow()
@@ -29,8 +29,7 @@ bool getLocationFromDialog(QString explanation, QString initialText, b2Vec2& loc
         QString entered;
         bool accepted = false;
         {
-            g_showingScriptDialog = true;
-            const auto clearFlag = qScopeGuard([] { g_showingScriptDialog = false; });
+            ScopedValue<bool> showing(g_showingScriptDialog, true);
             ScriptQueryVectorValueDialog dialog(mainWindow());
             dialog.setWindowTitle(QObject::tr("Set cursor position"));
             dialog.setExplanation(explanation);

@@ -1,6 +1,7 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
+#include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "document/RecordingOff.h"
 #include "items/MetaBody.h"
@@ -39,16 +40,11 @@ void clearCustomValues(MetaItem* item)
         item->clearCustomPropertyValue(name);
 }
 
-struct ReopeningFlag {
-    bool saved = g_reopeningDocument;
-    ReopeningFlag() { g_reopeningDocument = true; }
-    ~ReopeningFlag() { g_reopeningDocument = saved; }
-};
 } // namespace
 
 bool EditorDocument::reopen()
 {
-    ReopeningFlag reopening;
+    ScopedValue<bool> reopening(g_reopeningDocument, true);
     g_log.log(LL_DEBUG, QString::asprintf("Re-opening EditorDocument %08X", (unsigned)((quintptr)this & 0xFFFFFFFFu)));
 
     m_selectedBodies.clear();

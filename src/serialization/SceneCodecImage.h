@@ -53,12 +53,4 @@ protected:
     SceneCodecImage& operator=(const SceneCodecImage&) = default;
 };
 
-// 3x3 matrices as 2D affine transforms: a point (x, y) is used as (x, y, 1).
-void _setMat33Translation(b2Mat33& m, b2Vec2 t);
-void _setMat33Rotation(b2Mat33& m, float angle);
-void _setMat33Scale(b2Mat33& m, float sx, float sy);
-// The product B A: A applied first, then B.
-b2Mat33 _b2Mul(const b2Mat33& A, const b2Mat33& B);
-b2Vec2 _b2Mul(const b2Mat33& M, const b2Vec2& p);
-
 #endif
