@@ -2,8 +2,11 @@
 #define EDITORDOCUMENT_H
 
 #include "document/CustomProperty.h"
-#include "document/ItemRegistry.h"
+#include "document/DocumentSelection.h"
+#include "document/FixtureRebuildState.h"
+#include "document/ItemStore.h"
 #include "document/SystemHookProcessStep.h"
+#include "document/UndoHistory.h"
 #include "document/editTypes.h"
 #include "items/MetaItem.h"
 #include "items/MetaVertex.h"
@@ -73,7 +76,7 @@ public:
 
     bool isValid() const { return m_world != nullptr; }
     b2World* getWorld() { return m_world; }
-    QUndoStack* getUndoStack() { return m_undoStack; }
+    QUndoStack* getUndoStack() { return m_undo.stack(); }
     EditorDocument* getOwningDocument() { return m_owningDocument; }
     MetaWorld* getMetaWorld() { return m_metaworld; }
     // The scene path, or the untitled name when there is none.
@@ -112,8 +115,8 @@ public:
     // ---- item sets
 
     void addBodyToScene(MetaBody* body);
-    const std::set<MetaBody*>& getMetaBodies() const { return m_metaBodies; }
-    const std::set<MetaFixture*>& getMetaFixtures() const { return m_metaFixtures; }
+    const std::set<MetaBody*>& getMetaBodies() const { return m_items.allBodies; }
+    const std::set<MetaFixture*>& getMetaFixtures() const { return m_items.allFixtures; }
     void addMetaFixtureToBody(MetaFixture* fixture, MetaBody* body);
     int getMetaFixturesForBody(MetaBody* body, std::set<MetaItem*>& out);
     MetaFixture* getMetaFixtureForb2Fixture(b2Fixture* fixture);
@@ -130,16 +133,16 @@ public:
     // ---- fixture rebuild queue
 
     void queueFixtureForReconstruction(MetaFixture* fixture);
-    const std::set<MetaFixture*>& getFixturesToReconstruct() const { return m_fixturesToReconstruct; }
+    const std::set<MetaFixture*>& getFixturesToReconstruct() const { return m_rebuild.queue; }
 
     // ---- names (per kind; the world has none)
 
-    QString getNameOfBody(MetaBody* item) { return m_bodies.nameOf(item); }
-    QString getNameOfFixture(MetaFixture* item) { return m_fixtures.nameOf(item); }
-    QString getNameOfJoint(MetaJoint* item) { return m_joints.nameOf(item); }
-    QString getNameOfImage(MetaImage* item) { return m_images.nameOf(item); }
-    QString getNameOfSampler(MetaSampler* item) { return m_samplers.nameOf(item); }
-    QString getNameOfObject(MetaObject* item) { return m_objects.nameOf(item); }
+    QString getNameOfBody(MetaBody* item) { return m_items.bodies.nameOf(item); }
+    QString getNameOfFixture(MetaFixture* item) { return m_items.fixtures.nameOf(item); }
+    QString getNameOfJoint(MetaJoint* item) { return m_items.joints.nameOf(item); }
+    QString getNameOfImage(MetaImage* item) { return m_items.images.nameOf(item); }
+    QString getNameOfSampler(MetaSampler* item) { return m_items.samplers.nameOf(item); }
+    QString getNameOfObject(MetaObject* item) { return m_items.objects.nameOf(item); }
 
     void setNameOfBody(MetaBody* item, QString name);
     void setNameOfFixture(MetaFixture* item, QString name);
@@ -148,42 +151,42 @@ public:
     void setNameOfSampler(MetaSampler* item, QString name);
     void setNameOfObject(MetaObject* item, QString name);
 
-    unsigned long getBodyNameCount(QString name) { return m_bodies.nameCount(name); }
-    unsigned long getFixtureNameCount(QString name) { return m_fixtures.nameCount(name); }
-    unsigned long getJointNameCount(QString name) { return m_joints.nameCount(name); }
-    unsigned long getImageNameCount(QString name) { return m_images.nameCount(name); }
-    unsigned long getSamplerNameCount(QString name) { return m_samplers.nameCount(name); }
-    unsigned long getObjectNameCount(QString name) { return m_objects.nameCount(name); }
+    unsigned long getBodyNameCount(QString name) { return m_items.bodies.nameCount(name); }
+    unsigned long getFixtureNameCount(QString name) { return m_items.fixtures.nameCount(name); }
+    unsigned long getJointNameCount(QString name) { return m_items.joints.nameCount(name); }
+    unsigned long getImageNameCount(QString name) { return m_items.images.nameCount(name); }
+    unsigned long getSamplerNameCount(QString name) { return m_items.samplers.nameCount(name); }
+    unsigned long getObjectNameCount(QString name) { return m_items.objects.nameCount(name); }
 
-    void alterBodyNameCount(QString name, int incOrDec) { m_bodies.alterNameCount(name, incOrDec); }
-    void alterFixtureNameCount(QString name, int incOrDec) { m_fixtures.alterNameCount(name, incOrDec); }
-    void alterJointNameCount(QString name, int incOrDec) { m_joints.alterNameCount(name, incOrDec); }
-    void alterImageNameCount(QString name, int incOrDec) { m_images.alterNameCount(name, incOrDec); }
-    void alterSamplerNameCount(QString name, int incOrDec) { m_samplers.alterNameCount(name, incOrDec); }
-    void alterObjectNameCount(QString name, int incOrDec) { m_objects.alterNameCount(name, incOrDec); }
+    void alterBodyNameCount(QString name, int incOrDec) { m_items.bodies.alterNameCount(name, incOrDec); }
+    void alterFixtureNameCount(QString name, int incOrDec) { m_items.fixtures.alterNameCount(name, incOrDec); }
+    void alterJointNameCount(QString name, int incOrDec) { m_items.joints.alterNameCount(name, incOrDec); }
+    void alterImageNameCount(QString name, int incOrDec) { m_items.images.alterNameCount(name, incOrDec); }
+    void alterSamplerNameCount(QString name, int incOrDec) { m_items.samplers.alterNameCount(name, incOrDec); }
+    void alterObjectNameCount(QString name, int incOrDec) { m_items.objects.alterNameCount(name, incOrDec); }
 
-    QString generateUniqueBodyName() { return m_bodies.generateUniqueName(QString()); }
+    QString generateUniqueBodyName() { return m_items.bodies.generateUniqueName(QString()); }
     // The argument is not read; kept for the callers that pass one.
-    QString generateUniqueFixtureName(QString = QString()) { return m_fixtures.generateUniqueName(QString()); }
-    QString generateUniqueJointName(QString prefix) { return m_joints.generateUniqueName(prefix); }
-    QString generateUniqueImageName(QString prefix) { return m_images.generateUniqueName(prefix); }
-    QString generateUniqueSamplerName(QString prefix) { return m_samplers.generateUniqueName(prefix); }
-    QString generateUniqueObjectName(QString prefix) { return m_objects.generateUniqueName(prefix); }
+    QString generateUniqueFixtureName(QString = QString()) { return m_items.fixtures.generateUniqueName(QString()); }
+    QString generateUniqueJointName(QString prefix) { return m_items.joints.generateUniqueName(prefix); }
+    QString generateUniqueImageName(QString prefix) { return m_items.images.generateUniqueName(prefix); }
+    QString generateUniqueSamplerName(QString prefix) { return m_items.samplers.generateUniqueName(prefix); }
+    QString generateUniqueObjectName(QString prefix) { return m_items.objects.generateUniqueName(prefix); }
 
     // The pattern is a regular expression matched against the whole name.
     MetaBody* getBodyByName(QString pattern);
-    int getBodiesByName(QString pattern, std::vector<MetaBody*>& out) { return m_bodies.itemsByName(pattern, out, false); }
+    int getBodiesByName(QString pattern, std::vector<MetaBody*>& out) { return m_items.bodies.itemsByName(pattern, out, false); }
     MetaFixture* getFixtureByName(QString pattern);
-    int getFixturesByName(QString pattern, std::vector<MetaFixture*>& out) { return m_fixtures.itemsByName(pattern, out, false); }
+    int getFixturesByName(QString pattern, std::vector<MetaFixture*>& out) { return m_items.fixtures.itemsByName(pattern, out, false); }
 
     // ---- IDs (per kind, from 1; 0 means none)
 
-    unsigned long getIDOfBody(MetaBody* item) { return m_bodies.idOf(item); }
-    unsigned long getIDOfFixture(MetaFixture* item) { return m_fixtures.idOf(item); }
-    unsigned long getIDOfJoint(MetaJoint* item) { return m_joints.idOf(item); }
-    unsigned long getIDOfImage(MetaImage* item) { return m_images.idOf(item); }
-    unsigned long getIDOfSampler(MetaSampler* item) { return m_samplers.idOf(item); }
-    unsigned long getIDOfObject(MetaObject* item) { return m_objects.idOf(item); }
+    unsigned long getIDOfBody(MetaBody* item) { return m_items.bodies.idOf(item); }
+    unsigned long getIDOfFixture(MetaFixture* item) { return m_items.fixtures.idOf(item); }
+    unsigned long getIDOfJoint(MetaJoint* item) { return m_items.joints.idOf(item); }
+    unsigned long getIDOfImage(MetaImage* item) { return m_items.images.idOf(item); }
+    unsigned long getIDOfSampler(MetaSampler* item) { return m_items.samplers.idOf(item); }
+    unsigned long getIDOfObject(MetaObject* item) { return m_items.objects.idOf(item); }
 
     void setIDOfBody(MetaBody* item, unsigned long id);
     void setIDOfFixture(MetaFixture* item, unsigned long id);
@@ -192,19 +195,19 @@ public:
     void setIDOfSampler(MetaSampler* item, unsigned long id);
     void setIDOfObject(MetaObject* item, unsigned long id);
 
-    MetaBody* getBodyByID(unsigned long id) { return m_bodies.itemByID(id); }
-    MetaFixture* getFixtureByID(unsigned long id) { return m_fixtures.itemByID(id); }
-    MetaJoint* getJointByID(unsigned long id) { return m_joints.itemByID(id); }
-    MetaImage* getImageByID(unsigned long id) { return m_images.itemByID(id); }
-    MetaSampler* getSamplerByID(unsigned long id) { return m_samplers.itemByID(id); }
-    MetaObject* getObjectByID(unsigned long id) { return m_objects.itemByID(id); }
+    MetaBody* getBodyByID(unsigned long id) { return m_items.bodies.itemByID(id); }
+    MetaFixture* getFixtureByID(unsigned long id) { return m_items.fixtures.itemByID(id); }
+    MetaJoint* getJointByID(unsigned long id) { return m_items.joints.itemByID(id); }
+    MetaImage* getImageByID(unsigned long id) { return m_items.images.itemByID(id); }
+    MetaSampler* getSamplerByID(unsigned long id) { return m_items.samplers.itemByID(id); }
+    MetaObject* getObjectByID(unsigned long id) { return m_items.objects.itemByID(id); }
 
-    unsigned long generateUniqueBodyID(bool fromLast, bool remember) { return m_bodies.generateUniqueID(fromLast, remember); }
-    unsigned long generateUniqueFixtureID(bool fromLast, bool remember) { return m_fixtures.generateUniqueID(fromLast, remember); }
-    unsigned long generateUniqueJointID(bool fromLast, bool remember) { return m_joints.generateUniqueID(fromLast, remember); }
-    unsigned long generateUniqueImageID(bool fromLast, bool remember) { return m_images.generateUniqueID(fromLast, remember); }
-    unsigned long generateUniqueSamplerID(bool fromLast, bool remember) { return m_samplers.generateUniqueID(fromLast, remember); }
-    unsigned long generateUniqueObjectID(bool fromLast, bool remember) { return m_objects.generateUniqueID(fromLast, remember); }
+    unsigned long generateUniqueBodyID(bool fromLast, bool remember) { return m_items.bodies.generateUniqueID(fromLast, remember); }
+    unsigned long generateUniqueFixtureID(bool fromLast, bool remember) { return m_items.fixtures.generateUniqueID(fromLast, remember); }
+    unsigned long generateUniqueJointID(bool fromLast, bool remember) { return m_items.joints.generateUniqueID(fromLast, remember); }
+    unsigned long generateUniqueImageID(bool fromLast, bool remember) { return m_items.images.generateUniqueID(fromLast, remember); }
+    unsigned long generateUniqueSamplerID(bool fromLast, bool remember) { return m_items.samplers.generateUniqueID(fromLast, remember); }
+    unsigned long generateUniqueObjectID(bool fromLast, bool remember) { return m_items.objects.generateUniqueID(fromLast, remember); }
 
     // ---- document core (model, undo, names, IDs, selection)
 
@@ -246,33 +249,33 @@ public:
 
     // Counts of live items (those with an ID) and the n-th of a kind, in
     // pointer order; a walk from 0 up is linear.
-    int getBodyCount() const { return m_bodies.count(); }
-    int getFixtureCount() const { return m_fixtures.count(); }
-    int getJointCount() const { return m_joints.count(); }
-    int getSamplerCount() const { return m_samplers.count(); }
-    int getObjectCount() const { return m_objects.count(); }
+    int getBodyCount() const { return m_items.bodies.count(); }
+    int getFixtureCount() const { return m_items.fixtures.count(); }
+    int getJointCount() const { return m_items.joints.count(); }
+    int getSamplerCount() const { return m_items.samplers.count(); }
+    int getObjectCount() const { return m_items.objects.count(); }
     int getItemCount() const;
-    MetaBody* getBodyN(int n) { return m_bodies.itemAt(n); }
-    MetaFixture* getFixtureN(int n) { return m_fixtures.itemAt(n); }
-    MetaJoint* getJointN(int n) { return m_joints.itemAt(n); }
-    MetaSampler* getSamplerN(int n) { return m_samplers.itemAt(n); }
-    MetaObject* getObjectN(int n) { return m_objects.itemAt(n); }
+    MetaBody* getBodyN(int n) { return m_items.bodies.itemAt(n); }
+    MetaFixture* getFixtureN(int n) { return m_items.fixtures.itemAt(n); }
+    MetaJoint* getJointN(int n) { return m_items.joints.itemAt(n); }
+    MetaSampler* getSamplerN(int n) { return m_items.samplers.itemAt(n); }
+    MetaObject* getObjectN(int n) { return m_items.objects.itemAt(n); }
     // Over all kinds: bodies, fixtures, joints, images, samplers, objects.
     MetaItem* getItemN(int n);
 
     // Whether the pointer is a live item of this document; never followed.
-    bool validateMetaBody(MetaBody* item) const { return m_bodies.isLive(item); }
-    bool validateMetaFixture(MetaFixture* item) const { return m_fixtures.isLive(item); }
-    bool validateMetaJoint(MetaJoint* item) const { return m_joints.isLive(item); }
-    bool validateMetaImage(MetaImage* item) const { return m_images.isLive(item); }
-    bool validateMetaSampler(MetaSampler* item) const { return m_samplers.isLive(item); }
-    bool validateMetaObject(MetaObject* item) const { return m_objects.isLive(item); }
+    bool validateMetaBody(MetaBody* item) const { return m_items.bodies.isLive(item); }
+    bool validateMetaFixture(MetaFixture* item) const { return m_items.fixtures.isLive(item); }
+    bool validateMetaJoint(MetaJoint* item) const { return m_items.joints.isLive(item); }
+    bool validateMetaImage(MetaImage* item) const { return m_items.images.isLive(item); }
+    bool validateMetaSampler(MetaSampler* item) const { return m_items.samplers.isLive(item); }
+    bool validateMetaObject(MetaObject* item) const { return m_items.objects.isLive(item); }
     bool validateMetaVertex(MetaVertex vertex) const;
 
     // Clean state. The scene script and the scene settings count as content.
     void setClean();
     bool isClean() const;
-    void setScriptTextDirty() { m_scriptTextDirty = true; }
+    void setScriptTextDirty() { m_undo.setScriptTextDirty(); }
     // True when a scene-changing step lies between the saved state and now,
     // in either direction, or the saved state cannot be reached any more.
     bool hasUnsavedChanges() const;
@@ -285,18 +288,18 @@ public:
     // Steps towards the index one step at a time, stopping at the first failure.
     bool setUndoIndex(int index);
     // Called by a command whose replay did not run.
-    void noteFailedReplay() { m_failedReplays++; }
+    void noteFailedReplay() { m_undo.failedReplays++; }
 
     // ---- names and IDs of any item
 
     MetaJoint* getJointByName(QString pattern);
-    int getJointsByName(QString pattern, std::vector<MetaJoint*>& out) { return m_joints.itemsByName(pattern, out, false); }
+    int getJointsByName(QString pattern, std::vector<MetaJoint*>& out) { return m_items.joints.itemsByName(pattern, out, false); }
     MetaImage* getImageByName(QString pattern);
-    int getImagesByName(QString pattern, std::vector<MetaImage*>& out) { return m_images.itemsByName(pattern, out, false); }
+    int getImagesByName(QString pattern, std::vector<MetaImage*>& out) { return m_items.images.itemsByName(pattern, out, false); }
     MetaSampler* getSamplerByName(QString pattern);
-    int getSamplersByName(QString pattern, std::vector<MetaSampler*>& out) { return m_samplers.itemsByName(pattern, out, false); }
+    int getSamplersByName(QString pattern, std::vector<MetaSampler*>& out) { return m_items.samplers.itemsByName(pattern, out, false); }
     MetaObject* getObjectByName(QString pattern);
-    int getObjectsByName(QString pattern, std::vector<MetaObject*>& out) { return m_objects.itemsByName(pattern, out, false); }
+    int getObjectsByName(QString pattern, std::vector<MetaObject*>& out) { return m_items.objects.itemsByName(pattern, out, false); }
 
     QString getNameOfItem(MetaItem* item);
     // The undo-recorded rename: one step "rename of N kind" for the whole set.
@@ -320,21 +323,21 @@ public:
     bool selectItems(std::set<MetaItem*>& items, _selectType how, MetaItem::type type);
     bool selectVertices(std::set<MetaVertex>& vertices, _selectType how);
     bool isItemSelected(MetaItem* item);
-    bool isVertexSelected(MetaVertex vertex) const { return m_selectedVertices.count(vertex) != 0; }
+    bool isVertexSelected(MetaVertex vertex) const { return m_selection.vertices.count(vertex) != 0; }
     int haveSelection(_editMethod method) const;
     void setSelectionDirty(_editMethod method);
-    bool isSelectionCenterDirty(_editMethod method) const { return m_selectionCenterDirty.at(method); }
+    bool isSelectionCenterDirty(_editMethod method) const { return m_selection.centerDirty.at(method); }
     // The selection set of an item type code; an empty set for any other code.
     const std::set<MetaItem*>& getSelectedItems(MetaItem::type type) const;
-    const std::set<MetaVertex>& getSelectedVertices() const { return m_selectedVertices; }
-    MetaBody* getFirstSelectedBody() const { return m_firstSelectedBody; }
-    int getSelectedBodyCount() const { return (int)m_selectedBodies.size(); }
-    int getSelectedFixtureCount() const { return (int)m_selectedFixtures.size(); }
-    int getSelectedVertexCount() const { return (int)m_selectedVertices.size(); }
-    int getSelectedJointCount() const { return (int)m_selectedJoints.size(); }
-    int getSelectedImageCount() const { return (int)m_selectedImages.size(); }
-    int getSelectedSamplerCount() const { return (int)m_selectedSamplers.size(); }
-    int getSelectedObjectCount() const { return (int)m_selectedObjects.size(); }
+    const std::set<MetaVertex>& getSelectedVertices() const { return m_selection.vertices; }
+    MetaBody* getFirstSelectedBody() const { return m_selection.firstBody; }
+    int getSelectedBodyCount() const { return (int)m_selection.bodies.size(); }
+    int getSelectedFixtureCount() const { return (int)m_selection.fixtures.size(); }
+    int getSelectedVertexCount() const { return (int)m_selection.vertices.size(); }
+    int getSelectedJointCount() const { return (int)m_selection.joints.size(); }
+    int getSelectedImageCount() const { return (int)m_selection.images.size(); }
+    int getSelectedSamplerCount() const { return (int)m_selection.samplers.size(); }
+    int getSelectedObjectCount() const { return (int)m_selection.objects.size(); }
 
     // Push a (de)selection command; the caller checks recording and clears execution.
     void constructCommand_SelectItem(MetaItem* item);
@@ -384,42 +387,23 @@ public:
 
     // Object items; the document owns them.
     void addObjectToScene(MetaObject* object);
-    const std::set<MetaObject*>& getMetaObjects() const { return m_sceneFiles.objects.all; }
+    const std::set<MetaObject*>& getMetaObjects() const { return m_items.objectItems.all; }
     // Takes the object out of the set; the caller then owns it.
-    void removeObjectFromScene(MetaObject* object) { m_sceneFiles.objects.all.erase(object); }
+    void removeObjectFromScene(MetaObject* object) { m_items.objectItems.all.erase(object); }
     // The sub-scene cache; only a root document's cache holds entries.
-    class ObjectManager* getObjectManager() { return m_sceneFiles.manager.get(); }
+    class ObjectManager* getObjectManager() { return m_items.subScenes.get(); }
     void clearDeletedObjects();
     // Reloads every object when a cached file changed on disk.
     void refreshObjects();
 
 private:
-    struct ObjectManagerHolder {
-        explicit ObjectManagerHolder(EditorDocument* owner);
-        ObjectManagerHolder(const ObjectManagerHolder&) = delete;
-        ObjectManagerHolder& operator=(const ObjectManagerHolder&) = delete;
-        ~ObjectManagerHolder();
-        class ObjectManager* get() const { return m_manager; }
-        class ObjectManager* m_manager;
-    };
-    // Declared after the cache, so they go (releasing their sub-scenes) first.
-    struct ObjectItems {
-        ObjectItems() = default;
-        ObjectItems(const ObjectItems&) = delete;
-        ObjectItems& operator=(const ObjectItems&) = delete;
-        ~ObjectItems();
-        std::set<MetaObject*> all;
-    };
     struct SceneFileState {
-        explicit SceneFileState(EditorDocument* owner) : manager(owner) {}
-        ObjectManagerHolder manager;
-        ObjectItems objects;
         QString scriptText;
         // The script before a reopen, kept when the user declines the file's.
         QString scriptTextBeforeReopen;
         std::map<std::string, QString> optionTexts;
     };
-    SceneFileState m_sceneFiles{this};
+    SceneFileState m_sceneFiles;
 
 public:
     // ---- scene files (end)
@@ -836,27 +820,13 @@ public:
     // Inserting twice keeps one entry.
     void addJointToScene(MetaJoint* joint);
     void addMetaJointToBody(MetaJoint* joint, MetaBody* body);
-    const std::set<MetaJoint*>& getMetaJoints() const { return m_jointItems.all; }
+    const std::set<MetaJoint*>& getMetaJoints() const { return m_items.jointItems.all; }
     // Adds the body's joint items to out; returns out's size, 0 when the body has none.
     int getMetaJointsForBody(MetaBody* body, std::set<MetaItem*>& out);
     // Gives the item a new b2Joint made from def in place of its current one;
     // the gear joints using it are made again and their items follow.
     void replaceB2JointOfItem(MetaJoint* joint, const b2JointDef& def);
 
-private:
-    // The joint items; the document owns them. Deleting them never touches
-    // their b2Joints, which the world frees.
-    struct JointItems {
-        JointItems() = default;
-        JointItems(const JointItems&) = delete;
-        JointItems& operator=(const JointItems&) = delete;
-        ~JointItems();
-        std::set<MetaJoint*> all;
-        std::map<MetaBody*, std::set<MetaJoint*>> byBody;
-    };
-    JointItems m_jointItems;
-
-public:
     // ---- joints (end)
 
     // ---- fixture rebuild (begin; defined in EditorDocument_rebuild.cpp)
@@ -875,8 +845,8 @@ public:
     void reconstructB2Fixtures();
     // Fixture items whose outline crossed itself or had coincident
     // neighbours at their last rebuild.
-    bool isInvalidFixture(MetaFixture* fixture) const { return m_invalidFixtures.count(fixture) != 0; }
-    const std::set<MetaFixture*>& getInvalidFixtures() const { return m_invalidFixtures; }
+    bool isInvalidFixture(MetaFixture* fixture) const { return m_rebuild.invalid.count(fixture) != 0; }
+    const std::set<MetaFixture*>& getInvalidFixtures() const { return m_rebuild.invalid; }
 
     // After an undo or redo moved bodies: every image, sampler or object
     // recomputes its corners from its body's pose before next use.
@@ -899,7 +869,6 @@ private:
     void reconstructB2Fixtures_impl();
 
     QRecursiveMutex m_contentMutex;
-    std::set<MetaFixture*> m_invalidFixtures;
     bool m_samplerBuffersUpdatedOnce = false;
 
 public:
@@ -912,29 +881,13 @@ public:
     // Inserting twice keeps one entry; the document then owns the image.
     void addImageToScene(MetaImage* image);
     void addMetaImageToBody(MetaImage* image, MetaBody* body);
-    const std::vector<MetaImage*>& getMetaImages() const { return m_imageItems.all; }
-    int getImageCount() const { return (int)m_imageItems.all.size(); }
+    const std::vector<MetaImage*>& getMetaImages() const { return m_items.imageItems.all; }
+    int getImageCount() const { return (int)m_items.imageItems.all.size(); }
     // In the order the images were added; n must be below the count.
-    MetaImage* getImageN(int n) { return m_imageItems.all[(size_t)n]; }
+    MetaImage* getImageN(int n) { return m_items.imageItems.all[(size_t)n]; }
     // Adds the body's images to out; returns out's size.
     int getMetaImagesForBody(MetaBody* body, std::set<MetaItem*>& out);
 
-private:
-    // Deletes the images (document pointer cleared first, so they leave the
-    // cache alone), then the texture cache.
-    struct ImageItems {
-        ImageItems() = default;
-        ImageItems(const ImageItems&) = delete;
-        ImageItems& operator=(const ImageItems&) = delete;
-        ~ImageItems();
-        std::vector<MetaImage*> all;
-        std::map<MetaBody*, std::set<MetaImage*>> byBody;
-        TextureManager* textures = nullptr;
-        std::once_flag texturesMade;
-    };
-    ImageItems m_imageItems;
-
-public:
     // ---- images (end)
 
     // ---- samplers (begin; defined in EditorDocument_samplers.cpp)
@@ -942,7 +895,7 @@ public:
     // Inserting twice keeps one entry; the document then owns the sampler.
     void addSamplerToScene(MetaSampler* sampler);
     void addMetaSamplerToBody(MetaSampler* sampler, MetaBody* body);
-    const std::set<MetaSampler*>& getMetaSamplers() const { return m_samplerItems.all; }
+    const std::set<MetaSampler*>& getMetaSamplers() const { return m_items.samplerItems.all; }
     // Adds the body's samplers to out; returns out's size.
     int getMetaSamplersForBody(MetaBody* body, std::set<MetaItem*>& out);
     // Each editor draw: when the document is free (content lock, one-off
@@ -951,20 +904,6 @@ public:
     // every sampler; otherwise skips with a DEBUG line until the next draw.
     void updateAllSamplerBuffers();
 
-private:
-    // Declared after the images, so the samplers go (returning their mask
-    // textures) while the texture cache still exists.
-    struct SamplerItems {
-        SamplerItems() = default;
-        SamplerItems(const SamplerItems&) = delete;
-        SamplerItems& operator=(const SamplerItems&) = delete;
-        ~SamplerItems();
-        std::set<MetaSampler*> all;
-        std::map<MetaBody*, std::set<MetaSampler*>> byBody;
-    };
-    SamplerItems m_samplerItems;
-
-public:
     // ---- samplers (end)
 
     // ---- area queries (begin; defined in EditorDocument_queries.cpp)
@@ -1228,21 +1167,11 @@ private:
     bool m_saveFullPathForObjects;
     bool m_saveFullPathForSamplerOutput;
     bool m_useHumanReadableFloats;
-    QUndoStack* m_undoStack;
+    UndoHistory m_undo;
     MetaWorld* m_metaworld;
-
-    std::set<MetaBody*> m_metaBodies;
-    std::set<MetaFixture*> m_metaFixtures;
-    std::map<MetaBody*, std::set<MetaFixture*>> m_bodyFixtures;
-    std::map<b2Fixture*, MetaFixture*> m_b2FixtureToMetaFixture;
-    std::set<MetaFixture*> m_fixturesToReconstruct;
-
-    ItemRegistry<MetaBody> m_bodies;
-    ItemRegistry<MetaFixture> m_fixtures;
-    ItemRegistry<MetaJoint> m_joints;
-    ItemRegistry<MetaImage> m_images;
-    ItemRegistry<MetaSampler> m_samplers;
-    ItemRegistry<MetaObject> m_objects;
+    ItemStore m_items{this};
+    FixtureRebuildState m_rebuild;
+    DocumentSelection m_selection;
 
     int m_untitledNumber;
 
@@ -1257,26 +1186,6 @@ private:
         bool compactZeroVecs;
     };
     ExportOptions m_exportOptions;
-    bool m_scriptTextDirty = false;
-    int m_failedReplays = 0;
-
-    std::vector<MetaBody*> m_loadedBodies;
-    std::vector<MetaFixture*> m_loadedFixtures;
-    std::vector<MetaJoint*> m_loadedJoints;
-    std::vector<MetaImage*> m_loadedImages;
-    std::vector<MetaSampler*> m_loadedSamplers;
-    std::vector<MetaObject*> m_loadedObjects;
-
-    std::set<MetaItem*> m_selectedBodies;
-    std::set<MetaItem*> m_selectedFixtures;
-    std::set<MetaVertex> m_selectedVertices;
-    std::set<MetaItem*> m_selectedJoints;
-    std::set<MetaItem*> m_selectedImages;
-    std::set<MetaItem*> m_selectedSamplers;
-    std::set<MetaItem*> m_selectedObjects;
-    MetaBody* m_firstSelectedBody = nullptr;
-    std::map<_editMethod, bool> m_selectionCenterDirty;
-    std::map<_editMethod, b2Vec2> m_selectionCenter;
 
     b2Vec2 m_cursor = b2Vec2(0, 0);
     static constexpr float s_newStepsPerSecond = 60;

@@ -170,7 +170,7 @@ bool EditorDocument::fixture_addVertex(MetaFixture* fixture, int index, b2Vec2 p
     // The selection follows the vertices: those at or after the insertion
     // leave it and join it again one index higher.
     std::set<MetaVertex> shifted;
-    for (const MetaVertex& v : m_selectedVertices) {
+    for (const MetaVertex& v : m_selection.vertices) {
         if (v.fixture == fixture && v.index >= used)
             shifted.insert(v);
     }

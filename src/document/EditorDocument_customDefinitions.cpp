@@ -39,15 +39,15 @@ std::vector<MetaItem*> EditorDocument::getItemsOfCustomPropertyClass(const QStri
     if (cls == QLatin1String("world"))
         items.push_back(m_metaworld);
     else if (cls == QLatin1String("body"))
-        items.assign(m_metaBodies.begin(), m_metaBodies.end());
+        items.assign(m_items.allBodies.begin(), m_items.allBodies.end());
     else if (cls == QLatin1String("fixture"))
-        items.assign(m_metaFixtures.begin(), m_metaFixtures.end());
+        items.assign(m_items.allFixtures.begin(), m_items.allFixtures.end());
     else if (cls == QLatin1String("joint"))
-        items.assign(m_jointItems.all.begin(), m_jointItems.all.end());
+        items.assign(m_items.jointItems.all.begin(), m_items.jointItems.all.end());
     else if (cls == QLatin1String("image"))
-        items.assign(m_imageItems.all.begin(), m_imageItems.all.end());
+        items.assign(m_items.imageItems.all.begin(), m_items.imageItems.all.end());
     else if (cls == QLatin1String("sampler"))
-        items.assign(m_samplerItems.all.begin(), m_samplerItems.all.end());
+        items.assign(m_items.samplerItems.all.begin(), m_items.samplerItems.all.end());
     // Object items are not part of the program yet: "object" has none.
     return items;
 }
@@ -97,7 +97,7 @@ bool EditorDocument::addCustomProperty(CustomProperty definition, QString& error
         return refuse(text);
     }
 
-    NestedMacro macro(m_undoStack, QObject::tr("add property '%1' to class '%2'").arg(shortName, cls),
+    NestedMacro macro(m_undo.stack(), QObject::tr("add property '%1' to class '%2'").arg(shortName, cls),
                       g_enableCommandRecording);
     if (g_enableCommandRecording) {
         // Undoing the add removes the definition, which clears the name from
@@ -135,7 +135,7 @@ bool EditorDocument::changeCustomPropertyNames(QString cls, QString oldShortName
     const bool recording = g_enableCommandRecording;
     const bool moving = newShortName != oldShortName;
     const std::vector<MetaItem*> items = getItemsOfCustomPropertyClass(cls);
-    NestedMacro macro(m_undoStack, QObject::tr("change property name"), recording);
+    NestedMacro macro(m_undo.stack(), QObject::tr("change property name"), recording);
     if (recording && moving) {
         // Values already under the new name are cleared first and written
         // back later, so that undoing the rename moves back only what it moved.
@@ -180,7 +180,7 @@ bool EditorDocument::removeCustomProperty(QString cls, QString shortName)
         return refuse(QObject::tr("Could not remove property '%1' from class '%2' because it does not exist")
                           .arg(shortName, cls));
     }
-    NestedMacro macro(m_undoStack, QObject::tr("remove property '%1' from class '%2'").arg(shortName, cls),
+    NestedMacro macro(m_undo.stack(), QObject::tr("remove property '%1' from class '%2'").arg(shortName, cls),
                       g_enableCommandRecording);
     for (MetaItem* item : getItemsOfCustomPropertyClass(cls))
         clearCustomPropertyValue(item, shortName);

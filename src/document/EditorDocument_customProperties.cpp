@@ -128,7 +128,7 @@ void EditorDocument::clearCustomPropertyValue(MetaItem* item, QString name)
     item = customValueHolder(item);
     if (!item->hasCustomProperty(name))
         return;
-    NestedMacro macro(m_undoStack, QObject::tr("clear custom property '%1'").arg(name), g_enableCommandRecording);
+    NestedMacro macro(m_undo.stack(), QObject::tr("clear custom property '%1'").arg(name), g_enableCommandRecording);
     if (g_enableCommandRecording) {
         // The clear command's undo writes back the first map's value; the
         // others are kept by set commands before it.

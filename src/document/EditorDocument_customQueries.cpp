@@ -91,9 +91,9 @@ auto colorIs(const QColor& value)
         return collect(ALL, name, "color", colorIs(value), items);                                            \
     }
 
-KELP_CUSTOM_QUERIES(Bodies, MetaBody, m_metaBodies)
-KELP_CUSTOM_QUERIES(Fixtures, MetaFixture, m_metaFixtures)
-KELP_CUSTOM_QUERIES(Joints, MetaJoint, m_jointItems.all)
-KELP_CUSTOM_QUERIES(Images, MetaImage, m_imageItems.all)
-KELP_CUSTOM_QUERIES(Samplers, MetaSampler, m_samplerItems.all)
+KELP_CUSTOM_QUERIES(Bodies, MetaBody, m_items.allBodies)
+KELP_CUSTOM_QUERIES(Fixtures, MetaFixture, m_items.allFixtures)
+KELP_CUSTOM_QUERIES(Joints, MetaJoint, m_items.jointItems.all)
+KELP_CUSTOM_QUERIES(Images, MetaImage, m_items.imageItems.all)
+KELP_CUSTOM_QUERIES(Samplers, MetaSampler, m_items.samplerItems.all)
 KELP_CUSTOM_QUERIES(Objects, MetaObject, getMetaObjects())

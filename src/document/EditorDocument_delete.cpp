@@ -57,74 +57,74 @@ void EditorDocument::deselectForDeletion(MetaItem* item, std::set<MetaItem*>& se
 
 void EditorDocument::deselectVertexForDeletion(MetaVertex vertex)
 {
-    if (!m_selectedVertices.count(vertex))
+    if (!m_selection.vertices.count(vertex))
         return;
     if (g_enableCommandRecording) {
         ExecutionOff executionOff;
         constructCommand_DeselectVertex(vertex);
     }
-    m_selectedVertices.erase(vertex);
+    m_selection.vertices.erase(vertex);
 }
 
 void EditorDocument::clearReferencesToVertex(MetaVertex vertex)
 {
     deselectVertexForDeletion(vertex);
     onMetaVertexInvalidated(vertex);
-    m_selectedVertices.erase(vertex);
+    m_selection.vertices.erase(vertex);
 }
 
 void EditorDocument::clearReferencesToFixture(MetaFixture* fixture)
 {
-    for (const MetaVertex& v : selectedVerticesOf(m_selectedVertices, fixture))
+    for (const MetaVertex& v : selectedVerticesOf(m_selection.vertices, fixture))
         clearReferencesToVertex(v);
-    deselectForDeletion(fixture, m_selectedFixtures);
-    m_metaFixtures.erase(fixture);
-    m_fixtures.forget(fixture);
+    deselectForDeletion(fixture, m_selection.fixtures);
+    m_items.allFixtures.erase(fixture);
+    m_items.fixtures.forget(fixture);
     removeMetaFixtureFromBody(fixture, fixture->getBody());
-    m_fixturesToReconstruct.erase(fixture);
+    m_rebuild.queue.erase(fixture);
     onMetaItemInvalidated(fixture);
-    m_invalidFixtures.erase(fixture);
+    m_rebuild.invalid.erase(fixture);
     // Entries left behind would map live Box2D fixtures to a freed item.
     std::set<b2Fixture*> pieces;
     fixture->getB2Fixtures(pieces);
     for (b2Fixture* f : pieces)
-        m_b2FixtureToMetaFixture.erase(f);
+        m_rebuild.pieceOwners.erase(f);
 }
 
 void EditorDocument::clearReferencesToBody(MetaBody* body)
 {
-    deselectForDeletion(body, m_selectedBodies);
-    m_bodies.forget(body);
-    m_bodyFixtures.erase(body);
-    m_jointItems.byBody.erase(body);
-    m_imageItems.byBody.erase(body);
-    m_samplerItems.byBody.erase(body);
+    deselectForDeletion(body, m_selection.bodies);
+    m_items.bodies.forget(body);
+    m_items.fixturesOfBody.erase(body);
+    m_items.jointItems.byBody.erase(body);
+    m_items.imageItems.byBody.erase(body);
+    m_items.samplerItems.byBody.erase(body);
     onMetaItemInvalidated(body);
-    if (m_firstSelectedBody == body)
-        m_firstSelectedBody = nullptr;
+    if (m_selection.firstBody == body)
+        m_selection.firstBody = nullptr;
 }
 
 void EditorDocument::clearReferencesToJoint(MetaJoint* joint)
 {
-    deselectForDeletion(joint, m_selectedJoints);
-    m_joints.forget(joint);
+    deselectForDeletion(joint, m_selection.joints);
+    m_items.joints.forget(joint);
     onMetaItemInvalidated(joint);
 }
 
 void EditorDocument::clearReferencesToImage(MetaImage* image)
 {
-    deselectForDeletion(image, m_selectedImages);
+    deselectForDeletion(image, m_selection.images);
     removeImageFromScene(image);
-    m_images.forget(image);
+    m_items.images.forget(image);
     removeMetaImageFromBody(image, image->getBody());
     onMetaItemInvalidated(image);
 }
 
 void EditorDocument::clearReferencesToSampler(MetaSampler* sampler)
 {
-    deselectForDeletion(sampler, m_selectedSamplers);
+    deselectForDeletion(sampler, m_selection.samplers);
     removeSamplerFromScene(sampler);
-    m_samplers.forget(sampler);
+    m_items.samplers.forget(sampler);
     removeMetaSamplerFromBody(sampler, sampler->getBody());
     onMetaItemInvalidated(sampler);
 }
@@ -133,7 +133,7 @@ void EditorDocument::clearReferencesToSampler(MetaSampler* sampler)
 
 void EditorDocument::removeBodyFromScene(MetaBody* body)
 {
-    m_metaBodies.erase(body);
+    m_items.allBodies.erase(body);
     if (body->getB2Body()) {
         m_world->DestroyBody(body->getB2Body());
         body->setB2Body(nullptr);
@@ -142,7 +142,7 @@ void EditorDocument::removeBodyFromScene(MetaBody* body)
 
 void EditorDocument::removeJointFromScene(MetaJoint* joint)
 {
-    m_jointItems.all.erase(joint);
+    m_items.jointItems.all.erase(joint);
     if (joint->getB2Joint()) {
         m_world->DestroyJoint(joint->getB2Joint());
         joint->setB2Joint(nullptr);
@@ -151,33 +151,33 @@ void EditorDocument::removeJointFromScene(MetaJoint* joint)
 
 void EditorDocument::removeImageFromScene(MetaImage* image)
 {
-    std::vector<MetaImage*>& all = m_imageItems.all;
+    std::vector<MetaImage*>& all = m_items.imageItems.all;
     all.erase(std::remove(all.begin(), all.end(), image), all.end());
 }
 
 void EditorDocument::removeSamplerFromScene(MetaSampler* sampler)
 {
-    m_samplerItems.all.erase(sampler);
+    m_items.samplerItems.all.erase(sampler);
 }
 
 int EditorDocument::removeMetaFixtureFromBody(MetaFixture* fixture, MetaBody* body)
 {
-    return eraseFromBodySet(m_bodyFixtures, fixture, body);
+    return eraseFromBodySet(m_items.fixturesOfBody, fixture, body);
 }
 
 int EditorDocument::removeMetaJointFromBody(MetaJoint* joint, MetaBody* body)
 {
-    return eraseFromBodySet(m_jointItems.byBody, joint, body);
+    return eraseFromBodySet(m_items.jointItems.byBody, joint, body);
 }
 
 int EditorDocument::removeMetaImageFromBody(MetaImage* image, MetaBody* body)
 {
-    return eraseFromBodySet(m_imageItems.byBody, image, body);
+    return eraseFromBodySet(m_items.imageItems.byBody, image, body);
 }
 
 int EditorDocument::removeMetaSamplerFromBody(MetaSampler* sampler, MetaBody* body)
 {
-    return eraseFromBodySet(m_samplerItems.byBody, sampler, body);
+    return eraseFromBodySet(m_items.samplerItems.byBody, sampler, body);
 }
 
 // ---- single deletions
@@ -190,11 +190,11 @@ bool EditorDocument::fixture_delete(MetaFixture* fixture)
     const unsigned long fixtureId = getIDOfFixture(fixture);
     assert(bodyId && "bodyId");
     assert(fixtureId && "fixtureId");
-    NestedMacro macro(m_undoStack, QObject::tr("delete 1 fixture"), g_enableCommandRecording);
+    NestedMacro macro(m_undo.stack(), QObject::tr("delete 1 fixture"), g_enableCommandRecording);
     // Every vertex, selected or not: the views may hold any of them.
     for (int i = 0; i < fixture->getNumVertices(); i++)
         clearReferencesToVertex(MetaVertex(fixture, i));
-    deselectForDeletion(fixture, m_selectedFixtures);
+    deselectForDeletion(fixture, m_selection.fixtures);
     if (g_enableCommandRecording)
         pushCommand(new DeleteFixtureCommand(this, bodyId, (unsigned long)fixtureId, fixture));
     // The map entries go before the Box2D fixtures they name.
@@ -211,8 +211,8 @@ bool EditorDocument::image_delete(MetaImage* image)
         return false;
     const unsigned long id = getIDOfImage(image);
     assert(id && "imageId");
-    NestedMacro macro(m_undoStack, QObject::tr("delete 1 image"), g_enableCommandRecording);
-    deselectForDeletion(image, m_selectedImages);
+    NestedMacro macro(m_undo.stack(), QObject::tr("delete 1 image"), g_enableCommandRecording);
+    deselectForDeletion(image, m_selection.images);
     if (g_enableCommandRecording)
         pushCommand(new DeleteImageCommand(this, id, image));
     clearReferencesToImage(image);
@@ -226,8 +226,8 @@ bool EditorDocument::sampler_delete(MetaSampler* sampler)
         return false;
     const unsigned long id = getIDOfSampler(sampler);
     assert(id && "samplerId");
-    NestedMacro macro(m_undoStack, QObject::tr("delete 1 sampler"), g_enableCommandRecording);
-    deselectForDeletion(sampler, m_selectedSamplers);
+    NestedMacro macro(m_undo.stack(), QObject::tr("delete 1 sampler"), g_enableCommandRecording);
+    deselectForDeletion(sampler, m_selection.samplers);
     if (g_enableCommandRecording)
         pushCommand(new DeleteSamplerCommand(this, id, sampler));
     clearReferencesToSampler(sampler);
@@ -242,12 +242,12 @@ bool EditorDocument::object_delete(MetaObject* object)
         return false;
     const unsigned long id = getIDOfObject(object);
     assert(id && "objectId");
-    deselectForDeletion(object, m_selectedObjects);
+    deselectForDeletion(object, m_selection.objects);
     if (g_enableCommandRecording)
         pushCommand(new DeleteObjectCommand(this, id, object->writeToInternalJsonValues(this, QString(), true)));
-    m_objects.forget(object);
+    m_items.objects.forget(object);
     onMetaItemInvalidated(object);
-    m_sceneFiles.objects.all.erase(object);
+    m_items.objectItems.all.erase(object);
     // The destructor returns the sub-scene to the cache.
     delete object;
     return true;
@@ -259,7 +259,7 @@ bool EditorDocument::joint_delete(MetaJoint* joint)
         return false;
     const unsigned long id = getIDOfJoint(joint);
     assert(id && "jointId");
-    deselectForDeletion(joint, m_selectedJoints);
+    deselectForDeletion(joint, m_selection.joints);
     if (g_enableCommandRecording)
         pushCommand(new DeleteJointCommand(this, id, joint));
     clearReferencesToJoint(joint);
@@ -294,7 +294,7 @@ bool EditorDocument::body_delete(MetaBody* body)
     for (MetaItem* item : items)
         sampler_delete(static_cast<MetaSampler*>(item));
 
-    deselectForDeletion(body, m_selectedBodies);
+    deselectForDeletion(body, m_selection.bodies);
     if (g_enableCommandRecording)
         pushCommand(new DeleteBodyCommand(this, id, body));
     clearReferencesToBody(body);
@@ -307,107 +307,107 @@ bool EditorDocument::body_delete(MetaBody* body)
 
 void EditorDocument::deleteSelectedBodies()
 {
-    const std::set<MetaItem*> copy = m_selectedBodies;
+    const std::set<MetaItem*> copy = m_selection.bodies;
     ExecutionOff executionOff;
     {
-        NestedMacro macro(m_undoStack, deleteMacroText(copy.size(), "body", "bodies"), g_enableCommandRecording);
+        NestedMacro macro(m_undo.stack(), deleteMacroText(copy.size(), "body", "bodies"), g_enableCommandRecording);
         if (g_enableCommandRecording) {
             for (MetaItem* item : copy)
-                deselectForDeletion(item, m_selectedBodies);
+                deselectForDeletion(item, m_selection.bodies);
         }
         for (MetaItem* item : copy)
             body_delete(static_cast<MetaBody*>(item));
     }
-    assert(m_selectedBodies.empty() && "m_selectedBodies.empty()");
+    assert(m_selection.bodies.empty() && "m_selection.bodies.empty()");
     generateMetaItemTrees();
 }
 
 void EditorDocument::deleteSelectedFixtures()
 {
-    const std::set<MetaItem*> copy = m_selectedFixtures;
+    const std::set<MetaItem*> copy = m_selection.fixtures;
     ExecutionOff executionOff;
     {
-        NestedMacro macro(m_undoStack, deleteMacroText(copy.size(), "fixture", "fixtures"),
+        NestedMacro macro(m_undo.stack(), deleteMacroText(copy.size(), "fixture", "fixtures"),
                           g_enableCommandRecording);
         if (g_enableCommandRecording) {
             for (MetaItem* item : copy) {
-                for (const MetaVertex& v : selectedVerticesOf(m_selectedVertices, static_cast<MetaFixture*>(item)))
+                for (const MetaVertex& v : selectedVerticesOf(m_selection.vertices, static_cast<MetaFixture*>(item)))
                     clearReferencesToVertex(v);
-                deselectForDeletion(item, m_selectedFixtures);
+                deselectForDeletion(item, m_selection.fixtures);
             }
         }
         for (MetaItem* item : copy)
             fixture_delete(static_cast<MetaFixture*>(item));
     }
-    assert(m_selectedFixtures.empty() && "m_selectedFixtures.empty()");
+    assert(m_selection.fixtures.empty() && "m_selection.fixtures.empty()");
     generateMetaItemTrees();
 }
 
 void EditorDocument::deleteSelectedJoints()
 {
-    const std::set<MetaItem*> copy = m_selectedJoints;
+    const std::set<MetaItem*> copy = m_selection.joints;
     ExecutionOff executionOff;
     {
-        NestedMacro macro(m_undoStack, deleteMacroText(copy.size(), "joint", "joints"), g_enableCommandRecording);
+        NestedMacro macro(m_undo.stack(), deleteMacroText(copy.size(), "joint", "joints"), g_enableCommandRecording);
         if (g_enableCommandRecording) {
             for (MetaItem* item : copy)
-                deselectForDeletion(item, m_selectedJoints);
+                deselectForDeletion(item, m_selection.joints);
         }
         for (MetaItem* item : copy)
             joint_delete(static_cast<MetaJoint*>(item));
     }
-    assert(m_selectedJoints.empty() && "m_selectedJoints.empty()");
+    assert(m_selection.joints.empty() && "m_selection.joints.empty()");
     generateMetaItemTrees();
 }
 
 void EditorDocument::deleteSelectedImages()
 {
-    const std::set<MetaItem*> copy = m_selectedImages;
+    const std::set<MetaItem*> copy = m_selection.images;
     ExecutionOff executionOff;
     {
-        NestedMacro macro(m_undoStack, deleteMacroText(copy.size(), "image", "images"), g_enableCommandRecording);
+        NestedMacro macro(m_undo.stack(), deleteMacroText(copy.size(), "image", "images"), g_enableCommandRecording);
         if (g_enableCommandRecording) {
             for (MetaItem* item : copy)
-                deselectForDeletion(item, m_selectedImages);
+                deselectForDeletion(item, m_selection.images);
         }
         for (MetaItem* item : copy)
             image_delete(static_cast<MetaImage*>(item));
     }
-    assert(m_selectedImages.empty() && "m_selectedImages.empty()");
+    assert(m_selection.images.empty() && "m_selection.images.empty()");
     generateMetaItemTrees();
 }
 
 void EditorDocument::deleteSelectedSamplers()
 {
-    const std::set<MetaItem*> copy = m_selectedSamplers;
+    const std::set<MetaItem*> copy = m_selection.samplers;
     ExecutionOff executionOff;
     {
-        NestedMacro macro(m_undoStack, deleteMacroText(copy.size(), "sampler", "samplers"),
+        NestedMacro macro(m_undo.stack(), deleteMacroText(copy.size(), "sampler", "samplers"),
                           g_enableCommandRecording);
         if (g_enableCommandRecording) {
             for (MetaItem* item : copy)
-                deselectForDeletion(item, m_selectedSamplers);
+                deselectForDeletion(item, m_selection.samplers);
         }
         for (MetaItem* item : copy)
             sampler_delete(static_cast<MetaSampler*>(item));
     }
-    assert(m_selectedSamplers.empty() && "m_selectedSamplers.empty()");
+    assert(m_selection.samplers.empty() && "m_selection.samplers.empty()");
     generateMetaItemTrees();
 }
 
 void EditorDocument::deleteSelectedObjects()
 {
-    const std::set<MetaItem*> copy = m_selectedObjects;
+    const std::set<MetaItem*> copy = m_selection.objects;
     ExecutionOff executionOff;
     {
-        NestedMacro macro(m_undoStack, deleteMacroText(copy.size(), "object", "objects"), g_enableCommandRecording);
+        NestedMacro macro(m_undo.stack(), deleteMacroText(copy.size(), "object", "objects"), g_enableCommandRecording);
         if (g_enableCommandRecording) {
             for (MetaItem* item : copy)
-                deselectForDeletion(item, m_selectedObjects);
+                deselectForDeletion(item, m_selection.objects);
         }
         for (MetaItem* item : copy)
             object_delete(static_cast<MetaObject*>(item));
     }
-    assert(m_selectedObjects.empty() && "m_selectedObjects.empty()");
+    assert(m_selection.objects.empty() && "m_selection.objects.empty()");
     generateMetaItemTrees();
 }

@@ -33,15 +33,15 @@ bool EditorDocument::fixture_deleteVertex(MetaFixture* fixture, int index)
 
     // The selection follows the vertices after the deleted one down by one.
     std::set<MetaVertex> shifted;
-    for (const MetaVertex& v : m_selectedVertices) {
+    for (const MetaVertex& v : m_selection.vertices) {
         if (v.fixture == fixture && v.index > index)
             shifted.insert(v);
     }
     const MetaVertex deleted(fixture, index);
-    const bool wasSelected = m_selectedVertices.count(deleted) != 0;
+    const bool wasSelected = m_selection.vertices.count(deleted) != 0;
     selectVertices(shifted, ST_TOGGLE);
     if (wasSelected)
-        m_selectedVertices.erase(deleted);
+        m_selection.vertices.erase(deleted);
 
     const b2Vec2 position = fixture->getVertexLocalPosition(index);
     fixture->removeVertex(index, false);
@@ -65,7 +65,7 @@ void EditorDocument::deleteVertices(std::set<MetaVertex>& vertices)
 {
     ExecutionOff executionOff;
     {
-        NestedMacro macro(m_undoStack,
+        NestedMacro macro(m_undo.stack(),
                           QObject::tr("delete %1 %2")
                               .arg(vertices.size())
                               .arg(vertices.size() <= 1 ? QObject::tr("vertex") : QObject::tr("vertices")),
@@ -93,7 +93,7 @@ void EditorDocument::deleteVertices(std::set<MetaVertex>& vertices)
             // Still-selected vertices of this fixture and where they end up.
             std::set<MetaVertex> stillSelected;
             std::set<MetaVertex> reselect;
-            for (auto it = m_selectedVertices.begin(); it != m_selectedVertices.end(); ++it) {
+            for (auto it = m_selection.vertices.begin(); it != m_selection.vertices.end(); ++it) {
                 if (it->fixture != fixture)
                     continue;
                 stillSelected.insert(*it);
@@ -113,9 +113,9 @@ void EditorDocument::deleteVertices(std::set<MetaVertex>& vertices)
             fixture->updateSegmentAABBs(-1);
             fixture->updateSelfIntersectingSegments();
             if (fixture->isSelfIntersecting())
-                m_invalidFixtures.insert(fixture);
+                m_rebuild.invalid.insert(fixture);
             else
-                m_invalidFixtures.erase(fixture);
+                m_rebuild.invalid.erase(fixture);
             for (int i = 0; i < fixture->getNumShapes(); i++)
                 fixture->getShape(i)->onVerticesRemoved(this);
             for (auto& command : commands)
@@ -130,7 +130,7 @@ void EditorDocument::deleteVertices(std::set<MetaVertex>& vertices)
 
 void EditorDocument::deleteSelectedVertices()
 {
-    std::set<MetaVertex> copy = m_selectedVertices;
+    std::set<MetaVertex> copy = m_selection.vertices;
     deleteVertices(copy);
-    assert(m_selectedVertices.empty() && "m_selectedVertices.empty()");
+    assert(m_selection.vertices.empty() && "m_selection.vertices.empty()");
 }

@@ -12,45 +12,45 @@
 void EditorDocument::setIDOfBody(MetaBody* item, unsigned long id)
 {
     assert(item && "body");
-    m_bodies.setID(item, id);
+    m_items.bodies.setID(item, id);
 }
 
 void EditorDocument::setIDOfFixture(MetaFixture* item, unsigned long id)
 {
     assert(item && "fixture");
-    m_fixtures.setID(item, id);
+    m_items.fixtures.setID(item, id);
 }
 
 void EditorDocument::setIDOfJoint(MetaJoint* item, unsigned long id)
 {
     assert(item && "joint");
-    m_joints.setID(item, id);
+    m_items.joints.setID(item, id);
 }
 
 void EditorDocument::setIDOfImage(MetaImage* item, unsigned long id)
 {
     assert(item && "image");
-    m_images.setID(item, id);
+    m_items.images.setID(item, id);
 }
 
 void EditorDocument::setIDOfSampler(MetaSampler* item, unsigned long id)
 {
     assert(item && "sampler");
-    m_samplers.setID(item, id);
+    m_items.samplers.setID(item, id);
 }
 
 void EditorDocument::setIDOfObject(MetaObject* item, unsigned long id)
 {
     assert(item && "object");
-    m_objects.setID(item, id);
+    m_items.objects.setID(item, id);
 }
 
 // By membership, so the pointer is never followed: 0 for anything that is not
 // a live item of this document (the world included).
 unsigned long EditorDocument::getIDOfItem(MetaItem* item)
 {
-    for (unsigned long id : {m_bodies.idOfAddress(item), m_fixtures.idOfAddress(item), m_joints.idOfAddress(item),
-                             m_images.idOfAddress(item), m_samplers.idOfAddress(item), m_objects.idOfAddress(item)}) {
+    for (unsigned long id : {m_items.bodies.idOfAddress(item), m_items.fixtures.idOfAddress(item), m_items.joints.idOfAddress(item),
+                             m_items.images.idOfAddress(item), m_items.samplers.idOfAddress(item), m_items.objects.idOfAddress(item)}) {
         if (id)
             return id;
     }
@@ -92,25 +92,25 @@ MetaJoint* EditorDocument::getJointByB2Joint(b2Joint* joint)
 void EditorDocument::rememberLoadedItem(MetaItem* item)
 {
     if (MetaBody* body = qobject_cast<MetaBody*>(item))
-        m_loadedBodies.push_back(body);
+        m_items.loadedBodies.push_back(body);
     else if (MetaFixture* fixture = qobject_cast<MetaFixture*>(item))
-        m_loadedFixtures.push_back(fixture);
+        m_items.loadedFixtures.push_back(fixture);
     else if (MetaJoint* joint = qobject_cast<MetaJoint*>(item))
-        m_loadedJoints.push_back(joint);
+        m_items.loadedJoints.push_back(joint);
     else if (MetaImage* image = qobject_cast<MetaImage*>(item))
-        m_loadedImages.push_back(image);
+        m_items.loadedImages.push_back(image);
     else if (MetaSampler* sampler = qobject_cast<MetaSampler*>(item))
-        m_loadedSamplers.push_back(sampler);
+        m_items.loadedSamplers.push_back(sampler);
 }
 
 void EditorDocument::clearLoadedItems()
 {
-    m_loadedBodies.clear();
-    m_loadedFixtures.clear();
-    m_loadedJoints.clear();
-    m_loadedImages.clear();
-    m_loadedSamplers.clear();
-    m_loadedObjects.clear();
+    m_items.loadedBodies.clear();
+    m_items.loadedFixtures.clear();
+    m_items.loadedJoints.clear();
+    m_items.loadedImages.clear();
+    m_items.loadedSamplers.clear();
+    m_items.loadedObjects.clear();
 }
 
 namespace {
@@ -139,10 +139,10 @@ void giveMissingIds(ItemRegistry<T>& registry, const std::vector<T*>& loaded)
 
 void EditorDocument::generateItemIds()
 {
-    giveMissingIds(m_bodies, m_loadedBodies);
-    giveMissingIds(m_fixtures, m_loadedFixtures);
-    giveMissingIds(m_joints, m_loadedJoints);
-    giveMissingIds(m_images, m_loadedImages);
-    giveMissingIds(m_samplers, m_loadedSamplers);
-    giveMissingIds(m_objects, m_loadedObjects);
+    giveMissingIds(m_items.bodies, m_items.loadedBodies);
+    giveMissingIds(m_items.fixtures, m_items.loadedFixtures);
+    giveMissingIds(m_items.joints, m_items.loadedJoints);
+    giveMissingIds(m_items.images, m_items.loadedImages);
+    giveMissingIds(m_items.samplers, m_items.loadedSamplers);
+    giveMissingIds(m_items.objects, m_items.loadedObjects);
 }

@@ -5,38 +5,29 @@
 
 #include <algorithm>
 
-EditorDocument::ImageItems::~ImageItems()
-{
-    for (MetaImage* image : all) {
-        image->setDocument(nullptr);
-        delete image;
-    }
-    delete textures;
-}
-
 TextureManager* EditorDocument::getTextureManager()
 {
     // Images are made on script worker threads too, so creation happens once.
-    std::call_once(m_imageItems.texturesMade, [this] { m_imageItems.textures = new TextureManager(this); });
-    return m_imageItems.textures;
+    std::call_once(m_items.imageItems.texturesMade, [this] { m_items.imageItems.textures = new TextureManager(this); });
+    return m_items.imageItems.textures;
 }
 
 void EditorDocument::addImageToScene(MetaImage* image)
 {
-    std::vector<MetaImage*>& all = m_imageItems.all;
+    std::vector<MetaImage*>& all = m_items.imageItems.all;
     if (std::find(all.begin(), all.end(), image) == all.end())
         all.push_back(image);
 }
 
 void EditorDocument::addMetaImageToBody(MetaImage* image, MetaBody* body)
 {
-    m_imageItems.byBody[body].insert(image);
+    m_items.imageItems.byBody[body].insert(image);
 }
 
 int EditorDocument::getMetaImagesForBody(MetaBody* body, std::set<MetaItem*>& out)
 {
-    auto it = m_imageItems.byBody.find(body);
-    if (it == m_imageItems.byBody.end())
+    auto it = m_items.imageItems.byBody.find(body);
+    if (it == m_items.imageItems.byBody.end())
         return 0;
     out.insert(it->second.begin(), it->second.end());
     return (int)out.size();

@@ -41,27 +41,27 @@ void EditorDocument::generateMetaItemTrees()
         roots[i] = new MetaItemTreeNode;
     MetaItemTreeNode* all = roots[TR_ALL];
 
-    for (MetaJoint* joint : m_jointItems.all) {
+    for (MetaJoint* joint : m_items.jointItems.all) {
         createMetaItemTreeJoint(roots[TR_JOINTS], joint);
         createMetaItemTreeJoint(all, joint);
     }
-    for (MetaBody* body : m_metaBodies) {
+    for (MetaBody* body : m_items.allBodies) {
         createMetaItemTreeBody(roots[TR_BODIES], body);
         createMetaItemTreeBody(all, body);
     }
-    for (MetaFixture* fixture : m_metaFixtures) {
+    for (MetaFixture* fixture : m_items.allFixtures) {
         createMetaItemTreeFixture(roots[TR_FIXTURES], fixture);
         createMetaItemTreeFixture(all, fixture);
     }
-    for (MetaImage* image : m_imageItems.all) {
+    for (MetaImage* image : m_items.imageItems.all) {
         createMetaItemTreeImage(roots[TR_IMAGES], image);
         createMetaItemTreeImage(all, image);
     }
-    for (MetaSampler* sampler : m_samplerItems.all) {
+    for (MetaSampler* sampler : m_items.samplerItems.all) {
         createMetaItemTreeSampler(roots[TR_SAMPLERS], sampler);
         createMetaItemTreeSampler(all, sampler);
     }
-    for (MetaObject* object : m_sceneFiles.objects.all) {
+    for (MetaObject* object : m_items.objectItems.all) {
         createMetaItemTreeObject(roots[TR_OBJECTS], object);
         createMetaItemTreeObject(all, object);
     }

@@ -9,18 +9,18 @@
 
 void EditorDocument::addBodyToScene(MetaBody* body)
 {
-    m_metaBodies.insert(body);
+    m_items.allBodies.insert(body);
 }
 
 void EditorDocument::addMetaFixtureToBody(MetaFixture* fixture, MetaBody* body)
 {
-    m_bodyFixtures[body].insert(fixture);
+    m_items.fixturesOfBody[body].insert(fixture);
 }
 
 int EditorDocument::getMetaFixturesForBody(MetaBody* body, std::set<MetaItem*>& out)
 {
-    auto it = m_bodyFixtures.find(body);
-    if (it == m_bodyFixtures.end())
+    auto it = m_items.fixturesOfBody.find(body);
+    if (it == m_items.fixturesOfBody.end())
         return 0;
     out.insert(it->second.begin(), it->second.end());
     return (int)out.size();
@@ -28,13 +28,13 @@ int EditorDocument::getMetaFixturesForBody(MetaBody* body, std::set<MetaItem*>& 
 
 MetaFixture* EditorDocument::getMetaFixtureForb2Fixture(b2Fixture* fixture)
 {
-    auto it = m_b2FixtureToMetaFixture.find(fixture);
-    return it == m_b2FixtureToMetaFixture.end() ? nullptr : it->second;
+    auto it = m_rebuild.pieceOwners.find(fixture);
+    return it == m_rebuild.pieceOwners.end() ? nullptr : it->second;
 }
 
 MetaBody* EditorDocument::getBodyByB2Body(b2Body* body)
 {
-    for (MetaBody* item : m_metaBodies) {
+    for (MetaBody* item : m_items.allBodies) {
         if (item->getB2Body() == body)
             return item;
     }
@@ -43,7 +43,7 @@ MetaBody* EditorDocument::getBodyByB2Body(b2Body* body)
 
 void EditorDocument::queueFixtureForReconstruction(MetaFixture* fixture)
 {
-    m_fixturesToReconstruct.insert(fixture);
+    m_rebuild.queue.insert(fixture);
 }
 
 MetaBody* EditorDocument::addBody(int id, QString json)
@@ -61,10 +61,10 @@ void EditorDocument::handleNewMetafixture(MetaBody* body, MetaFixture* fixture, 
 {
     if (!body || !fixture)
         return;
-    m_metaFixtures.insert(fixture);
+    m_items.allFixtures.insert(fixture);
     addMetaFixtureToBody(fixture, body);
     if (source) {
-        m_b2FixtureToMetaFixture[source] = fixture;
+        m_rebuild.pieceOwners[source] = fixture;
         fixture->setSourceFixture(source);
         fixture->setPropertiesFromB2Fixture(source);
     }

@@ -4,12 +4,6 @@
 #include "items/JointReplication.h"
 #include "items/MetaJoint.h"
 
-EditorDocument::JointItems::~JointItems()
-{
-    for (MetaJoint* joint : all)
-        delete joint;
-}
-
 bool EditorDocument::isSupportedJointType(b2JointType type)
 {
     switch (type) {
@@ -29,18 +23,18 @@ bool EditorDocument::isSupportedJointType(b2JointType type)
 
 void EditorDocument::addJointToScene(MetaJoint* joint)
 {
-    m_jointItems.all.insert(joint);
+    m_items.jointItems.all.insert(joint);
 }
 
 void EditorDocument::addMetaJointToBody(MetaJoint* joint, MetaBody* body)
 {
-    m_jointItems.byBody[body].insert(joint);
+    m_items.jointItems.byBody[body].insert(joint);
 }
 
 int EditorDocument::getMetaJointsForBody(MetaBody* body, std::set<MetaItem*>& out)
 {
-    auto it = m_jointItems.byBody.find(body);
-    if (it == m_jointItems.byBody.end())
+    auto it = m_items.jointItems.byBody.find(body);
+    if (it == m_items.jointItems.byBody.end())
         return 0;
     out.insert(it->second.begin(), it->second.end());
     return (int)out.size();

@@ -29,14 +29,7 @@ QString addressText(const void* p)
 EditorDocument::EditorDocument(EditorDocument* owner, b2World* world)
     : m_world(world),
       m_owningDocument(owner),
-      m_undoStack(new QUndoStack()),
       m_metaworld(new MetaWorld()),
-      m_bodies(g_bodyKindTexts),
-      m_fixtures(g_fixtureKindTexts),
-      m_joints(g_jointKindTexts),
-      m_images(g_imageKindTexts),
-      m_samplers(g_samplerKindTexts),
-      m_objects(g_objectKindTexts),
       m_untitledNumber(-1)
 {
     setOptionsFromPreferences();
@@ -69,7 +62,7 @@ EditorDocument::~EditorDocument()
     if (m_world && (!g_nonInteractive || g_niVerbose))
         g_log.log(LL_INFO, QObject::tr("Closed '%1'").arg(getFilename()));
     // The commands may refer to the document; they go first.
-    delete m_undoStack;
+    m_undo.deleteStack();
     deleteAllItems();
     delete m_metaworld;
     delete m_world;
@@ -79,19 +72,19 @@ void EditorDocument::deleteAllItems()
 {
     // Items never touch their Box2D objects when destroyed; the world, deleted
     // after them, frees those.
-    for (MetaFixture* fixture : m_metaFixtures) {
-        m_fixtures.forget(fixture);
+    for (MetaFixture* fixture : m_items.allFixtures) {
+        m_items.fixtures.forget(fixture);
         delete fixture;
     }
-    m_metaFixtures.clear();
-    m_bodyFixtures.clear();
-    m_b2FixtureToMetaFixture.clear();
-    m_fixturesToReconstruct.clear();
-    for (MetaBody* body : m_metaBodies) {
-        m_bodies.forget(body);
+    m_items.allFixtures.clear();
+    m_items.fixturesOfBody.clear();
+    m_rebuild.pieceOwners.clear();
+    m_rebuild.queue.clear();
+    for (MetaBody* body : m_items.allBodies) {
+        m_items.bodies.forget(body);
         delete body;
     }
-    m_metaBodies.clear();
+    m_items.allBodies.clear();
 }
 
 QString EditorDocument::getUntitledName()
@@ -109,7 +102,7 @@ QString EditorDocument::getFilename()
 void EditorDocument::pushCommand(ScriptCommand* command)
 {
     ExecutionOff executionOff;
-    m_undoStack->push(command);
+    m_undo.stack()->push(command);
 }
 
 bool EditorDocument::runScript_oneOffContext(EditorDocument*, QString, QString, QString)
@@ -158,6 +151,6 @@ void EditorDocument::setCursorPosition(b2Vec2 position)
     if (!g_enableCommandRecording)
         return;
     ExecutionOff executionOff;
-    NestedMacro macro(m_undoStack, QObject::tr("set cursor position"));
-    m_undoStack->push(new SetCursorPositionCommand(this, old, position));
+    NestedMacro macro(m_undo.stack(), QObject::tr("set cursor position"));
+    m_undo.stack()->push(new SetCursorPositionCommand(this, old, position));
 }

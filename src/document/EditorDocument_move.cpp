@@ -99,10 +99,10 @@ void translateCentres(const std::set<MetaItem*>& selection, b2Vec2 delta, SetCen
 
 b2Vec2 EditorDocument::getSelectionCenter(_editMethod method)
 {
-    const auto dirty = m_selectionCenterDirty.find(method);
-    if (dirty == m_selectionCenterDirty.end() || !dirty->second) {
-        const auto cached = m_selectionCenter.find(method);
-        return cached == m_selectionCenter.end() ? b2Vec2(0, 0) : cached->second;
+    const auto dirty = m_selection.centerDirty.find(method);
+    if (dirty == m_selection.centerDirty.end() || !dirty->second) {
+        const auto cached = m_selection.center.find(method);
+        return cached == m_selection.center.end() ? b2Vec2(0, 0) : cached->second;
     }
     // Left dirty, so the first selection made later is measured.
     if (haveSelection(method) == 0)
@@ -111,7 +111,7 @@ b2Vec2 EditorDocument::getSelectionCenter(_editMethod method)
     b2Vec2 sum(0, 0);
     int count = 0;
     if (method == EM_VERTEX) {
-        const std::set<MetaVertex> vertices = m_selectedVertices;
+        const std::set<MetaVertex> vertices = m_selection.vertices;
         for (const MetaVertex& vertex : vertices) {
             sum += vertex.fixture->getVertexWorldPosition(vertex.index, g_identityTransform);
             count++;
@@ -119,12 +119,12 @@ b2Vec2 EditorDocument::getSelectionCenter(_editMethod method)
     } else {
         const std::set<MetaItem*>* selection = nullptr;
         switch (method) {
-        case EM_BODY: selection = &m_selectedBodies; break;
-        case EM_FIXTURE: selection = &m_selectedFixtures; break;
-        case EM_JOINT: selection = &m_selectedJoints; break;
-        case EM_IMAGE: selection = &m_selectedImages; break;
-        case EM_SAMPLER: selection = &m_selectedSamplers; break;
-        case EM_OBJECT: selection = &m_selectedObjects; break;
+        case EM_BODY: selection = &m_selection.bodies; break;
+        case EM_FIXTURE: selection = &m_selection.fixtures; break;
+        case EM_JOINT: selection = &m_selection.joints; break;
+        case EM_IMAGE: selection = &m_selection.images; break;
+        case EM_SAMPLER: selection = &m_selection.samplers; break;
+        case EM_OBJECT: selection = &m_selection.objects; break;
         default: break;
         }
         const std::set<MetaItem*> items = selection ? *selection : std::set<MetaItem*>();
@@ -138,8 +138,8 @@ b2Vec2 EditorDocument::getSelectionCenter(_editMethod method)
     }
     if (count > 1)
         sum *= 1.0f / count;
-    m_selectionCenter[method] = sum;
-    m_selectionCenterDirty[method] = false;
+    m_selection.center[method] = sum;
+    m_selection.centerDirty[method] = false;
     return sum;
 }
 
@@ -151,12 +151,12 @@ void EditorDocument::translateSelection(_editMethod method, b2Vec2 delta)
     // An empty step would still wipe the redo history.
     if (!text || haveSelection(method) == 0)
         return;
-    NestedMacro macro(m_undoStack, QObject::tr(text), g_enableCommandRecording);
+    NestedMacro macro(m_undo.stack(), QObject::tr(text), g_enableCommandRecording);
     const QString actionWord = QObject::tr("translation");
 
     switch (method) {
     case EM_BODY: {
-        const std::set<MetaItem*> bodies = m_selectedBodies;
+        const std::set<MetaItem*> bodies = m_selection.bodies;
         for (MetaItem* item : bodies) {
             MetaBody* body = qobject_cast<MetaBody*>(item);
             if (!body)
@@ -177,7 +177,7 @@ void EditorDocument::translateSelection(_editMethod method, b2Vec2 delta)
         break;
     }
     case EM_FIXTURE: {
-        const std::set<MetaItem*> fixtures = m_selectedFixtures;
+        const std::set<MetaItem*> fixtures = m_selection.fixtures;
         for (MetaItem* item : fixtures) {
             MetaFixture* fixture = qobject_cast<MetaFixture*>(item);
             if (!fixture)
@@ -190,7 +190,7 @@ void EditorDocument::translateSelection(_editMethod method, b2Vec2 delta)
         break;
     }
     case EM_VERTEX: {
-        const std::set<MetaVertex> vertices = m_selectedVertices;
+        const std::set<MetaVertex> vertices = m_selection.vertices;
         for (const MetaVertex& vertex : vertices) {
             std::set<MetaVertex> one{vertex};
             const float angle = vertex.fixture->getBody()->getB2Body()->GetAngle();
@@ -200,7 +200,7 @@ void EditorDocument::translateSelection(_editMethod method, b2Vec2 delta)
         break;
     }
     case EM_JOINT: {
-        const std::set<MetaItem*> joints = m_selectedJoints;
+        const std::set<MetaItem*> joints = m_selection.joints;
         for (MetaItem* item : joints) {
             MetaJoint* joint = qobject_cast<MetaJoint*>(item);
             if (!joint || !joint->getB2Joint())
@@ -215,17 +215,17 @@ void EditorDocument::translateSelection(_editMethod method, b2Vec2 delta)
         break;
     }
     case EM_IMAGE:
-        translateCentres<MetaImage>(m_selectedImages, delta, [this](std::set<MetaItem*>& one, b2Vec2 v) {
+        translateCentres<MetaImage>(m_selection.images, delta, [this](std::set<MetaItem*>& one, b2Vec2 v) {
             setCenterOfImages(one, v);
         });
         break;
     case EM_SAMPLER:
-        translateCentres<MetaSampler>(m_selectedSamplers, delta, [this](std::set<MetaItem*>& one, b2Vec2 v) {
+        translateCentres<MetaSampler>(m_selection.samplers, delta, [this](std::set<MetaItem*>& one, b2Vec2 v) {
             setCenterOfSamplers(one, v);
         });
         break;
     case EM_OBJECT: {
-        const std::set<MetaItem*> objects = m_selectedObjects;
+        const std::set<MetaItem*> objects = m_selection.objects;
         for (MetaItem* item : objects) {
             MetaObject* object = qobject_cast<MetaObject*>(item);
             if (!object)

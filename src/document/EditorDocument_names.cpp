@@ -15,49 +15,49 @@
 void EditorDocument::setNameOfBody(MetaBody* item, QString name)
 {
     assert(item && "body");
-    m_bodies.setName(item, name);
+    m_items.bodies.setName(item, name);
 }
 
 void EditorDocument::setNameOfFixture(MetaFixture* item, QString name)
 {
     assert(item && "fixture");
-    m_fixtures.setName(item, name);
+    m_items.fixtures.setName(item, name);
 }
 
 void EditorDocument::setNameOfJoint(MetaJoint* item, QString name)
 {
     assert(item && "joint");
-    m_joints.setName(item, name);
+    m_items.joints.setName(item, name);
 }
 
 void EditorDocument::setNameOfImage(MetaImage* item, QString name)
 {
     assert(item && "image");
-    m_images.setName(item, name);
+    m_items.images.setName(item, name);
 }
 
 void EditorDocument::setNameOfSampler(MetaSampler* item, QString name)
 {
     assert(item && "sampler");
-    m_samplers.setName(item, name);
+    m_items.samplers.setName(item, name);
 }
 
 void EditorDocument::setNameOfObject(MetaObject* item, QString name)
 {
     assert(item && "object");
-    m_objects.setName(item, name);
+    m_items.objects.setName(item, name);
 }
 
 MetaBody* EditorDocument::getBodyByName(QString pattern)
 {
     std::vector<MetaBody*> found;
-    return m_bodies.itemsByName(pattern, found, true) ? found.front() : nullptr;
+    return m_items.bodies.itemsByName(pattern, found, true) ? found.front() : nullptr;
 }
 
 MetaFixture* EditorDocument::getFixtureByName(QString pattern)
 {
     std::vector<MetaFixture*> found;
-    return m_fixtures.itemsByName(pattern, found, true) ? found.front() : nullptr;
+    return m_items.fixtures.itemsByName(pattern, found, true) ? found.front() : nullptr;
 }
 
 namespace {
@@ -71,36 +71,36 @@ T* firstByName(const ItemRegistry<T>& registry, const QString& pattern)
 
 MetaJoint* EditorDocument::getJointByName(QString pattern)
 {
-    return firstByName(m_joints, pattern);
+    return firstByName(m_items.joints, pattern);
 }
 
 MetaImage* EditorDocument::getImageByName(QString pattern)
 {
-    return firstByName(m_images, pattern);
+    return firstByName(m_items.images, pattern);
 }
 
 MetaSampler* EditorDocument::getSamplerByName(QString pattern)
 {
-    return firstByName(m_samplers, pattern);
+    return firstByName(m_items.samplers, pattern);
 }
 
 MetaObject* EditorDocument::getObjectByName(QString pattern)
 {
-    return firstByName(m_objects, pattern);
+    return firstByName(m_items.objects, pattern);
 }
 
 // The kind is told by membership, so a stale pointer is never followed.
 QString EditorDocument::getNameOfItem(MetaItem* item)
 {
-    if (m_bodies.idOfAddress(item))
+    if (m_items.bodies.idOfAddress(item))
         return getNameOfBody(qobject_cast<MetaBody*>(item));
-    if (m_fixtures.idOfAddress(item))
+    if (m_items.fixtures.idOfAddress(item))
         return getNameOfFixture(qobject_cast<MetaFixture*>(item));
-    if (m_joints.idOfAddress(item))
+    if (m_items.joints.idOfAddress(item))
         return getNameOfJoint(qobject_cast<MetaJoint*>(item));
-    if (m_images.idOfAddress(item))
+    if (m_items.images.idOfAddress(item))
         return getNameOfImage(qobject_cast<MetaImage*>(item));
-    if (m_samplers.idOfAddress(item))
+    if (m_items.samplers.idOfAddress(item))
         return getNameOfSampler(qobject_cast<MetaSampler*>(item));
     return QObject::tr("*** INVALID ITEM *** (did you use an uninitialized variable?)");
 }
@@ -154,7 +154,7 @@ void EditorDocument::setNameOfItems(std::set<MetaItem*> items, QString name)
             setNameOfSampler(sampler, name);
         if (g_enableCommandRecording) {
             if (!macro)
-                macro.emplace(m_undoStack, QObject::tr("rename of %1 %2").arg(items.size()).arg(typeName));
+                macro.emplace(m_undo.stack(), QObject::tr("rename of %1 %2").arg(items.size()).arg(typeName));
             pushCommand(new SetNameCommand(this, kindWord, id, oldName, name));
         }
     }
@@ -162,15 +162,15 @@ void EditorDocument::setNameOfItems(std::set<MetaItem*> items, QString name)
 
 void EditorDocument::generateNames()
 {
-    for (MetaBody* body : m_loadedBodies) {
+    for (MetaBody* body : m_items.loadedBodies) {
         if (getNameOfBody(body).isEmpty())
             setNameOfBody(body, generateUniqueBodyName());
     }
-    for (MetaFixture* fixture : m_loadedFixtures) {
+    for (MetaFixture* fixture : m_items.loadedFixtures) {
         if (getNameOfFixture(fixture).isEmpty())
             setNameOfFixture(fixture, generateUniqueFixtureName());
     }
-    for (MetaJoint* joint : m_loadedJoints) {
+    for (MetaJoint* joint : m_items.loadedJoints) {
         if (getNameOfJoint(joint).isEmpty())
             setNameOfJoint(joint, generateUniqueJointName(getJointTypeName(joint->getType())));
     }

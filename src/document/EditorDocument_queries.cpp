@@ -160,13 +160,13 @@ bool EditorDocument::getWorldAABB(b2AABB& box, bool reset)
             }
         }
     }
-    for (MetaImage* image : m_imageItems.all)
+    for (MetaImage* image : m_items.imageItems.all)
         found = grow(box, image->getAABB()) || found;
-    for (MetaJoint* joint : m_jointItems.all)
+    for (MetaJoint* joint : m_items.jointItems.all)
         found = grow(box, joint->getAABB()) || found;
-    for (MetaSampler* sampler : m_samplerItems.all)
+    for (MetaSampler* sampler : m_items.samplerItems.all)
         found = grow(box, sampler->getAABB()) || found;
-    for (MetaObject* object : m_sceneFiles.objects.all)
+    for (MetaObject* object : m_items.objectItems.all)
         found = grow(box, object->getAABB()) || found;
     return found;
 }
@@ -178,7 +178,7 @@ bool EditorDocument::getWorldAABB_imagesOnly(b2AABB& box, bool reset)
     if (!m_world)
         return false;
     bool found = false;
-    for (MetaImage* image : m_imageItems.all)
+    for (MetaImage* image : m_items.imageItems.all)
         found = grow(box, image->getAABB()) || found;
     return found;
 }
@@ -187,94 +187,94 @@ bool EditorDocument::getWorldAABB_imagesOnly(b2AABB& box, bool reset)
 
 int EditorDocument::getBodiesInAABB(b2AABB box, std::set<MetaItem*>& out, float margin)
 {
-    return bodiesInAABB(m_metaBodies, box, out, margin);
+    return bodiesInAABB(m_items.allBodies, box, out, margin);
 }
 
 int EditorDocument::getBodiesInAABB(b2AABB box, std::set<MetaBody*>& out, float margin)
 {
-    return bodiesInAABB(m_metaBodies, box, out, margin);
+    return bodiesInAABB(m_items.allBodies, box, out, margin);
 }
 
 int EditorDocument::getFixturesInAABB(b2AABB box, std::set<MetaItem*>& out)
 {
-    return fixturesInAABB<GenericQueryCallback_item>(this, m_world, m_invalidFixtures, box, out);
+    return fixturesInAABB<GenericQueryCallback_item>(this, m_world, m_rebuild.invalid, box, out);
 }
 
 int EditorDocument::getFixturesInAABB(b2AABB box, std::set<MetaFixture*>& out)
 {
-    return fixturesInAABB<GenericQueryCallback>(this, m_world, m_invalidFixtures, box, out);
+    return fixturesInAABB<GenericQueryCallback>(this, m_world, m_rebuild.invalid, box, out);
 }
 
 int EditorDocument::getJointsInAABB(b2AABB, std::set<MetaItem*>& out, float)
 {
-    out.insert(m_jointItems.all.begin(), m_jointItems.all.end());
+    out.insert(m_items.jointItems.all.begin(), m_items.jointItems.all.end());
     return (int)out.size();
 }
 
 int EditorDocument::getJointsInAABB(b2AABB, std::set<MetaJoint*>& out, float)
 {
-    out.insert(m_jointItems.all.begin(), m_jointItems.all.end());
+    out.insert(m_items.jointItems.all.begin(), m_items.jointItems.all.end());
     return (int)out.size();
 }
 
 int EditorDocument::getImagesInAABB(b2AABB box, std::vector<MetaImage*>& out)
 {
-    return boxedItemsInAABB(m_imageItems.all, box, out, true);
+    return boxedItemsInAABB(m_items.imageItems.all, box, out, true);
 }
 
 int EditorDocument::getImagesInAABB(b2AABB box, std::set<MetaItem*>& out)
 {
-    return boxedItemsInAABB(m_imageItems.all, box, out, true);
+    return boxedItemsInAABB(m_items.imageItems.all, box, out, true);
 }
 
 int EditorDocument::getImagesInAABB(b2AABB box, std::set<MetaImage*>& out)
 {
-    return boxedItemsInAABB(m_imageItems.all, box, out, true);
+    return boxedItemsInAABB(m_items.imageItems.all, box, out, true);
 }
 
 int EditorDocument::getSamplersInAABB(b2AABB box, std::vector<MetaSampler*>& out)
 {
-    return boxedItemsInAABB(m_samplerItems.all, box, out, true);
+    return boxedItemsInAABB(m_items.samplerItems.all, box, out, true);
 }
 
 int EditorDocument::getSamplersInAABB(b2AABB box, std::set<MetaItem*>& out)
 {
-    return boxedItemsInAABB(m_samplerItems.all, box, out, true);
+    return boxedItemsInAABB(m_items.samplerItems.all, box, out, true);
 }
 
 int EditorDocument::getSamplersInAABB(b2AABB box, std::set<MetaSampler*>& out)
 {
-    return boxedItemsInAABB(m_samplerItems.all, box, out, true);
+    return boxedItemsInAABB(m_items.samplerItems.all, box, out, true);
 }
 
 int EditorDocument::getObjectsInAABB(b2AABB box, std::vector<MetaObject*>& out)
 {
-    return boxedItemsInAABB(m_sceneFiles.objects.all, box, out, false);
+    return boxedItemsInAABB(m_items.objectItems.all, box, out, false);
 }
 
 int EditorDocument::getObjectsInAABB(b2AABB box, std::set<MetaItem*>& out)
 {
-    return boxedItemsInAABB(m_sceneFiles.objects.all, box, out, false);
+    return boxedItemsInAABB(m_items.objectItems.all, box, out, false);
 }
 
 int EditorDocument::getObjectsInAABB(b2AABB box, std::set<MetaObject*>& out)
 {
-    return boxedItemsInAABB(m_sceneFiles.objects.all, box, out, true);
+    return boxedItemsInAABB(m_items.objectItems.all, box, out, true);
 }
 
 // ---- relations
 
 MetaFixture* EditorDocument::getMetaFixtureNForBody(MetaBody* body, int n)
 {
-    auto it = m_bodyFixtures.find(body);
-    if (it == m_bodyFixtures.end() || n < 0 || n >= (int)it->second.size())
+    auto it = m_items.fixturesOfBody.find(body);
+    if (it == m_items.fixturesOfBody.end() || n < 0 || n >= (int)it->second.size())
         return nullptr;
     return *std::next(it->second.begin(), n);
 }
 
 int EditorDocument::getAllVertices(std::set<MetaVertex>& out)
 {
-    for (MetaFixture* fixture : m_metaFixtures) {
+    for (MetaFixture* fixture : m_items.allFixtures) {
         for (int i = 0; i < fixture->getNumVertices(); i++)
             out.insert(MetaVertex(fixture, i));
     }

@@ -29,7 +29,7 @@ QMutex EditorDocument::m_oneOffScriptMutex;
 
 void EditorDocument::reconstructB2Fixtures()
 {
-    if (m_fixturesToReconstruct.empty())
+    if (m_rebuild.queue.empty())
         return;
     // Recursive: a script run that already holds it goes on.
     QMutexLocker lock(&m_contentMutex);
@@ -70,26 +70,26 @@ void EditorDocument::reconstructB2Fixtures()
 
 void EditorDocument::reconstructB2Fixtures_impl()
 {
-    for (MetaFixture* fixture : m_fixturesToReconstruct) {
+    for (MetaFixture* fixture : m_rebuild.queue) {
         std::set<b2Fixture*> old;
         fixture->getB2Fixtures(old);
         for (b2Fixture* f : old)
-            m_b2FixtureToMetaFixture.erase(f);
+            m_rebuild.pieceOwners.erase(f);
 
         fixture->updateSelfIntersectingSegments();
         if (fixture->isSelfIntersecting() || !checkVerticesForChain(fixture->getVertices()))
-            m_invalidFixtures.insert(fixture);
+            m_rebuild.invalid.insert(fixture);
         else
-            m_invalidFixtures.erase(fixture);
+            m_rebuild.invalid.erase(fixture);
 
         // Invalid outlines are built too: their shapes make what they can.
         fixture->constructB2Fixtures(this);
         std::set<b2Fixture*> built;
         fixture->getB2Fixtures(built);
         for (b2Fixture* f : built)
-            m_b2FixtureToMetaFixture[f] = fixture;
+            m_rebuild.pieceOwners[f] = fixture;
     }
-    m_fixturesToReconstruct.clear();
+    m_rebuild.queue.clear();
     // The broad phase forgets the proxies it buffered for pairing only when
     // its world steps, and the editing world never steps: every later destroy
     // would search every piece ever made. A step of no time looks for pairs

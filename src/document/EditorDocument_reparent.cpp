@@ -241,7 +241,7 @@ bool EditorDocument::setBodyOfJoints(std::set<MetaItem*>& joints, MetaBody* body
             continue;
         }
         if (!macro)
-            macro.emplace(m_undoStack,
+            macro.emplace(m_undo.stack(),
                           QObject::tr("set body %1 of %2 %3")
                               .arg(side)
                               .arg(joints.size())

@@ -5,28 +5,20 @@
 #include "items/MetaItem.h"
 #include "items/MetaSampler.h"
 
-EditorDocument::SamplerItems::~SamplerItems()
-{
-    for (MetaSampler* sampler : all) {
-        sampler->releaseTextures();
-        delete sampler;
-    }
-}
-
 void EditorDocument::addSamplerToScene(MetaSampler* sampler)
 {
-    m_samplerItems.all.insert(sampler);
+    m_items.samplerItems.all.insert(sampler);
 }
 
 void EditorDocument::addMetaSamplerToBody(MetaSampler* sampler, MetaBody* body)
 {
-    m_samplerItems.byBody[body].insert(sampler);
+    m_items.samplerItems.byBody[body].insert(sampler);
 }
 
 int EditorDocument::getMetaSamplersForBody(MetaBody* body, std::set<MetaItem*>& out)
 {
-    auto it = m_samplerItems.byBody.find(body);
-    if (it == m_samplerItems.byBody.end())
+    auto it = m_items.samplerItems.byBody.find(body);
+    if (it == m_items.samplerItems.byBody.end())
         return 0;
     out.insert(it->second.begin(), it->second.end());
     return (int)out.size();
@@ -56,7 +48,7 @@ void EditorDocument::updateAllSamplerBuffers()
     const bool firstPass = !m_samplerBuffersUpdatedOnce;
     if (firstPass)
         userInterface().beginWaiting(QObject::tr("Please wait..."));
-    for (MetaSampler* sampler : m_samplerItems.all) {
+    for (MetaSampler* sampler : m_items.samplerItems.all) {
         if (sampler->getAutoUpdate())
             sampler->updateSkeletonTexture();
         sampler->updateDirtyPaths();

@@ -61,12 +61,12 @@ const std::set<MetaItem*>& EditorDocument::getSelectedItems(MetaItem::type type)
 {
     static const std::set<MetaItem*> s_none;
     switch (type) {
-    case MetaItem::MIT_BODY: return m_selectedBodies;
-    case MetaItem::MIT_FIXTURE: return m_selectedFixtures;
-    case MetaItem::MIT_JOINT: return m_selectedJoints;
-    case MetaItem::MIT_IMAGE: return m_selectedImages;
-    case MetaItem::MIT_SAMPLER: return m_selectedSamplers;
-    case MetaItem::MIT_OBJECT: return m_selectedObjects;
+    case MetaItem::MIT_BODY: return m_selection.bodies;
+    case MetaItem::MIT_FIXTURE: return m_selection.fixtures;
+    case MetaItem::MIT_JOINT: return m_selection.joints;
+    case MetaItem::MIT_IMAGE: return m_selection.images;
+    case MetaItem::MIT_SAMPLER: return m_selection.samplers;
+    case MetaItem::MIT_OBJECT: return m_selection.objects;
     default: return s_none;
     }
 }
@@ -76,8 +76,8 @@ bool EditorDocument::selectItems(std::set<MetaItem*>& items, _selectType how, Me
     const int kind = items.empty() ? (int)type : itemKind(*items.begin());
     if (kind < MetaItem::MIT_BODY || kind > MetaItem::MIT_OBJECT)
         return false;
-    std::set<MetaItem*>* const sets[] = {&m_selectedBodies, &m_selectedFixtures, &m_selectedJoints,
-                                         &m_selectedImages, &m_selectedSamplers, &m_selectedObjects};
+    std::set<MetaItem*>* const sets[] = {&m_selection.bodies, &m_selection.fixtures, &m_selection.joints,
+                                         &m_selection.images, &m_selection.samplers, &m_selection.objects};
     std::set<MetaItem*>& selection = *sets[kind];
 
     std::vector<MetaItem*> leaving, joining;
@@ -87,7 +87,7 @@ bool EditorDocument::selectItems(std::set<MetaItem*>& items, _selectType how, Me
     // and pushing it wipes the redo history.
     if (g_enableCommandRecording && (!leaving.empty() || !joining.empty())) {
         ExecutionOff executionOff;
-        NestedMacro macro(m_undoStack, QObject::tr("%1 selection/deselection").arg(QObject::tr(s_kindWords[kind])));
+        NestedMacro macro(m_undo.stack(), QObject::tr("%1 selection/deselection").arg(QObject::tr(s_kindWords[kind])));
         for (MetaItem* item : leaving)
             constructCommand_DeselectItem(item);
         for (MetaItem* item : joining)
@@ -95,18 +95,18 @@ bool EditorDocument::selectItems(std::set<MetaItem*>& items, _selectType how, Me
     }
 
     if (type == MetaItem::MIT_BODY && selection.size() == 1)
-        m_firstSelectedBody =
-            m_selectedBodies.empty() ? nullptr : qobject_cast<MetaBody*>(*m_selectedBodies.begin());
+        m_selection.firstBody =
+            m_selection.bodies.empty() ? nullptr : qobject_cast<MetaBody*>(*m_selection.bodies.begin());
     return true;
 }
 
 bool EditorDocument::selectVertices(std::set<MetaVertex>& vertices, _selectType how)
 {
     std::vector<MetaVertex> leaving, joining;
-    combineSelection(m_selectedVertices, vertices, how, leaving, joining);
+    combineSelection(m_selection.vertices, vertices, how, leaving, joining);
     if (g_enableCommandRecording && (!leaving.empty() || !joining.empty())) {
         ExecutionOff executionOff;
-        NestedMacro macro(m_undoStack, QObject::tr("vertex selection/deselection"));
+        NestedMacro macro(m_undo.stack(), QObject::tr("vertex selection/deselection"));
         for (const MetaVertex& vertex : leaving)
             constructCommand_DeselectVertex(vertex);
         for (const MetaVertex& vertex : joining)
@@ -126,13 +126,13 @@ bool EditorDocument::isItemSelected(MetaItem* item)
 int EditorDocument::haveSelection(_editMethod method) const
 {
     switch (method) {
-    case EM_BODY: return (int)m_selectedBodies.size();
-    case EM_FIXTURE: return (int)m_selectedFixtures.size();
-    case EM_VERTEX: return (int)m_selectedVertices.size();
-    case EM_JOINT: return (int)m_selectedJoints.size();
-    case EM_IMAGE: return (int)m_selectedImages.size();
-    case EM_SAMPLER: return (int)m_selectedSamplers.size();
-    case EM_OBJECT: return (int)m_selectedObjects.size();
+    case EM_BODY: return (int)m_selection.bodies.size();
+    case EM_FIXTURE: return (int)m_selection.fixtures.size();
+    case EM_VERTEX: return (int)m_selection.vertices.size();
+    case EM_JOINT: return (int)m_selection.joints.size();
+    case EM_IMAGE: return (int)m_selection.images.size();
+    case EM_SAMPLER: return (int)m_selection.samplers.size();
+    case EM_OBJECT: return (int)m_selection.objects.size();
     default: return 0;
     }
 }
@@ -141,8 +141,8 @@ void EditorDocument::setSelectionDirty(_editMethod)
 {
     // Every method's centre goes stale, whichever method changed.
     for (int method = EM_BODY; method <= EM_OBJECT; method++) {
-        m_selectionCenterDirty[(_editMethod)method] = true;
-        m_selectionCenter[(_editMethod)method] = b2Vec2(0, 0);
+        m_selection.centerDirty[(_editMethod)method] = true;
+        m_selection.center[(_editMethod)method] = b2Vec2(0, 0);
     }
 }
 
@@ -152,7 +152,7 @@ void EditorDocument::constructCommand_SelectItem(MetaItem* item)
     unsigned long id = 0;
     determineItemTypeAndId(item, kindWord, id);
     if (id && !kindWord.isEmpty())
-        m_undoStack->push(new SelectCommand(this, kindWord, id));
+        m_undo.stack()->push(new SelectCommand(this, kindWord, id));
 }
 
 void EditorDocument::constructCommand_DeselectItem(MetaItem* item)
@@ -161,17 +161,17 @@ void EditorDocument::constructCommand_DeselectItem(MetaItem* item)
     unsigned long id = 0;
     determineItemTypeAndId(item, kindWord, id);
     if (id && !kindWord.isEmpty())
-        m_undoStack->push(new DeselectCommand(this, kindWord, id));
+        m_undo.stack()->push(new DeselectCommand(this, kindWord, id));
 }
 
 void EditorDocument::constructCommand_SelectVertex(MetaVertex vertex)
 {
     if (vertex.fixture)
-        m_undoStack->push(new SelectVertexCommand(this, getIDOfFixture(vertex.fixture), vertex.index));
+        m_undo.stack()->push(new SelectVertexCommand(this, getIDOfFixture(vertex.fixture), vertex.index));
 }
 
 void EditorDocument::constructCommand_DeselectVertex(MetaVertex vertex)
 {
     if (vertex.fixture)
-        m_undoStack->push(new DeselectVertexCommand(this, getIDOfFixture(vertex.fixture), vertex.index));
+        m_undo.stack()->push(new DeselectVertexCommand(this, getIDOfFixture(vertex.fixture), vertex.index));
 }

@@ -63,7 +63,7 @@ bool EditorDocument::setMassOfBodies(std::set<MetaItem*>& items, float mass)
             userInterface().queueMessageBox(UserInterface::Warning, QObject::tr("Invalid input"), text);
         return false;
     }
-    NestedMacro macro(m_undoStack, setterMacroText<MetaBody>("mass", items.size()), g_enableCommandRecording);
+    NestedMacro macro(m_undo.stack(), setterMacroText<MetaBody>("mass", items.size()), g_enableCommandRecording);
     for (MetaItem* item : items) {
         MetaBody* body = qobject_cast<MetaBody*>(item);
         if (!body) {
@@ -85,10 +85,10 @@ void EditorDocument::setBitForSelectedFixtures(int bit, bool on, int propertyId)
     }
     const unsigned int mask = 1u << (unsigned)bit;
     const QString word = propertyId == 5 ? QObject::tr("category bit") : QObject::tr("mask bit");
-    NestedMacro macro(m_undoStack, QObject::tr("set %1 of %2 fixtures").arg(word).arg(m_selectedFixtures.size()),
+    NestedMacro macro(m_undo.stack(), QObject::tr("set %1 of %2 fixtures").arg(word).arg(m_selection.fixtures.size()),
                       g_enableCommandRecording);
     // A copy: the setter below must not walk a set that something else may change.
-    const std::set<MetaItem*> selected = m_selectedFixtures;
+    const std::set<MetaItem*> selected = m_selection.fixtures;
     for (MetaItem* item : selected) {
         MetaFixture* fixture = qobject_cast<MetaFixture*>(item);
         if (!fixture)

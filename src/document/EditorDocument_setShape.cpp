@@ -41,7 +41,7 @@ bool EditorDocument::shape_setRadius(MetaFixture* fixture, int index, float radi
     queueFixtureForReconstruction(fixture);
     if (!g_enableCommandRecording)
         return true;
-    NestedMacro macro(m_undoStack, QObject::tr("set radius of shape"));
+    NestedMacro macro(m_undo.stack(), QObject::tr("set radius of shape"));
     pushCommand(new SetShapeRadiusCommand(this, getIDOfFixture(fixture), index, old, radius));
     return true;
 }
@@ -64,7 +64,7 @@ bool EditorDocument::shape_setType(MetaFixture* fixture, int index, int type)
     queueFixtureForReconstruction(fixture);
     if (!g_enableCommandRecording)
         return true;
-    NestedMacro macro(m_undoStack, QObject::tr("set type of shape"));
+    NestedMacro macro(m_undo.stack(), QObject::tr("set type of shape"));
     pushCommand(new SetShapeTypeCommand(this, getIDOfFixture(fixture), index, old, type));
     return true;
 }

@@ -20,7 +20,7 @@ bool EditorDocument::alterTransformOfFixtures(std::set<MetaItem*>& items, b2Mat3
 {
     if (items.empty())
         return false;
-    NestedMacro macro(m_undoStack,
+    NestedMacro macro(m_undo.stack(),
                       QObject::tr("%1 of %2 %3").arg(actionWord, QString::number(items.size()), QObject::tr("fixtures")),
                       g_enableCommandRecording);
     for (MetaItem* item : items) {
@@ -47,7 +47,7 @@ bool EditorDocument::setVerticesToPoint(std::set<MetaVertex>& vertices, b2Vec2 p
         return false;
     }
     const QString kind = vertices.size() == 1 ? QStringLiteral("vertex") : QStringLiteral("vertices");
-    NestedMacro macro(m_undoStack, QObject::tr("set position of %1 %2").arg(vertices.size()).arg(kind),
+    NestedMacro macro(m_undo.stack(), QObject::tr("set position of %1 %2").arg(vertices.size()).arg(kind),
                       g_enableCommandRecording);
     for (const MetaVertex& vertex : vertices) {
         MetaFixture* fixture = vertex.fixture;
@@ -80,7 +80,7 @@ bool EditorDocument::alterTransformOfVertices(std::set<MetaVertex>& vertices, b2
 {
     if (vertices.empty())
         return false;
-    NestedMacro macro(m_undoStack,
+    NestedMacro macro(m_undo.stack(),
                       QObject::tr("%1 of %2 %3").arg(actionWord, QString::number(vertices.size()), QObject::tr("vertices")),
                       g_enableCommandRecording);
     for (const MetaVertex& vertex : vertices) {
@@ -142,7 +142,7 @@ bool EditorDocument::fixture_setVertices(MetaFixture* fixture, std::vector<b2Vec
     if (vertices.empty())
         return fixture_delete(fixture);
     std::set<MetaVertex> vanishing;
-    for (const MetaVertex& v : m_selectedVertices) {
+    for (const MetaVertex& v : m_selection.vertices) {
         if (v.fixture == fixture && v.index >= (int)vertices.size())
             vanishing.insert(v);
     }
@@ -167,15 +167,15 @@ bool EditorDocument::fixture_reverseWinding(MetaFixture* fixture)
     queueFixtureForReconstruction(fixture);
     const int n = fixture->getNumVertices();
     std::set<MetaVertex> renumbered;
-    for (auto it = m_selectedVertices.begin(); it != m_selectedVertices.end();) {
+    for (auto it = m_selection.vertices.begin(); it != m_selection.vertices.end();) {
         if (it->fixture == fixture) {
             renumbered.insert(MetaVertex(fixture, n - 1 - it->index));
-            it = m_selectedVertices.erase(it);
+            it = m_selection.vertices.erase(it);
         } else {
             ++it;
         }
     }
-    m_selectedVertices.insert(renumbered.begin(), renumbered.end());
+    m_selection.vertices.insert(renumbered.begin(), renumbered.end());
     if (g_enableCommandRecording)
         pushCommand(new ReverseFixureWindingCommand(this, id));
     return true;

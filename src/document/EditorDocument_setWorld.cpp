@@ -93,7 +93,7 @@ void EditorDocument::setCollisionBitplaneName(int index, QString name)
     const QString old = m_collisionBitplaneNames[index];
     if (old == name)
         return;
-    NestedMacro macro(m_undoStack, QObject::tr("set name of collision bitplane %1").arg(index),
+    NestedMacro macro(m_undo.stack(), QObject::tr("set name of collision bitplane %1").arg(index),
                       g_enableCommandRecording);
     if (g_enableCommandRecording)
         pushCommand(new SetCollisionBitPlaneNameCommand(this, index, old, name));

@@ -9,34 +9,17 @@
 
 void EditorDocument::setClean()
 {
-    m_scriptTextDirty = false;
-    m_undoStack->setClean();
+    m_undo.setClean();
 }
 
 bool EditorDocument::isClean() const
 {
-    return !m_scriptTextDirty && m_undoStack->isClean();
+    return m_undo.isClean();
 }
 
 bool EditorDocument::hasUnsavedChanges() const
 {
-    // The scene script is saved with the scene: an edit of it alone is unsaved work.
-    if (m_scriptTextDirty)
-        return true;
-    if (m_undoStack->isClean())
-        return false;
-    // -1: the saved state was dropped from the history (a new step after
-    // undoing past it), so it can never be reached again.
-    const int clean = m_undoStack->cleanIndex();
-    if (clean < 0)
-        return true;
-    // The steps between the saved state and now, whichever side of it we are.
-    const int index = m_undoStack->index();
-    for (int i = std::min(clean, index); i < std::max(clean, index); i++) {
-        if (hasSceneChangingChildCommand(m_undoStack->command(i)))
-            return true;
-    }
-    return false;
+    return m_undo.hasUnsavedChanges();
 }
 
 bool EditorDocument::undo()
@@ -51,11 +34,11 @@ bool EditorDocument::redo()
 
 bool EditorDocument::setUndoIndex(int index)
 {
-    while (m_undoStack->index() > index) {
+    while (m_undo.stack()->index() > index) {
         if (!undo())
             return false;
     }
-    while (m_undoStack->index() < index) {
+    while (m_undo.stack()->index() < index) {
         if (!redo())
             return false;
     }
@@ -64,9 +47,9 @@ bool EditorDocument::setUndoIndex(int index)
 
 bool EditorDocument::replayStep(bool forward)
 {
-    if (forward ? !m_undoStack->canRedo() : !m_undoStack->canUndo())
+    if (forward ? !m_undo.stack()->canRedo() : !m_undo.stack()->canUndo())
         return false;
-    const QString stepName = forward ? m_undoStack->redoText() : m_undoStack->undoText();
+    const QString stepName = forward ? m_undo.stack()->redoText() : m_undo.stack()->undoText();
 
     // A script job holds the content lock for its whole run; an open macro is
     // an edit still being recorded. Replaying then would interleave with it.
@@ -79,20 +62,20 @@ bool EditorDocument::replayStep(bool forward)
         return false;
     }
 
-    const int index = m_undoStack->index();
-    m_failedReplays = 0;
+    const int index = m_undo.stack()->index();
+    m_undo.failedReplays = 0;
     if (forward)
-        m_undoStack->redo();
+        m_undo.stack()->redo();
     else
-        m_undoStack->undo();
-    if (m_failedReplays == 0)
+        m_undo.stack()->undo();
+    if (m_undo.failedReplays == 0)
         return true;
 
     // Nothing ran, so the step still stands as it was: move the index back
     // with execution off, which runs no text.
     {
         ExecutionOff executionOff;
-        m_undoStack->setIndex(index);
+        m_undo.stack()->setIndex(index);
     }
     g_log.log(LL_ERROR, forward ? QObject::tr("Could not redo '%1': its script did not run. The scene is unchanged.")
                                       .arg(stepName)

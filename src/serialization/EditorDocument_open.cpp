@@ -135,23 +135,23 @@ bool EditorDocument::open()
     m_stepsPerSecond = codec.getSimulationFPS();
     generateMetaItems(codec, folderOf(m_filename));
 
-    for (MetaBody* body : m_loadedBodies) {
+    for (MetaBody* body : m_items.loadedBodies) {
         setNameOfBody(body, QString::fromStdString(codec.getBodyName(body->getB2Body())));
         loadCustomPropertiesForItemFromSceneCodec(&codec, body->getB2Body(), body);
     }
-    for (MetaJoint* joint : m_loadedJoints) {
+    for (MetaJoint* joint : m_items.loadedJoints) {
         setNameOfJoint(joint, QString::fromStdString(codec.getJointName(joint->getB2Joint())));
         loadCustomPropertiesForItemFromSceneCodec(&codec, joint->getB2Joint(), joint);
     }
-    for (MetaFixture* fixture : m_loadedFixtures) {
+    for (MetaFixture* fixture : m_items.loadedFixtures) {
         setNameOfFixture(fixture, QString::fromStdString(codec.getFixtureName(fixture->getSourceFixture())));
         loadCustomPropertiesForItemFromSceneCodec(&codec, fixture->getSourceFixture(), fixture);
     }
     std::vector<SceneCodecImage*> records;
     codec.getAllImages(records);
-    for (size_t i = 0; i < records.size() && i < m_loadedImages.size(); i++) {
-        setNameOfImage(m_loadedImages[i], QString::fromStdString(codec.getImageName(records[i])));
-        loadCustomPropertiesForItemFromSceneCodec(&codec, records[i], m_loadedImages[i]);
+    for (size_t i = 0; i < records.size() && i < m_items.loadedImages.size(); i++) {
+        setNameOfImage(m_items.loadedImages[i], QString::fromStdString(codec.getImageName(records[i])));
+        loadCustomPropertiesForItemFromSceneCodec(&codec, records[i], m_items.loadedImages[i]);
     }
     generateItemIds();
     generateNames();
@@ -259,25 +259,9 @@ void EditorDocument::generateMetaItems(SceneCodec& codec, QString folder)
 
 // ---- object items and the sub-scene cache
 
-EditorDocument::ObjectManagerHolder::ObjectManagerHolder(EditorDocument* owner) : m_manager(new ObjectManager(owner))
-{
-}
-
-EditorDocument::ObjectManagerHolder::~ObjectManagerHolder()
-{
-    delete m_manager;
-}
-
-EditorDocument::ObjectItems::~ObjectItems()
-{
-    // Each object returns its sub-scene to the root's cache as it goes.
-    for (MetaObject* object : all)
-        delete object;
-}
-
 void EditorDocument::addObjectToScene(MetaObject* object)
 {
-    m_sceneFiles.objects.all.insert(object);
+    m_items.objectItems.all.insert(object);
 }
 
 void EditorDocument::clearDeletedObjects()

@@ -47,53 +47,53 @@ bool EditorDocument::reopen()
     ScopedValue<bool> reopening(g_reopeningDocument, true);
     g_log.log(LL_DEBUG, QString::asprintf("Re-opening EditorDocument %08X", (unsigned)((quintptr)this & 0xFFFFFFFFu)));
 
-    m_selectedBodies.clear();
-    m_selectedFixtures.clear();
-    m_selectedVertices.clear();
-    m_selectedJoints.clear();
-    m_selectedImages.clear();
-    m_selectedSamplers.clear();
-    m_selectedObjects.clear();
-    m_firstSelectedBody = nullptr;
-    clearRegistry(m_bodies);
-    clearRegistry(m_fixtures);
-    clearRegistry(m_joints);
-    clearRegistry(m_images);
-    clearRegistry(m_samplers);
-    clearRegistry(m_objects);
+    m_selection.bodies.clear();
+    m_selection.fixtures.clear();
+    m_selection.vertices.clear();
+    m_selection.joints.clear();
+    m_selection.images.clear();
+    m_selection.samplers.clear();
+    m_selection.objects.clear();
+    m_selection.firstBody = nullptr;
+    clearRegistry(m_items.bodies);
+    clearRegistry(m_items.fixtures);
+    clearRegistry(m_items.joints);
+    clearRegistry(m_items.images);
+    clearRegistry(m_items.samplers);
+    clearRegistry(m_items.objects);
 
     // Items never touch their Box2D objects when destroyed: the world, deleted
     // after them, frees those. Images and samplers hand their textures back to
     // the kept cache, objects their sub-scenes to the kept object cache.
-    for (MetaBody* body : m_metaBodies)
+    for (MetaBody* body : m_items.allBodies)
         delete body;
-    for (MetaFixture* fixture : m_metaFixtures)
+    for (MetaFixture* fixture : m_items.allFixtures)
         delete fixture;
-    for (MetaJoint* joint : m_jointItems.all)
+    for (MetaJoint* joint : m_items.jointItems.all)
         delete joint;
-    for (MetaImage* image : m_imageItems.all)
+    for (MetaImage* image : m_items.imageItems.all)
         delete image;
-    for (MetaSampler* sampler : m_samplerItems.all) {
+    for (MetaSampler* sampler : m_items.samplerItems.all) {
         sampler->releaseTextures();
         delete sampler;
     }
-    for (MetaObject* object : m_sceneFiles.objects.all)
+    for (MetaObject* object : m_items.objectItems.all)
         delete object;
 
     clearLoadedItems();
-    m_metaBodies.clear();
-    m_metaFixtures.clear();
-    m_jointItems.all.clear();
-    m_imageItems.all.clear();
-    m_samplerItems.all.clear();
-    m_sceneFiles.objects.all.clear();
-    m_b2FixtureToMetaFixture.clear();
-    m_bodyFixtures.clear();
-    m_jointItems.byBody.clear();
-    m_imageItems.byBody.clear();
-    m_samplerItems.byBody.clear();
-    m_invalidFixtures.clear();
-    m_fixturesToReconstruct.clear();
+    m_items.allBodies.clear();
+    m_items.allFixtures.clear();
+    m_items.jointItems.all.clear();
+    m_items.imageItems.all.clear();
+    m_items.samplerItems.all.clear();
+    m_items.objectItems.all.clear();
+    m_rebuild.pieceOwners.clear();
+    m_items.fixturesOfBody.clear();
+    m_items.jointItems.byBody.clear();
+    m_items.imageItems.byBody.clear();
+    m_items.samplerItems.byBody.clear();
+    m_rebuild.invalid.clear();
+    m_rebuild.queue.clear();
 
     delete m_world;
     m_world = nullptr;
