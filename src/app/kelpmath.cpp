@@ -216,12 +216,13 @@ void cleanPointsForFixtureCreation(std::vector<b2Vec2>& points, bool closed)
     }
 }
 
-bool checkVerticesForChain(const std::vector<b2Vec2>& points)
+bool chainVerticesApart(const std::vector<b2Vec2>& points, bool closed)
 {
     const size_t n = points.size();
     if (n < 2)
         return true;
-    for (size_t i = 1; i <= n; i++) {
+    const size_t pairs = closed ? n : n - 1;
+    for (size_t i = 1; i <= pairs; i++) {
         const b2Vec2& a = points[i - 1];
         const b2Vec2& b = points[i % n];
         // Written so that a NaN distance also fails.
@@ -232,6 +233,11 @@ bool checkVerticesForChain(const std::vector<b2Vec2>& points)
         }
     }
     return true;
+}
+
+bool checkVerticesForChain(const std::vector<b2Vec2>& points)
+{
+    return chainVerticesApart(points, true);
 }
 
 bool areVecsEqual(b2Vec2 a, b2Vec2 b)

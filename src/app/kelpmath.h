@@ -60,6 +60,10 @@ float areaAndSliverScoreOfTriangle(b2Vec2 a, b2Vec2 b, b2Vec2 c);
 
 // Merges neighbouring points that lie too close for the engine, in place.
 void cleanPointsForFixtureCreation(std::vector<b2Vec2>& points, bool closed);
+// Whether neighbouring points lie farther apart than the engine's weld
+// distance, as its chain and loop creation asserts; with closed, the last and
+// the first point too (a loop closes itself, so a repeated first point fails).
+bool chainVerticesApart(const std::vector<b2Vec2>& points, bool closed);
 // Whether the points may form a Box2D chain; the wrap-around pair is checked too.
 bool checkVerticesForChain(const std::vector<b2Vec2>& points);
 

@@ -226,4 +226,32 @@ TEST_F(CommandLine, KilledWhileSavingLeavesAWholeFile)
     }
 }
 
+// Scenes with fixtures the physics engine would abort on open, export and
+// save: the fixture is refused with a message, and the saved scene opens again.
+TEST_F(CommandLine, FixturesTheEngineWouldFailOnAreRefused)
+{
+    const struct {
+        const char* what;
+        QByteArray scene;
+        const char* message;
+    } cases[] = {
+        {"raw loop closed by its last vertex",
+         R"({"body":[{"type":0,"fixture":[{"loop":{"vertices":{"x":[0,1,1,0],"y":[0,0,1,0]}}}]}]})",
+         "fixture 0 of body 0: loop vertices closer together than the engine allows"},
+        {"raw loop closing within the weld distance",
+         R"({"body":[{"type":0,"fixture":[{"loop":{"vertices":{"x":[0,1,1,0.001],"y":[0,0,1,0]}}}]}]})",
+         "fixture 0 of body 0: loop vertices closer together than the engine allows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("scene.json", c.scene);
+        const RunResult result = run({"-i", "scene.json", "-e", "out.json", "-r", "out.kelp", "-c", "out.cpp"});
+        EXPECT_EQ(0, result.exitCode) << result.err.toStdString();
+        EXPECT_TRUE((result.out + result.err).contains(QString::fromUtf8(c.message)))
+            << result.out.toStdString() << result.err.toStdString();
+        const RunResult again = run({"-i", "out.kelp", "-e", "again.json", "-r", "again.kelp"});
+        EXPECT_EQ(0, again.exitCode) << again.err.toStdString();
+    }
+}
+
 } // namespace

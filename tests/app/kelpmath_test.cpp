@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -246,6 +247,16 @@ TEST(ChainCheck, ChecksNeighboursIncludingTheWrapPair)
     EXPECT_FALSE(checkVerticesForChain({ b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(0.004f, 0) }));
     EXPECT_FALSE(checkVerticesForChain({ b2Vec2(0, 0), b2Vec2(0.004f, 0), b2Vec2(1, 1) }));
     EXPECT_FALSE(checkVerticesForChain({ b2Vec2(0, 0), b2Vec2(s_nan, 0), b2Vec2(1, 1) }));
+}
+
+// A loop closes itself, so its last point on its first is a pair too close; an
+// open chain may end where it starts (that is how loops are written).
+TEST(ChainCheck, OpenChainsSkipTheClosingPair)
+{
+    const std::vector<b2Vec2> closedByHand = {b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(1, 1), b2Vec2(0.001f, 0)};
+    EXPECT_TRUE(chainVerticesApart(closedByHand, false));
+    EXPECT_FALSE(chainVerticesApart(closedByHand, true));
+    EXPECT_FALSE(chainVerticesApart({b2Vec2(0, 0), b2Vec2(0.001f, 0), b2Vec2(1, 1)}, false));
 }
 
 TEST(Predicates, EqualityAndContainment)
