@@ -273,6 +273,8 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
     } else {
         return nullptr;
     }
+    if (!engineHoldsMassWithShape(body, *def.shape, def.density))
+        return refuse("the engine cannot hold its mass (too heavy, or too far from the body's origin for its size)");
 
     b2Fixture* fixture = body->CreateFixture(&def);
     const std::string name = readString(record, "name");

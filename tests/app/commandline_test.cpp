@@ -11,9 +11,18 @@
 
 #include <json/json.h>
 
+#include <cstring>
 #include <memory>
+#include <ostream>
 
 namespace {
+
+struct b2VecLike {
+    float x, y;
+    bool operator==(const b2VecLike& o) const { return x == o.x && y == o.y; }
+};
+
+std::ostream& operator<<(std::ostream& out, const b2VecLike& v) { return out << "(" << v.x << ", " << v.y << ")"; }
 
 struct RunResult {
     int exitCode = -1;
@@ -62,8 +71,40 @@ protected:
         return result;
     }
 
+    // The file as JSON; null when it cannot be read or parsed.
+    Json::Value readJson(const QString& name) const
+    {
+        const QByteArray text = read(name);
+        Json::Value root;
+        Json::CharReaderBuilder builder;
+        std::string errors;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        if (!reader->parse(text.constData(), text.constData() + text.size(), &root, &errors))
+            return Json::Value();
+        return root;
+    }
+
     QTemporaryDir m_dir;
 };
+
+// A real of a scene file: a JSON number, or the eight hex digits of its bits.
+float number(const Json::Value& value)
+{
+    if (value.isString()) {
+        const uint32_t bits = uint32_t(std::stoul(value.asString(), nullptr, 16));
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
+    return value.asFloat();
+}
+
+// The body's linear velocity in either format (0 is the zero vector).
+b2VecLike velocityOf(const Json::Value& body)
+{
+    const Json::Value& v = body["linearVelocity"];
+    return v.isObject() ? b2VecLike{number(v["x"]), number(v["y"])} : b2VecLike{0, 0};
+}
 
 const char* s_usage =
     "Usage: kelp -i INPUTFILE\n"
@@ -226,15 +267,38 @@ TEST_F(CommandLine, KilledWhileSavingLeavesAWholeFile)
     }
 }
 
-// Scenes with fixtures the physics engine would abort on open, export and
-// save: the fixture is refused with a message, and the saved scene opens again.
+// Scenes with fixtures the physics engine would abort on, or hold only as
+// values that are not finite, open, export and save: the fixture is refused
+// with a message, and the saved scene opens again.
 TEST_F(CommandLine, FixturesTheEngineWouldFailOnAreRefused)
 {
+    const QByteArray far = R"("polygon":{"vertices":{"x":[1e7,10000001,10000001,1e7],"y":[0,0,1,1]}})";
+    const QByteArray farCircle = R"("circle":{"radius":0.5,"center":{"x":1e10,"y":0}})";
+    const QByteArray huge = R"("circle":{"radius":1e20,"center":0})";
+    const char* refusedMass = "fixture 0 of body 0: the engine cannot hold its mass";
+    const char* skipped = "WARNING: Skipping 1 of 1 pieces of fixture fixture0: the physics engine cannot hold";
+    auto raw = [](const QByteArray& shape) {
+        return R"({"body":[{"type":2,"fixture":[{"density":1,)" + shape + "}]}]}";
+    };
+    auto editor = [](const QByteArray& shape) {
+        return R"({"metaworld":{"metabody":[{"id":1,"type":"dynamic","fixture":[{"id":1,"density":1,)" + shape
+               + "}]}]}}";
+    };
     const struct {
         const char* what;
         QByteArray scene;
         const char* message;
     } cases[] = {
+        {"raw box far from its origin", raw(far), refusedMass},
+        {"raw circle far from its origin", raw(farCircle), refusedMass},
+        {"raw circle whose mass overflows", raw(huge), refusedMass},
+        {"editor box far from its origin",
+         editor(R"("shapes":[{"type":"polygon"}],"vertices":{"x":[1e7,10000001,10000001,1e7],"y":[0,0,1,1]})"),
+         skipped},
+        {"editor circle far from its origin",
+         editor(R"("shapes":[{"type":"circle","radius":0.5}],"vertices":{"x":[1e10],"y":[0]})"), skipped},
+        {"editor circle whose mass overflows",
+         editor(R"("shapes":[{"type":"circle","radius":1e20}],"vertices":{"x":[0],"y":[0]})"), skipped},
         {"raw loop closed by its last vertex",
          R"({"body":[{"type":0,"fixture":[{"loop":{"vertices":{"x":[0,1,1,0],"y":[0,0,1,0]}}}]}]})",
          "fixture 0 of body 0: loop vertices closer together than the engine allows"},
@@ -251,6 +315,35 @@ TEST_F(CommandLine, FixturesTheEngineWouldFailOnAreRefused)
             << result.out.toStdString() << result.err.toStdString();
         const RunResult again = run({"-i", "out.kelp", "-e", "again.json", "-r", "again.kelp"});
         EXPECT_EQ(0, again.exitCode) << again.err.toStdString();
+    }
+}
+
+// The engine moves a body's velocity by its spin times the shift of its centre
+// of mass whenever fixtures or mass data change it; reading must not.
+TEST_F(CommandLine, VelocitiesSurviveOpeningAndSavingInBothFormats)
+{
+    write("spin.json", R"({"body":[{"type":2,"awake":true,"angularVelocity":1,)"
+                       R"("linearVelocity":{"x":0.25,"y":-0.5},"fixture":[{"density":1,)"
+                       R"("circle":{"radius":0.5,"center":{"x":1.5,"y":1.5}}}],)"
+                       R"("massData-mass":0.785398,"massData-center":{"x":1.5,"y":1.5},"massData-I":3.632966}]})");
+    const b2VecLike expected{0.25f, -0.5f};
+    QString raw = QStringLiteral("spin.json"), kelp;
+    for (int round = 1; round <= 3; round++) {
+        SCOPED_TRACE(round);
+        const QString nextRaw = QStringLiteral("spin%1.json").arg(round);
+        const QString nextKelp = QStringLiteral("spin%1.kelp").arg(round);
+        ASSERT_EQ(0, run({"-i", raw, "-e", nextRaw}).exitCode);
+        ASSERT_EQ(0, run({"-i", kelp.isEmpty() ? raw : kelp, "-r", nextKelp}).exitCode);
+        const Json::Value rawBody = readJson(nextRaw)["body"][0];
+        const Json::Value kelpBody = readJson(nextKelp)["metaworld"]["metabody"][0];
+        EXPECT_EQ(expected, velocityOf(rawBody));
+        EXPECT_EQ(expected, velocityOf(kelpBody));
+        EXPECT_EQ(1.0f, number(rawBody["angularVelocity"]));
+        EXPECT_EQ(1.0f, number(kelpBody["angularVelocity"]));
+        EXPECT_TRUE(rawBody["awake"].asBool());
+        EXPECT_TRUE(kelpBody["awake"].asBool());
+        raw = nextRaw;
+        kelp = nextKelp;
     }
 }
 

@@ -74,6 +74,20 @@ TEST(SceneCodecHostile, EachRefusedWithItsMessage)
         {"negative mouse force",
          withTwoBodies(R"("joint":[{"type":"mouse","bodyA":0,"bodyB":1,"maxForce":-1}])"),
          "joint 0: a negative force, frequency or damping ratio", 2, 0},
+        // Masses and inertias the engine cannot hold (its inertia assertion, or non-finite values).
+        {"box far from its origin",
+         R"({"body":[{"type":2,"fixture":[{"density":1,"polygon":{"vertices":{"x":[1e7,10000001,10000001,1e7],)"
+         R"("y":[0,0,1,1]}}}]}]})",
+         "fixture 0 of body 0: the engine cannot hold its mass", 1, 0},
+        {"circle far from its origin",
+         R"({"body":[{"type":2,"fixture":[{"density":1,"circle":{"radius":0.5,"center":{"x":1e10,"y":0}}}]}]})",
+         "fixture 0 of body 0: the engine cannot hold its mass", 1, 0},
+        {"mass overflows", R"({"body":[{"type":2,"fixture":[{"density":1,"circle":{"radius":1e20}}]}]})",
+         "fixture 0 of body 0: the engine cannot hold its mass", 1, 0},
+        {"far circle beside a near one",
+         R"({"body":[{"type":2,"fixture":[{"density":1,"circle":{"radius":1}},)"
+         R"({"density":1,"circle":{"radius":0.01,"center":{"x":1e5,"y":0}}}]}]})",
+         "fixture 1 of body 0: the engine cannot hold its mass", 1, 0},
         {"loop closed by its last vertex",
          R"({"body":[{"type":0,"fixture":[{"loop":{"vertices":{"x":[0,1,1,0],"y":[0,0,1,0]}}}]}]})",
          "fixture 0 of body 0: loop vertices closer together than the engine allows", 1, 0},

@@ -115,6 +115,10 @@ void fillScene(Scene& s)
     setMass(a, 2, b2Vec2(0.5f, 0.25f), 3);
     setMass(b, 4, b2Vec2(0, 0), 1.5f);
     setMass(d, 0.5f, b2Vec2(1, 1), 2);
+    // Spinning about a centre of mass off its origin: the velocity must not
+    // gain the spin times the centre's shift at each read.
+    a->SetAngularVelocity(1);
+    a->SetLinearVelocity(b2Vec2(-0.5f, 2));
 
     // Every joint kind with non-default values.
     b2RevoluteJointDef revolute;
@@ -375,6 +379,8 @@ TEST(SceneCodecRoundTrip, ReadWorldHoldsWhatWasWritten)
     a->GetMassData(&mass);
     EXPECT_EQ(mass.mass, 2.0f);
     EXPECT_EQ(mass.center, b2Vec2(0.5f, 0.25f));
+    EXPECT_EQ(a->GetLinearVelocity(), b2Vec2(-0.5f, 2));
+    EXPECT_EQ(a->GetAngularVelocity(), 1.0f);
 
     int kinds = 0;
     for (b2Joint* j = world->GetJointList(); j; j = j->GetNext()) {
