@@ -347,4 +347,28 @@ TEST_F(CommandLine, VelocitiesSurviveOpeningAndSavingInBothFormats)
     }
 }
 
+// Mouse, pulley and gear joints keep only the keys all joints share in the
+// editor format and reopen as revolute joints: saving says so, joint by joint.
+TEST_F(CommandLine, SavingNamesJointsThatReopenAsRevolute)
+{
+    write("joints.json",
+          R"({"body":[{"type":0},{"type":2,"position":{"x":2,"y":0}},{"type":2,"position":{"x":4,"y":0}}],)"
+          R"("joint":[{"type":"revolute","name":"hinge","bodyA":0,"bodyB":1},)"
+          R"({"type":"prismatic","name":"slide","bodyA":0,"bodyB":2,"localAxisA":{"x":1,"y":0}},)"
+          R"({"type":"pulley","name":"lift","bodyA":1,"bodyB":2,"ratio":1,"lengthA":1,"lengthB":1},)"
+          R"({"type":"mouse","name":"drag","bodyA":0,"bodyB":1,"maxForce":10,"frequency":5,"dampingRatio":0.7},)"
+          R"({"type":"gear","name":"cog","bodyA":1,"bodyB":2,"joint1":0,"joint2":1,"ratio":2}]})");
+    const RunResult result = run({"-i", "joints.json", "-r", "out.kelp"});
+    ASSERT_EQ(0, result.exitCode) << result.err.toStdString();
+    for (const char* line : {"WARNING: Joint 'lift' is a pulley joint, which the scene file does not hold: it will "
+                             "reopen as a revolute joint",
+                             "WARNING: Joint 'drag' is a mouse joint, which the scene file does not hold",
+                             "WARNING: Joint 'cog' is a gear joint, which the scene file does not hold"})
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(line))) << line << "\n" << result.err.toStdString();
+    EXPECT_EQ(3, result.err.count(QStringLiteral("which the scene file does not hold")));
+    // Exporting raw info holds every joint and says nothing.
+    const RunResult exported = run({"-i", "joints.json", "-e", "out.json"});
+    EXPECT_FALSE(exported.err.contains(QStringLiteral("does not hold"))) << exported.err.toStdString();
+}
+
 } // namespace
