@@ -67,6 +67,10 @@ bool chainVerticesApart(const std::vector<b2Vec2>& points, bool closed);
 // Whether the points may form a Box2D chain; the wrap-around pair is checked too.
 bool checkVerticesForChain(const std::vector<b2Vec2>& points);
 
+// Coordinates, anchors and speeds beyond this are no scene anyone builds; the
+// scene readers keep them within it so that the engine's arithmetic stays finite.
+constexpr float s_maxSceneCoordinate = 1e12f;
+
 // What b2Body::ResetMassData makes of a dynamic body's fixtures, in the
 // engine's own float arithmetic. parts are the fixtures' mass data in the
 // body's list order (newest first), fixtures of density 0 left out; xf is the

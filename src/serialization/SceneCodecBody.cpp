@@ -114,6 +114,9 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
     const std::string name = readString(record, "name");
     if (!name.empty())
         setBodyName(body, name.c_str());
+    const std::string path = readString(record, "path");
+    if (!path.empty())
+        setBodyPath(body, path.c_str());
 
     const Json::Value& fixtures = jsonMember(record, "fixture");
     if (!fixtures.isNull() && !fixtures.isArray())

@@ -371,4 +371,80 @@ TEST_F(CommandLine, SavingNamesJointsThatReopenAsRevolute)
     EXPECT_FALSE(exported.err.contains(QStringLiteral("does not hold"))) << exported.err.toStdString();
 }
 
+// What one format's writer writes, its reader reads back, and both readers
+// read the same file alike.
+TEST_F(CommandLine, ReadersKeepWhatTheirWritersWrite)
+{
+    // Collision bitplane names survive raw info and the editor format.
+    write("planes.json", R"({"collisionbitplanes":{"names":["ground","wheels"]},"body":[{"type":0}]})");
+    ASSERT_EQ(0, run({"-i", "planes.json", "-e", "planes2.json", "-r", "planes.kelp"}).exitCode);
+    ASSERT_EQ(0, run({"-i", "planes2.json", "-e", "planes3.json"}).exitCode);
+    for (const Json::Value& root : {readJson("planes3.json"), readJson("planes.kelp")}) {
+        // Raw info lists all 32 bitplanes, the unnamed ones by their default names.
+        const Json::Value& names = root["collisionbitplanes"]["names"];
+        ASSERT_GE(names.size(), 2u);
+        EXPECT_EQ("ground", names[0].asString());
+        EXPECT_EQ("wheels", names[1].asString());
+    }
+
+    // An image without a name (raw info keeps it so) keeps none; an editor
+    // file that leaves the key out still gets a generated name.
+    write("picture.json", R"({"body":[{"type":0}],"image":[{"body":0,"file":"a.png","scale":1,"opacity":1}]})");
+    ASSERT_EQ(0, run({"-i", "picture.json", "-r", "picture.kelp"}).exitCode);
+    ASSERT_EQ(0, run({"-i", "picture.kelp", "-r", "picture2.kelp", "-e", "picture2.json"}).exitCode);
+    EXPECT_EQ("", readJson("picture2.kelp")["metaworld"]["metaimage"][0]["name"].asString());
+    EXPECT_FALSE(readJson("picture2.json")["image"][0].isMember("name"));
+    write("old.kelp", R"({"metaworld":{"metaimage":[{"id":1,"file":"a.png","scale":1}]}})");
+    ASSERT_EQ(0, run({"-i", "old.kelp", "-r", "old2.kelp"}).exitCode);
+    EXPECT_EQ("image0", readJson("old2.kelp")["metaworld"]["metaimage"][0]["name"].asString());
+
+    // Out-of-range joint values: both readers change them alike, and then
+    // they round-trip.
+    const QByteArray joint = R"("frequency":-4,"dampingRatio":-0.5,"length":1,"anchorA":{"x":3e12,"y":0})";
+    write("spring.json", R"({"body":[{"type":0},{"type":2,"position":{"x":2,"y":0}}],)"
+                         R"("joint":[{"type":"distance","bodyA":0,"bodyB":1,)" + joint + "}]}");
+    write("spring.kelp", R"({"metaworld":{"metabody":[{"id":1,"type":"static"},)"
+                         R"({"id":2,"type":"dynamic","position":{"x":2,"y":0}}],)"
+                         R"("metajoint":[{"id":1,"type":"distance","bodyA":1,"bodyB":2,)" + joint + "}]}}");
+    ASSERT_EQ(0, run({"-i", "spring.json", "-e", "spring2.json", "-r", "spring2.kelp"}).exitCode);
+    ASSERT_EQ(0, run({"-i", "spring.kelp", "-e", "spring3.json", "-r", "spring3.kelp"}).exitCode);
+    ASSERT_EQ(0, run({"-i", "spring2.kelp", "-r", "spring4.kelp"}).exitCode);
+    for (const QString& name : {"spring2.json", "spring3.json"}) {
+        SCOPED_TRACE(name.toStdString());
+        const Json::Value record = readJson(name)["joint"][0];
+        EXPECT_EQ(0.0f, number(record["frequency"]));
+        EXPECT_EQ(0.0f, number(record["dampingRatio"]));
+        EXPECT_EQ(1e12f, number(record["anchorA"]["x"]));
+    }
+    for (const QString& name : {"spring2.kelp", "spring3.kelp", "spring4.kelp"}) {
+        SCOPED_TRACE(name.toStdString());
+        const Json::Value record = readJson(name)["metaworld"]["metajoint"][0];
+        EXPECT_EQ(0.0f, number(record["frequency"]));
+        EXPECT_EQ(0.0f, number(record["dampingRatio"]));
+        EXPECT_EQ(1e12f, number(record["anchorA"]["x"]));
+    }
+
+    // Mass data is written to the editor format for loaders; the mass follows
+    // from the densities, so a round trip keeps it, and a stale value is not read.
+    write("heavy.json", R"({"body":[{"type":2,"fixture":[{"density":2,)"
+                        R"("circle":{"radius":0.5,"center":{"x":1,"y":0.5}}}]}]})");
+    ASSERT_EQ(0, run({"-i", "heavy.json", "-r", "heavy.kelp"}).exitCode);
+    ASSERT_EQ(0, run({"-i", "heavy.kelp", "-r", "heavy2.kelp"}).exitCode);
+    const Json::Value first = readJson("heavy.kelp")["metaworld"]["metabody"][0];
+    const Json::Value second = readJson("heavy2.kelp")["metaworld"]["metabody"][0];
+    EXPECT_FLOAT_EQ(2 * 3.14159265f * 0.25f, number(first["massData-mass"]));
+    for (const char* key : {"massData-mass", "massData-I"})
+        EXPECT_EQ(number(first[key]), number(second[key])) << key;
+    EXPECT_EQ(number(first["massData-center"]["x"]), number(second["massData-center"]["x"]));
+    QByteArray stale = read("heavy.kelp");
+    const QByteArray massKey = "\"massData-mass\" : ";
+    const int at = stale.indexOf(massKey);
+    ASSERT_GE(at, 0);
+    stale.replace(at + massKey.size(), stale.indexOf(',', at) - at - massKey.size(), "99");
+    write("stale.kelp", stale);
+    ASSERT_EQ(0, run({"-i", "stale.kelp", "-r", "stale2.kelp"}).exitCode);
+    EXPECT_EQ(number(first["massData-mass"]),
+              number(readJson("stale2.kelp")["metaworld"]["metabody"][0]["massData-mass"]));
+}
+
 } // namespace

@@ -71,9 +71,22 @@ TEST(SceneCodecHostile, EachRefusedWithItsMessage)
         {"NaN limit", withTwoBodies(R"("joint":[{"type":"prismatic","bodyA":0,"bodyB":1,"lowerLimit":"7FC00000"}])")
                           ,
          "joint 0 \"lowerLimit\": not a finite number", 2, 1},
+        // Out-of-range joint values are kept within range, as the editor's reader keeps them.
         {"negative mouse force",
          withTwoBodies(R"("joint":[{"type":"mouse","bodyA":0,"bodyB":1,"maxForce":-1}])"),
-         "joint 0: a negative force, frequency or damping ratio", 2, 0},
+         "joint 0 \"maxForce\": out of range, using 0", 2, 1},
+        {"negative distance frequency",
+         withTwoBodies(R"("joint":[{"type":"distance","bodyA":0,"bodyB":1,"length":1,"frequency":-4}])"),
+         "joint 0 \"frequency\": out of range, using 0", 2, 1},
+        {"negative weld damping",
+         withTwoBodies(R"("joint":[{"type":"weld","bodyA":0,"bodyB":1,"dampingRatio":-0.5}])"),
+         "joint 0 \"dampingRatio\": out of range, using 0", 2, 1},
+        {"motor correction above 1",
+         withTwoBodies(R"("joint":[{"type":"motor","bodyA":0,"bodyB":1,"correctionFactor":3}])"),
+         "joint 0 \"correctionFactor\": out of range, using 1", 2, 1},
+        {"anchor beyond 1e12",
+         withTwoBodies(R"("joint":[{"type":"revolute","bodyA":0,"bodyB":1,"anchorA":{"x":3e12,"y":0}}])"),
+         "joint 0 \"anchorA\": a coordinate beyond 1e12", 2, 1},
         // Masses and inertias the engine cannot hold (its inertia assertion, or non-finite values).
         {"box far from its origin",
          R"({"body":[{"type":2,"fixture":[{"density":1,"polygon":{"vertices":{"x":[1e7,10000001,10000001,1e7],)"
@@ -94,6 +107,8 @@ TEST(SceneCodecHostile, EachRefusedWithItsMessage)
         {"loop closing within the weld distance",
          R"({"body":[{"type":0,"fixture":[{"loop":{"vertices":{"x":[0,1,1,0.001],"y":[0,0,1,0]}}}]}]})",
          "fixture 0 of body 0: loop vertices closer together than the engine allows", 1, 0},
+        {"bitplane name a number", R"({"collisionbitplanes":{"names":["a",5]}})",
+         "collision bitplane name 1: not text", 0, 0},
         {"chain vertices too close",
          R"({"body":[{"type":0,"fixture":[{"chain":{"vertices":{"x":[0,0.001,5],"y":[0,0,0]}}}]}]})",
          "fixture 0 of body 0: chain vertices closer together than the engine allows", 1, 0},
