@@ -216,12 +216,13 @@ void cleanPointsForFixtureCreation(std::vector<b2Vec2>& points, bool closed)
     }
 }
 
-bool checkVerticesForChain(const std::vector<b2Vec2>& points)
+bool chainVerticesApart(const std::vector<b2Vec2>& points, bool closed)
 {
     const size_t n = points.size();
     if (n < 2)
         return true;
-    for (size_t i = 1; i <= n; i++) {
+    const size_t pairs = closed ? n : n - 1;
+    for (size_t i = 1; i <= pairs; i++) {
         const b2Vec2& a = points[i - 1];
         const b2Vec2& b = points[i % n];
         // Written so that a NaN distance also fails.
@@ -232,6 +233,82 @@ bool checkVerticesForChain(const std::vector<b2Vec2>& points)
         }
     }
     return true;
+}
+
+bool checkVerticesForChain(const std::vector<b2Vec2>& points)
+{
+    return chainVerticesApart(points, true);
+}
+
+bool engineHoldsMass(const std::vector<b2MassData>& parts, bool fixedRotation, const b2Transform& xf)
+{
+    // The steps and their order are b2Body::ResetMassData's, so that every
+    // rounding comes out as the engine's does.
+    float mass = 0.0f;
+    float inertia = 0.0f;
+    b2Vec2 localCenter = b2Vec2_zero;
+    for (const b2MassData& part : parts) {
+        mass += part.mass;
+        localCenter += part.mass * part.center;
+        inertia += part.I;
+    }
+    if (!std::isfinite(mass))
+        return false;
+    if (mass > 0.0f) {
+        const float invMass = 1.0f / mass;
+        if (!std::isfinite(invMass))
+            return false;
+        localCenter *= invMass;
+    }
+    if (!localCenter.IsValid() || !b2Mul(xf, localCenter).IsValid())
+        return false;
+    if (inertia > 0.0f && !fixedRotation) {
+        inertia -= mass * b2Dot(localCenter, localCenter);
+        if (!(inertia > 0.0f) || !std::isfinite(inertia) || !std::isfinite(1.0f / inertia))
+            return false;
+    }
+    return true;
+}
+
+std::vector<b2MassData> fixtureMassData(const b2Body* body, const b2Fixture* leftOut)
+{
+    std::vector<b2MassData> parts;
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        if (f == leftOut || f->GetDensity() == 0.0f)
+            continue;
+        b2MassData part;
+        f->GetMassData(&part);
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+bool engineHoldsMassOfBody(const b2Body* body, bool fixedRotation)
+{
+    const std::vector<b2MassData> parts = fixtureMassData(body);
+    for (const b2MassData& part : parts)
+        if (!engineHoldsMass({part}, fixedRotation, body->GetTransform()))
+            return false;
+    return engineHoldsMass(parts, fixedRotation, body->GetTransform());
+}
+
+bool engineHoldsMassWithShape(const b2Body* body, const b2Shape& shape, float density)
+{
+    // CreateFixture recomputes the mass only for a fixture with density.
+    if (body->GetType() != b2_dynamicBody || !(density > 0.0f))
+        return true;
+    b2MassData added;
+    shape.ComputeMass(&added, density);
+    std::vector<b2MassData> parts = fixtureMassData(body);
+    parts.insert(parts.begin(), added);
+    return engineHoldsMass({added}, body->IsFixedRotation(), body->GetTransform())
+        && engineHoldsMass(parts, body->IsFixedRotation(), body->GetTransform());
+}
+
+void restoreLinearVelocity(b2Body* body, b2Vec2 velocity)
+{
+    if (!(body->GetLinearVelocity() == velocity))
+        body->SetLinearVelocity(velocity);
 }
 
 bool areVecsEqual(b2Vec2 a, b2Vec2 b)

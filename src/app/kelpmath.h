@@ -60,8 +60,41 @@ float areaAndSliverScoreOfTriangle(b2Vec2 a, b2Vec2 b, b2Vec2 c);
 
 // Merges neighbouring points that lie too close for the engine, in place.
 void cleanPointsForFixtureCreation(std::vector<b2Vec2>& points, bool closed);
+// Whether neighbouring points lie farther apart than the engine's weld
+// distance, as its chain and loop creation asserts; with closed, the last and
+// the first point too (a loop closes itself, so a repeated first point fails).
+bool chainVerticesApart(const std::vector<b2Vec2>& points, bool closed);
 // Whether the points may form a Box2D chain; the wrap-around pair is checked too.
 bool checkVerticesForChain(const std::vector<b2Vec2>& points);
+
+// Coordinates, anchors and speeds beyond this are no scene anyone builds; the
+// scene readers keep them within it so that the engine's arithmetic stays finite.
+constexpr float s_maxSceneCoordinate = 1e12f;
+
+// What b2Body::ResetMassData makes of a dynamic body's fixtures, in the
+// engine's own float arithmetic. parts are the fixtures' mass data in the
+// body's list order (newest first), fixtures of density 0 left out; xf is the
+// body's transform. False when the engine would fail its assertion (rotational
+// inertia about the centre of mass not above 0) or be left with a mass, centre
+// or inertia that is not finite, or whose inverse is not.
+bool engineHoldsMass(const std::vector<b2MassData>& parts, bool fixedRotation, const b2Transform& xf);
+// The mass data of the body's fixtures that have density, in list order,
+// leaving out leftOut (may be null), as DestroyFixture leaves it out.
+std::vector<b2MassData> fixtureMassData(const b2Body* body, const b2Fixture* leftOut = nullptr);
+// Whether the engine holds the mass of body's fixtures as a dynamic body with
+// the given flag: all together and each on its own. On its own too, because
+// the engine recomputes the mass of what is left whenever a fixture goes, and
+// rebuilding a fixture removes its pieces first.
+bool engineHoldsMassOfBody(const b2Body* body, bool fixedRotation);
+// Whether the engine holds the mass of body with a new fixture of this shape
+// and density, put at the head of the list as CreateFixture puts it: the new
+// fixture on its own and with the others. Bodies that are not dynamic compute
+// no mass and hold anything.
+bool engineHoldsMassWithShape(const b2Body* body, const b2Shape& shape, float density);
+// Puts back a linear velocity that the engine's mass update changed (it adds
+// the angular velocity times the shift of the centre of mass). Only a changed
+// velocity is set, since setting one wakes a sleeping body.
+void restoreLinearVelocity(b2Body* body, b2Vec2 velocity);
 
 bool areVecsEqual(b2Vec2 a, b2Vec2 b);
 bool areColorsEqual(QColor a, QColor b);

@@ -1,5 +1,6 @@
 #include "document/setterKinds.h"
 
+#include "app/kelpmath.h"
 #include "document/bodyMotionParams.h"
 #include "items/MetaBody.h"
 
@@ -9,6 +10,20 @@ using BodyVec = SetterProperty<MetaBody, b2Vec2>;
 using BodyInt = SetterProperty<MetaBody, int>;
 
 b2Body* b2(MetaBody* body) { return body->getB2Body(); }
+
+// The engine computes the mass of dynamic bodies only, and their rotational
+// inertia only while rotation is free: a change that starts either is refused
+// when the engine could not hold the mass of the body's fixtures.
+bool engineHoldsMassAs(MetaBody* body, b2BodyType type, bool fixedRotation, const char* setter)
+{
+    if (type != b2_dynamicBody || engineHoldsMassOfBody(b2(body), fixedRotation))
+        return true;
+    EditorDocument* doc = body->getDocument();
+    g_log.log(LL_WARNING, QObject::tr("Ignoring body::%1 for %2: the physics engine cannot hold the mass of its "
+                                      "fixtures then")
+                              .arg(QLatin1String(setter), doc ? doc->getNameOfBody(body) : QString()));
+    return false;
+}
 
 const BodyVec s_position{"position", "setPosition", [](MetaBody* b) { return b2(b)->GetPosition(); },
                          [](MetaBody* b, b2Vec2 v) { b2(b)->SetTransform(v, b2(b)->GetAngle()); }, SVR_FINITE};
@@ -30,12 +45,18 @@ const BodyVec s_linearVelocity{"linear velocity", "setLinearVelocity",
                                [](MetaBody* b) { return b2(b)->GetLinearVelocity(); },
                                [](MetaBody* b, b2Vec2 v) { b2(b)->SetLinearVelocity(v); }, SVR_FINITE};
 const BodyInt s_type{"type", "setType", [](MetaBody* b) { return (int)b2(b)->GetType(); },
-                     [](MetaBody* b, int v) { b2(b)->SetType((b2BodyType)v); }, SVR_ANY};
+                     [](MetaBody* b, int v) { b2(b)->SetType((b2BodyType)v); }, SVR_ANY, nullptr,
+                     [](MetaBody* b, int v) {
+                         return engineHoldsMassAs(b, (b2BodyType)v, b2(b)->IsFixedRotation(), "setType");
+                     }};
 const BodyInt s_bullet{"bullet", "setBullet", [](MetaBody* b) { return (int)b2(b)->IsBullet(); },
                        [](MetaBody* b, int v) { b2(b)->SetBullet(v != 0); }, SVR_ANY};
 const BodyInt s_fixedRotation{"fixed rotation", "setFixedRotation",
                               [](MetaBody* b) { return (int)b2(b)->IsFixedRotation(); },
-                              [](MetaBody* b, int v) { b2(b)->SetFixedRotation(v != 0); }, SVR_ANY};
+                              [](MetaBody* b, int v) { b2(b)->SetFixedRotation(v != 0); }, SVR_ANY, nullptr,
+                              [](MetaBody* b, int v) {
+                                  return engineHoldsMassAs(b, b2(b)->GetType(), v != 0, "setFixedRotation");
+                              }};
 const BodyInt s_sleepingAllowed{"allow sleep", "setSleepingAllowed",
                                 [](MetaBody* b) { return (int)b2(b)->IsSleepingAllowed(); },
                                 [](MetaBody* b, int v) { b2(b)->SetSleepingAllowed(v != 0); }, SVR_ANY};

@@ -26,9 +26,9 @@ Json::Value MetaImage::writeToInternalJsonValues(EditorDocument* doc, QString fo
     Json::Value value(Json::objectValue);
     if (m_body)
         value["body"] = jsonId(doc->getIDOfBody(m_body));
-    const QString name = doc->getNameOfImage(this);
-    if (!name.isEmpty())
-        value["name"] = convertQStringToUTF8String(name);
+    // Written when empty too: an image may have no name (raw info gives none),
+    // and only a missing "name" asks the reader for a generated one.
+    value["name"] = convertQStringToUTF8String(doc->getNameOfImage(this));
     // Without a folder there is nothing to be relative to: the path goes as stored.
     const QString file = doc->saveFullPathForImages() || fullPath || folder.isEmpty()
                              ? m_file
@@ -77,6 +77,7 @@ MetaImage* MetaImage::addImage(EditorDocument* doc, int id, Json::Value& value, 
     value.removeMember("body-copy");
     if (body)
         value["body"] = jsonId(doc->getIDOfBody(body));
+    const bool named = value.isMember("name") && value["name"].isString();
     const QString requestedName = readJsonString(value, "name", QString(), "image");
     const QString file = readJsonString(value, "file", QString(), "image");
     const b2Vec2 center = readJsonVec(value, "center", b2Vec2(0, 0), s_maxCoordinate, "image");
@@ -102,8 +103,8 @@ MetaImage* MetaImage::addImage(EditorDocument* doc, int id, Json::Value& value, 
     if (!imageId)
         imageId = doc->generateUniqueImageID(true, true);
     doc->setIDOfImage(image, imageId);
-    doc->setNameOfImage(image,
-                        requestedName.isEmpty() ? doc->generateUniqueImageName(QString()) : requestedName);
+    doc->setNameOfImage(image, requestedName.isEmpty() && !named ? doc->generateUniqueImageName(QString())
+                                                                 : requestedName);
 
     if (!file.isEmpty()) {
         // With no folder given, a relative file belongs to the document's folder.

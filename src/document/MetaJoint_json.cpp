@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
+#include "app/kelpmath.h"
 #include "app/scriptnumber.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
@@ -17,15 +18,12 @@
 
 namespace {
 const char* const s_kind = "joint";
-// Anchors beyond this are no scene anyone builds; keeping them bounded keeps
-// the engine's arithmetic finite.
-const float s_maxCoordinate = 1e12f;
 
 // ---- reading: every key defaults to 0 (false for booleans), not to the engine's default
 
 b2Vec2 readVec(const Json::Value& value, const char* key)
 {
-    return readJsonVec(value, key, b2Vec2(0, 0), s_maxCoordinate, s_kind);
+    return readJsonVec(value, key, b2Vec2(0, 0), s_maxSceneCoordinate, s_kind);
 }
 
 float readReal(const Json::Value& value, const char* key)

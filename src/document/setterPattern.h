@@ -34,6 +34,8 @@ struct SetterProperty
     void (*write)(Item*, Value);
     SetterValueRule rule;
     const char* warningWords = nullptr; // when the warning names the property otherwise
+    // Refuses the value for one item, with its own WARNING; null accepts all.
+    bool (*accepts)(Item*, Value) = nullptr;
 };
 
 // Per kind: the script getter, the kind words and the ID.
@@ -115,6 +117,8 @@ bool setPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, const S
         const Value old = p.read(item);
         if (sameSetterValue(old, value))
             continue;
+        if (p.accepts && !p.accepts(item, value))
+            continue;
         p.write(item, value);
         if (g_enableCommandRecording)
             doc->pushCommand(makePropertyCommand(doc, getter, setter, SetterKind<Item>::id(doc, item), old, value));
@@ -137,6 +141,8 @@ bool setPropertyOfItem(EditorDocument* doc, Item* item, const SetterProperty<Ite
         return false;
     const Value old = p.read(item);
     if (skipUnchanged && sameSetterValue(old, value))
+        return false;
+    if (p.accepts && !p.accepts(item, value))
         return false;
     p.write(item, value);
     if (g_enableCommandRecording)

@@ -121,13 +121,25 @@ void Shape::setRestitution(float restitution)
 
 void Shape::setDensity(float density)
 {
-    const float safe = densityForEngine(density);
+    float safe = densityForEngine(density);
     if (safe != density && !m_pieces.empty())
         g_log.log(LL_WARNING, QObject::tr("Ignoring invalid density %1 for the physics engine, using 0").arg(double(density)));
-    for (b2Fixture* f : m_pieces) {
+    if (m_pieces.empty())
+        return;
+    b2Body* body = m_pieces.front()->GetBody();
+    for (b2Fixture* f : m_pieces)
         f->SetDensity(safe);
-        f->GetBody()->ResetMassData();
+    if (safe > 0 && body->GetType() == b2_dynamicBody && !engineHoldsMassOfBody(body, body->IsFixedRotation())) {
+        g_log.log(LL_WARNING, QObject::tr("Ignoring density %1 for the physics engine, using 0: it cannot hold the "
+                                          "mass that gives")
+                                  .arg(double(density)));
+        for (b2Fixture* f : m_pieces)
+            f->SetDensity(0);
     }
+    dropMassTheEngineCannotHold(body, nullptr);
+    const b2Vec2 velocity = body->GetLinearVelocity();
+    body->ResetMassData();
+    restoreLinearVelocity(body, velocity);
 }
 
 void Shape::setSensor(bool sensor)

@@ -120,6 +120,8 @@ private:
     int ownerVertexCount() const { return int(m_owner->getVertices().size()); }
     b2Vec2 ownerVertexInWorld(int index);
     bool edgesPointOver(b2Vec2 point, float tolerance, float& distance, bool closed);
+    static void dropMassTheEngineCannotHold(b2Body* body, const b2Fixture* leaving);
+    // Leaves out, and counts, a piece whose mass the engine cannot hold.
     void addPiece(const b2Shape& shape);
     bool hasVerticesForType(const QString& fixtureName);
     void constructFixtures_Circle();
@@ -140,6 +142,7 @@ private:
     std::vector<b2Fixture*> m_pieces;
     _metaFixtureShapeType m_type;
     float m_radius;
+    int m_refusedPieces = 0; // by the last construction, for its one warning
 };
 
 #endif

@@ -37,12 +37,35 @@ std::vector<b2Vec2> edgeBox(b2Vec2 a, b2Vec2 b, float radius)
 
 } // namespace
 
+// The engine recomputes the mass of the fixtures left whenever one goes. Each
+// was checked on its own and with the others when it came, yet the roundings
+// of what is left can still sum to an inertia the engine asserts on: their
+// densities then go to 0 in the engine, and the items keep theirs for the
+// next rebuild.
+void Shape::dropMassTheEngineCannotHold(b2Body* body, const b2Fixture* leaving)
+{
+    if (body->GetType() != b2_dynamicBody
+        || engineHoldsMass(fixtureMassData(body, leaving), body->IsFixedRotation(), body->GetTransform()))
+        return;
+    g_log.log(LL_WARNING, QObject::tr("The physics engine cannot hold the mass of the fixtures left on a body: "
+                                      "they have none until they are rebuilt"));
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        if (f != leaving)
+            f->SetDensity(0);
+}
+
 void Shape::clearFixtures()
 {
     b2Body* body = ownerBody();
-    for (b2Fixture* f : m_pieces)
-        if (body)
-            body->DestroyFixture(f);
+    for (b2Fixture* f : m_pieces) {
+        if (!body)
+            continue;
+        // Velocities are the item's, whatever the engine makes of a moved centre of mass.
+        const b2Vec2 velocity = body->GetLinearVelocity();
+        dropMassTheEngineCannotHold(body, f);
+        body->DestroyFixture(f);
+        restoreLinearVelocity(body, velocity);
+    }
     m_pieces.clear();
 }
 
@@ -53,10 +76,17 @@ void Shape::getB2Fixtures(std::set<b2Fixture*>& out)
 
 void Shape::addPiece(const b2Shape& shape)
 {
+    b2Body* body = ownerBody();
     b2FixtureDef def = m_owner->getFixtureDef();
     def.shape = &shape;
     def.density = densityForEngine(def.density);
-    m_pieces.push_back(ownerBody()->CreateFixture(&def));
+    if (!engineHoldsMassWithShape(body, shape, def.density)) {
+        m_refusedPieces++;
+        return;
+    }
+    const b2Vec2 velocity = body->GetLinearVelocity();
+    m_pieces.push_back(body->CreateFixture(&def));
+    restoreLinearVelocity(body, velocity);
 }
 
 void Shape::constructPieces(const QString& fixtureName)
@@ -64,12 +94,19 @@ void Shape::constructPieces(const QString& fixtureName)
     clearFixtures();
     if (!ownerBody())
         return;
+    m_refusedPieces = 0;
     switch (m_type) {
     case MFST_CIRCLE: constructFixtures_Circle(); break;
     case MFST_POLYGON: constructFixtures_Polygon(fixtureName); break;
     case MFST_LINE: constructFixtures_Line(fixtureName); break;
     case MFST_LOOP: constructFixtures_Loop(fixtureName); break;
     }
+    if (m_refusedPieces > 0)
+        g_log.log(LL_WARNING, QObject::tr("Skipping %1 of %2 pieces of fixture %3: the physics engine cannot hold "
+                                          "their mass (too heavy, or too far from the body's origin for their size)")
+                                  .arg(m_refusedPieces)
+                                  .arg(m_refusedPieces + int(m_pieces.size()))
+                                  .arg(doc ? doc->getNameOfFixture(m_owner) : QString()));
 }
 
 // Setters keep lines at 2 vertices or more, loops and polygons at 3; a scene

@@ -133,6 +133,9 @@ bool EditorDocument::open()
     m_positionIterations = codec.getSimulationPositionIterations();
     m_velocityIterations = codec.getSimulationVelocityIterations();
     m_stepsPerSecond = codec.getSimulationFPS();
+    const std::vector<std::string>& bitplaneNames = codec.getCollisionBitplaneNames();
+    for (size_t i = 0; i < bitplaneNames.size(); i++)
+        setCollisionBitplaneName(int(i), QString::fromStdString(bitplaneNames[i]));
     generateMetaItems(codec, folderOf(m_filename));
 
     for (MetaBody* body : m_items.loadedBodies) {

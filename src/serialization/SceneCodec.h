@@ -77,6 +77,8 @@ public:
     void setImageName(SceneCodecImage* image, const char* name);
     void setObjectName(SceneCodecObject* object, const char* name);
     void addCollisionBitplaneName(std::string name);
+    // Those of the last read, or those added for writing.
+    const std::vector<std::string>& getCollisionBitplaneNames() const { return m_collisionBitplaneNames; }
 
     b2Body* getBodyByName(std::string name) const;
     b2Fixture* getFixtureByName(std::string name) const;
@@ -209,6 +211,7 @@ private:
     void writeShape(b2Fixture* fixture, Json::Value& record);
     void writeJointMembers(b2Joint* joint, Json::Value& record);
     void readJoints(b2World* world, const Json::Value& joints, bool gears);
+    void readCollisionBitplaneNames(const Json::Value& root);
     // Reads the item's "customProperties"; true when at least one value was stored.
     bool readCustomProperties(void* item, const Json::Value& value);
 

@@ -1,6 +1,8 @@
 #include "serialization/SceneCodec.h"
 #include "serialization/exportFilter.h"
 
+#include "app/kelpmath.h"
+
 // Body records: one element of "body", its fixtures in "fixture".
 
 Json::Value SceneCodec::b2j(b2Body* body)
@@ -112,6 +114,9 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
     const std::string name = readString(record, "name");
     if (!name.empty())
         setBodyName(body, name.c_str());
+    const std::string path = readString(record, "path");
+    if (!path.empty())
+        setBodyPath(body, path.c_str());
 
     const Json::Value& fixtures = jsonMember(record, "fixture");
     if (!fixtures.isNull() && !fixtures.isArray())
@@ -141,5 +146,8 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
         massData.I = 0;
     }
     body->SetMassData(&massData);
+    // Each change of the mass moved the velocity by the angular velocity times
+    // the shift of the centre of mass; the record's velocity is the body's own.
+    restoreLinearVelocity(body, def.linearVelocity);
     return body;
 }

@@ -1,6 +1,8 @@
 #include "serialization/SceneCodec.h"
 #include "serialization/exportFilter.h"
 
+#include "app/kelpmath.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -111,15 +113,6 @@ Json::Value SceneCodec::b2j(b2Fixture* fixture)
             record["customProperties"] = std::move(custom);
     }
     return record;
-}
-
-// Box2D asserts that neighbouring chain vertices lie farther apart than the slop.
-static bool chainVerticesApart(const std::vector<b2Vec2>& vertices)
-{
-    for (size_t i = 1; i < vertices.size(); i++)
-        if (!(b2DistanceSquared(vertices[i - 1], vertices[i]) > b2_linearSlop * b2_linearSlop))
-            return false;
-    return true;
 }
 
 // Whether b2PolygonShape::Set keeps a proper hull of these points: it welds
@@ -233,7 +226,8 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
             return refuse("loop vertices that are not finite numbers");
         if (vertices.size() < 3)
             return refuse("a loop needs at least 3 vertices");
-        if (!chainVerticesApart(vertices))
+        // The loop closes itself: a last vertex on the first is a pair too close.
+        if (!chainVerticesApart(vertices, true))
             return refuse("loop vertices closer together than the engine allows");
         chain.CreateLoop(vertices.data(), int32(vertices.size()));
         def.shape = &chain;
@@ -243,7 +237,8 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
             return refuse("chain vertices that are not finite numbers");
         if (vertices.size() < 2)
             return refuse("a chain needs at least 2 vertices");
-        if (!chainVerticesApart(vertices))
+        // An open chain may end where it starts: that is how loops are written.
+        if (!chainVerticesApart(vertices, false))
             return refuse("chain vertices closer together than the engine allows");
         chain.CreateChain(vertices.data(), int32(vertices.size()));
         if (readBool(shape, "hasPrevVertex", false))
@@ -278,6 +273,8 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
     } else {
         return nullptr;
     }
+    if (!engineHoldsMassWithShape(body, *def.shape, def.density))
+        return refuse("the engine cannot hold its mass (too heavy, or too far from the body's origin for its size)");
 
     b2Fixture* fixture = body->CreateFixture(&def);
     const std::string name = readString(record, "name");

@@ -1,6 +1,10 @@
 #include "serialization/SceneCodec.h"
 
+#include "app/kelpmath.h"
+
+#include <cfloat>
 #include <cmath>
+#include <sstream>
 
 // Joint records, reading. Bodies are named by their positions in "body", gear
 // joints' joints by their positions among the joints read. Every definition
@@ -14,7 +18,31 @@ struct JointReader
     const Json::Value& record;
 
     float number(const char* key) { return codec.readFloat(record, key, 0); }
-    b2Vec2 vector(const char* key) { return codec.readVec(record, key, b2Vec2(0, 0)); }
+    // The editor's joint reader keeps the same ranges, so both read a file alike.
+    float within(const char* key, float lowest, float highest)
+    {
+        const float f = number(key);
+        if (f >= lowest && f <= highest)
+            return f;
+        const float clamped = f < lowest ? lowest : highest;
+        std::ostringstream text;
+        text << "Ignored " << codec.m_readingWhere << " \"" << key << "\": out of range, using " << clamped;
+        codec.reportProblem(text.str());
+        return clamped;
+    }
+    // Forces, torques, lengths, frequencies and damping ratios.
+    float nonNegative(const char* key) { return within(key, 0, FLT_MAX); }
+    b2Vec2 vector(const char* key)
+    {
+        b2Vec2 v = codec.readVec(record, key, b2Vec2(0, 0));
+        if (std::fabs(v.x) <= s_maxSceneCoordinate && std::fabs(v.y) <= s_maxSceneCoordinate)
+            return v;
+        codec.reportProblem("Ignored " + codec.m_readingWhere + " \"" + key + "\": a coordinate beyond 1e12, "
+                            "using the nearest within");
+        v.x = b2Clamp(v.x, -s_maxSceneCoordinate, s_maxSceneCoordinate);
+        v.y = b2Clamp(v.y, -s_maxSceneCoordinate, s_maxSceneCoordinate);
+        return v;
+    }
     bool flag(const char* key) { return codec.readBool(record, key, false); }
     void anchors(b2Vec2& a, b2Vec2& b)
     {
@@ -92,7 +120,7 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
         revolute.upperAngle = in.number("upperLimit");
         revolute.enableMotor = in.flag("enableMotor");
         revolute.motorSpeed = in.number("motorSpeed");
-        revolute.maxMotorTorque = in.number("maxMotorTorque");
+        revolute.maxMotorTorque = in.nonNegative("maxMotorTorque");
         def = &revolute;
     } else if (type == "prismatic") {
         in.anchors(prismatic.localAnchorA, prismatic.localAnchorB);
@@ -103,16 +131,16 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
         prismatic.lowerTranslation = in.number("lowerLimit");
         prismatic.upperTranslation = in.number("upperLimit");
         prismatic.enableMotor = in.flag("enableMotor");
-        prismatic.maxMotorForce = in.number("maxMotorForce");
+        prismatic.maxMotorForce = in.nonNegative("maxMotorForce");
         prismatic.motorSpeed = in.number("motorSpeed");
         if (prismatic.lowerTranslation > prismatic.upperTranslation)
             return refuse("a lower limit above the upper limit");
         def = &prismatic;
     } else if (type == "distance") {
         in.anchors(distance.localAnchorA, distance.localAnchorB);
-        distance.length = in.number("length");
-        distance.frequencyHz = in.number("frequency");
-        distance.dampingRatio = in.number("dampingRatio");
+        distance.length = in.nonNegative("length");
+        distance.frequencyHz = in.nonNegative("frequency");
+        distance.dampingRatio = in.nonNegative("dampingRatio");
         def = &distance;
     } else if (type == "pulley") {
         pulley.groundAnchorA = in.vector("groundAnchorA");
@@ -126,11 +154,9 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
         def = &pulley;
     } else if (type == "mouse") {
         mouse.target = in.vector("anchorB");
-        mouse.maxForce = in.number("maxForce");
-        mouse.frequencyHz = in.number("frequency");
-        mouse.dampingRatio = in.number("dampingRatio");
-        if (mouse.maxForce < 0 || mouse.frequencyHz < 0 || mouse.dampingRatio < 0)
-            return refuse("a negative force, frequency or damping ratio");
+        mouse.maxForce = in.nonNegative("maxForce");
+        mouse.frequencyHz = in.nonNegative("frequency");
+        mouse.dampingRatio = in.nonNegative("dampingRatio");
         def = &mouse;
     } else if (type == "gear") {
         gear.joint1 = gearedJoint(*this, record, "joint1");
@@ -148,31 +174,31 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
         wheel.localAxisA = in.vector("localAxisA");
         wheel.enableMotor = in.flag("enableMotor");
         wheel.motorSpeed = in.number("motorSpeed");
-        wheel.maxMotorTorque = in.number("maxMotorTorque");
-        wheel.frequencyHz = in.number("springFrequency");
-        wheel.dampingRatio = in.number("springDampingRatio");
+        wheel.maxMotorTorque = in.nonNegative("maxMotorTorque");
+        wheel.frequencyHz = in.nonNegative("springFrequency");
+        wheel.dampingRatio = in.nonNegative("springDampingRatio");
         def = &wheel;
     } else if (type == "weld") {
         in.anchors(weld.localAnchorA, weld.localAnchorB);
         weld.referenceAngle = in.number("refAngle");
-        weld.frequencyHz = in.number("frequency");
-        weld.dampingRatio = in.number("dampingRatio");
+        weld.frequencyHz = in.nonNegative("frequency");
+        weld.dampingRatio = in.nonNegative("dampingRatio");
         def = &weld;
     } else if (type == "friction") {
         in.anchors(friction.localAnchorA, friction.localAnchorB);
-        friction.maxForce = in.number("maxForce");
-        friction.maxTorque = in.number("maxTorque");
+        friction.maxForce = in.nonNegative("maxForce");
+        friction.maxTorque = in.nonNegative("maxTorque");
         def = &friction;
     } else if (type == "rope") {
         in.anchors(rope.localAnchorA, rope.localAnchorB);
-        rope.maxLength = in.number("maxLength");
+        rope.maxLength = in.nonNegative("maxLength");
         def = &rope;
     } else if (type == "motor") {
         in.anchors(motor.localAnchorA, motor.localAnchorB);
         motor.angularOffset = in.number("refAngle");
-        motor.maxForce = in.number("maxForce");
-        motor.maxTorque = in.number("maxTorque");
-        motor.correctionFactor = in.number("correctionFactor");
+        motor.maxForce = in.nonNegative("maxForce");
+        motor.maxTorque = in.nonNegative("maxTorque");
+        motor.correctionFactor = in.within("correctionFactor", 0, 1);
         def = &motor;
     } else {
         return nullptr;

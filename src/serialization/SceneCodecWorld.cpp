@@ -103,6 +103,7 @@ b2World* SceneCodec::j2b2World(const Json::Value& document)
     world->SetSubStepping(readBool(root, "subStepping", false));
 
     readCustomPropertiesFromJson(world, root);
+    readCollisionBitplaneNames(root);
 
     for (const char* key : {"object", "body", "joint", "image"})
         checkCollection(*this, root, key);
@@ -154,6 +155,26 @@ b2World* SceneCodec::j2b2World(const Json::Value& document)
     }
     m_readingWhere.clear();
     return world;
+}
+
+// The names the writer writes; a name that is not text keeps its place empty.
+void SceneCodec::readCollisionBitplaneNames(const Json::Value& root)
+{
+    m_collisionBitplaneNames.clear();
+    const Json::Value& bitplanes = jsonMember(root, "collisionbitplanes");
+    const Json::Value& names = jsonMember(bitplanes, "names");
+    if (!bitplanes.isNull() && !names.isArray()) {
+        reportProblem("Ignored \"collisionbitplanes\": no array of names");
+        return;
+    }
+    for (Json::ArrayIndex i = 0; i < names.size(); i++) {
+        if (names[i].isString()) {
+            m_collisionBitplaneNames.push_back(names[i].asString());
+            continue;
+        }
+        reportProblem("Ignored collision bitplane name " + std::to_string(i) + ": not text");
+        m_collisionBitplaneNames.emplace_back();
+    }
 }
 
 static bool isGearRecord(const Json::Value& record)

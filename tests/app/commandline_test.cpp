@@ -11,9 +11,18 @@
 
 #include <json/json.h>
 
+#include <cstring>
 #include <memory>
+#include <ostream>
 
 namespace {
+
+struct b2VecLike {
+    float x, y;
+    bool operator==(const b2VecLike& o) const { return x == o.x && y == o.y; }
+};
+
+std::ostream& operator<<(std::ostream& out, const b2VecLike& v) { return out << "(" << v.x << ", " << v.y << ")"; }
 
 struct RunResult {
     int exitCode = -1;
@@ -62,8 +71,40 @@ protected:
         return result;
     }
 
+    // The file as JSON; null when it cannot be read or parsed.
+    Json::Value readJson(const QString& name) const
+    {
+        const QByteArray text = read(name);
+        Json::Value root;
+        Json::CharReaderBuilder builder;
+        std::string errors;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        if (!reader->parse(text.constData(), text.constData() + text.size(), &root, &errors))
+            return Json::Value();
+        return root;
+    }
+
     QTemporaryDir m_dir;
 };
+
+// A real of a scene file: a JSON number, or the eight hex digits of its bits.
+float number(const Json::Value& value)
+{
+    if (value.isString()) {
+        const uint32_t bits = uint32_t(std::stoul(value.asString(), nullptr, 16));
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
+    return value.asFloat();
+}
+
+// The body's linear velocity in either format (0 is the zero vector).
+b2VecLike velocityOf(const Json::Value& body)
+{
+    const Json::Value& v = body["linearVelocity"];
+    return v.isObject() ? b2VecLike{number(v["x"]), number(v["y"])} : b2VecLike{0, 0};
+}
 
 const char* s_usage =
     "Usage: kelp -i INPUTFILE\n"
@@ -224,6 +265,186 @@ TEST_F(CommandLine, KilledWhileSavingLeavesAWholeFile)
         const QByteArray now = read("target.kelp");
         EXPECT_TRUE(now == old || now == complete) << "attempt " << attempt << ": " << now.size() << " bytes";
     }
+}
+
+// Scenes with fixtures the physics engine would abort on, or hold only as
+// values that are not finite, open, export and save: the fixture is refused
+// with a message, and the saved scene opens again.
+TEST_F(CommandLine, FixturesTheEngineWouldFailOnAreRefused)
+{
+    const QByteArray far = R"("polygon":{"vertices":{"x":[1e7,10000001,10000001,1e7],"y":[0,0,1,1]}})";
+    const QByteArray farCircle = R"("circle":{"radius":0.5,"center":{"x":1e10,"y":0}})";
+    const QByteArray huge = R"("circle":{"radius":1e20,"center":0})";
+    const char* refusedMass = "fixture 0 of body 0: the engine cannot hold its mass";
+    const char* skipped = "WARNING: Skipping 1 of 1 pieces of fixture fixture0: the physics engine cannot hold";
+    auto raw = [](const QByteArray& shape) {
+        return R"({"body":[{"type":2,"fixture":[{"density":1,)" + shape + "}]}]}";
+    };
+    auto editor = [](const QByteArray& shape) {
+        return R"({"metaworld":{"metabody":[{"id":1,"type":"dynamic","fixture":[{"id":1,"density":1,)" + shape
+               + "}]}]}}";
+    };
+    const struct {
+        const char* what;
+        QByteArray scene;
+        const char* message;
+    } cases[] = {
+        {"raw box far from its origin", raw(far), refusedMass},
+        {"raw circle far from its origin", raw(farCircle), refusedMass},
+        {"raw circle whose mass overflows", raw(huge), refusedMass},
+        {"editor box far from its origin",
+         editor(R"("shapes":[{"type":"polygon"}],"vertices":{"x":[1e7,10000001,10000001,1e7],"y":[0,0,1,1]})"),
+         skipped},
+        {"editor circle far from its origin",
+         editor(R"("shapes":[{"type":"circle","radius":0.5}],"vertices":{"x":[1e10],"y":[0]})"), skipped},
+        {"editor circle whose mass overflows",
+         editor(R"("shapes":[{"type":"circle","radius":1e20}],"vertices":{"x":[0],"y":[0]})"), skipped},
+        {"raw loop closed by its last vertex",
+         R"({"body":[{"type":0,"fixture":[{"loop":{"vertices":{"x":[0,1,1,0],"y":[0,0,1,0]}}}]}]})",
+         "fixture 0 of body 0: loop vertices closer together than the engine allows"},
+        {"raw loop closing within the weld distance",
+         R"({"body":[{"type":0,"fixture":[{"loop":{"vertices":{"x":[0,1,1,0.001],"y":[0,0,1,0]}}}]}]})",
+         "fixture 0 of body 0: loop vertices closer together than the engine allows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("scene.json", c.scene);
+        const RunResult result = run({"-i", "scene.json", "-e", "out.json", "-r", "out.kelp", "-c", "out.cpp"});
+        EXPECT_EQ(0, result.exitCode) << result.err.toStdString();
+        EXPECT_TRUE((result.out + result.err).contains(QString::fromUtf8(c.message)))
+            << result.out.toStdString() << result.err.toStdString();
+        const RunResult again = run({"-i", "out.kelp", "-e", "again.json", "-r", "again.kelp"});
+        EXPECT_EQ(0, again.exitCode) << again.err.toStdString();
+    }
+}
+
+// The engine moves a body's velocity by its spin times the shift of its centre
+// of mass whenever fixtures or mass data change it; reading must not.
+TEST_F(CommandLine, VelocitiesSurviveOpeningAndSavingInBothFormats)
+{
+    write("spin.json", R"({"body":[{"type":2,"awake":true,"angularVelocity":1,)"
+                       R"("linearVelocity":{"x":0.25,"y":-0.5},"fixture":[{"density":1,)"
+                       R"("circle":{"radius":0.5,"center":{"x":1.5,"y":1.5}}}],)"
+                       R"("massData-mass":0.785398,"massData-center":{"x":1.5,"y":1.5},"massData-I":3.632966}]})");
+    const b2VecLike expected{0.25f, -0.5f};
+    QString raw = QStringLiteral("spin.json"), kelp;
+    for (int round = 1; round <= 3; round++) {
+        SCOPED_TRACE(round);
+        const QString nextRaw = QStringLiteral("spin%1.json").arg(round);
+        const QString nextKelp = QStringLiteral("spin%1.kelp").arg(round);
+        ASSERT_EQ(0, run({"-i", raw, "-e", nextRaw}).exitCode);
+        ASSERT_EQ(0, run({"-i", kelp.isEmpty() ? raw : kelp, "-r", nextKelp}).exitCode);
+        const Json::Value rawBody = readJson(nextRaw)["body"][0];
+        const Json::Value kelpBody = readJson(nextKelp)["metaworld"]["metabody"][0];
+        EXPECT_EQ(expected, velocityOf(rawBody));
+        EXPECT_EQ(expected, velocityOf(kelpBody));
+        EXPECT_EQ(1.0f, number(rawBody["angularVelocity"]));
+        EXPECT_EQ(1.0f, number(kelpBody["angularVelocity"]));
+        EXPECT_TRUE(rawBody["awake"].asBool());
+        EXPECT_TRUE(kelpBody["awake"].asBool());
+        raw = nextRaw;
+        kelp = nextKelp;
+    }
+}
+
+// Mouse, pulley and gear joints keep only the keys all joints share in the
+// editor format and reopen as revolute joints: saving says so, joint by joint.
+TEST_F(CommandLine, SavingNamesJointsThatReopenAsRevolute)
+{
+    write("joints.json",
+          R"({"body":[{"type":0},{"type":2,"position":{"x":2,"y":0}},{"type":2,"position":{"x":4,"y":0}}],)"
+          R"("joint":[{"type":"revolute","name":"hinge","bodyA":0,"bodyB":1},)"
+          R"({"type":"prismatic","name":"slide","bodyA":0,"bodyB":2,"localAxisA":{"x":1,"y":0}},)"
+          R"({"type":"pulley","name":"lift","bodyA":1,"bodyB":2,"ratio":1,"lengthA":1,"lengthB":1},)"
+          R"({"type":"mouse","name":"drag","bodyA":0,"bodyB":1,"maxForce":10,"frequency":5,"dampingRatio":0.7},)"
+          R"({"type":"gear","name":"cog","bodyA":1,"bodyB":2,"joint1":0,"joint2":1,"ratio":2}]})");
+    const RunResult result = run({"-i", "joints.json", "-r", "out.kelp"});
+    ASSERT_EQ(0, result.exitCode) << result.err.toStdString();
+    for (const char* line : {"WARNING: Joint 'lift' is a pulley joint, which the scene file does not hold: it will "
+                             "reopen as a revolute joint",
+                             "WARNING: Joint 'drag' is a mouse joint, which the scene file does not hold",
+                             "WARNING: Joint 'cog' is a gear joint, which the scene file does not hold"})
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(line))) << line << "\n" << result.err.toStdString();
+    EXPECT_EQ(3, result.err.count(QStringLiteral("which the scene file does not hold")));
+    // Exporting raw info holds every joint and says nothing.
+    const RunResult exported = run({"-i", "joints.json", "-e", "out.json"});
+    EXPECT_FALSE(exported.err.contains(QStringLiteral("does not hold"))) << exported.err.toStdString();
+}
+
+// What one format's writer writes, its reader reads back, and both readers
+// read the same file alike.
+TEST_F(CommandLine, ReadersKeepWhatTheirWritersWrite)
+{
+    // Collision bitplane names survive raw info and the editor format.
+    write("planes.json", R"({"collisionbitplanes":{"names":["ground","wheels"]},"body":[{"type":0}]})");
+    ASSERT_EQ(0, run({"-i", "planes.json", "-e", "planes2.json", "-r", "planes.kelp"}).exitCode);
+    ASSERT_EQ(0, run({"-i", "planes2.json", "-e", "planes3.json"}).exitCode);
+    for (const Json::Value& root : {readJson("planes3.json"), readJson("planes.kelp")}) {
+        // Raw info lists all 32 bitplanes, the unnamed ones by their default names.
+        const Json::Value& names = root["collisionbitplanes"]["names"];
+        ASSERT_GE(names.size(), 2u);
+        EXPECT_EQ("ground", names[0].asString());
+        EXPECT_EQ("wheels", names[1].asString());
+    }
+
+    // An image without a name (raw info keeps it so) keeps none; an editor
+    // file that leaves the key out still gets a generated name.
+    write("picture.json", R"({"body":[{"type":0}],"image":[{"body":0,"file":"a.png","scale":1,"opacity":1}]})");
+    ASSERT_EQ(0, run({"-i", "picture.json", "-r", "picture.kelp"}).exitCode);
+    ASSERT_EQ(0, run({"-i", "picture.kelp", "-r", "picture2.kelp", "-e", "picture2.json"}).exitCode);
+    EXPECT_EQ("", readJson("picture2.kelp")["metaworld"]["metaimage"][0]["name"].asString());
+    EXPECT_FALSE(readJson("picture2.json")["image"][0].isMember("name"));
+    write("old.kelp", R"({"metaworld":{"metaimage":[{"id":1,"file":"a.png","scale":1}]}})");
+    ASSERT_EQ(0, run({"-i", "old.kelp", "-r", "old2.kelp"}).exitCode);
+    EXPECT_EQ("image0", readJson("old2.kelp")["metaworld"]["metaimage"][0]["name"].asString());
+
+    // Out-of-range joint values: both readers change them alike, and then
+    // they round-trip.
+    const QByteArray joint = R"("frequency":-4,"dampingRatio":-0.5,"length":1,"anchorA":{"x":3e12,"y":0})";
+    write("spring.json", R"({"body":[{"type":0},{"type":2,"position":{"x":2,"y":0}}],)"
+                         R"("joint":[{"type":"distance","bodyA":0,"bodyB":1,)" + joint + "}]}");
+    write("spring.kelp", R"({"metaworld":{"metabody":[{"id":1,"type":"static"},)"
+                         R"({"id":2,"type":"dynamic","position":{"x":2,"y":0}}],)"
+                         R"("metajoint":[{"id":1,"type":"distance","bodyA":1,"bodyB":2,)" + joint + "}]}}");
+    ASSERT_EQ(0, run({"-i", "spring.json", "-e", "spring2.json", "-r", "spring2.kelp"}).exitCode);
+    ASSERT_EQ(0, run({"-i", "spring.kelp", "-e", "spring3.json", "-r", "spring3.kelp"}).exitCode);
+    ASSERT_EQ(0, run({"-i", "spring2.kelp", "-r", "spring4.kelp"}).exitCode);
+    for (const QString& name : {"spring2.json", "spring3.json"}) {
+        SCOPED_TRACE(name.toStdString());
+        const Json::Value record = readJson(name)["joint"][0];
+        EXPECT_EQ(0.0f, number(record["frequency"]));
+        EXPECT_EQ(0.0f, number(record["dampingRatio"]));
+        EXPECT_EQ(1e12f, number(record["anchorA"]["x"]));
+    }
+    for (const QString& name : {"spring2.kelp", "spring3.kelp", "spring4.kelp"}) {
+        SCOPED_TRACE(name.toStdString());
+        const Json::Value record = readJson(name)["metaworld"]["metajoint"][0];
+        EXPECT_EQ(0.0f, number(record["frequency"]));
+        EXPECT_EQ(0.0f, number(record["dampingRatio"]));
+        EXPECT_EQ(1e12f, number(record["anchorA"]["x"]));
+    }
+
+    // Mass data is written to the editor format for loaders; the mass follows
+    // from the densities, so a round trip keeps it, and a stale value is not read.
+    write("heavy.json", R"({"body":[{"type":2,"fixture":[{"density":2,)"
+                        R"("circle":{"radius":0.5,"center":{"x":1,"y":0.5}}}]}]})");
+    ASSERT_EQ(0, run({"-i", "heavy.json", "-r", "heavy.kelp"}).exitCode);
+    ASSERT_EQ(0, run({"-i", "heavy.kelp", "-r", "heavy2.kelp"}).exitCode);
+    const Json::Value first = readJson("heavy.kelp")["metaworld"]["metabody"][0];
+    const Json::Value second = readJson("heavy2.kelp")["metaworld"]["metabody"][0];
+    EXPECT_FLOAT_EQ(2 * 3.14159265f * 0.25f, number(first["massData-mass"]));
+    for (const char* key : {"massData-mass", "massData-I"})
+        EXPECT_EQ(number(first[key]), number(second[key])) << key;
+    EXPECT_EQ(number(first["massData-center"]["x"]), number(second["massData-center"]["x"]));
+    QByteArray stale = read("heavy.kelp");
+    const QByteArray massKey = "\"massData-mass\" : ";
+    const int at = stale.indexOf(massKey);
+    ASSERT_GE(at, 0);
+    stale.replace(at + massKey.size(), stale.indexOf(',', at) - at - massKey.size(), "99");
+    write("stale.kelp", stale);
+    ASSERT_EQ(0, run({"-i", "stale.kelp", "-r", "stale2.kelp"}).exitCode);
+    EXPECT_EQ(number(first["massData-mass"]),
+              number(readJson("stale2.kelp")["metaworld"]["metabody"][0]["massData-mass"]));
 }
 
 } // namespace

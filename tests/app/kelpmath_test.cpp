@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -246,6 +247,106 @@ TEST(ChainCheck, ChecksNeighboursIncludingTheWrapPair)
     EXPECT_FALSE(checkVerticesForChain({ b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(0.004f, 0) }));
     EXPECT_FALSE(checkVerticesForChain({ b2Vec2(0, 0), b2Vec2(0.004f, 0), b2Vec2(1, 1) }));
     EXPECT_FALSE(checkVerticesForChain({ b2Vec2(0, 0), b2Vec2(s_nan, 0), b2Vec2(1, 1) }));
+}
+
+// A loop closes itself, so its last point on its first is a pair too close; an
+// open chain may end where it starts (that is how loops are written).
+TEST(ChainCheck, OpenChainsSkipTheClosingPair)
+{
+    const std::vector<b2Vec2> closedByHand = {b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(1, 1), b2Vec2(0.001f, 0)};
+    EXPECT_TRUE(chainVerticesApart(closedByHand, false));
+    EXPECT_FALSE(chainVerticesApart(closedByHand, true));
+    EXPECT_FALSE(chainVerticesApart({b2Vec2(0, 0), b2Vec2(0.001f, 0), b2Vec2(1, 1)}, false));
+}
+
+// ---- what the engine can hold of a dynamic body's mass
+
+struct MassWorld
+{
+    b2World world{b2Vec2(0, 0)};
+    b2Body* body(bool fixedRotation = false)
+    {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.fixedRotation = fixedRotation;
+        return world.CreateBody(&def);
+    }
+};
+
+b2CircleShape circleAt(float x, float radius)
+{
+    b2CircleShape circle;
+    circle.m_p.Set(x, 0);
+    circle.m_radius = radius;
+    return circle;
+}
+
+// The prediction is the engine's own arithmetic: at the last distance it
+// accepts the engine holds the circle, one float further the engine asserts.
+TEST(EngineMass, PredictsTheInertiaAssertionToTheLastFloat)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    MassWorld w;
+    b2Body* probe = w.body();
+    float held = 1, refused = 1e12f;
+    ASSERT_TRUE(engineHoldsMassWithShape(probe, circleAt(held, 0.5f), 1));
+    ASSERT_FALSE(engineHoldsMassWithShape(probe, circleAt(refused, 0.5f), 1));
+    while (std::nextafter(held, refused) != refused) {
+        const float middle = held + (refused - held) / 2;
+        const float between = middle > held && middle < refused ? middle : std::nextafter(held, refused);
+        (engineHoldsMassWithShape(probe, circleAt(between, 0.5f), 1) ? held : refused) = between;
+    }
+    const b2CircleShape last = circleAt(held, 0.5f);
+    const b2CircleShape first = circleAt(refused, 0.5f);
+    b2Body* near = w.body();
+    near->CreateFixture(&last, 1);
+    EXPECT_GT(near->GetInertia() - near->GetMass() * b2Dot(near->GetLocalCenter(), near->GetLocalCenter()), 0);
+    EXPECT_DEATH(w.body()->CreateFixture(&first, 1), "m_I > 0");
+}
+
+TEST(EngineMass, RefusesWhatWouldAssertOrNotBeFinite)
+{
+    MassWorld w;
+    b2Body* body = w.body();
+    EXPECT_TRUE(engineHoldsMassWithShape(body, circleAt(3, 0.5f), 1));
+    EXPECT_FALSE(engineHoldsMassWithShape(body, circleAt(1e10f, 0.5f), 1)) << "inertia lost to rounding";
+    EXPECT_FALSE(engineHoldsMassWithShape(body, circleAt(0, 1e20f), 1)) << "mass overflows";
+    EXPECT_FALSE(engineHoldsMassWithShape(body, circleAt(0, 2), 1e38f)) << "mass overflows";
+    EXPECT_FALSE(engineHoldsMassWithShape(body, circleAt(0, 1e-20f), 1)) << "1/mass overflows";
+    // Without rotational inertia only the mass and centre count, and they must be finite.
+    b2Body* fixed = w.body(true);
+    EXPECT_TRUE(engineHoldsMassWithShape(fixed, circleAt(1e10f, 0.5f), 1));
+    EXPECT_FALSE(engineHoldsMassWithShape(fixed, circleAt(0, 1e20f), 1));
+    // Density 0 adds no mass; bodies that are not dynamic have none.
+    EXPECT_TRUE(engineHoldsMassWithShape(body, circleAt(0, 1e20f), 0));
+    b2BodyDef still;
+    EXPECT_TRUE(engineHoldsMassWithShape(w.world.CreateBody(&still), circleAt(1e10f, 0.5f), 1));
+}
+
+// A far fixture beside a heavy near one is held as long as the near one
+// stays; the engine recomputes the mass of what is left when it goes, so the
+// far one is refused on its own account.
+TEST(EngineMass, EachFixtureMustBeHeldOnItsOwn)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    MassWorld w;
+    b2Body* body = w.body();
+    const b2CircleShape heavy = circleAt(0, 1);
+    b2Fixture* near = body->CreateFixture(&heavy, 1);
+    const b2CircleShape far = circleAt(1e5f, 0.01f);
+    std::vector<b2MassData> both = fixtureMassData(body);
+    b2MassData farMass;
+    far.ComputeMass(&farMass, 1);
+    both.insert(both.begin(), farMass);
+    ASSERT_TRUE(engineHoldsMass(both, false, body->GetTransform())) << "together the engine holds them";
+    EXPECT_FALSE(engineHoldsMassWithShape(body, far, 1));
+    EXPECT_TRUE(engineHoldsMassOfBody(body, false));
+
+    body->CreateFixture(&far, 1);
+    EXPECT_FALSE(engineHoldsMassOfBody(body, false));
+    EXPECT_TRUE(engineHoldsMassOfBody(body, true));
+    EXPECT_FALSE(engineHoldsMass(fixtureMassData(body, near), false, body->GetTransform()));
+    EXPECT_DEATH(body->DestroyFixture(near), "m_I > 0");
 }
 
 TEST(Predicates, EqualityAndContainment)

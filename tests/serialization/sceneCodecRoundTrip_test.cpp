@@ -115,6 +115,11 @@ void fillScene(Scene& s)
     setMass(a, 2, b2Vec2(0.5f, 0.25f), 3);
     setMass(b, 4, b2Vec2(0, 0), 1.5f);
     setMass(d, 0.5f, b2Vec2(1, 1), 2);
+    // Spinning about a centre of mass off its origin: the velocity must not
+    // gain the spin times the centre's shift at each read.
+    a->SetAngularVelocity(1);
+    a->SetLinearVelocity(b2Vec2(-0.5f, 2));
+    s.codec.setBodyPath(a, "town/a");
 
     // Every joint kind with non-default values.
     b2RevoluteJointDef revolute;
@@ -311,9 +316,6 @@ TEST(SceneCodecRoundTrip, EveryRecordKindThroughTextTwice)
             std::unique_ptr<b2World> world(reader.readFromString(text, error));
             ASSERT_TRUE(world) << error;
             EXPECT_TRUE(reader.getReadProblems().empty()) << reader.getReadProblems().front();
-            // The codec has no "collisionbitplanes" reader; the caller carries them over.
-            for (const std::string& name : scene.codec.m_collisionBitplaneNames)
-                reader.addCollisionBitplaneName(name);
             // The world's values come back under the world; the writer takes them from null.
             SceneCodecCustomProperties* worldValues = reader.getCustomPropertiesForItem(world.get(), false);
             ASSERT_TRUE(worldValues);
@@ -375,6 +377,11 @@ TEST(SceneCodecRoundTrip, ReadWorldHoldsWhatWasWritten)
     a->GetMassData(&mass);
     EXPECT_EQ(mass.mass, 2.0f);
     EXPECT_EQ(mass.center, b2Vec2(0.5f, 0.25f));
+    EXPECT_EQ(a->GetLinearVelocity(), b2Vec2(-0.5f, 2));
+    EXPECT_EQ(a->GetAngularVelocity(), 1.0f);
+    EXPECT_EQ(reader.getBodyPath(a), "town/a");
+    EXPECT_EQ(reader.getBodyPath(reader.getBodyByName("b")), "");
+    EXPECT_EQ(reader.getCollisionBitplaneNames(), (std::vector<std::string>{"ground", "\xc3\xa9toile"}));
 
     int kinds = 0;
     for (b2Joint* j = world->GetJointList(); j; j = j->GetNext()) {

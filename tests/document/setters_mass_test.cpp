@@ -1,0 +1,114 @@
+#include "setterScene.h"
+
+#include "app/kelpmath.h"
+
+#include <gtest/gtest.h>
+
+// Setters and scripts change fixtures and bodies through the same rebuild as
+// the readers: nothing they do may hand the engine a mass it cannot hold, nor
+// move the body's velocity.
+
+namespace {
+
+std::vector<b2Vec2> farSquare()
+{
+    return {b2Vec2(1e7f, 0), b2Vec2(1e7f + 1, 0), b2Vec2(1e7f + 1, 1), b2Vec2(1e7f, 1)};
+}
+
+TEST(MassSetters, OutlineMovedFarFromItsBodyLosesItsPieces)
+{
+    SetterScene scene;
+    MetaBody* body = scene.body(1);
+    MetaFixture* fixture = scene.fixture(body);
+    std::vector<b2Vec2> far = farSquare();
+    LogCapture log;
+    EXPECT_TRUE(scene.doc.fixture_setVertices(fixture, far));
+    scene.doc.reconstructB2Fixtures();
+    EXPECT_TRUE(log.has("Skipping 1 of 1 pieces of fixture fixture0: the physics engine cannot hold their mass"))
+        << log.text().toStdString();
+    std::set<b2Fixture*> pieces;
+    fixture->getB2Fixtures(pieces);
+    EXPECT_TRUE(pieces.empty());
+    EXPECT_EQ(1, fixture->getDensity()) << "the item keeps its own value";
+    EXPECT_EQ(0, body->getB2Body()->GetMass());
+
+    // Back near its body the fixture is whole again.
+    std::vector<b2Vec2> near{b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(1, 1), b2Vec2(0, 1)};
+    EXPECT_TRUE(scene.doc.fixture_setVertices(fixture, near));
+    scene.doc.reconstructB2Fixtures();
+    fixture->getB2Fixtures(pieces);
+    EXPECT_EQ(1u, pieces.size());
+}
+
+TEST(MassSetters, TypeAndRotationChangesTheMassWouldBreakAreRefused)
+{
+    SetterScene scene;
+    MetaBody* still = scene.body(1, b2Vec2(0, 0), b2_staticBody);
+    MetaFixture* farFixture = scene.fixture(still);
+    std::vector<b2Vec2> far = farSquare();
+    ASSERT_TRUE(scene.doc.fixture_setVertices(farFixture, far));
+    scene.doc.reconstructB2Fixtures();
+    std::set<b2Fixture*> pieces;
+    farFixture->getB2Fixtures(pieces);
+    ASSERT_EQ(1u, pieces.size()) << "a static body has no mass to hold";
+
+    const int steps = scene.steps();
+    LogCapture log;
+    EXPECT_FALSE(scene.doc.body_setType(still, b2_dynamicBody));
+    EXPECT_EQ(steps, scene.steps());
+    std::set<MetaItem*> items{still};
+    scene.doc.setTypeOfBodies(items, b2_dynamicBody);
+    EXPECT_EQ(2, log.text().count("Ignoring body::setType for : the physics engine cannot hold the mass of its fixtures"))
+        << log.text().toStdString();
+    EXPECT_EQ(b2_staticBody, still->getB2Body()->GetType());
+    EXPECT_TRUE(scene.doc.body_setType(still, b2_kinematicBody)) << "no mass either";
+
+    MetaBody* fixed = scene.body(2);
+    EXPECT_TRUE(scene.doc.body_setFixedRotation(fixed, 1));
+    MetaFixture* spinning = scene.fixture(fixed);
+    ASSERT_TRUE(scene.doc.fixture_setVertices(spinning, far));
+    scene.doc.reconstructB2Fixtures();
+    EXPECT_FALSE(scene.doc.body_setFixedRotation(fixed, 0));
+    EXPECT_TRUE(log.has("Ignoring body::setFixedRotation"));
+    EXPECT_TRUE(fixed->getB2Body()->IsFixedRotation());
+}
+
+// Each density alone is held; together their mass overflows.
+TEST(MassSetters, DensityWhoseMassOverflowsIsNotGivenToTheEngine)
+{
+    SetterScene scene;
+    MetaBody* body = scene.body(1);
+    MetaFixture* a = scene.fixture(body);
+    MetaFixture* b = scene.fixture(body);
+    LogCapture log;
+    EXPECT_TRUE(scene.doc.fixture_setDensity(a, 3e38f));
+    EXPECT_EQ(3e38f + 1, body->getB2Body()->GetMass());
+    EXPECT_TRUE(scene.doc.fixture_setDensity(b, 3e38f));
+    EXPECT_TRUE(log.has("Ignoring density 3e+38 for the physics engine, using 0")) << log.text().toStdString();
+    EXPECT_EQ(3e38f, b->getDensity());
+    EXPECT_EQ(3e38f, body->getB2Body()->GetMass());
+}
+
+// The engine adds the spin times the shift of the centre of mass to the
+// velocity; editing the outline moves the centre, not the body's velocity.
+TEST(MassSetters, RebuildingKeepsTheVelocityOfASpinningBody)
+{
+    SetterScene scene;
+    MetaBody* body = scene.body(1);
+    MetaFixture* fixture = scene.fixture(body);
+    b2Body* b = body->getB2Body();
+    b->SetAngularVelocity(2);
+    b->SetLinearVelocity(b2Vec2(0.5f, -1));
+    std::vector<b2Vec2> offCentre{b2Vec2(3, 3), b2Vec2(4, 3), b2Vec2(4, 4), b2Vec2(3, 4)};
+    EXPECT_TRUE(scene.doc.fixture_setVertices(fixture, offCentre));
+    scene.doc.reconstructB2Fixtures();
+    EXPECT_EQ(b2Vec2(3.5f, 3.5f), b->GetLocalCenter());
+    EXPECT_EQ(b2Vec2(0.5f, -1), b->GetLinearVelocity());
+    EXPECT_TRUE(scene.doc.fixture_setDensity(fixture, 4));
+    scene.fixture(body, 1); // a second one at the origin
+    EXPECT_NE(b2Vec2(3.5f, 3.5f), b->GetLocalCenter());
+    EXPECT_EQ(b2Vec2(0.5f, -1), b->GetLinearVelocity());
+    EXPECT_EQ(2, b->GetAngularVelocity());
+}
+
+} // namespace
