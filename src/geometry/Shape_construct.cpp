@@ -106,7 +106,7 @@ void Shape::constructPieces(const QString& fixtureName)
                                           "their mass (too heavy, or too far from the body's origin for their size)")
                                   .arg(m_refusedPieces)
                                   .arg(m_refusedPieces + int(m_pieces.size()))
-                                  .arg(doc ? doc->getNameOfFixture(m_owner) : QString()));
+                                  .arg(fixtureName));
 }
 
 // Setters keep lines at 2 vertices or more, loops and polygons at 3; a scene
