@@ -37,6 +37,12 @@ std::string sanitizeStringForJSON_escapeDoubleQuotes(std::string text);
 bool renameExistingFileAppendModifiedTime(QString path);
 void deleteExtraSiblingsOfFile(QString path, int keep);
 
+// Writes text to a temporary file that replaces path only once every byte is
+// written and flushed to the disk, so a failure (full disk, size limit) or a
+// killed process leaves the old file byte for byte. False (with an ERROR)
+// when not written.
+bool writeFileAtomically(QString path, const std::string& text);
+
 // A UTF-8 name relative to the document's folder ("." without a document),
 // cleaned; an absolute name is only cleaned.
 QString resolvedFilename(QString documentFile, std::string name);

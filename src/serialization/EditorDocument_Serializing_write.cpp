@@ -11,7 +11,6 @@
 #include "items/MetaWorld.h"
 #include "items/customPropertyJson.h"
 #include "items/itemJsonRead.h"
-#include "serialization/exportRawInfo.h"
 #include "serialization/jsonWriter.h"
 #include "serialization/sceneFiles.h"
 

@@ -11,7 +11,14 @@
 
 #include <json/json.h>
 
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -40,10 +47,13 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    void start(QProcess& process, const QStringList& args) const
+    // unset: environment variables the child does not get.
+    void start(QProcess& process, const QStringList& args, const QStringList& unset = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config-home")));
+        for (const QString& name : unset)
+            env.remove(name);
         process.setWorkingDirectory(m_dir.path());
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(KELP_BINARY), QStringList{QStringLiteral("-platform"), QStringLiteral("minimal")} + args);
@@ -52,7 +62,12 @@ protected:
     RunResult run(const QStringList& args) const
     {
         QProcess process;
-        start(process, args);
+        return run(process, args);
+    }
+
+    RunResult run(QProcess& process, const QStringList& args, const QStringList& unset = {}) const
+    {
+        start(process, args, unset);
         RunResult result;
         if (!process.waitForFinished(120000))
             return result;
@@ -224,6 +239,102 @@ TEST_F(CommandLine, KilledWhileSavingLeavesAWholeFile)
         const QByteArray now = read("target.kelp");
         EXPECT_TRUE(now == old || now == complete) << "attempt " << attempt << ": " << now.size() << " bytes";
     }
+}
+
+
+// A scene of count bodies, one circle each: its resave and exports grow with count.
+QByteArray bodiesScene(int count)
+{
+    QByteArray bodies;
+    for (int i = 0; i < count; i++) {
+        if (i)
+            bodies += ",";
+        bodies += R"({"id":)" + QByteArray::number(i + 1) + R"(,"type":"dynamic","position":{"x":)"
+                  + QByteArray::number(i) + R"(,"y":0},"fixture":[{"id":)" + QByteArray::number(i + 1)
+                  + R"(,"shapes":[{"type":"circle","radius":0.5}],"vertices":{"x":[0],"y":[0]}}]})";
+    }
+    return R"({"metaworld":{"metabody":[)" + bodies + "]}}";
+}
+
+// The child gets a file size limit, with SIGXFSZ ignored so that a write past
+// it fails instead of ending the process; or, run by root, loses the right
+// to write where the permissions forbid it (exit 99 when it cannot).
+class RestrictedProcess : public QProcess
+{
+public:
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    bool obeyPermissions = false;
+
+protected:
+    void setupChildProcess() override
+    {
+        if (fileSizeLimit != RLIM_INFINITY) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit = {fileSizeLimit, fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(99);
+        }
+        if (obeyPermissions && ::geteuid() == 0 && ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0)
+            ::_exit(99);
+    }
+};
+
+TEST_F(CommandLine, FailedWriteLeavesTheOldFileAndFails)
+{
+    const QByteArray old = "{\"old\":true}";
+    // Under and over the 16 KB that Qt buffers before writing.
+    for (int bodies : {10, 400}) {
+        write("scene.kelp", bodiesScene(bodies));
+        const QByteArray input = read("scene.kelp");
+        const struct {
+            const char* option;
+            const char* target;
+        } cases[] = {{"-r", "scene.kelp"}, {"-r", "old.kelp"}, {"-e", "old.json"}, {"-c", "old.cpp"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(bodies) + " bodies, " + c.option + " " + c.target);
+            if (QByteArray(c.target) != "scene.kelp")
+                write(c.target, old);
+            const QByteArray before = read(c.target);
+            const RunResult unlimited = run({"-i", "scene.kelp", c.option, "unlimited.out"});
+            ASSERT_EQ(0, unlimited.exitCode) << unlimited.err.toStdString();
+            ASSERT_GT(read("unlimited.out").size(), 4096 + 1024) << "the output must pass the limit";
+
+            RestrictedProcess process;
+            process.fileSizeLimit = 4096;
+            const RunResult limited = run(process, {"-i", "scene.kelp", c.option, c.target});
+            EXPECT_EQ(1, limited.exitCode) << limited.err.toStdString();
+            EXPECT_TRUE(limited.err.contains(QStringLiteral("* ERROR  : Could not write file '%1'").arg(c.target)))
+                << limited.err.toStdString();
+            EXPECT_EQ(before, read(c.target));
+            EXPECT_EQ(input, read("scene.kelp"));
+            // Nor is a temporary file left behind.
+            EXPECT_EQ(QStringList(), QDir(m_dir.path()).entryList({QString(c.target) + ".*"}, QDir::Files));
+        }
+    }
+}
+
+TEST_F(CommandLine, WriteIntoReadOnlyFolderLeavesTheOldFileAndFails)
+{
+    write("scene.kelp", bodiesScene(3));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("locked"));
+    const QByteArray old = "{\"old\":true}";
+    write("locked/old.kelp", old);
+    ASSERT_TRUE(QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    for (const char* option : {"-r", "-e", "-c"}) {
+        SCOPED_TRACE(option);
+        RestrictedProcess process;
+        process.obeyPermissions = true;
+        const RunResult result = run(process, {"-i", "scene.kelp", option, "locked/old.kelp"});
+        if (result.exitCode == 99)
+            GTEST_SKIP() << "cannot take away root's right to write anywhere";
+        EXPECT_EQ(1, result.exitCode) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains("* ERROR  : Could not open file 'locked/old.kelp' for writing"))
+            << result.err.toStdString();
+        EXPECT_EQ(old, read("locked/old.kelp"));
+        EXPECT_EQ(QStringList{"old.kelp"}, QDir(path("locked")).entryList(QDir::Files));
+    }
+    QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace
