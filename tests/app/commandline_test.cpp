@@ -337,4 +337,35 @@ TEST_F(CommandLine, WriteIntoReadOnlyFolderLeavesTheOldFileAndFails)
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+
+TEST_F(CommandLine, TwoResultsForOneFileAreRefusedBeforeWriting)
+{
+    write("scene.kelp", bodiesScene(2));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("sub"));
+    const QByteArray old = "{\"old\":true}";
+    write("kept.json", old);
+    ASSERT_TRUE(QFile::link(path("kept.json"), path("link.json")));
+    const QStringList cases[] = {
+        {"-e", "a.json", "-r", "./a.json"},
+        {"-r", "a.json", "-c", "sub/../a.json"},
+        {"-c", "a.json", "-e", path("a.json")},
+        {"-e", "b.json", "-r", "a.json", "-c", "a.json"},
+        // An existing file and a link to it.
+        {"-e", "kept.json", "-r", "link.json"},
+    };
+    for (const QStringList& outputs : cases) {
+        SCOPED_TRACE(outputs.join(' ').toStdString());
+        const RunResult result = run(QStringList{"-i", "scene.kelp"} + outputs);
+        EXPECT_EQ(1, result.exitCode);
+        EXPECT_TRUE(result.err.startsWith("* ERROR  : -")) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains("name the same file: nothing was written.")) << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("a.json")));
+        EXPECT_FALSE(QFile::exists(path("b.json")));
+        EXPECT_EQ(old, read("kept.json"));
+    }
+    // Resaving over the input is one result, and allowed.
+    const RunResult resave = run({"-i", "scene.kelp", "-r", "./scene.kelp", "-e", "a.json"});
+    EXPECT_EQ(0, resave.exitCode) << resave.err.toStdString();
+}
+
 } // namespace
