@@ -47,16 +47,16 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // unset: environment variables the child does not get.
-    void start(QProcess& process, const QStringList& args, const QStringList& unset = {}) const
+    void start(QProcess& process, const QStringList& args) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config-home")));
-        for (const QString& name : unset)
+        for (const QString& name : m_unset)
             env.remove(name);
+        env.insert(m_extraEnvironment);
         process.setWorkingDirectory(m_dir.path());
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(KELP_BINARY), QStringList{QStringLiteral("-platform"), QStringLiteral("minimal")} + args);
+        process.start(QStringLiteral(KELP_BINARY), m_platformArguments + args);
     }
 
     RunResult run(const QStringList& args) const
@@ -65,9 +65,9 @@ protected:
         return run(process, args);
     }
 
-    RunResult run(QProcess& process, const QStringList& args, const QStringList& unset = {}) const
+    RunResult run(QProcess& process, const QStringList& args) const
     {
-        start(process, args, unset);
+        start(process, args);
         RunResult result;
         if (!process.waitForFinished(120000))
             return result;
@@ -78,6 +78,10 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    // What the child runs with: its platform and changes to the environment.
+    QStringList m_platformArguments = {QStringLiteral("-platform"), QStringLiteral("minimal")};
+    QStringList m_unset;
+    QProcessEnvironment m_extraEnvironment;
 };
 
 const char* s_usage =
@@ -366,6 +370,33 @@ TEST_F(CommandLine, TwoResultsForOneFileAreRefusedBeforeWriting)
     // Resaving over the input is one result, and allowed.
     const RunResult resave = run({"-i", "scene.kelp", "-r", "./scene.kelp", "-e", "a.json"});
     EXPECT_EQ(0, resave.exitCode) << resave.err.toStdString();
+}
+
+
+// Without XDG_RUNTIME_DIR the toolkit says so while the application object
+// is made, before the command-line mode starts; only kelp's own lines may
+// reach standard error.
+TEST_F(CommandLine, StandardErrorHoldsOnlyKelpsLinesWithoutRuntimeFolder)
+{
+    write("scene.kelp", bodiesScene(1));
+    m_platformArguments.clear();
+    m_unset = QStringList{"XDG_RUNTIME_DIR"};
+    const QString refusal = "* ERROR  : -r 'a.json' and -e 'a.json' name the same file: nothing was written.\n";
+    // The display the tests have, then none at all (the off-screen platform,
+    // whose plug-in leaks its screen at exit: a finding for the toolkit).
+    for (bool display : {true, false}) {
+        SCOPED_TRACE(display ? "display" : "no display");
+        if (!display) {
+            m_unset << "DISPLAY" << "WAYLAND_DISPLAY" << "QT_QPA_PLATFORM";
+            m_extraEnvironment.insert("ASAN_OPTIONS", "detect_leaks=0");
+        }
+        const RunResult refused = run({"-i", "scene.kelp", "-e", "a.json", "-r", "a.json"});
+        EXPECT_EQ(1, refused.exitCode);
+        EXPECT_EQ(refusal.toStdString(), refused.err.toStdString());
+        const RunResult fine = run({"-i", "scene.kelp", "-e", "a.json"});
+        EXPECT_EQ(0, fine.exitCode);
+        EXPECT_EQ("", fine.err.toStdString());
+    }
 }
 
 } // namespace
