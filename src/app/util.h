@@ -43,6 +43,11 @@ void deleteExtraSiblingsOfFile(QString path, int keep);
 // when not written.
 bool writeFileAtomically(QString path, const std::string& text);
 
+// The largest scene file (a scene given to open, or an object's sub-scene)
+// that is read: 256 MiB, over a hundred times the text of a scene with a
+// hundred thousand bodies, while its parsed form stays within a few GiB.
+constexpr qint64 g_maxSceneFileBytes = qint64(256) * 1024 * 1024;
+
 // A UTF-8 name relative to the document's folder ("." without a document),
 // cleaned; an absolute name is only cleaned.
 QString resolvedFilename(QString documentFile, std::string name);

@@ -1,3 +1,5 @@
+#include "app/util.h"
+
 #include <angelscript.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -397,6 +400,46 @@ TEST_F(CommandLine, StandardErrorHoldsOnlyKelpsLinesWithoutRuntimeFolder)
         EXPECT_EQ(0, fine.exitCode);
         EXPECT_EQ("", fine.err.toStdString());
     }
+}
+
+
+// A pipe would block the run for ever and a device would be read up to the
+// toolkit's 2 GB limit: scenes, sub-scenes included, come from regular files
+// of at most g_maxSceneFileBytes.
+TEST_F(CommandLine, ScenesAreReadOnlyFromRegularFilesOfBoundedSize)
+{
+    ASSERT_EQ(0, ::mkfifo(path("pipe.kelp").toLocal8Bit().constData(), 0600));
+    {
+        QFile big(path("big.kelp"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(g_maxSceneFileBytes + 1)); // sparse: takes no room
+    }
+    const QString notRegular = "* ERROR  : '%1' is not a regular file: scenes are read from regular files only.\n";
+    const QString tooLarge = "* ERROR  : The file '%1' is larger than 256 MiB, the most a scene file may be.\n";
+    const struct {
+        QString file;
+        QString error;
+    } cases[] = {
+        {"pipe.kelp", notRegular.arg(path("pipe.kelp"))},
+        {"/dev/zero", notRegular.arg("/dev/zero")},
+        {"/dev/urandom", notRegular.arg("/dev/urandom")},
+        {"big.kelp", tooLarge.arg(path("big.kelp"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        // An object whose file cannot be read is kept without its drawing.
+        write("root.kelp", R"({"metaworld":{"metaobject":[{"id":1,"scale":1,"file":")" + c.file.toUtf8() + R"("}]}})");
+        const RunResult object = run({"-i", "root.kelp", "-e", "out.json"});
+        EXPECT_EQ(0, object.exitCode);
+        EXPECT_TRUE(object.err.startsWith(c.error)) << object.err.toStdString();
+    }
+    // As the scene itself.
+    const RunResult pipe = run({"-i", "pipe.kelp", "-e", "out.json"});
+    EXPECT_EQ(1, pipe.exitCode);
+    EXPECT_EQ("* ERROR  : 'pipe.kelp' is not a file.\n", pipe.err.toStdString());
+    const RunResult big = run({"-i", "big.kelp", "-e", "out.json"});
+    EXPECT_EQ(1, big.exitCode);
+    EXPECT_TRUE(big.err.startsWith(tooLarge.arg(path("big.kelp")))) << big.err.toStdString();
 }
 
 } // namespace
