@@ -1,4 +1,5 @@
 #include "app/util.h"
+#include "support/hostileImages.h"
 
 #include <angelscript.h>
 #include <gtest/gtest.h>
@@ -440,6 +441,52 @@ TEST_F(CommandLine, ScenesAreReadOnlyFromRegularFilesOfBoundedSize)
     const RunResult big = run({"-i", "big.kelp", "-e", "out.json"});
     EXPECT_EQ(1, big.exitCode);
     EXPECT_TRUE(big.err.startsWith(tooLarge.arg(path("big.kelp")))) << big.err.toStdString();
+}
+
+
+// Image headers can declare any size, and a kilobyte of run-length codes can
+// validly cover it: such files are refused before their pixels are allocated,
+// each image against its own cap and all of them against the cap on pixels
+// held at once. The child may allocate no block over 512 MB and hold no
+// more than 2 GB, or the sanitizer ends it.
+TEST_F(CommandLine, ImagesDeclaringHugeSizesAreRefusedBeforeDecoding)
+{
+    m_extraEnvironment.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS")
+                                                  + ":max_allocation_size_mb=512:hard_rss_limit_mb=2048");
+    write("huge.png", hostileImages::png(100000, 100000));
+    for (int i = 0; i < 5; i++) {
+        write(QStringLiteral("wide%1.bmp").arg(i), hostileImages::rle8Bitmap(32768, 8192));
+        write(QStringLiteral("big%1.bmp").arg(i), hostileImages::rle8Bitmap(8192, 8192));
+    }
+    const auto scene = [](const QStringList& files) {
+        QByteArray images;
+        for (int i = 0; i < files.size(); i++)
+            images += (i ? "," : "") + QStringLiteral(R"({"id":%1,"file":"%2","scale":1})").arg(i + 1).arg(files[i]).toUtf8();
+        return R"({"metaworld":{"metaimage":[)" + images + "]}}";
+    };
+    const QString perImage = "* ERROR  : Could not load image file '%1': it declares %2 pixels, more than the "
+                             "67108864 an image may have\n";
+    const QString heldAtOnce = "* ERROR  : Could not load image file '%1': its 67108864 pixels would take the "
+                               "images held at once past 268435456 pixels\n";
+    const struct {
+        QStringList files;
+        QString err;
+    } cases[] = {
+        {{"huge.png"}, perImage.arg(path("huge.png"), "100000 x 100000")},
+        {{"wide0.bmp", "wide1.bmp", "wide2.bmp", "wide3.bmp"},
+         perImage.arg(path("wide0.bmp"), "32768 x 8192") + perImage.arg(path("wide1.bmp"), "32768 x 8192")
+             + perImage.arg(path("wide2.bmp"), "32768 x 8192") + perImage.arg(path("wide3.bmp"), "32768 x 8192")},
+        // Four images at the cap are held; the fifth would pass the cap on all.
+        {{"big0.bmp", "big1.bmp", "big2.bmp", "big3.bmp", "big4.bmp"}, heldAtOnce.arg(path("big4.bmp"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files.join(' ').toStdString());
+        write("scene.kelp", scene(c.files));
+        const RunResult result = run({"-i", "scene.kelp", "-e", "out.json"});
+        EXPECT_EQ(0, result.exitCode);
+        EXPECT_EQ(c.err.toStdString(), result.err.toStdString());
+        EXPECT_TRUE(QFile::exists(path("out.json")));
+    }
 }
 
 } // namespace
