@@ -12,6 +12,7 @@
 int main(int argc, char** argv)
 {
     prepareLogAndSettings();
+    installToolkitMessageFilter();
 
     // Batch runs on a machine without a display would otherwise abort in the
     // toolkit before the command-line mode could start.

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <iterator>
 #include <memory>
 
 
@@ -159,6 +160,39 @@ int fail(const QString& text)
     g_log.log(LL_ERROR, text);
     return 1;
 }
+
+// The file a name stands for, whether it exists yet or not: "./a.json",
+// "a.json" and a link to it give the same text.
+QString fileIdentity(const QString& name)
+{
+    const QFileInfo info(name);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+}
+
+// Two results written to one file would leave only the last.
+bool outputsAreDistinct(const Options& options)
+{
+    const struct {
+        const char* option;
+        QString file;
+    } outputs[] = {{"-r", options.resave}, {"-e", options.exportFile}, {"-c", options.sourceFile}};
+    for (size_t a = 0; a < std::size(outputs); a++) {
+        for (size_t b = a + 1; b < std::size(outputs); b++) {
+            if (outputs[a].file.isEmpty() || outputs[b].file.isEmpty())
+                continue;
+            if (fileIdentity(outputs[a].file) == fileIdentity(outputs[b].file)) {
+                g_log.log(LL_ERROR, tr("%1 '%2' and %3 '%4' name the same file: nothing was written.")
+                                        .arg(QLatin1String(outputs[a].option), outputs[a].file,
+                                             QLatin1String(outputs[b].option), outputs[b].file));
+                return false;
+            }
+        }
+    }
+    return true;
+}
 } // namespace
 
 int main_ni()
@@ -189,6 +223,8 @@ int main_ni()
         return fail(tr("Input file '%1' not found.").arg(options.input));
     if (!inputInfo.isFile())
         return fail(tr("'%1' is not a file.").arg(options.input));
+    if (!outputsAreDistinct(options))
+        return 1;
 
     if (g_niVerbose)
         g_log.log(LL_INFO, tr("Attempting to open '%1'.").arg(options.input));

@@ -62,6 +62,26 @@ void prepareLogAndSettings()
     std::srand(static_cast<unsigned>(std::rand()));
 }
 
+namespace {
+QtMessageHandler s_toolkitMessageHandler = nullptr;
+
+// kelp keeps nothing in the runtime folder, and the notice came before any
+// line of kelp's own on every command-line run.
+void dropRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg
+        && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to ")))
+        return;
+    s_toolkitMessageHandler(type, context, message);
+}
+}
+
+void installToolkitMessageFilter()
+{
+    // Qt gives back its default handler when none was installed.
+    s_toolkitMessageHandler = qInstallMessageHandler(dropRuntimeFolderNotice);
+}
+
 void setupLibraryPaths()
 {
     QDir dir(QCoreApplication::applicationDirPath());

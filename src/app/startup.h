@@ -12,6 +12,10 @@ class QThread;
 // Fresh log file "kelp.log" at DEBUG, settings read and written back, and the
 // random generator seeded; before the application object exists.
 void prepareLogAndSettings();
+// Drops the toolkit's notice that XDG_RUNTIME_DIR is not set, which the
+// application object prints before the mode is known; every other toolkit
+// message goes to the handler installed before. Before the application object.
+void installToolkitMessageFilter();
 // The first library path becomes the "lib" folder beside the executable, or the
 // executable's folder when there is none, ahead of the toolkit's own folders.
 void setupLibraryPaths();

@@ -37,6 +37,17 @@ std::string sanitizeStringForJSON_escapeDoubleQuotes(std::string text);
 bool renameExistingFileAppendModifiedTime(QString path);
 void deleteExtraSiblingsOfFile(QString path, int keep);
 
+// Writes text to a temporary file that replaces path only once every byte is
+// written and flushed to the disk, so a failure (full disk, size limit) or a
+// killed process leaves the old file byte for byte. False (with an ERROR)
+// when not written.
+bool writeFileAtomically(QString path, const std::string& text);
+
+// The largest scene file (a scene given to open, or an object's sub-scene)
+// that is read: 256 MiB, over a hundred times the text of a scene with a
+// hundred thousand bodies, while its parsed form stays within a few GiB.
+constexpr qint64 g_maxSceneFileBytes = qint64(256) * 1024 * 1024;
+
 // A UTF-8 name relative to the document's folder ("." without a document),
 // cleaned; an absolute name is only cleaned.
 QString resolvedFilename(QString documentFile, std::string name);

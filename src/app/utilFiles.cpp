@@ -8,6 +8,12 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QRegularExpression>
+#include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
 
 bool renameExistingFileAppendModifiedTime(QString path)
 {
@@ -61,6 +67,59 @@ void deleteExtraSiblingsOfFile(QString path, int keep)
         else
             g_log.log(LL_WARNING, QObject::tr("Failed to delete file '%1/%2'").arg(dir.path(), name));
     }
+}
+
+namespace {
+
+// The data on the disk, or the reason it may not be. QSaveFile syncs too, but
+// ignores a failure.
+QString syncFailure(QSaveFile& file)
+{
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0)
+        return qt_error_string(errno);
+#else
+    Q_UNUSED(file);
+#endif
+    return QString();
+}
+
+} // namespace
+
+bool writeFileAtomically(QString path, const std::string& text)
+{
+    QSaveFile file(path);
+    // Unbuffered, a failed write is reported with its reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        g_log.log(LL_ERROR, QObject::tr("Could not open file '%1' for writing: %2").arg(path, file.errorString()));
+        return false;
+    }
+    // Qt 5's commit() does not check its final flush: a short file would
+    // replace the old one. So every step is checked here first; the temporary
+    // file goes with the QSaveFile when one fails. A short write is retried
+    // for the rest, which either goes on or fails with its reason.
+    QString failure;
+    qint64 written = 0;
+    while (written < qint64(text.size())) {
+        const qint64 count = file.write(text.data() + written, qint64(text.size()) - written);
+        if (count <= 0) {
+            failure = file.errorString();
+            break;
+        }
+        written += count;
+    }
+    if (failure.isEmpty() && !file.flush())
+        failure = file.errorString();
+    if (failure.isEmpty())
+        failure = syncFailure(file);
+    if (failure.isEmpty() && !file.commit())
+        failure = file.errorString();
+    if (!failure.isEmpty()) {
+        file.cancelWriting();
+        g_log.log(LL_ERROR, QObject::tr("Could not write file '%1': %2").arg(path, failure));
+        return false;
+    }
+    return true;
 }
 
 QString resolvedFilename(QString documentFile, std::string name)

@@ -246,7 +246,7 @@ bool CBitmap::fail()
     return false;
 }
 
-bool CBitmap::Load(const char* path)
+bool CBitmap::Load(const char* path, const std::function<bool(int64_t width, int64_t height)>& admit)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -306,6 +306,9 @@ bool CBitmap::Load(const char* path)
     const int64_t stride = (width * header.bitCount + 31) / 32 * 4;
     if (header.compression != 1 && int64_t(m_fileHeader.offBits) + stride * height > fileSize)
         return fail(); // too short for its rows; refused before allocating
+    // Run-length codes can cover any area in a few bytes: the caller decides.
+    if (admit && !admit(width, height))
+        return fail();
 
     std::vector<uint8_t> pixels(size_t(width * height * 4), 0);
     file.seekg(m_fileHeader.offBits);

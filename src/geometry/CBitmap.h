@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 // The 14-byte file header, little-endian in the file.
@@ -53,8 +54,10 @@ public:
     static constexpr int64_t s_maxSide = 32768;
     static constexpr int64_t s_maxPixelCount = int64_t(1) << 28;
 
-    // True when the pixels were filled; false leaves no pixels.
-    bool Load(const char* path);
+    // True when the pixels were filled; false leaves no pixels. admit, when
+    // given, is asked with the declared size before the pixels are allocated,
+    // and refuses the file by returning false.
+    bool Load(const char* path, const std::function<bool(int64_t width, int64_t height)>& admit = {});
 
     int width() const { return std::abs(m_infoHeader.width); }
     int height() const { return std::abs(m_infoHeader.height); }

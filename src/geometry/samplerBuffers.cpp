@@ -2,13 +2,10 @@
 
 #include "app/Log.h"
 #include "app/process.h"
-#include "geometry/CBitmap.h"
 #include "geometry/samplerWorkers.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +19,12 @@ void logLoading(const QString& file)
         g_log.log(LL_DEBUG, QStringLiteral("Loading imagePixelInfo '%1'").arg(file));
 }
 
-void logFailure(const QString& file)
+void logFailure(const QString& file, const QString& refusal)
 {
-    g_log.log(LL_ERROR, QStringLiteral("Could not load imagePixelInfo file '%1'").arg(file));
+    if (refusal.isEmpty())
+        g_log.log(LL_ERROR, QStringLiteral("Could not load imagePixelInfo file '%1'").arg(file));
+    else
+        g_log.log(LL_ERROR, QStringLiteral("Could not load imagePixelInfo file '%1': %2").arg(file, refusal));
 }
 
 unsigned char truncByte(float v)
@@ -55,7 +55,7 @@ myrgba tinted(myrgba p, const QColor& tint)
 // Pixel (c, d), d counted from the image's lower edge, in buffer byte order.
 myrgba pixelAt(const imagePixelInfo& image, int c, int d)
 {
-    const unsigned char* px = &image.pixels[((size_t)(image.height - 1 - d) * image.width + c) * 4];
+    const unsigned char* px = &image.decoded.pixels()[((size_t)(image.height - 1 - d) * image.width + c) * 4];
     myrgba out;
     out.r = px[0];
     out.g = px[1];
@@ -132,51 +132,6 @@ void sampleColumns(int k, int n, const SamplingGrid& grid, const std::vector<Lay
 
 } // namespace
 
-bool loadImage(const QString& file, QSize& size, std::vector<unsigned char>& pixels)
-{
-    logLoading(file);
-    const QImage image(file);
-    if (image.isNull()) {
-        logFailure(file);
-        return false;
-    }
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    size = argb.size();
-    pixels.assign((size_t)size.width() * size.height() * 4, 0);
-    for (int y = 0; y < size.height(); y++) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < size.width(); x++) {
-            unsigned char* px = &pixels[((size_t)y * size.width() + x) * 4];
-            px[0] = (unsigned char)qRed(line[x]);
-            px[1] = (unsigned char)qGreen(line[x]);
-            px[2] = (unsigned char)qBlue(line[x]);
-            px[3] = (unsigned char)qAlpha(line[x]);
-        }
-    }
-    return true;
-}
-
-bool loadBMP(const QString& file, QSize& size, std::vector<unsigned char>& pixels)
-{
-    logLoading(file);
-    CBitmap bitmap;
-    if (!bitmap.Load(QFile::encodeName(file).constData())) {
-        logFailure(file);
-        return false;
-    }
-    const int w = bitmap.width(), h = bitmap.height();
-    size = QSize(w, h);
-    pixels.resize((size_t)w * h * 4);
-    const size_t rowBytes = (size_t)w * 4;
-    // The reader keeps the file's row order; a bottom-up file's first row is
-    // the picture's bottom row, a top-down file's is already the top one.
-    for (int row = 0; row < h; row++) {
-        const int target = bitmap.isTopDown() ? row : h - 1 - row;
-        std::memcpy(&pixels[(size_t)target * rowBytes], &bitmap.m_pixels[(size_t)row * rowBytes], rowBytes);
-    }
-    return true;
-}
-
 const imagePixelInfo* SamplerCache::getImagePixelInfo(const QString& file)
 {
     if (file.isEmpty())
@@ -187,15 +142,17 @@ const imagePixelInfo* SamplerCache::getImagePixelInfo(const QString& file)
     if (!QFileInfo::exists(file))
         return nullptr;
     auto info = std::make_unique<imagePixelInfo>();
-    QSize size;
-    const bool bmp = file.endsWith(QLatin1String(".bmp")) || file.endsWith(QLatin1String(".BMP"));
-    if (!(bmp ? loadBMP(file, size, info->pixels) : loadImage(file, size, info->pixels)))
+    logLoading(file);
+    QString refusal;
+    if (!decodeImageFile(file, ImageRows::TopFirst, info->decoded, refusal)) {
+        logFailure(file, refusal);
         return nullptr;
-    if (size.width() <= 0 || size.height() <= 0)
+    }
+    if (info->decoded.width() <= 0 || info->decoded.height() <= 0)
         return nullptr;
     info->file = file;
-    info->width = size.width();
-    info->height = size.height();
+    info->width = info->decoded.width();
+    info->height = info->decoded.height();
     m_decodeCount++;
     return (m_images[file] = std::move(info)).get();
 }

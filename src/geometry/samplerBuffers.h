@@ -2,6 +2,7 @@
 #define SAMPLERBUFFERS_H
 
 #include "app/kelpmath.h"
+#include "geometry/imageDecoding.h"
 
 #include <box2d/box2d.h>
 
@@ -23,12 +24,8 @@ struct imagePixelInfo {
     QString file;
     int width = 0;
     int height = 0;
-    std::vector<unsigned char> pixels;
+    DecodedImage decoded;
 };
-
-// Decoders: true with the size and the R, G, B, A pixels (top row first).
-bool loadBMP(const QString& file, QSize& size, std::vector<unsigned char>& pixels);
-bool loadImage(const QString& file, QSize& size, std::vector<unsigned char>& pixels);
 
 // The decoded files of one sampling run, each decoded once. A missing or
 // unreadable file is not remembered, so a later request tries again.

@@ -1,4 +1,4 @@
-// The one translation unit that includes CGAL: it is slow to compile.
+// The translation unit that includes CGAL's triangulation: it is slow to compile.
 #include "geometry/triangulation.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>

@@ -2,6 +2,8 @@
 
 #include "app/kelpmath.h"
 
+#include <CGAL/box_intersection_d.h>
+
 #include <cmath>
 
 namespace {
@@ -26,6 +28,12 @@ bool segmentsCross(const OutlineSegment& a, const OutlineSegment& b)
 {
     b2Vec2 unused;
     return linesCross(a.start, a.end, b.start, b.end, unused);
+}
+
+bool isFiniteBox(const b2AABB& box)
+{
+    return std::isfinite(box.lowerBound.x) && std::isfinite(box.lowerBound.y)
+        && std::isfinite(box.upperBound.x) && std::isfinite(box.upperBound.y);
 }
 
 } // namespace
@@ -60,22 +68,59 @@ std::set<int> findSelfIntersectingSegments(const std::vector<b2Vec2>& vertices,
     const int closing = n - 1;
     const bool withClosing = flags.closingSegmentTakesPart();
     const std::set<int> none;
-    for (int c = 0; c < n; c++) {
-        if (c == closing && !withClosing)
+    std::vector<OutlineSegment> segments;
+    segments.reserve(size_t(n));
+    for (int k = 0; k < n; k++)
+        segments.push_back(tentativeSegment(vertices, k, g_identityMat, none));
+
+    // Only pairs whose boxes overlap can cross, and CGAL's box intersection
+    // finds those (closed boxes: touching ones too) without comparing every
+    // pair. Its coordinates must be finite; a box with a non-finite
+    // coordinate is paired with every segment instead.
+    std::vector<char> crosses(size_t(n), 0);
+    auto testPair = [&](int a, int b) {
+        if (b == a || b == previousSegment(a, n) || b == nextSegment(a, n))
+            return;
+        if (crosses[size_t(a)] && crosses[size_t(b)])
+            return; // nothing left to learn from this pair
+        const OutlineSegment& sa = segments[size_t(a)];
+        const OutlineSegment& sb = segments[size_t(b)];
+        // The crossing test is not exactly symmetric in rounding: either order counts.
+        if (segmentBoxesOverlap(sa.box, sb.box) && (segmentsCross(sa, sb) || segmentsCross(sb, sa)))
+            crosses[size_t(a)] = crosses[size_t(b)] = 1;
+    };
+
+    using Box = CGAL::Box_intersection_d::Box_with_info_d<double, 2, int>;
+    std::vector<Box> boxes;
+    std::vector<int> unboxed;
+    for (int k = 0; k < n; k++) {
+        if (k == closing && !withClosing)
             continue;
-        const OutlineSegment sc = tentativeSegment(vertices, c, g_identityMat, none);
-        for (int j = 0; j < n; j++) {
-            if (j == c || j == previousSegment(c, n) || j == nextSegment(c, n))
-                continue;
-            if (j == closing && !withClosing)
-                continue;
-            const OutlineSegment sj = tentativeSegment(vertices, j, g_identityMat, none);
-            if (segmentBoxesOverlap(sc.box, sj.box) && segmentsCross(sc, sj)) {
-                result.insert(c);
-                result.insert(j);
-            }
+        const b2AABB& b = segments[size_t(k)].box;
+        if (!isFiniteBox(b)) {
+            unboxed.push_back(k);
+            continue;
         }
+        double lo[2] = {b.lowerBound.x, b.lowerBound.y};
+        double hi[2] = {b.upperBound.x, b.upperBound.y};
+        boxes.emplace_back(lo, hi, k);
     }
+    // Below the cutoff a plain sweep along x takes over from the segment
+    // tree: 30 times the library's default, twice as fast on long outlines
+    // (bench/outline_crossings).
+    const std::ptrdiff_t cutoff = 300;
+    CGAL::box_self_intersection_d(boxes.begin(), boxes.end(),
+                                  [&](const Box& a, const Box& b) { testPair(a.info(), b.info()); }, cutoff);
+    for (size_t u = 0; u < unboxed.size(); u++) {
+        for (size_t v = u + 1; v < unboxed.size(); v++)
+            testPair(unboxed[u], unboxed[v]);
+        for (const Box& b : boxes)
+            testPair(unboxed[u], b.info());
+    }
+
+    for (int k = 0; k < n; k++)
+        if (crosses[size_t(k)])
+            result.insert(result.end(), k);
     return result;
 }
 

@@ -2,10 +2,8 @@
 
 #include "app/Log.h"
 #include "app/process.h"
-#include "geometry/CBitmap.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QOpenGLContext>
@@ -30,15 +28,15 @@ bool logsLoading()
     return !g_nonInteractive || g_niVerbose;
 }
 
-// The image's lines as R, G, B, A bytes; bottomUp puts its last line first.
-std::vector<uint8_t> rgbaBytes(const QImage& image, bool bottomUp)
+// The image's lines as R, G, B, A bytes, top line first.
+std::vector<uint8_t> rgbaBytes(const QImage& image)
 {
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
     const size_t w = size_t(rgba.width());
     const int h = rgba.height();
     std::vector<uint8_t> bytes(w * size_t(h) * 4);
     for (int r = 0; r < h; ++r)
-        std::memcpy(&bytes[size_t(r) * w * 4], rgba.constScanLine(bottomUp ? h - 1 - r : r), w * 4);
+        std::memcpy(&bytes[size_t(r) * w * 4], rgba.constScanLine(r), w * 4);
     return bytes;
 }
 
@@ -99,53 +97,34 @@ void SmartTexture::update()
     if (canUseGL())
         deleteGLTextures();
     m_valid = false;
-    if (m_fileName.endsWith(QLatin1String(".bmp")) || m_fileName.endsWith(QLatin1String(".BMP")))
-        m_valid = loadBMP();
-    else
-        m_valid = loadImage();
+    m_valid = loadImage();
 }
 
 bool SmartTexture::loadImage()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (logsLoading())
-        g_log.log(LL_DEBUG, QObject::tr("Loading image '%1'").arg(m_fileName));
-    const QImage image(m_fileName);
-    if (image.isNull())
-        return failed();
-    setPicture(image.width(), image.height(), rgbaBytes(image, true));
-    return true;
-}
-
-bool SmartTexture::loadBMP()
-{
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (logsLoading())
-        g_log.log(LL_DEBUG, QObject::tr("Loading BMP '%1'").arg(m_fileName));
-    CBitmap bitmap;
-    if (!bitmap.Load(QFile::encodeName(m_fileName).constData()))
-        return failed();
-    const int w = bitmap.width(), h = bitmap.height();
-    std::vector<uint8_t> pixels = std::move(bitmap.m_pixels);
-    // Textures count rows from the bottom; a top-down file stores its top row first.
-    if (bitmap.isTopDown()) {
-        for (int r = 0; r < h / 2; ++r)
-            std::swap_ranges(pixels.begin() + ptrdiff_t(r) * w * 4, pixels.begin() + ptrdiff_t(r + 1) * w * 4,
-                             pixels.begin() + ptrdiff_t(h - 1 - r) * w * 4);
+    if (logsLoading()) {
+        const bool bmp = m_fileName.endsWith(QLatin1String(".bmp")) || m_fileName.endsWith(QLatin1String(".BMP"));
+        g_log.log(LL_DEBUG, (bmp ? QObject::tr("Loading BMP '%1'") : QObject::tr("Loading image '%1'")).arg(m_fileName));
     }
-    setPicture(w, h, std::move(pixels));
+    // Textures count rows from the bottom.
+    DecodedImage image;
+    QString refusal;
+    if (!decodeImageFile(m_fileName, ImageRows::BottomFirst, image, refusal)) {
+        if (refusal.isEmpty())
+            g_log.log(LL_ERROR, QObject::tr("Could not load image file '%1'").arg(m_fileName));
+        else
+            g_log.log(LL_ERROR, QObject::tr("Could not load image file '%1': %2").arg(m_fileName, refusal));
+        setTexture_ImageLoadFailed();
+        return false;
+    }
+    setPicture(std::move(image));
     return true;
 }
 
-bool SmartTexture::failed()
+void SmartTexture::setPicture(DecodedImage image)
 {
-    g_log.log(LL_ERROR, QObject::tr("Could not load image file '%1'").arg(m_fileName));
-    setTexture_ImageLoadFailed();
-    return false;
-}
-
-void SmartTexture::setPicture(int width, int height, std::vector<uint8_t> pixels)
-{
+    const int width = image.width(), height = image.height();
     m_valid = true;
     m_placeholderPending = false;
     m_imageWidth = width;
@@ -155,7 +134,7 @@ void SmartTexture::setPicture(int width, int height, std::vector<uint8_t> pixels
     m_subTextureHeight = sub.height();
     m_texCountX = (width + sub.width() - 1) / sub.width();
     m_texCountY = (height + sub.height() - 1) / sub.height();
-    m_pendingPixels = std::move(pixels);
+    m_pendingImage = std::move(image);
     m_uploadPending = true;
     if (canUseGL())
         uploadPending();
@@ -163,9 +142,9 @@ void SmartTexture::setPicture(int width, int height, std::vector<uint8_t> pixels
 
 void SmartTexture::uploadPending()
 {
-    upload(m_pendingPixels.data(), m_imageWidth, m_imageHeight,
+    upload(m_pendingImage.pixels().data(), m_imageWidth, m_imageHeight,
            QSize(m_subTextureWidth, m_subTextureHeight), GL_LINEAR);
-    m_pendingPixels = {};
+    m_pendingImage = DecodedImage();
     m_uploadPending = false;
 }
 
@@ -202,7 +181,7 @@ void SmartTexture::setTexture_Alpha()
     m_imageHeight = m_alphaHeight;
     const QSize sub = calculateSubTextureDimensions(QSize(m_alphaWidth, m_alphaHeight));
     upload(pixels.data(), m_alphaWidth, m_alphaHeight, sub, m_alphaFilter == FT_LINEAR ? GL_LINEAR : GL_NEAREST);
-    m_pendingPixels = {};
+    m_pendingImage = DecodedImage();
     m_uploadPending = false;
     m_placeholderPending = false;
     m_valid = true;
@@ -223,7 +202,7 @@ void SmartTexture::setPlaceholder(Placeholder kind)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_valid = false;
     m_imageWidth = m_imageHeight = 64;
-    m_pendingPixels = {};
+    m_pendingImage = DecodedImage();
     m_uploadPending = false;
     m_placeholderKind = kind;
     if (!canUseGL()) {
@@ -231,7 +210,7 @@ void SmartTexture::setPlaceholder(Placeholder kind)
         return;
     }
     // Stored top row first; render maps t = 0 to the top edge.
-    const std::vector<uint8_t> pixels = rgbaBytes(placeholderImage(kind == Placeholder::Object), false);
+    const std::vector<uint8_t> pixels = rgbaBytes(placeholderImage(kind == Placeholder::Object));
     upload(pixels.data(), 64, 64, QSize(64, 64), GL_LINEAR);
     m_placeholderPending = false;
 }

@@ -1,6 +1,8 @@
 #ifndef SMARTTEXTURE_H
 #define SMARTTEXTURE_H
 
+#include "geometry/imageDecoding.h"
+
 #include <QSize>
 #include <QString>
 
@@ -32,10 +34,10 @@ public:
     // Per side: the smallest power of two above the size, at most 1024; 1 for none.
     static QSize calculateSubTextureDimensions(QSize size);
 
-    // (Re)loads the file: ".bmp"/".BMP" with the BMP reader, others with QImage.
+    // (Re)loads the file: ".bmp"/".BMP" with the BMP reader, others with the
+    // toolkit's readers (decodeImageFile).
     void update();
     bool loadImage();
-    bool loadBMP();
 
     // Records a mask of one byte per pixel, rows from the bottom; the caller
     // keeps the bytes alive until the next checkBeforeRender has used them.
@@ -74,16 +76,15 @@ public:
 private:
     enum class Placeholder { Image, Object };
 
-    // A decoded picture, R, G, B, A bytes, row 0 at the bottom.
-    void setPicture(int width, int height, std::vector<uint8_t> pixels);
+    // A decoded picture, row 0 at the bottom.
+    void setPicture(DecodedImage image);
     void setPlaceholder(Placeholder kind);
     void uploadPending();
     void upload(const uint8_t* pixels, int width, int height, QSize subTexture, int magFilter);
     void deleteGLTextures();
-    bool failed();
 
     std::recursive_mutex m_mutex;
-    std::vector<uint8_t> m_pendingPixels;
+    DecodedImage m_pendingImage;
     bool m_uploadPending = false;
     Placeholder m_placeholderKind = Placeholder::Image;
 };

@@ -12,7 +12,6 @@
 #include "items/customPropertyJson.h"
 #include "items/jointDefs.h"
 #include "items/itemJsonRead.h"
-#include "serialization/exportRawInfo.h"
 #include "serialization/jsonWriter.h"
 #include "serialization/sceneFiles.h"
 

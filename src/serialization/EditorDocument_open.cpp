@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/UserInterface.h"
 #include "app/process.h"
+#include "app/util.h"
 #include "document/RecordingOff.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -84,13 +85,33 @@ bool EditorDocument::open()
 {
     if (!g_nonInteractive)
         g_log.log(LL_DEBUG, QStringLiteral("Reading file for EditorDocument %1 (%2)").arg(addressText(this), m_filename));
+    // A pipe would block the open, and a device can give bytes without end:
+    // only regular files of a bounded size are read.
+    const QFileInfo info(m_filename);
+    if (info.exists() && !info.isFile())
+        return failOpen(QObject::tr("'%1' is not a regular file: scenes are read from regular files only.")
+                            .arg(m_filename));
+    const QString tooLarge = QObject::tr("The file '%1' is larger than %2 MiB, the most a scene file may be.")
+                                 .arg(m_filename).arg(g_maxSceneFileBytes / (1024 * 1024));
+    if (info.size() > g_maxSceneFileBytes)
+        return failOpen(tooLarge);
     QFile file(m_filename);
     if (!file.open(QIODevice::ReadOnly))
         return failOpen(QObject::tr("Could not open file '%1' for reading.").arg(m_filename));
     if (statusMessagesWanted())
         g_log.log(LL_DEBUG, QStringLiteral(" Opened file OK"));
-    const QByteArray bytes = file.readAll();
+    // At most one byte past the limit, for a file that grew since it was
+    // looked at; in pieces, so that only what is there takes memory.
+    QByteArray bytes;
+    while (bytes.size() <= g_maxSceneFileBytes) {
+        const QByteArray piece = file.read(qMin<qint64>(1 << 20, g_maxSceneFileBytes + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     file.close();
+    if (bytes.size() > g_maxSceneFileBytes)
+        return failOpen(tooLarge);
 
     Json::CharReaderBuilder builder;
     builder["allowComments"] = true;

@@ -1,6 +1,7 @@
 #include "serialization/exportRawInfo.h"
 
 #include "app/Log.h"
+#include "app/util.h"
 #include "document/EditorDocument.h"
 #include "items/MetaWorld.h"
 #include "serialization/SceneCodec.h"
@@ -8,8 +9,6 @@
 #include "serialization/gatherWorlds.h"
 #include "serialization/jsonWriter.h"
 #include "serialization/sceneFiles.h"
-
-#include <QSaveFile>
 
 std::string rawInfoText(EditorDocument* doc, QString outputPath)
 {
@@ -33,21 +32,6 @@ std::string rawInfoText(EditorDocument* doc, QString outputPath)
         root = codec.writeToValue(gathered.worlds());
     }
     return writeJsonText(root, doc->usePrettyPrint() ? JsonLayout::Indented : JsonLayout::Compact);
-}
-
-bool writeFileAtomically(QString path, const std::string& text)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        g_log.log(LL_ERROR, QObject::tr("Could not open file '%1' for writing: %2").arg(path, file.errorString()));
-        return false;
-    }
-    if (file.write(text.data(), (qint64)text.size()) != (qint64)text.size() || !file.commit()) {
-        g_log.log(LL_ERROR, QObject::tr("Could not write file '%1': %2").arg(path, file.errorString()));
-        file.cancelWriting();
-        return false;
-    }
-    return true;
 }
 
 bool exportRawInfo(EditorDocument* doc, QString path)

@@ -18,9 +18,4 @@ class EditorDocument;
 // document's exclusion list and export filter script refuse is left out.
 std::string rawInfoText(EditorDocument* doc, QString outputPath);
 
-// Writes text to a temporary file that replaces path only once complete, so a
-// failure or a killed process leaves the old file whole. False (with an ERROR)
-// when not written.
-bool writeFileAtomically(QString path, const std::string& text);
-
 #endif

@@ -1,9 +1,9 @@
 #include "serialization/exportSourceCode.h"
 
 #include "app/Log.h"
+#include "app/util.h"
 #include "document/EditorDocument.h"
 #include "serialization/SceneCodec.h"
-#include "serialization/exportRawInfo.h"
 #include "serialization/gatherWorlds.h"
 #include "serialization/sceneFiles.h"
 

@@ -1,3 +1,6 @@
+#include "app/util.h"
+#include "support/hostileImages.h"
+
 #include <angelscript.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +17,14 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <string>
+
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,14 +64,22 @@ protected:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config-home")));
+        for (const QString& name : m_unset)
+            env.remove(name);
+        env.insert(m_extraEnvironment);
         process.setWorkingDirectory(m_dir.path());
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(KELP_BINARY), QStringList{QStringLiteral("-platform"), QStringLiteral("minimal")} + args);
+        process.start(QStringLiteral(KELP_BINARY), m_platformArguments + args);
     }
 
     RunResult run(const QStringList& args) const
     {
         QProcess process;
+        return run(process, args);
+    }
+
+    RunResult run(QProcess& process, const QStringList& args) const
+    {
         start(process, args);
         RunResult result;
         if (!process.waitForFinished(120000))
@@ -85,6 +104,10 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    // What the child runs with: its platform and changes to the environment.
+    QStringList m_platformArguments = {QStringLiteral("-platform"), QStringLiteral("minimal")};
+    QStringList m_unset;
+    QProcessEnvironment m_extraEnvironment;
 };
 
 // A real of a scene file: a JSON number, or the eight hex digits of its bits.
@@ -445,6 +468,246 @@ TEST_F(CommandLine, ReadersKeepWhatTheirWritersWrite)
     ASSERT_EQ(0, run({"-i", "stale.kelp", "-r", "stale2.kelp"}).exitCode);
     EXPECT_EQ(number(first["massData-mass"]),
               number(readJson("stale2.kelp")["metaworld"]["metabody"][0]["massData-mass"]));
+}
+
+
+// A scene of count bodies, one circle each: its resave and exports grow with count.
+QByteArray bodiesScene(int count)
+{
+    QByteArray bodies;
+    for (int i = 0; i < count; i++) {
+        if (i)
+            bodies += ",";
+        bodies += R"({"id":)" + QByteArray::number(i + 1) + R"(,"type":"dynamic","position":{"x":)"
+                  + QByteArray::number(i) + R"(,"y":0},"fixture":[{"id":)" + QByteArray::number(i + 1)
+                  + R"(,"shapes":[{"type":"circle","radius":0.5}],"vertices":{"x":[0],"y":[0]}}]})";
+    }
+    return R"({"metaworld":{"metabody":[)" + bodies + "]}}";
+}
+
+// The child gets a file size limit, with SIGXFSZ ignored so that a write past
+// it fails instead of ending the process; or, run by root, loses the right
+// to write where the permissions forbid it (exit 99 when it cannot).
+class RestrictedProcess : public QProcess
+{
+public:
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    bool obeyPermissions = false;
+
+protected:
+    void setupChildProcess() override
+    {
+        if (fileSizeLimit != RLIM_INFINITY) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit = {fileSizeLimit, fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(99);
+        }
+        if (obeyPermissions && ::geteuid() == 0 && ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0)
+            ::_exit(99);
+    }
+};
+
+TEST_F(CommandLine, FailedWriteLeavesTheOldFileAndFails)
+{
+    const QByteArray old = "{\"old\":true}";
+    // Under and over the 16 KB that Qt buffers before writing.
+    for (int bodies : {10, 400}) {
+        write("scene.kelp", bodiesScene(bodies));
+        const QByteArray input = read("scene.kelp");
+        const struct {
+            const char* option;
+            const char* target;
+        } cases[] = {{"-r", "scene.kelp"}, {"-r", "old.kelp"}, {"-e", "old.json"}, {"-c", "old.cpp"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(bodies) + " bodies, " + c.option + " " + c.target);
+            if (QByteArray(c.target) != "scene.kelp")
+                write(c.target, old);
+            const QByteArray before = read(c.target);
+            const RunResult unlimited = run({"-i", "scene.kelp", c.option, "unlimited.out"});
+            ASSERT_EQ(0, unlimited.exitCode) << unlimited.err.toStdString();
+            ASSERT_GT(read("unlimited.out").size(), 4096 + 1024) << "the output must pass the limit";
+
+            RestrictedProcess process;
+            process.fileSizeLimit = 4096;
+            const RunResult limited = run(process, {"-i", "scene.kelp", c.option, c.target});
+            EXPECT_EQ(1, limited.exitCode) << limited.err.toStdString();
+            EXPECT_TRUE(limited.err.contains(QStringLiteral("* ERROR  : Could not write file '%1'").arg(c.target)))
+                << limited.err.toStdString();
+            EXPECT_EQ(before, read(c.target));
+            EXPECT_EQ(input, read("scene.kelp"));
+            // Nor is a temporary file left behind.
+            EXPECT_EQ(QStringList(), QDir(m_dir.path()).entryList({QString(c.target) + ".*"}, QDir::Files));
+        }
+    }
+}
+
+TEST_F(CommandLine, WriteIntoReadOnlyFolderLeavesTheOldFileAndFails)
+{
+    write("scene.kelp", bodiesScene(3));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("locked"));
+    const QByteArray old = "{\"old\":true}";
+    write("locked/old.kelp", old);
+    ASSERT_TRUE(QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    for (const char* option : {"-r", "-e", "-c"}) {
+        SCOPED_TRACE(option);
+        RestrictedProcess process;
+        process.obeyPermissions = true;
+        const RunResult result = run(process, {"-i", "scene.kelp", option, "locked/old.kelp"});
+        if (result.exitCode == 99)
+            GTEST_SKIP() << "cannot take away root's right to write anywhere";
+        EXPECT_EQ(1, result.exitCode) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains("* ERROR  : Could not open file 'locked/old.kelp' for writing"))
+            << result.err.toStdString();
+        EXPECT_EQ(old, read("locked/old.kelp"));
+        EXPECT_EQ(QStringList{"old.kelp"}, QDir(path("locked")).entryList(QDir::Files));
+    }
+    QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+
+TEST_F(CommandLine, TwoResultsForOneFileAreRefusedBeforeWriting)
+{
+    write("scene.kelp", bodiesScene(2));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("sub"));
+    const QByteArray old = "{\"old\":true}";
+    write("kept.json", old);
+    ASSERT_TRUE(QFile::link(path("kept.json"), path("link.json")));
+    const QStringList cases[] = {
+        {"-e", "a.json", "-r", "./a.json"},
+        {"-r", "a.json", "-c", "sub/../a.json"},
+        {"-c", "a.json", "-e", path("a.json")},
+        {"-e", "b.json", "-r", "a.json", "-c", "a.json"},
+        // An existing file and a link to it.
+        {"-e", "kept.json", "-r", "link.json"},
+    };
+    for (const QStringList& outputs : cases) {
+        SCOPED_TRACE(outputs.join(' ').toStdString());
+        const RunResult result = run(QStringList{"-i", "scene.kelp"} + outputs);
+        EXPECT_EQ(1, result.exitCode);
+        EXPECT_TRUE(result.err.startsWith("* ERROR  : -")) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains("name the same file: nothing was written.")) << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("a.json")));
+        EXPECT_FALSE(QFile::exists(path("b.json")));
+        EXPECT_EQ(old, read("kept.json"));
+    }
+    // Resaving over the input is one result, and allowed.
+    const RunResult resave = run({"-i", "scene.kelp", "-r", "./scene.kelp", "-e", "a.json"});
+    EXPECT_EQ(0, resave.exitCode) << resave.err.toStdString();
+}
+
+
+// Without XDG_RUNTIME_DIR the toolkit says so while the application object
+// is made, before the command-line mode starts; only kelp's own lines may
+// reach standard error.
+TEST_F(CommandLine, StandardErrorHoldsOnlyKelpsLinesWithoutRuntimeFolder)
+{
+    write("scene.kelp", bodiesScene(1));
+    m_platformArguments.clear();
+    m_unset = QStringList{"XDG_RUNTIME_DIR"};
+    const QString refusal = "* ERROR  : -r 'a.json' and -e 'a.json' name the same file: nothing was written.\n";
+    // The display the tests have, then none at all (the off-screen platform,
+    // whose plug-in leaks its screen at exit: a finding for the toolkit).
+    for (bool display : {true, false}) {
+        SCOPED_TRACE(display ? "display" : "no display");
+        if (!display) {
+            m_unset << "DISPLAY" << "WAYLAND_DISPLAY" << "QT_QPA_PLATFORM";
+            m_extraEnvironment.insert("ASAN_OPTIONS", "detect_leaks=0");
+        }
+        const RunResult refused = run({"-i", "scene.kelp", "-e", "a.json", "-r", "a.json"});
+        EXPECT_EQ(1, refused.exitCode);
+        EXPECT_EQ(refusal.toStdString(), refused.err.toStdString());
+        const RunResult fine = run({"-i", "scene.kelp", "-e", "a.json"});
+        EXPECT_EQ(0, fine.exitCode);
+        EXPECT_EQ("", fine.err.toStdString());
+    }
+}
+
+
+// A pipe would block the run for ever and a device would be read up to the
+// toolkit's 2 GB limit: scenes, sub-scenes included, come from regular files
+// of at most g_maxSceneFileBytes.
+TEST_F(CommandLine, ScenesAreReadOnlyFromRegularFilesOfBoundedSize)
+{
+    ASSERT_EQ(0, ::mkfifo(path("pipe.kelp").toLocal8Bit().constData(), 0600));
+    {
+        QFile big(path("big.kelp"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(g_maxSceneFileBytes + 1)); // sparse: takes no room
+    }
+    const QString notRegular = "* ERROR  : '%1' is not a regular file: scenes are read from regular files only.\n";
+    const QString tooLarge = "* ERROR  : The file '%1' is larger than 256 MiB, the most a scene file may be.\n";
+    const struct {
+        QString file;
+        QString error;
+    } cases[] = {
+        {"pipe.kelp", notRegular.arg(path("pipe.kelp"))},
+        {"/dev/zero", notRegular.arg("/dev/zero")},
+        {"/dev/urandom", notRegular.arg("/dev/urandom")},
+        {"big.kelp", tooLarge.arg(path("big.kelp"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        // An object whose file cannot be read is kept without its drawing.
+        write("root.kelp", R"({"metaworld":{"metaobject":[{"id":1,"scale":1,"file":")" + c.file.toUtf8() + R"("}]}})");
+        const RunResult object = run({"-i", "root.kelp", "-e", "out.json"});
+        EXPECT_EQ(0, object.exitCode);
+        EXPECT_TRUE(object.err.startsWith(c.error)) << object.err.toStdString();
+    }
+    // As the scene itself.
+    const RunResult pipe = run({"-i", "pipe.kelp", "-e", "out.json"});
+    EXPECT_EQ(1, pipe.exitCode);
+    EXPECT_EQ("* ERROR  : 'pipe.kelp' is not a file.\n", pipe.err.toStdString());
+    const RunResult big = run({"-i", "big.kelp", "-e", "out.json"});
+    EXPECT_EQ(1, big.exitCode);
+    EXPECT_TRUE(big.err.startsWith(tooLarge.arg(path("big.kelp")))) << big.err.toStdString();
+}
+
+
+// Image headers can declare any size, and a kilobyte of run-length codes can
+// validly cover it: such files are refused before their pixels are allocated,
+// each image against its own cap and all of them against the cap on pixels
+// held at once. The child may allocate no block over 512 MB and hold no
+// more than 2 GB, or the sanitizer ends it.
+TEST_F(CommandLine, ImagesDeclaringHugeSizesAreRefusedBeforeDecoding)
+{
+    m_extraEnvironment.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS")
+                                                  + ":max_allocation_size_mb=512:hard_rss_limit_mb=2048");
+    write("huge.png", hostileImages::png(100000, 100000));
+    for (int i = 0; i < 5; i++) {
+        write(QStringLiteral("wide%1.bmp").arg(i), hostileImages::rle8Bitmap(32768, 8192));
+        write(QStringLiteral("big%1.bmp").arg(i), hostileImages::rle8Bitmap(8192, 8192));
+    }
+    const auto scene = [](const QStringList& files) {
+        QByteArray images;
+        for (int i = 0; i < files.size(); i++)
+            images += (i ? "," : "") + QStringLiteral(R"({"id":%1,"file":"%2","scale":1})").arg(i + 1).arg(files[i]).toUtf8();
+        return R"({"metaworld":{"metaimage":[)" + images + "]}}";
+    };
+    const QString perImage = "* ERROR  : Could not load image file '%1': it declares %2 pixels, more than the "
+                             "67108864 an image may have\n";
+    const QString heldAtOnce = "* ERROR  : Could not load image file '%1': its 67108864 pixels would take the "
+                               "images held at once past 268435456 pixels\n";
+    const struct {
+        QStringList files;
+        QString err;
+    } cases[] = {
+        {{"huge.png"}, perImage.arg(path("huge.png"), "100000 x 100000")},
+        {{"wide0.bmp", "wide1.bmp", "wide2.bmp", "wide3.bmp"},
+         perImage.arg(path("wide0.bmp"), "32768 x 8192") + perImage.arg(path("wide1.bmp"), "32768 x 8192")
+             + perImage.arg(path("wide2.bmp"), "32768 x 8192") + perImage.arg(path("wide3.bmp"), "32768 x 8192")},
+        // Four images at the cap are held; the fifth would pass the cap on all.
+        {{"big0.bmp", "big1.bmp", "big2.bmp", "big3.bmp", "big4.bmp"}, heldAtOnce.arg(path("big4.bmp"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files.join(' ').toStdString());
+        write("scene.kelp", scene(c.files));
+        const RunResult result = run({"-i", "scene.kelp", "-e", "out.json"});
+        EXPECT_EQ(0, result.exitCode);
+        EXPECT_EQ(c.err.toStdString(), result.err.toStdString());
+        EXPECT_TRUE(QFile::exists(path("out.json")));
+    }
 }
 
 } // namespace

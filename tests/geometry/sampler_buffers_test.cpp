@@ -1,7 +1,10 @@
 // The sampler's RGBA buffer: row order by flip, byte order, compositing.
 
 #include "geometry/samplerBuffers.h"
+#include "support/LogCapture.h"
+#include "support/hostileImages.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -108,6 +111,37 @@ TEST(SamplerBuffers, AFileUsedByTwoImagesIsDecodedOnce)
     sampleImagesRGBA(grid(2, 2, false), {layer(red, 0), layer(red, 1), layer(pixels.dir.filePath("missing.png"), 2)},
                      SamplingFinish(), 2, cache);
     EXPECT_EQ(cache.decodeCount(), 1);
+}
+
+// Headers declaring gigabytes of pixels are refused before decoding; the
+// images that were decoded count as held until the cache goes.
+TEST(SamplerBuffers, OversizedImagesAreRefusedAndTheRestSampled)
+{
+    Pixels pixels;
+    const QString red = pixels.solid("red.png", qRgba(255, 0, 0, 255));
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(pixels.dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QString huge = write("huge.png", hostileImages::png(100000, 100000));
+    const QString wide = write("wide.bmp", hostileImages::rle8Bitmap(32768, 8192));
+    const int64_t before = heldImagePixels();
+    LogCapture log;
+    {
+        SamplerCache cache;
+        const std::vector<unsigned char> out =
+            sampleImagesRGBA(grid(2, 2, false), {layer(red, 0), layer(huge, 1), layer(wide, 2)}, SamplingFinish(), 2, cache);
+        EXPECT_EQ(cache.decodeCount(), 1);
+        EXPECT_EQ(pixel(out, 2, 0, 0), s_redBGRA);
+        EXPECT_EQ(before + 4, heldImagePixels());
+    }
+    EXPECT_EQ(before, heldImagePixels());
+    EXPECT_TRUE(log.text().contains(QStringLiteral("Could not load imagePixelInfo file '%1': it declares 100000 x "
+                                                   "100000 pixels, more than the 67108864 an image may have").arg(huge)));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("Could not load imagePixelInfo file '%1': it declares 32768 x "
+                                                   "8192 pixels, more than the 67108864 an image may have").arg(wide)));
 }
 
 TEST(SamplerBuffers, NoImageGivesATransparentBufferAndTintOpacityApplyOnlyWhenAsked)

@@ -1,0 +1,157 @@
+// The self-intersection search pairs only segments whose boxes overlap; its
+// answers must stay those of comparing every pair, kept here as the reference.
+
+#include "app/kelpmath.h"
+#include "items/FixtureOutline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+std::set<int> everyPairReference(const std::vector<b2Vec2>& vertices, OutlineTestFlags flags)
+{
+    std::set<int> result;
+    const int n = int(vertices.size());
+    if (!flags.any() || n == 0)
+        return result;
+    const int closing = n - 1;
+    const bool withClosing = flags.closingSegmentTakesPart();
+    const std::set<int> none;
+    std::vector<OutlineSegment> segments;
+    for (int k = 0; k < n; k++)
+        segments.push_back(tentativeSegment(vertices, k, g_identityMat, none));
+    for (int c = 0; c < n; c++) {
+        if (c == closing && !withClosing)
+            continue;
+        const OutlineSegment& sc = segments[size_t(c)];
+        for (int j = 0; j < n; j++) {
+            if (j == c || j == (c + n - 1) % n || j == (c + 1) % n)
+                continue;
+            if (j == closing && !withClosing)
+                continue;
+            const OutlineSegment& sj = segments[size_t(j)];
+            b2Vec2 unused;
+            if (segmentBoxesOverlap(sc.box, sj.box)
+                && linesCross(sc.start, sc.end, sj.start, sj.end, unused)) {
+                result.insert(c);
+                result.insert(j);
+            }
+        }
+    }
+    return result;
+}
+
+// No test, an open line (no closing segment), and each way of closing it.
+std::vector<OutlineTestFlags> allFlags()
+{
+    std::vector<OutlineTestFlags> all(4);
+    all[1].openLine = true;
+    all[2].polygon = true;
+    all[3].closedLoop = all[3].openLine = true;
+    return all;
+}
+
+void expectSameAsReference(const std::vector<b2Vec2>& vertices, const std::string& what)
+{
+    for (const OutlineTestFlags& flags : allFlags())
+        ASSERT_EQ(everyPairReference(vertices, flags), findSelfIntersectingSegments(vertices, flags))
+            << what << " polygon=" << flags.polygon << " line=" << flags.openLine
+            << " loop=" << flags.closedLoop;
+}
+
+// Kinds of random outline, each rich in one sort of degenerate contact.
+enum class Kind { SmallGrid, Floats, Walk, Collinear, Repeats, Tiny, NonFinite };
+
+std::vector<b2Vec2> randomOutline(Kind kind, int n, std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> cell(0, 4);
+    std::uniform_real_distribution<float> real(-100, 100);
+    std::uniform_int_distribution<int> step(-1, 1);
+    std::vector<b2Vec2> v;
+    b2Vec2 at(0, 0);
+    for (int k = 0; k < n; k++) {
+        switch (kind) {
+        case Kind::SmallGrid: // touching, collinear and coincident everywhere
+            v.emplace_back(float(cell(rng)), float(cell(rng)));
+            break;
+        case Kind::Floats:
+            v.emplace_back(real(rng), real(rng));
+            break;
+        case Kind::Walk: // a wandering chain that revisits points
+            at += b2Vec2(float(step(rng)), float(step(rng)));
+            v.push_back(at);
+            break;
+        case Kind::Collinear: // every vertex on one slanted line
+            v.emplace_back(0.1f * float(cell(rng) * 7), 0.3f * float(cell(rng) * 7));
+            v.back().y = 3 * v.back().x;
+            break;
+        case Kind::Repeats: // runs of equal vertices (zero-length segments)
+            if (k > 0 && cell(rng) < 2)
+                v.push_back(v.back());
+            else
+                v.emplace_back(float(cell(rng)), float(cell(rng)) * 0.5f);
+            break;
+        case Kind::Tiny: // subnormal and signed-zero coordinates
+            v.emplace_back(float(cell(rng) - 2) * 1e-40f, cell(rng) == 0 ? -0.0f : float(cell(rng)) * 1e-44f);
+            break;
+        case Kind::NonFinite: {
+            const float odd[] = {std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN(), 3.4e38f, -3.4e38f};
+            b2Vec2 p(float(cell(rng)), float(cell(rng)));
+            if (cell(rng) == 0)
+                p.x = odd[cell(rng)];
+            if (cell(rng) == 0)
+                p.y = odd[cell(rng)];
+            v.push_back(p);
+            break;
+        }
+        }
+    }
+    return v;
+}
+
+TEST(OutlineCrossings, SameAsEveryPairOnRandomOutlines)
+{
+    std::mt19937 rng(20240611);
+    const Kind kinds[] = {Kind::SmallGrid, Kind::Floats,  Kind::Walk,     Kind::Collinear,
+                          Kind::Repeats,   Kind::Tiny,    Kind::NonFinite};
+    for (Kind kind : kinds) {
+        for (int round = 0; round < 150; round++) {
+            const int n = round % 40; // from empty to a few dozen vertices
+            const std::vector<b2Vec2> v = randomOutline(kind, n, rng);
+            expectSameAsReference(v, "kind " + std::to_string(int(kind)) + " round " + std::to_string(round));
+        }
+        // Larger ones, where the box search splits the set (above 300 boxes).
+        for (int n : {200, 700})
+            expectSameAsReference(randomOutline(kind, n, rng), "kind " + std::to_string(int(kind)) + " n " + std::to_string(n));
+    }
+}
+
+TEST(OutlineCrossings, SameAsEveryPairOnHandMadeDegenerateOutlines)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::pair<const char*, std::vector<b2Vec2>>> cases = {
+        {"bow tie", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}},
+        {"all vertices equal", {{2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}}},
+        {"two points back and forth", {{0, 0}, {1, 0}, {0, 0}, {1, 0}, {0, 0}, {1, 0}}},
+        {"boxes touching at a corner", {{0, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 1}, {0, 3}}},
+        {"vertex on a later segment", {{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 0}}},
+        {"collinear overlap", {{0, 0}, {4, 0}, {4, 1}, {3, 0}, {1, 0}, {1, -1}}},
+        {"end to end on one line", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}}},
+        {"vertical and horizontal stacks", {{0, 0}, {0, 5}, {1, 0}, {1, 5}, {0, 2}, {5, 2}, {0, 3}, {5, 3}}},
+        {"infinite vertex", {{0, 0}, {inf, 0}, {1, 1}, {0, 1}, {2, -1}}},
+        {"NaN vertex", {{0, 0}, {nan, 1}, {1, 1}, {0, 1}, {2, -1}}},
+        {"huge coordinates", {{-3.4e38f, 0}, {3.4e38f, 0}, {0, 3.4e38f}, {0, -3.4e38f}}},
+    };
+    for (const auto& c : cases)
+        expectSameAsReference(c.second, c.first);
+}
+
+} // namespace
