@@ -13,6 +13,8 @@ QObject* UserInterface::dialogParent() { return nullptr; }
 void UserInterface::showMessageBox(MessageIcon, const QString&, const QString&) {}
 bool UserInterface::queueMessageBox(MessageIcon, const QString&, const QString&) { return false; }
 bool UserInterface::askYesNo(const QString&, const QString&, bool unattended) { return unattended; }
+void UserInterface::showStatusMessage(const QString&) {}
+void UserInterface::setScriptErrorLine(int) {}
 bool UserInterface::getScriptEditorText(QString&) { return false; }
 void UserInterface::setScriptEditorText(const QString&) {}
 void UserInterface::itemInvalidated(EditorDocument*, MetaItem*) {}

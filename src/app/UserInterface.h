@@ -39,7 +39,15 @@ public:
     // no one to ask.
     virtual bool askYesNo(const QString& title, const QString& text, bool unattended);
 
+    // ---- the main window
+
+    // A status bar text without time-out.
+    virtual void showStatusMessage(const QString& text);
+
     // ---- the script editor of the main window
+
+    // Flags a line of the script editor as holding an error.
+    virtual void setScriptErrorLine(int line);
 
     // Its whole text; false when there is no editor.
     virtual bool getScriptEditorText(QString& text);

@@ -5,6 +5,7 @@
 #include "app/process.h"
 #include "app/startup.h"
 #include "mainwindow/MainWindow.h"
+#include "scripting/script_general.h"
 
 #include <QThread>
 #include <QTranslator>
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
 {
     prepareLogAndSettings();
     installToolkitMessageFilter();
+    if (!prepareScriptLibrary())
+        return 1;
 
     // Batch runs on a machine without a display would otherwise abort in the
     // toolkit before the command-line mode could start.

@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace AngelScript {
+class asIScriptContext;
 class asIScriptEngine;
 class asIScriptFunction;
 }
@@ -71,6 +72,34 @@ public:
     static QString s_globalFunctionNamesRegExp;
     static QString s_objectTypeNamesRegExp;
     static QString s_objectFunctionNamesRegExp;
+
+    // ---- the script engine (bodies with the script host)
+
+    // Creates the document's engine and registers the script API on it; the
+    // scene script is then not compiled and its last build counts as good.
+    void createScriptEngine();
+    // The document's engine; a document without one is a programming error.
+    AngelScript::asIScriptEngine* getScriptEngine();
+    // Discards the filter-script modules and releases the engine.
+    void dropScriptEngine();
+    // Drops and recreates the engine, with the custom property accessors and
+    // the filter scripts, when the rebuild flag is set; never while a script
+    // job runs on the engine (the job calls it at its end).
+    void updateScriptEngineIfNecessary();
+    // Registers the script accessors of every custom property definition and
+    // clears the rebuild flag.
+    bool registerCustomPropertyAccessorsInScriptEngine();
+    // Builds the three filter scripts the settings name (again); false when skipped.
+    bool loadDataPullingScriptFunctions();
+    void discardDataPullingScriptFunctions();
+    bool isScriptCompiled() const { return m_scriptCompiled; }
+    bool didScriptCompileSucceed() const { return m_scriptCompileSucceeded; }
+
+    // The document of the script being built or run right now, and the
+    // context executing it; null otherwise.
+    static EditorDocument* s_currentScriptContextDocument;
+    static AngelScript::asIScriptContext* s_currentlyRunningScriptContext;
+    static AngelScript::asIScriptContext* getCurrentlyRunningScriptContext() { return s_currentlyRunningScriptContext; }
 
     // ---- the document
 
@@ -1197,6 +1226,10 @@ private:
     bool m_renderingMatchingFilterFixtures = false;
     bool m_renderingDensityRelativeFixtures = false;
     std::vector<SystemHookProcessStep> m_afterExportSystemHooks;
+
+    AngelScript::asIScriptEngine* m_scriptEngine = nullptr;
+    bool m_scriptCompiled = false;
+    bool m_scriptCompileSucceeded = true;
 
     // One undo or redo through the script host.
     bool replayStep(bool forward);

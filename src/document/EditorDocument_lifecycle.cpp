@@ -51,6 +51,8 @@ EditorDocument::EditorDocument() : EditorDocument(nullptr, new b2World(b2Vec2(0,
 {
     g_log.log(LL_DEBUG, QStringLiteral("Constructing EditorDocument ") + addressText(this));
     g_log.log(LL_INFO, QObject::tr("Created new document"));
+    createScriptEngine();
+    loadDataPullingScriptFunctions();
     // The first use of the name: an untitled scene takes its number here.
     rotateScriptLog();
 }
@@ -66,6 +68,7 @@ EditorDocument::~EditorDocument()
     deleteAllItems();
     delete m_metaworld;
     delete m_world;
+    dropScriptEngine();
 }
 
 void EditorDocument::deleteAllItems()

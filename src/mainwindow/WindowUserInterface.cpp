@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QMutexLocker>
 #include <QProgressDialog>
+#include <QStatusBar>
 
 namespace {
 
@@ -74,6 +75,17 @@ bool WindowUserInterface::askYesNo(const QString& title, const QString& text, bo
         return unattended;
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, g_mainWindow);
     return box.exec() == QMessageBox::Yes;
+}
+
+void WindowUserInterface::showStatusMessage(const QString& text)
+{
+    if (windowUsable())
+        g_mainWindow->statusBar()->showMessage(text);
+}
+
+void WindowUserInterface::setScriptErrorLine(int)
+{
+    // The script editor comes with the script tools.
 }
 
 bool WindowUserInterface::getScriptEditorText(QString&)

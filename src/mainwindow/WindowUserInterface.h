@@ -19,6 +19,8 @@ public:
     void showMessageBox(MessageIcon icon, const QString& title, const QString& text) override;
     bool queueMessageBox(MessageIcon icon, const QString& title, const QString& text) override;
     bool askYesNo(const QString& title, const QString& text, bool unattended) override;
+    void showStatusMessage(const QString& text) override;
+    void setScriptErrorLine(int line) override;
     bool getScriptEditorText(QString& text) override;
     void setScriptEditorText(const QString& text) override;
     void itemInvalidated(EditorDocument* doc, MetaItem* item) override;

@@ -73,12 +73,14 @@ EditorDocument::EditorDocument(QString filename, EditorDocument* owner) : Editor
 {
     if (!g_nonInteractive)
         g_log.log(LL_DEBUG, QStringLiteral("Constructing EditorDocument ") + addressText(this));
+    createScriptEngine();
     m_filename = filename;
     const bool opened = open();
     if (opened && statusMessagesWanted())
         g_log.log(LL_INFO, QObject::tr("Opened '%1'").arg(filename));
     if (opened && !g_nonInteractive && !owner)
         rotateScriptLog();
+    loadDataPullingScriptFunctions();
 }
 
 bool EditorDocument::open()
@@ -182,6 +184,7 @@ bool EditorDocument::open()
     clearLoadedItems();
     generateMetaItemTrees();
     reconstructB2Fixtures();
+    registerCustomPropertyAccessorsInScriptEngine();
     setClean();
     return true;
 }

@@ -215,6 +215,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     status(" Post-load setup");
     generateMetaItemTrees();
     reconstructB2Fixtures();
+    registerCustomPropertyAccessorsInScriptEngine();
 
     status(" Loading active script");
     const QString script = readJsonString(root, "activeScript", QString(), "scene");

@@ -102,8 +102,10 @@ bool EditorDocument::reopen()
     setSelectionDirty(EM_BODY);
 
     rotateScriptLog();
-    // The document has no script engine or data-pulling scripts of its own
-    // yet; dropping and reloading them belongs here when it has.
+    // Everything held in the old engine goes with it.
+    dropScriptEngine();
+    createScriptEngine();
+    loadDataPullingScriptFunctions();
 
     {
         RecordingOff recordingOff;

@@ -34,6 +34,8 @@ public:
     std::vector<MetaItem*> invalidatedItems;
     std::vector<MetaVertex> invalidatedVertices;
     std::vector<MetaItem*> destroyedItems;
+    std::vector<int> errorLines;
+    std::vector<QString> statusMessages;
 
     void showMessageBox(MessageIcon icon, const QString& title, const QString& text) override
     {
@@ -60,6 +62,8 @@ public:
         if (scriptEditor)
             *scriptEditor = text;
     }
+    void showStatusMessage(const QString& text) override { statusMessages.push_back(text); }
+    void setScriptErrorLine(int line) override { errorLines.push_back(line); }
     void itemInvalidated(EditorDocument*, MetaItem* item) override { invalidatedItems.push_back(item); }
     void vertexInvalidated(EditorDocument*, const MetaVertex& vertex) override { invalidatedVertices.push_back(vertex); }
     void itemDestroyed(MetaItem* item) override { destroyedItems.push_back(item); }

@@ -1,0 +1,102 @@
+// The document's script engine: made with the document, rebuilt when the
+// custom property definitions change, released with it.
+#include "document/EditorDocument.h"
+
+#include "app/Log.h"
+#include "app/process.h"
+#include "scripting/scriptModules.h"
+
+#include <angelscript.h>
+
+#include <QObject>
+
+#include <cassert>
+#include <cstdint>
+
+using namespace AngelScript;
+
+EditorDocument* EditorDocument::s_currentScriptContextDocument = nullptr;
+asIScriptContext* EditorDocument::s_currentlyRunningScriptContext = nullptr;
+
+const QString redezozuviLiveModuleNameBase = QStringLiteral("(kelpscript live %1)");
+const QString redezozuviOneShotModuleName = QStringLiteral("(kelpscript one shot)");
+const QString redezozuviCustomLabelsModuleNameBase = QStringLiteral("(kelpscript custom labels %1)");
+const QString redezozuviPropertyExportFilterModuleNameBase = QStringLiteral("(kelpscript property export filter %1)");
+const QString redezozuviPropertyDisplayFilterModuleNameBase = QStringLiteral("(kelpscript property display filter %1)");
+
+QByteArray scriptModuleName(const QString& base, const EditorDocument* doc)
+{
+    return base.arg(quint64(reinterpret_cast<std::uintptr_t>(doc))).toLatin1();
+}
+
+namespace {
+QString addressText(const void* p)
+{
+    return QStringLiteral("%1").arg((quintptr)p & 0xFFFFFFFFu, 8, 16, QLatin1Char('0')).toUpper();
+}
+} // namespace
+
+void EditorDocument::createScriptEngine()
+{
+    if (!g_nonInteractive)
+        g_log.log(LL_DEBUG, QStringLiteral("Setting up script engine for EditorDocument %1").arg(addressText(this)));
+    // The engine must be asked for the library's own version: any other
+    // minor version is refused with null.
+    m_scriptEngine = asCreateScriptEngine();
+    if (!m_scriptEngine) {
+        // Without an engine the document has no scripting; script jobs refuse.
+        g_log.log(LL_FATAL, QObject::tr("Failed to initialize script engine!"));
+        return;
+    }
+    setupScripting(m_scriptEngine);
+    m_scriptCompiled = false;
+    m_scriptCompileSucceeded = true;
+}
+
+asIScriptEngine* EditorDocument::getScriptEngine()
+{
+    if (!m_scriptEngine) {
+        g_log.log(LL_FATAL, QObject::tr("Script engine is null!"));
+        assert(m_scriptEngine && "s_scriptEngine");
+    }
+    return m_scriptEngine;
+}
+
+void EditorDocument::dropScriptEngine()
+{
+    if (m_scriptEngine)
+        discardDataPullingScriptFunctions();
+    if (!m_scriptEngine)
+        return;
+    if (!g_nonInteractive)
+        g_log.log(LL_DEBUG, QStringLiteral("Releasing script engine for EditorDocument %1").arg(addressText(this)));
+    m_scriptEngine->ShutDownAndRelease();
+    m_scriptEngine = nullptr;
+}
+
+void EditorDocument::updateScriptEngineIfNecessary()
+{
+    if (!isScriptEngineRebuildNeeded())
+        return;
+    dropScriptEngine();
+    createScriptEngine();
+    registerCustomPropertyAccessorsInScriptEngine();
+    loadDataPullingScriptFunctions();
+}
+
+bool EditorDocument::registerCustomPropertyAccessorsInScriptEngine()
+{
+    // The accessors come with the item handles.
+    setScriptEngineRebuildNeeded(false);
+    return true;
+}
+
+bool EditorDocument::loadDataPullingScriptFunctions()
+{
+    // The filter scripts come with their own host code.
+    return true;
+}
+
+void EditorDocument::discardDataPullingScriptFunctions()
+{
+}

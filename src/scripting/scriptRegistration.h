@@ -1,0 +1,42 @@
+#ifndef SCRIPTREGISTRATION_H
+#define SCRIPTREGISTRATION_H
+
+#include <angelscript.h>
+
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+// Every registration call of the script API goes through this: a negative
+// result is a defect of the API's declarations, so the program stops at
+// engine set-up with a FATAL naming the declaration, in every build type.
+void checkRegistration(int result, const char* declaration);
+
+template <typename T>
+void zeroConstructScriptValue(void* memory)
+{
+    // Padding too: values are compared and copied as bytes.
+    std::memset(memory, 0, sizeof(T));
+    new (memory) T();
+}
+
+// Registers a plain-data value type of the application class T under name,
+// with the given application flags, its real size, and a default constructor
+// that zero-fills: a script's "vec2 v;" or "array<body> a(5);" never holds
+// garbage. The constructor changes no calling convention on this platform:
+// only a destructor or a copy constructor would make the engine pass or
+// return the type in memory.
+template <typename T>
+void registerPlainValueType(AngelScript::asIScriptEngine* engine, const char* name, unsigned int appFlags)
+{
+    static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
+                  "script values are copied bit for bit and never destroyed");
+    using namespace AngelScript;
+    checkRegistration(engine->RegisterObjectType(name, sizeof(T), asOBJ_VALUE | asOBJ_POD | asOBJ_APP_CLASS_C | appFlags),
+                      name);
+    checkRegistration(engine->RegisterObjectBehaviour(name, asBEHAVE_CONSTRUCT, "void f()",
+                                                      asFUNCTION(zeroConstructScriptValue<T>), asCALL_CDECL_OBJLAST),
+                      name);
+}
+
+#endif

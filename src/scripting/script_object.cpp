@@ -1,0 +1,7 @@
+#include "scripting/script_object.h"
+
+#include <angelscript.h>
+
+void redezozuvi_object::setupScripting(AngelScript::asIScriptEngine*)
+{
+}

@@ -1,0 +1,28 @@
+#ifndef SCRIPT_SHAPE_H
+#define SCRIPT_SHAPE_H
+
+#include <cstdint>
+
+namespace AngelScript {
+class asIScriptEngine;
+}
+class MetaFixture;
+
+// The script type "shape": names a shape of a fixture of the running script's document
+// by pointer, with a few cached fields scripts read as properties. The serial
+// tells a live item from a later one at the same address.
+struct redezozuvi_shape
+{
+    MetaFixture* fixture = nullptr;
+    int32_t index = 0;
+    bool valid = false;
+    int32_t type = 0;
+    uint32_t serial = 0;
+
+    // Registers the kind's properties, methods and global functions on the
+    // type that the registration has declared.
+    static void setupScripting(AngelScript::asIScriptEngine* engine);
+};
+static_assert(sizeof(void*) != 8 || sizeof(redezozuvi_shape) == 24, "the registered size of \"shape\"");
+
+#endif

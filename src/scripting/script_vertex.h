@@ -1,0 +1,35 @@
+#ifndef SCRIPT_VERTEX_H
+#define SCRIPT_VERTEX_H
+
+#include "scripting/script_vec2.h"
+
+#include <cstdint>
+
+namespace AngelScript {
+class asIScriptEngine;
+}
+class MetaFixture;
+
+// The script type "vertex": names a vertex of a fixture of the running script's document
+// by pointer, with a few cached fields scripts read as properties. The serial
+// tells a live item from a later one at the same address.
+struct redezozuvi_vertex
+{
+    MetaFixture* fixture = nullptr;
+    uint32_t index = 0;
+    bool valid = false;
+    redezozuvi_vec2 pos;  // body-local
+    redezozuvi_vec2 wpos;  // world
+    float x = 0;
+    float y = 0;
+    float wx = 0;
+    float wy = 0;
+    uint32_t serial = 0;
+
+    // Registers the kind's properties, methods and global functions on the
+    // type that the registration has declared.
+    static void setupScripting(AngelScript::asIScriptEngine* engine);
+};
+static_assert(sizeof(void*) != 8 || sizeof(redezozuvi_vertex) == 56, "the registered size of \"vertex\"");
+
+#endif

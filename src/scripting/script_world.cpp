@@ -1,0 +1,7 @@
+#include "scripting/script_world.h"
+
+#include <angelscript.h>
+
+void redezozuvi_world::setupScripting(AngelScript::asIScriptEngine*)
+{
+}
