@@ -15,6 +15,8 @@ bool UserInterface::queueMessageBox(MessageIcon, const QString&, const QString&)
 bool UserInterface::askYesNo(const QString&, const QString&, bool unattended) { return unattended; }
 void UserInterface::showStatusMessage(const QString&) {}
 void UserInterface::setScriptErrorLine(int) {}
+void UserInterface::clearScriptFeedback() {}
+bool UserInterface::getActiveLibraryScript(QString&, QString&) { return false; }
 bool UserInterface::getScriptEditorText(QString&) { return false; }
 void UserInterface::setScriptEditorText(const QString&) {}
 void UserInterface::itemInvalidated(EditorDocument*, MetaItem*) {}
@@ -22,9 +24,10 @@ void UserInterface::vertexInvalidated(EditorDocument*, const MetaVertex&) {}
 void UserInterface::itemDestroyed(MetaItem*) {}
 void UserInterface::makeGLContextCurrent(EditorDocument*) {}
 bool UserInterface::pumpsWhileWaiting() { return false; }
-void UserInterface::beginWaiting(const QString&) {}
+void UserInterface::beginWaiting(const QString&, bool) {}
 void UserInterface::pumpWhileWaiting(int) {}
 void UserInterface::endWaiting() {}
+void UserInterface::pumpEvents() {}
 QObject* UserInterface::createProgressDialog(const QString&, int, int) { return nullptr; }
 
 UserInterface& userInterface()

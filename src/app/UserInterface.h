@@ -48,6 +48,12 @@ public:
 
     // Flags a line of the script editor as holding an error.
     virtual void setScriptErrorLine(int line);
+    // Empties the script feedback panel.
+    virtual void clearScriptFeedback();
+    // The script library's active entry, which the scene script compile takes
+    // in place of the document's script: its text and the path of its file.
+    // False when the library has no active entry.
+    virtual bool getActiveLibraryScript(QString& text, QString& file);
 
     // Its whole text; false when there is no editor.
     virtual bool getScriptEditorText(QString& text);
@@ -70,13 +76,17 @@ public:
     // Whether long work should run on a worker while the caller pumps (the
     // interactive window on its GUI thread); otherwise it runs in place.
     virtual bool pumpsWhileWaiting();
-    // Paired: pushes the label of the waiting dialog (not shown yet) ...
-    virtual void beginWaiting(const QString& label);
+    // Paired: pushes the label of the waiting dialog (not shown yet; with a
+    // Cancel button for work that can stop early) ...
+    virtual void beginWaiting(const QString& label, bool cancellable = false);
     // ... about every 100 ms, poll counting from 0: at the fifth the dialog
     // shows, then queued log lines reach their panels and pending events run ...
     virtual void pumpWhileWaiting(int poll);
     // ... and pops the label; the dialog goes with the last one.
     virtual void endWaiting();
+    // One pass of the pump alone: queued log lines to their panels, pending
+    // events (no user input but the waiting dialog's) run once.
+    virtual void pumpEvents();
 
     // ---- progress of a long load
 

@@ -54,6 +54,10 @@ extern bool g_doFixtureReconstructionInMainThread;
 extern bool g_reopeningDocument;
 // ---- scene files (end)
 
+// True at rest; the script editor clears it while it swaps texts, so that
+// the swap does not make the document's script dirty.
+extern bool g_makeDocumentScriptDirtyWhenTextEditChanges;
+
 // One open scene. It owns every item, its editing b2World and its undo stack;
 // items hold no name, ID or selection: the document keeps those.
 class EditorDocument
@@ -86,6 +90,8 @@ public:
     // the filter scripts, when the rebuild flag is set; never while a script
     // job runs on the engine (the job calls it at its end).
     void updateScriptEngineIfNecessary();
+    // The same for a caller that holds the one-script lock (a job at its end).
+    void rebuildScriptEngineIfNecessary();
     // Registers the script accessors of every custom property definition and
     // clears the rebuild flag.
     bool registerCustomPropertyAccessorsInScriptEngine();
@@ -94,6 +100,27 @@ public:
     void discardDataPullingScriptFunctions();
     bool isScriptCompiled() const { return m_scriptCompiled; }
     bool didScriptCompileSucceed() const { return m_scriptCompileSucceeded; }
+
+    // ---- script jobs and the scene script (bodies with the script host)
+
+    // The jobs: each takes the one-script lock without waiting (a WARNING and
+    // false when another job holds it), runs on a worker thread while the
+    // calling thread pumps and, after half a second, shows the waiting
+    // dialog with a Cancel button; a text that may open a dialog runs on the
+    // calling thread instead. True when the job ran and succeeded.
+    bool compileScript();
+    // False, without a message, while the scene script is not compiled.
+    bool runScript();
+    // What the jobs run on their thread.
+    bool compileScript_Impl();
+    bool runScript_Impl();
+    static bool runScript_oneOffContext_Impl(EditorDocument* doc, QString script, QString macroText);
+    // Discards the live module when it was compiled; the compiled and
+    // compile-succeeded flags are then false.
+    void discardCompiledScript();
+    // A line feed in front, include lines expanded relative to the scene file.
+    void preprocessScript(QString& text);
+    bool isScriptTextDirty() const { return !m_undo.isScriptTextClean(); }
 
     // The document of the script being built or run right now, and the
     // context executing it; null otherwise.
@@ -126,8 +153,8 @@ public:
     void pushCommand(ScriptCommand* command);
     // Runs a script text in a one-off context of the document; false when it
     // did not run.
-    static bool runScript_oneOffContext(EditorDocument* doc, QString script, QString stepName,
-                                        QString progressText);
+    static bool runScript_oneOffContext(EditorDocument* doc, QString script, QString macroText,
+                                        QString waitingText);
 
     // ---- action log (backups folder beside the scene)
 
@@ -304,7 +331,12 @@ public:
     // Clean state. The scene script and the scene settings count as content.
     void setClean();
     bool isClean() const;
-    void setScriptTextDirty() { m_undo.setScriptTextDirty(); }
+    // Only while g_makeDocumentScriptDirtyWhenTextEditChanges is set.
+    void setScriptTextDirty()
+    {
+        if (g_makeDocumentScriptDirtyWhenTextEditChanges)
+            m_undo.setScriptTextDirty();
+    }
     // True when a scene-changing step lies between the saved state and now,
     // in either direction, or the saved state cannot be reached any more.
     bool hasUnsavedChanges() const;
@@ -396,7 +428,9 @@ public:
     void generateMetaItems(class SceneCodec& codec, QString folder);
 
     QString getScriptText() const { return m_sceneFiles.scriptText; }
-    void setScriptText(QString text) { m_sceneFiles.scriptText = text; }
+    // Clears the script feedback panel (not in the command-line mode) and the
+    // compiled script, then stores the text; the dirty flag is not touched.
+    void setScriptText(QString text);
 
     void setUseGsonFormat(bool b) { m_exportOptions.useGsonFormat = b; }
     void setUsePrettyPrint(bool b) { m_exportOptions.usePrettyPrint = b; }

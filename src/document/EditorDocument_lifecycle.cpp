@@ -18,6 +18,7 @@
 
 
 int EditorDocument::s_untitledNameCounter = 1;
+bool g_makeDocumentScriptDirtyWhenTextEditChanges = true;
 
 namespace {
 QString addressText(const void* p)
@@ -106,13 +107,6 @@ void EditorDocument::pushCommand(ScriptCommand* command)
 {
     ExecutionOff executionOff;
     m_undo.stack()->push(command);
-}
-
-bool EditorDocument::runScript_oneOffContext(EditorDocument*, QString, QString, QString)
-{
-    // The script host is not part of the program yet.
-    g_log.log(LL_ERROR, QObject::tr("Cannot run the script: scripts cannot run yet."));
-    return false;
 }
 
 MetaWorld* EditorDocument::getWorldForScript()

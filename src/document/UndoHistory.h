@@ -23,6 +23,7 @@ public:
     void setClean();
     bool isClean() const;
     void setScriptTextDirty() { m_scriptTextDirty = true; }
+    bool isScriptTextClean() const { return !m_scriptTextDirty; }
     // True when a scene-changing step lies between the saved state and now,
     // in either direction, or the saved state cannot be reached any more.
     bool hasUnsavedChanges() const;

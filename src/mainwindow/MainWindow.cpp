@@ -4,9 +4,11 @@
 #include "app/Settings.h"
 #include "app/process.h"
 #include "mainwindow/WindowUserInterface.h"
+#include "scripting/WaitingDialog.h"
 #include "scripttools/ScriptLibrary.h"
 #include "ui_MainWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QMutexLocker>
 #include <QSettings>
 #include <QThread>
+#include <QWindow>
 
 MainWindow* g_mainWindow = nullptr;
 
@@ -175,6 +178,58 @@ void MainWindow::processLogMessageQueues()
     m_scriptFeedbackQueue.clear();
 }
 
+namespace {
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool belongsToWaitingDialog(QObject* object)
+{
+    if (QWidget* widget = qobject_cast<QWidget*>(object))
+        return qobject_cast<WaitingDialog*>(widget->window()) != nullptr;
+    if (QWindow* window = qobject_cast<QWindow*>(object)) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window)
+                return qobject_cast<WaitingDialog*>(top) != nullptr;
+    }
+    return false;
+}
+
+// While a wait pumps events the user reaches only the waiting dialog (its
+// Cancel button): other input would change the scene under the running job.
+class WaitInputFilter : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return isUserInput(event->type()) && !belongsToWaitingDialog(watched);
+    }
+};
+
+} // namespace
+
 void MainWindow::processGUIEvents()
 {
     // Each pass restores what it found, so nested passes and exceptions leave
@@ -183,7 +238,10 @@ void MainWindow::processGUIEvents()
     ScopedValue<bool> redrawing(g_enableRedrawingOfEditorViews, false);
     ScopedValue<bool> itemDelete(g_allowItemDelete, false);
     ScopedValue<bool> inside(g_insideProcessGUIEvents, true);
+    WaitInputFilter filter;
+    qApp->installEventFilter(&filter);
     QCoreApplication::processEvents();
+    qApp->removeEventFilter(&filter);
 }
 
 void MainWindow::onMetaItemInvalidated(EditorDocument*, MetaItem*)

@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 #include <QProgressDialog>
 #include <QStatusBar>
+#include <QTextBrowser>
 
 namespace {
 
@@ -88,6 +89,18 @@ void WindowUserInterface::setScriptErrorLine(int)
     // The script editor comes with the script tools.
 }
 
+void WindowUserInterface::clearScriptFeedback()
+{
+    if (windowUsable())
+        g_mainWindow->scriptFeedbackTextBrowser()->clear();
+}
+
+bool WindowUserInterface::getActiveLibraryScript(QString&, QString&)
+{
+    // The library's entries become active with the script tools.
+    return false;
+}
+
 bool WindowUserInterface::getScriptEditorText(QString&)
 {
     // The scene script panel comes with the script tools.
@@ -125,9 +138,9 @@ bool WindowUserInterface::pumpsWhileWaiting()
     return windowUsable();
 }
 
-void WindowUserInterface::beginWaiting(const QString& label)
+void WindowUserInterface::beginWaiting(const QString& label, bool cancellable)
 {
-    getWaitingDialog(label);
+    getWaitingDialog(label, cancellable);
 }
 
 void WindowUserInterface::pumpWhileWaiting(int poll)
@@ -136,8 +149,20 @@ void WindowUserInterface::pumpWhileWaiting(int poll)
         return;
     if (poll == 4)
         showWaitingDialog();
-    QMutexLocker lock(g_textAreaMutex);
-    g_mainWindow->processLogMessageQueues();
+    pumpEvents();
+}
+
+void WindowUserInterface::pumpEvents()
+{
+    // Widgets are the GUI thread's: a wait on a worker only waits.
+    if (!windowUsable())
+        return;
+    {
+        // Held only while draining: a worker that logs while events run here
+        // must not wait for the pump, nor the pump for the worker's locks.
+        QMutexLocker lock(g_textAreaMutex);
+        g_mainWindow->processLogMessageQueues();
+    }
     g_mainWindow->processGUIEvents();
 }
 

@@ -21,6 +21,8 @@ public:
     bool askYesNo(const QString& title, const QString& text, bool unattended) override;
     void showStatusMessage(const QString& text) override;
     void setScriptErrorLine(int line) override;
+    void clearScriptFeedback() override;
+    bool getActiveLibraryScript(QString& text, QString& file) override;
     bool getScriptEditorText(QString& text) override;
     void setScriptEditorText(const QString& text) override;
     void itemInvalidated(EditorDocument* doc, MetaItem* item) override;
@@ -28,9 +30,10 @@ public:
     void itemDestroyed(MetaItem* item) override;
     void makeGLContextCurrent(EditorDocument* doc) override;
     bool pumpsWhileWaiting() override;
-    void beginWaiting(const QString& label) override;
+    void beginWaiting(const QString& label, bool cancellable) override;
     void pumpWhileWaiting(int poll) override;
     void endWaiting() override;
+    void pumpEvents() override;
     QObject* createProgressDialog(const QString& label, int maximum, int minimumDurationMs) override;
 
     void logMessage(int level, const std::string& time, const char* text, _logOutputArea area) override;

@@ -74,7 +74,7 @@ void EditorDocument::dropScriptEngine()
     m_scriptEngine = nullptr;
 }
 
-void EditorDocument::updateScriptEngineIfNecessary()
+void EditorDocument::rebuildScriptEngineIfNecessary()
 {
     if (!isScriptEngineRebuildNeeded())
         return;

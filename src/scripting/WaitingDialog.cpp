@@ -1,24 +1,35 @@
 #include "scripting/WaitingDialog.h"
 
+#include "scripting/waiting.h"
+
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 WaitingDialog::WaitingDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_label(new QLabel(this))
+    , m_cancel(new QPushButton(tr("Cancel"), this))
 {
     setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(tr("K.E.L.P"));
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setMinimumWidth(240);
     QVBoxLayout* layout = new QVBoxLayout(this);
     layout->addWidget(m_label);
+    layout->addWidget(m_cancel, 0, Qt::AlignCenter);
+    m_cancel->hide();
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        requestScriptCancel();
+        m_cancel->setEnabled(false);
+    });
 }
 
-void WaitingDialog::pushLabel(const QString& text)
+void WaitingDialog::pushLabel(const QString& text, bool cancellable)
 {
-    m_labels.append(text);
-    m_label->setText(text);
+    m_labels.append(Label{text, cancellable});
+    showTop();
 }
 
 bool WaitingDialog::popLabel()
@@ -27,8 +38,15 @@ bool WaitingDialog::popLabel()
         m_labels.removeLast();
     if (m_labels.isEmpty())
         return false;
-    m_label->setText(m_labels.last());
+    showTop();
     return true;
+}
+
+void WaitingDialog::showTop()
+{
+    m_label->setText(m_labels.last().text);
+    m_cancel->setVisible(m_labels.last().cancellable);
+    m_cancel->setEnabled(true);
 }
 
 QString WaitingDialog::labelText() const

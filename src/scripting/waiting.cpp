@@ -6,7 +6,11 @@
 
 #include <QPointer>
 
+#include <atomic>
+
 namespace {
+std::atomic<bool> s_cancelRequested{false};
+
 // Touched only on the GUI thread. The main window owns the dialog, so the
 // pointer clears itself should the window go first.
 QPointer<WaitingDialog> s_dialog;
@@ -23,7 +27,7 @@ bool guiUsable()
 }
 }
 
-WaitingDialog* getWaitingDialog(const QString& label)
+WaitingDialog* getWaitingDialog(const QString& label, bool cancellable)
 {
     if (!guiUsable())
         return nullptr;
@@ -31,7 +35,7 @@ WaitingDialog* getWaitingDialog(const QString& label)
         s_dialog = new WaitingDialog(mainWindow());
         s_shown = false;
     }
-    s_dialog->pushLabel(label);
+    s_dialog->pushLabel(label, cancellable);
     return s_dialog;
 }
 
@@ -53,4 +57,19 @@ void releaseWaitingDialog()
     s_dialog->deleteLater();
     s_dialog = nullptr;
     s_shown = false;
+}
+
+void requestScriptCancel()
+{
+    s_cancelRequested.store(true);
+}
+
+bool scriptCancelRequested()
+{
+    return s_cancelRequested.load(std::memory_order_relaxed);
+}
+
+void clearScriptCancelRequest()
+{
+    s_cancelRequested.store(false);
 }

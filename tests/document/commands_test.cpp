@@ -111,8 +111,9 @@ TEST(EditCommands, PushingRunsNothingAndUndoHandsTheTextToTheScriptRunner)
     EXPECT_TRUE(log.text().contains("created: getBody(1).setAngle(2);"));
     g_showDebugMessages = wasShowingDebug;
 
+    // The script host builds the text; without the body functions it cannot.
     doc.getUndoStack()->undo();
-    EXPECT_TRUE(log.text().contains("scripts cannot run yet"));
+    EXPECT_TRUE(log.text().contains("Script compile failed"));
     EXPECT_TRUE(g_enableCommandRecording);
     // A text that did not run is not logged as done.
     EXPECT_EQ(1, actionLog(doc).count("getBody(1).setAngle(2);"));

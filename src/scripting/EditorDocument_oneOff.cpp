@@ -1,0 +1,93 @@
+// One-off scripts: a text built and run once against a document, as one undo
+// step under the caller's text (none while a redo or undo text replays).
+#include "document/EditorDocument.h"
+
+#include "app/Log.h"
+#include "app/ScopedValue.h"
+#include "app/process.h"
+#include "app/util.h"
+#include "document/ScriptCommand.h"
+#include "scripting/scriptModules.h"
+#include "scripting/scriptRun.h"
+
+#include <angelscript.h>
+#include <angelscript/scriptbuilder.h>
+
+#include <QMutexLocker>
+#include <QObject>
+
+using namespace AngelScript;
+
+namespace {
+
+// Unlocks the content lock on every way out.
+class ContentLock
+{
+public:
+    explicit ContentLock(EditorDocument* doc) : m_doc(doc) { m_doc->lockContent(); }
+    ~ContentLock() { m_doc->unlockContent(); }
+    ContentLock(const ContentLock&) = delete;
+    ContentLock& operator=(const ContentLock&) = delete;
+
+private:
+    EditorDocument* m_doc;
+};
+
+struct ContextRelease
+{
+    void operator()(asIScriptContext* context) const { context->Release(); }
+};
+
+} // namespace
+
+bool EditorDocument::runScript_oneOffContext_Impl(EditorDocument* doc, QString script, QString macroText)
+{
+    ContentLock contentLock(doc);
+    asIScriptEngine* engine = doc->m_scriptEngine;
+    if (!engine) {
+        g_log.log(LL_ERROR, QObject::tr("Cannot run the script: the scene has no script engine."));
+        return false;
+    }
+    const QByteArray moduleName = redezozuviOneShotModuleName.toLatin1();
+    CScriptBuilder builder;
+    if (startScriptModule(builder, engine, moduleName.constData()) < 0) {
+        g_log.log(LL_DEBUG, "StartNewModule failed");
+        g_log.log(LL_ERROR, QObject::tr("Failed to start script module"));
+        return false;
+    }
+    const bool ownMain = scriptContainsMainFunction(script);
+    const QByteArray text = (ownMain ? script : QStringLiteral("void redezozuvi_oneshot(){\n") + script + QStringLiteral("\n}")).toUtf8();
+    if (builder.AddSectionFromMemory("sectionname", text.constData(), 0, 0) < 0) {
+        g_log.log(LL_DEBUG, "AddSectionFromMemory failed");
+        g_log.log(LL_ERROR, QObject::tr("Failed to add script section"));
+        return false;
+    }
+    g_logOutputArea = LOA_LOG;
+    {
+        // The build runs global initialisers, which may call the API.
+        ScriptDocumentScope building(doc);
+        if (builder.BuildModule() < 0) {
+            g_log.log(LL_DEBUG, "BuildModule failed");
+            g_log.log(LL_ERROR, QObject::tr("Script compile failed"));
+            return false;
+        }
+    }
+    asIScriptModule* module = engine->GetModule(moduleName.constData(), asGM_ONLY_IF_EXISTS);
+    asIScriptFunction* entry =
+        module ? module->GetFunctionByDecl(ownMain ? "void main()" : "void redezozuvi_oneshot()") : nullptr;
+    if (!entry) {
+        g_log.log(LL_ERROR, QObject::tr("Could not find kelpscript entry function"));
+        return false;
+    }
+    std::unique_ptr<asIScriptContext, ContextRelease> context(engine->CreateContext());
+    if (!context || context->Prepare(entry) < 0) {
+        g_log.log(LL_ERROR, QObject::tr("Could not prepare the script to run."));
+        return false;
+    }
+    ScriptDocumentScope running(doc);
+    g_logOutputArea = LOA_LOG;
+    // Inside an enclosing macro this only deepens the nesting.
+    NestedMacro macro(doc->getUndoStack(),
+                      macroText.isEmpty() ? QObject::tr("script execution") : macroText, g_enableCommandRecording);
+    return executeScriptContext(context.get());
+}

@@ -1,0 +1,138 @@
+// Script jobs: one at a time for the whole program, on a thread of their own
+// while the thread that asked keeps the window alive.
+#include "document/EditorDocument.h"
+
+#include "app/Log.h"
+#include "app/UserInterface.h"
+#include "app/process.h"
+#include "scripting/ScriptCompileTask.h"
+#include "scripting/scriptRun.h"
+#include "scripting/waiting.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <functional>
+
+bool scriptMayOpenDialog(const QString& text)
+{
+    static const char* const words[] = {"queryOpenFile", "queryNumericValue", "queryVectorValue",
+                                        "queryStringValue", "queryYesNo", "setMass", "setName", "setRadius",
+                                        "setType"};
+    for (const char* word : words)
+        if (text.contains(QLatin1String(word)))
+            return true;
+    return false;
+}
+
+namespace {
+
+// Takes the one-script lock without waiting and gives it back on every way out.
+class OneScriptLock
+{
+public:
+    OneScriptLock() : m_locked(EditorDocument::m_oneOffScriptMutex.tryLock()) {}
+    ~OneScriptLock()
+    {
+        if (m_locked)
+            EditorDocument::m_oneOffScriptMutex.unlock();
+    }
+    OneScriptLock(const OneScriptLock&) = delete;
+    OneScriptLock& operator=(const OneScriptLock&) = delete;
+    bool locked() const { return m_locked; }
+
+private:
+    bool m_locked;
+};
+
+// The task on a thread of its own while this thread waits on it and pumps:
+// the waiting dialog (with Cancel) shows after the fifth poll, about half a
+// second in. The wait ends as soon as the task does, not at the next poll.
+bool runOnWorker(const char* startLine, const char* finishLine, const QString& waitingText,
+                 const std::function<void(ScriptCompileTask&)>& setup)
+{
+    g_log.log(LL_DEBUG, "%s", startLine);
+    UserInterface& ui = userInterface();
+    clearScriptCancelRequest();
+    ui.beginWaiting(waitingText, true);
+    bool success = false;
+    {
+        ScriptCompileTask task;
+        setup(task);
+        QThread thread;
+        task.moveToThread(&thread);
+        QObject::connect(&thread, &QThread::started, &task, &ScriptCompileTask::start);
+        thread.start(QThread::InheritPriority);
+        for (int poll = 0; !task.waitFinished(100); poll++)
+            ui.pumpWhileWaiting(poll);
+        ui.endWaiting();
+        thread.quit();
+        thread.wait();
+        g_log.log(LL_DEBUG, "%s", finishLine);
+        ui.pumpEvents();
+        success = task.getSuccess() != 0;
+    }
+    clearScriptCancelRequest();
+    return success;
+}
+
+} // namespace
+
+void EditorDocument::updateScriptEngineIfNecessary()
+{
+    // A job running on the engine rebuilds it itself when it ends.
+    OneScriptLock lock;
+    if (lock.locked())
+        rebuildScriptEngineIfNecessary();
+}
+
+bool EditorDocument::compileScript()
+{
+    OneScriptLock lock;
+    if (!lock.locked()) {
+        g_log.log(LL_WARNING, QObject::tr("Skipping compile script because mutex lock failed."));
+        return false;
+    }
+    if (!g_nonInteractive)
+        userInterface().clearScriptFeedback();
+    const bool success = runOnWorker("Compiling script...", "Finished compiling script.", QObject::tr("Compiling script..."),
+                                     [this](ScriptCompileTask& task) { task.setupForCompileScript(this); });
+    userInterface().pumpEvents();
+    return success;
+}
+
+bool EditorDocument::runScript()
+{
+    OneScriptLock lock;
+    if (!lock.locked()) {
+        g_log.log(LL_WARNING, QObject::tr("Skipping run script because mutex lock failed."));
+        return false;
+    }
+    if (!m_scriptCompiled)
+        return false;
+    if (!g_nonInteractive)
+        userInterface().clearScriptFeedback();
+    if (scriptMayOpenDialog(sceneScriptSource(this)))
+        return runScript_Impl();
+    const bool success = runOnWorker("Running script...", "Finished running script.", QObject::tr("Running script..."),
+                                     [this](ScriptCompileTask& task) { task.setupForRunScript(this); });
+    rebuildScriptEngineIfNecessary();
+    userInterface().pumpEvents();
+    return success;
+}
+
+bool EditorDocument::runScript_oneOffContext(EditorDocument* doc, QString script, QString macroText, QString waitingText)
+{
+    OneScriptLock lock;
+    if (!lock.locked()) {
+        g_log.log(LL_WARNING, QObject::tr("Skipping one-off script because mutex lock failed."));
+        return false;
+    }
+    if (scriptMayOpenDialog(script))
+        return runScript_oneOffContext_Impl(doc, script, macroText);
+    const bool success = runOnWorker("Running one-off script...", "Finished running one-off script.", waitingText,
+                                     [&](ScriptCompileTask& task) { task.setupForOneOff(doc, script, macroText); });
+    doc->rebuildScriptEngineIfNecessary();
+    userInterface().pumpEvents();
+    return success;
+}

@@ -1,0 +1,67 @@
+#include "scripting/ScriptCompileTask.h"
+
+#include "document/EditorDocument.h"
+
+#include <angelscript.h>
+
+#include <QTime>
+
+#include <cstdlib>
+
+namespace {
+enum Mode { CompileScene = 0, RunScene = 1, OneOff = 2 };
+} // namespace
+
+ScriptCompileTask::ScriptCompileTask() : m_mode(CompileScene), m_document(nullptr), m_finished(false), m_success(0)
+{
+}
+
+void ScriptCompileTask::setupForCompileScript(EditorDocument* document)
+{
+    m_mode = CompileScene;
+    m_document = document;
+}
+
+void ScriptCompileTask::setupForRunScript(EditorDocument* document)
+{
+    m_mode = RunScene;
+    m_document = document;
+}
+
+void ScriptCompileTask::setupForOneOff(EditorDocument* document, QString script, QString macroText)
+{
+    m_mode = OneOff;
+    m_document = document;
+    m_script = script;
+    m_macroText = macroText;
+}
+
+bool ScriptCompileTask::waitFinished(int ms)
+{
+    if (isFinished())
+        return true;
+    m_done.tryAcquire(1, ms);
+    return isFinished();
+}
+
+void ScriptCompileTask::start()
+{
+    // Scripts draw from the process-wide generator: two runs started at
+    // different moments see different sequences.
+    std::srand((unsigned)QTime::currentTime().msec());
+    for (int i = 0; i < 3; i++)
+        std::rand();
+    std::srand((unsigned)std::rand());
+
+    bool success = false;
+    switch (m_mode) {
+    case CompileScene: success = m_document->compileScript_Impl(); break;
+    case RunScene: success = m_document->runScript_Impl(); break;
+    default: success = EditorDocument::runScript_oneOffContext_Impl(m_document, m_script, m_macroText); break;
+    }
+    m_success = success ? 1 : 0;
+    // The engine keeps data per thread; every job has a thread of its own.
+    AngelScript::asThreadCleanup();
+    m_finished.store(true, std::memory_order_release);
+    m_done.release();
+}

@@ -1,0 +1,77 @@
+#include "scripting/scriptRun.h"
+
+#include "app/Log.h"
+#include "app/process.h"
+#include "document/EditorDocument.h"
+#include "scripting/waiting.h"
+
+#include <angelscript.h>
+#include <angelscript/scriptbuilder.h>
+
+#include <QMutex>
+#include <QObject>
+
+using namespace AngelScript;
+
+ScriptDocumentScope::ScriptDocumentScope(EditorDocument* doc)
+{
+    // The command-line mode makes no mutex: nothing to lock there.
+    if (g_currentScriptContextDocumentMutex)
+        g_currentScriptContextDocumentMutex->lock();
+    m_savedDocument = EditorDocument::s_currentScriptContextDocument;
+    m_savedContext = EditorDocument::s_currentlyRunningScriptContext;
+    EditorDocument::s_currentScriptContextDocument = doc;
+}
+
+ScriptDocumentScope::~ScriptDocumentScope()
+{
+    EditorDocument::s_currentScriptContextDocument = m_savedDocument;
+    EditorDocument::s_currentlyRunningScriptContext = m_savedContext;
+    if (g_currentScriptContextDocumentMutex)
+        g_currentScriptContextDocumentMutex->unlock();
+}
+
+namespace {
+
+int refuseInclude(const char* include, const char*, CScriptBuilder*, void*)
+{
+    g_log.log(LL_ERROR, QObject::tr("Include line not expanded: #include \"%1\" (an include needs a line of its own, "
+                                    "with a line feed after it)")
+                            .arg(QString::fromUtf8(include)));
+    return -1;
+}
+
+void cancelAtNextLine(asIScriptContext* context, void*)
+{
+    if (scriptCancelRequested())
+        context->Abort();
+}
+
+} // namespace
+
+int startScriptModule(CScriptBuilder& builder, asIScriptEngine* engine, const char* name)
+{
+    builder.SetIncludeCallback(refuseInclude, nullptr);
+    return builder.StartNewModule(engine, name);
+}
+
+bool executeScriptContext(asIScriptContext* context)
+{
+    context->SetLineCallback(asFUNCTION(cancelAtNextLine), nullptr, asCALL_CDECL);
+    EditorDocument::s_currentlyRunningScriptContext = context;
+    const int state = context->Execute();
+    EditorDocument::s_currentlyRunningScriptContext = nullptr;
+    switch (state) {
+    case asEXECUTION_FINISHED:
+        return true;
+    case asEXECUTION_EXCEPTION:
+        g_log.log(LL_ERROR, "%s", context->GetExceptionString());
+        return false;
+    case asEXECUTION_ABORTED:
+        g_log.log(LL_ERROR, QObject::tr("The script was cancelled."));
+        return false;
+    default:
+        g_log.log(LL_ERROR, QObject::tr("The script did not run to its end (state %1).").arg(state));
+        return false;
+    }
+}

@@ -1,0 +1,48 @@
+#ifndef SCRIPTRUN_H
+#define SCRIPTRUN_H
+
+#include <QString>
+
+namespace AngelScript {
+class asIScriptContext;
+class asIScriptEngine;
+class CScriptBuilder;
+}
+class EditorDocument;
+
+// For one build or run: every script function then works on doc. Holds the
+// script-document mutex (where start-up made one) and puts back the document
+// and the running context that were set before, so a query nested in a run
+// on the same thread leaves the run around it intact.
+class ScriptDocumentScope
+{
+public:
+    explicit ScriptDocumentScope(EditorDocument* doc);
+    ~ScriptDocumentScope();
+    ScriptDocumentScope(const ScriptDocumentScope&) = delete;
+    ScriptDocumentScope& operator=(const ScriptDocumentScope&) = delete;
+
+private:
+    EditorDocument* m_savedDocument;
+    AngelScript::asIScriptContext* m_savedContext;
+};
+
+// Starts module name in a builder that refuses the include lines it would
+// otherwise resolve itself (relative to the working folder): the host
+// expands its own, and a line it left is an error.
+int startScriptModule(AngelScript::CScriptBuilder& builder, AngelScript::asIScriptEngine* engine, const char* name);
+
+// Executes the prepared context as the running one, aborting at the next line
+// once the user cancels. True only when it ran to its end; otherwise an ERROR
+// says why (the exception text, the cancel, or the state it stopped in).
+bool executeScriptContext(AngelScript::asIScriptContext* context);
+
+// What a compile of the scene script builds: the script library's active
+// entry when there is one, else the document's text, includes expanded.
+QString sceneScriptSource(EditorDocument* doc);
+
+// Whether the text may open a dialog, which only the GUI thread can show: it
+// names one of the query functions or a handle method that may ask the user.
+bool scriptMayOpenDialog(const QString& text);
+
+#endif
