@@ -3,6 +3,7 @@
 #include "items/MetaFixture.h"
 
 #include "app/Log.h"
+#include "app/jsonparse.h"
 #include "app/jsonnumbers.h"
 #include "app/scriptnumber.h"
 #include "document/EditorDocument.h"
@@ -10,7 +11,6 @@
 #include "items/customPropertyJson.h"
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -230,12 +230,9 @@ MetaFixture* MetaBody::addFixture(EditorDocument* doc, int id, Json::Value& valu
 
 MetaFixture* MetaBody::addFixture(EditorDocument* doc, int id, QString& text, bool constructNow)
 {
-    const QByteArray utf8 = text.toUtf8();
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value value;
     std::string errors;
-    if (!reader->parse(utf8.constData(), utf8.constData() + utf8.size(), &value, &errors)) {
+    if (!parseJson(text.toStdString(), value, errors)) {
         g_log.log(LL_ERROR, QStringLiteral("Failed to parse fixture JSON:\n%1").arg(QString::fromStdString(errors)));
         return nullptr;
     }

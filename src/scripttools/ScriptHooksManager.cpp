@@ -1,14 +1,13 @@
 #include "scripttools/ScriptHooksManager.h"
 
 #include "app/Log.h"
+#include "app/jsonparse.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
 
 #include <json/json.h>
-
-#include <memory>
 
 ScriptHooksManager* g_scriptHooksManager = nullptr;
 
@@ -24,12 +23,9 @@ bool ScriptHooksManager::load()
         return false;
     const QByteArray text = file.readAll();
 
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(text.constData(), text.constData() + text.size(), &root, &errors)) {
+    if (!parseJson(std::string_view(text.constData(), size_t(text.size())), root, errors)) {
         g_log.log(LL_ERROR, QObject::tr("Failed to parse JSON from file '%1' : %2")
             .arg(QString::fromLatin1(s_hooksFile), QString::fromStdString(errors)));
         return false;

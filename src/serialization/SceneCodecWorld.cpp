@@ -1,26 +1,14 @@
 #include "serialization/SceneCodec.h"
+
+#include "app/jsonparse.h"
 #include "serialization/exportFilter.h"
 
 #include <algorithm>
 #include <fstream>
-#include <memory>
-#include <sstream>
+#include <iterator>
 
 // The world document as a whole: top-level members, numbering, merging several
 // worlds on writing, and reading one document into one new world.
-
-static bool parseJson(std::istream& in, Json::Value& root, std::string& errors)
-{
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = true;
-    // The reader throws, rather than fails, on some inputs (nesting too deep).
-    try {
-        return Json::parseFromStream(builder, in, &root, &errors);
-    } catch (const Json::Exception& e) {
-        errors = e.what();
-        return false;
-    }
-}
 
 b2World* SceneCodec::readFromFile(const char* fileName, std::string& errorMessage)
 {
@@ -31,9 +19,10 @@ b2World* SceneCodec::readFromFile(const char* fileName, std::string& errorMessag
         errorMessage = std::string("Could not open file '") + fileName + "' for reading";
         return nullptr;
     }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Json::Value root;
     std::string errors;
-    if (!parseJson(in, root, errors)) {
+    if (!parseJson(text, root, errors)) {
         errorMessage = std::string("Failed to parse '") + fileName + "' : " + errors;
         return nullptr;
     }
@@ -42,10 +31,9 @@ b2World* SceneCodec::readFromFile(const char* fileName, std::string& errorMessag
 
 b2World* SceneCodec::readFromString(std::string text, std::string& errorMessage)
 {
-    std::istringstream in(text);
     Json::Value root;
     std::string errors;
-    if (!parseJson(in, root, errors)) {
+    if (!parseJson(text, root, errors)) {
         errorMessage = "Failed to parse JSON:\n" + errors;
         return nullptr;
     }
