@@ -1,6 +1,7 @@
 #ifndef SCENECODEC_H
 #define SCENECODEC_H
 
+#include "app/jsonread.h"
 #include "serialization/SceneCodecCustomProperties.h"
 #include "serialization/SceneCodecImage.h"
 #include "serialization/SceneCodecObject.h"
@@ -231,10 +232,5 @@ public:
 private:
     std::vector<std::string> m_readProblems;
 };
-
-// Member key / array element access that never throws: a null value when the
-// container has another type or no such entry.
-const Json::Value& jsonMember(const Json::Value& value, const char* key);
-const Json::Value& jsonElement(const Json::Value& value, Json::ArrayIndex index);
 
 #endif
