@@ -14,12 +14,14 @@
 #include <string>
 
 // Typed reads of JSON members for every reader of the program. An absent
-// member, or a source that is not an object, gives the default silently; a
-// present null reads as the rule says; a value the rule does not take gives
-// the default and is told to the rule (JsonFault::WrongType). Numbers and
-// vectors are read in the number forms (jsonnumbers.h); one that is not
-// finite gives the default (JsonFault::NotFinite) and one beyond the bounds
-// the nearest bound (JsonFault::OutOfRange). None of them throws.
+// member gives the default silently, and so does any member of a source that
+// is not an object, except that a number or vector read from a source that is
+// neither an object nor null is of the wrong type. A present null reads as the
+// rule says; a value the rule does not take gives the default and is told to
+// the rule (JsonFault::WrongType). Numbers and vectors are read in the number
+// forms (jsonnumbers.h); one that is not finite gives the default
+// (JsonFault::NotFinite) and one beyond the bounds the nearest bound
+// (JsonFault::OutOfRange). None of them throws.
 
 bool readJsonBool(const Json::Value& object, const char* key, bool defaultValue, const JsonReadRule& rule);
 int readJsonInt(const Json::Value& object, const char* key, int defaultValue, const JsonReadRule& rule);

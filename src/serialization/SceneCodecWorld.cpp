@@ -74,21 +74,21 @@ b2World* SceneCodec::j2b2World(const Json::Value& document)
         reportProblem("Ignored the document: not a JSON object");
     const Json::Value& root = usable ? document : s_empty;
 
-    b2World* world = new b2World(readVec(root, "gravity", b2Vec2(0, 0)));
-    world->SetAllowSleeping(readBool(root, "allowSleep", false));
+    b2World* world = new b2World(readJsonVec(root, "gravity", b2Vec2(0, 0), m_readRule));
+    world->SetAllowSleeping(readJsonBool(root, "allowSleep", false, m_readRule));
     m_simulationPositionIterations = 3;
     m_simulationVelocityIterations = 8;
     m_simulationFPS = 60;
     if (root.isMember("positionIterations"))
-        m_simulationPositionIterations = readInt(root, "positionIterations", 3);
+        m_simulationPositionIterations = readJsonInt(root, "positionIterations", 3, m_readRule);
     if (root.isMember("velocityIterations"))
-        m_simulationVelocityIterations = readInt(root, "velocityIterations", 8);
+        m_simulationVelocityIterations = readJsonInt(root, "velocityIterations", 8, m_readRule);
     if (root.isMember("stepsPerSecond"))
-        m_simulationFPS = readFloat(root, "stepsPerSecond", 60);
-    world->SetAutoClearForces(readBool(root, "autoClearForces", false));
-    world->SetWarmStarting(readBool(root, "warmStarting", false));
-    world->SetContinuousPhysics(readBool(root, "continuousPhysics", false));
-    world->SetSubStepping(readBool(root, "subStepping", false));
+        m_simulationFPS = readJsonFloat(root, "stepsPerSecond", 60, m_readRule);
+    world->SetAutoClearForces(readJsonBool(root, "autoClearForces", false, m_readRule));
+    world->SetWarmStarting(readJsonBool(root, "warmStarting", false, m_readRule));
+    world->SetContinuousPhysics(readJsonBool(root, "continuousPhysics", false, m_readRule));
+    world->SetSubStepping(readJsonBool(root, "subStepping", false, m_readRule));
 
     readCustomPropertiesFromJson(world, root);
 
@@ -146,8 +146,7 @@ b2World* SceneCodec::j2b2World(const Json::Value& document)
 
 static bool isGearRecord(const Json::Value& record)
 {
-    const Json::Value& type = jsonMember(record, "type");
-    return type.isString() && type.asString() == "gear";
+    return readJsonString(record, "type", std::string(), JsonReadRule()) == "gear";
 }
 
 void SceneCodec::readJoints(b2World* world, const Json::Value& joints, bool gears)

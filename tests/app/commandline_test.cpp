@@ -206,8 +206,8 @@ TEST_F(CommandLine, DeeplyNestedSceneIsAnError)
         write(c.file, c.text);
         const RunResult result = run({"-i", c.file, "-r", "out.kelp"});
         EXPECT_EQ(1, result.exitCode) << result.err.toStdString();
-        EXPECT_TRUE(result.err.contains(QStringLiteral("* ERROR  : Failed to parse JSON from file '%1'").arg(path(c.file))))
-            << result.err.toStdString();
+        const QString error = QStringLiteral("* ERROR  : Failed to parse JSON from file '%1'").arg(path(c.file));
+        EXPECT_TRUE(result.err.contains(error)) << result.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("out.kelp")));
     }
 }

@@ -43,7 +43,8 @@ struct Recorder
         }
         rule.report = [this](const JsonIssue& issue) {
             static const char* const s_faults[] = {"wrong", "infinite", "range"};
-            QString text = QStringLiteral("%1 %2 %3").arg(QLatin1String(s_faults[int(issue.fault)]), issue.where, issue.used);
+            QString text = QStringLiteral("%1 %2 %3")
+                               .arg(QLatin1String(s_faults[int(issue.fault)]), issue.where, issue.used);
             if (!issue.found.isEmpty())
                 text += QStringLiteral(" found ") + issue.found;
             issues << text;
@@ -74,7 +75,7 @@ template <typename T, typename Read>
 void check(const std::vector<Case<T>>& cases, Read read)
 {
     for (const Case<T>& c : cases) {
-        SCOPED_TRACE(std::string("rule ") + std::to_string(int(c.rule)) + ", member " + (c.member ? c.member : "absent"));
+        SCOPED_TRACE("rule " + std::to_string(int(c.rule)) + ", member " + (c.member ? c.member : "absent"));
         Recorder recorder;
         const JsonReadRule rule = recorder.rule(c.rule);
         T got{};
