@@ -1,9 +1,7 @@
 #include "app/jsonnumbers.h"
 
-#include "app/Log.h"
+#include "app/jsonread.h"
 #include "app/scriptnumber.h"
-
-#include <QObject>
 
 #include <cmath>
 #include <cstdint>
@@ -87,93 +85,146 @@ void vecToJson(bool readable, const char* name, b2Vec2 v, Json::Value& value, in
     member["y"][index] = listElement(readable, v.y);
 }
 
-// One number in any of the written forms; false for a value that is none.
-static bool numberFromJson(const Json::Value& v, float& f)
+bool jsonToNumber(const Json::Value& v, float fallback, float& out)
 {
-    if (v.isInt()) {
-        f = float(v.asInt());
+    out = fallback;
+    if (v.isNull())
         return true;
-    }
-    if (v.isString())
-        return parseHexFloat(v.asString(), f);
-    if (v.isNumeric() || v.isBool()) {
-        f = v.asFloat();
+    if (v.type() == Json::intValue)
+        out = float(v.asInt64());
+    else if (v.type() == Json::uintValue)
+        out = float(v.asUInt64());
+    else if (v.isString())
+        return parseHexFloat(v.asString(), out);
+    else if (v.isDouble() || v.isBool())
+        out = v.asFloat();
+    else
+        return false;
+    return true;
+}
+
+namespace {
+// A wrong type found while decoding, told here unless the member reader
+// tells it (the callers check, so the texts are made only when told). Its
+// path is the key, "key.c" for a component and "[i]" after a list element.
+void tellPart(const JsonReadRule& rule, JsonKind kind, const char* key, const char* component, int index,
+              const QString& used)
+{
+    QString where = QString::fromUtf8(key);
+    if (component)
+        where += QLatin1Char('.') + QString::fromUtf8(component);
+    if (index >= 0)
+        where += QStringLiteral("[%1]").arg(index);
+    rule.report(JsonIssue{JsonFault::WrongType, kind, key, where, QString(), used});
+}
+
+void tellNumber(const JsonReadRule& rule, const char* key, const char* component, int index, float used)
+{
+    if (!rule.wholeValues && rule.report)
+        tellPart(rule, JsonKind::Float, key, component, index, floatToScriptString(used));
+}
+
+void tellVector(const JsonReadRule& rule, const char* key, b2Vec2 used)
+{
+    if (!rule.wholeValues && rule.report)
+        tellPart(rule, JsonKind::Vec, key, nullptr, -1,
+                 QStringLiteral("(%1, %2)").arg(floatToScriptString(used.x), floatToScriptString(used.y)));
+}
+
+bool isZeroVecInteger(const Json::Value& v, const JsonReadRule& rule)
+{
+    if (rule.anyIntegerIsZeroVec)
+        return v.type() == Json::intValue || v.type() == Json::uintValue;
+    return v.isInt();
+}
+
+// Component c of a vector (element index of its list when index >= 0): the
+// number there, 0 when it is none.
+bool component(const Json::Value& v, const char* key, const char* c, int index, float& out, const JsonReadRule& rule)
+{
+    if (jsonToNumber(v, 0, out))
         return true;
+    tellNumber(rule, key, c, index, 0);
+    return false;
+}
+} // namespace
+
+bool jsonToFloat(const char* key, const Json::Value& source, int index, float defaultValue, float& out,
+                 const JsonReadRule& rule)
+{
+    out = defaultValue;
+    if (source.isNull())
+        return true;
+    if (!source.isObject()) {
+        tellNumber(rule, key, nullptr, -1, defaultValue);
+        return false;
     }
+    const Json::Value* member = source.find(key, key + std::strlen(key));
+    if (!member || (index >= 0 && member->isNull()))
+        return true;
+    if (index >= 0 && !member->isArray()) {
+        tellNumber(rule, key, nullptr, index, defaultValue);
+        return false;
+    }
+    const Json::Value& v = index < 0 ? *member : jsonElement(*member, Json::ArrayIndex(index));
+    if (jsonToNumber(v, defaultValue, out))
+        return true;
+    tellNumber(rule, key, nullptr, index, defaultValue);
     return false;
 }
 
-static void warnNotANumber(const QString& where, float used)
+bool jsonToVec(const char* key, const Json::Value& source, int index, b2Vec2 defaultValue, b2Vec2& out,
+               const JsonReadRule& rule)
 {
-    g_log.log(LL_WARNING, QObject::tr("The value of \"%1\" is not a number, using %2 instead.")
-                              .arg(where, floatToScriptString(used)));
-}
-
-static void warnNotAVector(const QString& where, b2Vec2 used)
-{
-    g_log.log(LL_WARNING, QObject::tr("The value of \"%1\" is not a vector, using (%2, %3) instead.")
-                              .arg(where, floatToScriptString(used.x), floatToScriptString(used.y)));
-}
-
-// v as a number: nullValue when v is null, fallback (with a warning) when v is no number.
-static float readNumber(const Json::Value& v, float nullValue, float fallback, const QString& where)
-{
-    if (v.isNull())
-        return nullValue;
-    float f;
-    if (numberFromJson(v, f))
-        return f;
-    warnNotANumber(where, fallback);
-    return fallback;
+    out = defaultValue;
+    if (source.isNull())
+        return true;
+    if (!source.isObject()) {
+        tellVector(rule, key, defaultValue);
+        return false;
+    }
+    const Json::Value* found = source.find(key, key + std::strlen(key));
+    if (!found)
+        return true;
+    const Json::Value& member = *found;
+    if (member.isNull() || (index < 0 && isZeroVecInteger(member, rule))) {
+        out.SetZero();
+        return true;
+    }
+    if (!member.isObject()) {
+        tellVector(rule, key, defaultValue);
+        return false;
+    }
+    bool ok = true;
+    if (index < 0) {
+        ok &= component(jsonMember(member, "x"), key, "x", -1, out.x, rule);
+        ok &= component(jsonMember(member, "y"), key, "y", -1, out.y, rule);
+        return ok;
+    }
+    for (const char* c : {"x", "y"}) {
+        float& part = *c == 'x' ? out.x : out.y;
+        const Json::Value& list = jsonMember(member, c);
+        part = 0;
+        if (!list.isNull() && !list.isArray()) {
+            tellNumber(rule, key, c, index, 0);
+            ok = false;
+            continue;
+        }
+        ok &= component(jsonElement(list, Json::ArrayIndex(index)), key, c, index, part, rule);
+    }
+    return ok;
 }
 
 float jsonToFloat(const char* name, const Json::Value& value, float defaultValue)
 {
-    const QString where = QString::fromUtf8(name);
-    if (value.isNull())
-        return defaultValue;
-    if (!value.isObject()) {
-        warnNotANumber(where, defaultValue);
-        return defaultValue;
-    }
-    return readNumber(value[name], defaultValue, defaultValue, where);
-}
-
-// Component c of list element index; a missing or null element reads as 0.
-static float listComponent(const QString& name, const Json::Value& member, const char* c, int index)
-{
-    const QString where = QStringLiteral("%1.%2[%3]").arg(name, QString::fromUtf8(c)).arg(index);
-    const Json::Value& list = member[c];
-    if (list.isNull())
-        return 0;
-    if (!list.isArray()) {
-        warnNotANumber(where, 0);
-        return 0;
-    }
-    return readNumber(list[Json::ArrayIndex(index)], 0, 0, where);
+    float f;
+    jsonToFloat(name, value, -1, defaultValue, f, jsonWarningRule());
+    return f;
 }
 
 b2Vec2 jsonToVec(const char* name, const Json::Value& value, int index, b2Vec2 defaultValue)
 {
-    const QString where = QString::fromUtf8(name);
-    if (value.isNull())
-        return defaultValue;
-    if (!value.isObject()) {
-        warnNotAVector(where, defaultValue);
-        return defaultValue;
-    }
-    if (!value.isMember(name))
-        return defaultValue;
-
-    const Json::Value& member = value[name];
-    if (member.isNull() || (index < 0 && member.isInt()))
-        return b2Vec2(0, 0);
-    if (!member.isObject()) {
-        warnNotAVector(where, defaultValue);
-        return defaultValue;
-    }
-    if (index < 0)
-        return b2Vec2(readNumber(member["x"], 0, 0, where + QStringLiteral(".x")),
-                      readNumber(member["y"], 0, 0, where + QStringLiteral(".y")));
-    return b2Vec2(listComponent(where, member, "x", index), listComponent(where, member, "y", index));
+    b2Vec2 v;
+    jsonToVec(name, value, index, defaultValue, v, jsonWarningRule());
+    return v;
 }

@@ -1,20 +1,20 @@
 #ifndef JSONNUMBERS_H
 #define JSONNUMBERS_H
 
+#include "app/jsonrule.h"
+
 #include <box2d/box2d.h>
 #include <json/json.h>
 
 #include <string>
 
-// The number encoding of item JSON. A float is written as the integer 0 (also
-// for -0) or 1, else as a real (readable) or as the eight upper-case hex
-// digits of its bit pattern (compact, loss-free for every value).
-// A vector is the integer 0 when zero, else an object {"x", "y"}; a vector
-// list is an object of two parallel arrays "x" and "y".
+// The number encoding of item JSON and raw info. A float is written as the
+// integer 0 (also for -0) or 1, else as a real (readable) or as the eight
+// upper-case hex digits of its bit pattern (compact, loss-free for every
+// value). A vector is the integer 0 when zero, else an object {"x", "y"}; a
+// vector list is an object of two parallel arrays "x" and "y".
 //
-// The readers never throw: a value of the wrong type (or hex text that is not
-// eight upper-case digits) takes the default and logs a WARNING. They only
-// read, so the value read is never changed.
+// The readers never throw and only read, so the value read is never changed.
 
 std::string floatToHex(float f);
 // The float spelt by the first eight characters; 0 when they are no valid hex form.
@@ -26,10 +26,27 @@ void floatToJson(bool readable, const char* name, float f, Json::Value& value);
 // A single vector when index is negative, else element index of a vector list.
 void vecToJson(bool readable, const char* name, b2Vec2 v, Json::Value& value, int index);
 
-// Absent or null member: the default.
+// One number in any written form: an integer, a real, a boolean or hex text.
+// Null gives the fallback; false (and the fallback) for anything else.
+bool jsonToNumber(const Json::Value& v, float fallback, float& out);
+
+// Member key of source when index is negative, else element index of the
+// list source[key]. A null source, an absent or null member and a missing
+// list element give the default. False (and the default) for a value that is
+// no number, or a source that is neither an object nor null; the rule is told
+// unless it takes whole values (its member reader tells it then).
+bool jsonToFloat(const char* key, const Json::Value& source, int index, float defaultValue, float& out,
+                 const JsonReadRule& rule);
+// As jsonToFloat for vectors. A null member, or in a single vector a JSON
+// integer (which one: see the rule), reads as (0, 0); a missing or null
+// component reads as 0. A component that is no number reads as 0 and is
+// told with its path ("p.x", "p.y[3]"); a member that is no object gives the
+// default.
+bool jsonToVec(const char* key, const Json::Value& source, int index, b2Vec2 defaultValue, b2Vec2& out,
+               const JsonReadRule& rule);
+
+// The item forms: as above, each fault a WARNING (jsonWarningRule).
 float jsonToFloat(const char* name, const Json::Value& value, float defaultValue);
-// Absent member: the default; a null or integer member reads as (0, 0).
-// For a list element, a missing or null component reads as 0.
 b2Vec2 jsonToVec(const char* name, const Json::Value& value, int index, b2Vec2 defaultValue);
 
 #endif

@@ -199,7 +199,8 @@ void EditorDocument::applyClipboardValueForCopy_Bodies(Json::Value& value, std::
     // indexes of the other elements keep pointing at the right bodies.
     for (Json::ArrayIndex i = 0; i < bodies->size(); i++) {
         Json::Value& element = (*bodies)[i];
-        MetaBody* body = element.isObject() ? addBody(readJsonInt(element, "id", -1, "body"), element) : nullptr;
+        MetaBody* body =
+            element.isObject() ? addBody(readJsonInt(element, "id", -1, itemJsonRule("body")), element) : nullptr;
         pastedBodies.push_back(body);
         if (body)
             created.insert(body);

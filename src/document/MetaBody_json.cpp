@@ -18,6 +18,7 @@ namespace {
 // Coordinates and speeds beyond this are no scene anyone builds; keeping them
 // bounded keeps the engine's box arithmetic finite.
 const float s_maxCoordinate = 1e12f;
+const JsonReadRule s_rule = itemJsonRule("body");
 
 const char* bodyTypeName(b2BodyType type)
 {
@@ -33,7 +34,7 @@ b2BodyType readBodyType(const Json::Value& value)
 {
     if (!value.isMember("type") || value["type"].isNull())
         return b2_staticBody;
-    const QString text = readJsonString(value, "type", QStringLiteral("unknown"), "body");
+    const QString text = readJsonString(value, "type", QStringLiteral("unknown"), s_rule);
     if (text == QLatin1String("static"))
         return b2_staticBody;
     if (text == QLatin1String("dynamic"))
@@ -48,19 +49,19 @@ b2BodyDef readBodyDef(const Json::Value& value)
 {
     b2BodyDef def;
     def.type = readBodyType(value);
-    def.position = readJsonVec(value, "position", b2Vec2(0, 0), s_maxCoordinate, "body");
-    def.linearVelocity = readJsonVec(value, "linearVelocity", b2Vec2(0, 0), s_maxCoordinate, "body");
-    def.angle = readJsonFloat(value, "angle", 0, -FLT_MAX, FLT_MAX, "body");
-    def.angularVelocity = readJsonFloat(value, "angularVelocity", 0, -FLT_MAX, FLT_MAX, "body");
+    def.position = readJsonVec(value, "position", b2Vec2(0, 0), s_rule, s_maxCoordinate);
+    def.linearVelocity = readJsonVec(value, "linearVelocity", b2Vec2(0, 0), s_rule, s_maxCoordinate);
+    def.angle = readJsonFloat(value, "angle", 0, s_rule);
+    def.angularVelocity = readJsonFloat(value, "angularVelocity", 0, s_rule);
     // The engine requires damping of zero or more.
-    def.linearDamping = readJsonFloat(value, "linearDamping", 0, 0, FLT_MAX, "body");
-    def.angularDamping = readJsonFloat(value, "angularDamping", 0, 0, FLT_MAX, "body");
-    def.gravityScale = readJsonFloat(value, "gravityScale", 1, -FLT_MAX, FLT_MAX, "body");
-    def.allowSleep = readJsonBool(value, "sleepingAllowed", true, "body");
-    def.awake = readJsonBool(value, "awake", false, "body");
-    def.fixedRotation = readJsonBool(value, "fixedRotation", false, "body");
-    def.bullet = readJsonBool(value, "bullet", false, "body");
-    def.enabled = readJsonBool(value, "active", true, "body");
+    def.linearDamping = readJsonFloat(value, "linearDamping", 0, s_rule, 0, FLT_MAX);
+    def.angularDamping = readJsonFloat(value, "angularDamping", 0, s_rule, 0, FLT_MAX);
+    def.gravityScale = readJsonFloat(value, "gravityScale", 1, s_rule);
+    def.allowSleep = readJsonBool(value, "sleepingAllowed", true, s_rule);
+    def.awake = readJsonBool(value, "awake", false, s_rule);
+    def.fixedRotation = readJsonBool(value, "fixedRotation", false, s_rule);
+    def.bullet = readJsonBool(value, "bullet", false, s_rule);
+    def.enabled = readJsonBool(value, "active", true, s_rule);
     return def;
 }
 
@@ -159,7 +160,7 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
     // Everything is read and checked before anything is created, so a bad
     // value never leaves half a body behind.
     const b2BodyDef def = readBodyDef(value);
-    const QString requestedName = readJsonString(value, "name", QString(), "body");
+    const QString requestedName = readJsonString(value, "name", QString(), s_rule);
     const Json::Value fixtures = takeFixtures(value);
     const Json::Value customProperties = value.get("customProperties", Json::Value());
 
@@ -184,7 +185,7 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
         Json::Value element = fixtures[i];
         if (element.isNull())
             break;
-        const int fixtureId = element.isObject() ? readJsonInt(element, "id", -1, "fixture") : -1;
+        const int fixtureId = element.isObject() ? readJsonInt(element, "id", -1, itemJsonRule("fixture")) : -1;
         if (fixtureId == -1 && !includeAllFixtures) {
             skippedFixtures++;
             continue;

@@ -4,13 +4,14 @@
 
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
+#include "app/jsonparse.h"
+#include "app/jsonread.h"
 #include "app/scriptnumber.h"
 #include "document/EditorDocument.h"
 #include "items/MetaBody.h"
 #include "items/customPropertyJson.h"
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -22,69 +23,18 @@ const uint32 s_defaultCategoryBits = 0x0001;
 const uint32 s_defaultMaskBits = 0xFFFF;
 const int32 s_defaultGroupIndex = 0;
 
+// The number forms' wording for every fault; the filter masks take a negative
+// 32-bit integer as its bits, so -1 means all bits.
+const JsonReadRule& s_rule = jsonWarningRule();
+const JsonReadRule s_bitsRule = [] {
+    JsonReadRule rule = jsonWarningRule();
+    rule.negativeAsBits = true;
+    return rule;
+}();
+
 void warnWrongType(const char* key, const char* expected, const QString& used)
 {
-    g_log.log(LL_WARNING, QObject::tr("The value of \"%1\" is not %2, using %3 instead.")
-                              .arg(QString::fromUtf8(key), QObject::tr(expected), used));
-}
-
-// A finite real; non-finite values take the default with a WARNING.
-float readFiniteFloat(const Json::Value& value, const char* key, float defaultValue)
-{
-    const float f = jsonToFloat(key, value, defaultValue);
-    if (std::isfinite(f))
-        return f;
-    warnWrongType(key, "a finite number", floatToScriptString(defaultValue));
-    return defaultValue;
-}
-
-bool readBool(const Json::Value& value, const char* key, bool defaultValue)
-{
-    const Json::Value& v = value[key];
-    if (v.isNull())
-        return defaultValue;
-    if (v.isBool())
-        return v.asBool();
-    warnWrongType(key, "a boolean", defaultValue ? QStringLiteral("true") : QStringLiteral("false"));
-    return defaultValue;
-}
-
-// The 32 bits of an integer; a negative value in the signed 32-bit range gives
-// its two's complement bits, so -1 means all bits.
-uint32 readBits(const Json::Value& value, const char* key, uint32 defaultValue)
-{
-    const Json::Value& v = value[key];
-    if (v.isNull())
-        return defaultValue;
-    if (v.isInt64()) {
-        const Json::Int64 i = v.asInt64();
-        if (i >= Json::Int64(INT32_MIN) && i <= Json::Int64(UINT32_MAX))
-            return uint32(i);
-    }
-    warnWrongType(key, "a 32-bit integer", QString::number(defaultValue));
-    return defaultValue;
-}
-
-int32 readInt32(const Json::Value& value, const char* key, int32 defaultValue)
-{
-    const Json::Value& v = value[key];
-    if (v.isNull())
-        return defaultValue;
-    if (v.isInt())
-        return v.asInt();
-    warnWrongType(key, "a 32-bit integer", QString::number(defaultValue));
-    return defaultValue;
-}
-
-QString readString(const Json::Value& value, const char* key)
-{
-    const Json::Value& v = value[key];
-    if (v.isNull())
-        return QString();
-    if (v.isString())
-        return QString::fromUtf8(v.asCString());
-    warnWrongType(key, "a string", QString());
-    return QString();
+    g_log.log(LL_WARNING, jsonWarningText(QString::fromUtf8(key), QObject::tr(expected), used));
 }
 
 } // namespace
@@ -126,9 +76,9 @@ Json::Value MetaFixture::writeToInternalJsonValues(EditorDocument* doc)
 void MetaFixture::readFromJson(const Json::Value& value, const QString& nameForMessages)
 {
     b2FixtureDef def;
-    def.restitution = readFiniteFloat(value, "restitution", s_defaultRestitution);
-    def.friction = readFiniteFloat(value, "friction", s_defaultFriction);
-    def.density = readFiniteFloat(value, "density", s_defaultDensity);
+    def.restitution = readJsonFloat(value, "restitution", s_defaultRestitution, s_rule);
+    def.friction = readJsonFloat(value, "friction", s_defaultFriction, s_rule);
+    def.density = readJsonFloat(value, "density", s_defaultDensity, s_rule);
     // The engine asserts on a negative density and mixes frictions through a
     // square root; both would only show up later, deep in a simulation step.
     if (def.density < 0) {
@@ -141,10 +91,10 @@ void MetaFixture::readFromJson(const Json::Value& value, const QString& nameForM
                                   .arg(QStringLiteral("friction"), floatToScriptString(def.friction)));
         def.friction = s_defaultFriction;
     }
-    def.isSensor = readBool(value, "sensor", false);
-    def.filter.categoryBits = readBits(value, "filter-categoryBits", s_defaultCategoryBits);
-    def.filter.maskBits = readBits(value, "filter-maskBits", s_defaultMaskBits);
-    def.filter.groupIndex = readInt32(value, "filter-groupIndex", s_defaultGroupIndex);
+    def.isSensor = readJsonBool(value, "sensor", false, s_rule);
+    def.filter.categoryBits = readJsonUInt(value, "filter-categoryBits", s_defaultCategoryBits, s_bitsRule);
+    def.filter.maskBits = readJsonUInt(value, "filter-maskBits", s_defaultMaskBits, s_bitsRule);
+    def.filter.groupIndex = readJsonInt(value, "filter-groupIndex", s_defaultGroupIndex, s_rule);
     setPropertiesFromB2FixtureDef(def);
 
     const Json::Value& vertices = value["vertices"];
@@ -173,9 +123,7 @@ void MetaFixture::readFromJson(const Json::Value& value, const QString& nameForM
     const Json::ArrayIndex shapeCount = shapes.isArray() ? shapes.size() : 0;
     for (Json::ArrayIndex i = 0; i < shapeCount; i++) {
         const Json::Value& element = shapes[i];
-        std::string typeName = "unknown";
-        if (element.isObject() && element["type"].isString())
-            typeName = element["type"].asString();
+        const std::string typeName = readJsonString(element, "type", std::string("unknown"), JsonReadRule());
         const int type = Shape::shapeTypeFromJsonName(typeName);
         if (type < 0) {
             g_log.log(LL_ERROR, QObject::tr("Unknown shape type: %1").arg(QString::fromStdString(typeName)));
@@ -215,7 +163,8 @@ MetaFixture* MetaBody::addFixture(EditorDocument* doc, int id, Json::Value& valu
     }
     doc->setIDOfFixture(fixture, fixtureId);
 
-    QString name = readString(value, "name");
+    // Up to the first NUL, as C text.
+    QString name = QString::fromUtf8(readJsonString(value, "name", std::string(), s_rule).c_str());
     if (name.isEmpty())
         name = doc->generateUniqueFixtureName(QString());
     doc->setNameOfFixture(fixture, name);
@@ -230,12 +179,9 @@ MetaFixture* MetaBody::addFixture(EditorDocument* doc, int id, Json::Value& valu
 
 MetaFixture* MetaBody::addFixture(EditorDocument* doc, int id, QString& text, bool constructNow)
 {
-    const QByteArray utf8 = text.toUtf8();
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value value;
     std::string errors;
-    if (!reader->parse(utf8.constData(), utf8.constData() + utf8.size(), &value, &errors)) {
+    if (!parseJson(text.toStdString(), value, errors)) {
         g_log.log(LL_ERROR, QStringLiteral("Failed to parse fixture JSON:\n%1").arg(QString::fromStdString(errors)));
         return nullptr;
     }

@@ -17,6 +17,7 @@
 namespace {
 // Beyond this no scene is built; it keeps corner arithmetic finite.
 const float s_maxCoordinate = 1e12f;
+const JsonReadRule s_rule = itemJsonRule("image");
 
 } // namespace
 
@@ -78,17 +79,17 @@ MetaImage* MetaImage::addImage(EditorDocument* doc, int id, Json::Value& value, 
     if (body)
         value["body"] = jsonId(doc->getIDOfBody(body));
     const bool named = value.isMember("name") && value["name"].isString();
-    const QString requestedName = readJsonString(value, "name", QString(), "image");
-    const QString file = readJsonString(value, "file", QString(), "image");
-    const b2Vec2 center = readJsonVec(value, "center", b2Vec2(0, 0), s_maxCoordinate, "image");
-    const float angle = readJsonFloat(value, "angle", 0, -FLT_MAX, FLT_MAX, "image");
-    const float scale = readJsonFloat(value, "scale", 0, -FLT_MAX, FLT_MAX, "image");
-    const float aspectScale = readJsonFloat(value, "aspectScale", 1, -FLT_MAX, FLT_MAX, "image");
-    const float opacity = readJsonFloat(value, "opacity", 0, -FLT_MAX, FLT_MAX, "image");
-    const bool flip = readJsonBool(value, "flip", false, "image");
-    const int filter = readJsonInt(value, "filter", 1, "image");
-    const float renderOrder = readJsonFloat(value, "renderOrder", 0, -FLT_MAX, FLT_MAX, "image");
-    const QColor tint = readJsonColor(value, "colorTint", QColor(255, 255, 255, 255), "image");
+    const QString requestedName = readJsonString(value, "name", QString(), s_rule);
+    const QString file = readJsonString(value, "file", QString(), s_rule);
+    const b2Vec2 center = readJsonVec(value, "center", b2Vec2(0, 0), s_rule, s_maxCoordinate);
+    const float angle = readJsonFloat(value, "angle", 0, s_rule);
+    const float scale = readJsonFloat(value, "scale", 0, s_rule);
+    const float aspectScale = readJsonFloat(value, "aspectScale", 1, s_rule);
+    const float opacity = readJsonFloat(value, "opacity", 0, s_rule);
+    const bool flip = readJsonBool(value, "flip", false, s_rule);
+    const int filter = readJsonInt(value, "filter", 1, s_rule);
+    const float renderOrder = readJsonFloat(value, "renderOrder", 0, s_rule);
+    const QColor tint = readJsonColor(value, "colorTint", QColor(255, 255, 255, 255), s_rule);
     const Json::Value customProperties = value.get("customProperties", Json::Value());
 
     MetaImage* image = new MetaImage(doc, QString());

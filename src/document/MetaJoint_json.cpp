@@ -18,29 +18,25 @@
 
 namespace {
 const char* const s_kind = "joint";
+const JsonReadRule s_rule = itemJsonRule(s_kind);
 
 // ---- reading: every key defaults to 0 (false for booleans), not to the engine's default
 
 b2Vec2 readVec(const Json::Value& value, const char* key)
 {
-    return readJsonVec(value, key, b2Vec2(0, 0), s_maxSceneCoordinate, s_kind);
+    return readJsonVec(value, key, b2Vec2(0, 0), s_rule, s_maxSceneCoordinate);
 }
 
 float readReal(const Json::Value& value, const char* key)
 {
-    return readJsonFloat(value, key, 0, -FLT_MAX, FLT_MAX, s_kind);
+    return readJsonFloat(value, key, 0, s_rule);
 }
 
 // Forces, torques, lengths, frequencies and damping ratios: the engine's
 // setters assert them non-negative and its solvers misbehave below zero.
 float readNonNegative(const Json::Value& value, const char* key)
 {
-    return readJsonFloat(value, key, 0, 0, FLT_MAX, s_kind);
-}
-
-bool readBool(const Json::Value& value, const char* key)
-{
-    return readJsonBool(value, key, false, s_kind);
+    return readJsonFloat(value, key, 0, s_rule, 0, FLT_MAX);
 }
 
 // The wheel joint keeps its axis as given (the prismatic one normalises it);
@@ -80,9 +76,9 @@ void readFields(const Json::Value& value, b2RevoluteJointDef& def)
 {
     readAnchors(value, def);
     def.referenceAngle = readReal(value, "referenceAngle");
-    def.enableLimit = readBool(value, "enableLimit");
+    def.enableLimit = readJsonBool(value, "enableLimit", false, s_rule);
     readLimits(value, def.lowerAngle, def.upperAngle);
-    def.enableMotor = readBool(value, "enableMotor");
+    def.enableMotor = readJsonBool(value, "enableMotor", false, s_rule);
     def.motorSpeed = readReal(value, "motorSpeed");
     def.maxMotorTorque = readNonNegative(value, "maxMotorTorque");
 }
@@ -103,9 +99,9 @@ void readFields(const Json::Value& value, b2PrismaticJointDef& def)
     readAnchors(value, def);
     def.localAxisA = readAxis(value);
     def.referenceAngle = readReal(value, "referenceAngle");
-    def.enableLimit = readBool(value, "enableLimit");
+    def.enableLimit = readJsonBool(value, "enableLimit", false, s_rule);
     readLimits(value, def.lowerTranslation, def.upperTranslation);
-    def.enableMotor = readBool(value, "enableMotor");
+    def.enableMotor = readJsonBool(value, "enableMotor", false, s_rule);
     def.motorSpeed = readReal(value, "motorSpeed");
     def.maxMotorForce = readNonNegative(value, "maxMotorForce");
 }
@@ -144,7 +140,7 @@ void readFields(const Json::Value& value, b2WheelJointDef& def)
 {
     readAnchors(value, def);
     def.localAxisA = readAxis(value);
-    def.enableMotor = readBool(value, "enableMotor");
+    def.enableMotor = readJsonBool(value, "enableMotor", false, s_rule);
     def.motorSpeed = readReal(value, "motorSpeed");
     def.maxMotorTorque = readNonNegative(value, "maxMotorTorque");
     def.frequencyHz = readNonNegative(value, "springFrequency");
@@ -207,7 +203,7 @@ void readFields(const Json::Value& value, b2MotorJointDef& def)
     def.angularOffset = readReal(value, "referenceAngle");
     def.maxForce = readNonNegative(value, "maxForce");
     def.maxTorque = readNonNegative(value, "maxTorque");
-    def.correctionFactor = readJsonFloat(value, "correctionFactor", 0, 0, 1, s_kind);
+    def.correctionFactor = readJsonFloat(value, "correctionFactor", 0, s_rule, 0, 1);
 }
 
 void writeFields(const b2MotorJointDef& def, bool readable, Json::Value& value)
@@ -225,7 +221,7 @@ b2Joint* createJoint(b2World* world, Def& def, const Json::Value& value, b2Body*
 {
     def.bodyA = bodyA;
     def.bodyB = bodyB;
-    def.collideConnected = readBool(value, "collideConnected");
+    def.collideConnected = readJsonBool(value, "collideConnected", false, s_rule);
     return world->CreateJoint(&def);
 }
 
@@ -278,7 +274,7 @@ MetaBody* findBody(EditorDocument* doc, const Json::Value& value, const char* le
     if (!body && !pasted)
         g_log.log(LL_ERROR, QStringLiteral("Could not find body %1 for joint (body id %2)")
                                 .arg(QLatin1String(letter))
-                                .arg(readJsonInt(value, idKey.c_str(), 0, s_kind)));
+                                .arg(readJsonInt(value, idKey.c_str(), 0, s_rule)));
     return body;
 }
 
@@ -346,7 +342,7 @@ MetaJoint* MetaJoint::addJoint(EditorDocument* doc, int id, Json::Value& value, 
 
     const QString typeName = value.get("type", Json::Value()).isNull()
                                  ? QStringLiteral("revolute")
-                                 : readJsonString(value, "type", QString(), s_kind);
+                                 : readJsonString(value, "type", QString(), s_rule);
     b2Joint* b2joint = createJointOfType(world, typeName, value, bodyA->getB2Body(), bodyB->getB2Body());
     if (!b2joint)
         return nullptr;
@@ -366,7 +362,7 @@ MetaJoint* MetaJoint::addJoint(EditorDocument* doc, int id, Json::Value& value, 
         jointId = doc->generateUniqueJointID(true, true);
     doc->setIDOfJoint(joint, jointId);
 
-    const QString name = readJsonString(value, "name", QString(), s_kind);
+    const QString name = readJsonString(value, "name", QString(), s_rule);
     doc->setNameOfJoint(joint, name.isEmpty() ? doc->generateUniqueJointName(QString()) : name);
 
     loadCustomPropertyValuesFromJson(joint, value.get("customProperties", Json::Value()));

@@ -15,6 +15,7 @@
 namespace {
 // Beyond this no scene is built; it keeps corner arithmetic finite.
 const float s_maxCoordinate = 1e12f;
+const JsonReadRule s_rule = itemJsonRule("object");
 } // namespace
 
 Json::Value MetaObject::writeToInternalJsonValues(EditorDocument* doc, QString folder, bool fullPath)
@@ -54,12 +55,12 @@ MetaObject* MetaObject::addObject(EditorDocument* doc, int id, Json::Value& valu
         return nullptr;
     }
     // Everything is read and checked first, so no half-read object is left behind.
-    const QString requestedName = readJsonString(value, "name", QString(), "object");
-    const QString file = readJsonString(value, "file", QString(), "object");
-    const b2Vec2 position = readJsonVec(value, "position", b2Vec2(0, 0), s_maxCoordinate, "object");
-    const float angle = readJsonFloat(value, "angle", 0, -FLT_MAX, FLT_MAX, "object");
-    const float scale = readJsonFloat(value, "scale", 0, -FLT_MAX, FLT_MAX, "object");
-    const bool flip = readJsonBool(value, "flip", false, "object");
+    const QString requestedName = readJsonString(value, "name", QString(), s_rule);
+    const QString file = readJsonString(value, "file", QString(), s_rule);
+    const b2Vec2 position = readJsonVec(value, "position", b2Vec2(0, 0), s_rule, s_maxCoordinate);
+    const float angle = readJsonFloat(value, "angle", 0, s_rule);
+    const float scale = readJsonFloat(value, "scale", 0, s_rule);
+    const bool flip = readJsonBool(value, "flip", false, s_rule);
     const Json::Value customProperties = value.get("customProperties", Json::Value());
 
     MetaObject* object = new MetaObject(doc, QString());

@@ -17,6 +17,7 @@
 
 namespace {
 const char* const s_kind = "sampler";
+const JsonReadRule s_rule = itemJsonRule(s_kind);
 // Positions beyond this are no scene anyone builds; it keeps the arithmetic finite.
 const float s_maxCoordinate = 1e12f;
 
@@ -37,17 +38,17 @@ void readPath(MetaSampler* sampler, const Json::Value& element)
         g_log.log(LL_ERROR, QObject::tr("Skipping a sampler path that is not an object"));
         return;
     }
-    const QString typeName = readJsonString(element, "type", QStringLiteral("unknown"), s_kind);
+    const QString typeName = readJsonString(element, "type", QStringLiteral("unknown"), s_rule);
     _metaSamplerPathType type;
     if (!pathTypeNamed(typeName, type)) {
         g_log.log(LL_ERROR, QObject::tr("Unknown path type: %1").arg(typeName));
         return;
     }
     SamplerPath* path = sampler->addPath(type);
-    path->setRadius(readJsonFloat(element, "radius", 0, -FLT_MAX, FLT_MAX, s_kind));
+    path->setRadius(readJsonFloat(element, "radius", 0, s_rule));
     if (!element.get("maxPoints", Json::Value()).isNull())
-        path->setMaxPoints(readJsonInt(element, "maxPoints", 0, s_kind));
-    path->setMinAngle((float)readJsonInt(element, "minAngle", 0, s_kind));
+        path->setMaxPoints(readJsonInt(element, "maxPoints", 0, s_rule));
+    path->setMinAngle((float)readJsonInt(element, "minAngle", 0, s_rule));
     const Json::Value& points = element.get("controlPoints", Json::Value());
     const Json::Value& xs = points.isObject() ? points.get("x", Json::Value()) : Json::Value();
     if (!xs.isArray())
@@ -143,10 +144,10 @@ MetaSampler* MetaSampler::addSampler(EditorDocument* doc, int id, Json::Value& v
         samplerId = doc->generateUniqueSamplerID(true, true);
     doc->setIDOfSampler(sampler, samplerId);
 
-    const QString name = readJsonString(value, "name", QString(), s_kind);
+    const QString name = readJsonString(value, "name", QString(), s_rule);
     doc->setNameOfSampler(sampler, name.isEmpty() ? doc->generateUniqueSamplerName(QString()) : name);
 
-    const QString file = readJsonString(value, "file", QString(), s_kind);
+    const QString file = readJsonString(value, "file", QString(), s_rule);
     if (!file.isEmpty()) {
         // Without a folder a relative name belongs to the document's folder,
         // not to the file system's root.
@@ -157,23 +158,23 @@ MetaSampler* MetaSampler::addSampler(EditorDocument* doc, int id, Json::Value& v
     }
 
     if (value.get("body", Json::Value()).isIntegral()) {
-        const int bodyId = readJsonInt(value, "body", 0, s_kind);
+        const int bodyId = readJsonInt(value, "body", 0, s_rule);
         sampler->setBody(bodyId > 0 ? doc->getBodyByID((unsigned long)bodyId) : nullptr);
     }
 
     if (!value.get("outputWidth", Json::Value()).isNull())
-        sampler->setOutputWidth(readJsonInt(value, "outputWidth", 256, s_kind));
+        sampler->setOutputWidth(readJsonInt(value, "outputWidth", 256, s_rule));
     if (!value.get("outputHeight", Json::Value()).isNull())
-        sampler->setOutputHeight(readJsonInt(value, "outputHeight", 256, s_kind));
-    sampler->m_center = readJsonVec(value, "center", b2Vec2(0, 0), s_maxCoordinate, s_kind);
-    sampler->m_angle = readJsonFloat(value, "angle", 0, -FLT_MAX, FLT_MAX, s_kind);
-    sampler->m_height = readJsonFloat(value, "height", 1, -s_maxCoordinate, s_maxCoordinate, s_kind);
-    sampler->m_opacity = readJsonFloat(value, "opacity", 1, 0, 1, s_kind);
-    sampler->m_alphaEdgeThreshold = readJsonFloat(value, "alphaEdgeThreshold", 0, 0, 1, s_kind);
-    sampler->m_flip = readJsonBool(value, "flip", false, s_kind);
-    sampler->m_autoUpdate = readJsonBool(value, "autoUpdate", false, s_kind);
-    sampler->m_useColor = readJsonBool(value, "useColor", false, s_kind);
-    sampler->setColorTint(readJsonColor(value, "colorTint", QColor(255, 255, 255, 255), s_kind));
+        sampler->setOutputHeight(readJsonInt(value, "outputHeight", 256, s_rule));
+    sampler->m_center = readJsonVec(value, "center", b2Vec2(0, 0), s_rule, s_maxCoordinate);
+    sampler->m_angle = readJsonFloat(value, "angle", 0, s_rule);
+    sampler->m_height = readJsonFloat(value, "height", 1, s_rule, -s_maxCoordinate, s_maxCoordinate);
+    sampler->m_opacity = readJsonFloat(value, "opacity", 1, s_rule, 0, 1);
+    sampler->m_alphaEdgeThreshold = readJsonFloat(value, "alphaEdgeThreshold", 0, s_rule, 0, 1);
+    sampler->m_flip = readJsonBool(value, "flip", false, s_rule);
+    sampler->m_autoUpdate = readJsonBool(value, "autoUpdate", false, s_rule);
+    sampler->m_useColor = readJsonBool(value, "useColor", false, s_rule);
+    sampler->setColorTint(readJsonColor(value, "colorTint", QColor(255, 255, 255, 255), s_rule));
 
     const Json::Value& paths = value.get("paths", Json::Value());
     if (paths.isArray()) {

@@ -1,15 +1,11 @@
 #include "document/customPropertyDefinitionJson.h"
 
+#include "app/jsonread.h"
 #include "app/util.h"
 
-#include <cstring>
-
 namespace {
-std::string stringMember(const Json::Value& object, const char* key)
-{
-    const Json::Value* value = object.find(key, key + strlen(key));
-    return value && value->isString() ? value->asString() : std::string();
-}
+// Text members: anything but text reads as empty, silently.
+const JsonReadRule s_quiet;
 } // namespace
 
 Json::Value customPropertyDefinitionToJson(const CustomProperty& definition)
@@ -34,14 +30,14 @@ CustomProperty customPropertyDefinitionFromJson(const Json::Value& element)
     CustomProperty definition;
     if (!element.isObject())
         return definition;
-    definition.setNamespace(QString::fromStdString(stringMember(element, "class")));
-    definition.setShortName(QString::fromStdString(stringMember(element, "name")));
-    definition.setDisplayName(QString::fromStdString(stringMember(element, "displayName")));
-    definition.setType(getCustomPropertyTypeFromTypeStr(stringMember(element, "type")));
+    definition.setNamespace(readJsonString(element, "class", QString(), s_quiet));
+    definition.setShortName(readJsonString(element, "name", QString(), s_quiet));
+    definition.setDisplayName(readJsonString(element, "displayName", QString(), s_quiet));
+    definition.setType(getCustomPropertyTypeFromTypeStr(readJsonString(element, "type", std::string(), s_quiet)));
     const Json::Value& list = element["comboboxEntries"];
     if (list.isArray()) {
         for (Json::ArrayIndex i = 0; i < list.size(); i++) {
-            const std::string entry = list[i].isObject() ? stringMember(list[i], "entry") : std::string();
+            const std::string entry = readJsonString(list[i], "entry", std::string(), s_quiet);
             if (!entry.empty())
                 definition.setComboboxEntryValue(definition.getNumComboboxEntries(), QString::fromStdString(entry));
         }

@@ -1,6 +1,6 @@
 #include "document/jsonText.h"
 
-#include <memory>
+#include "app/jsonparse.h"
 
 QString compactJsonText(const Json::Value& value)
 {
@@ -12,11 +12,8 @@ QString compactJsonText(const Json::Value& value)
 
 bool parseJsonText(const QString& text, Json::Value& value, QString& errors)
 {
-    const std::string utf8 = text.toStdString();
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string messages;
-    const bool ok = reader->parse(utf8.data(), utf8.data() + utf8.size(), &value, &messages);
+    const bool ok = parseJson(text.toStdString(), value, messages);
     errors = QString::fromStdString(messages);
     return ok;
 }

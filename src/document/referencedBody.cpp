@@ -16,15 +16,16 @@ MetaBody* findReferencedBody(EditorDocument* doc, const Json::Value& value, cons
                              const Json::Value* clipboardRoot, const std::vector<MetaBody*>* pastedBodies,
                              const char* kind)
 {
+    const JsonReadRule rule = itemJsonRule(kind);
     const std::string copyKey = std::string(idKey) + "-copy";
     // Looked at in place: get() would copy every pasted body for each item.
     const bool pasting = clipboardRoot && pastedBodies && present(*clipboardRoot, "metabody");
     if (pasting && present(value, copyKey.c_str())) {
-        const int index = readJsonInt(value, copyKey.c_str(), -1, kind);
+        const int index = readJsonInt(value, copyKey.c_str(), -1, rule);
         if (index < 0 || index >= (int)pastedBodies->size())
             return nullptr;
         return (*pastedBodies)[(size_t)index];
     }
-    const int id = readJsonInt(value, idKey, 0, kind);
+    const int id = readJsonInt(value, idKey, 0, rule);
     return id > 0 ? doc->getBodyByID((unsigned long)id) : nullptr;
 }

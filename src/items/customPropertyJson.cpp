@@ -2,12 +2,11 @@
 
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
+#include "app/jsonread.h"
 #include "app/util.h"
 #include "items/MetaItem.h"
 
 #include <QRegularExpression>
-
-#include <algorithm>
 
 namespace {
 Json::Value element(const QString& name)
@@ -18,73 +17,54 @@ Json::Value element(const QString& name)
     return e;
 }
 
-int colorComponent(const Json::Value& v)
+// A custom value of the wrong type (a null among them) leaves the property unusable.
+struct ValueRule
 {
-    if (v.isInt64())
-        return (int)std::clamp<Json::Int64>(v.asInt64(), 0, 255);
-    if (v.isUInt64())
-        return 255;
-    if (v.isDouble()) {
-        const double d = v.asDouble();
-        return d == d ? (int)std::clamp(d, 0.0, 255.0) : 0;
+    bool usable = true;
+    JsonReadRule rule;
+    ValueRule()
+    {
+        rule.null = JsonNull::Refused;
+        rule.anyColorForm = true;
+        rule.report = [this](const JsonIssue&) { usable = false; };
     }
-    return -1;
-}
-
-bool readColor(const Json::Value& v, QColor& color)
-{
-    if (v.isString()) {
-        color = QColor(QString::fromStdString(v.asString()));
-        return color.isValid();
-    }
-    if (!v.isArray() || v.size() < 3)
-        return false;
-    int c[4] = {0, 0, 0, 255};
-    for (Json::ArrayIndex i = 0; i < std::min(v.size(), 4u); i++) {
-        c[i] = colorComponent(v[i]);
-        if (c[i] < 0)
-            return false;
-    }
-    color = QColor(c[0], c[1], c[2], c[3]);
-    return true;
-}
+    ValueRule(const ValueRule&) = delete;
+};
 
 bool loadOne(MetaItem* item, const QString& name, const Json::Value& e)
 {
+    ValueRule value;
     if (e.isMember("int")) {
-        const Json::Value& v = e["int"];
-        if (!v.isInt())
-            return false;
-        item->setCustomProperty_int(name, v.asInt());
+        const int i = readJsonInt(e, "int", 0, value.rule);
+        if (value.usable)
+            item->setCustomProperty_int(name, i);
     } else if (e.isMember("float")) {
+        // A number or its hex text; the number forms tell a hex text that spells none.
         const Json::Value& v = e["float"];
         if (!v.isNumeric() && !v.isString() && !v.isNull())
             return false;
         item->setCustomProperty_float(name, jsonToFloat("float", e, 0));
     } else if (e.isMember("string")) {
-        const Json::Value& v = e["string"];
-        if (!v.isString())
-            return false;
-        item->setCustomProperty_string(name, QString::fromStdString(v.asString()));
+        const QString text = readJsonString(e, "string", QString(), value.rule);
+        if (value.usable)
+            item->setCustomProperty_string(name, text);
     } else if (e.isMember("vec2")) {
         const Json::Value& v = e["vec2"];
         if (!v.isObject() && !v.isIntegral() && !v.isNull())
             return false;
         item->setCustomProperty_vec2(name, jsonToVec("vec2", e, -1, b2Vec2(0, 0)));
     } else if (e.isMember("bool")) {
-        const Json::Value& v = e["bool"];
-        if (!v.isBool())
-            return false;
-        item->setCustomProperty_bool(name, v.asBool());
+        const bool b = readJsonBool(e, "bool", false, value.rule);
+        if (value.usable)
+            item->setCustomProperty_bool(name, b);
     } else if (e.isMember("color")) {
-        QColor color;
-        if (!readColor(e["color"], color))
-            return false;
-        item->setCustomProperty_color(name, color);
+        const QColor color = readJsonColor(e, "color", QColor(), value.rule);
+        if (value.usable)
+            item->setCustomProperty_color(name, color);
     } else {
         return false;
     }
-    return true;
+    return value.usable;
 }
 } // namespace
 
@@ -152,8 +132,7 @@ void loadCustomPropertyValuesFromJson(MetaItem* item, const Json::Value& array)
         const Json::Value& e = array[i];
         if (e.isNull())
             break;
-        const QString name = e.isObject() && e["name"].isString() ? QString::fromStdString(e["name"].asString())
-                                                                  : QString();
+        const QString name = readJsonString(e, "name", QString(), JsonReadRule());
         if (!isValidCustomPropertyShortName(name)) {
             g_log.log(LL_WARNING, QObject::tr("Ignoring custom property with invalid name '%1'").arg(name));
             continue;

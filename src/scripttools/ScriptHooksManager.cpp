@@ -1,14 +1,14 @@
 #include "scripttools/ScriptHooksManager.h"
 
 #include "app/Log.h"
+#include "app/jsonparse.h"
+#include "app/jsonread.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
 
 #include <json/json.h>
-
-#include <memory>
 
 ScriptHooksManager* g_scriptHooksManager = nullptr;
 
@@ -24,12 +24,9 @@ bool ScriptHooksManager::load()
         return false;
     const QByteArray text = file.readAll();
 
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(text.constData(), text.constData() + text.size(), &root, &errors)) {
+    if (!parseJson(std::string_view(text.constData(), size_t(text.size())), root, errors)) {
         g_log.log(LL_ERROR, QObject::tr("Failed to parse JSON from file '%1' : %2")
             .arg(QString::fromLatin1(s_hooksFile), QString::fromStdString(errors)));
         return false;
@@ -39,20 +36,24 @@ bool ScriptHooksManager::load()
     const Json::Value& events = root.isObject() ? root["events"] : Json::Value::nullSingleton();
     if (!events.isArray())
         return true;
+    JsonReadRule textOnly;
+    textOnly.null = JsonNull::Refused;
     for (const Json::Value& element : events) {
-        if (!element.isObject() || !element["trigger"].isString())
+        std::string triggerText;
+        if (!jsonToString(jsonMember(element, "trigger"), triggerText, textOnly))
             continue;
-        const QString trigger = QString::fromStdString(element["trigger"].asString());
+        const QString trigger = QString::fromStdString(triggerText);
         g_log.log(LL_DEBUG, QStringLiteral("Hook event: %1").arg(trigger));
         QStringList& scripts = m_scriptsByEvent[trigger];
         scripts.clear();
-        const Json::Value& paths = element["scripts"];
+        const Json::Value& paths = jsonMember(element, "scripts");
         if (!paths.isArray())
             continue;
         for (const Json::Value& path : paths) {
-            if (!path.isString())
+            std::string scriptText;
+            if (!jsonToString(path, scriptText, textOnly))
                 continue;
-            const QString script = QString::fromStdString(path.asString());
+            const QString script = QString::fromStdString(scriptText);
             g_log.log(LL_DEBUG, QStringLiteral("    Script: %1").arg(script));
             if (QFileInfo::exists(script))
                 scripts.append(script);

@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/UserInterface.h"
+#include "app/jsonparse.h"
 #include "app/process.h"
 #include "app/util.h"
 #include "document/RecordingOff.h"
@@ -115,15 +116,9 @@ bool EditorDocument::open()
     if (bytes.size() > g_maxSceneFileBytes)
         return failOpen(tooLarge);
 
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    builder["collectComments"] = false;
-    // A hostile file must not exhaust the stack.
-    builder["stackLimit"] = 1000;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(bytes.constData(), bytes.constData() + bytes.size(), &root, &errors))
+    if (!parseJson(std::string_view(bytes.constData(), size_t(bytes.size())), root, errors, false))
         return failOpen(QObject::tr("Failed to parse JSON from file '%1' : %2")
                             .arg(m_filename, QString::fromStdString(errors)));
     if (statusMessagesWanted())

@@ -25,19 +25,23 @@ void status(const char* text)
         g_log.log(LL_DEBUG, QString::fromLatin1(text));
 }
 
-// JSON's boolean conversion: missing or null false, a number true when not
-// zero; any other type gives the default instead of throwing.
-bool jsonBool(const Json::Value& object, const char* key, bool defaultValue)
-{
-    if (!object.isObject() || !object.isMember(key))
-        return defaultValue;
-    const Json::Value& v = object[key];
-    if (v.isNull())
-        return false;
-    if (v.isBool() || v.isNumeric())
-        return v.asBool();
-    return defaultValue;
-}
+const JsonReadRule s_worldRule = itemJsonRule("world");
+
+// The format's booleans: JSON's boolean conversion, a null false and a
+// number true when not zero; any other type gives the default, silently.
+const JsonReadRule s_boolRule = [] {
+    JsonReadRule rule;
+    rule.numbersAsBool = true;
+    rule.null = JsonNull::Zero;
+    return rule;
+}();
+
+// Names and identifiers in lists: text only, anything else skipped.
+const JsonReadRule s_textRule = [] {
+    JsonReadRule rule;
+    rule.null = JsonNull::Refused;
+    return rule;
+}();
 
 // The member when it is an array; null (read as empty) for anything else.
 const Json::Value& arrayMember(const Json::Value& object, const char* key)
@@ -83,7 +87,7 @@ void readItemArray(const Json::Value& array, int& skipped, const ScopedProgress&
         Json::Value element = array[i];
         if (element.isNull())
             break;
-        const int id = element.isObject() ? readJsonInt(element, "id", 0, "item") : 0;
+        const int id = element.isObject() ? readJsonInt(element, "id", 0, itemJsonRule("item")) : 0;
         if (id == 0)
             skipped++;
         else
@@ -113,43 +117,49 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     }
 
     status(" Creating world");
-    const b2Vec2 gravity = readJsonVec(metaworld, "gravity", b2Vec2(0, 0), 1e12f, "world");
+    const b2Vec2 gravity = readJsonVec(metaworld, "gravity", b2Vec2(0, 0), s_worldRule, 1e12f);
     m_world = new b2World(gravity);
-    m_world->SetAllowSleeping(jsonBool(metaworld, "allowSleep", false));
+    m_world->SetAllowSleeping(readJsonBool(metaworld, "allowSleep", false, s_boolRule));
     if (metaworld.isMember("positionIterations"))
-        m_positionIterations = readJsonInt(metaworld, "positionIterations", m_positionIterations, "world");
+        m_positionIterations = readJsonInt(metaworld, "positionIterations", m_positionIterations, s_worldRule);
     if (metaworld.isMember("velocityIterations"))
-        m_velocityIterations = readJsonInt(metaworld, "velocityIterations", m_velocityIterations, "world");
+        m_velocityIterations = readJsonInt(metaworld, "velocityIterations", m_velocityIterations, s_worldRule);
     if (metaworld.isMember("stepsPerSecond"))
-        m_stepsPerSecond = readJsonFloat(metaworld, "stepsPerSecond", m_stepsPerSecond, 0, FLT_MAX, "world");
-    m_world->SetAutoClearForces(jsonBool(metaworld, "autoClearForces", false));
-    m_world->SetWarmStarting(jsonBool(metaworld, "warmStarting", false));
-    m_world->SetContinuousPhysics(jsonBool(metaworld, "continuousPhysics", false));
-    m_world->SetSubStepping(jsonBool(metaworld, "subStepping", false));
+        m_stepsPerSecond = readJsonFloat(metaworld, "stepsPerSecond", m_stepsPerSecond, s_worldRule, 0, FLT_MAX);
+    m_world->SetAutoClearForces(readJsonBool(metaworld, "autoClearForces", false, s_boolRule));
+    m_world->SetWarmStarting(readJsonBool(metaworld, "warmStarting", false, s_boolRule));
+    m_world->SetContinuousPhysics(readJsonBool(metaworld, "continuousPhysics", false, s_boolRule));
+    m_world->SetSubStepping(readJsonBool(metaworld, "subStepping", false, s_boolRule));
 
     const Json::Value& options = metaworld["exportOptions"];
     if (options.isObject()) {
-        m_useHumanReadableFloats = jsonBool(options, "useHumanReadableFloats", g_useHumanReadableFloats);
-        m_exportOptions.useGsonFormat = jsonBool(options, "useGsonFormat", g_useGsonFormat);
-        m_exportOptions.usePrettyPrint = jsonBool(options, "usePrettyPrint", g_usePrettyPrint);
-        m_exportOptions.compactCommonFloats = jsonBool(options, "compactCommonFloats", g_compactCommonFloats);
-        m_exportOptions.compactZeroVecs = jsonBool(options, "compactZeroVecs", g_compactZeroVecs);
-        m_saveFullPathForImages = jsonBool(options, "saveFullPathForImages", g_saveFullPathForImages);
-        m_saveFullPathForObjects = jsonBool(options, "saveFullPathForObjects", g_saveFullPathForObjects);
-        m_saveFullPathForSamplerOutput = jsonBool(options, "saveFullPathForSamplerOutput", g_saveFullPathForSamplerOutput);
-        m_exportOptions.saveImagePathsRelativeToKELPFile = jsonBool(options, "saveImagePathsRelativeToKELPFile", false);
-        m_exportOptions.saveObjectPathsRelativeToKELPFile = jsonBool(options, "saveObjectPathsRelativeToKELPFile", false);
+        m_useHumanReadableFloats =
+            readJsonBool(options, "useHumanReadableFloats", g_useHumanReadableFloats, s_boolRule);
+        m_exportOptions.useGsonFormat = readJsonBool(options, "useGsonFormat", g_useGsonFormat, s_boolRule);
+        m_exportOptions.usePrettyPrint = readJsonBool(options, "usePrettyPrint", g_usePrettyPrint, s_boolRule);
+        m_exportOptions.compactCommonFloats =
+            readJsonBool(options, "compactCommonFloats", g_compactCommonFloats, s_boolRule);
+        m_exportOptions.compactZeroVecs = readJsonBool(options, "compactZeroVecs", g_compactZeroVecs, s_boolRule);
+        m_saveFullPathForImages = readJsonBool(options, "saveFullPathForImages", g_saveFullPathForImages, s_boolRule);
+        m_saveFullPathForObjects =
+            readJsonBool(options, "saveFullPathForObjects", g_saveFullPathForObjects, s_boolRule);
+        m_saveFullPathForSamplerOutput =
+            readJsonBool(options, "saveFullPathForSamplerOutput", g_saveFullPathForSamplerOutput, s_boolRule);
+        m_exportOptions.saveImagePathsRelativeToKELPFile =
+            readJsonBool(options, "saveImagePathsRelativeToKELPFile", false, s_boolRule);
+        m_exportOptions.saveObjectPathsRelativeToKELPFile =
+            readJsonBool(options, "saveObjectPathsRelativeToKELPFile", false, s_boolRule);
         m_exportOptions.saveSamplerOutputPathsRelativeToKELPFile =
-            jsonBool(options, "saveSamplerOutputPathsRelativeToKELPFile", false);
+            readJsonBool(options, "saveSamplerOutputPathsRelativeToKELPFile", false, s_boolRule);
         for (const char* key : s_optionTextKeys)
-            setOptionText(key, readJsonString(options, key, QString(), "export options"));
+            setOptionText(key, readJsonString(options, key, QString(), itemJsonRule("export options")));
     } else if (!options.isNull()) {
         g_log.log(LL_WARNING, QObject::tr("Ignoring \"exportOptions\": not an object"));
     }
     const Json::Value& display = metaworld["displayOptions"];
     if (display.isObject()) {
         for (const char* key : s_displayTextKeys)
-            setOptionText(key, readJsonString(display, key, QString(), "display options"));
+            setOptionText(key, readJsonString(display, key, QString(), itemJsonRule("display options")));
     }
 
     // The outer task's dialog already shows an object's sub-scene loading.
@@ -191,9 +201,11 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     const Json::Value& bitplanes = root["collisionbitplanes"];
     if (bitplanes.isObject()) {
         const Json::Value& names = arrayMember(bitplanes, "names");
-        for (Json::ArrayIndex i = 0; i < names.size(); i++)
-            if (names[i].isString())
-                setCollisionBitplaneName((int)i, QString::fromStdString(names[i].asString()));
+        for (Json::ArrayIndex i = 0; i < names.size(); i++) {
+            std::string name;
+            if (jsonToString(names[i], name, s_textRule))
+                setCollisionBitplaneName((int)i, QString::fromStdString(name));
+        }
     }
 
     const Json::Value& hooks = root["systemhooks"];
@@ -201,15 +213,17 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
         const Json::Value& steps = arrayMember(hooks, "afterExport");
         for (Json::ArrayIndex i = 0; i < steps.size(); i++) {
             SystemHookProcessStep* step = getAfterExportSystemHook((int)i);
-            step->command = readJsonString(steps[i], "command", QString(), "system hook");
-            step->directory = readJsonString(steps[i], "directory", QString(), "system hook");
-            step->enabled = jsonBool(steps[i], "enabled", false);
+            step->command = readJsonString(steps[i], "command", QString(), itemJsonRule("system hook"));
+            step->directory = readJsonString(steps[i], "directory", QString(), itemJsonRule("system hook"));
+            step->enabled = readJsonBool(steps[i], "enabled", false, s_boolRule);
         }
     }
 
-    for (const Json::Value& identifier : arrayMember(root, "excludedJsonExportProperties"))
-        if (identifier.isString())
-            setExportedPropertyStatus(identifier.asString(), false);
+    for (const Json::Value& identifier : arrayMember(root, "excludedJsonExportProperties")) {
+        std::string text;
+        if (jsonToString(identifier, text, s_textRule))
+            setExportedPropertyStatus(text, false);
+    }
 
     checkProgressListener(progress, 8);
     status(" Post-load setup");
@@ -218,7 +232,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     registerCustomPropertyAccessorsInScriptEngine();
 
     status(" Loading active script");
-    const QString script = readJsonString(root, "activeScript", QString(), "scene");
+    const QString script = readJsonString(root, "activeScript", QString(), itemJsonRule("scene"));
     if (!script.isEmpty()) {
         if (!g_reopeningDocument || reloadScriptOnReopen(script))
             setScriptText(script);

@@ -1,6 +1,7 @@
 #ifndef SCENECODEC_H
 #define SCENECODEC_H
 
+#include "app/jsonread.h"
 #include "serialization/SceneCodecCustomProperties.h"
 #include "serialization/SceneCodecImage.h"
 #include "serialization/SceneCodecObject.h"
@@ -216,15 +217,14 @@ private:
     bool readCustomProperties(void* item, const Json::Value& value);
 
 public:
-    // Reading helpers shared by the record readers (SceneCodecReadHelpers.cpp):
-    // a value of the wrong type or a non-finite number is reported and the default used.
+    // Reading helpers shared by the record readers (SceneCodecReadHelpers.cpp).
     void reportProblem(const std::string& text);
-    int readInt(const Json::Value& record, const char* key, int defaultValue);
-    uint32 readUInt32(const Json::Value& record, const char* key, uint32 defaultValue);
-    bool readBool(const Json::Value& record, const char* key, bool defaultValue);
-    std::string readString(const Json::Value& record, const char* key);
-    float readFloat(const Json::Value& record, const char* key, float defaultValue);
-    b2Vec2 readVec(const Json::Value& record, const char* key, b2Vec2 defaultValue);
+    void reportReadIssue(const JsonIssue& issue);
+    // The rule of the record readers: booleans are numbers too, any integer
+    // stands for the zero vector and a number or vector is used whole; a
+    // value of the wrong type or a non-finite number is reported
+    // ("Ignored body 3 \"angle\": not a number") and the default used.
+    JsonReadRule m_readRule;
     // The n vertices of a {"x": [...], "y": [...]} list; false when one is no finite number.
     bool readVertices(const Json::Value& shape, std::vector<b2Vec2>& vertices);
 
@@ -234,10 +234,5 @@ public:
 private:
     std::vector<std::string> m_readProblems;
 };
-
-// Member key / array element access that never throws: a null value when the
-// container has another type or no such entry.
-const Json::Value& jsonMember(const Json::Value& value, const char* key);
-const Json::Value& jsonElement(const Json::Value& value, Json::ArrayIndex index);
 
 #endif

@@ -80,7 +80,7 @@ Json::Value SceneCodec::b2j(b2Body* body)
 b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
 {
     const std::string where = m_readingWhere;
-    const int type = readInt(record, "type", 0);
+    const int type = readJsonInt(record, "type", 0, m_readRule);
     if (type < b2_staticBody || type > b2_dynamicBody) {
         reportProblem("Refused " + where + ": type " + std::to_string(type) + " is not 0, 1 or 2");
         return nullptr;
@@ -88,18 +88,18 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
 
     b2BodyDef def;
     def.type = b2BodyType(type);
-    def.position = readVec(record, "position", b2Vec2(0, 0));
-    def.angle = readFloat(record, "angle", 0);
-    def.linearVelocity = readVec(record, "linearVelocity", b2Vec2(0, 0));
-    def.angularVelocity = readFloat(record, "angularVelocity", 0);
-    def.linearDamping = readFloat(record, "linearDamping", 0);
-    def.angularDamping = readFloat(record, "angularDamping", 0);
-    def.gravityScale = readFloat(record, "gravityScale", 1);
-    def.allowSleep = readBool(record, "allowSleep", true);
-    def.awake = readBool(record, "awake", false);
-    def.fixedRotation = readBool(record, "fixedRotation", false);
-    def.bullet = readBool(record, "bullet", false);
-    def.enabled = readBool(record, "active", true);
+    def.position = readJsonVec(record, "position", b2Vec2(0, 0), m_readRule);
+    def.angle = readJsonFloat(record, "angle", 0, m_readRule);
+    def.linearVelocity = readJsonVec(record, "linearVelocity", b2Vec2(0, 0), m_readRule);
+    def.angularVelocity = readJsonFloat(record, "angularVelocity", 0, m_readRule);
+    def.linearDamping = readJsonFloat(record, "linearDamping", 0, m_readRule);
+    def.angularDamping = readJsonFloat(record, "angularDamping", 0, m_readRule);
+    def.gravityScale = readJsonFloat(record, "gravityScale", 1, m_readRule);
+    def.allowSleep = readJsonBool(record, "allowSleep", true, m_readRule);
+    def.awake = readJsonBool(record, "awake", false, m_readRule);
+    def.fixedRotation = readJsonBool(record, "fixedRotation", false, m_readRule);
+    def.bullet = readJsonBool(record, "bullet", false, m_readRule);
+    def.enabled = readJsonBool(record, "active", true, m_readRule);
     // Box2D asserts on negative damping.
     if (def.linearDamping < 0) {
         reportProblem("Ignored " + where + " \"linearDamping\": negative");
@@ -111,10 +111,10 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
     }
 
     b2Body* body = world->CreateBody(&def);
-    const std::string name = readString(record, "name");
+    const std::string name = readJsonString(record, "name", std::string(), m_readRule);
     if (!name.empty())
         setBodyName(body, name.c_str());
-    const std::string path = readString(record, "path");
+    const std::string path = readJsonString(record, "path", std::string(), m_readRule);
     if (!path.empty())
         setBodyPath(body, path.c_str());
 
@@ -135,9 +135,9 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
     m_readingWhere = where;
 
     b2MassData massData;
-    massData.mass = readFloat(record, "massData-mass", 0);
-    massData.center = readVec(record, "massData-center", b2Vec2(0, 0));
-    massData.I = readFloat(record, "massData-I", 0);
+    massData.mass = readJsonFloat(record, "massData-mass", 0, m_readRule);
+    massData.center = readJsonVec(record, "massData-center", b2Vec2(0, 0), m_readRule);
+    massData.I = readJsonFloat(record, "massData-I", 0, m_readRule);
     // Box2D asserts that a used inertia stays positive about the centre of mass.
     const float usedMass = massData.mass > 0 ? massData.mass : 1;
     if (type == b2_dynamicBody && !def.fixedRotation && massData.I > 0

@@ -110,35 +110,28 @@ Json::Value SceneCodec::writeCustomPropertiesToJson_general(void* item, _customP
 
 static const char* const s_typeKeys[] = {"int", "float", "string", "vec2", "bool", "color"};
 
-static bool isTextConvertible(const Json::Value& v)
-{
-    return v.isString() || v.isNumeric() || v.isBool();
-}
+// The values of custom properties: what JsonCpp converts without throwing,
+// a null read as the type's zero.
+static const JsonReadRule s_values = [] {
+    JsonReadRule rule;
+    rule.converting = true;
+    rule.null = JsonNull::Zero;
+    return rule;
+}();
 
-// What JsonCpp's asInt converts without throwing: booleans and numbers in range.
-static bool isIntConvertible(const Json::Value& v)
-{
-    return v.isBool() || v.isInt() || (v.isDouble() && v.asDouble() >= INT32_MIN && v.asDouble() <= INT32_MAX);
-}
-
-static bool isColor(const Json::Value& v)
+// Four integer channels, not clamped.
+static bool readColor(const Json::Value& v, SceneCodecColor4& c)
 {
     if (!v.isArray() || v.size() < 4)
         return false;
-    for (Json::ArrayIndex i = 0; i < 4; i++)
-        if (!isIntConvertible(v[i]))
+    SceneCodecColor4 read;
+    int* channels[] = {&read.r, &read.g, &read.b, &read.a};
+    for (Json::ArrayIndex i = 0; i < 4; i++) {
+        if (v[i].isNull() || !jsonToInt(v[i], *channels[i], s_values))
             return false;
+    }
+    c = read;
     return true;
-}
-
-static SceneCodecColor4 colorOf(const Json::Value& v)
-{
-    SceneCodecColor4 c;
-    c.r = v[0].asInt();
-    c.g = v[1].asInt();
-    c.b = v[2].asInt();
-    c.a = v[3].asInt();
-    return c;
 }
 
 bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
@@ -169,6 +162,7 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
             const std::string name = e.getMemberNames().front();
             const Json::Value& v = e[name];
             b2Vec2 vector;
+            SceneCodecColor4 color;
             if (v.type() == Json::intValue || v.type() == Json::uintValue) {
                 if (v.isInt())
                     setCustomInt(item, name, v.asInt());
@@ -182,8 +176,8 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
                 setCustomBool(item, name, v.asBool());
             } else if (v.isObject() && jsonToVecChecked(name.c_str(), e, -1, b2Vec2(0, 0), vector)) {
                 setCustomVector(item, name, vector);
-            } else if (isColor(v)) {
-                setCustomColor(item, name, colorOf(v));
+            } else if (readColor(v, color)) {
+                setCustomColor(item, name, color);
             } else {
                 reportProblem("Ignored " + what + ": a value of no custom property type");
                 continue;
@@ -192,17 +186,20 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
             continue;
         }
 
-        const Json::Value& nameValue = jsonMember(e, "name");
-        if (!nameValue.isNull() && !isTextConvertible(nameValue)) {
+        std::string name;
+        if (!jsonToString(jsonMember(e, "name"), name, s_values)) {
             reportProblem("Ignored " + what + ": its name is not text");
             continue;
         }
-        const std::string name = nameValue.isNull() ? std::string() : nameValue.asString();
         auto refuse = [&](const char* key) { reportProblem("Ignored " + what + " \"" + key + "\": wrong type"); };
 
+        int number = 0;
+        std::string text;
+        bool b = false;
+        SceneCodecColor4 color;
         if (e.isMember("int")) {
-            if (isIntConvertible(e["int"]) || e["int"].isNull()) {
-                setCustomInt(item, name, e["int"].asInt());
+            if (jsonToInt(e["int"], number, s_values)) {
+                setCustomInt(item, name, number);
                 stored = true;
             } else {
                 refuse("int");
@@ -218,8 +215,8 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
             }
         }
         if (e.isMember("string")) {
-            if (isTextConvertible(e["string"]) || e["string"].isNull()) {
-                setCustomString(item, name, e["string"].asString());
+            if (jsonToString(e["string"], text, s_values)) {
+                setCustomString(item, name, text);
                 stored = true;
             } else {
                 refuse("string");
@@ -235,15 +232,15 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
             }
         }
         if (e.isMember("bool")) {
-            if (e["bool"].isBool() || e["bool"].isNumeric() || e["bool"].isNull()) {
-                setCustomBool(item, name, e["bool"].asBool());
+            if (jsonToBool(e["bool"], b, s_values)) {
+                setCustomBool(item, name, b);
                 stored = true;
             } else {
                 refuse("bool");
             }
         }
-        if (isColor(jsonMember(e, "color"))) {
-            setCustomColor(item, name, colorOf(e["color"]));
+        if (readColor(jsonMember(e, "color"), color)) {
+            setCustomColor(item, name, color);
             stored = true;
         }
     }

@@ -179,13 +179,13 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
         return nullptr;
     const std::string where = m_readingWhere;
     b2FixtureDef def;
-    def.restitution = readFloat(record, "restitution", 0);
-    def.friction = readFloat(record, "friction", 0);
-    def.density = readFloat(record, "density", 0);
-    def.isSensor = readBool(record, "sensor", false);
-    def.filter.categoryBits = readUInt32(record, "filter-categoryBits", 1);
-    def.filter.maskBits = readUInt32(record, "filter-maskBits", 0xFFFF);
-    def.filter.groupIndex = readInt(record, "filter-groupIndex", 0);
+    def.restitution = readJsonFloat(record, "restitution", 0, m_readRule);
+    def.friction = readJsonFloat(record, "friction", 0, m_readRule);
+    def.density = readJsonFloat(record, "density", 0, m_readRule);
+    def.isSensor = readJsonBool(record, "sensor", false, m_readRule);
+    def.filter.categoryBits = readJsonUInt(record, "filter-categoryBits", 1, m_readRule);
+    def.filter.maskBits = readJsonUInt(record, "filter-maskBits", 0xFFFF, m_readRule);
+    def.filter.groupIndex = readJsonInt(record, "filter-groupIndex", 0, m_readRule);
     if (def.density < 0) {
         reportProblem("Ignored " + where + " \"density\": negative");
         def.density = 0;
@@ -204,22 +204,22 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
 
     if (!jsonMember(record, "circle").isNull()) {
         const Json::Value& shape = record["circle"];
-        circle.m_radius = readFloat(shape, "radius", 0);
-        circle.m_p = readVec(shape, "center", b2Vec2(0, 0));
+        circle.m_radius = readJsonFloat(shape, "radius", 0, m_readRule);
+        circle.m_p = readJsonVec(shape, "center", b2Vec2(0, 0), m_readRule);
         if (circle.m_radius < 0)
             return refuse("negative circle radius");
         def.shape = &circle;
     } else if (!jsonMember(record, "edge").isNull()) {
         const Json::Value& shape = record["edge"];
-        const b2Vec2 v1 = readVec(shape, "vertex1", b2Vec2(0, 0));
-        const b2Vec2 v2 = readVec(shape, "vertex2", b2Vec2(0, 0));
+        const b2Vec2 v1 = readJsonVec(shape, "vertex1", b2Vec2(0, 0), m_readRule);
+        const b2Vec2 v2 = readJsonVec(shape, "vertex2", b2Vec2(0, 0), m_readRule);
         edge.SetTwoSided(v1, v2);
-        edge.m_hasVertex0 = readBool(shape, "hasVertex0", false);
-        edge.m_hasVertex3 = readBool(shape, "hasVertex3", false);
+        edge.m_hasVertex0 = readJsonBool(shape, "hasVertex0", false, m_readRule);
+        edge.m_hasVertex3 = readJsonBool(shape, "hasVertex3", false, m_readRule);
         if (edge.m_hasVertex0)
-            edge.m_vertex0 = readVec(shape, "vertex0", b2Vec2(0, 0));
+            edge.m_vertex0 = readJsonVec(shape, "vertex0", b2Vec2(0, 0), m_readRule);
         if (edge.m_hasVertex3)
-            edge.m_vertex3 = readVec(shape, "vertex3", b2Vec2(0, 0));
+            edge.m_vertex3 = readJsonVec(shape, "vertex3", b2Vec2(0, 0), m_readRule);
         def.shape = &edge;
     } else if (!jsonMember(record, "loop").isNull()) {
         if (!readVertices(record["loop"], vertices))
@@ -241,10 +241,10 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
         if (!chainVerticesApart(vertices, false))
             return refuse("chain vertices closer together than the engine allows");
         chain.CreateChain(vertices.data(), int32(vertices.size()));
-        if (readBool(shape, "hasPrevVertex", false))
-            chain.SetPrevVertex(readVec(shape, "prevVertex", b2Vec2(0, 0)));
-        if (readBool(shape, "hasNextVertex", false))
-            chain.SetNextVertex(readVec(shape, "nextVertex", b2Vec2(0, 0)));
+        if (readJsonBool(shape, "hasPrevVertex", false, m_readRule))
+            chain.SetPrevVertex(readJsonVec(shape, "prevVertex", b2Vec2(0, 0), m_readRule));
+        if (readJsonBool(shape, "hasNextVertex", false, m_readRule))
+            chain.SetNextVertex(readJsonVec(shape, "nextVertex", b2Vec2(0, 0), m_readRule));
         def.shape = &chain;
     } else if (!jsonMember(record, "polygon").isNull()) {
         const Json::Value& shape = record["polygon"];
@@ -277,7 +277,7 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
         return refuse("the engine cannot hold its mass (too heavy, or too far from the body's origin for its size)");
 
     b2Fixture* fixture = body->CreateFixture(&def);
-    const std::string name = readString(record, "name");
+    const std::string name = readJsonString(record, "name", std::string(), m_readRule);
     if (!name.empty())
         setFixtureName(fixture, name.c_str());
     return fixture;

@@ -17,7 +17,7 @@ struct JointReader
     SceneCodec& codec;
     const Json::Value& record;
 
-    float number(const char* key) { return codec.readFloat(record, key, 0); }
+    float number(const char* key) { return readJsonFloat(record, key, 0, codec.m_readRule); }
     // The editor's joint reader keeps the same ranges, so both read a file alike.
     float within(const char* key, float lowest, float highest)
     {
@@ -34,7 +34,7 @@ struct JointReader
     float nonNegative(const char* key) { return within(key, 0, FLT_MAX); }
     b2Vec2 vector(const char* key)
     {
-        b2Vec2 v = codec.readVec(record, key, b2Vec2(0, 0));
+        b2Vec2 v = readJsonVec(record, key, b2Vec2(0, 0), codec.m_readRule);
         if (std::fabs(v.x) <= s_maxSceneCoordinate && std::fabs(v.y) <= s_maxSceneCoordinate)
             return v;
         codec.reportProblem("Ignored " + codec.m_readingWhere + " \"" + key + "\": a coordinate beyond 1e12, "
@@ -43,7 +43,7 @@ struct JointReader
         v.y = b2Clamp(v.y, -s_maxSceneCoordinate, s_maxSceneCoordinate);
         return v;
     }
-    bool flag(const char* key) { return codec.readBool(record, key, false); }
+    bool flag(const char* key) { return readJsonBool(record, key, false, codec.m_readRule); }
     void anchors(b2Vec2& a, b2Vec2& b)
     {
         a = vector("anchorA");
@@ -58,7 +58,7 @@ struct JointReader
 // that was refused, or a joint other than revolute and prismatic.
 static b2Joint* gearedJoint(SceneCodec& codec, const Json::Value& record, const char* key)
 {
-    const int index = codec.readInt(record, key, -1);
+    const int index = readJsonInt(record, key, -1, codec.m_readRule);
     b2Joint* joint = index >= 0 && size_t(index) < codec.m_joints.size() ? codec.m_joints[size_t(index)] : nullptr;
     if (!joint) {
         codec.reportProblem("Refused " + codec.m_readingWhere + ": \"" + key + "\" names no joint that was read");
@@ -84,8 +84,8 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
         reportProblem("Refused " + where + ": " + why);
         return nullptr;
     };
-    const int indexA = readInt(record, "bodyA", 0);
-    const int indexB = readInt(record, "bodyB", 0);
+    const int indexA = readJsonInt(record, "bodyA", 0, m_readRule);
+    const int indexB = readJsonInt(record, "bodyB", 0, m_readRule);
     const int count = int(m_bodies.size());
     // Unknown numbers and types are refused quietly, as files of other writers may carry them.
     if (indexA < 0 || indexA >= count || indexB < 0 || indexB >= count)
@@ -97,7 +97,7 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
     if (bodyA == bodyB)
         return refuse("both ends on the same body");
 
-    const std::string type = readString(record, "type");
+    const std::string type = readJsonString(record, "type", std::string(), m_readRule);
     JointReader in{*this, record};
     b2RevoluteJointDef revolute;
     b2PrismaticJointDef prismatic;
@@ -210,7 +210,7 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
     b2Joint* joint = world->CreateJoint(def);
     if (type == "mouse")
         static_cast<b2MouseJoint*>(joint)->SetTarget(in.vector("target"));
-    const std::string name = readString(record, "name");
+    const std::string name = readJsonString(record, "name", std::string(), m_readRule);
     if (!name.empty())
         setJointName(joint, name.c_str());
     return joint;

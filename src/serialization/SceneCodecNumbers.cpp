@@ -4,7 +4,6 @@
 #include "serialization/jsonWriter.h"
 
 #include <cmath>
-#include <cstring>
 
 // The codec's number forms: the integers 0 and 1, eight upper-case hex digits
 // of the float's bits, or a real. Non-finite values have no real text that
@@ -60,110 +59,37 @@ void SceneCodec::vecToJson(const char* key, b2Vec2 v, Json::Value& target, int i
     }
 }
 
-static bool isJsonInteger(const Json::Value& v)
-{
-    return v.type() == Json::intValue || v.type() == Json::uintValue;
-}
-
-// One number in any written form. Null gives the fallback; a value of another
-// type, or hex text that spells no bit pattern, gives the fallback and false.
-static bool decodeNumber(const Json::Value& v, float fallback, float& out)
-{
-    out = fallback;
-    if (v.isNull())
-        return true;
-    if (isJsonInteger(v)) {
-        out = v.isInt64() ? float(v.asInt64()) : float(v.asUInt64());
-        return true;
-    }
-    if (v.isString())
-        return parseHexFloat(v.asString(), out);
-    if (v.isDouble() || v.isBool()) {
-        out = v.asFloat();
-        return true;
-    }
-    return false;
-}
+// The codec's number forms: any integer stands for the zero vector, and a
+// value is used or refused whole, told by the caller.
+static const JsonReadRule s_numbers = [] {
+    JsonReadRule rule;
+    rule.anyIntegerIsZeroVec = true;
+    rule.wholeValues = true;
+    return rule;
+}();
 
 bool SceneCodec::jsonToFloatChecked(const char* key, const Json::Value& source, int index, float defaultValue,
                                     float& out)
 {
-    out = defaultValue;
-    if (!source.isObject())
-        return source.isNull();
-    if (!source.isMember(key))
-        return true;
-    const Json::Value& member = source[key];
-    if (index < 0)
-        return decodeNumber(member, defaultValue, out);
-    if (member.isNull())
-        return true;
-    if (!member.isArray())
-        return false;
-    return decodeNumber(jsonElement(member, Json::ArrayIndex(index)), defaultValue, out);
+    return ::jsonToFloat(key, source, index, defaultValue, out, s_numbers);
 }
 
 float SceneCodec::jsonToFloat(const char* key, const Json::Value& source, int index, float defaultValue)
 {
     float f;
-    jsonToFloatChecked(key, source, index, defaultValue, f);
+    ::jsonToFloat(key, source, index, defaultValue, f, s_numbers);
     return f;
 }
 
 bool SceneCodec::jsonToVecChecked(const char* key, const Json::Value& source, int index, b2Vec2 defaultValue,
                                   b2Vec2& out)
 {
-    out = defaultValue;
-    if (!source.isObject())
-        return source.isNull();
-    if (!source.isMember(key))
-        return true;
-    const Json::Value& w = source[key];
-    if (index < 0 && isJsonInteger(w)) {
-        out.SetZero();
-        return true;
-    }
-    if (index < 0 && w.isNull())
-        return true;
-    if (!w.isNull() && !w.isObject())
-        return false;
-    out.SetZero();
-    if (w.isNull())
-        return true;
-    bool ok = true;
-    if (index < 0) {
-        ok &= decodeNumber(jsonMember(w, "x"), 0, out.x);
-        ok &= decodeNumber(jsonMember(w, "y"), 0, out.y);
-        return ok;
-    }
-    const Json::Value& xs = jsonMember(w, "x");
-    const Json::Value& ys = jsonMember(w, "y");
-    ok &= (xs.isNull() || xs.isArray()) && (ys.isNull() || ys.isArray());
-    ok &= decodeNumber(jsonElement(xs, Json::ArrayIndex(index)), 0, out.x);
-    ok &= decodeNumber(jsonElement(ys, Json::ArrayIndex(index)), 0, out.y);
-    return ok;
+    return ::jsonToVec(key, source, index, defaultValue, out, s_numbers);
 }
 
 b2Vec2 SceneCodec::jsonToVec(const char* key, const Json::Value& source, int index, b2Vec2 defaultValue)
 {
     b2Vec2 v;
-    jsonToVecChecked(key, source, index, defaultValue, v);
+    ::jsonToVec(key, source, index, defaultValue, v, s_numbers);
     return v;
-}
-
-const Json::Value& jsonMember(const Json::Value& value, const char* key)
-{
-    static const Json::Value s_null;
-    if (!value.isObject())
-        return s_null;
-    const Json::Value* found = value.find(key, key + std::strlen(key));
-    return found ? *found : s_null;
-}
-
-const Json::Value& jsonElement(const Json::Value& value, Json::ArrayIndex index)
-{
-    static const Json::Value s_null;
-    if (!value.isArray() || index >= value.size())
-        return s_null;
-    return value[index];
 }

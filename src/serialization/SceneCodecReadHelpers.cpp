@@ -1,11 +1,8 @@
 #include "serialization/SceneCodec.h"
 
-#include <cmath>
 #include <cstdio>
 
-// Typed member reads for the record readers. JsonCpp throws on conversions of
-// the wrong type, so every value is checked first; what does not fit is
-// reported and the default used, and the rest of the record is still read.
+// What the record readers refuse is reported, and the rest of the record is still read.
 
 void SceneCodec::reportProblem(const std::string& text)
 {
@@ -19,76 +16,23 @@ static std::string describe(const std::string& where, const char* key)
     return where.empty() ? "\"" + std::string(key) + "\"" : where + " \"" + key + "\"";
 }
 
-int SceneCodec::readInt(const Json::Value& record, const char* key, int defaultValue)
+void SceneCodec::reportReadIssue(const JsonIssue& issue)
 {
-    const Json::Value& v = jsonMember(record, key);
-    if (v.isNull())
-        return defaultValue;
-    if (v.isInt())
-        return v.asInt();
-    reportProblem("Ignored " + describe(m_readingWhere, key) + ": not a 32-bit integer");
-    return defaultValue;
-}
-
-uint32 SceneCodec::readUInt32(const Json::Value& record, const char* key, uint32 defaultValue)
-{
-    const Json::Value& v = jsonMember(record, key);
-    if (v.isNull())
-        return defaultValue;
-    if (v.isUInt())
-        return v.asUInt();
-    reportProblem("Ignored " + describe(m_readingWhere, key) + ": not an unsigned 32-bit integer");
-    return defaultValue;
-}
-
-bool SceneCodec::readBool(const Json::Value& record, const char* key, bool defaultValue)
-{
-    const Json::Value& v = jsonMember(record, key);
-    if (v.isNull())
-        return defaultValue;
-    if (v.isBool() || v.isNumeric())
-        return v.asBool();
-    reportProblem("Ignored " + describe(m_readingWhere, key) + ": not a boolean");
-    return defaultValue;
-}
-
-std::string SceneCodec::readString(const Json::Value& record, const char* key)
-{
-    const Json::Value& v = jsonMember(record, key);
-    if (v.isNull())
-        return std::string();
-    if (v.isString())
-        return v.asString();
-    reportProblem("Ignored " + describe(m_readingWhere, key) + ": not a string");
-    return std::string();
-}
-
-float SceneCodec::readFloat(const Json::Value& record, const char* key, float defaultValue)
-{
-    float f;
-    if (!jsonToFloatChecked(key, record, -1, defaultValue, f)) {
-        reportProblem("Ignored " + describe(m_readingWhere, key) + ": not a number");
-        return defaultValue;
+    const char* what = "";
+    if (issue.fault == JsonFault::NotFinite) {
+        what = issue.kind == JsonKind::Vec ? "not a finite vector" : "not a finite number";
+    } else {
+        switch (issue.kind) {
+        case JsonKind::Bool: what = "not a boolean"; break;
+        case JsonKind::Int: what = "not a 32-bit integer"; break;
+        case JsonKind::UInt: what = "not an unsigned 32-bit integer"; break;
+        case JsonKind::Float: what = "not a number"; break;
+        case JsonKind::Vec: what = "not a vector"; break;
+        case JsonKind::Color: what = "not a colour"; break;
+        case JsonKind::String: what = "not a string"; break;
+        }
     }
-    if (!std::isfinite(f)) {
-        reportProblem("Ignored " + describe(m_readingWhere, key) + ": not a finite number");
-        return defaultValue;
-    }
-    return f;
-}
-
-b2Vec2 SceneCodec::readVec(const Json::Value& record, const char* key, b2Vec2 defaultValue)
-{
-    b2Vec2 v;
-    if (!jsonToVecChecked(key, record, -1, defaultValue, v)) {
-        reportProblem("Ignored " + describe(m_readingWhere, key) + ": not a vector");
-        return defaultValue;
-    }
-    if (!v.IsValid()) {
-        reportProblem("Ignored " + describe(m_readingWhere, key) + ": not a finite vector");
-        return defaultValue;
-    }
-    return v;
+    reportProblem("Ignored " + describe(m_readingWhere, issue.key) + ": " + what);
 }
 
 bool SceneCodec::readVertices(const Json::Value& shape, std::vector<b2Vec2>& vertices)

@@ -64,27 +64,30 @@ Json::Value SceneCodec::b2j(SceneCodecImage* image)
     return record;
 }
 
+// Members of the image and object records that other writers leave out or
+// fill otherwise: only their own type is taken, and anything else quietly
+// keeps the default.
+static const JsonReadRule s_quiet;
+
 SceneCodecImage* SceneCodec::j2SceneCodecImage(const Json::Value& record)
 {
     SceneCodecImage* image = new SceneCodecImage;
-    const Json::Value& body = jsonMember(record, "body");
-    if (body.isInt() && body.asInt() >= 0)
-        image->body = lookupBodyFromIndex(unsigned(body.asInt()));
-    image->name = readString(record, "name");
-    image->file = readString(record, "file");
-    image->center = readVec(record, "center", b2Vec2(0, 0));
-    image->angle = readFloat(record, "angle", 0);
-    image->scale = readFloat(record, "scale", 1);
-    image->aspectScale = readFloat(record, "aspectScale", 1);
-    image->flip = jsonMember(record, "flip").isBool() && record["flip"].asBool();
-    image->opacity = readFloat(record, "opacity", 0);
-    if (jsonMember(record, "filter").isInt())
-        image->filter = record["filter"].asInt();
-    image->renderOrder = readFloat(record, "renderOrder", 0);
+    const int bodyIndex = readJsonInt(record, "body", -1, s_quiet);
+    if (bodyIndex >= 0)
+        image->body = lookupBodyFromIndex(unsigned(bodyIndex));
+    image->name = readJsonString(record, "name", std::string(), m_readRule);
+    image->file = readJsonString(record, "file", std::string(), m_readRule);
+    image->center = readJsonVec(record, "center", b2Vec2(0, 0), m_readRule);
+    image->angle = readJsonFloat(record, "angle", 0, m_readRule);
+    image->scale = readJsonFloat(record, "scale", 1, m_readRule);
+    image->aspectScale = readJsonFloat(record, "aspectScale", 1, m_readRule);
+    image->flip = readJsonBool(record, "flip", false, s_quiet);
+    image->opacity = readJsonFloat(record, "opacity", 0, m_readRule);
+    image->filter = readJsonInt(record, "filter", image->filter, s_quiet);
+    image->renderOrder = readJsonFloat(record, "renderOrder", 0, m_readRule);
     const Json::Value& tint = jsonMember(record, "colorTint");
     for (Json::ArrayIndex i = 0; i < 4; i++)
-        if (jsonElement(tint, i).isInt())
-            image->colorTint[i] = tint[i].asInt();
+        jsonToInt(jsonElement(tint, i), image->colorTint[i], s_quiet);
     for (int i = 0; i < 4; i++)
         if (!jsonToVecChecked("corners", record, i, b2Vec2(0, 0), image->corners[i]))
             image->corners[i].SetZero();
@@ -102,8 +105,11 @@ SceneCodecImage* SceneCodec::j2SceneCodecImage(const Json::Value& record)
     const Json::Value& indices = jsonMember(record, "glDrawElements");
     if (indices.isArray()) {
         image->indexCount = int32(indices.size());
-        for (const Json::Value& index : indices)
-            image->indices.push_back(index.isInt() ? index.asInt() : 0);
+        for (const Json::Value& index : indices) {
+            int i = 0;
+            jsonToInt(index, i, s_quiet);
+            image->indices.push_back(i);
+        }
     }
     return image;
 }
@@ -137,8 +143,8 @@ Json::Value SceneCodec::b2j(SceneCodecObject* object)
 SceneCodecObject* SceneCodec::j2SceneCodecObject(const Json::Value& record)
 {
     SceneCodecObject* object = new SceneCodecObject;
-    object->name = readString(record, "name");
-    object->path = readString(record, "path");
-    object->flip = jsonMember(record, "flip").isBool() && record["flip"].asBool();
+    object->name = readJsonString(record, "name", std::string(), m_readRule);
+    object->path = readJsonString(record, "path", std::string(), m_readRule);
+    object->flip = readJsonBool(record, "flip", false, s_quiet);
     return object;
 }

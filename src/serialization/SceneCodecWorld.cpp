@@ -1,26 +1,14 @@
 #include "serialization/SceneCodec.h"
+
+#include "app/jsonparse.h"
 #include "serialization/exportFilter.h"
 
 #include <algorithm>
 #include <fstream>
-#include <memory>
-#include <sstream>
+#include <iterator>
 
 // The world document as a whole: top-level members, numbering, merging several
 // worlds on writing, and reading one document into one new world.
-
-static bool parseJson(std::istream& in, Json::Value& root, std::string& errors)
-{
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = true;
-    // The reader throws, rather than fails, on some inputs (nesting too deep).
-    try {
-        return Json::parseFromStream(builder, in, &root, &errors);
-    } catch (const Json::Exception& e) {
-        errors = e.what();
-        return false;
-    }
-}
 
 b2World* SceneCodec::readFromFile(const char* fileName, std::string& errorMessage)
 {
@@ -31,9 +19,10 @@ b2World* SceneCodec::readFromFile(const char* fileName, std::string& errorMessag
         errorMessage = std::string("Could not open file '") + fileName + "' for reading";
         return nullptr;
     }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Json::Value root;
     std::string errors;
-    if (!parseJson(in, root, errors)) {
+    if (!parseJson(text, root, errors)) {
         errorMessage = std::string("Failed to parse '") + fileName + "' : " + errors;
         return nullptr;
     }
@@ -42,10 +31,9 @@ b2World* SceneCodec::readFromFile(const char* fileName, std::string& errorMessag
 
 b2World* SceneCodec::readFromString(std::string text, std::string& errorMessage)
 {
-    std::istringstream in(text);
     Json::Value root;
     std::string errors;
-    if (!parseJson(in, root, errors)) {
+    if (!parseJson(text, root, errors)) {
         errorMessage = "Failed to parse JSON:\n" + errors;
         return nullptr;
     }
@@ -86,21 +74,21 @@ b2World* SceneCodec::j2b2World(const Json::Value& document)
         reportProblem("Ignored the document: not a JSON object");
     const Json::Value& root = usable ? document : s_empty;
 
-    b2World* world = new b2World(readVec(root, "gravity", b2Vec2(0, 0)));
-    world->SetAllowSleeping(readBool(root, "allowSleep", false));
+    b2World* world = new b2World(readJsonVec(root, "gravity", b2Vec2(0, 0), m_readRule));
+    world->SetAllowSleeping(readJsonBool(root, "allowSleep", false, m_readRule));
     m_simulationPositionIterations = 3;
     m_simulationVelocityIterations = 8;
     m_simulationFPS = 60;
     if (root.isMember("positionIterations"))
-        m_simulationPositionIterations = readInt(root, "positionIterations", 3);
+        m_simulationPositionIterations = readJsonInt(root, "positionIterations", 3, m_readRule);
     if (root.isMember("velocityIterations"))
-        m_simulationVelocityIterations = readInt(root, "velocityIterations", 8);
+        m_simulationVelocityIterations = readJsonInt(root, "velocityIterations", 8, m_readRule);
     if (root.isMember("stepsPerSecond"))
-        m_simulationFPS = readFloat(root, "stepsPerSecond", 60);
-    world->SetAutoClearForces(readBool(root, "autoClearForces", false));
-    world->SetWarmStarting(readBool(root, "warmStarting", false));
-    world->SetContinuousPhysics(readBool(root, "continuousPhysics", false));
-    world->SetSubStepping(readBool(root, "subStepping", false));
+        m_simulationFPS = readJsonFloat(root, "stepsPerSecond", 60, m_readRule);
+    world->SetAutoClearForces(readJsonBool(root, "autoClearForces", false, m_readRule));
+    world->SetWarmStarting(readJsonBool(root, "warmStarting", false, m_readRule));
+    world->SetContinuousPhysics(readJsonBool(root, "continuousPhysics", false, m_readRule));
+    world->SetSubStepping(readJsonBool(root, "subStepping", false, m_readRule));
 
     readCustomPropertiesFromJson(world, root);
     readCollisionBitplaneNames(root);
@@ -167,20 +155,19 @@ void SceneCodec::readCollisionBitplaneNames(const Json::Value& root)
         reportProblem("Ignored \"collisionbitplanes\": no array of names");
         return;
     }
+    JsonReadRule textOnly;
+    textOnly.null = JsonNull::Refused;
     for (Json::ArrayIndex i = 0; i < names.size(); i++) {
-        if (names[i].isString()) {
-            m_collisionBitplaneNames.push_back(names[i].asString());
-            continue;
-        }
-        reportProblem("Ignored collision bitplane name " + std::to_string(i) + ": not text");
-        m_collisionBitplaneNames.emplace_back();
+        std::string name;
+        if (!jsonToString(names[i], name, textOnly))
+            reportProblem("Ignored collision bitplane name " + std::to_string(i) + ": not text");
+        m_collisionBitplaneNames.push_back(name);
     }
 }
 
 static bool isGearRecord(const Json::Value& record)
 {
-    const Json::Value& type = jsonMember(record, "type");
-    return type.isString() && type.asString() == "gear";
+    return readJsonString(record, "type", std::string(), JsonReadRule()) == "gear";
 }
 
 void SceneCodec::readJoints(b2World* world, const Json::Value& joints, bool gears)

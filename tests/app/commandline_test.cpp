@@ -253,6 +253,29 @@ TEST_F(CommandLine, RawSceneResavedOpensToTheSameItems)
     EXPECT_EQ("pin", root["metaworld"]["metajoint"][0]["name"].asString());
 }
 
+// A scene nested deeper than the reader takes is an error naming the file,
+// not an abort; so in both formats.
+TEST_F(CommandLine, DeeplyNestedSceneIsAnError)
+{
+    const int depth = 100000;
+    const struct {
+        const char* file;
+        QByteArray text;
+    } cases[] = {
+        {"raw.json", "{\"body\":" + QByteArray(depth, '[') + QByteArray(depth, ']') + "}"},
+        {"editor.kelp", "{\"metaworld\":" + QByteArray("{\"a\":").repeated(depth) + "1" + QByteArray(depth, '}') + "}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        write(c.file, c.text);
+        const RunResult result = run({"-i", c.file, "-r", "out.kelp"});
+        EXPECT_EQ(1, result.exitCode) << result.err.toStdString();
+        const QString error = QStringLiteral("* ERROR  : Failed to parse JSON from file '%1'").arg(path(c.file));
+        EXPECT_TRUE(result.err.contains(error)) << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("out.kelp")));
+    }
+}
+
 // Killing the program while it saves leaves the old or the new file, never a
 // part of one.
 TEST_F(CommandLine, KilledWhileSavingLeavesAWholeFile)

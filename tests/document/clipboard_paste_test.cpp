@@ -297,4 +297,19 @@ TEST_F(PasteScene, WrongMemberTypesInsideElementsNeverThrow)
     EXPECT_NO_THROW(doc.reconstructB2Fixtures());
 }
 
+// Clipboard text nested past the reader's limit is refused like any text
+// that is no JSON, with the reader's message, and nothing is pasted.
+TEST(ClipboardText, DeepNestingIsRefused)
+{
+    const int depth = 100000;
+    const QString text = QStringLiteral("{\"metabody\":") + QString(depth, '[') + QString(depth, ']') + '}';
+    Json::Value value;
+    QString errors;
+    EXPECT_FALSE(parseJsonText(text, value, errors));
+    EXPECT_TRUE(value.isNull());
+    EXPECT_TRUE(errors.contains(QStringLiteral("Exceeded stackLimit"))) << errors.toStdString();
+    int count = -1;
+    EXPECT_EQ(MetaItem::MIT_NONE, EditorDocument::getClipboardValueKind(value, count));
+}
+
 } // namespace

@@ -1,0 +1,53 @@
+#ifndef JSONREAD_H
+#define JSONREAD_H
+
+#include "app/jsonrule.h"
+
+#include <box2d/box2d.h>
+#include <json/json.h>
+
+#include <QColor>
+#include <QString>
+
+#include <cfloat>
+#include <cstdint>
+#include <string>
+
+// Typed reads of JSON members for every reader of the program. An absent
+// member gives the default silently, and so does any member of a source that
+// is not an object, except that a number or vector read from a source that is
+// neither an object nor null is of the wrong type. A present null reads as the
+// rule says; a value the rule does not take gives the default and is told to
+// the rule (JsonFault::WrongType). Numbers and vectors are read in the number
+// forms (jsonnumbers.h); one that is not finite gives the default
+// (JsonFault::NotFinite) and one beyond the bounds the nearest bound
+// (JsonFault::OutOfRange). None of them throws.
+
+bool readJsonBool(const Json::Value& object, const char* key, bool defaultValue, const JsonReadRule& rule);
+int readJsonInt(const Json::Value& object, const char* key, int defaultValue, const JsonReadRule& rule);
+uint32_t readJsonUInt(const Json::Value& object, const char* key, uint32_t defaultValue, const JsonReadRule& rule);
+float readJsonFloat(const Json::Value& object, const char* key, float defaultValue, const JsonReadRule& rule,
+                    float lowest = -FLT_MAX, float highest = FLT_MAX);
+// With a rule of parts, each component is checked on its own and kept within [-limit, limit].
+b2Vec2 readJsonVec(const Json::Value& object, const char* key, b2Vec2 defaultValue, const JsonReadRule& rule,
+                   float limit = FLT_MAX);
+QColor readJsonColor(const Json::Value& object, const char* key, const QColor& defaultValue,
+                     const JsonReadRule& rule);
+std::string readJsonString(const Json::Value& object, const char* key, const std::string& defaultValue,
+                           const JsonReadRule& rule);
+QString readJsonString(const Json::Value& object, const char* key, const QString& defaultValue,
+                       const JsonReadRule& rule);
+
+// One value (an array element, a member already in hand) as the rule takes
+// it: false for a value of the wrong type, out untouched then and for a null
+// the rule reads as the default. They tell nothing.
+bool jsonToBool(const Json::Value& v, bool& out, const JsonReadRule& rule);
+bool jsonToInt(const Json::Value& v, int& out, const JsonReadRule& rule);
+bool jsonToString(const Json::Value& v, std::string& out, const JsonReadRule& rule);
+
+// Member and element access that never throws: a null value when the
+// container has another type or no such entry.
+const Json::Value& jsonMember(const Json::Value& value, const char* key);
+const Json::Value& jsonElement(const Json::Value& value, Json::ArrayIndex index);
+
+#endif

@@ -1,0 +1,73 @@
+#ifndef JSONRULE_H
+#define JSONRULE_H
+
+#include <QString>
+
+#include <functional>
+
+// How a JSON reader treats what it finds: one rule per reader, handed to the
+// typed member readers (jsonread.h) and the number forms (jsonnumbers.h).
+
+// The kinds of value read.
+enum class JsonKind { Bool, Int, UInt, Float, Vec, Color, String };
+
+// Why a value was not used as it stood.
+enum class JsonFault {
+    WrongType,  // present, but of a type the rule does not take
+    NotFinite,  // a number (or a vector's component) that is infinite or NaN
+    OutOfRange, // a number beyond the bounds asked for: the nearest bound is used
+};
+
+struct JsonIssue {
+    JsonFault fault;
+    JsonKind kind;
+    const char* key; // the member read
+    QString where;   // the part at fault: the key, or a path in it ("position.x", "vertices.y[2]")
+    QString found;   // OutOfRange: the number read, as script text
+    QString used;    // what is used instead, as text ("0", "(0, 0)", "true")
+};
+
+// What a present null member reads as.
+enum class JsonNull {
+    Default, // the default, as if absent
+    Zero,    // the kind's zero: false, 0, ""
+    Refused, // a value of the wrong type
+};
+
+struct JsonReadRule {
+    // A number is a boolean too: true unless zero.
+    bool numbersAsBool = false;
+    // What JsonCpp itself converts without throwing is taken: booleans and
+    // in-range reals (truncated) as integers, numbers and booleans as text,
+    // numbers as booleans.
+    bool converting = false;
+    JsonNull null = JsonNull::Default;
+    // Unsigned: a negative 32-bit integer gives its two's complement bits (-1: all bits).
+    bool negativeAsBits = false;
+    // Vectors: any JSON integer stands for (0, 0); otherwise only a 32-bit
+    // one (or an integral real in that range) does.
+    bool anyIntegerIsZeroVec = false;
+    // A number or vector is used or refused whole, and its fault told once
+    // for the member by the member reader; otherwise the number forms tell
+    // each part of the wrong type (with its path) and a vector's components
+    // are checked one by one.
+    bool wholeValues = false;
+    // Colours in the forms custom values take: a colour name or "#rrggbb"
+    // text, or an array of at least three numbers (clamped to 0..255, alpha
+    // 255 when left out); anything else is of the wrong type. Otherwise a
+    // colour is an array whose integer components are kept within 0..255 and
+    // whose other or missing components keep the default's.
+    bool anyColorForm = false;
+    // Told each issue; empty for a reader that stays silent.
+    std::function<void(const JsonIssue&)> report;
+};
+
+// WARNINGs worded "The value of "<where>" is not <a kind>, using <used> instead.",
+// as the number forms give them.
+const JsonReadRule& jsonWarningRule();
+// The text of that WARNING for an issue, and for any other value that is not
+// what was expected ("a vector list").
+QString jsonWarningText(const JsonIssue& issue);
+QString jsonWarningText(const QString& where, const QString& expected, const QString& used);
+
+#endif
