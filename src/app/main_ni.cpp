@@ -1,11 +1,12 @@
 #include "app/main_ni.h"
-#include "app/process.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
+#include "app/process.h"
 #include "document/EditorDocument.h"
 #include "items/MetaImage.h"
 #include "items/MetaObject.h"
+#include "scripting/scriptInclude.h"
 #include "serialization/sceneFiles.h"
 
 #include <angelscript.h>
@@ -249,14 +250,30 @@ int main_ni()
         }
     }
 
-    if (!options.scripts.isEmpty()) {
-        // The script host is not part of the program yet: stop before any
-        // result is written rather than save a scene the scripts never changed.
-        return fail(tr("Cannot run script '%1': scripts cannot run yet.").arg(options.scripts.first()));
+    // A script that fails while running does not stop the run, but the run
+    // then fails: a batch caller must not take the results for a success.
+    bool ok = true;
+    for (const QString& script : options.scripts) {
+        const QFileInfo scriptInfo(script);
+        if (!scriptInfo.exists())
+            return fail(tr("Script file '%1' not found.").arg(script));
+        if (!scriptInfo.isFile())
+            return fail(tr("'%1' is not a file.").arg(script));
+        const QString path = scriptInfo.absoluteFilePath();
+        QString text = QString::fromUtf8(read_file_doc(QString(), path.toStdString()).c_str());
+        text.prepend(QLatin1Char('\n'));
+        QStringList included;
+        preprocessFileContents(path, included, text);
+        doc->setScriptText(text);
+        if (!doc->compileScript_Impl())
+            return fail(tr("Failed to compile script '%1'.").arg(path));
+        if (!doc->runScript_Impl()) {
+            g_log.log(LL_ERROR, tr("Script '%1' failed while running.").arg(path));
+            ok = false;
+        }
     }
 
     // A result that was not written is a failure of the run.
-    bool ok = true;
     if (!options.resave.isEmpty())
         ok = saveSceneInEditorFormat(doc.get(), options.resave) && ok;
     if (!options.exportFile.isEmpty())

@@ -166,6 +166,7 @@ void MainWindow::log(int level, std::string time, char* text, _logOutputArea are
 
 void MainWindow::processLogMessageQueues()
 {
+    Q_ASSERT_X(isOnGuiThread(), "MainWindow::processLogMessageQueues", "widgets belong to the GUI thread");
     for (const LogMessage& message : qAsConst(m_logMessageQueue)) {
         m_ui->logTextBrowser->setTextColor(message.colour);
         m_ui->logTextBrowser->append(message.text);
@@ -232,6 +233,7 @@ public:
 
 void MainWindow::processGUIEvents()
 {
+    Q_ASSERT_X(isOnGuiThread(), "MainWindow::processGUIEvents", "widgets belong to the GUI thread");
     // Each pass restores what it found, so nested passes and exceptions leave
     // the switches as they were.
     ScopedValue<bool> closing(g_enableClosingOfEditorViews, false);

@@ -7,10 +7,10 @@
 #include "app/process.h"
 #include "scripting/ScriptCompileTask.h"
 #include "scripting/scriptRun.h"
+#include "scripting/scriptWorker.h"
 #include "scripting/waiting.h"
 
 #include <QObject>
-#include <QThread>
 
 #include <functional>
 
@@ -59,15 +59,10 @@ bool runOnWorker(const char* startLine, const char* finishLine, const QString& w
     {
         ScriptCompileTask task;
         setup(task);
-        QThread thread;
-        task.moveToThread(&thread);
-        QObject::connect(&thread, &QThread::started, &task, &ScriptCompileTask::start);
-        thread.start(QThread::InheritPriority);
+        runOnScriptWorker([&task] { task.start(); });
         for (int poll = 0; !task.waitFinished(100); poll++)
             ui.pumpWhileWaiting(poll);
         ui.endWaiting();
-        thread.quit();
-        thread.wait();
         g_log.log(LL_DEBUG, "%s", finishLine);
         ui.pumpEvents();
         success = task.getSuccess() != 0;

@@ -2,8 +2,6 @@
 
 #include "document/EditorDocument.h"
 
-#include <angelscript.h>
-
 #include <QTime>
 
 #include <cstdlib>
@@ -60,8 +58,6 @@ void ScriptCompileTask::start()
     default: success = EditorDocument::runScript_oneOffContext_Impl(m_document, m_script, m_macroText); break;
     }
     m_success = success ? 1 : 0;
-    // The engine keeps data per thread; every job has a thread of its own.
-    AngelScript::asThreadCleanup();
     m_finished.store(true, std::memory_order_release);
     m_done.release();
 }

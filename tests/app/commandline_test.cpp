@@ -202,7 +202,10 @@ TEST_F(CommandLine, InputChecksAndOptionParsing)
         // A later -i replaces an earlier one.
         {{"-i", "absent.kelp", "-i", "scene.kelp"}, 0, ""},
         {{"-i", "scene.kelp", "-q", "-r"}, 0, ""},
-        {{"-i", "scene.kelp", "-s", "x.ks"}, 1, "scripts cannot run yet"},
+        {{"-i", "scene.kelp", "-s", "x.ks"}, 1, "* ERROR  : Script file 'x.ks' not found.\n"},
+        {{"-i", "scene.kelp", "-s", "folder"}, 1, "* ERROR  : 'folder' is not a file.\n"},
+        // A trailing -s alone is ignored.
+        {{"-i", "scene.kelp", "-s"}, 0, ""},
         {{"-i", "scene.kelp", "-e", "out.json", "-c", "out.cpp"}, 0, ""},
         {{"-i", "scene.kelp", "-e", "no/such/folder/out.json"}, 1, "* ERROR  : Could not open file"},
         {{"-i", "scene.kelp", "-c", "no/such/folder/out.cpp"}, 1, "* ERROR  : Could not open file"},
@@ -217,7 +220,7 @@ TEST_F(CommandLine, InputChecksAndOptionParsing)
         else
             EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
     }
-    // No result is written after a refused script.
+    // No result is written after a missing script.
     EXPECT_EQ(1, run({"-i", "scene.kelp", "-s", "x.ks", "-r", "after.kelp"}).exitCode);
     EXPECT_FALSE(QFile::exists(path("after.kelp")));
 }
@@ -730,6 +733,50 @@ TEST_F(CommandLine, ImagesDeclaringHugeSizesAreRefusedBeforeDecoding)
         EXPECT_EQ(0, result.exitCode);
         EXPECT_EQ(c.err.toStdString(), result.err.toStdString());
         EXPECT_TRUE(QFile::exists(path("out.json")));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandLine, ScriptsRunInOrderAndAFailureIsNeverASuccess)
+{
+    write("scene.json", R"({"gravity":{"x":0,"y":-10}})");
+    write("good.ks", "void main() { vec2 v; v.set(1, 2); }\n");
+    write("bad.ks", "void main() { vec2 v = nothing; }\n");
+    write("throws.ks", "array<int> a;\na[5] = 1;\n");
+    write("lib.ks", "vec2 up() { vec2 v; v.set(0, 1); return v; }\n");
+    write("uses.ks", "#include \"lib.ks\"\nvoid main() { vec2 v = up(); }\n");
+
+    {
+        SCOPED_TRACE("a missing script stops the run before any result");
+        const RunResult r = run({"-i", "scene.json", "-s", "good.ks", "-s", "gone.ks", "-e", "out1.json"});
+        EXPECT_EQ(1, r.exitCode);
+        EXPECT_TRUE(r.err.contains("ERROR  : Script file 'gone.ks' not found.")) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("out1.json")));
+    }
+    {
+        SCOPED_TRACE("a script that does not compile skips the later ones and the results");
+        const RunResult r = run({"-i", "scene.json", "-s", "bad.ks", "-s", "good.ks", "-e", "out2.json"});
+        EXPECT_EQ(1, r.exitCode);
+        EXPECT_TRUE(r.err.contains("ERROR  : Failed to compile script '" + path("bad.ks") + "'.")) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("out2.json")));
+    }
+    {
+        SCOPED_TRACE("a script that fails while running lets the others and the results run, and fails the run");
+        const RunResult r = run({"-i", "scene.json", "-s", "throws.ks", "-s", "uses.ks", "-e", "out3.json"});
+        EXPECT_EQ(1, r.exitCode);
+        EXPECT_TRUE(r.err.contains("Index out of bounds")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("ERROR  : Script '" + path("throws.ks") + "' failed while running."));
+        EXPECT_TRUE(QFile::exists(path("out3.json")));
+    }
+    {
+        SCOPED_TRACE("scripts that run, with an include beside them");
+        const RunResult r = run({"-i", "scene.json", "-s", "good.ks", "-s", "uses.ks", "-e", "out4.json"});
+        EXPECT_EQ(0, r.exitCode) << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        EXPECT_TRUE(QFile::exists(path("out4.json")));
     }
 }
 

@@ -1,0 +1,91 @@
+// What a script job costs beyond its work, and how replaying many one-line
+// texts grows. Jobs: 200 trivial one-off scripts through the job entry point
+// (worker thread, waits, pumping) against building and running the same 200
+// texts directly on the calling thread, in the same run. Replays: 2,500 and
+// 10,000 one-line texts run one by one through the one-off runner.
+
+#include "app/Log.h"
+#include "app/process.h"
+#include "document/EditorDocument.h"
+#include "document/ScriptCommand.h"
+#include "scripting/script_general.h"
+
+#include <angelscript.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+
+using namespace AngelScript;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void setGravityNative(float x, float y)
+{
+    EditorDocument::s_currentScriptContextDocument->setGravityOfWorld(b2Vec2(x, y));
+}
+
+QString text(int i)
+{
+    return QStringLiteral("setGravity(%1, -10);").arg(i % 97);
+}
+
+double jobs(EditorDocument& doc, int n)
+{
+    const auto start = Clock::now();
+    for (int i = 0; i < n; i++)
+        EditorDocument::runScript_oneOffContext(&doc, text(i), QString(), QStringLiteral("Running script..."));
+    return msSince(start);
+}
+
+double direct(EditorDocument& doc, int n)
+{
+    const auto start = Clock::now();
+    for (int i = 0; i < n; i++)
+        EditorDocument::runScript_oneOffContext_Impl(&doc, text(i), QString());
+    return msSince(start);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    g_nonInteractive = true;
+    g_log.m_minLevel = LL_ERROR;
+    prepareScriptLibrary();
+    QTemporaryDir backups;
+    EditorDocument doc;
+    doc.getScriptEngine()->RegisterGlobalFunction("void setGravity(float, float)", asFUNCTION(setGravityNative),
+                                                  asCALL_CDECL);
+    g_enableCommandRecording = false;
+
+    const int n = 200;
+    direct(doc, 20); // warm up
+    const double baseline = direct(doc, n);
+    const double asJobs = jobs(doc, n);
+    std::printf("one-off jobs (%d trivial texts, ms)\n", n);
+    std::printf("  built and run on this thread   %8.2f  (%.3f per text)\n", baseline, baseline / n);
+    std::printf("  as jobs on worker threads      %8.2f  (%.3f per text; job overhead %.3f ms; x%.2f)\n", asJobs,
+                asJobs / n, (asJobs - baseline) / n, asJobs / baseline);
+
+    std::printf("one-line texts replayed through the one-off runner\n");
+    double perText[2] = {0, 0};
+    const int counts[2] = {2500, 10000};
+    for (int k = 0; k < 2; k++) {
+        const double ms = jobs(doc, counts[k]);
+        perText[k] = ms / counts[k];
+        std::printf("  %6d texts  %9.1f ms  (%.3f ms per text)\n", counts[k], ms, perText[k]);
+    }
+    std::printf("  growth per text from 2,500 to 10,000: x%.2f\n", perText[1] / perText[0]);
+    return 0;
+}
