@@ -8,7 +8,11 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <cstdlib>
+#include <map>
 #include <thread>
+
+#include <unistd.h>
 
 // The action log as the recording of edits writes it: what reaches the file,
 // in which file, and when.
@@ -132,6 +136,157 @@ TEST_F(ActionLogRecording, ASessionWritesTheseBytesToTheseFiles)
                           "move and turn | getBody(1).setPosition(-0.0,7);getBody(1).setAngle(4); | "
                           "getBody(1).setAngle(-0.333333343);getBody(1).setPosition(1.25,-3.5);\n"),
               steps);
+}
+
+// Entries made inside an open step are in the file once something needs the
+// file whole: saving, rotating, closing the document.
+TEST_F(ActionLogRecording, HeldEntriesReachTheFileBeforeSavingRotatingAndClosing)
+{
+    doc.setFilename(path("level1.kelp"));
+    const QString log = path("bk/level1.kelp-backups/level1.kelp-scriptLog.ks");
+    ASSERT_TRUE(QDir().mkpath(path("bk")));
+    g_backupFolderLocation = path("bk");
+    {
+        NestedMacro step(doc.getUndoStack(), "step");
+        ASSERT_TRUE(doc.body_setAngle(body(1), 1));
+        ASSERT_TRUE(saveSceneInEditorFormat(&doc, path("level1.kelp")));
+        EXPECT_EQ("getBody(1).setAngle(1);\n", readAll(log));
+
+        ASSERT_TRUE(doc.body_setAngle(body(2), 2));
+        doc.rotateScriptLog();
+        ASSERT_TRUE(doc.body_setAngle(body(3), 3));
+    }
+    QStringList copies = QDir(path("bk/level1.kelp-backups")).entryList({"level1.kelp-scriptLog-*.ks"});
+    ASSERT_EQ(1, copies.size());
+    EXPECT_EQ("getBody(1).setAngle(1);\ngetBody(2).setAngle(2);\n",
+              readAll(path("bk/level1.kelp-backups/") + copies[0]));
+    EXPECT_EQ("//Started script log at TIME\n\ngetBody(3).setAngle(3);\n", withoutTime(readAll(log)));
+
+    // A document closed in the middle of a step.
+    auto* other = new EditorDocument;
+    other->setFilename(path("level2.kelp"));
+    beginNestedMacro(other->getUndoStack(), "never closed");
+    other->logAction("x();");
+    delete other;
+    g_enableCommandMacro = 0;
+    EXPECT_EQ("x();\n", readAll(path("bk/level2.kelp-backups/level2.kelp-scriptLog.ks")));
+}
+
+// The log is written at its name, whatever happened to the file in between.
+TEST_F(ActionLogRecording, ALogRemovedOrMovedBetweenStepsIsWrittenAtItsNameAgain)
+{
+    doc.setFilename(path("level1.kelp"));
+    const QString log = doc.getScriptLogFileName();
+    ASSERT_TRUE(doc.setPositionOfBodies(bodies, b2Vec2(1, 1)));
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(doc.body_setAngle(body(1), 1));
+    EXPECT_EQ("getBody(1).setAngle(1);\n", readAll(log));
+
+    ASSERT_TRUE(QFile::rename(log, log + ".moved"));
+    ASSERT_TRUE(doc.body_setAngle(body(2), 2));
+    EXPECT_EQ("getBody(2).setAngle(2);\n", readAll(log));
+    EXPECT_EQ("getBody(1).setAngle(1);\n", readAll(log + ".moved"));
+
+    ASSERT_TRUE(QDir(doc.getBackupsFolder()).removeRecursively());
+    ASSERT_TRUE(doc.body_setAngle(body(3), 3));
+    EXPECT_EQ("getBody(3).setAngle(3);\n", readAll(log));
+}
+
+// As when each entry checked the folder: one WARNING per entry dropped.
+TEST_F(ActionLogRecording, EveryEntryOfAStepWithoutItsPreferenceFolderIsReported)
+{
+    doc.setFilename(path("level1.kelp"));
+    g_backupFolderLocation = path("missing");
+    {
+        LogCapture capture(LL_WARNING);
+        ASSERT_TRUE(doc.setPositionOfBodies(bodies, b2Vec2(1, 1)));
+        EXPECT_EQ(3, capture.text().count("Could not find backups directory : " + path("missing")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("missing")));
+
+    ASSERT_TRUE(QDir().mkpath(path("missing")));
+    ASSERT_TRUE(doc.body_setAngle(body(1), 1));
+    EXPECT_EQ("getBody(1).setAngle(1);\n", readAll(path("missing/level1.kelp-backups/level1.kelp-scriptLog.ks")));
+}
+
+// Entries from several threads, inside a step and outside any: every one
+// arrives whole, each thread's in its order.
+TEST_F(ActionLogRecording, EntriesFromSeveralThreadsArriveWholeAndInOrder)
+{
+    doc.setFilename(path("level1.kelp"));
+    const int threads = 4, entries = 300;
+    auto logFromThreads = [&](const QString& tag) {
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; t++)
+            workers.emplace_back([&, t] {
+                for (int i = 0; i < entries; i++)
+                    doc.logAction(QStringLiteral("%1(%2,%3);").arg(tag).arg(t).arg(i));
+            });
+        for (std::thread& worker : workers)
+            worker.join();
+    };
+    {
+        NestedMacro step(doc.getUndoStack(), "script");
+        logFromThreads("held");
+    }
+    logFromThreads("direct");
+
+    const QStringList lines = QString::fromStdString(readAll(doc.getScriptLogFileName())).split('\n');
+    ASSERT_EQ(2 * threads * entries + 1, lines.size());
+    EXPECT_EQ(QString(), lines.last());
+    std::map<QString, int> next;
+    static const QRegularExpression entry(QStringLiteral("^(held|direct)\\((\\d),(\\d+)\\);$"));
+    for (int i = 0; i + 1 < lines.size(); i++) {
+        const QRegularExpressionMatch m = entry.match(lines[i]);
+        ASSERT_TRUE(m.hasMatch()) << lines[i].toStdString();
+        const QString thread = m.captured(1) + m.captured(2);
+        EXPECT_EQ(next[thread]++, m.captured(3).toInt()) << lines[i].toStdString();
+        EXPECT_EQ(i < threads * entries, m.captured(1) == "held") << lines[i].toStdString();
+    }
+}
+
+// A process that dies keeps every entry of the steps it closed; one that
+// exits keeps the step it was in as well.
+TEST(ActionLogEnd, AProcessEndingMidStepKeepsTheClosedStepsAndExitKeepsAll)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child re-runs this body up to the statement: the folder is the same in both.
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("actionlog-end"));
+    if (!testing::internal::InDeathTestChild()) {
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+    }
+    const QString oldLocation = g_backupFolderLocation;
+    g_backupFolderLocation.clear();
+    auto recordUntil = [&dir](const char* scene, bool crash) {
+        Recording recording(true);
+        // Never destroyed: nothing is written on the way out but what exit itself writes.
+        static EditorDocument* const s_doc = new EditorDocument;
+        s_doc->setFilename(dir + "/" + scene);
+        std::set<MetaItem*> bodies;
+        for (unsigned long id = 1; id <= 2; id++) {
+            b2BodyDef def;
+            MetaBody* body = new MetaBody(s_doc->getWorld()->CreateBody(&def));
+            s_doc->addBodyToScene(body);
+            s_doc->setIDOfBody(body, id);
+            bodies.insert(body);
+        }
+        s_doc->body_setAngle(s_doc->getBodyByID(1), 3);
+        s_doc->setPositionOfBodies(bodies, b2Vec2(1, 2));
+        beginNestedMacro(s_doc->getUndoStack(), "in progress");
+        s_doc->body_setAngle(s_doc->getBodyByID(2), 4);
+        if (crash)
+            _exit(3);
+        std::exit(4);
+    };
+    EXPECT_EXIT(recordUntil("crashed.kelp", true), testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(recordUntil("exited.kelp", false), testing::ExitedWithCode(4), "");
+    g_backupFolderLocation = oldLocation;
+
+    const std::string closed = "getBody(1).setAngle(3);\ngetBody(1).setPosition(1,2);\ngetBody(2).setPosition(1,2);\n";
+    const std::string crashed = readAll(dir + "/crashed.kelp-backups/crashed.kelp-scriptLog.ks");
+    EXPECT_TRUE(crashed == closed || crashed == closed + "getBody(2).setAngle(4);\n") << crashed;
+    EXPECT_EQ(closed + "getBody(2).setAngle(4);\n", readAll(dir + "/exited.kelp-backups/exited.kelp-scriptLog.ks"));
 }
 
 } // namespace
