@@ -24,12 +24,8 @@ AddFixtureCommand::AddFixtureCommand(EditorDocument* doc, unsigned long bodyId, 
 
 SetItemPropertyFloatCommand::SetItemPropertyFloatCommand(EditorDocument* doc, QString getter, QString method,
                                                          unsigned long itemId, float oldValue, float newValue)
-    : ScriptCommand(doc)
+    : SetItemPropertyCommand(doc, getter, method, itemId, propertyValueText(oldValue), propertyValueText(newValue))
 {
-    const QString format = QStringLiteral("%3(%1).%4(%2);");
-    m_redoScript = format.arg(itemId).arg(floatToScriptString(newValue), getter, method);
-    m_undoScript = format.arg(itemId).arg(floatToScriptString(oldValue), getter, method);
-    finishConstruction();
 }
 
 SetNameCommand::SetNameCommand(EditorDocument* doc, QString kindWord, unsigned long itemId, QString oldName,

@@ -1,6 +1,7 @@
 #ifndef EDITCOMMANDS_H
 #define EDITCOMMANDS_H
 
+#include "document/ItemPropertyCommands.h"
 #include "document/ScriptCommand.h"
 
 #include <box2d/b2_math.h>
@@ -20,8 +21,8 @@ public:
     AddFixtureCommand(EditorDocument* doc, unsigned long bodyId, int fixtureId, QString json);
 };
 
-// "%3(%1).%4(%2);": getter, method, item ID, old value, new value.
-class SetItemPropertyFloatCommand : public ScriptCommand
+// "getter(ID).method(value);" with the real written by floatToScriptString.
+class SetItemPropertyFloatCommand : public SetItemPropertyCommand
 {
 public:
     SetItemPropertyFloatCommand(EditorDocument* doc, QString getter, QString method, unsigned long itemId,

@@ -1,6 +1,7 @@
 #ifndef EDITORDOCUMENT_H
 #define EDITORDOCUMENT_H
 
+#include "document/ActionLogFile.h"
 #include "document/CustomProperty.h"
 #include "document/DocumentSelection.h"
 #include "document/FixtureRebuildState.h"
@@ -161,7 +162,11 @@ public:
     QString getBackupsFolder();
     bool checkBackupsFolder();
     QString getScriptLogFileName();
+    // Appends one entry; an entry made inside an undo macro is held until the
+    // outermost macro closes.
     void logAction(QString text);
+    // Writes the held entries now (before saving).
+    void flushActionLog();
     // Keeps the current log as a time-stamped copy, deletes the copies beyond
     // g_maxScriptLogFileBackups and starts a new log with its header.
     void rotateScriptLog();
@@ -1231,6 +1236,7 @@ private:
     bool m_saveFullPathForSamplerOutput;
     bool m_useHumanReadableFloats;
     UndoHistory m_undo;
+    ActionLogFile m_actionLog;
     MetaWorld* m_metaworld;
     ItemStore m_items{this};
     FixtureRebuildState m_rebuild;

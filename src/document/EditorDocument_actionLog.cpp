@@ -27,35 +27,30 @@ QString EditorDocument::getScriptLogFileName()
 
 bool EditorDocument::checkBackupsFolder()
 {
-    const QString folder = getBackupsFolder();
-    if (!g_backupFolderLocation.isEmpty()) {
-        if (!QDir(g_backupFolderLocation).exists()) {
-            g_log.log(LL_WARNING, QObject::tr("Could not find backups directory : %1").arg(g_backupFolderLocation));
-            return false;
-        }
-    } else if (QDir(folder).exists()) {
-        return true;
-    }
-    // One level only, beside the scene or in the preference folder: a scene
-    // whose own folder has gone does not get it re-created.
-    return QFileInfo::exists(folder) || QDir().mkdir(folder);
+    const ActionLogFile::FolderState state = ActionLogFile::prepareFolder(getBackupsFolder(), g_backupFolderLocation);
+    if (state == ActionLogFile::PreferenceFolderMissing)
+        ActionLogFile::warnMissingPreferenceFolder(g_backupFolderLocation);
+    return state == ActionLogFile::FolderReady;
 }
 
 void EditorDocument::logAction(QString text)
 {
-    const QString logFile = getScriptLogFileName();
-    if (!checkBackupsFolder())
-        return;
-    QFile file(logFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    file.write((text + QLatin1Char('\n')).toUtf8());
+    // The names are made again only when the scene name or the preference changed.
+    m_actionLog.append(text, m_filename, g_backupFolderLocation, [this] {
+        return ActionLogFile::Place{getBackupsFolder(), getScriptLogFileName()};
+    });
+}
+
+void EditorDocument::flushActionLog()
+{
+    m_actionLog.write();
 }
 
 void EditorDocument::rotateScriptLog()
 {
     if (getFilename().isEmpty())
         return;
+    m_actionLog.close();
     const QString logFile = getScriptLogFileName();
     if (QFile::exists(logFile)) {
         renameExistingFileAppendModifiedTime(logFile);
@@ -66,6 +61,7 @@ void EditorDocument::rotateScriptLog()
 
 void EditorDocument::resetScriptLog()
 {
+    m_actionLog.close();
     QFile file(getScriptLogFileName());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;

@@ -3,67 +3,79 @@
 #include "app/scriptnumber.h"
 #include "document/scriptLiteral.h"
 
-namespace {
-// One-pass arg(): nothing inside a value is substituted again.
-QString propertyCall(const QString& getter, const QString& method, unsigned long itemId, const QString& value)
+#include <QStringBuilder>
+
+QString propertyValueText(float v)
 {
-    return QStringLiteral("%1(%2).%3(%4);").arg(getter, QString::number(itemId), method, value);
+    return floatToScriptString(v);
 }
 
-QString colorText(const QColor& c)
+QString propertyValueText(int v)
 {
-    return QStringLiteral("%1,%2,%3,%4").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+    return QString::number(v);
 }
 
-QString vecText(b2Vec2 v)
+QString propertyValueText(unsigned int v)
 {
-    return floatToScriptString(v.x) + QLatin1Char(',') + floatToScriptString(v.y);
+    return QString::number(v);
 }
-} // namespace
+
+QString propertyValueText(b2Vec2 v)
+{
+    return floatToScriptString(v.x) % QLatin1Char(',') % floatToScriptString(v.y);
+}
+
+QString propertyValueText(const QString& v)
+{
+    return scriptStringLiteral(v);
+}
+
+QString propertyValueText(const QColor& c)
+{
+    return QString::number(c.red()) % QLatin1Char(',') % QString::number(c.green()) % QLatin1Char(',') %
+           QString::number(c.blue()) % QLatin1Char(',') % QString::number(c.alpha());
+}
+
+// Concatenated, not substituted: nothing inside a value is read as a placeholder.
+SetItemPropertyCommand::SetItemPropertyCommand(EditorDocument* doc, const QString& getter, const QString& method,
+                                               unsigned long itemId, const QString& oldText, const QString& newText)
+    : ScriptCommand(doc)
+{
+    const QString call = getter % QLatin1Char('(') % QString::number(itemId) % QLatin1String(").") % method %
+                         QLatin1Char('(');
+    m_redoScript = call % newText % QLatin1String(");");
+    m_undoScript = call % oldText % QLatin1String(");");
+    finishConstruction();
+}
 
 SetItemPropertyIntCommand::SetItemPropertyIntCommand(EditorDocument* doc, QString getter, QString method,
                                                      unsigned long itemId, int oldValue, int newValue)
-    : ScriptCommand(doc)
+    : SetItemPropertyCommand(doc, getter, method, itemId, propertyValueText(oldValue), propertyValueText(newValue))
 {
-    m_redoScript = propertyCall(getter, method, itemId, QString::number(newValue));
-    m_undoScript = propertyCall(getter, method, itemId, QString::number(oldValue));
-    finishConstruction();
 }
 
 SetItemPropertyUintCommand::SetItemPropertyUintCommand(EditorDocument* doc, QString getter, QString method,
                                                        unsigned long itemId, unsigned int oldValue,
                                                        unsigned int newValue)
-    : ScriptCommand(doc)
+    : SetItemPropertyCommand(doc, getter, method, itemId, propertyValueText(oldValue), propertyValueText(newValue))
 {
-    m_redoScript = propertyCall(getter, method, itemId, QString::number(newValue));
-    m_undoScript = propertyCall(getter, method, itemId, QString::number(oldValue));
-    finishConstruction();
 }
 
 SetItemPropertyVecCommand::SetItemPropertyVecCommand(EditorDocument* doc, QString getter, QString method,
                                                      unsigned long itemId, b2Vec2 oldValue, b2Vec2 newValue)
-    : ScriptCommand(doc)
+    : SetItemPropertyCommand(doc, getter, method, itemId, propertyValueText(oldValue), propertyValueText(newValue))
 {
-    m_redoScript = propertyCall(getter, method, itemId, vecText(newValue));
-    m_undoScript = propertyCall(getter, method, itemId, vecText(oldValue));
-    finishConstruction();
 }
 
 SetItemPropertyStringCommand::SetItemPropertyStringCommand(EditorDocument* doc, QString getter, QString method,
                                                            unsigned long itemId, QString oldValue,
                                                            QString newValue)
-    : ScriptCommand(doc)
+    : SetItemPropertyCommand(doc, getter, method, itemId, propertyValueText(oldValue), propertyValueText(newValue))
 {
-    m_redoScript = propertyCall(getter, method, itemId, scriptStringLiteral(newValue));
-    m_undoScript = propertyCall(getter, method, itemId, scriptStringLiteral(oldValue));
-    finishConstruction();
 }
 
 SetItemPropertyColorCommand::SetItemPropertyColorCommand(EditorDocument* doc, QString getter, QString method,
                                                          unsigned long itemId, QColor oldValue, QColor newValue)
-    : ScriptCommand(doc)
+    : SetItemPropertyCommand(doc, getter, method, itemId, propertyValueText(oldValue), propertyValueText(newValue))
 {
-    m_redoScript = propertyCall(getter, method, itemId, colorText(newValue));
-    m_undoScript = propertyCall(getter, method, itemId, colorText(oldValue));
-    finishConstruction();
 }

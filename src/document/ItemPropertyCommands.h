@@ -11,7 +11,27 @@
 // calling setter passes the getter of the item's kind ("getBody" ...) and the
 // script method ("setAngle" ...). The float command is in EditCommands.h.
 
-class SetItemPropertyIntCommand : public ScriptCommand
+// A value as the property texts write it: reals through floatToScriptString,
+// vectors "x,y" without a blank, strings as escaped script literals, colours
+// as four integers 0 to 255 (red, green, blue, alpha).
+QString propertyValueText(float v);
+QString propertyValueText(int v);
+QString propertyValueText(unsigned int v);
+QString propertyValueText(b2Vec2 v);
+QString propertyValueText(const QString& v);
+QString propertyValueText(const QColor& v);
+
+// The command of every property type, from the two value texts as
+// propertyValueText writes them: a setter over many items writes its new
+// value once.
+class SetItemPropertyCommand : public ScriptCommand
+{
+public:
+    SetItemPropertyCommand(EditorDocument* doc, const QString& getter, const QString& method, unsigned long itemId,
+                           const QString& oldText, const QString& newText);
+};
+
+class SetItemPropertyIntCommand : public SetItemPropertyCommand
 {
 public:
     SetItemPropertyIntCommand(EditorDocument* doc, QString getter, QString method, unsigned long itemId,
@@ -19,7 +39,7 @@ public:
 };
 
 // Written unsigned: a mask of all ones is 4294967295.
-class SetItemPropertyUintCommand : public ScriptCommand
+class SetItemPropertyUintCommand : public SetItemPropertyCommand
 {
 public:
     SetItemPropertyUintCommand(EditorDocument* doc, QString getter, QString method, unsigned long itemId,
@@ -27,15 +47,15 @@ public:
 };
 
 // "getter(ID).method(x,y);" without a blank after the comma.
-class SetItemPropertyVecCommand : public ScriptCommand
+class SetItemPropertyVecCommand : public SetItemPropertyCommand
 {
 public:
     SetItemPropertyVecCommand(EditorDocument* doc, QString getter, QString method, unsigned long itemId,
                               b2Vec2 oldValue, b2Vec2 newValue);
 };
 
-// File names are free text: escaped script literals (line feeds kept), substituted last.
-class SetItemPropertyStringCommand : public ScriptCommand
+// File names are free text: escaped script literals (line feeds kept).
+class SetItemPropertyStringCommand : public SetItemPropertyCommand
 {
 public:
     SetItemPropertyStringCommand(EditorDocument* doc, QString getter, QString method, unsigned long itemId,
@@ -43,7 +63,7 @@ public:
 };
 
 // The colour as four integers 0 to 255: red, green, blue, alpha.
-class SetItemPropertyColorCommand : public ScriptCommand
+class SetItemPropertyColorCommand : public SetItemPropertyCommand
 {
 public:
     SetItemPropertyColorCommand(EditorDocument* doc, QString getter, QString method, unsigned long itemId,

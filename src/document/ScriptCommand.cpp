@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/process.h"
+#include "document/ActionLogFile.h"
 #include "document/EditorDocument.h"
 #include "document/RecordingOff.h"
 #include "document/ScriptReplay.h"
@@ -30,8 +31,11 @@ void endNestedMacro(QUndoStack* stack)
         g_enableCommandMacro = 0;
         return;
     }
-    if (--g_enableCommandMacro == 0)
+    if (--g_enableCommandMacro == 0) {
         stack->endMacro();
+        // The step is closed: its action log entries go to disk now.
+        ActionLogFile::writeAllHeld();
+    }
 }
 
 NestedMacro::NestedMacro(QUndoStack* stack, const QString& text, bool active) : m_stack(active ? stack : nullptr)
@@ -128,6 +132,7 @@ QString ScriptCommand::getUndoScript()
 void ScriptCommand::run(const QString& script, const QString& progressText)
 {
     RecordingOff recordingOff;
+    m_document->flushActionLog();
     if (replayScriptText(m_document, script, progressText))
         m_document->logAction(script);
     else

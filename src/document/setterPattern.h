@@ -106,6 +106,8 @@ bool setPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, const S
     NestedMacro macro(doc->getUndoStack(), setterMacroText<Item>(p.words, items.size()), g_enableCommandRecording);
     const QString getter = QLatin1String(SetterKind<Item>::getter());
     const QString setter = QLatin1String(p.setter);
+    // The same in every item's command: written once (a real takes longer to write than the rest of a text).
+    const QString newText = g_enableCommandRecording ? propertyValueText(value) : QString();
     for (MetaItem* any : items) {
         Item* item = qobject_cast<Item*>(any);
         if (!item) {
@@ -121,7 +123,8 @@ bool setPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, const S
             continue;
         p.write(item, value);
         if (g_enableCommandRecording)
-            doc->pushCommand(makePropertyCommand(doc, getter, setter, SetterKind<Item>::id(doc, item), old, value));
+            doc->pushCommand(new SetItemPropertyCommand(doc, getter, setter, SetterKind<Item>::id(doc, item),
+                                                        propertyValueText(old), newText));
     }
     return true;
 }

@@ -171,6 +171,7 @@ bool saveSceneInEditorFormat(EditorDocument* doc, QString path)
         g_log.log(LL_ERROR, QObject::tr("Could not save the scene to '%1': no scene.").arg(path));
         return false;
     }
+    doc->flushActionLog();
     std::string text;
     {
         // The document's own compaction is in force while its numbers are written.
