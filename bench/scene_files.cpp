@@ -13,7 +13,9 @@
 // placing a leaf (8 bodies with a concave 40-point outline each) 10 times:
 // gathering its 110 instance worlds, where instances of one scene at one
 // scale and flip share their convex pieces, against the same instances made
-// one by one without sharing, per instance and against opening the leaf alone.
+// one by one without sharing (with fixtures built on the calling thread, as
+// gathering on the command line does, and on a thread made for each build),
+// per instance and against opening the leaf alone.
 // Every step runs in a child process of its own in the command-line mode; its
 // peak memory is the growth of the resident high-water mark over the step
 // (free heap returned and the mark reset through /proc/self/clear_refs before it).
@@ -115,6 +117,19 @@ Result inChild(int argc, char** argv, const std::function<void()>& setup, const 
     if (got != sizeof result)
         result.check = -1;
     return result;
+}
+
+// The fastest of runs children: the machine's other work only slows a run.
+Result fastestOf(int runs, int argc, char** argv, const std::function<void()>& setup,
+                 const std::function<long()>& step)
+{
+    Result best = inChild(argc, argv, setup, step);
+    for (int i = 1; i < runs; i++) {
+        const Result r = inChild(argc, argv, setup, step);
+        if (r.ms < best.ms)
+            best = r;
+    }
+    return best;
 }
 
 std::string number(double v)
@@ -338,22 +353,30 @@ int main(int argc, char** argv)
         doc.reset(new EditorDocument(nest, nullptr));
         MetaObject::loadObjects(doc.get());
     };
-    const Result gathered = inChild(argc, argv, openNest, [&]() -> long {
+    const Result gathered = fastestOf(5, argc, argv, openNest, [&]() -> long {
         SceneCodec gatherCodec;
         GatheredWorlds worlds(doc.get(), nest, gatherCodec);
         return worlds.complete() ? (long)worlds.worlds().size() - 1 : -1;
     });
-    const Result oneByOne = inChild(argc, argv, openNest, [&]() -> long {
-        std::vector<objectTransformInfo> stack;
-        std::vector<EditorDocument*> made;
-        makeInstances(doc.get(), stack, made);
-        for (EditorDocument* instance : made)
-            delete instance;
-        return (long)made.size();
-    });
-    // Twenty times over, for a steadier time of one opening.
+    const auto unshared = [&](bool onThisThread) {
+        return [&doc, onThisThread]() -> long {
+            g_doFixtureReconstructionInMainThread = onThisThread;
+            std::vector<objectTransformInfo> stack;
+            std::vector<EditorDocument*> made;
+            makeInstances(doc.get(), stack, made);
+            for (EditorDocument* instance : made)
+                delete instance;
+            return (long)made.size();
+        };
+    };
+    const Result oneByOne = fastestOf(5, argc, argv, openNest, unshared(true));
+    const Result oneByOneThreads = fastestOf(5, argc, argv, openNest, unshared(false));
+    // Twenty times over, for a steadier time of one opening. All three build
+    // fixtures on their own thread, as gathering on the command line does;
+    // each step is the fastest of five runs.
     const int leafOpenings = 20;
-    const Result leafAlone = inChild(argc, argv, nothing, [&]() -> long {
+    const Result leafAlone = fastestOf(5, argc, argv, nothing, [&]() -> long {
+        g_doFixtureReconstructionInMainThread = true;
         for (int i = 0; i < leafOpenings; i++)
             doc.reset(new EditorDocument(leaf, nullptr));
         return doc->getItemCount();
@@ -361,17 +384,20 @@ int main(int argc, char** argv)
     std::printf("nested instances: 10 branches (1 body) placing 10 leaves (8 bodies, 40-point outlines) each\n");
     row("gather the instance worlds (shared pieces)", gathered, "instances");
     row("  the same instances one by one, unshared", oneByOne, "instances");
+    row("  the same, a thread made for each build", oneByOneThreads, "instances");
     row("  the leaf opened alone 20 times", leafAlone, "items");
     const double perShared = gathered.ms / std::max(1L, gathered.check);
     const double perUnshared = oneByOne.ms / std::max(1L, oneByOne.check);
     const double alone = leafAlone.ms / leafOpenings;
-    std::printf("  per instance: %.2f ms shared, %.2f ms unshared; the leaf alone %.2f ms\n", perShared, perUnshared,
-                alone);
-    std::printf("  per instance / leaf alone = %.2f shared, %.2f unshared\n", perShared / alone,
-                perUnshared / alone);
+    const double perThreads = oneByOneThreads.ms / std::max(1L, oneByOneThreads.check);
+    std::printf("  per instance: %.2f ms shared, %.2f ms unshared, %.2f ms with a thread per build; "
+                "the leaf alone %.2f ms\n",
+                perShared, perUnshared, perThreads, alone);
+    std::printf("  per instance / leaf alone = %.2f shared, %.2f unshared, %.2f with threads\n", perShared / alone,
+                perUnshared / alone, perThreads / alone);
 
     const bool ok = opened.check == 10000 && placedOpen.check == 1 && save.check > 0 && exported.check > 0
-                    && gathered.check == 110 && oneByOne.check == 110;
+                    && gathered.check == 110 && oneByOne.check == 110 && oneByOneThreads.check == 110;
     if (!ok)
         std::printf("UNEXPECTED RESULT\n");
     return ok ? 0 : 1;

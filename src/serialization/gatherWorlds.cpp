@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/ScopedValue.h"
+#include "app/process.h"
 #include "document/EditorDocument.h"
 #include "geometry/Shape.h"
 #include "geometry/sharedPolygonPieces.h"
@@ -255,6 +256,10 @@ bool gatherWorlds(EditorDocument* document, QString outputPath, std::vector<b2Wo
     {
         ScopedValue<bool> gathering(g_gatheringWorlds, true);
         PolygonPieceSharing sharing;
+        // On the command line no window waits: each instance's fixtures are
+        // built on this thread, not handed to a thread made for them.
+        ScopedValue<bool> inThisThread(g_doFixtureReconstructionInMainThread,
+                                       g_doFixtureReconstructionInMainThread || g_nonInteractive);
         worlds.push_back(document->getWorld());
         // Counted on the files as they are now (the cache may hold older
         // ones), before any instance is made.
