@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -258,8 +259,9 @@ bool gatherWorlds(EditorDocument* document, QString outputPath, std::vector<b2Wo
         PolygonPieceSharing sharing;
         // On the command line no window waits: each instance's fixtures are
         // built on this thread, not handed to a thread made for them.
-        ScopedValue<bool> inThisThread(g_doFixtureReconstructionInMainThread,
-                                       g_doFixtureReconstructionInMainThread || g_nonInteractive);
+        std::optional<ScopedValue<bool>> onThisThread;
+        if (g_nonInteractive)
+            onThisThread.emplace(g_doFixtureReconstructionInMainThread, true);
         worlds.push_back(document->getWorld());
         // Counted on the files as they are now (the cache may hold older
         // ones), before any instance is made.
