@@ -9,6 +9,13 @@
 // Then a scene placing one sub-scene file 500 times: opened and its objects
 // loaded (as the command line does), against opening the sub-scene alone once;
 // the object cache must hold the sub-scene once.
+// Then nested instances: a scene placing a branch 10 times, each branch
+// placing a leaf (8 bodies with a concave 40-point outline each) 10 times:
+// gathering its 110 instance worlds, where instances of one scene at one
+// scale and flip share their convex pieces, against the same instances made
+// one by one without sharing (with fixtures built on the calling thread, as
+// gathering on the command line does, and on a thread made for each build),
+// per instance and against opening the leaf alone.
 // Every step runs in a child process of its own in the command-line mode; its
 // peak memory is the growth of the resident high-water mark over the step
 // (free heap returned and the mark reset through /proc/self/clear_refs before it).
@@ -20,6 +27,7 @@
 #include "items/MetaObject.h"
 #include "items/ObjectManager.h"
 #include "serialization/SceneCodec.h"
+#include "serialization/gatherWorlds.h"
 #include "serialization/jsonWriter.h"
 #include "serialization/sceneFiles.h"
 
@@ -32,7 +40,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -109,6 +119,19 @@ Result inChild(int argc, char** argv, const std::function<void()>& setup, const 
     return result;
 }
 
+// The fastest of runs children: the machine's other work only slows a run.
+Result fastestOf(int runs, int argc, char** argv, const std::function<void()>& setup,
+                 const std::function<long()>& step)
+{
+    Result best = inChild(argc, argv, setup, step);
+    for (int i = 1; i < runs; i++) {
+        const Result r = inChild(argc, argv, setup, step);
+        if (r.ms < best.ms)
+            best = r;
+    }
+    return best;
+}
+
 std::string number(double v)
 {
     std::ostringstream out;
@@ -154,6 +177,50 @@ std::string editorScene(int bodies, int joints, int images, const std::string& o
     }
     text += "],\"metaobject\":[" + objectsJson + "]}}";
     return text;
+}
+
+// A body whose fixture is a star of points points: concave, so decomposed.
+std::string starBody(int id, double x, double y, int points)
+{
+    std::string xs, ys;
+    for (int i = 0; i < points; i++) {
+        const double r = i % 2 ? 0.6 : 1.0;
+        const double a = 2 * M_PI * i / points;
+        xs += (i ? "," : "") + number(x + r * std::cos(a));
+        ys += (i ? "," : "") + number(y + r * std::sin(a));
+    }
+    return "{\"id\":" + std::to_string(id) + ",\"type\":\"dynamic\",\"fixture\":[{\"id\":" + std::to_string(id)
+           + ",\"density\":1,\"shapes\":[{\"type\":\"polygon\"}],\"vertices\":{\"x\":[" + xs + "],\"y\":[" + ys
+           + "]}}]}";
+}
+
+// count objects placing file in a row, each turned a little.
+std::string placements(const char* file, int count)
+{
+    std::string text;
+    for (int i = 1; i <= count; i++)
+        text += std::string(i > 1 ? "," : "") + "{\"id\":" + std::to_string(i) + ",\"file\":\"" + file
+                + "\",\"position\":{\"x\":" + std::to_string(i * 30) + ",\"y\":0},\"angle\":" + number(0.1 * i)
+                + ",\"scale\":1}";
+    return text;
+}
+
+// The instances gathering makes, made one by one as before their pieces were
+// shared; the caller deletes them.
+void makeInstances(EditorDocument* scene, std::vector<objectTransformInfo>& stack,
+                   std::vector<EditorDocument*>& made)
+{
+    for (int i = 0; i < scene->getObjectCount(); i++) {
+        MetaObject* object = scene->getObjectN(i);
+        EditorDocument* instance = object->getTransformedObjectDocumentInstance(stack);
+        if (!instance)
+            continue;
+        made.push_back(instance);
+        stack.push_back(objectTransformInfo{object->getPosition(), object->getAngle(), object->getScale(),
+                                            object->getFlip()});
+        makeInstances(instance, stack, made);
+        stack.pop_back();
+    }
 }
 
 bool writeText(const QString& path, const std::string& text)
@@ -266,8 +333,71 @@ int main(int argc, char** argv)
     std::printf("one sub-scene (100 bodies, 40 joints) placed by 500 objects\n");
     row("open + load the 500 objects", placedOpen, "sub-scenes in the cache");
     row("  the sub-scene opened alone once", subAlone, "items");
-    std::printf("  placed / alone = %.1f\n", placedOpen.ms / subAlone.ms);
-    const bool ok = opened.check == 10000 && placedOpen.check == 1 && save.check > 0 && exported.check > 0;
+    std::printf("  placed / alone = %.1f\n\n", placedOpen.ms / subAlone.ms);
+
+    // Nested instances.
+    const QString leaf = dir.filePath(QStringLiteral("leaf.kelp"));
+    const QString nest = dir.filePath(QStringLiteral("nest.kelp"));
+    std::string leafBodies;
+    for (int i = 1; i <= 8; i++)
+        leafBodies += (i > 1 ? "," : "") + starBody(i, 3.0 * i, 0, 40);
+    if (!writeText(leaf, "{\"metaworld\":{\"metabody\":[" + leafBodies + "]}}")
+        || !writeText(dir.filePath(QStringLiteral("branch.kelp")),
+                      "{\"metaworld\":{\"metabody\":[" + starBody(1, 0, -5, 40) + "],\"metaobject\":["
+                          + placements("leaf.kelp", 10) + "]}}")
+        || !writeText(nest, "{\"metaworld\":{\"metaobject\":[" + placements("branch.kelp", 10) + "]}}")) {
+        std::fprintf(stderr, "could not write the nested scenes\n");
+        return 1;
+    }
+    const auto openNest = [&] {
+        doc.reset(new EditorDocument(nest, nullptr));
+        MetaObject::loadObjects(doc.get());
+    };
+    const Result gathered = fastestOf(5, argc, argv, openNest, [&]() -> long {
+        SceneCodec gatherCodec;
+        GatheredWorlds worlds(doc.get(), nest, gatherCodec);
+        return worlds.complete() ? (long)worlds.worlds().size() - 1 : -1;
+    });
+    const auto unshared = [&](bool onThisThread) {
+        return [&doc, onThisThread]() -> long {
+            g_doFixtureReconstructionInMainThread = onThisThread;
+            std::vector<objectTransformInfo> stack;
+            std::vector<EditorDocument*> made;
+            makeInstances(doc.get(), stack, made);
+            for (EditorDocument* instance : made)
+                delete instance;
+            return (long)made.size();
+        };
+    };
+    const Result oneByOne = fastestOf(5, argc, argv, openNest, unshared(true));
+    const Result oneByOneThreads = fastestOf(5, argc, argv, openNest, unshared(false));
+    // Twenty times over, for a steadier time of one opening. All three build
+    // fixtures on their own thread, as gathering on the command line does;
+    // each step is the fastest of five runs.
+    const int leafOpenings = 20;
+    const Result leafAlone = fastestOf(5, argc, argv, nothing, [&]() -> long {
+        g_doFixtureReconstructionInMainThread = true;
+        for (int i = 0; i < leafOpenings; i++)
+            doc.reset(new EditorDocument(leaf, nullptr));
+        return doc->getItemCount();
+    });
+    std::printf("nested instances: 10 branches (1 body) placing 10 leaves (8 bodies, 40-point outlines) each\n");
+    row("gather the instance worlds (shared pieces)", gathered, "instances");
+    row("  the same instances one by one, unshared", oneByOne, "instances");
+    row("  the same, a thread made for each build", oneByOneThreads, "instances");
+    row("  the leaf opened alone 20 times", leafAlone, "items");
+    const double perShared = gathered.ms / std::max(1L, gathered.check);
+    const double perUnshared = oneByOne.ms / std::max(1L, oneByOne.check);
+    const double alone = leafAlone.ms / leafOpenings;
+    const double perThreads = oneByOneThreads.ms / std::max(1L, oneByOneThreads.check);
+    std::printf("  per instance: %.2f ms shared, %.2f ms unshared, %.2f ms with a thread per build; "
+                "the leaf alone %.2f ms\n",
+                perShared, perUnshared, perThreads, alone);
+    std::printf("  per instance / leaf alone = %.2f shared, %.2f unshared, %.2f with threads\n", perShared / alone,
+                perUnshared / alone, perThreads / alone);
+
+    const bool ok = opened.check == 10000 && placedOpen.check == 1 && save.check > 0 && exported.check > 0
+                    && gathered.check == 110 && oneByOne.check == 110 && oneByOneThreads.check == 110;
     if (!ok)
         std::printf("UNEXPECTED RESULT\n");
     return ok ? 0 : 1;

@@ -244,10 +244,8 @@ int main_ni()
     if (doc->getObjectCount() > 0) {
         if (g_niVerbose)
             g_log.log(LL_INFO, tr("Loading objects."));
-        for (MetaObject* object : doc->getMetaObjects()) {
-            object->updateAfterLoad();
-            object->updateVerts();
-        }
+        if (!MetaObject::loadObjects(doc.get()))
+            return 1;
     }
 
     // A script that fails while running does not stop the run, but the run

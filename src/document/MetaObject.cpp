@@ -140,17 +140,49 @@ void MetaObject::updateAfterLoad()
                 object->updateAfterLoad();
             for (int i = 0; i < m_objectDocument->getImageCount(); i++)
                 m_objectDocument->getImageN(i)->updateAfterLoad(false);
-        } else if (!m_placeholder && !g_nonInteractive) {
-            if (root)
-                userInterface().makeGLContextCurrent(root);
-            m_placeholder = new SmartTexture();
-            m_placeholder->setTexture_ObjectLoadFailed();
+        } else {
+            showLoadFailed();
         }
         m_cornersDirty = true;
     }
     if (m_cornersDirty)
         updateVerts();
     m_needsReload = false;
+}
+
+void MetaObject::showLoadFailed()
+{
+    if (m_placeholder || g_nonInteractive)
+        return;
+    if (EditorDocument* root = getRootDocument())
+        userInterface().makeGLContextCurrent(root);
+    m_placeholder = new SmartTexture();
+    m_placeholder->setTexture_ObjectLoadFailed();
+}
+
+bool MetaObject::loadObjects(EditorDocument* doc)
+{
+    // The cache reads each sub-scene once, whatever places it, and loads its
+    // objects once: this costs the scenes, not the instances they make.
+    for (MetaObject* object : doc->getMetaObjects()) {
+        object->updateAfterLoad();
+        object->updateVerts();
+    }
+    ObjectManager* cache = doc->getObjectManager();
+    if (cache->countInstances(doc, g_maxObjectInstances, ObjectManager::CachedScenes) <= g_maxObjectInstances)
+        return true;
+    g_log.log(LL_ERROR, QObject::tr("Could not load the objects of '%1': they make more than %2 object instances, "
+                                    "counting the objects inside other objects at every depth.")
+                            .arg(doc->getFilename())
+                            .arg(g_maxObjectInstances));
+    for (MetaObject* object : doc->getMetaObjects()) {
+        object->clear();
+        object->showLoadFailed();
+        object->m_needsReload = false;
+        object->m_cornersDirty = true;
+        object->updateVerts();
+    }
+    return false;
 }
 
 void MetaObject::clear()

@@ -6,12 +6,16 @@
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "items/MetaImage.h"
+#include "items/MetaObject.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QMutexLocker>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 
 bool g_openingObjectDocument = false;
 
@@ -21,6 +25,84 @@ void debugMessage(const char* text, const QString& file)
     if (!g_nonInteractive)
         g_log.log(LL_DEBUG, QString::fromLatin1(text).arg(file));
 }
+
+// The name loops and the cache go by: canonical where the file exists.
+QString canonicalOrGiven(const QString& file)
+{
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    return canonical.isEmpty() ? file : canonical;
+}
+
+EditorDocument* readScene(const QString& file, EditorDocument* owner)
+{
+    EditorDocument* doc = nullptr;
+    {
+        ScopedValue<bool> opening(g_openingObjectDocument, true);
+        doc = new EditorDocument(file, owner);
+    }
+    if (doc->isValid())
+        return doc;
+    delete doc;
+    return nullptr;
+}
+
+// A depth-first walk over the placements gathering would make, with each
+// scene taken once from sceneOf (null: the file does not load). As in
+// gathering, the document's own objects are all taken; below them, an object
+// whose file is the document's or one on the way down is a loop.
+class InstanceCount
+{
+public:
+    InstanceCount(int limit, std::function<EditorDocument*(const QString&)> sceneOf)
+        : m_limit(limit), m_sceneOf(std::move(sceneOf))
+    {
+    }
+
+    int count(EditorDocument* doc)
+    {
+        m_above.insert(canonicalOrGiven(doc->getFilename()));
+        walk(doc, false);
+        return m_count;
+    }
+
+private:
+    void walk(EditorDocument* scene, bool checkLoops)
+    {
+        for (MetaObject* object : scene->getMetaObjects()) {
+            if (m_count > m_limit)
+                return;
+            const QString file = object->getFile();
+            auto known = m_canonical.constFind(file);
+            if (known == m_canonical.constEnd())
+                known = m_canonical.insert(file, QFileInfo(file).canonicalFilePath());
+            const QString& canonical = known.value();
+            if (checkLoops && !canonical.isEmpty() && m_above.contains(canonical))
+                continue;
+            m_count++;
+            if (canonical.isEmpty())
+                continue;
+            auto taken = m_scenes.constFind(canonical);
+            if (taken == m_scenes.constEnd())
+                taken = m_scenes.insert(canonical, m_sceneOf(file));
+            if (!taken.value())
+                continue;
+            // The document's own name stays in, a self-placing document
+            // being walked once.
+            const bool added = !m_above.contains(canonical);
+            m_above.insert(canonical);
+            walk(taken.value(), true);
+            if (added)
+                m_above.remove(canonical);
+        }
+    }
+
+    const int m_limit;
+    const std::function<EditorDocument*(const QString&)> m_sceneOf;
+    int m_count = 0;
+    QSet<QString> m_above;
+    QHash<QString, QString> m_canonical;
+    QHash<QString, EditorDocument*> m_scenes;
+};
 
 } // namespace
 
@@ -47,24 +129,19 @@ EditorDocument* ObjectManager::getObject(QString file, MetaObject*)
     QMutexLocker locker(&m_mutex);
     if (file.isEmpty())
         return nullptr;
+    const QString key = canonicalOrGiven(file);
     for (objectInfo* info : m_entries) {
-        if (info->file == file) {
+        if (info->key == key) {
             info->referenceCount++;
             debugMessage("Found object '%1' in cache", file);
             return info->document;
         }
     }
-    EditorDocument* doc = nullptr;
-    {
-        ScopedValue<bool> opening(g_openingObjectDocument, true);
-        doc = new EditorDocument(file, m_owner);
-    }
-    if (!doc->isValid()) {
-        delete doc;
+    EditorDocument* doc = readScene(file, m_owner);
+    if (!doc)
         return nullptr;
-    }
     const QFileInfo fileInfo(file);
-    m_entries.push_back(new objectInfo{file, doc, fileInfo.exists(), fileInfo.lastModified(), 1});
+    m_entries.push_back(new objectInfo{file, key, doc, fileInfo.exists(), fileInfo.lastModified(), 1});
     debugMessage("Loaded object '%1'", file);
     return doc;
 }
@@ -141,4 +218,24 @@ void ObjectManager::clear()
         queueObjectForDeletion(info->document);
         delete info;
     }
+}
+
+int ObjectManager::countInstances(EditorDocument* doc, int limit, SceneSource source)
+{
+    QMutexLocker locker(&m_mutex);
+    std::vector<EditorDocument*> taken;
+    InstanceCount counter(limit, [&](const QString& file) -> EditorDocument* {
+        EditorDocument* scene = source == CachedScenes ? getObject(file, nullptr) : readScene(file, m_owner);
+        if (scene)
+            taken.push_back(scene);
+        return scene;
+    });
+    const int count = counter.count(doc);
+    for (EditorDocument* scene : taken) {
+        if (source == CachedScenes)
+            releaseObject(scene);
+        else
+            delete scene;
+    }
+    return count;
 }

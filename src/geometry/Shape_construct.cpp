@@ -3,8 +3,8 @@
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/kelpmath.h"
-#include "geometry/polygonDecomposition.h"
 #include "geometry/polygonPieces.h"
+#include "geometry/sharedPolygonPieces.h"
 
 #include <QObject>
 
@@ -214,7 +214,7 @@ void Shape::constructFixtures_Polygon(const QString& name)
         return;
     }
     std::vector<std::vector<b2Vec2>> pieces;
-    if (!polygonPiecesOfOutline(points, g_polygonDecompositionMethod, name, pieces))
+    if (!sharedPolygonPiecesOfOutline(points, g_polygonDecompositionMethod, name, pieces))
         return;
     for (const std::vector<b2Vec2>& piece : pieces) {
         b2PolygonShape polygon;

@@ -50,6 +50,12 @@ public:
 
     // Loads the sub-scene when a reload is due, then its own objects.
     void updateAfterLoad();
+    // Opening's last step: loads the sub-scenes of every object of doc (a
+    // root document). False, with an ERROR naming the file and the limit,
+    // when they make more than g_maxObjectInstances instances
+    // (ObjectManager::countInstances): then every object is left without its
+    // scene, as one whose file failed to load.
+    static bool loadObjects(EditorDocument* doc);
     // Returns the sub-scene to the cache; a reload is then due.
     void clear();
     void refresh();
@@ -110,6 +116,8 @@ public:
     EditorDocument* getTransformedObjectDocumentInstance(std::vector<objectTransformInfo>& stack);
 
 private:
+    void showLoadFailed();
+
     QString m_file;
     EditorDocument* m_objectDocument;
     b2Vec2 m_position;

@@ -14,9 +14,16 @@ class MetaObject;
 // main window's updates.
 extern bool g_openingObjectDocument;
 
+// The most object instances one scene may expand to: its objects and those
+// inside their sub-scenes at every depth together. A few objects placing a
+// scene that places its sub-scene a few times, and so on, reach millions
+// from a few small files; opening and gathering stop past this instead.
+constexpr int g_maxObjectInstances = 10000;
+
 // One cache entry: a loaded sub-scene and its outstanding references.
 struct objectInfo {
-    QString file; // exactly as requested; the key
+    QString file; // as first requested; the document was read from it
+    QString key;  // the canonical name; the name as given for a missing file
     EditorDocument* document;
     bool existed;
     QDateTime lastModified;
@@ -24,11 +31,19 @@ struct objectInfo {
 };
 
 // The reference-counted cache of sub-scene documents of one root document,
-// keyed by the file name as given. Deletion of documents released off the GUI
-// thread waits in a queue for clearDeletedObjects.
+// keyed by the canonical file name, so that no spelling of a path (symbolic
+// links to folders above among them) reads a scene twice. Deletion of
+// documents released off the GUI thread waits in a queue for
+// clearDeletedObjects.
 class ObjectManager
 {
 public:
+    // Where countInstances takes the scenes of the objects from.
+    enum SceneSource {
+        CachedScenes, // this cache, as opened
+        ScenesOnDisk, // each file read once more, as it is now
+    };
+
     explicit ObjectManager(EditorDocument* owner);
     virtual ~ObjectManager();
     ObjectManager(const ObjectManager&) = delete;
@@ -42,6 +57,14 @@ public:
     void clearDeletedObjects();
     bool needRefreshObjects();
     void clear();
+
+    // The object instances doc's objects make as gathering makes them: every
+    // object counts, whether its file loads or not, then the objects of its
+    // scene do, at every depth; an object whose file is among the scenes
+    // above it is left out. Each scene is read once and counting stops past
+    // limit, so no instance is made and a scene expanding to millions costs
+    // no more than limit steps.
+    int countInstances(EditorDocument* doc, int limit, SceneSource source);
 
     void lockContent() { m_mutex.lock(); }
     bool tryLockContent() { return m_mutex.tryLock(); }

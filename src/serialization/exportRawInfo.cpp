@@ -22,6 +22,8 @@ std::string rawInfoText(EditorDocument* doc, QString outputPath)
     setCustomPropertiesInJson(doc->getWorldForScript(), codec, nullptr);
 
     GatheredWorlds gathered(doc, outputPath, codec);
+    if (!gathered.complete())
+        return std::string();
 
     // The compaction options hold both while the codec writes and while the
     // reals become text.
@@ -40,5 +42,6 @@ bool exportRawInfo(EditorDocument* doc, QString path)
         g_log.log(LL_ERROR, QObject::tr("Could not export '%1': no scene.").arg(path));
         return false;
     }
-    return writeFileAtomically(path, rawInfoText(doc, path));
+    const std::string text = rawInfoText(doc, path);
+    return !text.empty() && writeFileAtomically(path, text);
 }

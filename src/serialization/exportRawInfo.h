@@ -16,6 +16,7 @@ class EditorDocument;
 // outputPath (image file names relative to its folder). With the document's
 // compaction options in force while the reals become text. What the
 // document's exclusion list and export filter script refuse is left out.
+// Empty when gathering stopped at the object instance limit (logged).
 std::string rawInfoText(EditorDocument* doc, QString outputPath);
 
 #endif

@@ -370,6 +370,8 @@ std::string sourceCodeText(EditorDocument* doc, QString outputPath)
 {
     SceneCodec codec;
     GatheredWorlds gathered(doc, outputPath, codec);
+    if (!gathered.complete())
+        return std::string();
     std::ostringstream out;
     out << "// Made by kelp: the scene's world, rebuilt with the Box2D API.\n"
            "// kelpCreateWorld() returns a new world; the caller owns it.\n\n"
@@ -389,5 +391,6 @@ bool exportSourceCode(EditorDocument* doc, QString path)
         g_log.log(LL_ERROR, QObject::tr("Could not export '%1': no scene.").arg(path));
         return false;
     }
-    return writeFileAtomically(path, sourceCodeText(doc, path));
+    const std::string text = sourceCodeText(doc, path);
+    return !text.empty() && writeFileAtomically(path, text);
 }

@@ -14,7 +14,8 @@
 class EditorDocument;
 
 // The whole scene: the exclusion list and the export filter script concern
-// the world JSON export only.
+// the world JSON export only. Empty when gathering stopped at the object
+// instance limit (logged).
 std::string sourceCodeText(EditorDocument* doc, QString outputPath);
 
 #endif

@@ -14,7 +14,9 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -733,6 +735,149 @@ TEST_F(CommandLine, ImagesDeclaringHugeSizesAreRefusedBeforeDecoding)
         EXPECT_EQ(0, result.exitCode);
         EXPECT_EQ(c.err.toStdString(), result.err.toStdString());
         EXPECT_TRUE(QFile::exists(path("out.json")));
+    }
+}
+
+// Scene files l0.kelp .. lN.kelp in the folder, each placing the next one
+// count times through the given spellings of its name (%1 the level), with
+// a body of its own.
+void writePlacingLevels(const QString& folder, int levels, const QStringList& spellings)
+{
+    for (int level = 0; level <= levels; level++) {
+        QByteArray objects;
+        for (int i = 0; level < levels && i < spellings.size(); i++)
+            objects += (i ? "," : "") + QStringLiteral(R"({"id":%1,"file":"%2","position":{"x":%1,"y":0},"scale":1})")
+                                            .arg(i + 1)
+                                            .arg(spellings[i].arg(level + 1))
+                                            .toUtf8();
+        QFile file(QDir(folder).filePath(QStringLiteral("l%1.kelp").arg(level)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"metaworld":{"metabody":[{"id":1,"type":"static","fixture":[{"id":1,"shapes":[)"
+                   R"({"type":"polygon"}],"vertices":{"x":[0,1,1],"y":[0,0,1]}}]}],"metaobject":[)"
+                   + objects + "]}}");
+    }
+}
+
+// A few small files whose objects place each other a few times per level
+// expand to billions of instances: opening counts them without making any,
+// and stops. Through links to the folder itself each level's spellings of a
+// file multiply too, and so would the sub-scenes read. The child may hold
+// no more than 1 GB, or the sanitizer ends it.
+TEST_F(CommandLine, ObjectsExpandingPastTheLimitStopOpening)
+{
+    m_extraEnvironment.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":hard_rss_limit_mb=1024");
+    QStringList tenTimes, throughLinks;
+    for (int i = 0; i < 10; i++)
+        tenTimes << "l%1.kelp";
+    for (int i = 0; i < 6; i++) {
+        ASSERT_TRUE(QFile::link(m_dir.path(), path(QStringLiteral("d%1").arg(i))));
+        throughLinks << QStringLiteral("d%1/l%2.kelp").arg(i);
+    }
+    // 10 + 10^2 + ... + 10^10 instances; 6 + 6^2 + ... + 6^8.
+    for (const auto& levels : {std::make_pair(10, tenTimes), std::make_pair(8, throughLinks)}) {
+        SCOPED_TRACE(levels.second.first().toStdString());
+        writePlacingLevels(m_dir.path(), levels.first, levels.second);
+        const RunResult result = run({"-i", "l0.kelp", "-e", "out.json", "-r", "out.kelp", "-c", "out.cpp"});
+        EXPECT_EQ(1, result.exitCode) << result.err.toStdString();
+        EXPECT_EQ(QStringLiteral("* ERROR  : Could not load the objects of '%1': they make more than 10000 object "
+                                 "instances, counting the objects inside other objects at every depth.\n")
+                      .arg(path("l0.kelp"))
+                      .toStdString(),
+                  result.err.toStdString());
+        for (const char* output : {"out.json", "out.kelp", "out.cpp"})
+            EXPECT_FALSE(QFile::exists(path(output))) << output;
+    }
+}
+
+// The bodies and object records of a world export as a list of texts in
+// sorted order, and its other members: two exports compared so are equal
+// whatever order the instances were gathered in (it follows the items'
+// addresses).
+struct ExportedWorld {
+    explicit ExportedWorld(Json::Value root)
+    {
+        for (const char* list : {"body", "object"}) {
+            for (const Json::Value& item : root[list])
+                items[list].push_back(Json::writeString(Json::StreamWriterBuilder(), item));
+            std::sort(items[list].begin(), items[list].end());
+            root.removeMember(list);
+        }
+        rest = root;
+    }
+    bool operator==(const ExportedWorld& other) const { return items == other.items && rest == other.rest; }
+
+    std::map<std::string, std::vector<std::string>> items;
+    Json::Value rest;
+};
+
+// Equal instances share the pieces of their outlines: what they export is
+// what the program wrote before they did (expected.json). The scene places
+// mid.kelp six times at one scale, once at 1/100 (where leaf.kelp's outline
+// falls apart into triangles) and once doubled and mirrored; mid.kelp places
+// leaf.kelp upright and at half size mirrored.
+TEST_F(CommandLine, EqualInstancesExportAsBefore)
+{
+    const QDir data(QStringLiteral(KELP_TEST_DATA_DIR "/equal_instances"));
+    for (const char* name : {"root.kelp", "mid.kelp", "leaf.kelp", "expected.json"})
+        ASSERT_TRUE(QFile::copy(data.filePath(name), path(name))) << name;
+    const RunResult result = run({"-i", "root.kelp", "-e", "out.json", "-r", "out.kelp", "-c", "out.cpp"});
+    ASSERT_EQ(0, result.exitCode) << result.err.toStdString();
+    EXPECT_TRUE(QFile::exists(path("out.cpp")));
+    const Json::Value exported = readJson("out.json");
+    ASSERT_EQ(1 + 8 * (1 + 2 * 2), int(exported["body"].size()));
+    EXPECT_TRUE(ExportedWorld(readJson("expected.json")) == ExportedWorld(exported));
+}
+
+// Which pieces of an outline are too small depends on the scale, and a
+// mirror turns them: instances at two scales or flips each get the pieces
+// they get alone, whichever comes first.
+TEST_F(CommandLine, InstancesAtOtherScalesAndFlipsGetTheirOwnPieces)
+{
+    // Two lobes joined at a waist 0.1 wide: at 1/100 the waist's points weld.
+    write("sub.kelp", R"({"metaworld":{"metabody":[{"id":1,"type":"dynamic","fixture":[{"id":1,"density":1,)"
+                      R"("shapes":[{"type":"polygon"}],"vertices":{"x":[0,1.5,2,2.5,4,4,2.5,2,1.5,0],)"
+                      R"("y":[0,0,1.45,0,0,3,3,1.55,3,3]}}]}]}})");
+    const auto placing = [](const QStringList& placements) {
+        QByteArray objects;
+        for (int i = 0; i < placements.size(); i++)
+            objects += (i ? "," : "") + QStringLiteral(R"({"id":%1,"file":"sub.kelp",%2})")
+                                            .arg(i + 1)
+                                            .arg(placements[i])
+                                            .toUtf8();
+        return R"({"metaworld":{"metaobject":[)" + objects + "]}}";
+    };
+    const QString large = R"("name":"large","position":{"x":0,"y":0},"scale":1)";
+    const QString small = R"("name":"small","position":{"x":10,"y":0},"scale":0.01)";
+    const QString plain = R"("name":"plain","position":{"x":20,"y":0},"scale":2)";
+    const QString mirrored = R"("name":"mirrored","position":{"x":30,"y":0},"scale":2,"flip":true)";
+    // The fixture of the body an object of that name made.
+    const auto fixtureOf = [](const Json::Value& world, const QString& name) {
+        for (const Json::Value& body : world["body"])
+            if (body["path"].asString() == name.toStdString())
+                return body["fixture"];
+        return Json::Value();
+    };
+    std::map<QString, Json::Value> alone;
+    for (const QString& placement : {large, small, plain, mirrored}) {
+        write("alone.kelp", placing({placement}));
+        ASSERT_EQ(0, run({"-i", "alone.kelp", "-e", "alone.json"}).exitCode);
+        const QString name = placement.section('"', 3, 3);
+        alone[name] = fixtureOf(readJson("alone.json"), name);
+        ASSERT_FALSE(alone[name].isNull()) << name.toStdString();
+    }
+    EXPECT_LT(alone["large"].size(), alone["small"].size()) << "at 1/100 the outline is triangulated";
+    EXPECT_NE(alone["plain"], alone["mirrored"]);
+
+    const QStringList pairs[] = {{large, small}, {small, large}, {plain, mirrored}, {mirrored, plain}};
+    for (const QStringList& pair : pairs) {
+        write("pair.kelp", placing(pair));
+        ASSERT_EQ(0, run({"-i", "pair.kelp", "-e", "pair.json"}).exitCode);
+        const Json::Value together = readJson("pair.json");
+        for (const QString& placement : pair) {
+            const QString name = placement.section('"', 3, 3);
+            SCOPED_TRACE(name.toStdString() + " of " + pair.join(' ').toStdString());
+            EXPECT_EQ(alone[name], fixtureOf(together, name));
+        }
     }
 }
 

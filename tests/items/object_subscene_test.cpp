@@ -249,4 +249,94 @@ TEST(ObjectSubScene, ExportCopyAppliesEveryTransformInOrder)
     EXPECT_EQ(nullptr, missing->getTransformedObjectDocumentInstance(stack));
 }
 
+// Every spelling of one file, through links to folders above among them,
+// reads the scene once: otherwise each level of a scene placing its
+// sub-scenes through such links multiplies the readings.
+TEST(ObjectSubScene, SpellingsOfOneFileShareOneLoad)
+{
+    SubSceneFiles files;
+    ASSERT_TRUE(QFile::link(files.dir.path(), files.path("here")));
+    files.write("sub.kelp", s_bodyAtOneOne);
+    files.write("root.kelp", SubSceneFiles::objects({"sub.kelp", "./here/sub.kelp", "here/here/sub.kelp"}));
+    auto root = files.openRoot("root.kelp");
+    ASSERT_EQ(1u, root->getObjectManager()->getEntries().size());
+    EXPECT_EQ(3, root->getObjectManager()->getEntries()[0]->referenceCount);
+    EditorDocument* scene = root->getObjectByID(1)->getObjectDocument();
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene, root->getObjectByID(2)->getObjectDocument());
+    EXPECT_EQ(scene, root->getObjectByID(3)->getObjectDocument());
+}
+
+// Counted as gathering makes them: every object, loaded or not, then those
+// of its scene; a file already above is a loop, except for the root's own
+// objects (a scene placing itself is gathered once).
+TEST(ObjectSubScene, InstancesAreCountedAsGatheringMakesThem)
+{
+    SubSceneFiles files;
+    files.write("leaf.kelp", s_bodyAtOneOne);
+    files.write("mid.kelp", SubSceneFiles::objects({"leaf.kelp", "leaf.kelp", "missing.kelp"}));
+    files.write("tree.kelp", SubSceneFiles::objects({"mid.kelp", "mid.kelp", "mid.kelp", "leaf.kelp"}));
+    files.write("self.kelp", SubSceneFiles::objects({"self.kelp", "leaf.kelp"}));
+    files.write("a.kelp", SubSceneFiles::objects({"b.kelp"}));
+    files.write("b.kelp", SubSceneFiles::objects({"a.kelp", "leaf.kelp"}));
+    const struct {
+        const char* root;
+        int instances;
+    } cases[] = {
+        {"leaf.kelp", 0},
+        {"mid.kelp", 3},
+        {"tree.kelp", 3 * 4 + 1},
+        // self (leaf inside it), leaf.
+        {"self.kelp", 3},
+        // b, then a inside b is a loop, leaf inside b.
+        {"a.kelp", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        auto root = files.openRoot(c.root);
+        ObjectManager* cache = root->getObjectManager();
+        const size_t entries = cache->getEntries().size();
+        EXPECT_EQ(c.instances, cache->countInstances(root.get(), 100, ObjectManager::CachedScenes));
+        EXPECT_EQ(c.instances, cache->countInstances(root.get(), 100, ObjectManager::ScenesOnDisk));
+        EXPECT_EQ(entries, cache->getEntries().size()) << "what counting took from the cache it gave back";
+        // Counting stops one past the limit.
+        if (c.instances > 2)
+            EXPECT_EQ(3, cache->countInstances(root.get(), 2, ObjectManager::CachedScenes));
+    }
+}
+
+// The scenes are written for counts on both sides of the limit: root places
+// mid 100 times, mid places leaf leaves times.
+TEST(ObjectSubScene, OpeningStopsPastTheInstanceLimit)
+{
+    ASSERT_EQ(10000, g_maxObjectInstances);
+    SubSceneFiles files;
+    files.write("leaf.kelp", s_bodyAtOneOne);
+    auto placing = [](const char* file, int count) {
+        QByteArray text = R"("metaobject":[)";
+        for (int i = 1; i <= count; i++)
+            text += (i > 1 ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i) + R"(,"scale":1,"file":")"
+                    + file + R"("})";
+        return text + "]";
+    };
+    files.write("root.kelp", placing("mid.kelp", 100));
+    for (int leaves : {99, 100}) {
+        SCOPED_TRACE(leaves);
+        files.write("mid.kelp", placing("leaf.kelp", leaves));
+        const bool within = 100 + 100 * leaves <= g_maxObjectInstances;
+        LogCapture log;
+        std::unique_ptr<EditorDocument> root(new EditorDocument(files.path("root.kelp"), nullptr));
+        EXPECT_EQ(within, MetaObject::loadObjects(root.get()));
+        const QString error = QStringLiteral("Could not load the objects of '%1': they make more than 10000 "
+                                             "object instances")
+                                  .arg(files.path("root.kelp"));
+        EXPECT_EQ(!within, log.text().contains(error)) << log.text().toStdString();
+        for (MetaObject* object : root->getMetaObjects()) {
+            EXPECT_EQ(within, object->getObjectDocument() != nullptr);
+            EXPECT_FALSE(object->needsReload());
+        }
+        EXPECT_EQ(within ? 2u : 0u, root->getObjectManager()->getEntries().size());
+    }
+}
+
 } // namespace

@@ -4,7 +4,9 @@
 #include "items/MetaWorld.h"
 #include "items/MetaObject.h"
 #include "serialization/SceneCodec.h"
+#include "items/ObjectManager.h"
 #include "serialization/exportRawInfo.h"
+#include "serialization/exportSourceCode.h"
 #include "serialization/gatherWorlds.h"
 #include "serialization/jsonWriter.h"
 #include "serialization/sceneFiles.h"
@@ -140,6 +142,56 @@ TEST(ExportGather, ASceneThatPlacesItselfIsGatheredOnce)
         EXPECT_EQ(2u, gathered.worlds().size());
     }
     EXPECT_TRUE(log.text().contains("Detected loop in object instances, ignoring object file:")) << log.text().toStdString();
+}
+
+// Gathering counts on the files as they are when it starts, not on what the
+// opened scene holds: a sub-scene grown past the limit since stops every
+// export before any instance is made, and nothing is written.
+TEST(ExportGather, ScenesGrownPastTheInstanceLimitStopGathering)
+{
+    SceneFolder folder;
+    auto placing = [](const char* file, int count) {
+        QByteArray text = R"("metaobject":[)";
+        for (int i = 1; i <= count; i++)
+            text += (i > 1 ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i) + R"(,"scale":1,"file":")"
+                    + file + R"("})";
+        return scene(text + "]");
+    };
+    folder.write("leaf.kelp", scene(R"("metabody":[)" + body(1, "leafBody", 1, 1) + "]"));
+    folder.write("mid.kelp", placing("leaf.kelp", 2));
+    folder.write("root.kelp", placing("mid.kelp", 3));
+    auto root = openWithObjects(folder, "root.kelp");
+    ASSERT_TRUE(root->isValid());
+    {
+        SceneCodec codec;
+        GatheredWorlds gathered(root.get(), folder.path("out.json"), codec);
+        EXPECT_TRUE(gathered.complete());
+        EXPECT_EQ(1u + 3 + 6, gathered.worlds().size());
+    }
+
+    // 3 + 3 * 200 + 3 * 200 * 20 instances now.
+    folder.write("mid.kelp", placing("leaf.kelp", 200));
+    folder.write("leaf.kelp", placing("tip.kelp", 20));
+    folder.write("tip.kelp", scene(R"("metabody":[)" + body(1, "tipBody", 1, 1) + "]"));
+    const QString error = QStringLiteral("Could not gather the worlds of '%1': its objects make more than 10000 "
+                                         "object instances")
+                              .arg(folder.path("root.kelp"));
+    {
+        LogCapture log;
+        SceneCodec codec;
+        GatheredWorlds gathered(root.get(), folder.path("out.json"), codec);
+        EXPECT_FALSE(gathered.complete());
+        EXPECT_EQ(1u, gathered.worlds().size()) << "the root's own world only";
+        EXPECT_TRUE(log.text().contains(error)) << log.text().toStdString();
+    }
+    EXPECT_EQ("", rawInfoText(root.get(), folder.path("out.json")));
+    EXPECT_EQ("", sourceCodeText(root.get(), folder.path("out.cpp")));
+    EXPECT_FALSE(exportRawInfo(root.get(), folder.path("out.json")));
+    EXPECT_FALSE(exportSourceCode(root.get(), folder.path("out.cpp")));
+    EXPECT_FALSE(QFile::exists(folder.path("out.json")));
+    EXPECT_FALSE(QFile::exists(folder.path("out.cpp")));
+    // The opened scene keeps what it opened.
+    EXPECT_TRUE(root->getObjectN(0)->getObjectDocument());
 }
 
 TEST(ExportRawInfo, WritesAWorldThatReadsBackTheSame)
