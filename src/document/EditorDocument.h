@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -580,7 +581,8 @@ private:
         CustomPropertyDefs& operator=(const CustomPropertyDefs&) = delete;
         ~CustomPropertyDefs();
         std::set<CustomProperty*> all;
-        bool engineRebuildNeeded = false;
+        // Set by definition edits, which scripts make on the job's thread.
+        std::atomic<bool> engineRebuildNeeded{false};
     };
     CustomPropertyDefs m_customPropertyDefs;
     // The items a definition of the class applies to (the world for "world").

@@ -117,12 +117,12 @@ TEST_F(ScriptHostScene, AJobIsNotSlowerThanItsWork)
 
 TEST_F(ScriptHostScene, TheEngineIsNotRebuiltUnderARunningJob)
 {
-    AngelScript::asIScriptEngine* engine = doc.getScriptEngine();
     std::future<bool> running = std::async(std::launch::async, [this] { return oneOff(doc, "sleep(400);"); });
     QThread::msleep(150);
     doc.setScriptEngineRebuildNeeded(true);
     doc.updateScriptEngineIfNecessary();
-    EXPECT_EQ(engine, doc.getScriptEngine());
+    // Not rebuilt: the flag waits for the job.
+    EXPECT_TRUE(doc.isScriptEngineRebuildNeeded());
     EXPECT_TRUE(running.get());
     // The job rebuilt it at its end.
     EXPECT_FALSE(doc.isScriptEngineRebuildNeeded());
