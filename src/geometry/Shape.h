@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+class BodyMassTally;
 class EditorDocument;
 class Shape;
 
@@ -120,7 +121,8 @@ private:
     int ownerVertexCount() const { return int(m_owner->getVertices().size()); }
     b2Vec2 ownerVertexInWorld(int index);
     bool edgesPointOver(b2Vec2 point, float tolerance, float& distance, bool closed);
-    static void dropMassTheEngineCannotHold(b2Body* body, const b2Fixture* leaving);
+    static void dropMassTheEngineCannotHold(b2Body* body, const b2Fixture* leaving, BodyMassTally& tally);
+    void clearPieces(b2Body* body, BodyMassTally& tally);
     // Leaves out, and counts, a piece whose mass the engine cannot hold.
     void addPiece(const b2Shape& shape);
     bool hasVerticesForType(const QString& fixtureName);
@@ -143,6 +145,7 @@ private:
     _metaFixtureShapeType m_type;
     float m_radius;
     int m_refusedPieces = 0; // by the last construction, for its one warning
+    BodyMassTally* m_tally = nullptr; // the body's, while a construction runs
 };
 
 #endif

@@ -42,29 +42,40 @@ std::vector<b2Vec2> edgeBox(b2Vec2 a, b2Vec2 b, float radius)
 // of what is left can still sum to an inertia the engine asserts on: their
 // densities then go to 0 in the engine, and the items keep theirs for the
 // next rebuild.
-void Shape::dropMassTheEngineCannotHold(b2Body* body, const b2Fixture* leaving)
+void Shape::dropMassTheEngineCannotHold(b2Body* body, const b2Fixture* leaving, BodyMassTally& tally)
 {
-    if (body->GetType() != b2_dynamicBody
-        || engineHoldsMass(fixtureMassData(body, leaving), body->IsFixedRotation(), body->GetTransform()))
+    if (body->GetType() != b2_dynamicBody || tally.holdsWithout(leaving))
         return;
     g_log.log(LL_WARNING, QObject::tr("The physics engine cannot hold the mass of the fixtures left on a body: "
                                       "they have none until they are rebuilt"));
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
         if (f != leaving)
             f->SetDensity(0);
+    tally.recount();
+}
+
+void Shape::clearPieces(b2Body* body, BodyMassTally& tally)
+{
+    for (b2Fixture* f : m_pieces) {
+        // Velocities are the item's, whatever the engine makes of a moved centre of mass.
+        const b2Vec2 velocity = body->GetLinearVelocity();
+        dropMassTheEngineCannotHold(body, f, tally);
+        if (f->GetDensity() != 0.0f) {
+            b2MassData part;
+            f->GetMassData(&part);
+            tally.remove(part);
+        }
+        body->DestroyFixture(f);
+        restoreLinearVelocity(body, velocity);
+    }
+    m_pieces.clear();
 }
 
 void Shape::clearFixtures()
 {
-    b2Body* body = ownerBody();
-    for (b2Fixture* f : m_pieces) {
-        if (!body)
-            continue;
-        // Velocities are the item's, whatever the engine makes of a moved centre of mass.
-        const b2Vec2 velocity = body->GetLinearVelocity();
-        dropMassTheEngineCannotHold(body, f);
-        body->DestroyFixture(f);
-        restoreLinearVelocity(body, velocity);
+    if (b2Body* body = ownerBody()) {
+        BodyMassTally tally(body);
+        clearPieces(body, tally);
     }
     m_pieces.clear();
 }
@@ -80,20 +91,35 @@ void Shape::addPiece(const b2Shape& shape)
     b2FixtureDef def = m_owner->getFixtureDef();
     def.shape = &shape;
     def.density = densityForEngine(def.density);
-    if (!engineHoldsMassWithShape(body, shape, def.density)) {
-        m_refusedPieces++;
-        return;
+    // CreateFixture recomputes the mass only for a fixture with density.
+    const bool withMass = body->GetType() == b2_dynamicBody && def.density > 0.0f;
+    b2MassData added;
+    if (withMass) {
+        shape.ComputeMass(&added, def.density);
+        if (!m_tally->holdsWith(added)) {
+            m_refusedPieces++;
+            return;
+        }
     }
     const b2Vec2 velocity = body->GetLinearVelocity();
     m_pieces.push_back(body->CreateFixture(&def));
+    if (withMass)
+        m_tally->add(added);
     restoreLinearVelocity(body, velocity);
 }
 
 void Shape::constructPieces(const QString& fixtureName)
 {
-    clearFixtures();
-    if (!ownerBody())
+    b2Body* body = ownerBody();
+    if (!body) {
+        m_pieces.clear();
         return;
+    }
+    // One tally for the whole construction: checking each piece against
+    // all the body's fixtures would cost the square of their number.
+    BodyMassTally tally(body);
+    clearPieces(body, tally);
+    m_tally = &tally;
     m_refusedPieces = 0;
     switch (m_type) {
     case MFST_CIRCLE: constructFixtures_Circle(); break;
@@ -101,6 +127,7 @@ void Shape::constructPieces(const QString& fixtureName)
     case MFST_LINE: constructFixtures_Line(fixtureName); break;
     case MFST_LOOP: constructFixtures_Loop(fixtureName); break;
     }
+    m_tally = nullptr;
     if (m_refusedPieces > 0)
         g_log.log(LL_WARNING, QObject::tr("Skipping %1 of %2 pieces of fixture %3: the physics engine cannot hold "
                                           "their mass (too heavy, or too far from the body's origin for their size)")
