@@ -93,6 +93,13 @@ public:
     // The same, with the fixture's name for the messages.
     void constructPieces(const QString& fixtureName);
     void clearFixtures();
+    // When a construction would destroy piece, the body's only fixture, and
+    // make exactly the same again (shape, properties, nothing refused or
+    // logged) leaving the body as it was but for its mass data, keeps piece
+    // as the shape's, resets the body's mass data as the construction would,
+    // and returns true. Looks at a polygon of one convex piece and at a
+    // circle on one vertex; false for anything else.
+    bool keepIfRemade(b2Fixture* piece);
     void getB2Fixtures(std::set<b2Fixture*>& out);
     int getNumPieces() const { return int(m_pieces.size()); }
     const std::vector<b2Fixture*>& getPieces() const { return m_pieces; }

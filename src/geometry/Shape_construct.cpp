@@ -10,6 +10,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -33,6 +34,46 @@ std::vector<b2Vec2> edgeBox(b2Vec2 a, b2Vec2 b, float radius)
     if (!isAcceptablePolygonPiece(corners))
         corners.clear();
     return corners;
+}
+
+template <typename T>
+bool sameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool sameBits(const b2Vec2* a, const b2Vec2* b, int count)
+{
+    return std::memcmp(a, b, sizeof(b2Vec2) * size_t(count)) == 0;
+}
+
+bool sameShape(const b2Shape& a, const b2Shape& b)
+{
+    if (a.GetType() != b.GetType() || !sameBits(a.m_radius, b.m_radius))
+        return false;
+    if (a.GetType() == b2Shape::e_circle)
+        return sameBits(static_cast<const b2CircleShape&>(a).m_p, static_cast<const b2CircleShape&>(b).m_p);
+    if (a.GetType() != b2Shape::e_polygon)
+        return false;
+    const b2PolygonShape& p = static_cast<const b2PolygonShape&>(a);
+    const b2PolygonShape& q = static_cast<const b2PolygonShape&>(b);
+    return p.m_count == q.m_count && sameBits(p.m_centroid, q.m_centroid)
+        && sameBits(p.m_vertices, q.m_vertices, p.m_count) && sameBits(p.m_normals, q.m_normals, p.m_count);
+}
+
+bool sameProperties(b2Fixture* f, const b2FixtureDef& def)
+{
+    const b2Filter filter = f->GetFilterData();
+    return sameBits(f->GetDensity(), def.density) && sameBits(f->GetFriction(), def.friction)
+        && sameBits(f->GetRestitution(), def.restitution)
+        && sameBits(f->GetRestitutionThreshold(), def.restitutionThreshold) && f->IsSensor() == def.isSensor
+        && filter.categoryBits == def.filter.categoryBits && filter.maskBits == def.filter.maskBits
+        && filter.groupIndex == def.filter.groupIndex && f->GetUserData().pointer == def.userData.pointer;
+}
+
+bool isNegativeZero(float v)
+{
+    return v == 0.0f && std::signbit(v);
 }
 
 } // namespace
@@ -78,6 +119,57 @@ void Shape::clearFixtures()
         clearPieces(body, tally);
     }
     m_pieces.clear();
+}
+
+bool Shape::keepIfRemade(b2Fixture* piece)
+{
+    b2Body* body = ownerBody();
+    if (!body || body->GetFixtureList() != piece || piece->GetNext())
+        return false;
+    const std::vector<b2Vec2>& points = m_owner->getVertices();
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+    const b2Shape* remade = nullptr;
+    switch (m_type) {
+    case MFST_POLYGON:
+        if (points.size() < 3 || points.size() > size_t(b2_maxPolygonVertices) || !radiusCountsAsZero()
+            || !checkVerticesForChain(points) || m_owner->isSelfIntersecting()
+            || !outlineIsItsOwnPiece(points, g_polygonDecompositionMethod))
+            return false;
+        polygon.Set(points.data(), int32(points.size()));
+        remade = &polygon;
+        break;
+    case MFST_CIRCLE:
+        if (!(double(m_radius) >= 0.005) || points.size() != 1 || !isFinite(points[0]))
+            return false;
+        circle.m_p = points[0];
+        circle.m_radius = m_radius;
+        remade = &circle;
+        break;
+    case MFST_LINE:
+    case MFST_LOOP:
+        return false;
+    }
+    b2FixtureDef def = m_owner->getFixtureDef();
+    def.density = densityForEngine(def.density);
+    if (!sameShape(*remade, *piece->GetShape()) || !sameProperties(piece, def))
+        return false;
+    if (body->GetType() == b2_dynamicBody) {
+        // The construction would check the piece's mass on its own, and the
+        // nothing left while it is away; and the mass updates in between
+        // move the centre of mass, which changes the velocity of a turning
+        // body (then put back, waking it) and may turn a velocity of -0 to 0.
+        const b2Transform& xf = body->GetTransform();
+        b2MassData mass;
+        remade->ComputeMass(&mass, def.density);
+        if ((def.density > 0.0f && !engineHoldsMass({mass}, body->IsFixedRotation(), xf))
+            || !engineHoldsMass({}, body->IsFixedRotation(), xf) || body->GetAngularVelocity() != 0.0f
+            || isNegativeZero(body->GetLinearVelocity().x) || isNegativeZero(body->GetLinearVelocity().y))
+            return false;
+    }
+    body->ResetMassData();
+    m_pieces.assign(1, piece);
+    return true;
 }
 
 void Shape::getB2Fixtures(std::set<b2Fixture*>& out)

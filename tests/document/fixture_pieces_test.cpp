@@ -507,3 +507,53 @@ TEST_F(FixturePieces, OpenedRawSceneMakesTheReferencePiecesAndItems)
 }
 
 } // namespace
+
+namespace {
+
+// Bodies of one engine fixture each, most of which the codec makes as the
+// fixture items' construction would (opening keeps those): a rebuild of
+// every item afterwards changes nothing.
+const char* const s_keptScene = R"({"metaworld":null,"body":[
+ {"type":2,"position":{"x":1,"y":2},"angle":0.7,"fixture":[{"name":"box","density":1,"friction":0.4,
+  "polygon":{"vertices":{"x":[-1,1,1.5,1,-1],"y":[-1,-1,0,1,1]}}}]},
+ {"type":2,"awake":false,"linearVelocity":{"x":2,"y":-1},"fixture":[{"name":"octagon","density":3,
+  "restitution":0.25,"sensor":true,"filter-categoryBits":4,"filter-maskBits":9,"filter-groupIndex":3,
+  "polygon":{"vertices":{"x":[2,1.4,0,-1.4,-2,-1.4,0,1.4],"y":[0,1.4,2,1.4,0,-1.4,-2,-1.4]}}}]},
+ {"type":2,"fixedRotation":true,"position":{"x":-3,"y":0},"fixture":[{"name":"ball","density":2,
+  "circle":{"center":{"x":0.5,"y":3},"radius":0.75}}]},
+ {"type":2,"fixture":[{"name":"weightless","density":0,"polygon":{"vertices":{"x":[0,1,0],"y":[0,0,1]}}}]},
+ {"type":0,"angle":1,"fixture":[{"name":"ground","friction":0.9,
+  "polygon":{"vertices":{"x":[-10,10,10,-10],"y":[-1,-1,0,0]}}}]},
+ {"type":1,"angularVelocity":1.5,"fixture":[{"name":"rotor","density":1,
+  "circle":{"center":{"x":1,"y":0},"radius":0.3}}]},
+ {"type":2,"position":{"x":5,"y":5},"massData-mass":9,"massData-I":2,"fixture":[{"name":"given","density":1,
+  "polygon":{"vertices":{"x":[0,2,2,0],"y":[0,0,1,1]}}}]},
+ {"type":2,"position":{"x":20000,"y":0},"fixture":[{"name":"far","density":1,
+  "polygon":{"vertices":{"x":[30,30.5,30.5,30],"y":[0,0,0.5,0.5]}}}]},
+ {"type":2,"angularVelocity":1,"fixture":[{"name":"spinning","density":1,
+  "polygon":{"vertices":{"x":[1,2,2,1],"y":[1,1,2,2]}}}]}
+]})";
+
+} // namespace
+
+TEST_F(FixturePieces, FixturesKeptFromARawSceneAreThoseARebuildMakes)
+{
+    BackupsInTemporaryFolder backups;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kept.json"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(s_keptScene);
+    }
+    g_doFixtureReconstructionInMainThread = true;
+    EditorDocument doc(file, nullptr);
+    ASSERT_TRUE(doc.isValid());
+    const QStringList opened = describe(doc);
+    EXPECT_EQ(9, int(doc.getMetaFixtures().size()));
+
+    for (MetaFixture* f : doc.getMetaFixtures())
+        doc.queueFixtureForReconstruction(f);
+    doc.reconstructB2Fixtures();
+    EXPECT_EQ(opened, describe(doc));
+}
