@@ -101,7 +101,9 @@ void Shape::clearPieces(b2Body* body, BodyMassTally& tally)
         // Velocities are the item's, whatever the engine makes of a moved centre of mass.
         const b2Vec2 velocity = body->GetLinearVelocity();
         dropMassTheEngineCannotHold(body, f, tally);
-        if (f->GetDensity() != 0.0f) {
+        // Only a dynamic body's pieces have a mass (the engine asserts on the
+        // area of pieces that others may keep).
+        if (body->GetType() == b2_dynamicBody && f->GetDensity() != 0.0f) {
             b2MassData part;
             f->GetMassData(&part);
             tally.remove(part);
@@ -160,10 +162,13 @@ bool Shape::keepIfRemade(b2Fixture* piece)
         // move the centre of mass, which changes the velocity of a turning
         // body (then put back, waking it) and may turn a velocity of -0 to 0.
         const b2Transform& xf = body->GetTransform();
-        b2MassData mass;
-        remade->ComputeMass(&mass, def.density);
-        if ((def.density > 0.0f && !engineHoldsMass({mass}, body->IsFixedRotation(), xf))
-            || !engineHoldsMass({}, body->IsFixedRotation(), xf) || body->GetAngularVelocity() != 0.0f
+        if (def.density > 0.0f) {
+            b2MassData mass;
+            remade->ComputeMass(&mass, def.density);
+            if (!engineHoldsMass({mass}, body->IsFixedRotation(), xf))
+                return false;
+        }
+        if (!engineHoldsMass({}, body->IsFixedRotation(), xf) || body->GetAngularVelocity() != 0.0f
             || isNegativeZero(body->GetLinearVelocity().x) || isNegativeZero(body->GetLinearVelocity().y))
             return false;
     }

@@ -149,7 +149,7 @@ TEST(BodyMassTally, FollowsDensitiesChangedBehindItOnlyWhenRecounted)
     b2Body* body = world.CreateBody(&def);
     b2PolygonShape near, far;
     near.SetAsBox(1, 1);
-    far.SetAsBox(0.01f, 0.01f, b2Vec2(1e6f, 0), 0);
+    far.SetAsBox(0.05f, 0.05f, b2Vec2(1e5f, 0), 0);
     b2Fixture* nearFixture = body->CreateFixture(&near, 1);
     b2Fixture* farFixture = body->CreateFixture(&far, 1);
     BodyMassTally tally(body);
