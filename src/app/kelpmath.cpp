@@ -240,34 +240,66 @@ bool checkVerticesForChain(const std::vector<b2Vec2>& points)
     return chainVerticesApart(points, true);
 }
 
-bool engineHoldsMass(const std::vector<b2MassData>& parts, bool fixedRotation, const b2Transform& xf)
+namespace {
+
+// b2Body::ResetMassData's sums and checks, step for step, so that every
+// rounding comes out as the engine's does.
+struct EngineMassSum
 {
-    // The steps and their order are b2Body::ResetMassData's, so that every
-    // rounding comes out as the engine's does.
     float mass = 0.0f;
     float inertia = 0.0f;
     b2Vec2 localCenter = b2Vec2_zero;
-    for (const b2MassData& part : parts) {
+
+    void add(const b2MassData& part)
+    {
         mass += part.mass;
         localCenter += part.mass * part.center;
         inertia += part.I;
     }
-    if (!std::isfinite(mass))
-        return false;
-    if (mass > 0.0f) {
-        const float invMass = 1.0f / mass;
-        if (!std::isfinite(invMass))
-            return false;
-        localCenter *= invMass;
+
+    // The body's fixtures with density, in list order, but leftOut.
+    void addFixtures(const b2Body* body, const b2Fixture* leftOut)
+    {
+        for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            if (f == leftOut || f->GetDensity() == 0.0f)
+                continue;
+            b2MassData part;
+            f->GetMassData(&part);
+            add(part);
+        }
     }
-    if (!localCenter.IsValid() || !b2Mul(xf, localCenter).IsValid())
-        return false;
-    if (inertia > 0.0f && !fixedRotation) {
-        inertia -= mass * b2Dot(localCenter, localCenter);
-        if (!(inertia > 0.0f) || !std::isfinite(inertia) || !std::isfinite(1.0f / inertia))
+
+    bool holds(bool fixedRotation, const b2Transform& xf) const
+    {
+        if (!std::isfinite(mass))
             return false;
+        b2Vec2 center = localCenter;
+        if (mass > 0.0f) {
+            const float invMass = 1.0f / mass;
+            if (!std::isfinite(invMass))
+                return false;
+            center *= invMass;
+        }
+        if (!center.IsValid() || !b2Mul(xf, center).IsValid())
+            return false;
+        float centred = inertia;
+        if (centred > 0.0f && !fixedRotation) {
+            centred -= mass * b2Dot(center, center);
+            if (!(centred > 0.0f) || !std::isfinite(centred) || !std::isfinite(1.0f / centred))
+                return false;
+        }
+        return true;
     }
-    return true;
+};
+
+} // namespace
+
+bool engineHoldsMass(const std::vector<b2MassData>& parts, bool fixedRotation, const b2Transform& xf)
+{
+    EngineMassSum sum;
+    for (const b2MassData& part : parts)
+        sum.add(part);
+    return sum.holds(fixedRotation, xf);
 }
 
 std::vector<b2MassData> fixtureMassData(const b2Body* body, const b2Fixture* leftOut)
@@ -299,10 +331,208 @@ bool engineHoldsMassWithShape(const b2Body* body, const b2Shape& shape, float de
         return true;
     b2MassData added;
     shape.ComputeMass(&added, density);
-    std::vector<b2MassData> parts = fixtureMassData(body);
-    parts.insert(parts.begin(), added);
-    return engineHoldsMass({added}, body->IsFixedRotation(), body->GetTransform())
-        && engineHoldsMass(parts, body->IsFixedRotation(), body->GetTransform());
+    if (!engineHoldsMass({added}, body->IsFixedRotation(), body->GetTransform()))
+        return false;
+    EngineMassSum sum;
+    sum.add(added);
+    sum.addFixtures(body, nullptr);
+    return sum.holds(body->IsFixedRotation(), body->GetTransform());
+}
+
+// ---- BodyMassTally
+
+namespace {
+
+// Bounds on a float result, kept in double.
+struct Interval
+{
+    double lo;
+    double hi;
+};
+
+// Twice the unit roundoff of float, which also covers the double rounding
+// of the bounds themselves; and more than the absolute error of a float
+// result below the normal range.
+constexpr double s_floatRounding = 0x1p-23;
+constexpr double s_belowNormal = 0x1p-148;
+
+Interval rounded(Interval v)
+{
+    return {v.lo - s_floatRounding * std::fabs(v.lo) - s_belowNormal,
+            v.hi + s_floatRounding * std::fabs(v.hi) + s_belowNormal};
+}
+
+Interval times(Interval a, Interval b)
+{
+    const double p[4] = {a.lo * b.lo, a.lo * b.hi, a.hi * b.lo, a.hi * b.hi};
+    return rounded({*std::min_element(p, p + 4), *std::max_element(p, p + 4)});
+}
+
+Interval square(Interval a)
+{
+    const double l = a.lo * a.lo, h = a.hi * a.hi;
+    return rounded({a.lo <= 0 && a.hi >= 0 ? 0.0 : std::min(l, h), std::max(l, h)});
+}
+
+Interval plus(Interval a, Interval b)
+{
+    return rounded({a.lo + b.lo, a.hi + b.hi});
+}
+
+Interval minus(Interval a, Interval b)
+{
+    return rounded({a.lo - b.hi, a.hi - b.lo});
+}
+
+double largest(Interval a)
+{
+    return std::max(std::fabs(a.lo), std::fabs(a.hi));
+}
+
+// Double rounding, with room to spare.
+constexpr double s_doubleRounding = 0x1p-52;
+
+// Where a float sum of count terms, taken in any order, can lie when its
+// terms (and their magnitudes) sum to value (magnitude) within error in
+// exact arithmetic: recursive summation strays at most count float
+// roundings of the magnitude sum (one more for terms that are themselves
+// rounded products). False when that bound is no help or a partial sum
+// could overflow.
+bool floatSumBounds(double value, double magnitude, double error, int count, Interval& out)
+{
+    const double most = magnitude + error;
+    if (!(most < 1e37))
+        return false;
+    const double stray = double(count + 2) * 0x1p-24 * 1.01 * most + double(count + 1) * 0x1p-149 + error;
+    out = {value - stray, value + stray};
+    return true;
+}
+
+} // namespace
+
+void BodyMassTally::Sum::update(double term, int sign)
+{
+    value += sign * term;
+    magnitude += sign * std::fabs(term);
+    error += (std::fabs(value) + std::fabs(magnitude)) * s_doubleRounding;
+}
+
+void BodyMassTally::update(const b2MassData& part, int sign)
+{
+    m_count += sign;
+    m_mass.update(part.mass, sign);
+    // Products of two floats are exact in double.
+    m_momentX.update(double(part.mass) * double(part.center.x), sign);
+    m_momentY.update(double(part.mass) * double(part.center.y), sign);
+    m_inertia.update(part.I, sign);
+}
+
+void BodyMassTally::recount()
+{
+    m_count = 0;
+    m_mass = m_momentX = m_momentY = m_inertia = Sum();
+    // Bodies that are not dynamic compute no mass and hold anything.
+    if (m_body->GetType() != b2_dynamicBody)
+        return;
+    for (const b2Fixture* f = m_body->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->GetDensity() == 0.0f)
+            continue;
+        b2MassData part;
+        f->GetMassData(&part);
+        add(part);
+    }
+}
+
+// The tally with change added (sign 1), taken away (-1) or neither (0),
+// against EngineMassSum::holds.
+BodyMassTally::Verdict BodyMassTally::verdict(const b2MassData& change, int sign) const
+{
+    const int count = m_count + sign;
+    if (count < 1 || count > (1 << 20))
+        return Verdict::Open;
+    auto bounds = [&](const Sum& sum, double term, Interval& out) {
+        Sum s = sum;
+        if (sign != 0)
+            s.update(term, sign);
+        return floatSumBounds(s.value, s.magnitude, s.error, count, out);
+    };
+    Interval mass, momentX, momentY, inertia;
+    if (!bounds(m_mass, change.mass, mass)
+        || !bounds(m_momentX, double(change.mass) * double(change.center.x), momentX)
+        || !bounds(m_momentY, double(change.mass) * double(change.center.y), momentY)
+        || !bounds(m_inertia, change.I, inertia))
+        return Verdict::Open;
+    const b2Transform& xf = m_body->GetTransform();
+    if (!(std::fabs(xf.p.x) < 1e30f && std::fabs(xf.p.y) < 1e30f && std::fabs(xf.q.c) <= 1.0f
+          && std::fabs(xf.q.s) <= 1.0f))
+        return Verdict::Open;
+
+    Interval centerX = momentX, centerY = momentY;
+    if (mass.lo > 0) {
+        if (!(mass.lo > 1e-30))
+            return Verdict::Open;
+        const Interval inverse = rounded({1 / mass.hi, 1 / mass.lo});
+        centerX = times(momentX, inverse);
+        centerY = times(momentY, inverse);
+    } else if (!(mass.hi <= 0)) {
+        return Verdict::Open;
+    }
+    // Finite, and so is the centre in world coordinates.
+    if (!(largest(centerX) < 1e30 && largest(centerY) < 1e30))
+        return Verdict::Open;
+    if (m_body->IsFixedRotation())
+        return Verdict::Holds;
+    if (!(inertia.lo > 0))
+        return inertia.hi <= 0 ? Verdict::Holds : Verdict::Open;
+    const Interval centred = minus(inertia, times(mass, plus(square(centerX), square(centerY))));
+    if (centred.lo > 1e-30 && centred.hi < 1e37)
+        return Verdict::Holds;
+    if (centred.hi <= 0)
+        return Verdict::Refused;
+    return Verdict::Open;
+}
+
+bool BodyMassTally::holdsWith(const b2MassData& added) const
+{
+    if (m_body->GetType() != b2_dynamicBody)
+        return true;
+    const bool fixedRotation = m_body->IsFixedRotation();
+    const b2Transform& xf = m_body->GetTransform();
+    if (!engineHoldsMass({added}, fixedRotation, xf))
+        return false;
+    switch (verdict(added, 1)) {
+    case Verdict::Holds:
+        return true;
+    case Verdict::Refused:
+        return false;
+    case Verdict::Open:
+        break;
+    }
+    EngineMassSum sum;
+    sum.add(added);
+    sum.addFixtures(m_body, nullptr);
+    return sum.holds(fixedRotation, xf);
+}
+
+bool BodyMassTally::holdsWithout(const b2Fixture* leaving) const
+{
+    if (m_body->GetType() != b2_dynamicBody)
+        return true;
+    b2MassData part = {0.0f, b2Vec2_zero, 0.0f};
+    const bool counted = leaving && leaving->GetDensity() != 0.0f;
+    if (counted)
+        leaving->GetMassData(&part);
+    switch (verdict(part, counted ? -1 : 0)) {
+    case Verdict::Holds:
+        return true;
+    case Verdict::Refused:
+        return false;
+    case Verdict::Open:
+        break;
+    }
+    EngineMassSum sum;
+    sum.addFixtures(m_body, leaving);
+    return sum.holds(m_body->IsFixedRotation(), m_body->GetTransform());
 }
 
 void restoreLinearVelocity(b2Body* body, b2Vec2 velocity)

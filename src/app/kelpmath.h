@@ -91,6 +91,52 @@ bool engineHoldsMassOfBody(const b2Body* body, bool fixedRotation);
 // fixture on its own and with the others. Bodies that are not dynamic compute
 // no mass and hold anything.
 bool engineHoldsMassWithShape(const b2Body* body, const b2Shape& shape, float density);
+// The mass data of a dynamic body's fixtures that have density, summed as
+// fixtures come and go, so that asking whether the engine holds the body's
+// mass with one fixture more or one fewer costs the same whatever their
+// number. The sums are exact-enough doubles with a bound on how far the
+// engine's float sums (in any order) can stray from them; only where that
+// bound leaves the answer open is the body's list summed as the engine sums
+// it. The answers are always those of the exact checks. The body's type,
+// flag and transform are read at each question.
+class BodyMassTally
+{
+public:
+    explicit BodyMassTally(const b2Body* body) : m_body(body) { recount(); }
+
+    // engineHoldsMassWithShape for a new fixture of that mass data (density
+    // above 0) on the body as it is now.
+    bool holdsWith(const b2MassData& added) const;
+    // What engineHoldsMass says of the body's fixtures with density but
+    // leaving (may be null).
+    bool holdsWithout(const b2Fixture* leaving) const;
+
+    // A fixture with density was created, or is about to be destroyed.
+    void add(const b2MassData& part) { update(part, 1); }
+    void remove(const b2MassData& part) { update(part, -1); }
+    // Sums the body's list again, after densities changed behind the tally.
+    void recount();
+
+private:
+    // A double sum, the sum of its terms' magnitudes and a bound on the
+    // rounding error of both.
+    struct Sum
+    {
+        double value = 0;
+        double magnitude = 0;
+        double error = 0;
+        void update(double term, int sign);
+    };
+    enum class Verdict { Holds, Refused, Open };
+
+    void update(const b2MassData& part, int sign);
+    Verdict verdict(const b2MassData& change, int sign) const;
+
+    const b2Body* m_body;
+    int m_count = 0;
+    Sum m_mass, m_momentX, m_momentY, m_inertia;
+};
+
 // Puts back a linear velocity that the engine's mass update changed (it adds
 // the angular velocity times the shift of the centre of mass). Only a changed
 // velocity is set, since setting one wakes a sleeping body.

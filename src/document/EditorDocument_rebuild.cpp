@@ -15,16 +15,6 @@
 
 bool g_doFixtureReconstructionInMainThread = false;
 
-namespace {
-// The editing world is never simulated, so it keeps no contacts.
-class NoContacts : public b2ContactFilter
-{
-public:
-    bool ShouldCollide(b2Fixture*, b2Fixture*) override { return false; }
-};
-NoContacts s_noContacts;
-} // namespace
-
 QMutex EditorDocument::m_oneOffScriptMutex;
 
 void EditorDocument::reconstructB2Fixtures()
@@ -70,6 +60,9 @@ void EditorDocument::reconstructB2Fixtures()
 
 void EditorDocument::reconstructB2Fixtures_impl()
 {
+    // The editing world keeps no contacts, and its broad phase is emptied as
+    // the pass goes (and at its end), so that destroying stays cheap.
+    MoveBufferFlush flush(m_world);
     for (MetaFixture* fixture : m_rebuild.queue) {
         std::set<b2Fixture*> old;
         fixture->getB2Fixtures(old);
@@ -86,18 +79,15 @@ void EditorDocument::reconstructB2Fixtures_impl()
         fixture->constructB2Fixtures(this);
         std::set<b2Fixture*> built;
         fixture->getB2Fixtures(built);
-        for (b2Fixture* f : built)
+        int proxies = 0;
+        for (b2Fixture* f : built) {
             m_rebuild.pieceOwners[f] = fixture;
+            proxies += f->GetShape()->GetChildCount();
+        }
+        flush.added(proxies);
     }
     m_rebuild.queue.clear();
-    // The broad phase forgets the proxies it buffered for pairing only when
-    // its world steps, and the editing world never steps: every later destroy
-    // would search every piece ever made. A step of no time looks for pairs
-    // (so empties the buffer), makes no contacts and moves nothing.
-    if (m_world) {
-        m_world->SetContactFilter(&s_noContacts);
-        m_world->Step(0, 0, 0);
-    }
+    flush.finish();
 }
 
 void EditorDocument::setAllMetaImageVertsDirty()

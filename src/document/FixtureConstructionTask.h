@@ -7,6 +7,31 @@
 #include <atomic>
 
 class EditorDocument;
+class b2World;
+
+// The editing world is never simulated, so its broad phase keeps every proxy
+// made (or moved) since its last step in a move buffer, and destroying a
+// proxy searches that whole buffer: rebuilding fixtures one after another
+// would cost the square of their number. A rebuild pass empties the buffer
+// as it goes with steps of no time. Such a step pairs the buffered proxies
+// under a contact filter that refuses every pair, so it makes no contact,
+// moves nothing and leaves the bodies, fixtures and tree as they were.
+class MoveBufferFlush
+{
+public:
+    // Empties what is buffered already. The world may be null.
+    explicit MoveBufferFlush(b2World* world);
+    // Proxies were made (a fixture's child count each): steps once enough wait.
+    void added(int proxies);
+    // The last step, clearing forces if the world does so after each step.
+    void finish();
+
+private:
+    void step();
+
+    b2World* m_world;
+    int m_buffered = 0;
+};
 
 // One fixture rebuild pass of a document, run on a thread of its own while
 // the thread that asked for it holds the document's content lock and waits.

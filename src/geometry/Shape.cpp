@@ -136,7 +136,8 @@ void Shape::setDensity(float density)
         for (b2Fixture* f : m_pieces)
             f->SetDensity(0);
     }
-    dropMassTheEngineCannotHold(body, nullptr);
+    BodyMassTally tally(body);
+    dropMassTheEngineCannotHold(body, nullptr, tally);
     const b2Vec2 velocity = body->GetLinearVelocity();
     body->ResetMassData();
     restoreLinearVelocity(body, velocity);

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+class BodyMassTally;
 class EditorDocument;
 class Shape;
 
@@ -92,6 +93,13 @@ public:
     // The same, with the fixture's name for the messages.
     void constructPieces(const QString& fixtureName);
     void clearFixtures();
+    // When a construction would destroy piece, the body's only fixture, and
+    // make exactly the same again (shape, properties, nothing refused or
+    // logged) leaving the body as it was but for its mass data, keeps piece
+    // as the shape's, resets the body's mass data as the construction would,
+    // and returns true. Looks at a polygon of one convex piece and at a
+    // circle on one vertex; false for anything else.
+    bool keepIfRemade(b2Fixture* piece);
     void getB2Fixtures(std::set<b2Fixture*>& out);
     int getNumPieces() const { return int(m_pieces.size()); }
     const std::vector<b2Fixture*>& getPieces() const { return m_pieces; }
@@ -120,7 +128,8 @@ private:
     int ownerVertexCount() const { return int(m_owner->getVertices().size()); }
     b2Vec2 ownerVertexInWorld(int index);
     bool edgesPointOver(b2Vec2 point, float tolerance, float& distance, bool closed);
-    static void dropMassTheEngineCannotHold(b2Body* body, const b2Fixture* leaving);
+    static void dropMassTheEngineCannotHold(b2Body* body, const b2Fixture* leaving, BodyMassTally& tally);
+    void clearPieces(b2Body* body, BodyMassTally& tally);
     // Leaves out, and counts, a piece whose mass the engine cannot hold.
     void addPiece(const b2Shape& shape);
     bool hasVerticesForType(const QString& fixtureName);
@@ -143,6 +152,7 @@ private:
     _metaFixtureShapeType m_type;
     float m_radius;
     int m_refusedPieces = 0; // by the last construction, for its one warning
+    BodyMassTally* m_tally = nullptr; // the body's, while a construction runs
 };
 
 #endif

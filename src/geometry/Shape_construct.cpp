@@ -10,6 +10,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -35,6 +36,46 @@ std::vector<b2Vec2> edgeBox(b2Vec2 a, b2Vec2 b, float radius)
     return corners;
 }
 
+template <typename T>
+bool sameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool sameBits(const b2Vec2* a, const b2Vec2* b, int count)
+{
+    return std::memcmp(a, b, sizeof(b2Vec2) * size_t(count)) == 0;
+}
+
+bool sameShape(const b2Shape& a, const b2Shape& b)
+{
+    if (a.GetType() != b.GetType() || !sameBits(a.m_radius, b.m_radius))
+        return false;
+    if (a.GetType() == b2Shape::e_circle)
+        return sameBits(static_cast<const b2CircleShape&>(a).m_p, static_cast<const b2CircleShape&>(b).m_p);
+    if (a.GetType() != b2Shape::e_polygon)
+        return false;
+    const b2PolygonShape& p = static_cast<const b2PolygonShape&>(a);
+    const b2PolygonShape& q = static_cast<const b2PolygonShape&>(b);
+    return p.m_count == q.m_count && sameBits(p.m_centroid, q.m_centroid)
+        && sameBits(p.m_vertices, q.m_vertices, p.m_count) && sameBits(p.m_normals, q.m_normals, p.m_count);
+}
+
+bool sameProperties(b2Fixture* f, const b2FixtureDef& def)
+{
+    const b2Filter filter = f->GetFilterData();
+    return sameBits(f->GetDensity(), def.density) && sameBits(f->GetFriction(), def.friction)
+        && sameBits(f->GetRestitution(), def.restitution)
+        && sameBits(f->GetRestitutionThreshold(), def.restitutionThreshold) && f->IsSensor() == def.isSensor
+        && filter.categoryBits == def.filter.categoryBits && filter.maskBits == def.filter.maskBits
+        && filter.groupIndex == def.filter.groupIndex && f->GetUserData().pointer == def.userData.pointer;
+}
+
+bool isNegativeZero(float v)
+{
+    return v == 0.0f && std::signbit(v);
+}
+
 } // namespace
 
 // The engine recomputes the mass of the fixtures left whenever one goes. Each
@@ -42,31 +83,98 @@ std::vector<b2Vec2> edgeBox(b2Vec2 a, b2Vec2 b, float radius)
 // of what is left can still sum to an inertia the engine asserts on: their
 // densities then go to 0 in the engine, and the items keep theirs for the
 // next rebuild.
-void Shape::dropMassTheEngineCannotHold(b2Body* body, const b2Fixture* leaving)
+void Shape::dropMassTheEngineCannotHold(b2Body* body, const b2Fixture* leaving, BodyMassTally& tally)
 {
-    if (body->GetType() != b2_dynamicBody
-        || engineHoldsMass(fixtureMassData(body, leaving), body->IsFixedRotation(), body->GetTransform()))
+    if (body->GetType() != b2_dynamicBody || tally.holdsWithout(leaving))
         return;
     g_log.log(LL_WARNING, QObject::tr("The physics engine cannot hold the mass of the fixtures left on a body: "
                                       "they have none until they are rebuilt"));
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
         if (f != leaving)
             f->SetDensity(0);
+    tally.recount();
 }
 
-void Shape::clearFixtures()
+void Shape::clearPieces(b2Body* body, BodyMassTally& tally)
 {
-    b2Body* body = ownerBody();
     for (b2Fixture* f : m_pieces) {
-        if (!body)
-            continue;
         // Velocities are the item's, whatever the engine makes of a moved centre of mass.
         const b2Vec2 velocity = body->GetLinearVelocity();
-        dropMassTheEngineCannotHold(body, f);
+        dropMassTheEngineCannotHold(body, f, tally);
+        // Only a dynamic body's pieces have a mass (the engine asserts on the
+        // area of pieces that others may keep).
+        if (body->GetType() == b2_dynamicBody && f->GetDensity() != 0.0f) {
+            b2MassData part;
+            f->GetMassData(&part);
+            tally.remove(part);
+        }
         body->DestroyFixture(f);
         restoreLinearVelocity(body, velocity);
     }
     m_pieces.clear();
+}
+
+void Shape::clearFixtures()
+{
+    if (b2Body* body = ownerBody()) {
+        BodyMassTally tally(body);
+        clearPieces(body, tally);
+    }
+    m_pieces.clear();
+}
+
+bool Shape::keepIfRemade(b2Fixture* piece)
+{
+    b2Body* body = ownerBody();
+    if (!body || body->GetFixtureList() != piece || piece->GetNext())
+        return false;
+    const std::vector<b2Vec2>& points = m_owner->getVertices();
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+    const b2Shape* remade = nullptr;
+    switch (m_type) {
+    case MFST_POLYGON:
+        if (points.size() < 3 || points.size() > size_t(b2_maxPolygonVertices) || !radiusCountsAsZero()
+            || !checkVerticesForChain(points) || m_owner->isSelfIntersecting()
+            || !outlineIsItsOwnPiece(points, g_polygonDecompositionMethod))
+            return false;
+        polygon.Set(points.data(), int32(points.size()));
+        remade = &polygon;
+        break;
+    case MFST_CIRCLE:
+        if (!(double(m_radius) >= 0.005) || points.size() != 1 || !isFinite(points[0]))
+            return false;
+        circle.m_p = points[0];
+        circle.m_radius = m_radius;
+        remade = &circle;
+        break;
+    case MFST_LINE:
+    case MFST_LOOP:
+        return false;
+    }
+    b2FixtureDef def = m_owner->getFixtureDef();
+    def.density = densityForEngine(def.density);
+    if (!sameShape(*remade, *piece->GetShape()) || !sameProperties(piece, def))
+        return false;
+    if (body->GetType() == b2_dynamicBody) {
+        // The construction would check the piece's mass on its own, and the
+        // nothing left while it is away; and the mass updates in between
+        // move the centre of mass, which changes the velocity of a turning
+        // body (then put back, waking it) and may turn a velocity of -0 to 0.
+        const b2Transform& xf = body->GetTransform();
+        if (def.density > 0.0f) {
+            b2MassData mass;
+            remade->ComputeMass(&mass, def.density);
+            if (!engineHoldsMass({mass}, body->IsFixedRotation(), xf))
+                return false;
+        }
+        if (!engineHoldsMass({}, body->IsFixedRotation(), xf) || body->GetAngularVelocity() != 0.0f
+            || isNegativeZero(body->GetLinearVelocity().x) || isNegativeZero(body->GetLinearVelocity().y))
+            return false;
+    }
+    body->ResetMassData();
+    m_pieces.assign(1, piece);
+    return true;
 }
 
 void Shape::getB2Fixtures(std::set<b2Fixture*>& out)
@@ -80,20 +188,35 @@ void Shape::addPiece(const b2Shape& shape)
     b2FixtureDef def = m_owner->getFixtureDef();
     def.shape = &shape;
     def.density = densityForEngine(def.density);
-    if (!engineHoldsMassWithShape(body, shape, def.density)) {
-        m_refusedPieces++;
-        return;
+    // CreateFixture recomputes the mass only for a fixture with density.
+    const bool withMass = body->GetType() == b2_dynamicBody && def.density > 0.0f;
+    b2MassData added;
+    if (withMass) {
+        shape.ComputeMass(&added, def.density);
+        if (!m_tally->holdsWith(added)) {
+            m_refusedPieces++;
+            return;
+        }
     }
     const b2Vec2 velocity = body->GetLinearVelocity();
     m_pieces.push_back(body->CreateFixture(&def));
+    if (withMass)
+        m_tally->add(added);
     restoreLinearVelocity(body, velocity);
 }
 
 void Shape::constructPieces(const QString& fixtureName)
 {
-    clearFixtures();
-    if (!ownerBody())
+    b2Body* body = ownerBody();
+    if (!body) {
+        m_pieces.clear();
         return;
+    }
+    // One tally for the whole construction: checking each piece against
+    // all the body's fixtures would cost the square of their number.
+    BodyMassTally tally(body);
+    clearPieces(body, tally);
+    m_tally = &tally;
     m_refusedPieces = 0;
     switch (m_type) {
     case MFST_CIRCLE: constructFixtures_Circle(); break;
@@ -101,6 +224,7 @@ void Shape::constructPieces(const QString& fixtureName)
     case MFST_LINE: constructFixtures_Line(fixtureName); break;
     case MFST_LOOP: constructFixtures_Loop(fixtureName); break;
     }
+    m_tally = nullptr;
     if (m_refusedPieces > 0)
         g_log.log(LL_WARNING, QObject::tr("Skipping %1 of %2 pieces of fixture %3: the physics engine cannot hold "
                                           "their mass (too heavy, or too far from the body's origin for their size)")

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <algorithm>
+
 namespace {
 
 using PointLists = std::vector<std::vector<b2Vec2>>;
@@ -113,6 +115,18 @@ bool trianglePieces(const std::vector<b2Vec2>& outline, PointLists& pieces)
 }
 
 } // namespace
+
+bool outlineIsItsOwnPiece(const std::vector<b2Vec2>& outline, int method)
+{
+    if (method == 1)
+        return false;
+    PointLists accepted;
+    if (bayazitPieces(outline, accepted) != FailureReason::None || accepted.size() != 1)
+        return false;
+    const std::vector<b2Vec2>& piece = accepted.front();
+    return std::equal(piece.begin(), piece.end(), outline.begin(), outline.end(),
+                      [](b2Vec2 a, b2Vec2 b) { return a.x == b.x && a.y == b.y; });
+}
 
 bool polygonPiecesOfOutline(const std::vector<b2Vec2>& outline, int method,
                             const QString& fixtureName, PointLists& pieces)

@@ -24,4 +24,8 @@ bool polygonPiecesOfOutline(const std::vector<b2Vec2>& outline, int method,
                             const QString& fixtureName,
                             std::vector<std::vector<b2Vec2>>& pieces);
 
+// Whether polygonPiecesOfOutline would give the outline itself as its one
+// piece, with nothing logged.
+bool outlineIsItsOwnPiece(const std::vector<b2Vec2>& outline, int method);
+
 #endif

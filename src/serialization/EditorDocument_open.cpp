@@ -6,6 +6,7 @@
 #include "app/jsonparse.h"
 #include "app/process.h"
 #include "app/util.h"
+#include "document/FixtureConstructionTask.h"
 #include "document/RecordingOff.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -239,8 +240,15 @@ void EditorDocument::generateMetaItems(SceneCodec& codec, QString folder)
                 fixtureItem->setShapeRadius(0, shape->m_radius);
             rememberLoadedItem(fixtureItem);
             handleNewMetafixture(bodyItem, fixtureItem, fixture);
+            // The rebuild would destroy the body's only engine fixture and
+            // make the same again: it is built once, by the codec.
+            fixtureItem->updateSelfIntersectingSegments();
+            if (fixtureItem->getShape(0)->keepIfRemade(fixture))
+                m_rebuild.queue.erase(fixtureItem);
         }
     }
+    // As the rebuild leaves it, should it have nothing left to do.
+    MoveBufferFlush(m_world).finish();
     for (b2Joint* joint = m_world->GetJointList(); joint; joint = joint->GetNext()) {
         MetaBody* a = bodyItems.count(joint->GetBodyA()) ? bodyItems[joint->GetBodyA()] : nullptr;
         MetaBody* b = bodyItems.count(joint->GetBodyB()) ? bodyItems[joint->GetBodyB()] : nullptr;
