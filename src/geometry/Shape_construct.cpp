@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/kelpmath.h"
 #include "geometry/polygonPieces.h"
+#include "geometry/polygonDecomposition.h"
 #include "geometry/sharedPolygonPieces.h"
 
 #include <QObject>
