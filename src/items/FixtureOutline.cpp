@@ -4,6 +4,7 @@
 
 #include <CGAL/box_intersection_d.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,6 +29,91 @@ bool segmentsCross(const OutlineSegment& a, const OutlineSegment& b)
 {
     b2Vec2 unused;
     return linesCross(a.start, a.end, b.start, b.end, unused);
+}
+
+using Box = CGAL::Box_intersection_d::Box_with_info_d<double, 2, int>;
+
+// Hands every pair of the given segments whose boxes overlap (touching
+// counts) to test, once, through a uniform grid of cells about one segment
+// long: an outline's segments are short beside its extent, so each meets
+// only its neighbours and the work is linear. A pair is handed over in the
+// one cell that holds the lower-left corner of the boxes' common part. False,
+// having stopped early, when segments are too long or too crowded for cells
+// to help; the caller then takes a method without such a case.
+template <typename Test>
+bool gridSegments(const std::vector<OutlineSegment>& segments, const std::vector<int>& indices, const Test& test)
+{
+    const size_t m = indices.size();
+    if (m < 2)
+        return true;
+    double minX = segments[size_t(indices[0])].box.lowerBound.x, minY = segments[size_t(indices[0])].box.lowerBound.y;
+    double maxX = minX, maxY = minY, extents = 0;
+    for (int k : indices) {
+        const b2AABB& b = segments[size_t(k)].box;
+        minX = std::min(minX, double(b.lowerBound.x));
+        minY = std::min(minY, double(b.lowerBound.y));
+        maxX = std::max(maxX, double(b.upperBound.x));
+        maxY = std::max(maxY, double(b.upperBound.y));
+        extents += std::max(double(b.upperBound.x) - b.lowerBound.x, double(b.upperBound.y) - b.lowerBound.y);
+    }
+    const double width = maxX - minX, height = maxY - minY;
+    // About one segment per cell, and no more cells than four per segment.
+    double cell = std::max(extents / double(m), 1e-300);
+    const double maxCells = 4.0 * double(m);
+    if ((width / cell + 1) * (height / cell + 1) > maxCells)
+        cell = std::max(cell, std::sqrt(width * height / maxCells) + std::max(width, height) / maxCells);
+    if (!std::isfinite(cell) || cell <= 0)
+        return false;
+    const long long nx = (long long)(width / cell) + 1, ny = (long long)(height / cell) + 1;
+    if (double(nx) * double(ny) > 2 * maxCells + 16)
+        return false;
+    auto cellX = [&](double x) { return std::min(nx - 1, std::max(0LL, (long long)((x - minX) / cell))); };
+    auto cellY = [&](double y) { return std::min(ny - 1, std::max(0LL, (long long)((y - minY) / cell))); };
+
+    // Counting sort of the segments into the cells their boxes cover.
+    const size_t budget = 16 * m + 1024;
+    std::vector<size_t> start(size_t(nx * ny) + 1, 0);
+    size_t memberships = 0;
+    for (int k : indices) {
+        const b2AABB& b = segments[size_t(k)].box;
+        const long long x0 = cellX(b.lowerBound.x), x1 = cellX(b.upperBound.x);
+        const long long y0 = cellY(b.lowerBound.y), y1 = cellY(b.upperBound.y);
+        memberships += size_t((x1 - x0 + 1) * (y1 - y0 + 1));
+        if (memberships > budget)
+            return false;
+        for (long long y = y0; y <= y1; y++)
+            for (long long x = x0; x <= x1; x++)
+                start[size_t(y * nx + x) + 1]++;
+    }
+    for (size_t c = 1; c < start.size(); c++)
+        start[c] += start[c - 1];
+    std::vector<int> members(memberships);
+    std::vector<size_t> fill(start.begin(), start.end() - 1);
+    for (int k : indices) {
+        const b2AABB& b = segments[size_t(k)].box;
+        for (long long y = cellY(b.lowerBound.y); y <= cellY(b.upperBound.y); y++)
+            for (long long x = cellX(b.lowerBound.x); x <= cellX(b.upperBound.x); x++)
+                members[fill[size_t(y * nx + x)]++] = k;
+    }
+
+    size_t pairs = 0;
+    for (long long c = 0; c < nx * ny; c++) {
+        for (size_t i = start[size_t(c)]; i < start[size_t(c) + 1]; i++) {
+            const b2AABB& a = segments[size_t(members[i])].box;
+            for (size_t j = i + 1; j < start[size_t(c) + 1]; j++) {
+                if (++pairs > budget * 4)
+                    return false;
+                const b2AABB& b = segments[size_t(members[j])].box;
+                if (!segmentBoxesOverlap(a, b))
+                    continue;
+                const double cornerX = std::max(a.lowerBound.x, b.lowerBound.x);
+                const double cornerY = std::max(a.lowerBound.y, b.lowerBound.y);
+                if (cellY(cornerY) * nx + cellX(cornerX) == c)
+                    test(members[i], members[j]);
+            }
+        }
+    }
+    return true;
 }
 
 bool isFiniteBox(const b2AABB& box)
@@ -90,32 +176,35 @@ std::set<int> findSelfIntersectingSegments(const std::vector<b2Vec2>& vertices,
             crosses[size_t(a)] = crosses[size_t(b)] = 1;
     };
 
-    using Box = CGAL::Box_intersection_d::Box_with_info_d<double, 2, int>;
-    std::vector<Box> boxes;
+    std::vector<int> boxed;
     std::vector<int> unboxed;
     for (int k = 0; k < n; k++) {
         if (k == closing && !withClosing)
             continue;
-        const b2AABB& b = segments[size_t(k)].box;
-        if (!isFiniteBox(b)) {
-            unboxed.push_back(k);
-            continue;
-        }
-        double lo[2] = {b.lowerBound.x, b.lowerBound.y};
-        double hi[2] = {b.upperBound.x, b.upperBound.y};
-        boxes.emplace_back(lo, hi, k);
+        (isFiniteBox(segments[size_t(k)].box) ? boxed : unboxed).push_back(k);
     }
-    // Below the cutoff a plain sweep along x takes over from the segment
-    // tree: 30 times the library's default, twice as fast on long outlines
-    // (bench/outline_crossings).
-    const std::ptrdiff_t cutoff = 300;
-    CGAL::box_self_intersection_d(boxes.begin(), boxes.end(),
-                                  [&](const Box& a, const Box& b) { testPair(a.info(), b.info()); }, cutoff);
+    std::vector<Box> boxes;
+    if (!gridSegments(segments, boxed, testPair)) {
+        // Long or crowded segments: CGAL's segment tree keeps the work near
+        // n log n for any outline. Its coordinates
+        // must be finite, which the boxed segments' are. Below its cutoff it
+        // sweeps too: 30 times the library's default, twice as fast on long
+        // outlines (bench/outline_crossings).
+        for (int k : boxed) {
+            const b2AABB& b = segments[size_t(k)].box;
+            double lo[2] = {b.lowerBound.x, b.lowerBound.y};
+            double hi[2] = {b.upperBound.x, b.upperBound.y};
+            boxes.emplace_back(lo, hi, k);
+        }
+        const std::ptrdiff_t cutoff = 300;
+        CGAL::box_self_intersection_d(boxes.begin(), boxes.end(),
+                                      [&](const Box& a, const Box& b) { testPair(a.info(), b.info()); }, cutoff);
+    }
     for (size_t u = 0; u < unboxed.size(); u++) {
         for (size_t v = u + 1; v < unboxed.size(); v++)
             testPair(unboxed[u], unboxed[v]);
-        for (const Box& b : boxes)
-            testPair(unboxed[u], b.info());
+        for (int k : boxed)
+            testPair(unboxed[u], k);
     }
 
     for (int k = 0; k < n; k++)

@@ -154,4 +154,17 @@ TEST(OutlineCrossings, SameAsEveryPairOnHandMadeDegenerateOutlines)
         expectSameAsReference(c.second, c.first);
 }
 
+// Long segments side by side make the cells useless: the other search takes over.
+TEST(OutlineCrossings, SameAsEveryPairWhenSegmentsSpanTheOutline)
+{
+    std::vector<b2Vec2> zigzag;
+    for (int k = 0; k < 500; k++)
+        zigzag.emplace_back(k % 2 ? 1000.0f : 0.0f, float(k) * 0.01f + (k % 7 == 0 ? 0.5f : 0.0f));
+    expectSameAsReference(zigzag, "zigzag across");
+    std::vector<b2Vec2> crowded;
+    for (int k = 0; k < 600; k++)
+        crowded.emplace_back(float(k % 3) * 1e-3f, float((k * 7919) % 13) * 1e-3f);
+    expectSameAsReference(crowded, "crowded in one place");
+}
+
 } // namespace
