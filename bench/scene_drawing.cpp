@@ -2,7 +2,8 @@
 // body, a marker per joint, as the player view draws its world) against a
 // baseline that replays the same GL call stream, captured once by the
 // recording layer, from an array. Both are timed to glFinish in the same GL
-// context. Needs an X display (xvfb-run). --save FILE writes one frame.
+// context. Needs an X display (xvfb-run). --save FILE writes a frame of the
+// first scene; --fixtures N measures a scene of N fixtures only.
 #include "app/Settings.h"
 #include "app/kelpmath.h"
 #include "views/glcalls.h"
@@ -260,11 +261,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const char* savePath = nullptr;
     int frames = 15;
+    std::vector<int> counts = {10000, 40000};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc)
             savePath = argv[++i];
         else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
             frames = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--fixtures") == 0 && i + 1 < argc)
+            counts = {std::max(20, std::atoi(argv[++i]))};
     }
     Canvas canvas;
     canvas.setFixedSize(s_width, s_height);
@@ -284,16 +288,16 @@ int main(int argc, char** argv)
     std::printf("scene drawing, %d x %d, median of %d frames, timed to glFinish\n", s_width, s_height, frames);
     std::printf("%9s %7s %6s %10s %14s %12s %7s\n", "fixtures", "bodies", "joints", "GL calls", "drawing ms",
                 "replay ms", "ratio");
-    double ratios[2] = {0, 0};
-    const int counts[2] = {10000, 40000};
-    for (int k = 0; k < 2; ++k) {
+    std::vector<double> ratios;
+    for (size_t k = 0; k < counts.size(); ++k) {
         const Result r = measure(canvas, counts[k], frames, k == 0 ? savePath : nullptr);
-        ratios[k] = r.drawing / r.replay;
+        ratios.push_back(r.drawing / r.replay);
         std::printf("%9d %7d %6d %10zu %14.2f %12.2f %7.3f\n", counts[k], counts[k] / 2, counts[k] / 10, r.calls,
                     r.drawing, r.replay, ratios[k]);
     }
-    std::printf("ratio at 40000 over ratio at 10000: %.3f (goal: drawing at most 1.3 x the replay, "
-                "and the two ratios within 10 percent)\n",
-                ratios[1] / ratios[0]);
+    if (ratios.size() == 2)
+        std::printf("ratio at %d over ratio at %d: %.3f (goal: drawing at most 1.3 x the replay, "
+                    "and the two ratios within 10 percent)\n",
+                    counts[1], counts[0], ratios[1] / ratios[0]);
     return 0;
 }
