@@ -41,6 +41,7 @@ public:
     bool showCanvas(int width, int height)
     {
         m_canvas->setFixedSize(width, height);
+        resize(width, height);
         show();
         return QTest::qWaitForWindowExposed(this) && m_canvas->width() == width && m_canvas->height() == height;
     }

@@ -479,21 +479,28 @@ private slots:
         c->setFocus();
     }
 
-    // A frame that drew nothing leaves the last one on screen.
+    // A frame that drew nothing leaves the last one on screen. What is on
+    // screen is read back from the display, so the view stands in a corner
+    // where the windows of other tests running at the same time do not go.
     void aSkippedFrameIsNotSwapped()
     {
+        TestView view;
+        view.move(1080, 860);
+        QVERIFY(view.showCanvas(160, 120));
+        DocumentCanvas* canvas = view.getCanvas();
         const auto screenColour = [&] {
+            view.raise();
             QCoreApplication::processEvents();
-            const QImage shot = c->screen()->grabWindow(c->winId()).toImage();
+            const QImage shot = canvas->screen()->grabWindow(canvas->winId()).toImage();
             return shot.pixelColor(shot.width() / 2, shot.height() / 2);
         };
         auto clearTo = [&](QColor colour, bool drew) {
-            m_view.m_draw = [=] {
+            view.m_draw = [=] {
                 glClearColor(colour.redF(), colour.greenF(), colour.blueF(), 1);
                 glClear(GL_COLOR_BUFFER_BIT);
                 return drew;
             };
-            c->repaint();
+            canvas->repaint();
         };
         clearTo(Qt::red, true);
         QTRY_COMPARE(screenColour(), QColor(Qt::red));
@@ -502,8 +509,6 @@ private slots:
         QCOMPARE(screenColour(), QColor(Qt::red));
         clearTo(Qt::green, true);
         QTRY_COMPARE(screenColour(), QColor(Qt::green));
-        m_view.m_draw = nullptr;
-        glClearColor(0, 0, 0, 0);
     }
 
     void theViewBase()
