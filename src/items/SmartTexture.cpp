@@ -245,6 +245,7 @@ void SmartTexture::upload(const uint8_t* pixels, int width, int height, QSize su
     m_texCountY = (height + sh - 1) / sh;
     m_texIds.resize(size_t(m_texCountX) * size_t(m_texCountY));
     glGenTextures(GLsizei(m_texIds.size()), m_texIds.data());
+    m_glGroup = QOpenGLContext::currentContext()->shareGroup();
     if (!g_nonInteractive) {
         for (unsigned int id : m_texIds)
             g_log.log(LL_DEBUG, QObject::tr("Allocated texture id: %1").arg(id));
@@ -271,8 +272,10 @@ void SmartTexture::upload(const uint8_t* pixels, int width, int height, QSize su
 
 void SmartTexture::deleteGLTextures()
 {
-    // Without the context the names cannot be freed; they die with the context.
-    if (!m_texIds.empty() && canUseGL()) {
+    // Names whose contexts are gone went with them; names of a group that is
+    // not current cannot be freed here and stay until their contexts end.
+    if (!m_texIds.empty() && canUseGL() && m_glGroup
+        && QOpenGLContext::currentContext()->shareGroup() == m_glGroup) {
         if (!g_nonInteractive) {
             for (unsigned int id : m_texIds)
                 g_log.log(LL_DEBUG, QObject::tr("Deleting texture id: %1").arg(id));
@@ -281,6 +284,7 @@ void SmartTexture::deleteGLTextures()
     }
     m_texIds.clear();
     m_texCountX = m_texCountY = 0;
+    m_glGroup = nullptr;
 }
 
 void SmartTexture::render(float pixelsPerUnit, float height, bool flip, int filter)
@@ -289,6 +293,10 @@ void SmartTexture::render(float pixelsPerUnit, float height, bool flip, int filt
     // Until checkBeforeRender has uploaded a new picture, the names still hold the old one.
     if (m_uploadPending || m_placeholderPending || m_imageHeight <= 0
         || m_texIds.empty() || m_texIds.size() < size_t(m_texCountX) * size_t(m_texCountY))
+        return;
+    // The same numbers name other textures, or none, in another share group.
+    const QOpenGLContext* current = QOpenGLContext::currentContext();
+    if (!m_glGroup || !current || current->shareGroup() != m_glGroup)
         return;
 
     if (!m_valid) {

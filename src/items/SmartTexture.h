@@ -3,6 +3,8 @@
 
 #include "geometry/imageDecoding.h"
 
+#include <QOpenGLContext>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -55,6 +57,12 @@ public:
     // and matrices. A placeholder repeats so each copy is 64 pixels on screen.
     void render(float pixelsPerUnit, float height, bool flip, int filter);
 
+    // The share group of the GL contexts that hold its texture names; null
+    // while it holds none, or once those contexts are gone (and took the
+    // names with them). Its names are deleted only with a context of this
+    // group current: another group may use the same numbers for its own.
+    QOpenGLContextGroup* glGroup() const { return m_glGroup; }
+
     // Read by the items: whether a picture (file or finished mask) is shown,
     // and its size in pixels (64 × 64 for a placeholder, 0 × 0 before loading).
     bool m_valid = false;
@@ -83,6 +91,7 @@ private:
     void upload(const uint8_t* pixels, int width, int height, QSize subTexture, int magFilter);
     void deleteGLTextures();
 
+    QPointer<QOpenGLContextGroup> m_glGroup;
     std::recursive_mutex m_mutex;
     DecodedImage m_pendingImage;
     bool m_uploadPending = false;

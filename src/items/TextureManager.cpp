@@ -1,9 +1,11 @@
 #include "items/TextureManager.h"
 
 #include "app/Log.h"
+#include "app/UserInterface.h"
 #include "app/process.h"
 
 #include <QFileInfo>
+#include <QOpenGLContext>
 
 bool g_disableTextureUpdate = false;
 
@@ -20,6 +22,38 @@ void debug(const QString& text)
         g_log.log(LL_DEBUG, text);
 }
 
+// While it lives, a context of the document is current when the texture's
+// names live in another share group than the current context's; the context
+// current before comes back when it ends.
+class OwnerContext
+{
+public:
+    OwnerContext(EditorDocument* document, const SmartTexture* texture)
+    {
+        QOpenGLContextGroup* group = texture->glGroup();
+        if (!group || g_nonInteractive || !isOnGuiThread())
+            return;
+        m_previous = QOpenGLContext::currentContext();
+        if (m_previous && m_previous->shareGroup() == group) {
+            m_previous = nullptr;
+            return;
+        }
+        m_surface = m_previous ? m_previous->surface() : nullptr;
+        userInterface().makeGLContextCurrent(document);
+    }
+    ~OwnerContext()
+    {
+        if (m_previous && m_surface && QOpenGLContext::currentContext() != m_previous)
+            m_previous->makeCurrent(m_surface);
+    }
+    OwnerContext(const OwnerContext&) = delete;
+    OwnerContext& operator=(const OwnerContext&) = delete;
+
+private:
+    QOpenGLContext* m_previous = nullptr;
+    QSurface* m_surface = nullptr;
+};
+
 } // namespace
 
 TextureManager::TextureManager(EditorDocument* document)
@@ -32,6 +66,18 @@ TextureManager::~TextureManager()
     g_log.log(LL_DEBUG, QObject::tr("Destroying texture manager for EditorDocument %1 with %2 entries")
                             .arg(hexPointer(m_document))
                             .arg(m_entries.size()));
+    for (textureInfo& entry : m_entries)
+        deleteTexture(std::move(entry.texture));
+    for (std::unique_ptr<SmartTexture>& texture : m_deletionQueue)
+        deleteTexture(std::move(texture));
+}
+
+void TextureManager::deleteTexture(std::unique_ptr<SmartTexture> texture)
+{
+    if (!texture)
+        return;
+    OwnerContext context(m_document, texture.get());
+    texture.reset();
 }
 
 SmartTexture* TextureManager::getTexture(QString fileName)
@@ -104,8 +150,10 @@ void TextureManager::releaseTexture(SmartTexture* texture)
 void TextureManager::queueTextureForDeletion(SmartTexture* texture)
 {
     std::unique_ptr<SmartTexture> owned(texture);
-    if (isOnGuiThread())
-        return; // deleted here, GL names included
+    if (isOnGuiThread()) {
+        deleteTexture(std::move(owned));
+        return;
+    }
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_deletionQueue.push_back(std::move(owned));
 }
@@ -119,6 +167,8 @@ void TextureManager::clearDeletedTextures()
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         queue.swap(m_deletionQueue);
     }
+    for (std::unique_ptr<SmartTexture>& texture : queue)
+        deleteTexture(std::move(texture));
 }
 
 bool TextureManager::refreshTextures()
@@ -154,7 +204,11 @@ void TextureManager::updateTexture(SmartTexture* texture)
 void TextureManager::reload(textureInfo& entry)
 {
     debug(QObject::tr("Refreshing image '%1'").arg(entry.fileName));
-    entry.texture->update();
+    {
+        // The old names are freed, and the new ones made, in the document's context.
+        OwnerContext context(m_document, entry.texture.get());
+        entry.texture->update();
+    }
     const QFileInfo info(entry.fileName);
     entry.exists = info.exists();
     entry.lastModified = info.lastModified();

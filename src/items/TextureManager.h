@@ -28,6 +28,9 @@ struct textureInfo
 // A document's textures, shared by file name and counted by their users.
 // Callable from any thread; textures released off the GUI thread are deleted
 // at the next clearDeletedTextures, since only the GUI thread may touch GL.
+// A texture's GL names are deleted, and reloaded, with a context of the
+// document current (another document's context may use the same numbers);
+// the context current before is put back afterwards.
 class TextureManager
 {
 public:
@@ -51,6 +54,8 @@ public:
 
 private:
     void reload(textureInfo& entry);
+    // Deletes the texture (GUI thread) in its own context.
+    void deleteTexture(std::unique_ptr<SmartTexture> texture);
 
     EditorDocument* m_document;
     std::vector<textureInfo> m_entries;

@@ -1,8 +1,10 @@
 #include "mainwindow/WindowUserInterface.h"
 
 #include "app/process.h"
+#include "document/EditorDocument.h"
 #include "mainwindow/MainWindow.h"
 #include "scripting/waiting.h"
+#include "views/DocumentView.h"
 
 #include <QMessageBox>
 #include <QMutexLocker>
@@ -128,9 +130,16 @@ void WindowUserInterface::itemDestroyed(MetaItem*)
     // No view remembers hovered items yet.
 }
 
-void WindowUserInterface::makeGLContextCurrent(EditorDocument*)
+void WindowUserInterface::makeGLContextCurrent(EditorDocument* doc)
 {
-    // No view holds a GL context for a document yet.
+    if (!doc || g_nonInteractive || !isOnGuiThread())
+        return;
+    // A sub-scene of an object has no view: its textures live in its root's.
+    for (EditorDocument* owner = doc; owner; owner = owner->getOwningDocument()) {
+        if (DocumentView::makeContextOfDocumentCurrent(owner))
+            return;
+    }
+    g_log.log(LL_WARNING, QObject::tr("Could not make context current for document: %1").arg(doc->getFilename()));
 }
 
 bool WindowUserInterface::pumpsWhileWaiting()

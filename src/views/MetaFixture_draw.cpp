@@ -3,10 +3,11 @@
 #include "app/Settings.h"
 #include "app/kelpmath.h"
 #include "items/MetaBody.h"
+#include "views/glcalls.h"
+#include "views/markers.h"
 #include "views/rendering.h"
 
 #include <QtGlobal>
-#include <qopengl.h>
 
 #include <algorithm>
 
@@ -31,7 +32,7 @@ void MetaFixture::drawPiecesOfShapes(const b2Mat33& mat, float startAngle, float
 {
     for (Shape* shape : m_shapes) {
         // Each shape fills every pixel once, whatever its pieces overlap.
-        glClear(GL_DEPTH_BUFFER_BIT);
+        gl::clear(GL_DEPTH_BUFFER_BIT);
         shape->drawB2Fixtures(mat, startAngle, colour, pixelsPerUnit, internalEdgeAlpha, radiusLine, stipple);
         const _metaFixtureShapeType type = shape->getType();
         if (!shape->radiusCountsAsZero() && type != MFST_CIRCLE)
@@ -72,11 +73,15 @@ void MetaFixture::drawConnectingLineToBody(b2Transform& extra, QColor colour, fl
              s_lineToBodyStipple);
 }
 
-void MetaFixture::drawNub(EditorDocument*, float pixelsPerUnit, const b2Mat33& mat, float startAngle,
-                          const QColor& colour, bool, float, bool, bool withLineToBody, bool radiusLine)
+void MetaFixture::drawNub(EditorDocument* doc, float pixelsPerUnit, const b2Mat33& mat, float startAngle,
+                          const QColor& colour, bool withBodyNub, float nubSize, bool bodyNubLines,
+                          bool withLineToBody, bool radiusLine)
 {
     const b2Mat33 m = b2Mul(matrixOf(bodyTransform()), mat);
     drawB2Fixtures(m, startAngle, pixelsPerUnit, colour, g_polygonInternalEdgeAlpha, radiusLine);
+    if (withBodyNub)
+        drawBodyNub(doc, m_body, g_identityMat, startAngle, colour, false, bodyNubLines, true, nubSize,
+                    pixelsPerUnit, true);
     if (withLineToBody) {
         b2Transform extra(b2Mul(mat, b2Vec2(0, 0)), b2Rot(getMat33Angle(mat)));
         drawConnectingLineToBody(extra, colour, 1.0f);
@@ -86,11 +91,11 @@ void MetaFixture::drawNub(EditorDocument*, float pixelsPerUnit, const b2Mat33& m
 void MetaFixture::drawVertexNub(int index, const b2Mat33& mat, QColor colour, float pointSize)
 {
     const b2Vec2 p = b2Mul(mat, getVertexWorldPosition_simple(index));
-    glPointSize(pointSize);
-    glColor4ub(GLubyte(colour.red()), GLubyte(colour.green()), GLubyte(colour.blue()), GLubyte(colour.alpha()));
-    glBegin(GL_POINTS);
-    glVertex2f(p.x, p.y);
-    glEnd();
+    gl::pointSize(pointSize);
+    gl::color(colour);
+    gl::begin(GL_POINTS);
+    gl::vertex(p.x, p.y);
+    gl::end();
 }
 
 void MetaFixture::drawSelfIntersectingSegments(float pixelsPerUnit)
@@ -101,23 +106,23 @@ void MetaFixture::drawSelfIntersectingSegments(float pixelsPerUnit)
     const int n = getNumVertices();
     const b2Body* body = m_body->getB2Body();
 
-    glPushMatrix();
-    glTranslatef(body->GetPosition().x, body->GetPosition().y, 0);
-    glRotatef(body->GetAngle() * s_radiansToDegrees, 0, 0, 1);
-    glColor3f(1, 0, 0);
-    glLineWidth(3);
-    glBegin(GL_LINES);
+    gl::pushMatrix();
+    gl::translate(body->GetPosition().x, body->GetPosition().y);
+    gl::rotate(body->GetAngle() * s_radiansToDegrees);
+    gl::color3f(1, 0, 0);
+    gl::lineWidth(3);
+    gl::begin(GL_LINES);
     for (int k : m_selfIntersectingSegments) {
         // The set describes the outline of the last rebuild; vertices may be fewer now.
         if (k < 0 || k >= n)
             continue;
         const b2Vec2 a = m_vertices[size_t(k)];
         const b2Vec2 b = m_vertices[size_t((k + 1) % n)];
-        glVertex2f(a.x, a.y);
-        glVertex2f(b.x, b.y);
+        gl::vertex(a.x, a.y);
+        gl::vertex(b.x, b.y);
     }
-    glEnd();
-    glPopMatrix();
+    gl::end();
+    gl::popMatrix();
 
     if (chainOk)
         return;
@@ -138,12 +143,12 @@ void MetaFixture::drawShapeVertices(const b2Transform& extra, bool asCircles, fl
             drawCircle(getVertexWorldPosition(i, extra), radius, 0, g_vertexNubColor, 1.0f, false, 18, 0, true);
         return;
     }
-    glBegin(GL_POINTS);
+    gl::begin(GL_POINTS);
     for (int i = 0; i < getNumVertices(); i++) {
         const b2Vec2 p = getVertexWorldPosition(i, extra);
-        glVertex2f(p.x, p.y);
+        gl::vertex(p.x, p.y);
     }
-    glEnd();
+    gl::end();
 }
 
 void MetaFixture::drawNubForVertexTransformUI(int shapeIndex, int vertexIndex, EditorDocument*, float size,

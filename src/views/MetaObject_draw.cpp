@@ -6,10 +6,12 @@
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
+#include "items/MetaJoint.h"
 #include "items/ObjectManager.h"
 #include "items/SmartTexture.h"
+#include "views/glcalls.h"
+#include "views/markers.h"
 
-#include <qopengl.h>
 
 #include <algorithm>
 
@@ -47,13 +49,13 @@ void MetaObject::renderObject_haveValidFile(float alpha, float pixelsPerUnit, bo
         updateVerts();
     if (alpha == -1)
         alpha = 1;
-    glColor4f(1, 1, 1, alpha);
-    glPushMatrix();
-    glTranslatef(m_position.x, m_position.y, 0);
-    glRotatef(m_angle * s_radToDeg, 0, 0, 1);
-    glScalef(m_scale, m_scale, 1);
+    gl::color4f(1, 1, 1, alpha);
+    gl::pushMatrix();
+    gl::translate(m_position.x, m_position.y);
+    gl::rotate(m_angle * s_radToDeg);
+    gl::scale(m_scale, m_scale);
     if (m_flip)
-        glScalef(-1, 1, 1);
+        gl::scale(-1, 1);
 
     std::vector<MetaImage*> images = m_objectDocument->getMetaImages();
     std::stable_sort(images.begin(), images.end(),
@@ -68,9 +70,21 @@ void MetaObject::renderObject_haveValidFile(float alpha, float pixelsPerUnit, bo
         setMat33Transform(mat, body->GetTransform());
         fixture->drawB2FixturesForObject(mat, body->GetAngle(), pixelsPerUnit, QColor(255, 255, 255, 127), 0, false);
     }
+    // Markers of the sub-scene, faint and (joints) dashed, so they read as not this scene's own.
+    const float nubSize = std::min(20 / pixelsPerUnit, 0.75f);
+    QColor bodyNubColor = g_bodyNubColor;
+    bodyNubColor.setAlpha(127);
+    for (MetaBody* body : m_objectDocument->getMetaBodies())
+        drawBodyNub(m_objectDocument, body, g_identityMat, 0, bodyNubColor, false, false, false, nubSize,
+                    pixelsPerUnit, false);
+    if (drawJointNubs) {
+        for (MetaJoint* joint : m_objectDocument->getMetaJoints())
+            drawJointNub(m_objectDocument, joint, 0, g_identityMat, g_jointNubColor, false, true, false,
+                         10 / pixelsPerUnit, nubSize, pixelsPerUnit, g_identityMat, false, false, true);
+    }
     for (MetaObject* object : m_objectDocument->getMetaObjects())
         object->renderObject(alpha, pixelsPerUnit, drawOutline, outlineAllowed, depth + 1, drawJointNubs);
-    glPopMatrix();
+    gl::popMatrix();
     if (cache)
         cache->unlockContent();
 }
@@ -83,56 +97,56 @@ void MetaObject::renderObject_noValidFile(float, float pixelsPerUnit)
         updateVerts();
     if (m_placeholder->checkBeforeRender())
         updateVerts();
-    glColor4f(1, 1, 1, 1);
-    glEnable(GL_TEXTURE_2D);
-    glPushMatrix();
-    glTranslatef(m_position.x, m_position.y, 0);
-    glRotatef(m_angle * s_radToDeg, 0, 0, 1);
-    glScalef(m_scale, m_scale, 1);
-    glTranslatef(-1, -1, 0);
+    gl::color4f(1, 1, 1, 1);
+    gl::enable(GL_TEXTURE_2D);
+    gl::pushMatrix();
+    gl::translate(m_position.x, m_position.y);
+    gl::rotate(m_angle * s_radToDeg);
+    gl::scale(m_scale, m_scale);
+    gl::translate(-1, -1);
     m_placeholder->render(pixelsPerUnit, m_scale, false, 1);
-    glPopMatrix();
-    glDisable(GL_TEXTURE_2D);
+    gl::popMatrix();
+    gl::disable(GL_TEXTURE_2D);
 }
 
 void MetaObject::renderOutline(QColor color, float width)
 {
     if (m_cornersDirty)
         updateVerts();
-    glLineWidth(width);
-    glColor4ub(GLubyte(color.red()), GLubyte(color.green()), GLubyte(color.blue()), GLubyte(color.alpha()));
-    glBegin(GL_LINE_LOOP);
+    gl::lineWidth(width);
+    gl::color(color);
+    gl::begin(GL_LINE_LOOP);
     for (const b2Vec2& corner : m_corners)
-        glVertex2f(corner.x, corner.y);
-    glEnd();
+        gl::vertex(corner.x, corner.y);
+    gl::end();
 }
 
 void MetaObject::renderObject_duringScale(float alpha, float pixelsPerUnit, b2Vec2 center, b2Vec2 factor,
                                           bool outlineAllowed)
 {
-    glPushMatrix();
-    glTranslatef(center.x, center.y, 0);
-    glScalef(factor.x, factor.y, 1);
-    glTranslatef(-center.x, -center.y, 0);
+    gl::pushMatrix();
+    gl::translate(center.x, center.y);
+    gl::scale(factor.x, factor.y);
+    gl::translate(-center.x, -center.y);
     renderObject(alpha, pixelsPerUnit, true, outlineAllowed, 1, true);
-    glPopMatrix();
+    gl::popMatrix();
 }
 
 void MetaObject::renderObject_duringRotation(float alpha, float pixelsPerUnit, b2Vec2 center, float angle,
                                              bool outlineAllowed)
 {
-    glPushMatrix();
-    glTranslatef(center.x, center.y, 0);
-    glRotatef(angle * s_radToDeg, 0, 0, 1);
-    glTranslatef(-center.x, -center.y, 0);
+    gl::pushMatrix();
+    gl::translate(center.x, center.y);
+    gl::rotate(angle * s_radToDeg);
+    gl::translate(-center.x, -center.y);
     renderObject(alpha, pixelsPerUnit, true, outlineAllowed, 1, true);
-    glPopMatrix();
+    gl::popMatrix();
 }
 
 void MetaObject::renderObject_duringTranslation(float alpha, float pixelsPerUnit, b2Vec2 delta, bool outlineAllowed)
 {
-    glPushMatrix();
-    glTranslatef(delta.x, delta.y, 0);
+    gl::pushMatrix();
+    gl::translate(delta.x, delta.y);
     renderObject(alpha, pixelsPerUnit, true, outlineAllowed, 1, true);
-    glPopMatrix();
+    gl::popMatrix();
 }

@@ -3,8 +3,8 @@
 #include "app/Settings.h"
 #include "items/MetaBody.h"
 #include "items/SmartTexture.h"
+#include "views/glcalls.h"
 
-#include <qopengl.h>
 
 #include <cmath>
 
@@ -13,7 +13,7 @@ const float s_degreesPerRadian = 57.29578f;
 
 void color(const QColor& c)
 {
-    glColor4ub((GLubyte)c.red(), (GLubyte)c.green(), (GLubyte)c.blue(), (GLubyte)c.alpha());
+    gl::color(c);
 }
 } // namespace
 
@@ -21,25 +21,25 @@ void MetaSampler::renderSkeleton(float pixelsPerUnit, float alpha)
 {
     if (!m_maskTexture)
         return;
-    glPushMatrix();
+    gl::pushMatrix();
     if (m_body && m_body->getB2Body()) {
         const b2Body* b = m_body->getB2Body();
-        glTranslatef(b->GetPosition().x, b->GetPosition().y, 0);
-        glRotatef(b->GetAngle() * s_degreesPerRadian, 0, 0, 1);
+        gl::translate(b->GetPosition().x, b->GetPosition().y);
+        gl::rotate(b->GetAngle() * s_degreesPerRadian);
     }
-    glTranslatef(m_center.x, m_center.y, 0);
-    glRotatef(m_angle * s_degreesPerRadian, 0, 0, 1);
-    glScalef(m_height, -m_height, 1);
+    gl::translate(m_center.x, m_center.y);
+    gl::rotate(m_angle * s_degreesPerRadian);
+    gl::scale(m_height, -m_height);
     const float w = (float)m_maskTexture->m_imageWidth, h = (float)m_maskTexture->m_imageHeight;
     if (h > 0)
-        glTranslatef(-w / h, -1, 0);
+        gl::translate(-w / h, -1);
     const QColor overlay = g_edgeTextureOverlayColor;
-    glColor4ub((GLubyte)overlay.red(), (GLubyte)overlay.green(), (GLubyte)overlay.blue(), (GLubyte)(alpha * 255));
-    glEnable(GL_TEXTURE_2D);
+    gl::color(QColor(overlay.red(), overlay.green(), overlay.blue(), qBound(0, int(alpha * 255), 255)));
+    gl::enable(GL_TEXTURE_2D);
     m_maskTexture->checkBeforeRender();
     m_maskTexture->render(pixelsPerUnit, m_height, false, 0);
-    glPopMatrix();
-    glDisable(GL_TEXTURE_2D);
+    gl::popMatrix();
+    gl::disable(GL_TEXTURE_2D);
 }
 
 void MetaSampler::renderPaths(bool drawControlPoints, int skipIndex)
@@ -47,88 +47,88 @@ void MetaSampler::renderPaths(bool drawControlPoints, int skipIndex)
     if (m_paths.empty())
         return;
     SamplerPath* path = m_paths.front().get();
-    glPushMatrix();
+    gl::pushMatrix();
     if (m_body && m_body->getB2Body()) {
         const b2Body* b = m_body->getB2Body();
-        glTranslatef(b->GetPosition().x, b->GetPosition().y, 0);
-        glRotatef(b->GetAngle() * s_degreesPerRadian, 0, 0, 1);
+        gl::translate(b->GetPosition().x, b->GetPosition().y);
+        gl::rotate(b->GetAngle() * s_degreesPerRadian);
     }
     std::vector<b2Vec2> points;
     path->getBodySpacePoints_final(m_body, points);
     QColor line = g_autotraceLineColor;
     line.setAlpha(255);
     color(line);
-    glLineWidth(2);
-    glBegin(GL_LINES);
+    gl::lineWidth(2);
+    gl::begin(GL_LINES);
     for (size_t i = 1; i < points.size(); i++) {
-        glVertex2f(points[i - 1].x, points[i - 1].y);
-        glVertex2f(points[i].x, points[i].y);
+        gl::vertex(points[i - 1].x, points[i - 1].y);
+        gl::vertex(points[i].x, points[i].y);
     }
-    glEnd();
-    glPointSize(6);
-    glBegin(GL_POINTS);
+    gl::end();
+    gl::pointSize(6);
+    gl::begin(GL_POINTS);
     for (const b2Vec2& p : points)
-        glVertex2f(p.x, p.y);
-    glEnd();
+        gl::vertex(p.x, p.y);
+    gl::end();
     if (drawControlPoints) {
-        glPushMatrix();
-        glTranslatef(m_center.x, m_center.y, 0);
-        glRotatef(m_angle * s_degreesPerRadian, 0, 0, 1);
-        glScalef(m_height, m_height, 1);
+        gl::pushMatrix();
+        gl::translate(m_center.x, m_center.y);
+        gl::rotate(m_angle * s_degreesPerRadian);
+        gl::scale(m_height, m_height);
         for (int pass = 0; pass < 2; pass++) {
-            glPointSize(pass == 0 ? 15 : 8);
+            gl::pointSize(pass == 0 ? 15 : 8);
             color(pass == 0 ? QColor(255, 0, 0, 255) : QColor(255, 255, 255, 255));
-            glBegin(GL_POINTS);
+            gl::begin(GL_POINTS);
             for (int i = 0; i < path->getNumControlPoints(); i++) {
                 if (i == skipIndex)
                     continue;
                 const b2Vec2 p = path->getControlPoint(i);
-                glVertex2f(p.x, p.y);
+                gl::vertex(p.x, p.y);
             }
-            glEnd();
+            gl::end();
         }
-        glPopMatrix();
+        gl::popMatrix();
     }
-    glPopMatrix();
+    gl::popMatrix();
 }
 
 void MetaSampler::renderMap()
 {
-    glPushMatrix();
+    gl::pushMatrix();
     if (m_body && m_body->getB2Body()) {
         const b2Body* b = m_body->getB2Body();
-        glTranslatef(b->GetPosition().x, b->GetPosition().y, 0);
-        glRotatef(b->GetAngle() * s_degreesPerRadian, 0, 0, 1);
+        gl::translate(b->GetPosition().x, b->GetPosition().y);
+        gl::rotate(b->GetAngle() * s_degreesPerRadian);
     }
-    glTranslatef(m_center.x, m_center.y, 0);
-    glRotatef(m_angle * s_degreesPerRadian, 0, 0, 1);
-    glScalef(m_height, m_height, 1);
-    glLineWidth(2);
-    glBegin(GL_LINES);
+    gl::translate(m_center.x, m_center.y);
+    gl::rotate(m_angle * s_degreesPerRadian);
+    gl::scale(m_height, m_height);
+    gl::lineWidth(2);
+    gl::begin(GL_LINES);
     for (const MapEdge& edge : m_map.edges()) {
         const MapPoint& a = m_map.points()[(size_t)edge.a];
         const MapPoint& b = m_map.points()[(size_t)edge.b];
-        glColor4f(1, 0, 1, edge.strength * 0.99f + 0.01f);
-        glVertex2f(a.x, a.y);
-        glVertex2f(b.x, b.y);
+        gl::color4f(1, 0, 1, edge.strength * 0.99f + 0.01f);
+        gl::vertex(a.x, a.y);
+        gl::vertex(b.x, b.y);
     }
-    glEnd();
-    glPopMatrix();
+    gl::end();
+    gl::popMatrix();
 }
 
 void MetaSampler::renderOutline(QColor outline, float width)
 {
     if (m_cornersDirty)
         updateVerts();
-    glEnable(GL_LINE_STIPPLE);
-    glLineStipple(1, 0x03FF);
-    glLineWidth(width);
+    gl::enable(GL_LINE_STIPPLE);
+    gl::lineStipple(0x03FF);
+    gl::lineWidth(width);
     color(outline);
-    glBegin(GL_LINE_LOOP);
+    gl::begin(GL_LINE_LOOP);
     for (const b2Vec2& c : m_corners)
-        glVertex2f(c.x, c.y);
-    glEnd();
-    glDisable(GL_LINE_STIPPLE);
+        gl::vertex(c.x, c.y);
+    gl::end();
+    gl::disable(GL_LINE_STIPPLE);
 }
 
 void MetaSampler::renderSampler(float, bool drawOutline)
@@ -143,13 +143,13 @@ void MetaSampler::renderForStencil()
 {
     if (m_cornersDirty)
         updateVerts();
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glColor4ub(0, 0, 0, 127);
-    glBegin(GL_TRIANGLE_FAN);
+    gl::colorMask(false);
+    gl::color(QColor(0, 0, 0, 127));
+    gl::begin(GL_TRIANGLE_FAN);
     for (const b2Vec2& c : m_corners)
-        glVertex3f(c.x, c.y, 0.1f);
-    glEnd();
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl::vertex(c.x, c.y, 0.1f);
+    gl::end();
+    gl::colorMask(true);
 }
 
 void MetaSampler::renderAxes(float pixelsPerUnit, float lineWidth)
@@ -166,19 +166,19 @@ void MetaSampler::renderAxes(float pixelsPerUnit, float lineWidth)
     b2Vec2 p[8];
     for (int i = 0; i < 8; i++)
         p[i] = getWorldPoint(frame[i]);
-    glLineStipple(1, 0x0F0F);
-    glLineWidth(lineWidth);
-    glBegin(GL_LINES);
+    gl::lineStipple(0x0F0F);
+    gl::lineWidth(lineWidth);
+    gl::begin(GL_LINES);
     const int lines[2][3][2] = {{{0, 1}, {4, 1}, {5, 1}}, {{2, 3}, {6, 3}, {7, 3}}};
     for (int axis = 0; axis < 2; axis++) {
-        glColor4ub(axis == 0 ? 255 : 0, axis == 0 ? 0 : 255, 0, 192);
+        gl::color(QColor(axis == 0 ? 255 : 0, axis == 0 ? 0 : 255, 0, 192));
         for (const auto& l : lines[axis]) {
-            glVertex2f(p[l[0]].x, p[l[0]].y);
-            glVertex2f(p[l[1]].x, p[l[1]].y);
+            gl::vertex(p[l[0]].x, p[l[0]].y);
+            gl::vertex(p[l[1]].x, p[l[1]].y);
         }
     }
-    glEnd();
-    glDisable(GL_LINE_STIPPLE);
+    gl::end();
+    gl::disable(GL_LINE_STIPPLE);
 }
 
 void MetaSampler::drawPreview(float pixelsPerUnit, bool drawOutline)
@@ -190,47 +190,47 @@ void MetaSampler::drawPreview(float pixelsPerUnit, bool drawOutline)
 
 void MetaSampler::renderSampler_duringScale(float pixelsPerUnit, b2Vec2 center, b2Vec2 factor)
 {
-    glPushMatrix();
-    glTranslatef(center.x, center.y, 0);
-    glScalef(factor.x, factor.y, 1);
-    glTranslatef(-center.x, -center.y, 0);
+    gl::pushMatrix();
+    gl::translate(center.x, center.y);
+    gl::scale(factor.x, factor.y);
+    gl::translate(-center.x, -center.y);
     drawPreview(pixelsPerUnit, true);
-    glPopMatrix();
+    gl::popMatrix();
 }
 
 void MetaSampler::renderSampler_duringRotation(float pixelsPerUnit, b2Vec2 center, float angle)
 {
-    glPushMatrix();
-    glTranslatef(center.x, center.y, 0);
-    glRotatef(angle * s_degreesPerRadian, 0, 0, 1);
-    glTranslatef(-center.x, -center.y, 0);
+    gl::pushMatrix();
+    gl::translate(center.x, center.y);
+    gl::rotate(angle * s_degreesPerRadian);
+    gl::translate(-center.x, -center.y);
     drawPreview(pixelsPerUnit, true);
-    glPopMatrix();
+    gl::popMatrix();
 }
 
 void MetaSampler::renderSampler_duringTranslation(float pixelsPerUnit, b2Vec2 delta)
 {
-    glPushMatrix();
-    glTranslatef(delta.x, delta.y, 0);
+    gl::pushMatrix();
+    gl::translate(delta.x, delta.y);
     drawPreview(pixelsPerUnit, true);
-    glPopMatrix();
+    gl::popMatrix();
 }
 
 void MetaSampler::renderSampler_withTransform(float pixelsPerUnit, b2Mat33 transform)
 {
-    glPushMatrix();
+    gl::pushMatrix();
     const GLfloat m[16] = {transform.ex.x, transform.ex.y, 0, 0, transform.ey.x, transform.ey.y, 0, 0,
                            0, 0, 1, 0, transform.ez.x, transform.ez.y, 0, 1};
-    glMultMatrixf(m);
+    gl::multMatrix(m);
     drawPreview(pixelsPerUnit, false);
     const float d = halfWidth();
-    glLineWidth(1);
-    glColor4ub(255, 255, 255, 92);
-    glBegin(GL_LINE_LOOP);
-    glVertex2f(-d, -0.5f);
-    glVertex2f(d, -0.5f);
-    glVertex2f(d, 0.5f);
-    glVertex2f(-d, 0.5f);
-    glEnd();
-    glPopMatrix();
+    gl::lineWidth(1);
+    gl::color(QColor(255, 255, 255, 92));
+    gl::begin(GL_LINE_LOOP);
+    gl::vertex(-d, -0.5f);
+    gl::vertex(d, -0.5f);
+    gl::vertex(d, 0.5f);
+    gl::vertex(-d, 0.5f);
+    gl::end();
+    gl::popMatrix();
 }

@@ -2,10 +2,10 @@
 
 #include "app/kelpmath.h"
 #include "items/MetaFixture.h"
+#include "views/glcalls.h"
 #include "views/rendering.h"
 
 #include <QtGlobal>
-#include <qopengl.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -25,16 +25,6 @@ b2Vec2 leftNormal(b2Vec2 d)
     return n;
 }
 
-// (int)raw within [low, high]; safe for any float, NaN and huge values included.
-int truncatedWithin(float raw, int low, int high)
-{
-    if (!(raw >= float(low)))
-        return low;
-    if (raw >= float(high))
-        return high;
-    return int(raw);
-}
-
 float angleOf(b2Vec2 v)
 {
     return std::atan2(v.y, v.x);
@@ -46,21 +36,21 @@ void drawArc(b2Vec2 centre, float radius, float start, float end, const QColor& 
 {
     const int segments = Shape::arcSegmentCount(end - start, pixelsPerUnit, radius);
     if (stipple) {
-        glLineStipple(1, GLushort(stipple & 0xFFFF));
-        glEnable(GL_LINE_STIPPLE);
+        gl::lineStipple(GLushort(stipple & 0xFFFF));
+        gl::enable(GL_LINE_STIPPLE);
     }
-    glColor4ub(GLubyte(colour.red()), GLubyte(colour.green()), GLubyte(colour.blue()), GLubyte(colour.alpha()));
-    glBegin(GL_LINES);
+    gl::color(colour);
+    gl::begin(GL_LINES);
     const float step = (end - start) / segments;
     for (int i = 0; i < segments; i++) {
         const float a0 = start + i * step;
         const float a1 = start + (i + 1) * step;
-        glVertex2f(centre.x + radius * std::cos(a0), centre.y + radius * std::sin(a0));
-        glVertex2f(centre.x + radius * std::cos(a1), centre.y + radius * std::sin(a1));
+        gl::vertex(centre.x + radius * std::cos(a0), centre.y + radius * std::sin(a0));
+        gl::vertex(centre.x + radius * std::cos(a1), centre.y + radius * std::sin(a1));
     }
-    glEnd();
+    gl::end();
     if (stipple)
-        glDisable(GL_LINE_STIPPLE);
+        gl::disable(GL_LINE_STIPPLE);
 }
 
 // Counter-clockwise from start to end.
@@ -77,8 +67,8 @@ void drawArcCounterClockwise(b2Vec2 centre, float radius, float start, float end
 class DepthTestedFill
 {
 public:
-    DepthTestedFill() { glEnable(GL_DEPTH_TEST); }
-    ~DepthTestedFill() { glDisable(GL_DEPTH_TEST); }
+    DepthTestedFill() { gl::enable(GL_DEPTH_TEST); }
+    ~DepthTestedFill() { gl::disable(GL_DEPTH_TEST); }
 };
 
 } // namespace
@@ -158,7 +148,7 @@ void Shape::drawFatSurfaceOutline(const b2Mat33& matrix, const QColor& colour, f
     if (m_type != MFST_POLYGON && m_type != MFST_LINE && m_type != MFST_LOOP)
         return;
     if (lineWidth > 0)
-        glLineWidth(lineWidth);
+        gl::lineWidth(lineWidth);
     const std::vector<b2Vec2>& vertices = m_owner->getVertices();
     const int n = int(vertices.size());
     const int edges = m_type == MFST_LINE ? n - 1 : n;
@@ -258,7 +248,6 @@ void Shape::drawNubForVertexTransformUI(int vertexIndex, const b2Mat33& matrix, 
     Q_ASSERT_X(n > 0, "Shape::drawNubForVertexTransformUI", "numVertices > 0");
     if (vertexIndex < 0 || vertexIndex >= n)
         return;
-    const int segments = truncatedWithin(m_radius * s_twoPi * pixelsPerUnit / 20, 22, s_maxCircleSegments);
     drawCircle(b2Mul(matrix, m_owner->getVertices()[size_t(vertexIndex)]), m_radius, 0, colour, 1, true,
-               segments, 0, true);
+               circleSegmentCount(m_radius, pixelsPerUnit), 0, true);
 }

@@ -171,6 +171,39 @@ TEST_F(TextureCache, UnreadableFileGivesPlaceholderUntilRefreshed)
     }
 }
 
+TEST_F(TextureCache, RefreshReloadsOnlyWhatChanged)
+{
+    const QString gone = writeImage("gone.png", 2, 1);
+    const QString newer = writeImage("newer.png", 2, 1);
+    const QString same = writeImage("same.png", 2, 1);
+    TextureManager manager(nullptr);
+    SmartTexture* goneTexture = manager.getTexture(gone);
+    SmartTexture* newerTexture = manager.getTexture(newer);
+    SmartTexture* sameTexture = manager.getTexture(same);
+    SmartTexture* anonymous = manager.getTexture();
+
+    QFile::remove(gone);
+    writeImage("newer.png", 4, 3);
+    QFile file(newer);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+    takeMessages();
+    EXPECT_TRUE(manager.refreshTextures());
+    const QStringList messages = takeMessages();
+    EXPECT_TRUE(messages.contains(debugLine("Refreshing image '%1'").arg(gone)));
+    EXPECT_TRUE(messages.contains(debugLine("Refreshing image '%1'").arg(newer)));
+    EXPECT_FALSE(messages.contains(debugLine("Refreshing image '%1'").arg(same)));
+    EXPECT_FALSE(goneTexture->m_valid); // the placeholder now
+    EXPECT_EQ(newerTexture->m_imageWidth, 4);
+    EXPECT_EQ(newerTexture->m_imageHeight, 3);
+    EXPECT_TRUE(sameTexture->m_valid);
+    EXPECT_EQ(sameTexture->m_imageWidth, 2);
+    EXPECT_FALSE(manager.refreshTextures());
+    for (SmartTexture* texture : {goneTexture, newerTexture, sameTexture, anonymous})
+        manager.releaseTexture(texture);
+}
+
 TEST_F(TextureCache, OnlyExactBmpSuffixesUseTheBitmapReader)
 {
     const struct

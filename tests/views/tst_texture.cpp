@@ -1,3 +1,4 @@
+#include "app/UserInterface.h"
 #include "items/SmartTexture.h"
 #include "items/TextureManager.h"
 
@@ -7,7 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QOpenGLContext>
+
 #include <functional>
+#include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -82,6 +87,32 @@ QByteArray png(const QVector<QVector<QColor>>& topFirst)
     return bytes;
 }
 
+// Stands in for the main window: a document's GL context is its canvas's.
+class CanvasUserInterface : public UserInterface
+{
+public:
+    CanvasUserInterface() : m_previous(installUserInterface(this)) {}
+    ~CanvasUserInterface() override { installUserInterface(m_previous); }
+
+    void makeGLContextCurrent(EditorDocument* doc) override
+    {
+        asked.push_back(doc);
+        const auto it = canvases.find(doc);
+        if (it != canvases.end())
+            it->second->makeCurrent();
+    }
+
+    std::map<EditorDocument*, QGLWidget*> canvases;
+    std::vector<EditorDocument*> asked;
+
+private:
+    UserInterface* m_previous;
+};
+
+// Stand-ins for two documents: the cache only passes them on.
+EditorDocument* const s_documentA = reinterpret_cast<EditorDocument*>(quintptr(0x1000));
+EditorDocument* const s_documentB = reinterpret_cast<EditorDocument*>(quintptr(0x2000));
+
 struct Sample
 {
     QPoint at; // widget pixels, y downwards
@@ -105,6 +136,8 @@ private:
         m_canvas.m_draw = draw;
         m_canvas.updateGL();
         const QImage image = m_canvas.grabFrameBuffer();
+        // Later repaints (other windows come and go) must not run a test's dead lambda.
+        m_canvas.m_draw = nullptr;
         if (!screenshot.isEmpty())
             image.save(screenshot);
         return image;
@@ -243,6 +276,99 @@ private slots:
             QVERIFY(image.pixelColor(inside) != blue);
         m_canvas.makeCurrent();
         manager.releaseTexture(texture);
+    }
+    // Two documents do not share their contexts, so each numbers its textures
+    // from 1: a texture of A is deleted in A's context, whichever is current,
+    // and B's texture of the same number stays.
+    void deletedInTheOwnersContext_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("released on the GUI thread") << "release";
+        QTest::newRow("released by a worker, then cleared") << "worker";
+        QTest::newRow("with the cache") << "cache";
+    }
+    void deletedInTheOwnersContext()
+    {
+        QFETCH(QString, how);
+        const QColor red(255, 0, 0), green(0, 255, 0);
+        const QString redFile = write("red.png", png({{red}})), greenFile = write("green.png", png({{green}}));
+        Canvas a, b;
+        for (Canvas* canvas : {&a, &b}) {
+            canvas->resize(160, 80);
+            canvas->show();
+            QVERIFY(QTest::qWaitForWindowExposed(canvas));
+        }
+        CanvasUserInterface ui;
+        ui.canvases = {{s_documentA, &a}, {s_documentB, &b}};
+        auto cacheA = std::make_unique<TextureManager>(s_documentA);
+        TextureManager cacheB(s_documentB);
+        a.makeCurrent();
+        SmartTexture* textureA = cacheA->getTexture(redFile);
+        b.makeCurrent();
+        SmartTexture* textureB = cacheB.getTexture(greenFile);
+        QCOMPARE(textureA->m_texIds, textureB->m_texIds); // the same numbers, in two share groups
+        const GLuint name = textureB->m_texIds[0];
+
+        // B's canvas is current when A's texture goes.
+        b.makeCurrent();
+        if (how == "release") {
+            cacheA->releaseTexture(textureA);
+        } else if (how == "worker") {
+            std::thread([&] { cacheA->releaseTexture(textureA); }).join();
+            QVERIFY(ui.asked.empty());
+            cacheA->clearDeletedTextures();
+        } else {
+            cacheA.reset();
+        }
+        QCOMPARE(ui.asked, std::vector<EditorDocument*>{s_documentA});
+        // The context current before is current again, and its texture lives.
+        QCOMPARE(QOpenGLContext::currentContext(), b.context()->contextHandle());
+        QVERIFY(glIsTexture(name));
+        b.m_draw = [&] {
+            glEnable(GL_TEXTURE_2D);
+            textureB->render(40, 1, false, FT_NEAREST);
+            glDisable(GL_TEXTURE_2D);
+        };
+        b.updateGL();
+        QCOMPARE(b.grabFrameBuffer().pixelColor(40, 40), green);
+        b.m_draw = nullptr;
+        a.makeCurrent();
+        QVERIFY(!glIsTexture(name));
+        b.makeCurrent();
+        cacheB.releaseTexture(textureB);
+    }
+
+    // Without a canvas of its document left, a texture's names went with the
+    // context: nothing is deleted, and no one is asked for a context.
+    void namesOfAClosedCanvasAreNotDeletedAgain()
+    {
+        const QString redFile = write("red.png", png({{QColor(255, 0, 0)}}));
+        Canvas b;
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        CanvasUserInterface ui;
+        TextureManager cacheA(s_documentA);
+        SmartTexture* textureA = nullptr;
+        {
+            Canvas a;
+            a.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&a));
+            a.makeCurrent();
+            textureA = cacheA.getTexture(redFile);
+            QVERIFY(textureA->glGroup());
+            ui.canvases = {{s_documentA, &a}};
+        }
+        ui.canvases.clear();
+        QCOMPARE(textureA->glGroup(), nullptr);
+        b.makeCurrent();
+        GLuint name = 0;
+        glGenTextures(1, &name); // B's own texture of the same number
+        glBindTexture(GL_TEXTURE_2D, name);
+        QCOMPARE(std::vector<unsigned int>{name}, textureA->m_texIds);
+        cacheA.releaseTexture(textureA);
+        QVERIFY(ui.asked.empty());
+        QVERIFY(glIsTexture(name));
+        glDeleteTextures(1, &name);
     }
 };
 
