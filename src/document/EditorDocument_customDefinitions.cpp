@@ -92,6 +92,9 @@ bool EditorDocument::addCustomProperty(CustomProperty definition, QString& error
         text = QObject::tr("Could not add property '%1' to class '%2': unknown class.\n\nValid classes are: world, "
                            "body, fixture, joint, image, sampler, object")
                    .arg(shortName, cls);
+    else if (const QString conflict = customPropertyNameConflict(cls, shortName); !conflict.isEmpty())
+        text = QObject::tr("Could not add property '%1' to class '%2': invalid name '%3'.\n\n%4")
+                   .arg(shortName, cls, shortName, conflict);
     if (!text.isEmpty()) {
         error = text;
         return refuse(text);
@@ -130,6 +133,14 @@ bool EditorDocument::changeCustomPropertyNames(QString cls, QString oldShortName
         return refuse(QObject::tr("Could not change property names for '%1' in class '%2' because property '%3' "
                                   "already exists")
                           .arg(oldShortName, cls, newShortName));
+    }
+    if (newShortName != oldShortName) {
+        const QString conflict = customPropertyNameConflict(cls, newShortName);
+        if (!conflict.isEmpty()) {
+            return refuse(QObject::tr("Could not change property names for '%1' in class '%2': invalid name "
+                                      "'%3'.\n\n%4")
+                              .arg(oldShortName, cls, newShortName, conflict));
+        }
     }
 
     const bool recording = g_enableCommandRecording;
