@@ -521,6 +521,11 @@ public:
     // The scene file's "customPropertyDefs" array, sorted by class and short
     // name so that saving twice gives the same text.
     Json::Value getCustomPropertyDefinitionsJson() const;
+    // A script that makes every definition again, in the same order: one
+    // addCustomProperty statement per definition followed by one
+    // insertCustomPropertyComboboxEntry statement per option, each on a line
+    // of its own with its texts as escaped literals; empty without definitions.
+    QString getCustomPropertyReplicationScriptString() const;
     // Adds each element up to the first null through addCustomProperty;
     // refused ones are logged there and skipped. Call with recording off.
     void loadCustomPropertyDefinitionsFromJson(const Json::Value& array);
@@ -598,6 +603,7 @@ private:
         bool engineRebuildNeeded = false;
     };
     CustomPropertyDefs m_customPropertyDefs;
+    std::vector<const CustomProperty*> getCustomPropertiesByClassAndName() const;
     // The items a definition of the class applies to (the world for "world").
     std::vector<MetaItem*> getItemsOfCustomPropertyClass(const QString& cls);
     MetaItem* customValueHolder(MetaItem* item);

@@ -228,17 +228,37 @@ void EditorDocument::clearCustomProperties()
     m_customPropertyDefs.all.clear();
 }
 
-Json::Value EditorDocument::getCustomPropertyDefinitionsJson() const
+std::vector<const CustomProperty*> EditorDocument::getCustomPropertiesByClassAndName() const
 {
     std::vector<const CustomProperty*> sorted(m_customPropertyDefs.all.begin(), m_customPropertyDefs.all.end());
     std::sort(sorted.begin(), sorted.end(), [](const CustomProperty* a, const CustomProperty* b) {
         return std::make_pair(a->getNamespace(), a->getShortName())
                < std::make_pair(b->getNamespace(), b->getShortName());
     });
+    return sorted;
+}
+
+Json::Value EditorDocument::getCustomPropertyDefinitionsJson() const
+{
     Json::Value array(Json::arrayValue);
-    for (const CustomProperty* definition : sorted)
+    for (const CustomProperty* definition : getCustomPropertiesByClassAndName())
         array.append(customPropertyDefinitionToJson(*definition));
     return array;
+}
+
+QString EditorDocument::getCustomPropertyReplicationScriptString() const
+{
+    QString text;
+    for (const CustomProperty* definition : getCustomPropertiesByClassAndName()) {
+        const QString cls = definition->getNamespace();
+        const QString name = definition->getShortName();
+        text += addCustomPropertyStatement(cls, name, definition->getDisplayName(),
+                                           getCustomPropertyTypeStrFromType(definition->m_type))
+                + QLatin1Char('\n');
+        for (const QString& entry : definition->getComboboxEntries())
+            text += insertComboboxEntryStatement(cls, name, entry) + QLatin1Char('\n');
+    }
+    return text;
 }
 
 void EditorDocument::loadCustomPropertyDefinitionsFromJson(const Json::Value& array)

@@ -162,7 +162,8 @@ void EditorDocument::setupScripting(asIScriptEngine* engine)
 
     // The global functions before the sort and filter functions come here, in
     // their order; then the function types that sorting and filtering take;
-    // then the remaining global functions (sorting and filtering first).
+    // then sorting and filtering, the custom property definition functions
+    // and the remaining global functions.
     registerScriptFuncdefs(engine);
     registerCustomPropertyDefinitionFunctions(engine);
 

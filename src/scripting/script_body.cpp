@@ -88,7 +88,7 @@ bool redezozuvi_body::isSelected()
 
 std::string redezozuvi_body::getName()
 {
-    return redezozuvi_item::generic_getName(item, item && isLive());
+    return redezozuvi_item::generic_getName(item, isLive());
 }
 
 void redezozuvi_body::setName(const std::string& name)

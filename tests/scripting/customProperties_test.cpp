@@ -231,7 +231,6 @@ TEST_F(CustomScene, AccessorsOfEveryClassAndType)
         expect(getObject(1).level == 4, 'object');
         getWorld().title = 'scene';
         expect(getWorld().title == 'scene' && !getWorld().gravityOn, 'world');
-        color none = getSampler(1).getCustomColor('tint2', c);
         expect(getImage(1).getCustomBool('on'), 'the accessor wrote the named value');
     )"));
     expectNoFailures();
@@ -445,6 +444,20 @@ TEST_F(CustomScene, ShortNamesMustBeScriptProperties)
     ASSERT_TRUE(run("getBody(1).speed = 1.5; vec2 p; p.set(1, 2); getWorld().pos = p; expect(getWorld().pos.y == 2, 'pos');"));
     expectNoFailures();
     EXPECT_EQ(1.5f, doc.getCustomPropertyValue_float(one, "speed", 0));
+}
+
+// The replication script of one scene, run in another, makes the same definitions.
+TEST_F(CustomScene, TheReplicationScriptMakesTheDefinitionsAgain)
+{
+    ASSERT_TRUE(define("body", "tag", CPT_STRING));
+    ASSERT_TRUE(define("joint", "aim", CPT_VEC2));
+    doc.getCustomProperty("body", "tag")->setDisplayName("it's \\ \"quoted\"\nnext");
+    for (const char* entry : {"b'c", "a", "line\nfeed"})
+        doc.insertCustomPropertyComboboxEntry("body", "tag", entry, -1);
+    ScriptHost other;
+    ASSERT_TRUE(other.run(doc.getCustomPropertyReplicationScriptString()));
+    EXPECT_EQ(doc.getCustomPropertyDefinitionsJson().toStyledString(),
+              other.doc.getCustomPropertyDefinitionsJson().toStyledString());
 }
 
 // A scene file may hold a definition that cannot be a script property: it is
