@@ -6,14 +6,11 @@
 #include "document/ScriptCommand.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
-#include "items/MetaJoint.h"
 #include "scripting/scriptRun.h"
 #include "scripting/script_body.h"
 #include "support/LogCapture.h"
 
 #include <QUndoStack>
-
-#include <cmath>
 
 namespace {
 

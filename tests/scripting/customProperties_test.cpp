@@ -7,7 +7,6 @@
 #include "document/CustomProperty.h"
 #include "document/ScriptCommand.h"
 #include "items/MetaBody.h"
-#include "items/MetaImage.h"
 #include "items/MetaObject.h"
 #include "items/MetaSampler.h"
 #include "scripting/scriptRun.h"
@@ -17,7 +16,6 @@
 
 #include <angelscript.h>
 
-#include <QDir>
 #include <QFile>
 #include <QUndoStack>
 

@@ -26,10 +26,11 @@ std::string sceneText(EditorDocument& doc)
 }
 
 // Bodies 1 and 2 (body 2 selected), body 1 with a fixture and custom values,
-// the world with one, a body definition with combobox entries.
+// the world with one, a body definition with combobox entries; with the
+// other kinds, also a joint, an image, a sampler and an object, each ID 1.
 struct RoundTripScene : ScriptHost
 {
-    RoundTripScene()
+    explicit RoundTripScene(bool otherKinds)
     {
         Recording off(false);
         MetaBody* one = body(1, R"({"type":"dynamic","name":"hull","position":{"x":1,"y":2},"angle":0.5,"awake":true})");
@@ -49,6 +50,12 @@ struct RoundTripScene : ScriptHost
         doc.insertCustomPropertyComboboxEntry("body", "speed", "1.5", -1);
         std::set<MetaItem*> selected{doc.getBodyByID(2)};
         doc.selectItems(selected, ST_REPLACE, MetaItem::MIT_BODY);
+        if (otherKinds) {
+            doc.addJoint(1, R"({"type":"revolute","bodyA":1,"bodyB":2})");
+            doc.addImage(QString(), b2Vec2(1, 1));
+            doc.addSampler(b2Vec2(2, 2));
+            doc.addObject(QString(), b2Vec2(3, 3));
+        }
         withNatives();
     }
 };
@@ -63,6 +70,7 @@ TEST(UndoRoundTrip, EveryEditRoundTripsThroughTheHost)
     const struct {
         const char* name;
         QString script;
+        bool otherKinds = false;
     } rows[] = {
         {"world gravity", "setGravity(0.1, -3e-7);"},
         {"world gravity, large values", "setGravity(1234.5678, -9.80665);"},
@@ -107,10 +115,16 @@ TEST(UndoRoundTrip, EveryEditRoundTripsThroughTheHost)
         {"add definition", "addCustomProperty('joint', 'aim', 'Aim', 'vec2');"},
         {"remove definition", "removeCustomProperty('body', 'speed');"},
         {"rename definition", "setCustomPropertyNames('body', 'speed', 'velocity', 'Velocity');"},
+        {"fixture custom values", "getFixture(1).setCustomInt('n', 1); getFixture(1).setCustomString('s', 'x');", true},
+        {"joint custom value", "vec2 v; v.set(1, 2); getJoint(1).setCustomVec2('aim', v);", true},
+        {"image custom value", "getImage(1).setCustomBool('on', 1);", true},
+        {"sampler custom value", "color c; c.set1(0.5, 0, 1, 1); getSampler(1).setCustomColor('tint', c);", true},
+        {"object custom value", "getObject(1).setCustomFloat('scale', 0.25);", true},
+        {"fixture delete", "getFixture(1).delete();", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        RoundTripScene scene;
+        RoundTripScene scene(row.otherKinds);
         EditorDocument& doc = scene.doc;
         Recording recording(true);
         const std::string before = sceneText(doc);
