@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/scriptnumber.h"
+#include "document/CustomPropertyDefinitionCommands.h"
 #include "document/scriptLiteral.h"
 #include "items/MetaItem.h"
 
@@ -9,13 +10,6 @@ namespace {
 QString lit(const QString& text)
 {
     return scriptStringLiteral(text);
-}
-
-QString definitionAdd(const QString& className, const QString& name, const QString& displayName,
-                      const QString& typeName)
-{
-    return QStringLiteral("addCustomProperty(%1,%2,%3,%4);")
-        .arg(lit(className), lit(name), lit(displayName), lit(typeName));
 }
 
 QString definitionRemove(const QString& className, const QString& name)
@@ -68,7 +62,7 @@ AddCustomPropertyCommand::AddCustomPropertyCommand(EditorDocument* doc, QString 
                                                    QString displayName, QString typeName)
     : ScriptCommand(doc)
 {
-    m_redoScript = definitionAdd(className, name, displayName, typeName);
+    m_redoScript = addCustomPropertyStatement(className, name, displayName, typeName);
     m_undoScript = definitionRemove(className, name);
     finishConstruction();
 }
@@ -78,7 +72,7 @@ RemoveCustomPropertyCommand::RemoveCustomPropertyCommand(EditorDocument* doc, QS
     : ScriptCommand(doc)
 {
     m_redoScript = definitionRemove(className, name);
-    m_undoScript = definitionAdd(className, name, displayName, typeName);
+    m_undoScript = addCustomPropertyStatement(className, name, displayName, typeName);
     finishConstruction();
 }
 

@@ -95,8 +95,19 @@ public:
     // The same for a caller that holds the one-script lock (a job at its end).
     void rebuildScriptEngineIfNecessary();
     // Registers the script accessors of every custom property definition and
-    // clears the rebuild flag.
+    // clears the rebuild flag. A definition that cannot have them is skipped
+    // with an ERROR and the engine stays usable; false when one was skipped.
     bool registerCustomPropertyAccessorsInScriptEngine();
+    // The getter and setter through which scripts read and write the
+    // definition's values as a property of its class's handle type ("b.speed").
+    // False, with an ERROR, when its short name cannot be such a property or
+    // the engine refuses it (the engine then refuses every build).
+    bool registerCustomPropertyInScriptEngine(CustomProperty* definition);
+    // Why the short name cannot be a script property of the class's handle
+    // type: a reserved word of the script language, or the name of one of the
+    // type's own members (accessors of definitions do not count). Empty when
+    // it can be, and without an engine, which then has nothing to refuse.
+    QString customPropertyNameConflict(const QString& cls, const QString& shortName);
     // Builds the three filter scripts the settings name (again); false when skipped.
     bool loadDataPullingScriptFunctions();
     void discardDataPullingScriptFunctions();
@@ -489,11 +500,15 @@ public:
     // Appends the class's short names sorted by display name; returns the new size.
     int getCustomPropertyNamesInNamespace(std::string cls, std::vector<std::string>& names);
     // Refused (ERROR logged, text in error, false) for a duplicate, an invalid
-    // short name, an unknown type or an unknown class. Stores a copy.
+    // short name, an unknown type or an unknown class, and for a short name
+    // that cannot be a script property of the class (customPropertyNameConflict).
+    // Stores a copy. Scene files load their definitions through it, so a
+    // refused one is skipped there with its ERROR.
     bool addCustomProperty(CustomProperty definition, QString& error);
     // Moves the class's item values to the new short name. Refuses a new
-    // short name that breaks the name rule or that another definition of the
-    // class holds, so nothing is lost at the next save and open.
+    // short name that breaks the name rule, cannot be a script property or
+    // that another definition of the class holds, so nothing is lost at the
+    // next save and open.
     bool changeCustomPropertyNames(QString cls, QString oldShortName, QString newShortName, QString newDisplayName);
     // Clears the value from every item of the class; undo brings back the
     // definition with its options and every value.
@@ -507,6 +522,11 @@ public:
     // The scene file's "customPropertyDefs" array, sorted by class and short
     // name so that saving twice gives the same text.
     Json::Value getCustomPropertyDefinitionsJson() const;
+    // A script that makes every definition again, in the same order: one
+    // addCustomProperty statement per definition followed by one
+    // insertCustomPropertyComboboxEntry statement per option, each on a line
+    // of its own with its texts as escaped literals; empty without definitions.
+    QString getCustomPropertyReplicationScriptString() const;
     // Adds each element up to the first null through addCustomProperty;
     // refused ones are logged there and skipped. Call with recording off.
     void loadCustomPropertyDefinitionsFromJson(const Json::Value& array);
@@ -585,6 +605,7 @@ private:
         std::atomic<bool> engineRebuildNeeded{false};
     };
     CustomPropertyDefs m_customPropertyDefs;
+    std::vector<const CustomProperty*> getCustomPropertiesByClassAndName() const;
     // The items a definition of the class applies to (the world for "world").
     std::vector<MetaItem*> getItemsOfCustomPropertyClass(const QString& cls);
     MetaItem* customValueHolder(MetaItem* item);

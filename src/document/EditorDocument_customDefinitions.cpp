@@ -92,6 +92,9 @@ bool EditorDocument::addCustomProperty(CustomProperty definition, QString& error
         text = QObject::tr("Could not add property '%1' to class '%2': unknown class.\n\nValid classes are: world, "
                            "body, fixture, joint, image, sampler, object")
                    .arg(shortName, cls);
+    else if (const QString conflict = customPropertyNameConflict(cls, shortName); !conflict.isEmpty())
+        text = QObject::tr("Could not add property '%1' to class '%2': invalid name '%3'.\n\n%4")
+                   .arg(shortName, cls, shortName, conflict);
     if (!text.isEmpty()) {
         error = text;
         return refuse(text);
@@ -130,6 +133,14 @@ bool EditorDocument::changeCustomPropertyNames(QString cls, QString oldShortName
         return refuse(QObject::tr("Could not change property names for '%1' in class '%2' because property '%3' "
                                   "already exists")
                           .arg(oldShortName, cls, newShortName));
+    }
+    if (newShortName != oldShortName) {
+        const QString conflict = customPropertyNameConflict(cls, newShortName);
+        if (!conflict.isEmpty()) {
+            return refuse(QObject::tr("Could not change property names for '%1' in class '%2': invalid name "
+                                      "'%3'.\n\n%4")
+                              .arg(oldShortName, cls, newShortName, conflict));
+        }
     }
 
     const bool recording = g_enableCommandRecording;
@@ -217,17 +228,37 @@ void EditorDocument::clearCustomProperties()
     m_customPropertyDefs.all.clear();
 }
 
-Json::Value EditorDocument::getCustomPropertyDefinitionsJson() const
+std::vector<const CustomProperty*> EditorDocument::getCustomPropertiesByClassAndName() const
 {
     std::vector<const CustomProperty*> sorted(m_customPropertyDefs.all.begin(), m_customPropertyDefs.all.end());
     std::sort(sorted.begin(), sorted.end(), [](const CustomProperty* a, const CustomProperty* b) {
         return std::make_pair(a->getNamespace(), a->getShortName())
                < std::make_pair(b->getNamespace(), b->getShortName());
     });
+    return sorted;
+}
+
+Json::Value EditorDocument::getCustomPropertyDefinitionsJson() const
+{
     Json::Value array(Json::arrayValue);
-    for (const CustomProperty* definition : sorted)
+    for (const CustomProperty* definition : getCustomPropertiesByClassAndName())
         array.append(customPropertyDefinitionToJson(*definition));
     return array;
+}
+
+QString EditorDocument::getCustomPropertyReplicationScriptString() const
+{
+    QString text;
+    for (const CustomProperty* definition : getCustomPropertiesByClassAndName()) {
+        const QString cls = definition->getNamespace();
+        const QString name = definition->getShortName();
+        text += addCustomPropertyStatement(cls, name, definition->getDisplayName(),
+                                           getCustomPropertyTypeStrFromType(definition->m_type))
+                + QLatin1Char('\n');
+        for (const QString& entry : definition->getComboboxEntries())
+            text += insertComboboxEntryStatement(cls, name, entry) + QLatin1Char('\n');
+    }
+    return text;
 }
 
 void EditorDocument::loadCustomPropertyDefinitionsFromJson(const Json::Value& array)

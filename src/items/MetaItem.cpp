@@ -1,10 +1,25 @@
 #include "items/MetaItem.h"
 
 #include "app/UserInterface.h"
+
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
-MetaItem::MetaItem() : QObject(nullptr), m_document(nullptr)
+namespace {
+std::atomic<quint32> s_nextSerial{1};
+
+quint32 takeSerial()
+{
+    // Items are made on worker threads too (script jobs, file opening).
+    quint32 serial = s_nextSerial.fetch_add(1, std::memory_order_relaxed);
+    while (serial == 0)
+        serial = s_nextSerial.fetch_add(1, std::memory_order_relaxed);
+    return serial;
+}
+} // namespace
+
+MetaItem::MetaItem() : QObject(nullptr), m_serial(takeSerial()), m_document(nullptr)
 {
 }
 

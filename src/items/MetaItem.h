@@ -35,6 +35,11 @@ public:
     MetaItem();
     ~MetaItem() override;
 
+    // A number of its own for every item the process makes, never 0 and not
+    // given again until the counter wraps: a script handle keeps it to tell
+    // its item from a later one at the same address.
+    quint32 getSerial() const { return m_serial; }
+
     virtual void setDocument(EditorDocument* doc);
     virtual EditorDocument* getDocument();
 
@@ -73,6 +78,7 @@ public:
     void clearCustomPropertyValue(QString name);
 
 private:
+    const quint32 m_serial;
     EditorDocument* m_document;
     QMap<QString, int> m_customPropertyValues_int;
     QMap<QString, float> m_customPropertyValues_float;

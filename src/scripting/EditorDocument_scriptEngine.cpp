@@ -84,13 +84,6 @@ void EditorDocument::rebuildScriptEngineIfNecessary()
     loadDataPullingScriptFunctions();
 }
 
-bool EditorDocument::registerCustomPropertyAccessorsInScriptEngine()
-{
-    // The accessors come with the item handles.
-    setScriptEngineRebuildNeeded(false);
-    return true;
-}
-
 bool EditorDocument::loadDataPullingScriptFunctions()
 {
     // The filter scripts come with their own host code.

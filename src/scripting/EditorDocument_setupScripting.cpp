@@ -9,9 +9,11 @@
 #include "scripting/script_aabb.h"
 #include "scripting/script_body.h"
 #include "scripting/script_color.h"
+#include "scripting/script_customProperties.h"
 #include "scripting/script_fixture.h"
 #include "scripting/script_general.h"
 #include "scripting/script_image.h"
+#include "scripting/script_item.h"
 #include "scripting/script_joint.h"
 #include "scripting/script_object.h"
 #include "scripting/script_path.h"
@@ -89,7 +91,7 @@ void rebuildNameLists(asIScriptEngine* engine)
 void registerHandleTypes(asIScriptEngine* engine)
 {
     registerPlainValueType<redezozuvi_body>(engine, "body", 0);
-    // With their serials fixture and joint are 24 bytes: the all-integer flag
+    // With their serials fixture and joint are 20 bytes: the all-integer flag
     // (true of 16 bytes) would make the engine pass them in registers.
     registerPlainValueType<redezozuvi_fixture>(engine, "fixture", 0);
     registerPlainValueType<redezozuvi_vertex>(engine, "vertex", 0);
@@ -141,6 +143,7 @@ void EditorDocument::setupScripting(asIScriptEngine* engine)
     status("Registering global script functions");
     checkRegistration(engine->SetMessageCallback(asFUNCTION(MessageCallback), nullptr, asCALL_CDECL),
                       "message callback");
+    registerReturnedArrayCleanup(engine);
     registerScriptMathHelpers(engine);
 
     if (debugWanted())
@@ -159,8 +162,10 @@ void EditorDocument::setupScripting(asIScriptEngine* engine)
 
     // The global functions before the sort and filter functions come here, in
     // their order; then the function types that sorting and filtering take;
-    // then the remaining global functions.
+    // then sorting and filtering, the custom property definition functions
+    // and the remaining global functions.
     registerScriptFuncdefs(engine);
+    registerCustomPropertyDefinitionFunctions(engine);
 
     rebuildNameLists(engine);
 }

@@ -2,6 +2,8 @@
 
 #include "document/EditorDocument.h"
 
+#include <angelscript.h>
+
 #include <QTime>
 
 #include <cstdlib>
@@ -58,6 +60,10 @@ void ScriptCompileTask::start()
     default: success = EditorDocument::runScript_oneOffContext_Impl(m_document, m_script, m_macroText); break;
     }
     m_success = success ? 1 : 0;
+    // The engine keeps data per thread. It goes before the waiting thread
+    // hears of the end: that thread may release the last engine next, after
+    // which this thread's data could not be freed any more.
+    AngelScript::asThreadCleanup();
     m_finished.store(true, std::memory_order_release);
     m_done.release();
 }

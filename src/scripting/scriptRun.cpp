@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
+#include "scripting/script_item.h"
 #include "scripting/waiting.h"
 
 #include <angelscript.h>
@@ -41,8 +42,9 @@ int refuseInclude(const char* include, const char*, CScriptBuilder*, void*)
     return -1;
 }
 
-void cancelAtNextLine(asIScriptContext* context, void*)
+void atEveryLine(asIScriptContext* context, void*)
 {
+    releaseEndedStatementArrays(context);
     if (scriptCancelRequested())
         context->Abort();
 }
@@ -57,7 +59,7 @@ int startScriptModule(CScriptBuilder& builder, asIScriptEngine* engine, const ch
 
 bool executeScriptContext(asIScriptContext* context)
 {
-    context->SetLineCallback(asFUNCTION(cancelAtNextLine), nullptr, asCALL_CDECL);
+    context->SetLineCallback(asFUNCTION(atEveryLine), nullptr, asCALL_CDECL);
     EditorDocument::s_currentlyRunningScriptContext = context;
     const int state = context->Execute();
     EditorDocument::s_currentlyRunningScriptContext = nullptr;

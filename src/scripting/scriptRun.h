@@ -33,8 +33,10 @@ private:
 int startScriptModule(AngelScript::CScriptBuilder& builder, AngelScript::asIScriptEngine* engine, const char* name);
 
 // Executes the prepared context as the running one, aborting at the next line
-// once the user cancels. True only when it ran to its end; otherwise an ERROR
-// says why (the exception text, the cancel, or the state it stopped in).
+// once the user cancels; at every line it frees the arrays that ended
+// statements were handed by reference. True only when it ran to its end;
+// otherwise an ERROR says why (the exception text, the cancel, or the state
+// it stopped in).
 bool executeScriptContext(AngelScript::asIScriptContext* context);
 
 // What a compile of the scene script builds: the script library's active

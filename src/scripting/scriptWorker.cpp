@@ -1,7 +1,5 @@
 #include "scripting/scriptWorker.h"
 
-#include <angelscript.h>
-
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -44,9 +42,9 @@ private:
                 job = std::move(m_job);
                 m_job = nullptr;
             }
+            // Each job frees the engine's data for this thread itself, before
+            // it tells its waiter that it has finished.
             job();
-            // The engine keeps data per thread; none is left between jobs.
-            AngelScript::asThreadCleanup();
         }
     }
 

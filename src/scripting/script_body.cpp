@@ -1,7 +1,485 @@
 #include "scripting/script_body.h"
 
-#include <angelscript.h>
+#include "app/Log.h"
+#include "document/EditorDocument.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaSampler.h"
+#include "scripting/scriptRegistration.h"
+#include "scripting/script_fixture.h"
+#include "scripting/script_image.h"
+#include "scripting/script_item.h"
+#include "scripting/script_joint.h"
+#include "scripting/script_sampler.h"
 
-void redezozuvi_body::setupScripting(AngelScript::asIScriptEngine*)
+#include <angelscript.h>
+#include <angelscript/scriptarray.h>
+
+#include <QObject>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+using namespace AngelScript;
+
+const char* const redezozuvi_body::s_kindWord = "body";
+
+// ---- pointing, refreshing, validity
+
+void redezozuvi_body::set(MetaBody* body)
 {
+    item = body;
+    serial = body ? body->getSerial() : 0;
+    updatePODAttributes();
+}
+
+void redezozuvi_body::updatePODAttributes()
+{
+    pos = redezozuvi_vec2(0, 0);
+    angle = 0;
+    id = 0;
+    valid = isLive();
+    if (!valid)
+        return;
+    const b2Body* body = item->getB2Body();
+    pos = redezozuvi_vec2(body->GetPosition());
+    angle = body->GetAngle();
+    id = (uint32_t)scriptDocument()->getIDOfBody(item);
+}
+
+bool redezozuvi_body::isLive() const
+{
+    // The pointer is followed only once the document knows it as a body.
+    return scriptDocument()->validateMetaBody(item) && item->getSerial() == serial;
+}
+
+MetaItem* redezozuvi_body::valueHolder() const
+{
+    return item;
+}
+
+// ---- selection and name
+
+void redezozuvi_body::select()
+{
+    EditorDocument* doc = scriptDocument();
+    if (!isLive() || doc->isItemSelected(item))
+        return;
+    std::set<MetaItem*> items{item};
+    doc->selectItems(items, ST_TOGGLE, MetaItem::MIT_BODY);
+}
+
+void redezozuvi_body::deselect()
+{
+    EditorDocument* doc = scriptDocument();
+    if (!isLive() || !doc->isItemSelected(item))
+        return;
+    std::set<MetaItem*> items{item};
+    doc->selectItems(items, ST_TOGGLE, MetaItem::MIT_BODY);
+}
+
+bool redezozuvi_body::isSelected()
+{
+    return isLive() && scriptDocument()->isItemSelected(item);
+}
+
+std::string redezozuvi_body::getName()
+{
+    return redezozuvi_item::generic_getName(item, isLive());
+}
+
+void redezozuvi_body::setName(const std::string& name)
+{
+    if (isLive())
+        redezozuvi_item::generic_setName(item, name);
+    updatePODAttributes();
+}
+
+// ---- setters: validate, set through the document, refresh
+
+namespace {
+template <typename Value>
+void setThroughDocument(redezozuvi_body& handle, bool (EditorDocument::*setter)(MetaBody*, Value), Value value)
+{
+    if (!handle.isLive())
+        return;
+    (scriptDocument()->*setter)(handle.item, value);
+    handle.updatePODAttributes();
+}
+} // namespace
+
+void redezozuvi_body::setType(int type) { setThroughDocument(*this, &EditorDocument::body_setType, type); }
+void redezozuvi_body::setPosition_floatfloat(float x, float y) { setThroughDocument(*this, &EditorDocument::body_setPosition, b2Vec2(x, y)); }
+void redezozuvi_body::setPosition_vec2(redezozuvi_vec2 position) { setPosition_floatfloat(position.x, position.y); }
+void redezozuvi_body::setAngle(float a) { setThroughDocument(*this, &EditorDocument::body_setAngle, a); }
+void redezozuvi_body::setGravityScale(float scale) { setThroughDocument(*this, &EditorDocument::body_setGravityScale, scale); }
+void redezozuvi_body::setAngularVelocity(float velocity) { setThroughDocument(*this, &EditorDocument::body_setAngularVelocity, velocity); }
+void redezozuvi_body::setLinearDamping(float damping) { setThroughDocument(*this, &EditorDocument::body_setLinearDamping, damping); }
+void redezozuvi_body::setAngularDamping(float damping) { setThroughDocument(*this, &EditorDocument::body_setAngularDamping, damping); }
+void redezozuvi_body::setLinearVelocity_floatfloat(float x, float y) { setThroughDocument(*this, &EditorDocument::body_setLinearVelocity, b2Vec2(x, y)); }
+void redezozuvi_body::setLinearVelocity_vec2(redezozuvi_vec2 velocity) { setLinearVelocity_floatfloat(velocity.x, velocity.y); }
+void redezozuvi_body::setBullet(int flag) { setThroughDocument(*this, &EditorDocument::body_setBullet, flag); }
+void redezozuvi_body::setFixedRotation(int flag) { setThroughDocument(*this, &EditorDocument::body_setFixedRotation, flag); }
+void redezozuvi_body::setSleepingAllowed(int flag) { setThroughDocument(*this, &EditorDocument::body_setSleepingAllowed, flag); }
+void redezozuvi_body::setAwake(int flag) { setThroughDocument(*this, &EditorDocument::body_setAwake, flag); }
+void redezozuvi_body::setActive(int flag) { setThroughDocument(*this, &EditorDocument::body_setActive, flag); }
+
+void redezozuvi_body::setMass(float mass)
+{
+    if (isLive())
+        item->setMass(scriptDocument(), mass);
+}
+
+redezozuvi_fixture redezozuvi_body::addFixture(int fixtureId, const std::string& json)
+{
+    redezozuvi_fixture fixture;
+    if (!isLive())
+        return fixture;
+    EditorDocument* doc = scriptDocument();
+    MetaFixture* made = doc->body_addFixture(item, fixtureId, fromScriptString(json));
+    if (!made) {
+        g_log.log(LL_WARNING, QStringLiteral("addFixture failed for body %1").arg(doc->getNameOfBody(item)));
+        return fixture;
+    }
+    fixture.set(made);
+    return fixture;
+}
+
+void redezozuvi_body::delete_()
+{
+    if (isLive())
+        scriptDocument()->body_delete(item);
+}
+
+// ---- coordinates
+
+namespace {
+bool liveForCoordinates(const redezozuvi_body& handle, const char* function)
+{
+    if (handle.isLive())
+        return true;
+    g_log.log(LL_ERROR, "%s called on invalid body", function);
+    return false;
+}
+} // namespace
+
+redezozuvi_vec2 redezozuvi_body::getWorldPoint(redezozuvi_vec2 point)
+{
+    if (!liveForCoordinates(*this, "getWorldPoint"))
+        return redezozuvi_vec2(0, 0);
+    return redezozuvi_vec2(item->getB2Body()->GetWorldPoint(point.b2()));
+}
+
+redezozuvi_vec2 redezozuvi_body::getLocalPoint(redezozuvi_vec2 point)
+{
+    if (!liveForCoordinates(*this, "getLocalPoint"))
+        return redezozuvi_vec2(0, 0);
+    return redezozuvi_vec2(item->getB2Body()->GetLocalPoint(point.b2()));
+}
+
+redezozuvi_vec2 redezozuvi_body::getWorldVector(redezozuvi_vec2 vector)
+{
+    if (!liveForCoordinates(*this, "getWorldVector"))
+        return redezozuvi_vec2(0, 0);
+    return redezozuvi_vec2(item->getB2Body()->GetWorldVector(vector.b2()));
+}
+
+redezozuvi_vec2 redezozuvi_body::getLocalVector(redezozuvi_vec2 vector)
+{
+    if (!liveForCoordinates(*this, "getLocalVector"))
+        return redezozuvi_vec2(0, 0);
+    return redezozuvi_vec2(item->getB2Body()->GetLocalVector(vector.b2()));
+}
+
+redezozuvi_vec2 redezozuvi_body::getWorldCenter()
+{
+    if (!liveForCoordinates(*this, "getWorldCenter"))
+        return redezozuvi_vec2(0, 0);
+    return redezozuvi_vec2(item->getB2Body()->GetWorldCenter());
+}
+
+redezozuvi_vec2 redezozuvi_body::getLocalCenter()
+{
+    if (!liveForCoordinates(*this, "getLocalCenter"))
+        return redezozuvi_vec2(0, 0);
+    return redezozuvi_vec2(item->getB2Body()->GetLocalCenter());
+}
+
+// ---- lists
+
+namespace {
+
+// The body's items of one kind, in list order, as handles; an entry of
+// another kind (the document stores none) is reported and left out.
+template <typename Handle, typename Item>
+CScriptArray* itemsOfBody(const redezozuvi_body& body,
+                          int (EditorDocument::*itemsFor)(MetaBody*, std::set<MetaItem*>&), const char* declaration,
+                          const char* problem)
+{
+    std::vector<Item*> items;
+    if (body.isLive()) {
+        std::set<MetaItem*> found;
+        (scriptDocument()->*itemsFor)(body.item, found);
+        for (MetaItem* any : found) {
+            if (Item* item = qobject_cast<Item*>(any))
+                items.push_back(item);
+            else
+                g_log.log(LL_FATAL, "%s", problem);
+        }
+    }
+    CScriptArray* array = newScriptArray(declaration, (unsigned)items.size());
+    for (unsigned i = 0; i < items.size(); i++)
+        static_cast<Handle*>(array->At(i))->set(items[i]);
+    return array;
+}
+
+template <typename Handle, typename Items>
+CScriptArray* handleArray(const char* declaration, const Items& items)
+{
+    CScriptArray* array = newScriptArray(declaration, (unsigned)items.size());
+    unsigned i = 0;
+    for (auto* item : items)
+        static_cast<Handle*>(array->At(i++))->set(item);
+    return array;
+}
+
+} // namespace
+
+CScriptArray* redezozuvi_body::getFixtures()
+{
+    return itemsOfBody<redezozuvi_fixture, MetaFixture>(*this, &EditorDocument::getMetaFixturesForBody, "array<fixture>",
+                                                        "Problem in redezozuvi_body::getFixtures()");
+}
+
+CScriptArray* redezozuvi_body::getImages()
+{
+    return itemsOfBody<redezozuvi_image, MetaImage>(*this, &EditorDocument::getMetaImagesForBody, "array<image>",
+                                                    "Problem in redezozuvi_body::getImages()");
+}
+
+CScriptArray* redezozuvi_body::getSamplers()
+{
+    return itemsOfBody<redezozuvi_sampler, MetaSampler>(*this, &EditorDocument::getMetaSamplersForBody, "array<sampler>",
+                                                        "Problem in redezozuvi_body::getSamplers()");
+}
+
+CScriptArray* redezozuvi_body::getJoints()
+{
+    return getJoints_toBody(redezozuvi_body());
+}
+
+CScriptArray* redezozuvi_body::getJoints_toBody(const redezozuvi_body& other)
+{
+    EditorDocument* doc = scriptDocument();
+    std::set<MetaJoint*> joints;
+    if (isLive()) {
+        // The other body by its live item, never by the fields a script may have written.
+        const b2Body* otherBody = other.isLive() ? other.item->getB2Body() : nullptr;
+        for (b2JointEdge* edge = item->getB2Body()->GetJointList(); edge; edge = edge->next) {
+            if (otherBody && edge->other != otherBody)
+                continue;
+            if (MetaJoint* joint = doc->getJointByB2Joint(edge->joint))
+                joints.insert(joint);
+        }
+    }
+    return handleArray<redezozuvi_joint>("array<joint>", joints);
+}
+
+// ---- getters: the live body, or zero
+
+int redezozuvi_body::getType() { return isLive() ? (int)item->getB2Body()->GetType() : 0; }
+bool redezozuvi_body::isBullet() { return isLive() && item->getB2Body()->IsBullet(); }
+bool redezozuvi_body::isFixedRotation() { return isLive() && item->getB2Body()->IsFixedRotation(); }
+bool redezozuvi_body::isSleepingAllowed() { return isLive() && item->getB2Body()->IsSleepingAllowed(); }
+bool redezozuvi_body::isAwake() { return isLive() && item->getB2Body()->IsAwake(); }
+bool redezozuvi_body::isActive() { return isLive() && item->isReallyActive(); }
+redezozuvi_vec2 redezozuvi_body::getLinearVelocity() { return isLive() ? redezozuvi_vec2(item->getB2Body()->GetLinearVelocity()) : redezozuvi_vec2(0, 0); }
+float redezozuvi_body::getAngularVelocity() { return isLive() ? item->getB2Body()->GetAngularVelocity() : 0; }
+float redezozuvi_body::getLinearDamping() { return isLive() ? item->getB2Body()->GetLinearDamping() : 0; }
+float redezozuvi_body::getAngularDamping() { return isLive() ? item->getB2Body()->GetAngularDamping() : 0; }
+float redezozuvi_body::getGravityScale() { return isLive() ? item->getB2Body()->GetGravityScale() : 0; }
+float redezozuvi_body::getMass() { return isLive() ? item->getB2Body()->GetMass() : 0; }
+float redezozuvi_body::getAngle() { return isLive() ? item->getB2Body()->GetAngle() : 0; }
+
+// ---- global functions
+
+void body_opEquals_body(asIScriptGeneric* gen)
+{
+    const redezozuvi_body& a = *static_cast<const redezozuvi_body*>(gen->GetObject());
+    const redezozuvi_body& b = *static_cast<const redezozuvi_body*>(gen->GetArgObject(0));
+    gen->SetReturnByte(a.item == b.item && a.serial == b.serial);
+}
+
+redezozuvi_body redezozuvi_getBody_int(int id)
+{
+    redezozuvi_body body;
+    MetaBody* found = scriptDocument()->getBodyByID((unsigned long)id);
+    if (!found)
+        g_log.log(LL_WARNING, "getBody failed: %d", id);
+    body.set(found);
+    return body;
+}
+
+redezozuvi_body redezozuvi_getBody_string(const std::string& pattern)
+{
+    redezozuvi_body body;
+    const QString text = fromScriptString(pattern);
+    MetaBody* found = checkNamePattern("getBody", text) ? scriptDocument()->getBodyByName(text) : nullptr;
+    if (!found)
+        g_log.log(LL_WARNING, QStringLiteral("getBody failed: ") + text);
+    body.set(found);
+    return body;
+}
+
+CScriptArray* redezozuvi_getBodies(const std::string& pattern)
+{
+    std::vector<MetaBody*> found;
+    const QString text = fromScriptString(pattern);
+    if (checkNamePattern("getBodies", text))
+        scriptDocument()->getBodiesByName(text, found);
+    return handleArray<redezozuvi_body>("array<body>", found);
+}
+
+CScriptArray* redezozuvi_getSelectedBodies_firstSelected()
+{
+    EditorDocument* doc = scriptDocument();
+    const std::set<MetaItem*>& selected = doc->getSelectedItems(MetaItem::MIT_BODY);
+    MetaBody* first = doc->getFirstSelectedBody();
+    std::vector<MetaBody*> bodies;
+    if (first && selected.count(first))
+        bodies.push_back(first);
+    for (MetaItem* any : selected) {
+        if (any != first)
+            bodies.push_back(static_cast<MetaBody*>(any));
+    }
+    return handleArray<redezozuvi_body>("array<body>", bodies);
+}
+
+CScriptArray* redezozuvi_getAllBodies()
+{
+    return handleArray<redezozuvi_body>("array<body>", scriptDocument()->getMetaBodies());
+}
+
+redezozuvi_body redezozuvi_addBody(int id, const std::string& json)
+{
+    redezozuvi_body body;
+    MetaBody* made = scriptDocument()->addBody(id, fromScriptString(json));
+    if (!made)
+        g_log.log(LL_WARNING, "addBody failed");
+    body.set(made);
+    return body;
+}
+
+namespace {
+template <typename Method>
+void forEachElement(const CScriptArray& bodies, Method method)
+{
+    // The size is read anew each time: the array is the script's.
+    for (asUINT i = 0; i < bodies.GetSize(); i++) {
+        redezozuvi_body body = *static_cast<const redezozuvi_body*>(bodies.At(i));
+        (body.*method)();
+    }
+}
+} // namespace
+
+void selectASArray_body(const CScriptArray& bodies) { forEachElement(bodies, &redezozuvi_body::select); }
+void deselectASArray_body(const CScriptArray& bodies) { forEachElement(bodies, &redezozuvi_body::deselect); }
+void deleteASArray_body(const CScriptArray& bodies) { forEachElement(bodies, &redezozuvi_body::delete_); }
+
+// ---- registration
+
+namespace {
+
+void property(asIScriptEngine* engine, const char* declaration, int offset)
+{
+    checkRegistration(engine->RegisterObjectProperty("body", declaration, offset), declaration);
+}
+
+void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
+{
+    checkRegistration(engine->RegisterObjectMethod("body", declaration, function, asCALL_THISCALL), declaration);
+}
+
+void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
+{
+    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL), declaration);
+}
+
+} // namespace
+
+void redezozuvi_body::setupScripting(asIScriptEngine* engine)
+{
+    property(engine, "bool valid", asOFFSET(redezozuvi_body, valid));
+    property(engine, "vec2 pos", asOFFSET(redezozuvi_body, pos));
+    property(engine, "uint id", asOFFSET(redezozuvi_body, id));
+    property(engine, "float angle", asOFFSET(redezozuvi_body, angle));
+
+    checkRegistration(engine->RegisterObjectMethod("body", "bool opEquals(const body &in) const",
+                                                   asFUNCTION(body_opEquals_body), asCALL_GENERIC),
+                      "body opEquals");
+    method(engine, "void select()", asMETHOD(redezozuvi_body, select));
+    method(engine, "void deselect()", asMETHOD(redezozuvi_body, deselect));
+    method(engine, "bool isSelected()", asMETHOD(redezozuvi_body, isSelected));
+    method(engine, "string getName()", asMETHOD(redezozuvi_body, getName));
+    method(engine, "void setName(const string &in)", asMETHOD(redezozuvi_body, setName));
+    method(engine, "void setType(int)", asMETHOD(redezozuvi_body, setType));
+    method(engine, "void setPosition(float, float)", asMETHOD(redezozuvi_body, setPosition_floatfloat));
+    method(engine, "void setPos(float, float)", asMETHOD(redezozuvi_body, setPosition_floatfloat));
+    method(engine, "void setPosition(vec2)", asMETHOD(redezozuvi_body, setPosition_vec2));
+    method(engine, "void setPos(vec2)", asMETHOD(redezozuvi_body, setPosition_vec2));
+    method(engine, "void setAngle(float)", asMETHOD(redezozuvi_body, setAngle));
+    method(engine, "void setGravityScale(float)", asMETHOD(redezozuvi_body, setGravityScale));
+    method(engine, "void setAngularVelocity(float)", asMETHOD(redezozuvi_body, setAngularVelocity));
+    method(engine, "void setLinearDamping(float)", asMETHOD(redezozuvi_body, setLinearDamping));
+    method(engine, "void setAngularDamping(float)", asMETHOD(redezozuvi_body, setAngularDamping));
+    method(engine, "void setLinearVelocity(float, float)", asMETHOD(redezozuvi_body, setLinearVelocity_floatfloat));
+    method(engine, "void setLinearVelocity(vec2)", asMETHOD(redezozuvi_body, setLinearVelocity_vec2));
+    method(engine, "void setBullet(int)", asMETHOD(redezozuvi_body, setBullet));
+    method(engine, "void setFixedRotation(int)", asMETHOD(redezozuvi_body, setFixedRotation));
+    method(engine, "void setSleepingAllowed(int)", asMETHOD(redezozuvi_body, setSleepingAllowed));
+    method(engine, "void setAwake(int)", asMETHOD(redezozuvi_body, setAwake));
+    method(engine, "void setActive(int)", asMETHOD(redezozuvi_body, setActive));
+    method(engine, "void setMass(float)", asMETHOD(redezozuvi_body, setMass));
+    method(engine, "fixture addFixture(int, const string &in)", asMETHOD(redezozuvi_body, addFixture));
+    method(engine, "void delete()", asMETHOD(redezozuvi_body, delete_));
+    method(engine, "vec2 getWorldPoint(vec2)", asMETHOD(redezozuvi_body, getWorldPoint));
+    method(engine, "vec2 getLocalPoint(vec2)", asMETHOD(redezozuvi_body, getLocalPoint));
+    method(engine, "vec2 getWorldVector(vec2)", asMETHOD(redezozuvi_body, getWorldVector));
+    method(engine, "vec2 getLocalVector(vec2)", asMETHOD(redezozuvi_body, getLocalVector));
+    method(engine, "vec2 getWorldCenter()", asMETHOD(redezozuvi_body, getWorldCenter));
+    method(engine, "vec2 getLocalCenter()", asMETHOD(redezozuvi_body, getLocalCenter));
+    method(engine, "fixture[]@ getFixtures()", asMETHOD(redezozuvi_body, getFixtures));
+    method(engine, "image[]@ getImages()", asMETHOD(redezozuvi_body, getImages));
+    method(engine, "sampler[]@ getSamplers()", asMETHOD(redezozuvi_body, getSamplers));
+    method(engine, "joint[]@ getJoints()", asMETHOD(redezozuvi_body, getJoints));
+    method(engine, "joint[]@ getJoints(const body &in)", asMETHOD(redezozuvi_body, getJoints_toBody));
+    registerCustomPropertyMethods<redezozuvi_body>(engine, "body");
+    method(engine, "int getType()", asMETHOD(redezozuvi_body, getType));
+    method(engine, "bool isBullet()", asMETHOD(redezozuvi_body, isBullet));
+    method(engine, "bool isFixedRotation()", asMETHOD(redezozuvi_body, isFixedRotation));
+    method(engine, "bool isSleepingAllowed()", asMETHOD(redezozuvi_body, isSleepingAllowed));
+    method(engine, "bool isAwake()", asMETHOD(redezozuvi_body, isAwake));
+    method(engine, "bool isActive()", asMETHOD(redezozuvi_body, isActive));
+    method(engine, "vec2 getLinearVelocity()", asMETHOD(redezozuvi_body, getLinearVelocity));
+    method(engine, "float getAngularVelocity()", asMETHOD(redezozuvi_body, getAngularVelocity));
+    method(engine, "float getLinearDamping()", asMETHOD(redezozuvi_body, getLinearDamping));
+    method(engine, "float getAngularDamping()", asMETHOD(redezozuvi_body, getAngularDamping));
+    method(engine, "float getGravityScale()", asMETHOD(redezozuvi_body, getGravityScale));
+    method(engine, "float getMass()", asMETHOD(redezozuvi_body, getMass));
+    method(engine, "float getAngle()", asMETHOD(redezozuvi_body, getAngle));
+
+    global(engine, "body getBody(int)", asFUNCTION(redezozuvi_getBody_int));
+    global(engine, "body getBody(const string &in)", asFUNCTION(redezozuvi_getBody_string));
+    global(engine, "body[]@ getBodies(const string &in)", asFUNCTION(redezozuvi_getBodies));
+    global(engine, "body[]@ getSelectedBodies()", asFUNCTION(redezozuvi_getSelectedBodies_firstSelected));
+    global(engine, "body[]@ sb()", asFUNCTION(redezozuvi_getSelectedBodies_firstSelected));
+    global(engine, "body[]@ getAllBodies()", asFUNCTION(redezozuvi_getAllBodies));
+    global(engine, "body[]@ ab()", asFUNCTION(redezozuvi_getAllBodies));
+    global(engine, "body addBody(int, const string &in)", asFUNCTION(redezozuvi_addBody));
+    global(engine, "void select(const body[] &in)", asFUNCTION(selectASArray_body));
+    global(engine, "void deselect(const body[] &in)", asFUNCTION(deselectASArray_body));
+    global(engine, "void delete(const body[] &in)", asFUNCTION(deleteASArray_body));
 }

@@ -11,6 +11,9 @@ class MetaFixture;
 // The script type "shape": names a shape of a fixture of the running script's document
 // by pointer, with a few cached fields scripts read as properties. The serial
 // tells a live item from a later one at the same address.
+// The engine keeps script values on its stack at 4-byte boundaries: the
+// handle asks for no more, so its pointer may sit at any of them.
+#pragma pack(push, 4)
 struct redezozuvi_shape
 {
     MetaFixture* fixture = nullptr;
@@ -23,6 +26,7 @@ struct redezozuvi_shape
     // type that the registration has declared.
     static void setupScripting(AngelScript::asIScriptEngine* engine);
 };
+#pragma pack(pop)
 static_assert(sizeof(void*) != 8 || sizeof(redezozuvi_shape) == 24, "the registered size of \"shape\"");
 
 #endif

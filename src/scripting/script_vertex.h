@@ -13,6 +13,9 @@ class MetaFixture;
 // The script type "vertex": names a vertex of a fixture of the running script's document
 // by pointer, with a few cached fields scripts read as properties. The serial
 // tells a live item from a later one at the same address.
+// The engine keeps script values on its stack at 4-byte boundaries: the
+// handle asks for no more, so its pointer may sit at any of them.
+#pragma pack(push, 4)
 struct redezozuvi_vertex
 {
     MetaFixture* fixture = nullptr;
@@ -30,6 +33,7 @@ struct redezozuvi_vertex
     // type that the registration has declared.
     static void setupScripting(AngelScript::asIScriptEngine* engine);
 };
-static_assert(sizeof(void*) != 8 || sizeof(redezozuvi_vertex) == 56, "the registered size of \"vertex\"");
+#pragma pack(pop)
+static_assert(sizeof(void*) != 8 || sizeof(redezozuvi_vertex) == 52, "the registered size of \"vertex\"");
 
 #endif

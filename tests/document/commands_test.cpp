@@ -105,19 +105,19 @@ TEST(EditCommands, PushingRunsNothingAndUndoHandsTheTextToTheScriptRunner)
     g_nonInteractive = false;
     const bool wasShowingDebug = g_showDebugMessages;
     g_showDebugMessages = true;
-    doc.pushCommand(new SetItemPropertyFloatCommand(&doc, "getBody", "setAngle", 1, 1, 2));
+    doc.pushCommand(new SetItemPropertyFloatCommand(&doc, "getNothing", "setAngle", 1, 1, 2));
     EXPECT_TRUE(g_enableCommandExecution);
     EXPECT_FALSE(log.text().contains("ERROR"));
-    EXPECT_TRUE(log.text().contains("created: getBody(1).setAngle(2);"));
+    EXPECT_TRUE(log.text().contains("created: getNothing(1).setAngle(2);"));
     g_showDebugMessages = wasShowingDebug;
 
-    // The script host builds the text; without the body functions it cannot.
+    // The script host builds the text; with a lookup the API lacks it cannot.
     doc.getUndoStack()->undo();
     EXPECT_TRUE(log.text().contains("Script compile failed"));
     EXPECT_TRUE(g_enableCommandRecording);
     // A text that did not run is not logged as done.
-    EXPECT_EQ(1, actionLog(doc).count("getBody(1).setAngle(2);"));
-    EXPECT_FALSE(actionLog(doc).contains("getBody(1).setAngle(1);"));
+    EXPECT_EQ(1, actionLog(doc).count("getNothing(1).setAngle(2);"));
+    EXPECT_FALSE(actionLog(doc).contains("getNothing(1).setAngle(1);"));
     g_nonInteractive = wasNonInteractive;
 }
 

@@ -3,13 +3,13 @@
 
 // A document with items of every kind that exists (two bodies, a fixture, a
 // joint, an image and a sampler, each with ID 1 but the second body, ID 2),
-// the replay of the custom property texts in place of the script host, and
-// recording switched on once the scene is built.
+// the texts of its undo and redo steps kept as the script host runs them,
+// and recording switched on once the scene is built.
 
-#include "customReplay.h"
 #include "documentTestSupport.h"
 
 #include "document/EditorDocument.h"
+#include "document/ScriptReplay.h"
 #include "document/jsonText.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -19,14 +19,36 @@
 #include "items/MetaWorld.h"
 #include "items/customPropertyJson.h"
 
+#include <QStringList>
 #include <QUndoStack>
 
 #include <optional>
 #include <vector>
 
+// Hands each replayed text to the script host, as the document does, and
+// keeps the texts, and those that did not run.
+class ReplayedTexts
+{
+public:
+    ReplayedTexts()
+    {
+        setScriptReplayRunner([this](EditorDocument* doc, const QString& text, const QString& progress) {
+            texts << text;
+            const bool ran = EditorDocument::runScript_oneOffContext(doc, text, QString(), progress);
+            if (!ran)
+                failures << text;
+            return ran;
+        });
+    }
+    ~ReplayedTexts() { setScriptReplayRunner(ScriptReplayRunner()); }
+
+    QStringList texts;
+    QStringList failures;
+};
+
 struct CustomScene
 {
-    // Without the replay for a second scene alongside: there is one replay seam.
+    // Without the texts for a second scene alongside: there is one replay seam.
     explicit CustomScene(bool replaying = true)
     {
         if (replaying)
@@ -83,7 +105,7 @@ struct CustomScene
     MetaJoint* joint;
     MetaImage* image;
     MetaSampler* sampler;
-    std::optional<CustomReplay> replay;
+    std::optional<ReplayedTexts> replay;
     Recording recording{true};
 };
 

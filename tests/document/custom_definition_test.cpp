@@ -320,3 +320,22 @@ TEST(CustomDefinitions, OptionsAndClearingRecordNothingAndLeaveTheFlag)
     EXPECT_EQ(steps, scene.doc.getUndoStack()->count());
     EXPECT_EQ(std::string("m"), scene.doc.getCustomPropertyValue_string(scene.image, "mode", ""));
 }
+
+// The script that makes the definitions again: one statement a line, the
+// display names and options as literals that read back exactly.
+TEST(CustomDefinitions, ReplicationScript)
+{
+    CustomScene scene(false);
+    EXPECT_EQ(QString(), scene.doc.getCustomPropertyReplicationScriptString());
+    add(scene.doc, "body", "tag", CPT_STRING, "it's");
+    add(scene.doc, "body", "speed", CPT_FLOAT, "back\\slash");
+    add(scene.doc, "world", "level", CPT_INT, "Level");
+    scene.doc.insertCustomPropertyComboboxEntry("body", "tag", "a", -1);
+    scene.doc.insertCustomPropertyComboboxEntry("body", "tag", "b", -1);
+    EXPECT_EQ("addCustomProperty('body','speed','back\\\\slash','float');\n"
+              "addCustomProperty('body','tag','it\\'s','string');\n"
+              "insertCustomPropertyComboboxEntry('body','tag','a');\n"
+              "insertCustomPropertyComboboxEntry('body','tag','b');\n"
+              "addCustomProperty('world','level','Level','int');\n",
+              scene.doc.getCustomPropertyReplicationScriptString().toStdString());
+}

@@ -8,6 +8,7 @@
 
 #include <angelscript.h>
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -33,6 +34,31 @@ inline void failNative(const std::string& text)
     AngelScript::asGetActiveContext()->SetException(text.c_str());
 }
 
+// What scripts report: expect(false, what) adds what to the failures,
+// note(text) adds text to the notes.
+inline QStringList& failures()
+{
+    static QStringList list;
+    return list;
+}
+
+inline QStringList& notes()
+{
+    static QStringList list;
+    return list;
+}
+
+inline void expectNative(bool ok, const std::string& what)
+{
+    if (!ok)
+        failures() << QString::fromStdString(what);
+}
+
+inline void noteNative(const std::string& text)
+{
+    notes() << QString::fromStdString(text);
+}
+
 inline void registerNatives(EditorDocument& doc)
 {
     using namespace AngelScript;
@@ -40,18 +66,58 @@ inline void registerNatives(EditorDocument& doc)
     ASSERT_GE(engine->RegisterGlobalFunction("void setGravity(float, float)", asFUNCTION(setGravityNative), asCALL_CDECL), 0);
     ASSERT_GE(engine->RegisterGlobalFunction("void sleep(int)", asFUNCTION(sleepNative), asCALL_CDECL), 0);
     ASSERT_GE(engine->RegisterGlobalFunction("void fail(const string &in)", asFUNCTION(failNative), asCALL_CDECL), 0);
+    ASSERT_GE(engine->RegisterGlobalFunction("void expect(bool, const string &in)", asFUNCTION(expectNative), asCALL_CDECL), 0);
+    ASSERT_GE(engine->RegisterGlobalFunction("void note(const string &in)", asFUNCTION(noteNative), asCALL_CDECL), 0);
 }
 
 } // namespace scripthost
 
 // A document with the test natives, its action log in a folder of its own.
-struct ScriptHostScene : ::testing::Test
+struct ScriptHost
 {
-    ScriptHostScene() { scripthost::registerNatives(doc); }
+    ScriptHost()
+    {
+        scripthost::failures().clear();
+        scripthost::notes().clear();
+        withNatives();
+    }
     b2Vec2 gravity() { return doc.getWorld()->GetGravity(); }
+
+    // The engine is made again when definitions change; the natives go with
+    // the old one.
+    void withNatives()
+    {
+        doc.updateScriptEngineIfNecessary();
+        if (doc.getScriptEngine() == m_nativesEngine)
+            return;
+        m_nativesEngine = doc.getScriptEngine();
+        scripthost::registerNatives(doc);
+    }
+
+    // Builds and runs the text as a one-off script on this thread, as one
+    // undo step while recording is on; true when it built and ran to its end.
+    bool run(const QString& text)
+    {
+        withNatives();
+        return EditorDocument::runScript_oneOffContext_Impl(&doc, text, QString());
+    }
+
+    // A body from item JSON, made without recording.
+    MetaBody* body(int id, const char* json = "{\"type\":\"dynamic\"}")
+    {
+        Recording off(false);
+        return doc.addBody(id, QString::fromUtf8(json));
+    }
 
     BackupsInTemporaryFolder backups;
     EditorDocument doc;
+
+private:
+    AngelScript::asIScriptEngine* m_nativesEngine = nullptr;
+};
+
+struct ScriptHostScene : ::testing::Test, ScriptHost
+{
 };
 
 #endif

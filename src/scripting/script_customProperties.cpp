@@ -1,0 +1,525 @@
+#include "scripting/script_customProperties.h"
+
+#include "app/Log.h"
+#include "document/CustomProperty.h"
+#include "document/EditorDocument.h"
+#include "scripting/scriptRegistration.h"
+#include "scripting/script_body.h"
+#include "scripting/script_fixture.h"
+#include "scripting/script_image.h"
+#include "scripting/script_item.h"
+#include "scripting/script_joint.h"
+#include "scripting/script_object.h"
+#include "scripting/script_sampler.h"
+#include "scripting/script_world.h"
+
+#include <angelscript.h>
+#include <angelscript/scriptarray.h>
+
+#include <QObject>
+
+#include <algorithm>
+#include <vector>
+
+using namespace AngelScript;
+
+// ---- the members of every kind
+
+template <typename Handle>
+bool redezozuvi_customPropertyMembers<Handle>::holder(MetaItem*& item) const
+{
+    if (!handle().isLive())
+        return false;
+    item = handle().valueHolder();
+    return true;
+}
+
+template <typename Handle>
+bool redezozuvi_customPropertyMembers<Handle>::accessorHolder(MetaItem*& item) const
+{
+    scriptDocument();
+    if (!handle().valid || !handle().isLive()) {
+        g_log.log(LL_ERROR, "Script attempted to use invalid %s", Handle::s_kindWord);
+        return false;
+    }
+    item = handle().valueHolder();
+    return true;
+}
+
+template <typename Handle>
+CScriptArray& redezozuvi_customPropertyMembers<Handle>::getCustomProperties()
+{
+    MetaItem* item;
+    return holdReturnedArray(holder(item) ? redezozuvi_item::generic_getCustomProperties(item)
+                                          : newScriptArray("array<string>", 0));
+}
+
+template <typename Handle>
+bool redezozuvi_customPropertyMembers<Handle>::hasCustomProperty(const std::string& name)
+{
+    MetaItem* item;
+    return holder(item) && redezozuvi_item::generic_hasCustomProperty(item, name);
+}
+
+template <typename Handle>
+std::string redezozuvi_customPropertyMembers<Handle>::getCustomPropertyType(const std::string& name)
+{
+    MetaItem* item;
+    return holder(item) ? redezozuvi_item::generic_getCustomPropertyType(item, name) : std::string();
+}
+
+template <typename Handle>
+int redezozuvi_customPropertyMembers<Handle>::getCustomInt(const std::string& name, int d)
+{
+    MetaItem* item;
+    return holder(item) ? redezozuvi_item::generic_getCustomInt(item, name, d) : d;
+}
+
+template <typename Handle>
+float redezozuvi_customPropertyMembers<Handle>::getCustomFloat(const std::string& name, float d)
+{
+    MetaItem* item;
+    return holder(item) ? redezozuvi_item::generic_getCustomFloat(item, name, d) : d;
+}
+
+template <typename Handle>
+std::string redezozuvi_customPropertyMembers<Handle>::getCustomString(const std::string& name, std::string d)
+{
+    MetaItem* item;
+    return holder(item) ? redezozuvi_item::generic_getCustomString(item, name, d) : d;
+}
+
+template <typename Handle>
+redezozuvi_vec2 redezozuvi_customPropertyMembers<Handle>::getCustomVector(const std::string& name, redezozuvi_vec2 d)
+{
+    MetaItem* item;
+    return holder(item) ? redezozuvi_item::generic_getCustomVector(item, name, d) : d;
+}
+
+template <typename Handle>
+redezozuvi_vec2 redezozuvi_customPropertyMembers<Handle>::getCustomVector_noDefVal(const std::string& name)
+{
+    return getCustomVector(name, redezozuvi_vec2(0, 0));
+}
+
+template <typename Handle>
+bool redezozuvi_customPropertyMembers<Handle>::getCustomBool(const std::string& name, bool d)
+{
+    MetaItem* item;
+    return holder(item) ? redezozuvi_item::generic_getCustomBool(item, name, d) : d;
+}
+
+template <typename Handle>
+redezozuvi_color redezozuvi_customPropertyMembers<Handle>::getCustomColor(const std::string& name, redezozuvi_color d)
+{
+    MetaItem* item;
+    // The default goes through the same conversion as a stored colour.
+    return holder(item) ? redezozuvi_item::generic_getCustomColor(item, name, d) : colorToScript(colorFromScript(d));
+}
+
+template <typename Handle>
+redezozuvi_color redezozuvi_customPropertyMembers<Handle>::getCustomColor_noDefVal(const std::string& name)
+{
+    return getCustomColor(name, redezozuvi_color(1, 1, 1, 1));
+}
+
+template <typename Handle>
+void redezozuvi_customPropertyMembers<Handle>::setCustomInt(const std::string& name, int value)
+{
+    MetaItem* item;
+    if (holder(item))
+        redezozuvi_item::generic_setCustomInt(item, name, value);
+}
+
+template <typename Handle>
+void redezozuvi_customPropertyMembers<Handle>::setCustomFloat(const std::string& name, float value)
+{
+    MetaItem* item;
+    if (holder(item))
+        redezozuvi_item::generic_setCustomFloat(item, name, value);
+}
+
+template <typename Handle>
+void redezozuvi_customPropertyMembers<Handle>::setCustomString(const std::string& name, std::string value)
+{
+    MetaItem* item;
+    if (holder(item))
+        redezozuvi_item::generic_setCustomString(item, name, value);
+}
+
+template <typename Handle>
+void redezozuvi_customPropertyMembers<Handle>::setCustomVector(const std::string& name, redezozuvi_vec2 value)
+{
+    MetaItem* item;
+    if (holder(item))
+        redezozuvi_item::generic_setCustomVector(item, name, value);
+}
+
+template <typename Handle>
+void redezozuvi_customPropertyMembers<Handle>::setCustomBool(const std::string& name, bool value)
+{
+    MetaItem* item;
+    if (holder(item))
+        redezozuvi_item::generic_setCustomBool(item, name, value);
+}
+
+template <typename Handle>
+void redezozuvi_customPropertyMembers<Handle>::setCustomBool_int(const std::string& name, int value)
+{
+    setCustomBool(name, value != 0);
+}
+
+template <typename Handle>
+void redezozuvi_customPropertyMembers<Handle>::setCustomColor(const std::string& name, redezozuvi_color value)
+{
+    MetaItem* item;
+    if (holder(item))
+        redezozuvi_item::generic_setCustomColor(item, name, value);
+}
+
+template <typename Handle>
+void redezozuvi_customPropertyMembers<Handle>::clearCustomProperty(const std::string& name)
+{
+    MetaItem* item;
+    if (holder(item))
+        redezozuvi_item::generic_clearCustomProperty(item, name);
+}
+
+template <typename Handle>
+int redezozuvi_customPropertyMembers<Handle>::getCustomProperty_int_noDefault()
+{
+    MetaItem* item;
+    return accessorHolder(item) ? redezozuvi_item::generic_getCustomProperty_int(item, 0) : 0;
+}
+
+template <typename Handle>
+float redezozuvi_customPropertyMembers<Handle>::getCustomProperty_float_noDefault()
+{
+    MetaItem* item;
+    return accessorHolder(item) ? redezozuvi_item::generic_getCustomProperty_float(item, 0) : 0;
+}
+
+template <typename Handle>
+std::string redezozuvi_customPropertyMembers<Handle>::getCustomProperty_string_noDefault()
+{
+    MetaItem* item;
+    return accessorHolder(item) ? redezozuvi_item::generic_getCustomProperty_string(item, std::string()) : std::string();
+}
+
+template <typename Handle>
+redezozuvi_vec2 redezozuvi_customPropertyMembers<Handle>::getCustomProperty_vec2_noDefault()
+{
+    MetaItem* item;
+    return accessorHolder(item) ? redezozuvi_item::generic_getCustomProperty_vec2(item, redezozuvi_vec2(0, 0))
+                                : redezozuvi_vec2(0, 0);
+}
+
+template <typename Handle>
+bool redezozuvi_customPropertyMembers<Handle>::getCustomProperty_bool_noDefault()
+{
+    MetaItem* item;
+    return accessorHolder(item) && redezozuvi_item::generic_getCustomProperty_bool(item, false);
+}
+
+template <typename Handle>
+redezozuvi_color redezozuvi_customPropertyMembers<Handle>::getCustomProperty_color_noDefault()
+{
+    MetaItem* item;
+    // An invalid handle reads opaque white, a missing value the empty colour.
+    return accessorHolder(item) ? redezozuvi_item::generic_getCustomProperty_color(item, redezozuvi_color(0, 0, 0, 0))
+                                : redezozuvi_color(1, 1, 1, 1);
+}
+
+template <typename Handle>
+void redezozuvi_customPropertyMembers<Handle>::setCustomProperty_int(int value)
+{
+    MetaItem* item;
+    if (accessorHolder(item))
+        redezozuvi_item::generic_setCustomProperty_int(item, value);
+}
+
+template <typename Handle>
+void redezozuvi_customPropertyMembers<Handle>::setCustomProperty_float(float value)
+{
+    MetaItem* item;
+    if (accessorHolder(item))
+        redezozuvi_item::generic_setCustomProperty_float(item, value);
+}
+
+template <typename Handle>
+void redezozuvi_customPropertyMembers<Handle>::setCustomProperty_string(const std::string& value)
+{
+    MetaItem* item;
+    if (accessorHolder(item))
+        redezozuvi_item::generic_setCustomProperty_string(item, value);
+}
+
+template <typename Handle>
+void redezozuvi_customPropertyMembers<Handle>::setCustomProperty_vec2(redezozuvi_vec2 value)
+{
+    MetaItem* item;
+    if (accessorHolder(item))
+        redezozuvi_item::generic_setCustomProperty_vec2(item, value);
+}
+
+template <typename Handle>
+void redezozuvi_customPropertyMembers<Handle>::setCustomProperty_bool(bool value)
+{
+    MetaItem* item;
+    if (accessorHolder(item))
+        redezozuvi_item::generic_setCustomProperty_bool(item, value);
+}
+
+template <typename Handle>
+void redezozuvi_customPropertyMembers<Handle>::setCustomProperty_color(redezozuvi_color value)
+{
+    MetaItem* item;
+    if (accessorHolder(item))
+        redezozuvi_item::generic_setCustomProperty_color(item, value);
+}
+
+// ---- registration
+
+namespace {
+
+// A member of the base as the handle's own method: the base holds no data and
+// sits at the handle's address, so the handle's this reaches it unchanged.
+template <typename Handle, typename R, typename... A>
+asSFuncPtr member(R (redezozuvi_customPropertyMembers<Handle>::*function)(A...))
+{
+    return asSMethodPtr<sizeof(void (Handle::*)())>::Convert(static_cast<R (Handle::*)(A...)>(function));
+}
+
+template <typename Handle>
+void method(asIScriptEngine* engine, const char* type, const char* declaration, const asSFuncPtr& function)
+{
+    checkRegistration(engine->RegisterObjectMethod(type, declaration, function, asCALL_THISCALL), declaration);
+}
+
+// Accessor functions carry this mark as user data, so that a name check can
+// tell the type's own members from the accessors of earlier definitions.
+const asPWORD s_accessorMarkSlot = 0x6b656c71;
+int s_accessorMark;
+
+} // namespace
+
+template <typename Handle>
+void registerCustomPropertyMethods(asIScriptEngine* engine, const char* type)
+{
+    using M = redezozuvi_customPropertyMembers<Handle>;
+    method<Handle>(engine, type, "string[]& getCustomProperties()", member<Handle>(&M::getCustomProperties));
+    method<Handle>(engine, type, "bool hasCustomProperty(const string &in)", member<Handle>(&M::hasCustomProperty));
+    method<Handle>(engine, type, "string getCustomPropertyType(const string &in)",
+                   member<Handle>(&M::getCustomPropertyType));
+    method<Handle>(engine, type, "int getCustomInt(const string &in, int d = 0)", member<Handle>(&M::getCustomInt));
+    method<Handle>(engine, type, "float getCustomFloat(const string &in, float d = 0)",
+                   member<Handle>(&M::getCustomFloat));
+    method<Handle>(engine, type, "string getCustomString(const string &in, string d = \"\")",
+                   member<Handle>(&M::getCustomString));
+    method<Handle>(engine, type, "vec2 getCustomVec2(const string &in, vec2)", member<Handle>(&M::getCustomVector));
+    method<Handle>(engine, type, "vec2 getCustomVec2(const string &in)", member<Handle>(&M::getCustomVector_noDefVal));
+    method<Handle>(engine, type, "bool getCustomBool(const string &in, bool d = false)",
+                   member<Handle>(&M::getCustomBool));
+    method<Handle>(engine, type, "color getCustomColor(const string &in, color)", member<Handle>(&M::getCustomColor));
+    method<Handle>(engine, type, "color getCustomColor(const string &in)", member<Handle>(&M::getCustomColor_noDefVal));
+    method<Handle>(engine, type, "void setCustomInt(const string &in, int)", member<Handle>(&M::setCustomInt));
+    method<Handle>(engine, type, "void setCustomFloat(const string &in, float)", member<Handle>(&M::setCustomFloat));
+    method<Handle>(engine, type, "void setCustomString(const string &in, string)", member<Handle>(&M::setCustomString));
+    method<Handle>(engine, type, "void setCustomVec2(const string &in, vec2)", member<Handle>(&M::setCustomVector));
+    method<Handle>(engine, type, "void setCustomBool(const string &in, bool)", member<Handle>(&M::setCustomBool));
+    method<Handle>(engine, type, "void setCustomBool(const string &in, int)", member<Handle>(&M::setCustomBool_int));
+    method<Handle>(engine, type, "void setCustomColor(const string &in, color)", member<Handle>(&M::setCustomColor));
+    method<Handle>(engine, type, "void clearCustomProperty(const string &in)", member<Handle>(&M::clearCustomProperty));
+}
+
+const char* customPropertyScriptType(const QString& cls)
+{
+    static const char* const types[] = {"body", "fixture", "joint", "image", "sampler", "object"};
+    for (const char* type : types) {
+        if (cls == QLatin1String(type))
+            return type;
+    }
+    return "world";
+}
+
+namespace {
+
+template <typename Handle>
+bool registerAccessorPair(asIScriptEngine* engine, const char* type, _customPropertyType valueType,
+                          const QByteArray& shortName)
+{
+    using M = redezozuvi_customPropertyMembers<Handle>;
+    asSFuncPtr getter, setter;
+    switch (valueType) {
+    case CPT_INT:
+        getter = member<Handle>(&M::getCustomProperty_int_noDefault);
+        setter = member<Handle>(&M::setCustomProperty_int);
+        break;
+    case CPT_FLOAT:
+        getter = member<Handle>(&M::getCustomProperty_float_noDefault);
+        setter = member<Handle>(&M::setCustomProperty_float);
+        break;
+    case CPT_STRING:
+        getter = member<Handle>(&M::getCustomProperty_string_noDefault);
+        setter = member<Handle>(&M::setCustomProperty_string);
+        break;
+    case CPT_VEC2:
+        getter = member<Handle>(&M::getCustomProperty_vec2_noDefault);
+        setter = member<Handle>(&M::setCustomProperty_vec2);
+        break;
+    case CPT_BOOL:
+        getter = member<Handle>(&M::getCustomProperty_bool_noDefault);
+        setter = member<Handle>(&M::setCustomProperty_bool);
+        break;
+    case CPT_COLOR:
+        getter = member<Handle>(&M::getCustomProperty_color_noDefault);
+        setter = member<Handle>(&M::setCustomProperty_color);
+        break;
+    default:
+        return true;
+    }
+    const QByteArray word = getCustomPropertyTypeStrFromType(valueType).toLatin1();
+    // The property keyword: this engine version makes accessors only of
+    // functions declared with it.
+    const QByteArray getterDeclaration = word + " get_" + shortName + "() property";
+    const QByteArray setterDeclaration =
+        "void set_" + shortName + "(" + word + (valueType == CPT_STRING ? "&in" : "") + ") property";
+    for (const auto& [declaration, function] :
+         {std::make_pair(getterDeclaration, getter), std::make_pair(setterDeclaration, setter)}) {
+        const int r = engine->RegisterObjectMethod(type, declaration.constData(), function, asCALL_THISCALL);
+        if (r < 0)
+            return false;
+        engine->GetFunctionById(r)->SetUserData(&s_accessorMark, s_accessorMarkSlot);
+    }
+    return true;
+}
+
+} // namespace
+
+bool registerCustomPropertyAccessors(asIScriptEngine* engine, const CustomProperty& definition)
+{
+    const char* type = customPropertyScriptType(definition.getNamespace());
+    const QByteArray shortName = definition.getShortName().toUtf8();
+    const _customPropertyType valueType = definition.m_type;
+    const QString cls = QLatin1String(type);
+    if (cls == QLatin1String("body"))
+        return registerAccessorPair<redezozuvi_body>(engine, type, valueType, shortName);
+    if (cls == QLatin1String("fixture"))
+        return registerAccessorPair<redezozuvi_fixture>(engine, type, valueType, shortName);
+    if (cls == QLatin1String("joint"))
+        return registerAccessorPair<redezozuvi_joint>(engine, type, valueType, shortName);
+    if (cls == QLatin1String("image"))
+        return registerAccessorPair<redezozuvi_image>(engine, type, valueType, shortName);
+    if (cls == QLatin1String("sampler"))
+        return registerAccessorPair<redezozuvi_sampler>(engine, type, valueType, shortName);
+    if (cls == QLatin1String("object"))
+        return registerAccessorPair<redezozuvi_object>(engine, type, valueType, shortName);
+    return registerAccessorPair<redezozuvi_world>(engine, type, valueType, shortName);
+}
+
+bool isCustomPropertyAccessor(asIScriptFunction* function)
+{
+    return function->GetUserData(s_accessorMarkSlot) == &s_accessorMark;
+}
+
+// ---- the definition functions
+
+namespace {
+
+bool add_custom_property(const std::string& cls, const std::string& name, const std::string& displayName,
+                         const std::string& typeWord)
+{
+    EditorDocument* doc = scriptDocument();
+    const _customPropertyType type = getCustomPropertyTypeFromTypeStr(typeWord);
+    if (type == CPT_UNKNOWN) {
+        g_log.log(LL_ERROR, QObject::tr("Could not add property '%1' to class '%2': unknown type '%3'. Valid types "
+                                        "are: int, float, string, vec2, bool")
+                                .arg(fromScriptString(name), fromScriptString(cls), fromScriptString(typeWord)));
+        return false;
+    }
+    CustomProperty definition;
+    definition.setNamespace(fromScriptString(cls));
+    definition.setShortName(fromScriptString(name));
+    definition.setDisplayName(fromScriptString(displayName));
+    definition.setType(type);
+    QString unused;
+    return doc->addCustomProperty(definition, unused);
+}
+
+bool remove_custom_property(const std::string& cls, const std::string& name)
+{
+    return scriptDocument()->removeCustomProperty(fromScriptString(cls), fromScriptString(name));
+}
+
+bool change_custom_property_names(const std::string& cls, const std::string& name, const std::string& newName,
+                                  const std::string& newDisplayName)
+{
+    return scriptDocument()->changeCustomPropertyNames(fromScriptString(cls), fromScriptString(name),
+                                                       fromScriptString(newName), fromScriptString(newDisplayName));
+}
+
+CScriptArray* get_custom_property_list(const std::string& cls)
+{
+    const QString wanted = fromScriptString(cls);
+    std::vector<CustomProperty*> found;
+    for (CustomProperty* definition : scriptDocument()->getAllCustomProperties()) {
+        if (definition->getNamespace() == wanted)
+            found.push_back(definition);
+    }
+    std::sort(found.begin(), found.end(), compareCustomPropertiesByShortName_ascending);
+    CScriptArray* array = newScriptArray("array<string>", (unsigned)found.size());
+    for (unsigned i = 0; i < found.size(); i++)
+        *static_cast<std::string*>(array->At(i)) = toScriptString(found[i]->getShortName());
+    return array;
+}
+
+bool insert_custom_property_combobox_entry(const std::string& cls, const std::string& name, const std::string& value,
+                                           int position)
+{
+    return scriptDocument()->insertCustomPropertyComboboxEntry(fromScriptString(cls), fromScriptString(name),
+                                                               fromScriptString(value), position);
+}
+
+bool insert_custom_property_combobox_entry_default_index(const std::string& cls, const std::string& name,
+                                                         const std::string& value)
+{
+    return insert_custom_property_combobox_entry(cls, name, value, -1);
+}
+
+} // namespace
+
+void registerCustomPropertyDefinitionFunctions(asIScriptEngine* engine)
+{
+    const struct {
+        const char* declaration;
+        asSFuncPtr function;
+    } functions[] = {
+        {"bool addCustomProperty(const string &in, const string &in, const string &in, const string &in)",
+         asFUNCTION(add_custom_property)},
+        {"bool removeCustomProperty(const string &in, const string &in)", asFUNCTION(remove_custom_property)},
+        {"bool setCustomPropertyNames(const string &in, const string &in, const string &in, const string &in)",
+         asFUNCTION(change_custom_property_names)},
+        {"string[]@ getCustomProperties(const string &in)", asFUNCTION(get_custom_property_list)},
+        {"bool insertCustomPropertyComboboxEntry(const string &in, const string &in, const string &in, int)",
+         asFUNCTION(insert_custom_property_combobox_entry)},
+        {"bool insertCustomPropertyComboboxEntry(const string &in, const string &in, const string &in)",
+         asFUNCTION(insert_custom_property_combobox_entry_default_index)},
+    };
+    for (const auto& f : functions)
+        checkRegistration(engine->RegisterGlobalFunction(f.declaration, f.function, asCALL_CDECL), f.declaration);
+}
+
+template struct redezozuvi_customPropertyMembers<redezozuvi_body>;
+template struct redezozuvi_customPropertyMembers<redezozuvi_fixture>;
+template struct redezozuvi_customPropertyMembers<redezozuvi_joint>;
+template struct redezozuvi_customPropertyMembers<redezozuvi_image>;
+template struct redezozuvi_customPropertyMembers<redezozuvi_sampler>;
+template struct redezozuvi_customPropertyMembers<redezozuvi_object>;
+template struct redezozuvi_customPropertyMembers<redezozuvi_world>;
+template void registerCustomPropertyMethods<redezozuvi_body>(asIScriptEngine*, const char*);
+template void registerCustomPropertyMethods<redezozuvi_fixture>(asIScriptEngine*, const char*);
+template void registerCustomPropertyMethods<redezozuvi_joint>(asIScriptEngine*, const char*);
+template void registerCustomPropertyMethods<redezozuvi_image>(asIScriptEngine*, const char*);
+template void registerCustomPropertyMethods<redezozuvi_sampler>(asIScriptEngine*, const char*);
+template void registerCustomPropertyMethods<redezozuvi_object>(asIScriptEngine*, const char*);
+template void registerCustomPropertyMethods<redezozuvi_world>(asIScriptEngine*, const char*);
