@@ -90,3 +90,10 @@ void SceneCodec::addObject(SceneCodecObject* object, bool take)
     if (take)
         m_objects.push_back(object);
 }
+
+const std::string& SceneCodec::identifier(const char* prefix, const char* key)
+{
+    m_identifier.assign(prefix);
+    m_identifier += key;
+    return m_identifier;
+}
