@@ -83,10 +83,23 @@ void appendReal(std::string& out, double d)
         appendLongReal(out, d);
 }
 
+bool needsEscape(unsigned char c)
+{
+    return c < 0x20 || c == '"' || c == '\\';
+}
+
 void appendString(std::string& out, const char* s, size_t length)
 {
     out += '"';
     for (size_t i = 0; i < length; i++) {
+        // Runs of plain characters go in whole.
+        size_t run = i;
+        while (run < length && !needsEscape(static_cast<unsigned char>(s[run])))
+            run++;
+        out.append(s + i, run - i);
+        if (run == length)
+            break;
+        i = run;
         const unsigned char c = static_cast<unsigned char>(s[i]);
         switch (c) {
         case '"': out += "\\\""; break;
@@ -96,14 +109,11 @@ void appendString(std::string& out, const char* s, size_t length)
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(c));
-                out += escape;
-            } else {
-                out += char(c);
-            }
+        default: {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(c));
+            out += escape;
+        }
         }
     }
     out += '"';
