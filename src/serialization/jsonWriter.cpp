@@ -41,7 +41,7 @@ bool appendShortReal(std::string& out, double d)
     return true;
 }
 
-// "%#.16g", then trailing zeros trimmed so that one stays: "12.0", "0.5000",
+// "%#.16g", then trailing zeros trimmed so that one stays: "12.0", "0.50",
 // "0.3000000119209290". An exponent form is kept whole. The digits come from
 // std::to_chars, which rounds as "%.16g" does and drops the trailing zeros:
 // one zero (or ".0") goes back when fewer than 16 digits were significant,
@@ -216,7 +216,8 @@ private:
 
     // Scalar arrays whose elements take at most 70 characters, two more for
     // each, stay on one line in the indented layout. The line is written
-    // and taken back when it grows too long.
+    // and taken back when it grows too long. Arrays are read by index: an
+    // element never set is written as null, but takes no room in the count.
     bool writeOneLine(const Json::Value& v)
     {
         for (const Json::Value& element : v)
@@ -225,13 +226,16 @@ private:
         const size_t start = m_out.size();
         m_out += "[ ";
         size_t length = 0;
-        bool first = true;
-        for (const Json::Value& element : v) {
-            if (!first)
+        Json::Value::const_iterator set = v.begin();
+        const Json::ArrayIndex size = v.size();
+        for (Json::ArrayIndex i = 0; i < size; i++) {
+            if (i > 0)
                 m_out += ", ";
-            first = false;
             const size_t before = m_out.size();
-            appendScalar(m_out, element);
+            appendScalar(m_out, v[i]);
+            if (set == v.end() || set.index() != i)
+                continue;
+            ++set;
             length += m_out.size() - before + 2;
             if (length > 70) {
                 m_out.resize(start);
@@ -251,13 +255,12 @@ private:
         if (m_indented && writeOneLine(v))
             return;
         m_out += '[';
-        bool first = true;
-        for (const Json::Value& element : v) {
-            if (!first)
+        const Json::ArrayIndex size = v.size();
+        for (Json::ArrayIndex i = 0; i < size; i++) {
+            if (i > 0)
                 m_out += ',';
-            first = false;
             newline(depth + 1);
-            write(element, depth + 1);
+            write(v[i], depth + 1);
         }
         newline(depth);
         m_out += ']';

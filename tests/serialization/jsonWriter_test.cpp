@@ -78,6 +78,26 @@ TEST(JsonText, KeysInByteOrderUtf8RawAndEscapes)
               "\"\xc3\xa9t\xc3\xa9\":\"line\\n\\\"q\\\"\\\\\\u0001\"}\n");
 }
 
+// An element never set reads, and is written, as null; only the elements
+// set count for the one-line layout.
+TEST(JsonText, ElementsNeverSetAreNull)
+{
+    Json::Value sparse;
+    sparse["a"][Json::ArrayIndex(30)] = 1;
+    std::string line = "{\n   \"a\" : [ ";
+    for (int i = 0; i < 30; i++)
+        line += "null, ";
+    EXPECT_EQ(writeJsonText(sparse, JsonLayout::Indented), line + "1 ]\n}\n");
+
+    Json::Value v;
+    v["short"][Json::ArrayIndex(2)] = 1;
+    v["long"][Json::ArrayIndex(1)]["k"] = 2;
+    EXPECT_EQ(writeJsonText(v, JsonLayout::Compact), "{\"long\":[null,{\"k\":2}],\"short\":[null,null,1]}\n");
+    EXPECT_EQ(writeJsonText(v, JsonLayout::Indented),
+              "{\n   \"long\" : [\n      null,\n      {\n         \"k\" : 2\n      }\n   ],\n"
+              "   \"short\" : [ null, null, 1 ]\n}\n");
+}
+
 TEST(JsonText, IndentedLayout)
 {
     Json::Value v;
