@@ -121,9 +121,6 @@ bool EditorDocument::open()
     if (!parseJson(std::string_view(bytes.constData(), size_t(bytes.size())), root, errors, false))
         return failOpen(QObject::tr("Failed to parse JSON from file '%1' : %2")
                             .arg(m_filename, QString::fromStdString(errors)));
-    // The parsed value and what is made of it take much more than the text:
-    // the text goes first.
-    bytes = QByteArray();
     if (statusMessagesWanted())
         g_log.log(LL_DEBUG, QStringLiteral(" Parsed file OK"));
 
@@ -145,8 +142,6 @@ bool EditorDocument::open()
     RecordingOff recordingOff;
     SceneCodec codec;
     b2World* world = root.isObject() ? codec.j2b2World(root) : nullptr;
-    // The world and the codec hold all that was read.
-    root = Json::Value();
     if (!world)
         return failOpen(QObject::tr("Failed to create world from JSON value for '%1'.").arg(m_filename));
 

@@ -54,6 +54,7 @@ void SceneCodec::clear()
     m_fixtureNames.clear();
     m_jointNames.clear();
     m_imageNames.clear();
+    m_imageSequence.clear();
     m_objectNames.clear();
 }
 

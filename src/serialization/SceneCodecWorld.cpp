@@ -353,9 +353,13 @@ void SceneCodec::writeJoints(const std::vector<b2World*>& worlds, bool gears, Sc
 
 void SceneCodec::writeImages(SceneCodecWriteTarget& target)
 {
-    std::vector<SceneCodecImage*> sorted;
+    std::vector<std::pair<size_t, SceneCodecImage*>> named;
     for (const auto& entry : m_imageNames)
-        sorted.push_back(entry.first);
+        named.emplace_back(m_imageSequence.at(entry.first), entry.first);
+    std::sort(named.begin(), named.end());
+    std::vector<SceneCodecImage*> sorted;
+    for (const auto& entry : named)
+        sorted.push_back(entry.second);
     std::stable_sort(sorted.begin(), sorted.end(), compareSceneCodecImagesByRenderOrder_ascending);
     for (SceneCodecImage* image : sorted)
         if (shouldExportItem(image))

@@ -191,6 +191,25 @@ TEST(SceneCodecWorld, WrittenInPartsAsInOneValue)
     }
 }
 
+// Images of one render order are written in the order they were named,
+// not in the order of their addresses, which differs from run to run.
+TEST(SceneCodecWorld, ImagesOfOneRenderOrderInTheOrderNamed)
+{
+    std::vector<SceneCodecImage> records(6); // addresses ascending
+    SceneCodec codec;
+    for (int i = 5; i >= 0; i--) {
+        records[size_t(i)].name = "image" + std::to_string(i);
+        records[size_t(i)].renderOrder = i == 2 ? -1.0f : 0.0f;
+        codec.addImage(&records[size_t(i)], false);
+    }
+    b2World world(b2Vec2(0, 0));
+    const Json::Value value = codec.writeToValue({&world});
+    std::vector<std::string> names;
+    for (const Json::Value& image : value["image"])
+        names.push_back(image["name"].asString());
+    EXPECT_EQ(names, (std::vector<std::string>{"image2", "image5", "image4", "image3", "image1", "image0"}));
+}
+
 // Joints whose bodies were not written, and gear joints whose joints were not,
 // are left out: they would name positions that do not exist.
 TEST(SceneCodecWorld, NothingDanglesWhenItemsAreLeftOut)
