@@ -117,6 +117,7 @@ void MetaSampler::rebuildSkeleton()
     loadUnloadedImages(getDocument());
     runSamplerTask(QObject::tr("Sampling images..."), [&] {
         try {
+            const int workers = samplerWorkerCount();
             std::vector<float> edge;
             {
                 // The analysis traces the pictures as they lie: flip only
@@ -124,19 +125,20 @@ void MetaSampler::rebuildSkeleton()
                 const std::vector<unsigned char> rgba = getRGBABuffer_impl(false, false, false);
                 const float w = m_useColor ? 1.f : 0.f;
                 edge = getEdgeBufferFloat(rgba.empty() ? nullptr : rgba.data(), W, H, w, w, w, 1,
-                                          m_alphaEdgeThreshold, samplerWorkerCount());
+                                          m_alphaEdgeThreshold, workers);
             }
             if (m_useColor) {
-                gaussianBlur(edge, W, H);
-                findLocalMaximas(edge, W, H);
+                gaussianBlur(edge, W, H, workers);
+                findLocalMaximas(edge, W, H, workers);
             }
-            m_mask = getGrayBuffer(edge);
+            m_mask = getGrayBuffer(edge, workers);
+            updateMapPoints(m_mask.empty() ? nullptr : m_mask.data());
         } catch (const std::bad_alloc&) {
             logOutOfMemory(W, H);
             m_mask.clear();
+            m_map.clear();
         }
     });
-    updateMapPoints(m_mask.empty() ? nullptr : m_mask.data());
     for (auto& path : m_paths)
         path->setPathDirty(true);
 }
@@ -177,7 +179,7 @@ void MetaSampler::releaseTextures()
 
 void MetaSampler::updateMapPoints(const unsigned char* mask)
 {
-    m_map.build(mask, m_outputWidth, m_outputHeight);
+    m_map.build(mask, m_outputWidth, m_outputHeight, samplerWorkerCount());
 }
 
 QSize MetaSampler::getSkeletonPixelCoords(b2Vec2 p) const

@@ -10,12 +10,13 @@
 
 namespace {
 
-void alphaColumns(int k, int n, const unsigned char* rgba, int W, int H, float threshold, float* out)
+// Buffer rows begin..end-1 of the alpha edges.
+void alphaRows(int begin, int end, const unsigned char* rgba, int W, int H, float threshold, float* out)
 {
     const int t = std::clamp((int)(threshold * 255), 0, 255);
     auto alpha = [&](int x, int y) { return (int)rgba[((size_t)y * W + x) * 4 + 3]; };
-    for (int y = 0; y < H; y++) {
-        for (int x = k; x < W; x += n) {
+    for (int y = begin; y < end; y++) {
+        for (int x = 0; x < W; x++) {
             const int own = alpha(x, y);
             bool crossing = false;
             for (int dy = -1; dy <= 1 && !crossing; dy++) {
@@ -32,10 +33,11 @@ void alphaColumns(int k, int n, const unsigned char* rgba, int W, int H, float t
     }
 }
 
-void colorColumns(int k, int n, const unsigned char* rgba, int W, int H, const float weights[4], float* out)
+// Buffer rows begin..end-1 of the colour edges, already through the curve.
+void colorRows(int begin, int end, const unsigned char* rgba, int W, int H, const float weights[4], float* out)
 {
-    for (int y = 0; y < H; y++) {
-        for (int x = k; x < W; x += n) {
+    for (int y = begin; y < end; y++) {
+        for (int x = 0; x < W; x++) {
             float e = 0;
             for (int c = 0; c < 4; c++) {
                 if (weights[c] <= 0)
@@ -58,12 +60,9 @@ void colorColumns(int k, int n, const unsigned char* rgba, int W, int H, const f
                     gx = 0;
                 e = std::max(e, weights[c] * std::sqrt(gx * gx + gy * gy));
             }
-            out[(size_t)y * W + x] = e;
+            out[(size_t)y * W + x] = colorEdgeValue(e);
         }
     }
-    for (int y = 0; y < H; y++)
-        for (int x = k; x < W; x += n)
-            out[(size_t)y * W + x] = colorEdgeValue(out[(size_t)y * W + x]);
 }
 
 // Ring order around a pixel: TL, T, TR, R, BR, B, BL, L.
@@ -106,6 +105,51 @@ bool closes(int bits)
            || bits == (T | B | TR | BR);
 }
 
+// The pixels of one tile of the in-place passes: columns xa..xb-1, and in
+// each column the rows (top to bottom) whose x + y lies in g0..g1-1. Every
+// pixel's earlier neighbours in the column-by-column scan (the column to the
+// left, the row above) have a smaller or equal x and x + y, and its later
+// ones a larger or equal x and x + y; so tiles done in an order that puts
+// (band, step) after (band - 1, step) and (band, step - 1) give exactly the
+// result of the plain scan, and one tile over everything is that scan.
+template <typename Visit>
+void forTilePixels(int xa, int xb, int g0, int g1, int H, Visit visit)
+{
+    for (int x = xa; x < xb; x++) {
+        const int top = std::max(1, g0 - x), bottom = std::min(H - 2, g1 - 1 - x);
+        for (int y = top; y <= bottom; y++)
+            visit(x, y);
+    }
+}
+
+// Bridging (pass 0) or closing (pass 1) of the interior of m, in place.
+void fillGaps(int pass, std::vector<float>& m, const std::vector<float>& v, int W, int H, int workers)
+{
+    const int columns = W - 2, rows = H - 2;
+    if (columns <= 0 || rows <= 0)
+        return;
+    // Bands of at least 16 columns, about four a worker: the pipeline's
+    // longest chain of tiles runs through every band, so narrow bands keep it
+    // short next to the work a worker gets; 32 diagonals a step keep the
+    // waits between bands few. One band of one step is the plain scan.
+    const int bands = workers <= 1 ? 1 : std::clamp(columns / 16, 1, 4 * workers);
+    const int diagonals = bands == 1 ? columns + rows : 32;
+    const int steps = (columns + rows - 1 + diagonals - 1) / diagonals;
+    runSamplerWavefront(workers, bands, steps, [&](int band, int step) {
+        const int xa = 1 + (int)((long long)columns * band / bands);
+        const int xb = 1 + (int)((long long)columns * (band + 1) / bands);
+        const int g0 = 2 + step * diagonals;
+        forTilePixels(xa, xb, g0, g0 + diagonals, H, [&](int x, int y) {
+            float& cell = m[(size_t)y * W + x];
+            if (cell != 0)
+                return;
+            const int bits = nonzeroRing(m, W, x, y);
+            if (pass == 0 ? bridges(bits) : closes(bits))
+                cell = v[(size_t)y * W + x];
+        });
+    });
+}
+
 } // namespace
 
 float colorEdgeValue(float e)
@@ -130,81 +174,81 @@ std::vector<float> getEdgeBufferFloat(const unsigned char* rgba, int width, int 
     std::vector<float> edge((size_t)std::max(width, 0) * std::max(height, 0), 0.f);
     if (!edge.empty() && rgba) {
         g_log.log(LL_DEBUG, QStringLiteral("Edge buffer creation will use %1 threads").arg(workers));
-        runSamplerWorkers(workers, [&](int k, int n) {
+        runSamplerBlocks(workers, height, [&](int begin, int end) {
             if (alphaOnly)
-                alphaColumns(k, n, rgba, width, height, threshold, edge.data());
+                alphaRows(begin, end, rgba, width, height, threshold, edge.data());
             else
-                colorColumns(k, n, rgba, width, height, weights, edge.data());
+                colorRows(begin, end, rgba, width, height, weights, edge.data());
         });
     }
     g_log.log(LL_DEBUG, QStringLiteral("Time to create edge buffer: %1ms").arg(timer.elapsed()));
     return edge;
 }
 
-void gaussianBlur(std::vector<float>& edge, int width, int height)
+void gaussianBlur(std::vector<float>& edge, int width, int height, int workers)
 {
     QElapsedTimer timer;
     timer.start();
     std::vector<float> out(edge.size(), 0.f);
-    for (int y = 1; y < height - 1; y++) {
-        for (int x = 1; x < width - 1; x++) {
-            auto v = [&](int dx, int dy) { return edge[(size_t)(y + dy) * width + x + dx]; };
-            const float sum = 0.25f * v(0, 0) + 0.125f * (v(-1, 0) + v(1, 0) + v(0, -1) + v(0, 1))
-                              + 0.0625f * (v(-1, -1) + v(1, -1) + v(-1, 1) + v(1, 1));
-            out[(size_t)y * width + x] = std::clamp(sum, 0.f, 1.f);
+    runSamplerBlocks(workers, height - 2, [&](int begin, int end) {
+        for (int y = begin + 1; y < end + 1; y++) {
+            for (int x = 1; x < width - 1; x++) {
+                auto v = [&](int dx, int dy) { return edge[(size_t)(y + dy) * width + x + dx]; };
+                const float sum = 0.25f * v(0, 0) + 0.125f * (v(-1, 0) + v(1, 0) + v(0, -1) + v(0, 1))
+                                  + 0.0625f * (v(-1, -1) + v(1, -1) + v(-1, 1) + v(1, 1));
+                out[(size_t)y * width + x] = std::clamp(sum, 0.f, 1.f);
+            }
         }
-    }
+    });
     edge.swap(out);
     g_log.log(LL_DEBUG, QStringLiteral("Time to gaussian blur: %1 ms").arg(timer.elapsed()));
 }
 
-void findLocalMaximas(std::vector<float>& edge, int width, int height)
+void findLocalMaximas(std::vector<float>& edge, int width, int height, int workers)
 {
     QElapsedTimer timer;
     timer.start();
     const std::vector<float>& v = edge;
     std::vector<float> m(edge.size(), 0.f);
-    auto at = [&](const std::vector<float>& buf, int x, int y) { return buf[(size_t)y * width + x]; };
+    auto at = [&](int x, int y) { return v[(size_t)y * width + x]; };
 
-    for (int y = 1; y < height - 1; y++) {
-        for (int x = 1; x < width - 1; x++) {
-            const float p = at(v, x, y);
-            const bool gtT = p > at(v, x, y - 1), gtB = p > at(v, x, y + 1);
-            const bool gtL = p > at(v, x - 1, y), gtR = p > at(v, x + 1, y);
-            const bool gtDiagonals = p > at(v, x - 1, y - 1) && p > at(v, x + 1, y - 1) && p > at(v, x - 1, y + 1)
-                                     && p > at(v, x + 1, y + 1);
-            const bool corner = (gtT && gtL) || (gtT && gtR) || (gtB && gtL) || (gtB && gtR);
-            if ((gtT && gtB) || (gtL && gtR) || (gtDiagonals && corner))
-                m[(size_t)y * width + x] = p;
-        }
-    }
-    // Bridging, then closing: each in place, columns left to right and rows
-    // top to bottom, so a pixel filled earlier counts for its later neighbours.
-    for (int pass = 0; pass < 2; pass++) {
-        for (int x = 1; x < width - 1; x++) {
-            for (int y = 1; y < height - 1; y++) {
-                float& cell = m[(size_t)y * width + x];
-                if (cell != 0)
-                    continue;
-                const int bits = nonzeroRing(m, width, x, y);
-                if (pass == 0 ? bridges(bits) : closes(bits))
-                    cell = at(v, x, y);
+    runSamplerBlocks(workers, height - 2, [&](int begin, int end) {
+        for (int y = begin + 1; y < end + 1; y++) {
+            for (int x = 1; x < width - 1; x++) {
+                const float p = at(x, y);
+                const bool gtT = p > at(x, y - 1), gtB = p > at(x, y + 1);
+                const bool gtL = p > at(x - 1, y), gtR = p > at(x + 1, y);
+                const bool gtDiagonals =
+                    p > at(x - 1, y - 1) && p > at(x + 1, y - 1) && p > at(x - 1, y + 1) && p > at(x + 1, y + 1);
+                const bool corner = (gtT && gtL) || (gtT && gtR) || (gtB && gtL) || (gtB && gtR);
+                if ((gtT && gtB) || (gtL && gtR) || (gtDiagonals && corner))
+                    m[(size_t)y * width + x] = p;
             }
         }
-    }
-    for (float& f : m)
-        f = std::clamp(f, 0.f, 1.f);
+    });
+    // Bridging, then closing: each in place, columns left to right and rows
+    // top to bottom, so a pixel filled earlier counts for its later neighbours.
+    fillGaps(0, m, v, width, height, workers);
+    fillGaps(1, m, v, width, height, workers);
+    runSamplerBlocks(workers, height, [&](int begin, int end) {
+        for (size_t i = (size_t)begin * width; i < (size_t)end * width; i++)
+            m[i] = std::clamp(m[i], 0.f, 1.f);
+    });
     edge.swap(m);
     g_log.log(LL_DEBUG, QStringLiteral("Time to find local maximas: %1 ms").arg(timer.elapsed()));
 }
 
-std::vector<unsigned char> getGrayBuffer(const std::vector<float>& edge)
+std::vector<unsigned char> getGrayBuffer(const std::vector<float>& edge, int workers)
 {
     QElapsedTimer timer;
     timer.start();
     std::vector<unsigned char> mask(edge.size());
-    for (size_t i = 0; i < edge.size(); i++)
-        mask[i] = (unsigned char)(std::clamp(edge[i], 0.f, 1.f) * 255);
+    // Pieces of 64 KiB of mask, so any buffer size splits evenly.
+    const size_t piece = 1 << 16;
+    runSamplerBlocks(workers, (int)((edge.size() + piece - 1) / piece), [&](int begin, int end) {
+        for (size_t i = (size_t)begin * piece; i < std::min((size_t)end * piece, edge.size()); i++)
+            mask[i] = (unsigned char)(std::clamp(edge[i], 0.f, 1.f) * 255);
+    });
     g_log.log(LL_DEBUG, QStringLiteral("Time to create gray buffer: %1ms").arg(timer.elapsed()));
     return mask;
 }

@@ -5,11 +5,11 @@
 
 // Edge analysis of a sampler's RGBA buffer (B, G, R, A bytes per pixel).
 // Every buffer here is width × height, element (x, j) at j × width + x, in
-// the RGBA buffer's row order.
+// the RGBA buffer's row order. Every step runs on `workers` threads and gives
+// the same result for any count.
 
 // Weights are clamped to 0..1. With the colour weights r, g, b all 0 the
-// alpha edges at `threshold` are found, else the colour gradients. Columns
-// are split over `workers` threads.
+// alpha edges at `threshold` are found, else the colour gradients.
 std::vector<float> getEdgeBufferFloat(const unsigned char* rgba, int width, int height, float r, float g,
                                       float b, float a, float threshold, int workers);
 
@@ -18,10 +18,11 @@ std::vector<float> getEdgeBufferFloat(const unsigned char* rgba, int width, int 
 float colorEdgeValue(float e);
 
 // In place: 3 × 3 weights 0.25 / 0.125 / 0.0625; the border becomes 0.
-void gaussianBlur(std::vector<float>& edge, int width, int height);
-// In place: thins to ridges one pixel wide, then bridges and closes small gaps.
-void findLocalMaximas(std::vector<float>& edge, int width, int height);
+void gaussianBlur(std::vector<float>& edge, int width, int height, int workers);
+// In place: thins to ridges one pixel wide, then bridges and closes small gaps
+// (each a scan column by column that sees its own earlier fills).
+void findLocalMaximas(std::vector<float>& edge, int width, int height, int workers);
 // The mask: one byte per element, trunc(value × 255).
-std::vector<unsigned char> getGrayBuffer(const std::vector<float>& edge);
+std::vector<unsigned char> getGrayBuffer(const std::vector<float>& edge, int workers);
 
 #endif

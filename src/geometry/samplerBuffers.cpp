@@ -104,13 +104,14 @@ struct Layer {
     const imagePixelInfo* pixels;
 };
 
-void sampleColumns(int k, int n, const SamplingGrid& grid, const std::vector<Layer>& layers,
-                   const SamplingFinish& finish, unsigned char* buffer)
+// Sampling rows begin..end-1.
+void sampleRows(int begin, int end, const SamplingGrid& grid, const std::vector<Layer>& layers,
+                const SamplingFinish& finish, unsigned char* buffer)
 {
     const int W = grid.width, H = grid.height;
-    for (int r = 0; r < H; r++) {
+    for (int r = begin; r < end; r++) {
         const int row = grid.flip ? r : H - 1 - r;
-        for (int x = k; x < W; x += n) {
+        for (int x = 0; x < W; x++) {
             const b2Vec2 world = b2Mul(grid.pixelToWorld, b2Vec2(x + 0.5f, r + 0.5f));
             myrgba out;
             for (const Layer& layer : layers) {
@@ -193,7 +194,8 @@ std::vector<unsigned char> sampleImagesRGBA(const SamplingGrid& grid, std::vecto
 
     g_log.log(LL_DEBUG, QStringLiteral("RGBA sampling will use %1 threads").arg(workers));
     if (!buffer.empty())
-        runSamplerWorkers(workers, [&](int k, int n) { sampleColumns(k, n, grid, layers, finish, buffer.data()); });
+        runSamplerBlocks(workers, grid.height,
+                         [&](int begin, int end) { sampleRows(begin, end, grid, layers, finish, buffer.data()); });
     g_log.log(LL_DEBUG, QStringLiteral("Time to sample images: %1ms").arg(timer.elapsed()));
     return buffer;
 }

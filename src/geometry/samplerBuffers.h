@@ -75,7 +75,7 @@ struct SamplingFinish {
 };
 
 // Composites the images in ascending render order (stable) on `workers`
-// threads splitting the columns. Throws std::bad_alloc when the buffer does
+// threads, each taking blocks of whole rows. Throws std::bad_alloc when the buffer does
 // not fit in memory.
 std::vector<unsigned char> sampleImagesRGBA(const SamplingGrid& grid, std::vector<SampledImage> images,
                                             const SamplingFinish& finish, int workers, SamplerCache& cache);

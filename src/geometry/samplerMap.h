@@ -10,9 +10,8 @@
 // to each other by their position in the map's lists.
 
 struct MapPoint {
-    float x = 0, y = 0;     // the sampler's unit frame, y upwards
-    int px = 0, py = 0;     // mask pixel, py counted from the last buffer row
-    std::vector<int> edges; // in the order they were made
+    float x = 0, y = 0; // the sampler's unit frame, y upwards
+    int px = 0, py = 0; // mask pixel, py counted from the last buffer row
 };
 
 struct MapEdge {
@@ -21,27 +20,45 @@ struct MapEdge {
     float strength = 0;
 };
 
+// The edges of one point, as positions in the map's edge list.
+struct MapPointEdges {
+    const int* first;
+    const int* last;
+    const int* begin() const { return first; }
+    const int* end() const { return last; }
+    size_t size() const { return (size_t)(last - first); }
+};
+
 class SamplerMap
 {
 public:
-    // Rebuilds from a width × height mask (buffer rows from the top). Points
-    // run column by column from the left, each column from its last buffer
-    // row up to its first.
-    void build(const unsigned char* mask, int width, int height);
+    // Rebuilds from a width × height mask (buffer rows from the top) on
+    // `workers` threads, the same for any count. Points run column by column
+    // from the left, each column from its last buffer row up to its first;
+    // edges run in the order of the point that joins them to an earlier one
+    // (to the column on the left from below, then to the point below).
+    void build(const unsigned char* mask, int width, int height, int workers);
     void clear();
 
     const std::vector<MapPoint>& points() const { return m_points; }
     const std::vector<MapEdge>& edges() const { return m_edges; }
+    // The edges touching a point, in the order they were made.
+    MapPointEdges edgesOf(int point) const
+    {
+        const int* links = m_links.data();
+        return {links + m_firstLink[(size_t)point], links + m_firstLink[(size_t)point + 1]};
+    }
     bool empty() const { return m_points.empty(); }
 
     // The point nearest to p (the first on ties); -1 for an empty map.
     int findClosestPoint(b2Vec2 p) const;
 
 private:
-    void connect(int a, int b, const unsigned char* mask, int width, int height);
-
     std::vector<MapPoint> m_points;
     std::vector<MapEdge> m_edges;
+    // The edges of point i are m_links[m_firstLink[i] .. m_firstLink[i + 1] - 1].
+    std::vector<int> m_links;
+    std::vector<int> m_firstLink;
 };
 
 #endif

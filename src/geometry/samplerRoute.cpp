@@ -68,7 +68,7 @@ std::vector<b2Vec2> findPathBetweenPoints_map(const SamplerMap& map, b2Vec2 star
         }
         closed[(size_t)node.point] = 1;
         const MapPoint& here = points[(size_t)node.point];
-        for (int e : here.edges) {
+        for (int e : map.edgesOf(node.point)) {
             const MapEdge& edge = edges[(size_t)e];
             const int other = edge.a == node.point ? edge.b : edge.a;
             if (closed[(size_t)other])

@@ -1,8 +1,152 @@
 #include "geometry/samplerWorkers.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// Helper threads, kept once started: starting threads for each step of the
+// analysis would cost more than many of the steps themselves. A job is a
+// loop that takes pieces of shared work until none is left; the caller runs
+// it and so does every helper that comes while the job is open. A helper
+// that the system holds up therefore holds up nobody: the others take its
+// share, and the job closes without it.
+class HelperPool
+{
+public:
+    static HelperPool& instance()
+    {
+        static HelperPool pool;
+        return pool;
+    }
+
+    ~HelperPool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+
+    // False, doing nothing, when another job holds the pool (a second
+    // caller, or a job that starts one of its own).
+    bool run(int helpers, const std::function<void()>& loop)
+    {
+        std::unique_lock<std::mutex> busy(m_busy, std::try_to_lock);
+        if (!busy.owns_lock())
+            return false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            while ((int)m_threads.size() < helpers)
+                m_threads.emplace_back(&HelperPool::serve, this, (int)m_threads.size());
+            m_loop = &loop;
+            m_helpers = helpers;
+            m_open = true;
+            m_job++;
+        }
+        m_wake.notify_all();
+        auto close = [&] {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_open = false;
+            }
+            watch([&] { return m_inside.load(std::memory_order_acquire) == 0; });
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_done.wait(lock, [&] { return m_inside == 0; });
+            m_loop = nullptr;
+        };
+        try {
+            loop();
+        } catch (...) {
+            close();
+            throw;
+        }
+        close();
+        return true;
+    }
+
+private:
+    // The analysis runs its steps back to back: watching a little while for
+    // what comes next is much quicker than sleeping and being woken.
+    template <typename Condition>
+    static void watch(Condition condition)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+        while (!condition() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    }
+
+    void serve(int index)
+    {
+        unsigned seen = 0;
+        for (;;) {
+            watch([&] { return m_job.load(std::memory_order_relaxed) != seen; });
+            const std::function<void()>* loop;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stop || m_job != seen; });
+                if (m_stop)
+                    return;
+                seen = m_job;
+                if (!m_open || index >= m_helpers)
+                    continue;
+                loop = m_loop;
+                m_inside++;
+            }
+            (*loop)();
+            if (m_inside.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_done.notify_one();
+            }
+        }
+    }
+
+    std::mutex m_busy;
+    std::mutex m_mutex; // guards everything below
+    std::condition_variable m_wake, m_done;
+    std::vector<std::thread> m_threads;
+    const std::function<void()>* m_loop = nullptr;
+    int m_helpers = 0;
+    bool m_open = false;
+    std::atomic<int> m_inside{0}; // helpers running the job's loop
+    std::atomic<unsigned> m_job{0};
+    bool m_stop = false;
+};
+
+// Runs `loop` on the calling thread and on up to n - 1 more at once.
+void runShared(int n, const std::function<void()>& loop)
+{
+    if (n <= 1) {
+        loop();
+        return;
+    }
+    if (HelperPool::instance().run(n - 1, loop))
+        return;
+    std::vector<std::thread> threads;
+    threads.reserve((size_t)n - 1);
+    for (int k = 1; k < n; k++)
+        threads.emplace_back(loop);
+    loop();
+    for (std::thread& t : threads)
+        t.join();
+}
+
+// One band's state on a cache line of its own.
+struct alignas(64) Band {
+    std::atomic<int> done{0};       // its steps below this are done
+    std::atomic<bool> taken{false}; // a worker is running it
+};
+
+} // namespace
 
 int samplerWorkerCount()
 {
@@ -10,17 +154,67 @@ int samplerWorkerCount()
     return std::clamp(hardware, 1, 16);
 }
 
-void runSamplerWorkers(int n, const std::function<void(int k, int n)>& work)
+void runSamplerBlocks(int n, int count, const std::function<void(int begin, int end)>& work)
 {
-    n = std::max(n, 1);
+    if (count <= 0)
+        return;
+    n = std::clamp(n, 1, count);
     if (n == 1) {
-        work(0, 1);
+        work(0, count);
         return;
     }
-    std::vector<std::thread> threads;
-    threads.reserve((size_t)n);
-    for (int k = 0; k < n; k++)
-        threads.emplace_back(work, k, n);
-    for (std::thread& t : threads)
-        t.join();
+    // About eight blocks a worker: small enough to even out, large enough
+    // that taking one costs nothing next to its work.
+    const int size = std::max(1, (count + 8 * n - 1) / (8 * n));
+    std::atomic<int> next{0};
+    runShared(n, [&] {
+        for (int begin = next.fetch_add(size); begin < count; begin = next.fetch_add(size))
+            work(begin, std::min(begin + size, count));
+    });
+}
+
+void runSamplerWavefront(int n, int bands, int steps, const std::function<void(int band, int step)>& work)
+{
+    if (bands <= 0 || steps <= 0)
+        return;
+    n = std::clamp(n, 1, bands);
+    if (n == 1) {
+        for (int band = 0; band < bands; band++)
+            for (int step = 0; step < steps; step++)
+                work(band, step);
+        return;
+    }
+    // No band belongs to a worker: a worker takes any band whose next step
+    // is ready and runs it until it has to wait, then looks again from the
+    // first band, so the others never wait for a worker that is not there.
+    std::unique_ptr<Band[]> state(new Band[(size_t)bands]);
+    std::atomic<int> finished{0};
+    auto ready = [&](int band, int step) {
+        return step < steps && (band == 0 || state[(size_t)band - 1].done.load(std::memory_order_acquire) > step);
+    };
+    runShared(n, [&] {
+        int idle = 0;
+        while (finished.load(std::memory_order_acquire) < bands) {
+            bool ran = false;
+            for (int band = 0; band < bands && !ran; band++) {
+                Band& b = state[(size_t)band];
+                if (!ready(band, b.done.load(std::memory_order_acquire)) || b.taken.load(std::memory_order_relaxed)
+                    || b.taken.exchange(true, std::memory_order_acquire))
+                    continue;
+                int step = b.done.load(std::memory_order_acquire);
+                for (; ready(band, step); step++) {
+                    work(band, step);
+                    b.done.store(step + 1, std::memory_order_release);
+                }
+                if (step == steps)
+                    finished.fetch_add(1, std::memory_order_release);
+                b.taken.store(false, std::memory_order_release);
+                ran = true;
+            }
+            if (ran)
+                idle = 0;
+            else if (++idle > 64)
+                std::this_thread::yield();
+        }
+    });
 }

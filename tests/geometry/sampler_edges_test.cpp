@@ -68,14 +68,14 @@ TEST(SamplerEdges, BlurSpreadsTheKernelAndNarrowBuffersBlurToZero)
 {
     std::vector<float> edge(25, 0.f);
     edge[12] = 1;
-    gaussianBlur(edge, 5, 5);
+    gaussianBlur(edge, 5, 5, 1);
     EXPECT_EQ(edge[12], 0.25f);
     EXPECT_EQ(edge[7], 0.125f);
     EXPECT_EQ(edge[6], 0.0625f);
     EXPECT_EQ(edge[0], 0.f);
 
     std::vector<float> narrow(10, 1.f);
-    gaussianBlur(narrow, 2, 5);
+    gaussianBlur(narrow, 2, 5, 3);
     EXPECT_EQ(count(narrow), 0);
 }
 
@@ -85,13 +85,13 @@ TEST(SamplerEdges, ThinningKeepsARidgeAndDropsAPlateau)
     std::vector<float> ridge((size_t)W * H, 0.f);
     for (int x = 0; x < W; x++)
         ridge[2 * W + x] = 0.5f;
-    findLocalMaximas(ridge, W, H);
+    findLocalMaximas(ridge, W, H, 1);
     for (int x = 0; x < W; x++)
         EXPECT_EQ(ridge[2 * W + x], (x == 0 || x == W - 1) ? 0.f : 0.5f) << x;
     EXPECT_EQ(count(ridge), W - 2);
 
     std::vector<float> plateau((size_t)W * H, 0.5f);
-    findLocalMaximas(plateau, W, H);
+    findLocalMaximas(plateau, W, H, 2);
     EXPECT_EQ(count(plateau), 0);
 }
 
@@ -116,9 +116,11 @@ TEST(SamplerEdges, BridgingFillsGapsBetweenFarApartNeighboursOnly)
         for (auto [dx, dy] : {std::pair{c.ax, c.ay}, std::pair{c.bx, c.by}})
             v[(size_t)(2 + dy) * W + 2 + dx] = 0.9f;
         v[12] = 0.3f; // below the plateau, so the thinning drops it
-        std::vector<float> m = v;
-        findLocalMaximas(m, W, 5);
-        EXPECT_EQ(m[12] != 0, c.bridged) << c.ax << "," << c.ay << " / " << c.bx << "," << c.by;
+        for (int workers : {1, 3}) {
+            std::vector<float> m = v;
+            findLocalMaximas(m, W, 5, workers);
+            EXPECT_EQ(m[12] != 0, c.bridged) << c.ax << "," << c.ay << " / " << c.bx << "," << c.by;
+        }
     }
 }
 
@@ -127,7 +129,7 @@ TEST(SamplerEdges, MapPointsRunColumnByColumnFromTheBottomWithPixelEdges)
     // 2 × 2, every pixel set at full strength: buffer rows from the top.
     const std::vector<unsigned char> mask = {255, 255, 255, 255};
     SamplerMap map;
-    map.build(mask.data(), 2, 2);
+    map.build(mask.data(), 2, 2, 1);
     ASSERT_EQ(map.points().size(), 4u);
     const float expected[4][2] = {{-0.25f, -0.25f}, {-0.25f, 0.25f}, {0.25f, -0.25f}, {0.25f, 0.25f}};
     for (int i = 0; i < 4; i++) {
@@ -148,8 +150,8 @@ TEST(SamplerEdges, MapPointsRunColumnByColumnFromTheBottomWithPixelEdges)
     }
     EXPECT_EQ(straight, 4);
     EXPECT_EQ(diagonal, 2);
-    for (const MapPoint& p : map.points())
-        EXPECT_EQ(p.edges.size(), 3u);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(map.edgesOf(i).size(), 3u) << i;
     EXPECT_EQ(map.findClosestPoint(b2Vec2(0.3f, 0.2f)), 3);
     EXPECT_EQ(map.findClosestPoint(b2Vec2(0, 0)), 0); // four equal distances: the first
 }
@@ -158,7 +160,7 @@ TEST(SamplerEdges, EmptyMaskGivesAnEmptyMap)
 {
     const std::vector<unsigned char> mask(12, 0);
     SamplerMap map;
-    map.build(mask.data(), 4, 3);
+    map.build(mask.data(), 4, 3, 2);
     EXPECT_TRUE(map.empty());
     EXPECT_EQ(map.findClosestPoint(b2Vec2(0, 0)), -1);
 }
