@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -105,49 +106,61 @@ bool closes(int bits)
            || bits == (T | B | TR | BR);
 }
 
-// The pixels of one tile of the in-place passes: columns xa..xb-1, and in
-// each column the rows (top to bottom) whose x + y lies in g0..g1-1. Every
-// pixel's earlier neighbours in the column-by-column scan (the column to the
-// left, the row above) have a smaller or equal x and x + y, and its later
-// ones a larger or equal x and x + y; so tiles done in an order that puts
-// (band, step) after (band - 1, step) and (band, step - 1) give exactly the
-// result of the plain scan, and one tile over everything is that scan.
-template <typename Visit>
-void forTilePixels(int xa, int xb, int g0, int g1, int H, Visit visit)
-{
-    for (int x = xa; x < xb; x++) {
-        const int top = std::max(1, g0 - x), bottom = std::min(H - 2, g1 - 1 - x);
-        for (int y = top; y <= bottom; y++)
-            visit(x, y);
-    }
-}
-
-// Bridging (pass 0) or closing (pass 1) of the interior of m, in place.
+// Bridging (pass 0) or closing (pass 1) of the interior of m, in place, in
+// the plain scan's order: columns left to right, each from the top, every
+// pixel deciding on its neighbours as they stand when it comes.
 void fillGaps(int pass, std::vector<float>& m, const std::vector<float>& v, int W, int H, int workers)
 {
-    const int columns = W - 2, rows = H - 2;
-    if (columns <= 0 || rows <= 0)
+    if (W < 3 || H < 3)
         return;
-    // Bands of at least 16 columns, about four a worker: the pipeline's
-    // longest chain of tiles runs through every band, so narrow bands keep it
-    // short next to the work a worker gets; 32 diagonals a step keep the
-    // waits between bands few. One band of one step is the plain scan.
-    const int bands = workers <= 1 ? 1 : std::clamp(columns / 16, 1, 4 * workers);
-    const int diagonals = bands == 1 ? columns + rows : 32;
-    const int steps = (columns + rows - 1 + diagonals - 1) / diagonals;
-    runSamplerWavefront(workers, bands, steps, [&](int band, int step) {
-        const int xa = 1 + (int)((long long)columns * band / bands);
-        const int xb = 1 + (int)((long long)columns * (band + 1) / bands);
-        const int g0 = 2 + step * diagonals;
-        forTilePixels(xa, xb, g0, g0 + diagonals, H, [&](int x, int y) {
-            float& cell = m[(size_t)y * W + x];
-            if (cell != 0)
-                return;
-            const int bits = nonzeroRing(m, W, x, y);
-            if (pass == 0 ? bridges(bits) : closes(bits))
-                cell = v[(size_t)y * W + x];
-        });
+    auto rule = [pass](int bits) { return pass == 0 ? bridges(bits) : closes(bits); };
+    // Fills the pixel when the rule holds for it now; true when that made it
+    // nonzero, which its later neighbours then see.
+    auto fill = [&](int x, int y) {
+        float& cell = m[(size_t)y * W + x];
+        if (cell != 0 || !rule(nonzeroRing(m, W, x, y)))
+            return false;
+        cell = v[(size_t)y * W + x];
+        return cell != 0;
+    };
+    if (workers <= 1) {
+        for (int x = 1; x < W - 1; x++)
+            for (int y = 1; y < H - 1; y++)
+                fill(x, y);
+        return;
+    }
+    // A fill changes what the scan sees only at the pixel's later
+    // neighbours: the one below it and three in the next column. So the
+    // pixels the rule fills as m stands are found first, on all workers;
+    // then one scan decides again just those and, as it goes, the later
+    // neighbours of each pixel it fills. Every other pixel meets what it met
+    // before the scan began, so it stays as it is.
+    std::vector<std::vector<int>> found((size_t)W);
+    runSamplerBlocks(workers, W - 2, [&](int begin, int end) {
+        for (int y = 1; y < H - 1; y++)
+            for (int x = begin + 1; x < end + 1; x++)
+                if (m[(size_t)y * W + x] == 0 && rule(nonzeroRing(m, W, x, y)))
+                    found[(size_t)x].push_back(y);
     });
+    // The rows to decide in this column and in the next, marked by a 1.
+    std::vector<char> here((size_t)H, 0), next((size_t)H, 0);
+    for (int x = 1; x < W - 1; x++) {
+        for (int y : found[(size_t)x])
+            here[(size_t)y] = 1;
+        const char* const rows = here.data();
+        for (auto at = (const char*)std::memchr(rows + 1, 1, (size_t)H - 2); at;
+             at = (const char*)std::memchr(at + 1, 1, (size_t)(rows + H - 2 - at))) {
+            const int y = (int)(at - rows);
+            here[(size_t)y] = 0;
+            if (!fill(x, y))
+                continue;
+            if (y + 1 < H - 1)
+                here[(size_t)y + 1] = 1;
+            for (int row = std::max(1, y - 1); row <= std::min(H - 2, y + 1); row++)
+                next[(size_t)row] = 1;
+        }
+        here.swap(next);
+    }
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -140,12 +139,6 @@ void runShared(int n, const std::function<void()>& loop)
         t.join();
 }
 
-// One band's state on a cache line of its own.
-struct alignas(64) Band {
-    std::atomic<int> done{0};       // its steps below this are done
-    std::atomic<bool> taken{false}; // a worker is running it
-};
-
 } // namespace
 
 int samplerWorkerCount()
@@ -170,51 +163,5 @@ void runSamplerBlocks(int n, int count, const std::function<void(int begin, int 
     runShared(n, [&] {
         for (int begin = next.fetch_add(size); begin < count; begin = next.fetch_add(size))
             work(begin, std::min(begin + size, count));
-    });
-}
-
-void runSamplerWavefront(int n, int bands, int steps, const std::function<void(int band, int step)>& work)
-{
-    if (bands <= 0 || steps <= 0)
-        return;
-    n = std::clamp(n, 1, bands);
-    if (n == 1) {
-        for (int band = 0; band < bands; band++)
-            for (int step = 0; step < steps; step++)
-                work(band, step);
-        return;
-    }
-    // No band belongs to a worker: a worker takes any band whose next step
-    // is ready and runs it until it has to wait, then looks again from the
-    // first band, so the others never wait for a worker that is not there.
-    std::unique_ptr<Band[]> state(new Band[(size_t)bands]);
-    std::atomic<int> finished{0};
-    auto ready = [&](int band, int step) {
-        return step < steps && (band == 0 || state[(size_t)band - 1].done.load(std::memory_order_acquire) > step);
-    };
-    runShared(n, [&] {
-        int idle = 0;
-        while (finished.load(std::memory_order_acquire) < bands) {
-            bool ran = false;
-            for (int band = 0; band < bands && !ran; band++) {
-                Band& b = state[(size_t)band];
-                if (!ready(band, b.done.load(std::memory_order_acquire)) || b.taken.load(std::memory_order_relaxed)
-                    || b.taken.exchange(true, std::memory_order_acquire))
-                    continue;
-                int step = b.done.load(std::memory_order_acquire);
-                for (; ready(band, step); step++) {
-                    work(band, step);
-                    b.done.store(step + 1, std::memory_order_release);
-                }
-                if (step == steps)
-                    finished.fetch_add(1, std::memory_order_release);
-                b.taken.store(false, std::memory_order_release);
-                ran = true;
-            }
-            if (ran)
-                idle = 0;
-            else if (++idle > 64)
-                std::this_thread::yield();
-        }
     });
 }

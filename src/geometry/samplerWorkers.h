@@ -14,10 +14,4 @@ int samplerWorkerCount();
 // the calling thread. Returns when every block is done.
 void runSamplerBlocks(int n, int count, const std::function<void(int begin, int end)>& work);
 
-// A pipeline over a grid of bands × steps: work(band, step) starts only after
-// (band, step - 1) and (band - 1, step) are done, so the bands run staggered
-// side by side on up to n workers. With one worker the bands run one after
-// the other, each step by step.
-void runSamplerWavefront(int n, int bands, int steps, const std::function<void(int band, int step)>& work);
-
 #endif

@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -433,25 +432,4 @@ TEST(SamplerWorkers, NestedAndConcurrentCallersAllFinish)
     second.join();
     EXPECT_EQ(other, 20 * 50);
     EXPECT_EQ(inner, 20 * 16 * 10);
-}
-
-TEST(SamplerWorkers, WavefrontRunsEachCellAfterTheCellsBeforeAndLeftOfIt)
-{
-    for (int bands : {1, 2, 5, 16}) {
-        for (int workers : {1, 2, 4, 16}) {
-            const int steps = 9;
-            std::unique_ptr<std::atomic<int>[]> done(new std::atomic<int>[(size_t)(bands * steps)]);
-            for (int i = 0; i < bands * steps; i++)
-                done[i] = 0;
-            std::atomic<int> early{0};
-            runSamplerWavefront(workers, bands, steps, [&](int band, int step) {
-                if ((band > 0 && !done[(band - 1) * steps + step]) || (step > 0 && !done[band * steps + step - 1]))
-                    early++;
-                done[band * steps + step]++;
-            });
-            EXPECT_EQ(early, 0) << bands << " bands, " << workers << " workers";
-            for (int i = 0; i < bands * steps; i++)
-                ASSERT_EQ(done[i], 1) << bands << " bands, " << workers << " workers";
-        }
-    }
 }
