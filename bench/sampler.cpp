@@ -113,7 +113,7 @@ struct Run {
             t += m;
         return t;
     }
-    std::vector<unsigned char> mask;
+    SamplerBuffer<unsigned char> mask;
     size_t points = 0, edges = 0;
 };
 
@@ -145,10 +145,10 @@ Run analyse(EditorDocument& doc, MetaSampler* sampler, int workers, SamplerCache
         t.ms[stage] = msSince(start);
         start = Clock::now();
     };
-    const std::vector<unsigned char> rgba = sampleImagesRGBA(grid, images, SamplingFinish(), workers, cache);
+    const SamplerBuffer<unsigned char> rgba = sampleImagesRGBA(grid, images, SamplingFinish(), workers, cache);
     lap(Sample);
     const float w = sampler->getUseColor() ? 1.f : 0.f;
-    std::vector<float> edge =
+    SamplerBuffer<float> edge =
         getEdgeBufferFloat(rgba.data(), W, H, w, w, w, 1, sampler->getAlphaEdgeThreshold(), workers);
     lap(Edges);
     if (sampler->getUseColor()) {

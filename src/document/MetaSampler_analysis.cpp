@@ -50,7 +50,7 @@ void loadUnloadedImages(EditorDocument* doc)
 
 } // namespace
 
-std::vector<unsigned char> MetaSampler::getRGBABuffer_impl(bool applyTint, bool applyOpacity, bool honourFlip)
+SamplerBuffer<unsigned char> MetaSampler::getRGBABuffer_impl(bool applyTint, bool applyOpacity, bool honourFlip)
 {
     updateVerts();
     std::vector<SampledImage> images;
@@ -87,11 +87,11 @@ std::vector<unsigned char> MetaSampler::getRGBABuffer_impl(bool applyTint, bool 
     }
 }
 
-std::vector<unsigned char> MetaSampler::getRGBABuffer(bool applyTint, bool applyOpacity)
+SamplerBuffer<unsigned char> MetaSampler::getRGBABuffer(bool applyTint, bool applyOpacity)
 {
     // On the calling (GUI) thread, before the task can move to a worker.
     loadUnloadedImages(getDocument());
-    std::vector<unsigned char> buffer;
+    SamplerBuffer<unsigned char> buffer;
     runSamplerTask(QObject::tr("Sampling images..."),
                    [&] { buffer = getRGBABuffer_impl(applyTint, applyOpacity, true); });
     g_log.log(LL_DEBUG, QStringLiteral("Finished getRGBABuffer"));
@@ -102,7 +102,7 @@ std::vector<unsigned char> MetaSampler::getAlphaBuffer()
 {
     QElapsedTimer timer;
     timer.start();
-    const std::vector<unsigned char> rgba = getRGBABuffer(false, false);
+    const SamplerBuffer<unsigned char> rgba = getRGBABuffer(false, false);
     std::vector<unsigned char> alpha(rgba.size() / 4);
     for (size_t i = 0; i < alpha.size(); i++)
         alpha[i] = rgba[i * 4 + 3];
@@ -118,11 +118,11 @@ void MetaSampler::rebuildSkeleton()
     runSamplerTask(QObject::tr("Sampling images..."), [&] {
         try {
             const int workers = samplerWorkerCount();
-            std::vector<float> edge;
+            SamplerBuffer<float> edge;
             {
                 // The analysis traces the pictures as they lie: flip only
                 // orders the rows of written pictures.
-                const std::vector<unsigned char> rgba = getRGBABuffer_impl(false, false, false);
+                const SamplerBuffer<unsigned char> rgba = getRGBABuffer_impl(false, false, false);
                 const float w = m_useColor ? 1.f : 0.f;
                 edge = getEdgeBufferFloat(rgba.empty() ? nullptr : rgba.data(), W, H, w, w, w, 1,
                                           m_alphaEdgeThreshold, workers);

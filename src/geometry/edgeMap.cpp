@@ -66,13 +66,34 @@ void colorRows(int begin, int end, const unsigned char* rgba, int W, int H, cons
     }
 }
 
+// Writes every row of a width × height buffer on the workers: the border
+// (first and last row and column) with zeros, the rest by interior(row, y),
+// which sets row[1] .. row[width - 2] of row y.
+template <typename Interior>
+void forRows(SamplerBuffer<float>& out, int width, int height, int workers, Interior interior)
+{
+    if (out.empty())
+        return;
+    runSamplerBlocks(workers, height, [&](int begin, int end) {
+        for (int y = begin; y < end; y++) {
+            float* row = out.data() + (size_t)y * width;
+            if (y == 0 || y == height - 1 || width < 3) {
+                std::fill(row, row + width, 0.f);
+                continue;
+            }
+            row[0] = row[width - 1] = 0;
+            interior(row, y);
+        }
+    });
+}
+
 // Ring order around a pixel: TL, T, TR, R, BR, B, BL, L.
 const int s_ringDx[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
 const int s_ringDy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
 enum { TL = 1 << 0, T = 1 << 1, TR = 1 << 2, R = 1 << 3, BR = 1 << 4, B = 1 << 5, BL = 1 << 6, L = 1 << 7 };
 
 // Bit i set when ring neighbour i of (x, y) is not 0.
-int nonzeroRing(const std::vector<float>& m, int W, int x, int y)
+int nonzeroRing(const SamplerBuffer<float>& m, int W, int x, int y)
 {
     int bits = 0;
     for (int i = 0; i < 8; i++)
@@ -109,7 +130,7 @@ bool closes(int bits)
 // Bridging (pass 0) or closing (pass 1) of the interior of m, in place, in
 // the plain scan's order: columns left to right, each from the top, every
 // pixel deciding on its neighbours as they stand when it comes.
-void fillGaps(int pass, std::vector<float>& m, const std::vector<float>& v, int W, int H, int workers)
+void fillGaps(int pass, SamplerBuffer<float>& m, const SamplerBuffer<float>& v, int W, int H, int workers)
 {
     if (W < 3 || H < 3)
         return;
@@ -135,13 +156,17 @@ void fillGaps(int pass, std::vector<float>& m, const std::vector<float>& v, int 
     // then one scan decides again just those and, as it goes, the later
     // neighbours of each pixel it fills. Every other pixel meets what it met
     // before the scan began, so it stays as it is.
-    std::vector<std::vector<int>> found((size_t)W);
-    runSamplerBlocks(workers, W - 2, [&](int begin, int end) {
-        for (int y = 1; y < H - 1; y++)
-            for (int x = begin + 1; x < end + 1; x++)
+    std::vector<std::vector<int>> foundInRow((size_t)H);
+    runSamplerBlocks(workers, H - 2, [&](int begin, int end) {
+        for (int y = begin + 1; y < end + 1; y++)
+            for (int x = 1; x < W - 1; x++)
                 if (m[(size_t)y * W + x] == 0 && rule(nonzeroRing(m, W, x, y)))
-                    found[(size_t)x].push_back(y);
+                    foundInRow[(size_t)y].push_back(x);
     });
+    std::vector<std::vector<int>> found((size_t)W); // rows by column, from the top
+    for (int y = 1; y < H - 1; y++)
+        for (int x : foundInRow[(size_t)y])
+            found[(size_t)x].push_back(y);
     // The rows to decide in this column and in the next, marked by a 1.
     std::vector<char> here((size_t)H, 0), next((size_t)H, 0);
     for (int x = 1; x < W - 1; x++) {
@@ -176,7 +201,7 @@ float colorEdgeValue(float e)
     return g > 0.125f ? g : 0;
 }
 
-std::vector<float> getEdgeBufferFloat(const unsigned char* rgba, int width, int height, float r, float g,
+SamplerBuffer<float> getEdgeBufferFloat(const unsigned char* rgba, int width, int height, float r, float g,
                                       float b, float a, float threshold, int workers)
 {
     QElapsedTimer timer;
@@ -184,11 +209,14 @@ std::vector<float> getEdgeBufferFloat(const unsigned char* rgba, int width, int 
     auto weight = [](float w) { return std::isfinite(w) ? std::clamp(w, 0.f, 1.f) : 0.f; };
     const float weights[4] = {weight(b), weight(g), weight(r), weight(a)};
     const bool alphaOnly = weights[0] == 0 && weights[1] == 0 && weights[2] == 0;
-    std::vector<float> edge((size_t)std::max(width, 0) * std::max(height, 0), 0.f);
-    if (!edge.empty() && rgba) {
-        g_log.log(LL_DEBUG, QStringLiteral("Edge buffer creation will use %1 threads").arg(workers));
+    SamplerBuffer<float> edge((size_t)std::max(width, 0) * std::max(height, 0));
+    if (!edge.empty()) {
+        if (rgba)
+            g_log.log(LL_DEBUG, QStringLiteral("Edge buffer creation will use %1 threads").arg(workers));
         runSamplerBlocks(workers, height, [&](int begin, int end) {
-            if (alphaOnly)
+            if (!rgba)
+                std::fill(edge.begin() + (ptrdiff_t)begin * width, edge.begin() + (ptrdiff_t)end * width, 0.f);
+            else if (alphaOnly)
                 alphaRows(begin, end, rgba, width, height, threshold, edge.data());
             else
                 colorRows(begin, end, rgba, width, height, weights, edge.data());
@@ -198,45 +226,40 @@ std::vector<float> getEdgeBufferFloat(const unsigned char* rgba, int width, int 
     return edge;
 }
 
-void gaussianBlur(std::vector<float>& edge, int width, int height, int workers)
+void gaussianBlur(SamplerBuffer<float>& edge, int width, int height, int workers)
 {
     QElapsedTimer timer;
     timer.start();
-    std::vector<float> out(edge.size(), 0.f);
-    runSamplerBlocks(workers, height - 2, [&](int begin, int end) {
-        for (int y = begin + 1; y < end + 1; y++) {
-            for (int x = 1; x < width - 1; x++) {
-                auto v = [&](int dx, int dy) { return edge[(size_t)(y + dy) * width + x + dx]; };
-                const float sum = 0.25f * v(0, 0) + 0.125f * (v(-1, 0) + v(1, 0) + v(0, -1) + v(0, 1))
-                                  + 0.0625f * (v(-1, -1) + v(1, -1) + v(-1, 1) + v(1, 1));
-                out[(size_t)y * width + x] = std::clamp(sum, 0.f, 1.f);
-            }
+    SamplerBuffer<float> out(edge.size());
+    forRows(out, width, height, workers, [&](float* row, int y) {
+        for (int x = 1; x < width - 1; x++) {
+            auto v = [&](int dx, int dy) { return edge[(size_t)(y + dy) * width + x + dx]; };
+            const float sum = 0.25f * v(0, 0) + 0.125f * (v(-1, 0) + v(1, 0) + v(0, -1) + v(0, 1))
+                              + 0.0625f * (v(-1, -1) + v(1, -1) + v(-1, 1) + v(1, 1));
+            row[x] = std::clamp(sum, 0.f, 1.f);
         }
     });
     edge.swap(out);
     g_log.log(LL_DEBUG, QStringLiteral("Time to gaussian blur: %1 ms").arg(timer.elapsed()));
 }
 
-void findLocalMaximas(std::vector<float>& edge, int width, int height, int workers)
+void findLocalMaximas(SamplerBuffer<float>& edge, int width, int height, int workers)
 {
     QElapsedTimer timer;
     timer.start();
-    const std::vector<float>& v = edge;
-    std::vector<float> m(edge.size(), 0.f);
+    const SamplerBuffer<float>& v = edge;
+    SamplerBuffer<float> m(edge.size());
     auto at = [&](int x, int y) { return v[(size_t)y * width + x]; };
 
-    runSamplerBlocks(workers, height - 2, [&](int begin, int end) {
-        for (int y = begin + 1; y < end + 1; y++) {
-            for (int x = 1; x < width - 1; x++) {
-                const float p = at(x, y);
-                const bool gtT = p > at(x, y - 1), gtB = p > at(x, y + 1);
-                const bool gtL = p > at(x - 1, y), gtR = p > at(x + 1, y);
-                const bool gtDiagonals =
-                    p > at(x - 1, y - 1) && p > at(x + 1, y - 1) && p > at(x - 1, y + 1) && p > at(x + 1, y + 1);
-                const bool corner = (gtT && gtL) || (gtT && gtR) || (gtB && gtL) || (gtB && gtR);
-                if ((gtT && gtB) || (gtL && gtR) || (gtDiagonals && corner))
-                    m[(size_t)y * width + x] = p;
-            }
+    forRows(m, width, height, workers, [&](float* row, int y) {
+        for (int x = 1; x < width - 1; x++) {
+            const float p = at(x, y);
+            const bool gtT = p > at(x, y - 1), gtB = p > at(x, y + 1);
+            const bool gtL = p > at(x - 1, y), gtR = p > at(x + 1, y);
+            const bool gtDiagonals =
+                p > at(x - 1, y - 1) && p > at(x + 1, y - 1) && p > at(x - 1, y + 1) && p > at(x + 1, y + 1);
+            const bool corner = (gtT && gtL) || (gtT && gtR) || (gtB && gtL) || (gtB && gtR);
+            row[x] = (gtT && gtB) || (gtL && gtR) || (gtDiagonals && corner) ? p : 0.f;
         }
     });
     // Bridging, then closing: each in place, columns left to right and rows
@@ -251,11 +274,11 @@ void findLocalMaximas(std::vector<float>& edge, int width, int height, int worke
     g_log.log(LL_DEBUG, QStringLiteral("Time to find local maximas: %1 ms").arg(timer.elapsed()));
 }
 
-std::vector<unsigned char> getGrayBuffer(const std::vector<float>& edge, int workers)
+SamplerBuffer<unsigned char> getGrayBuffer(const SamplerBuffer<float>& edge, int workers)
 {
     QElapsedTimer timer;
     timer.start();
-    std::vector<unsigned char> mask(edge.size());
+    SamplerBuffer<unsigned char> mask(edge.size());
     // Pieces of 64 KiB of mask, so any buffer size splits evenly.
     const size_t piece = 1 << 16;
     runSamplerBlocks(workers, (int)((edge.size() + piece - 1) / piece), [&](int begin, int end) {

@@ -173,14 +173,15 @@ myrgba interpolateRGBA(myrgba a, myrgba b, float t)
     return out;
 }
 
-std::vector<unsigned char> sampleImagesRGBA(const SamplingGrid& grid, std::vector<SampledImage> images,
-                                            const SamplingFinish& finish, int workers, SamplerCache& cache)
+SamplerBuffer<unsigned char> sampleImagesRGBA(const SamplingGrid& grid, std::vector<SampledImage> images,
+                                              const SamplingFinish& finish, int workers, SamplerCache& cache)
 {
     std::stable_sort(images.begin(), images.end(),
                      [](const SampledImage& a, const SampledImage& b) { return a.renderOrder < b.renderOrder; });
     g_log.log(LL_INFO, QStringLiteral("Sampling %1 images").arg(images.size()));
 
-    std::vector<unsigned char> buffer((size_t)std::max(grid.width, 0) * std::max(grid.height, 0) * 4, 0);
+    // Every pixel is written below, those no image covers with zeros.
+    SamplerBuffer<unsigned char> buffer((size_t)std::max(grid.width, 0) * std::max(grid.height, 0) * 4);
     QElapsedTimer timer;
     timer.start();
     std::vector<Layer> layers;

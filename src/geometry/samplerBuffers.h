@@ -3,6 +3,7 @@
 
 #include "app/kelpmath.h"
 #include "geometry/imageDecoding.h"
+#include "geometry/samplerBuffer.h"
 
 #include <box2d/box2d.h>
 
@@ -77,7 +78,7 @@ struct SamplingFinish {
 // Composites the images in ascending render order (stable) on `workers`
 // threads, each taking blocks of whole rows. Throws std::bad_alloc when the buffer does
 // not fit in memory.
-std::vector<unsigned char> sampleImagesRGBA(const SamplingGrid& grid, std::vector<SampledImage> images,
-                                            const SamplingFinish& finish, int workers, SamplerCache& cache);
+SamplerBuffer<unsigned char> sampleImagesRGBA(const SamplingGrid& grid, std::vector<SampledImage> images,
+                                              const SamplingFinish& finish, int workers, SamplerCache& cache);
 
 #endif

@@ -1,23 +1,24 @@
 #ifndef SAMPLERMAP_H
 #define SAMPLERMAP_H
 
-#include <box2d/box2d.h>
+#include "geometry/samplerBuffer.h"
 
-#include <vector>
+#include <box2d/box2d.h>
 
 // The point graph of a sampler's mask: one map point per set mask pixel,
 // joined by map edges between 8-neighbouring pixels. Points and edges refer
-// to each other by their position in the map's lists.
+// to each other by their position in the map's lists. Points and edges are
+// plain values that only the map's build sets, all of them.
 
 struct MapPoint {
-    float x = 0, y = 0; // the sampler's unit frame, y upwards
-    int px = 0, py = 0; // mask pixel, py counted from the last buffer row
+    float x, y;   // the sampler's unit frame, y upwards
+    int px, py;   // mask pixel, py counted from the last buffer row
 };
 
 struct MapEdge {
-    int a = 0, b = 0;  // a < b
-    float length = 0;  // in pixels: 1 or √2
-    float strength = 0;
+    int a, b;     // a < b
+    float length; // in pixels: 1 or √2
+    float strength;
 };
 
 // The edges of one point, as positions in the map's edge list.
@@ -40,8 +41,8 @@ public:
     void build(const unsigned char* mask, int width, int height, int workers);
     void clear();
 
-    const std::vector<MapPoint>& points() const { return m_points; }
-    const std::vector<MapEdge>& edges() const { return m_edges; }
+    const SamplerBuffer<MapPoint>& points() const { return m_points; }
+    const SamplerBuffer<MapEdge>& edges() const { return m_edges; }
     // The edges touching a point, in the order they were made.
     MapPointEdges edgesOf(int point) const
     {
@@ -54,11 +55,11 @@ public:
     int findClosestPoint(b2Vec2 p) const;
 
 private:
-    std::vector<MapPoint> m_points;
-    std::vector<MapEdge> m_edges;
+    SamplerBuffer<MapPoint> m_points;
+    SamplerBuffer<MapEdge> m_edges;
     // The edges of point i are m_links[m_firstLink[i] .. m_firstLink[i + 1] - 1].
-    std::vector<int> m_links;
-    std::vector<int> m_firstLink;
+    SamplerBuffer<int> m_links;
+    SamplerBuffer<int> m_firstLink;
 };
 
 #endif

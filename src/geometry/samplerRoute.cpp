@@ -45,8 +45,8 @@ std::vector<b2Vec2> findPathBetweenPoints_map(const SamplerMap& map, b2Vec2 star
     if (s == g)
         return route;
 
-    const std::vector<MapPoint>& points = map.points();
-    const std::vector<MapEdge>& edges = map.edges();
+    const auto& points = map.points();
+    const auto& edges = map.edges();
     std::vector<SearchNode> nodes{{s, 0, 0, -1}};
     std::vector<char> closed(points.size(), 0);
     std::priority_queue<OpenEntry, std::vector<OpenEntry>, std::greater<OpenEntry>> open;

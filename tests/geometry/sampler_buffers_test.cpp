@@ -51,7 +51,7 @@ SamplingGrid grid(int w, int h, bool flip)
     return g;
 }
 
-std::vector<unsigned char> pixel(const std::vector<unsigned char>& buffer, int w, int x, int row)
+std::vector<unsigned char> pixel(const SamplerBuffer<unsigned char>& buffer, int w, int x, int row)
 {
     const size_t at = ((size_t)row * w + x) * 4;
     return {buffer[at], buffer[at + 1], buffer[at + 2], buffer[at + 3]};
@@ -131,7 +131,7 @@ TEST(SamplerBuffers, OversizedImagesAreRefusedAndTheRestSampled)
     LogCapture log;
     {
         SamplerCache cache;
-        const std::vector<unsigned char> out =
+        const SamplerBuffer<unsigned char> out =
             sampleImagesRGBA(grid(2, 2, false), {layer(red, 0), layer(huge, 1), layer(wide, 2)}, SamplingFinish(), 2, cache);
         EXPECT_EQ(cache.decodeCount(), 1);
         EXPECT_EQ(pixel(out, 2, 0, 0), s_redBGRA);
@@ -148,7 +148,7 @@ TEST(SamplerBuffers, NoImageGivesATransparentBufferAndTintOpacityApplyOnlyWhenAs
 {
     SamplerCache cache;
     const auto empty = sampleImagesRGBA(grid(3, 2, false), {}, SamplingFinish(), 4, cache);
-    EXPECT_EQ(empty, std::vector<unsigned char>(3 * 2 * 4, 0));
+    EXPECT_EQ(empty, SamplerBuffer<unsigned char>(3 * 2 * 4, 0));
 
     Pixels pixels;
     const QString white = pixels.solid("white.png", qRgba(255, 255, 255, 255));

@@ -20,7 +20,7 @@ std::vector<unsigned char> squareBuffer(int w, int h, int x0, int y0, int size)
     return rgba;
 }
 
-int count(const std::vector<float>& edge)
+int count(const SamplerBuffer<float>& edge)
 {
     int n = 0;
     for (float f : edge)
@@ -66,7 +66,7 @@ TEST(SamplerEdges, ColourCurveCutsWeakGradientsAndSaturates)
 
 TEST(SamplerEdges, BlurSpreadsTheKernelAndNarrowBuffersBlurToZero)
 {
-    std::vector<float> edge(25, 0.f);
+    SamplerBuffer<float> edge(25, 0.f);
     edge[12] = 1;
     gaussianBlur(edge, 5, 5, 1);
     EXPECT_EQ(edge[12], 0.25f);
@@ -74,7 +74,7 @@ TEST(SamplerEdges, BlurSpreadsTheKernelAndNarrowBuffersBlurToZero)
     EXPECT_EQ(edge[6], 0.0625f);
     EXPECT_EQ(edge[0], 0.f);
 
-    std::vector<float> narrow(10, 1.f);
+    SamplerBuffer<float> narrow(10, 1.f);
     gaussianBlur(narrow, 2, 5, 3);
     EXPECT_EQ(count(narrow), 0);
 }
@@ -82,7 +82,7 @@ TEST(SamplerEdges, BlurSpreadsTheKernelAndNarrowBuffersBlurToZero)
 TEST(SamplerEdges, ThinningKeepsARidgeAndDropsAPlateau)
 {
     const int W = 6, H = 5;
-    std::vector<float> ridge((size_t)W * H, 0.f);
+    SamplerBuffer<float> ridge((size_t)W * H, 0.f);
     for (int x = 0; x < W; x++)
         ridge[2 * W + x] = 0.5f;
     findLocalMaximas(ridge, W, H, 1);
@@ -90,7 +90,7 @@ TEST(SamplerEdges, ThinningKeepsARidgeAndDropsAPlateau)
         EXPECT_EQ(ridge[2 * W + x], (x == 0 || x == W - 1) ? 0.f : 0.5f) << x;
     EXPECT_EQ(count(ridge), W - 2);
 
-    std::vector<float> plateau((size_t)W * H, 0.5f);
+    SamplerBuffer<float> plateau((size_t)W * H, 0.5f);
     findLocalMaximas(plateau, W, H, 2);
     EXPECT_EQ(count(plateau), 0);
 }
@@ -111,13 +111,13 @@ TEST(SamplerEdges, BridgingFillsGapsBetweenFarApartNeighboursOnly)
     };
     for (const Case& c : cases) {
         const int W = 5;
-        std::vector<float> v(25, 0.5f);
+        SamplerBuffer<float> v(25, 0.5f);
         // Strict maxima that survive the thinning at the two neighbours.
         for (auto [dx, dy] : {std::pair{c.ax, c.ay}, std::pair{c.bx, c.by}})
             v[(size_t)(2 + dy) * W + 2 + dx] = 0.9f;
         v[12] = 0.3f; // below the plateau, so the thinning drops it
         for (int workers : {1, 3}) {
-            std::vector<float> m = v;
+            SamplerBuffer<float> m = v;
             findLocalMaximas(m, W, 5, workers);
             EXPECT_EQ(m[12] != 0, c.bridged) << c.ax << "," << c.ay << " / " << c.bx << "," << c.by;
         }

@@ -123,8 +123,8 @@ const Mode s_modes[] = {{true, 0.5f}, {false, 0.5f}, {false, 1.f}, {false, 0.f}}
 
 // Every buffer the analysis makes, stage by stage, as the sampler runs it.
 struct Analysis {
-    std::vector<float> edges, blurred, ridges;
-    std::vector<unsigned char> mask;
+    SamplerBuffer<float> edges, blurred, ridges;
+    SamplerBuffer<unsigned char> mask;
     SamplerMap map;
 };
 
@@ -133,7 +133,7 @@ Analysis analyse(const Picture& p, const Mode& mode, int workers)
     Analysis a;
     const float w = mode.colour ? 1.f : 0.f;
     a.edges = getEdgeBufferFloat(p.bgra.data(), p.width, p.height, w, w, w, 1, mode.threshold, workers);
-    std::vector<float> edge = a.edges;
+    SamplerBuffer<float> edge = a.edges;
     if (mode.colour) {
         gaussianBlur(edge, p.width, p.height, workers);
         a.blurred = edge;
@@ -146,9 +146,27 @@ Analysis analyse(const Picture& p, const Mode& mode, int workers)
 }
 
 // Bitwise, so that a -0 or a NaN cannot hide behind ==.
-bool sameFloats(const std::vector<float>& a, const std::vector<float>& b)
+bool sameFloats(const SamplerBuffer<float>& a, const SamplerBuffer<float>& b)
 {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+
+// Every element set, to a value 0..1, and the border (first and last row
+// and column) 0 when asked: buffers start unset, so an element a step skips
+// shows here even when every worker count skips it alike.
+bool wellFormed(const SamplerBuffer<float>& buffer, int w, int h, bool zeroBorder)
+{
+    if (buffer.size() != (size_t)w * h)
+        return false;
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) {
+            const float f = buffer[(size_t)y * w + x];
+            const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            if (!(f >= 0 && f <= 1) || (zeroBorder && border && f != 0))
+                return false;
+        }
+    }
+    return true;
 }
 
 // The whole graph: points, edges, and each point's edges in order.
@@ -268,6 +286,11 @@ TEST(SamplerWorkers, EveryStageMaskGraphAndPathMatchOneWorker)
         for (const Mode& mode : s_modes) {
             const std::string what = p.name + (mode.colour ? ", colour" : ", alpha " + std::to_string(mode.threshold));
             const Analysis one = analyse(p, mode, 1);
+            EXPECT_TRUE(wellFormed(one.edges, p.width, p.height, false)) << what;
+            if (mode.colour) {
+                EXPECT_TRUE(wellFormed(one.blurred, p.width, p.height, true)) << what;
+                EXPECT_TRUE(wellFormed(one.ridges, p.width, p.height, true)) << what;
+            }
             const Traced oneTraced = trace(one.map, mode.colour, 1);
             for (int workers : s_workerCounts) {
                 const std::string label = what + ", " + std::to_string(workers) + " workers";

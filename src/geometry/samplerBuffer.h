@@ -1,0 +1,51 @@
+#ifndef SAMPLERBUFFER_H
+#define SAMPLERBUFFER_H
+
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// The standard allocator, except that a new element of a trivial type is
+// left as it is instead of zeroed. Every sampler buffer is written whole by
+// the workers that fill it; zeroing it first would put one thread through
+// all its pages, which costs as much as some of the analysis steps, before
+// the workers start.
+template <typename T>
+struct SamplerBufferAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = SamplerBufferAllocator<U>;
+    };
+
+    SamplerBufferAllocator() = default;
+    template <typename U>
+    SamplerBufferAllocator(const SamplerBufferAllocator<U>&) noexcept
+    {
+    }
+
+    template <typename U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value)
+    {
+        ::new ((void*)p) U;
+#ifndef NDEBUG
+        // A pattern instead, so that a step leaving an element unwritten
+        // gives a wrong result in the tests rather than a lucky zero.
+        if constexpr (std::is_trivially_default_constructible<U>::value)
+            std::memset((void*)p, 0xA5, sizeof(U));
+#endif
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new ((void*)p) U(std::forward<Args>(args)...);
+    }
+};
+
+// A buffer of the sampler analysis: a std::vector whose resize and sized
+// constructor leave trivial elements unset (give a value to set them).
+template <typename T>
+using SamplerBuffer = std::vector<T, SamplerBufferAllocator<T>>;
+
+#endif
