@@ -1,11 +1,18 @@
 #ifndef SAMPLERBUFFER_H
 #define SAMPLERBUFFER_H
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+// Memory for sampler buffers: large blocks come in large pages where the
+// system offers them (see the .cpp), the rest from operator new.
+void* allocateSamplerBlock(std::size_t bytes);
+void freeSamplerBlock(void* block, std::size_t bytes);
 
 // The standard allocator, except that a new element of a trivial type is
 // left as it is instead of zeroed. Every sampler buffer is written whole by
@@ -24,6 +31,14 @@ struct SamplerBufferAllocator : std::allocator<T> {
     SamplerBufferAllocator(const SamplerBufferAllocator<U>&) noexcept
     {
     }
+
+    T* allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(allocateSamplerBlock(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) { freeSamplerBlock(p, n * sizeof(T)); }
 
     template <typename U>
     void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value)
