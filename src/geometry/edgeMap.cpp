@@ -92,14 +92,15 @@ const int s_ringDx[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
 const int s_ringDy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
 enum { TL = 1 << 0, T = 1 << 1, TR = 1 << 2, R = 1 << 3, BR = 1 << 4, B = 1 << 5, BL = 1 << 6, L = 1 << 7 };
 
-// Bit i set when ring neighbour i of (x, y) is not 0.
-int nonzeroRing(const SamplerBuffer<float>& m, int W, int x, int y)
+// Bit i set when ring neighbour i of (x, y) is set in `set`, one byte per
+// element: a quarter of the memory of the values it stands for.
+int nonzeroRing(const SamplerBuffer<unsigned char>& set, int W, int x, int y)
 {
-    int bits = 0;
-    for (int i = 0; i < 8; i++)
-        if (m[(size_t)(y + s_ringDy[i]) * W + x + s_ringDx[i]] != 0)
-            bits |= 1 << i;
-    return bits;
+    const unsigned char* above = &set[(size_t)(y - 1) * W + x];
+    const unsigned char* row = above + W;
+    const unsigned char* below = row + W;
+    return above[-1] | above[0] << 1 | above[1] << 2 | row[1] << 3 | below[1] << 4 | below[0] << 5 | below[-1] << 6
+           | row[-1] << 7;
 }
 
 bool bridges(int bits)
@@ -130,7 +131,8 @@ bool closes(int bits)
 // Bridging (pass 0) or closing (pass 1) of the interior of m, in place, in
 // the plain scan's order: columns left to right, each from the top, every
 // pixel deciding on its neighbours as they stand when it comes.
-void fillGaps(int pass, SamplerBuffer<float>& m, const SamplerBuffer<float>& v, int W, int H, int workers)
+void fillGaps(int pass, SamplerBuffer<float>& m, SamplerBuffer<unsigned char>& set, const SamplerBuffer<float>& v,
+              int W, int H, int workers)
 {
     if (W < 3 || H < 3)
         return;
@@ -138,11 +140,12 @@ void fillGaps(int pass, SamplerBuffer<float>& m, const SamplerBuffer<float>& v, 
     // Fills the pixel when the rule holds for it now; true when that made it
     // nonzero, which its later neighbours then see.
     auto fill = [&](int x, int y) {
-        float& cell = m[(size_t)y * W + x];
-        if (cell != 0 || !rule(nonzeroRing(m, W, x, y)))
+        const size_t at = (size_t)y * W + x;
+        if (set[at] || !rule(nonzeroRing(set, W, x, y)))
             return false;
-        cell = v[(size_t)y * W + x];
-        return cell != 0;
+        m[at] = v[at];
+        set[at] = m[at] != 0;
+        return set[at] != 0;
     };
     if (workers <= 1) {
         for (int x = 1; x < W - 1; x++)
@@ -160,7 +163,7 @@ void fillGaps(int pass, SamplerBuffer<float>& m, const SamplerBuffer<float>& v, 
     runSamplerBlocks(workers, H - 2, [&](int begin, int end) {
         for (int y = begin + 1; y < end + 1; y++)
             for (int x = 1; x < W - 1; x++)
-                if (m[(size_t)y * W + x] == 0 && rule(nonzeroRing(m, W, x, y)))
+                if (!set[(size_t)y * W + x] && rule(nonzeroRing(set, W, x, y)))
                     foundInRow[(size_t)y].push_back(x);
     });
     std::vector<std::vector<int>> found((size_t)W); // rows by column, from the top
@@ -251,7 +254,11 @@ void findLocalMaximas(SamplerBuffer<float>& edge, int width, int height, int wor
     SamplerBuffer<float> m(edge.size());
     auto at = [&](int x, int y) { return v[(size_t)y * width + x]; };
 
+    // Which elements of m are not 0, kept along with m for the gap filling.
+    SamplerBuffer<unsigned char> set(edge.size());
     forRows(m, width, height, workers, [&](float* row, int y) {
+        unsigned char* setRow = set.data() + (size_t)y * width;
+        setRow[0] = setRow[width - 1] = 0;
         for (int x = 1; x < width - 1; x++) {
             const float p = at(x, y);
             const bool gtT = p > at(x, y - 1), gtB = p > at(x, y + 1);
@@ -260,12 +267,17 @@ void findLocalMaximas(SamplerBuffer<float>& edge, int width, int height, int wor
                 p > at(x - 1, y - 1) && p > at(x + 1, y - 1) && p > at(x - 1, y + 1) && p > at(x + 1, y + 1);
             const bool corner = (gtT && gtL) || (gtT && gtR) || (gtB && gtL) || (gtB && gtR);
             row[x] = (gtT && gtB) || (gtL && gtR) || (gtDiagonals && corner) ? p : 0.f;
+            setRow[x] = row[x] != 0;
         }
     });
+    if (width >= 3 && height >= 3) {
+        std::fill(set.begin(), set.begin() + width, 0);
+        std::fill(set.end() - width, set.end(), 0);
+    }
     // Bridging, then closing: each in place, columns left to right and rows
     // top to bottom, so a pixel filled earlier counts for its later neighbours.
-    fillGaps(0, m, v, width, height, workers);
-    fillGaps(1, m, v, width, height, workers);
+    fillGaps(0, m, set, v, width, height, workers);
+    fillGaps(1, m, set, v, width, height, workers);
     runSamplerBlocks(workers, height, [&](int begin, int end) {
         for (size_t i = (size_t)begin * width; i < (size_t)end * width; i++)
             m[i] = std::clamp(m[i], 0.f, 1.f);
