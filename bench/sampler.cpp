@@ -6,8 +6,11 @@
 // medians are reported with each stage's speed-up against 1 worker. The
 // stages are driven with an explicit worker count exactly as the sampler
 // drives them; every count and the sampler's own analysis, run once
-// afterwards, must give the same mask and graph. Then one path update (route
-// and reductions) on a second sampler whose map has about 5,000 points.
+// afterwards, must give the same mask and graph. Before and after, plain
+// arithmetic on the pool against one thread shows what speed-up the machine
+// offers at that moment: other work on it lowers every figure here. Then one
+// path update (route and reductions) on a second sampler whose map has about
+// 5,000 points.
 
 #include "app/Log.h"
 #include "document/EditorDocument.h"

@@ -88,8 +88,6 @@ void forRows(SamplerBuffer<float>& out, int width, int height, int workers, Inte
 }
 
 // Ring order around a pixel: TL, T, TR, R, BR, B, BL, L.
-const int s_ringDx[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
-const int s_ringDy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
 enum { TL = 1 << 0, T = 1 << 1, TR = 1 << 2, R = 1 << 3, BR = 1 << 4, B = 1 << 5, BL = 1 << 6, L = 1 << 7 };
 
 // Bit i set when ring neighbour i of (x, y) is set in `set`, one byte per

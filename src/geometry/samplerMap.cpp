@@ -28,7 +28,10 @@ struct MaskPixels {
     // The edges that point (x, i) makes when it joins the map: to the
     // column on the left, then to the point below.
     int madeBy(int x, int i) const { return setIn(x - 1, i - 1, i + 1) + set(x, i - 1); }
-    int degree(int x, int i) const { return setIn(x - 1, i - 1, i + 1) + setIn(x + 1, i - 1, i + 1) + set(x, i - 1) + set(x, i + 1); }
+    int degree(int x, int i) const
+    {
+        return setIn(x - 1, i - 1, i + 1) + setIn(x + 1, i - 1, i + 1) + set(x, i - 1) + set(x, i + 1);
+    }
 };
 
 // Where a column's points, the edges they make and their edge lists start.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -37,7 +38,7 @@ public:
     }
 
     // False, doing nothing, when another job holds the pool (a second
-    // caller, or a job that starts one of its own).
+    // caller, or a job that starts one of its own). `loop` must not throw.
     bool run(int helpers, const std::function<void()>& loop)
     {
         std::unique_lock<std::mutex> busy(m_busy, std::try_to_lock);
@@ -53,23 +54,15 @@ public:
             m_job++;
         }
         m_wake.notify_all();
-        auto close = [&] {
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_open = false;
-            }
-            watch([&] { return m_inside.load(std::memory_order_acquire) == 0; });
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_done.wait(lock, [&] { return m_inside == 0; });
-            m_loop = nullptr;
-        };
-        try {
-            loop();
-        } catch (...) {
-            close();
-            throw;
+        loop();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = false;
         }
-        close();
+        watch([&] { return m_inside.load(std::memory_order_acquire) == 0; });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [&] { return m_inside == 0; });
+        m_loop = nullptr;
         return true;
     }
 
@@ -121,22 +114,33 @@ private:
     bool m_stop = false;
 };
 
-// Runs `loop` on the calling thread and on up to n - 1 more at once.
+// Runs `loop` on the calling thread and on up to n - 1 more at once. The
+// first exception any of them throws (a failed allocation) is thrown here
+// once all have stopped; the others finish the work that is left.
 void runShared(int n, const std::function<void()>& loop)
 {
-    if (n <= 1) {
-        loop();
-        return;
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    const std::function<void()> guarded = [&] {
+        try {
+            loop();
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(failureMutex);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    if (!HelperPool::instance().run(n - 1, guarded)) {
+        std::vector<std::thread> threads;
+        threads.reserve((size_t)n - 1);
+        for (int k = 1; k < n; k++)
+            threads.emplace_back(guarded);
+        guarded();
+        for (std::thread& t : threads)
+            t.join();
     }
-    if (HelperPool::instance().run(n - 1, loop))
-        return;
-    std::vector<std::thread> threads;
-    threads.reserve((size_t)n - 1);
-    for (int k = 1; k < n; k++)
-        threads.emplace_back(loop);
-    loop();
-    for (std::thread& t : threads)
-        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <random>
 #include <string>
 #include <thread>
@@ -109,10 +110,8 @@ Picture borderBlobs(int w, int h)
 
 std::vector<Picture> pictures()
 {
-    std::vector<Picture> all = {noise(97, 61, 1), noise(64, 200, 2), blockyNoise(150, 101, 3), thinLines(131, 90),
-                                borderBlobs(120, 77), noise(5, 40, 4), noise(40, 3, 5), noise(3, 3, 6),
-                                noise(1, 9, 7), noise(2, 2, 8)};
-    return all;
+    return {noise(97, 61, 1), noise(64, 200, 2), blockyNoise(150, 101, 3), thinLines(131, 90), borderBlobs(120, 77),
+            noise(5, 40, 4), noise(40, 3, 5), noise(3, 3, 6), noise(1, 9, 7), noise(2, 2, 8)};
 }
 
 struct Mode {
@@ -234,7 +233,8 @@ Traced trace(const SamplerMap& map, bool weighted, int workers)
         return b2Vec2(p.x, p.y);
     };
     const size_t n = part.size();
-    const b2Vec2 ends[][2] = {{at(0), at(n - 1)}, {at(n - 1), at(0)}, {at(n / 3), at(2 * n / 3)}, {at(2 * n / 3), at(n / 3)}};
+    const b2Vec2 ends[][2] = {
+        {at(0), at(n - 1)}, {at(n - 1), at(0)}, {at(n / 3), at(2 * n / 3)}, {at(2 * n / 3), at(n / 3)}};
     for (const auto& [from, to] : ends) {
         t.routes.push_back(findPathBetweenPoints_map(map, from, to, weighted));
         t.ranks.push_back(maxPointsRanks(t.routes.back(), true));
@@ -455,4 +455,27 @@ TEST(SamplerWorkers, NestedAndConcurrentCallersAllFinish)
     second.join();
     EXPECT_EQ(other, 20 * 50);
     EXPECT_EQ(inner, 20 * 16 * 10);
+}
+
+TEST(SamplerWorkers, AFailedAllocationInAnyBlockReachesTheCallerAndTheWorkersGoOn)
+{
+    // The analysis reports a failed allocation instead of ending the
+    // program: it must come back from whichever worker hit it.
+    for (int failing : {0, 37, 99}) {
+        std::atomic<int> done{0};
+        EXPECT_THROW(runSamplerBlocks(8, 100,
+                                      [&](int begin, int end) {
+                                          for (int i = begin; i < end; i++) {
+                                              if (i == failing)
+                                                  throw std::bad_alloc();
+                                              done++;
+                                          }
+                                      }),
+                     std::bad_alloc)
+            << failing;
+        EXPECT_LT(done, 100);
+    }
+    std::atomic<int> after{0};
+    runSamplerBlocks(8, 100, [&](int begin, int end) { after += end - begin; });
+    EXPECT_EQ(after, 100);
 }
