@@ -44,9 +44,10 @@ struct SamplerBufferAllocator : std::allocator<T> {
     void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value)
     {
         ::new ((void*)p) U;
-#ifndef NDEBUG
-        // A pattern instead, so that a step leaving an element unwritten
-        // gives a wrong result in the tests rather than a lucky zero.
+#ifdef __SANITIZE_ADDRESS__
+        // The tests' build fills new elements with a pattern instead, so a
+        // step leaving one unwritten gives a wrong result there rather than a
+        // lucky zero from a fresh page. (No build here defines NDEBUG.)
         if constexpr (std::is_trivially_default_constructible<U>::value)
             std::memset((void*)p, 0xA5, sizeof(U));
 #endif
