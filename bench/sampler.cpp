@@ -121,8 +121,9 @@ struct Run {
 };
 
 // The sampler's analysis stage by stage, as MetaSampler::rebuildSkeleton runs
-// it, with the worker count given. The decoded file comes from `cache`.
-Run analyse(EditorDocument& doc, MetaSampler* sampler, int workers, SamplerCache& cache)
+// it, with the worker count given. The decoded file comes from `cache`, and
+// the graph is rebuilt in `map`.
+Run analyse(EditorDocument& doc, MetaSampler* sampler, int workers, SamplerCache& cache, SamplerMap& map)
 {
     Run t;
     const int W = sampler->getOutputWidth(), H = sampler->getOutputHeight();
@@ -162,7 +163,6 @@ Run analyse(EditorDocument& doc, MetaSampler* sampler, int workers, SamplerCache
     }
     t.mask = getGrayBuffer(edge, workers);
     lap(Mask);
-    SamplerMap map;
     map.build(t.mask.data(), W, H, workers);
     lap(Graph);
     t.points = map.points().size();
@@ -252,9 +252,11 @@ int main(int argc, char** argv)
         // runs[c][i]: repeat i with counts[c] workers; the counts take turns,
         // so a change in the machine's load falls on all of them alike.
         std::vector<std::vector<Run>> runs(counts.size());
+        // Each count keeps its graph from run to run, as a sampler does.
+        std::vector<SamplerMap> maps(counts.size());
         for (int i = 0; i < repeats; i++)
             for (size_t c = 0; c < counts.size(); c++)
-                runs[c].push_back(analyse(doc, sampler, counts[c], cache));
+                runs[c].push_back(analyse(doc, sampler, counts[c], cache, maps[c]));
         start = Clock::now();
         sampler->rebuildSkeleton();
         const double document = msSince(start);

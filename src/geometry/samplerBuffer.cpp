@@ -9,14 +9,16 @@
 
 namespace {
 
-// The size of a large page on the platforms that have them.
+// The size of a large page on the platforms that have them, and the least
+// block given in large pages: at most half of such a block is rounding.
 constexpr std::size_t s_largePage = std::size_t(2) << 20;
+constexpr std::size_t s_largeBlock = s_largePage / 2;
 
 } // namespace
 
 void* allocateSamplerBlock(std::size_t bytes)
 {
-    if (bytes < s_largePage)
+    if (bytes < s_largeBlock)
         return ::operator new(bytes);
     // A fresh page costs a fault on first touch, and a buffer of the
     // analysis is megabytes of them: asked for in large pages, where the
@@ -33,7 +35,7 @@ void* allocateSamplerBlock(std::size_t bytes)
 
 void freeSamplerBlock(void* block, std::size_t bytes)
 {
-    if (bytes < s_largePage)
+    if (bytes < s_largeBlock)
         ::operator delete(block);
     else
         std::free(block);
