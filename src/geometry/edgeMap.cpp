@@ -126,6 +126,20 @@ bool closes(int bits)
            || bits == (T | B | TR | BR);
 }
 
+// Both rules for every ring, looked up rather than worked out at each of the
+// million pixels the passes test.
+struct GapRules {
+    bool fills[2][256];
+    GapRules()
+    {
+        for (int bits = 0; bits < 256; bits++) {
+            fills[0][bits] = bridges(bits);
+            fills[1][bits] = closes(bits);
+        }
+    }
+};
+const GapRules s_gapRules;
+
 // Bridging (pass 0) or closing (pass 1) of the interior of m, in place, in
 // the plain scan's order: columns left to right, each from the top, every
 // pixel deciding on its neighbours as they stand when it comes.
@@ -134,12 +148,12 @@ void fillGaps(int pass, SamplerBuffer<float>& m, SamplerBuffer<unsigned char>& s
 {
     if (W < 3 || H < 3)
         return;
-    auto rule = [pass](int bits) { return pass == 0 ? bridges(bits) : closes(bits); };
+    const bool* const rule = s_gapRules.fills[pass];
     // Fills the pixel when the rule holds for it now; true when that made it
     // nonzero, which its later neighbours then see.
     auto fill = [&](int x, int y) {
         const size_t at = (size_t)y * W + x;
-        if (set[at] || !rule(nonzeroRing(set, W, x, y)))
+        if (set[at] || !rule[nonzeroRing(set, W, x, y)])
             return false;
         m[at] = v[at];
         set[at] = m[at] != 0;
@@ -155,13 +169,13 @@ void fillGaps(int pass, SamplerBuffer<float>& m, SamplerBuffer<unsigned char>& s
     // neighbours: the one below it and three in the next column. So the
     // pixels the rule fills as m stands are found first, on all workers;
     // then one scan decides again just those and, as it goes, the later
-    // neighbours of each pixel it fills. Every other pixel meets what it met
-    // before the scan began, so it stays as it is.
+    // neighbours (not yet set) of each pixel it fills. Every other pixel
+    // meets what it met before the scan began, so it stays as it is.
     std::vector<std::vector<int>> foundInRow((size_t)H);
     runSamplerBlocks(workers, H - 2, [&](int begin, int end) {
         for (int y = begin + 1; y < end + 1; y++)
             for (int x = 1; x < W - 1; x++)
-                if (!set[(size_t)y * W + x] && rule(nonzeroRing(set, W, x, y)))
+                if (!set[(size_t)y * W + x] && rule[nonzeroRing(set, W, x, y)])
                     foundInRow[(size_t)y].push_back(x);
     });
     std::vector<std::vector<int>> found((size_t)W); // rows by column, from the top
@@ -180,10 +194,12 @@ void fillGaps(int pass, SamplerBuffer<float>& m, SamplerBuffer<unsigned char>& s
             here[(size_t)y] = 0;
             if (!fill(x, y))
                 continue;
-            if (y + 1 < H - 1)
+            // Neighbours already set cannot be filled.
+            if (y + 1 < H - 1 && !set[(size_t)(y + 1) * W + x])
                 here[(size_t)y + 1] = 1;
             for (int row = std::max(1, y - 1); row <= std::min(H - 2, y + 1); row++)
-                next[(size_t)row] = 1;
+                if (!set[(size_t)row * W + x + 1])
+                    next[(size_t)row] = 1;
         }
         here.swap(next);
     }
