@@ -76,8 +76,8 @@ struct SamplingFinish {
 };
 
 // Composites the images in ascending render order (stable) on `workers`
-// threads, each taking blocks of whole rows. Throws std::bad_alloc when the buffer does
-// not fit in memory.
+// threads, each taking blocks of whole rows. Throws std::bad_alloc when the
+// buffer does not fit in memory.
 SamplerBuffer<unsigned char> sampleImagesRGBA(const SamplingGrid& grid, std::vector<SampledImage> images,
                                               const SamplingFinish& finish, int workers, SamplerCache& cache);
 
