@@ -10,7 +10,8 @@
 #include <vector>
 
 // Memory for sampler buffers: large blocks come in large pages where the
-// system offers them (see the .cpp), the rest from operator new.
+// system offers them, and up to 64 MiB of freed ones are kept for reuse (see
+// the .cpp); the rest comes from operator new.
 void* allocateSamplerBlock(std::size_t bytes);
 void freeSamplerBlock(void* block, std::size_t bytes);
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Pixels {
@@ -172,4 +174,22 @@ TEST(SamplerBuffers, InterpolationKeepsOpaqueCornersAgainstTransparentOnes)
     myrgba dim = opaque;
     dim.r = 100;
     EXPECT_EQ(interpolateRGBA(opaque, dim, 0.5f).r, 150);
+}
+
+TEST(SamplerBuffers, LargeBuffersKeptForReuseAreNeverHandedOutTwice)
+{
+    // Freed large buffers are kept for the next ones of their size, up to a
+    // limit; buffers alive at the same time must still each have their own
+    // memory, through reuse and through dropping kept ones past the limit.
+    for (int round = 0; round < 2; round++) {
+        std::vector<SamplerBuffer<int>> live;
+        for (int i = 0; i < 24; i++) {
+            live.emplace_back((size_t)(i % 3 + 1) << 18); // 1, 2 and 3 MiB
+            std::fill(live.back().begin(), live.back().end(), round * 100 + i);
+        }
+        for (int i = 0; i < 24; i++)
+            ASSERT_TRUE(std::all_of(live[(size_t)i].begin(), live[(size_t)i].end(),
+                                    [&](int v) { return v == round * 100 + i; }))
+                << round << " " << i;
+    }
 }
