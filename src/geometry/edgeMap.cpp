@@ -266,22 +266,27 @@ void findLocalMaximas(SamplerBuffer<float>& edge, int width, int height, int wor
     timer.start();
     const SamplerBuffer<float>& v = edge;
     SamplerBuffer<float> m(edge.size());
-    auto at = [&](int x, int y) { return v[(size_t)y * width + x]; };
 
     // Which elements of m are not 0, kept along with m for the gap filling.
     SamplerBuffer<unsigned char> set(edge.size());
-    forRows(m, width, height, workers, [&](float* row, int y) {
-        unsigned char* setRow = set.data() + (size_t)y * width;
-        setRow[0] = setRow[width - 1] = 0;
-        for (int x = 1; x < width - 1; x++) {
-            const float p = at(x, y);
-            const bool gtT = p > at(x, y - 1), gtB = p > at(x, y + 1);
-            const bool gtL = p > at(x - 1, y), gtR = p > at(x + 1, y);
-            const bool gtDiagonals =
-                p > at(x - 1, y - 1) && p > at(x + 1, y - 1) && p > at(x - 1, y + 1) && p > at(x + 1, y + 1);
-            const bool corner = (gtT && gtL) || (gtT && gtR) || (gtB && gtL) || (gtB && gtR);
-            row[x] = (gtT && gtB) || (gtL && gtR) || (gtDiagonals && corner) ? p : 0.f;
-            setRow[x] = row[x] != 0;
+    forRows(m, width, height, workers, [&, W = width](float* row, int y) {
+        const float* above = v.data() + (size_t)(y - 1) * W;
+        const float* here = above + W;
+        const float* below = here + W;
+        unsigned char* setRow = set.data() + (size_t)y * W;
+        setRow[0] = setRow[W - 1] = 0;
+        // The tests combine without branches: on edge pictures they go
+        // either way at random, and mispredicted branches would cost more
+        // than all the comparisons.
+        for (int x = 1; x < W - 1; x++) {
+            const float p = here[x];
+            const bool gtT = p > above[x], gtB = p > below[x];
+            const bool gtL = p > here[x - 1], gtR = p > here[x + 1];
+            const bool gtDiagonals = (p > above[x - 1]) & (p > above[x + 1]) & (p > below[x - 1]) & (p > below[x + 1]);
+            const bool corner = (gtT | gtB) & (gtL | gtR);
+            const bool kept = (gtT & gtB) | (gtL & gtR) | (gtDiagonals & corner);
+            row[x] = kept ? p : 0.f;
+            setRow[x] = kept & (p != 0);
         }
     });
     if (width >= 3 && height >= 3) {
