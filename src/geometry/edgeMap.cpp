@@ -155,8 +155,10 @@ void fillGaps(int pass, SamplerBuffer<float>& m, SamplerBuffer<unsigned char>& s
         const size_t at = (size_t)y * W + x;
         if (set[at] || !rule[nonzeroRing(set, W, x, y)])
             return false;
-        m[at] = v[at];
-        set[at] = m[at] != 0;
+        // m holds each value as it will end, clamped; whether it is set
+        // goes by the value itself.
+        m[at] = std::clamp(v[at], 0.f, 1.f);
+        set[at] = v[at] != 0;
         return set[at] != 0;
     };
     if (workers <= 1) {
@@ -285,7 +287,7 @@ void findLocalMaximas(SamplerBuffer<float>& edge, int width, int height, int wor
             const bool gtDiagonals = (p > above[x - 1]) & (p > above[x + 1]) & (p > below[x - 1]) & (p > below[x + 1]);
             const bool corner = (gtT | gtB) & (gtL | gtR);
             const bool kept = (gtT & gtB) | (gtL & gtR) | (gtDiagonals & corner);
-            row[x] = kept ? p : 0.f;
+            row[x] = kept ? std::clamp(p, 0.f, 1.f) : 0.f;
             setRow[x] = kept & (p != 0);
         }
     });
@@ -297,10 +299,6 @@ void findLocalMaximas(SamplerBuffer<float>& edge, int width, int height, int wor
     // top to bottom, so a pixel filled earlier counts for its later neighbours.
     fillGaps(0, m, set, v, width, height, workers);
     fillGaps(1, m, set, v, width, height, workers);
-    runSamplerBlocks(workers, height, [&](int begin, int end) {
-        for (size_t i = (size_t)begin * width; i < (size_t)end * width; i++)
-            m[i] = std::clamp(m[i], 0.f, 1.f);
-    });
     edge.swap(m);
     g_log.log(LL_DEBUG, QStringLiteral("Time to find local maximas: %1 ms").arg(timer.elapsed()));
 }

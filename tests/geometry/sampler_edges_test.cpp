@@ -124,6 +124,25 @@ TEST(SamplerEdges, BridgingFillsGapsBetweenFarApartNeighboursOnly)
     }
 }
 
+TEST(SamplerEdges, RidgesAboveOneStillCountAsSetAndEndClampedToOne)
+{
+    // The values are clamped only in the result: a ridge above 1 bridges a
+    // gap like any other and ends as 1; a value below 0 ends as 0.
+    const int W = 5;
+    SamplerBuffer<float> v(25, 0.5f);
+    v[11] = v[13] = 1.5f; // L and R of the centre, strict maxima
+    v[12] = 0.3f;         // the gap, below the plateau
+    v[6] = -0.2f;         // a dip, never kept
+    for (int workers : {1, 4}) {
+        SamplerBuffer<float> m = v;
+        findLocalMaximas(m, W, 5, workers);
+        EXPECT_EQ(m[11], 1.f) << workers;
+        EXPECT_EQ(m[13], 1.f) << workers;
+        EXPECT_EQ(m[12], 0.3f) << workers;
+        EXPECT_EQ(m[6], 0.f) << workers;
+    }
+}
+
 TEST(SamplerEdges, MapPointsRunColumnByColumnFromTheBottomWithPixelEdges)
 {
     // 2 × 2, every pixel set at full strength: buffer rows from the top.
