@@ -173,22 +173,36 @@ void fillGaps(int pass, SamplerBuffer<float>& m, SamplerBuffer<unsigned char>& s
     // then one scan decides again just those and, as it goes, the later
     // neighbours (not yet set) of each pixel it fills. Every other pixel
     // meets what it met before the scan began, so it stays as it is.
-    std::vector<std::vector<int>> foundInRow((size_t)H);
+    // Found pixels (element indexes in row order) by the block of rows that
+    // found them, kept at the block's first row.
+    std::vector<std::vector<size_t>> foundFrom((size_t)H);
     runSamplerBlocks(workers, H - 2, [&](int begin, int end) {
+        std::vector<size_t>& found = foundFrom[(size_t)begin];
         for (int y = begin + 1; y < end + 1; y++)
             for (int x = 1; x < W - 1; x++)
                 if (!set[(size_t)y * W + x] && rule[nonzeroRing(set, W, x, y)])
-                    foundInRow[(size_t)y].push_back(x);
+                    found.push_back((size_t)y * W + x);
     });
-    std::vector<std::vector<int>> found((size_t)W); // rows by column, from the top
-    for (int y = 1; y < H - 1; y++)
-        for (int x : foundInRow[(size_t)y])
-            found[(size_t)x].push_back(y);
+    // The same rows by column, from the top: column x's are
+    // foundRows[columnStart[x] .. columnStart[x + 1] - 1].
+    std::vector<int> columnStart((size_t)W + 1, 0);
+    for (const std::vector<size_t>& found : foundFrom)
+        for (size_t at : found)
+            columnStart[at % W + 1]++;
+    for (int x = 0; x < W; x++)
+        columnStart[(size_t)x + 1] += columnStart[(size_t)x];
+    std::vector<int> foundRows((size_t)columnStart[(size_t)W]);
+    {
+        std::vector<int> filled(columnStart.begin(), columnStart.end() - 1);
+        for (const std::vector<size_t>& found : foundFrom)
+            for (size_t at : found)
+                foundRows[(size_t)filled[at % W]++] = (int)(at / W);
+    }
     // The rows to decide in this column and in the next, marked by a 1.
     std::vector<char> here((size_t)H, 0), next((size_t)H, 0);
     for (int x = 1; x < W - 1; x++) {
-        for (int y : found[(size_t)x])
-            here[(size_t)y] = 1;
+        for (int k = columnStart[(size_t)x]; k < columnStart[(size_t)x + 1]; k++)
+            here[(size_t)foundRows[(size_t)k]] = 1;
         const char* const rows = here.data();
         for (auto at = (const char*)std::memchr(rows + 1, 1, (size_t)H - 2); at;
              at = (const char*)std::memchr(at + 1, 1, (size_t)(rows + H - 2 - at))) {
