@@ -16,6 +16,7 @@ bool g_enableClosingOfEditorViews = true;
 bool g_allowItemDelete = true;
 bool g_insideProcessGUIEvents = false;
 bool g_doingScriptAutocompile = false;
+bool g_shuttingDown = false;
 
 bool isOnGuiThread()
 {

@@ -40,5 +40,8 @@ extern bool g_insideProcessGUIEvents;
 // True while the script editor compiles its text for the live error check;
 // long analyses (the sampler pipeline) do nothing meanwhile.
 extern bool g_doingScriptAutocompile;
+// Set by the main window once it has begun to close: timers that would still
+// fire (the player's steps) do nothing.
+extern bool g_shuttingDown;
 
 #endif

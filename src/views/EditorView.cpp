@@ -195,9 +195,10 @@ QUndoStack* EditorView::getUndoStack()
     return m_document ? m_document->getUndoStack() : nullptr;
 }
 
-void EditorView::onScenePanned(b2Vec2, b2Vec2)
+void EditorView::onScenePanned(b2Vec2 pixelDelta, b2Vec2)
 {
-    resetLabels();
+    // The placed labels travel with the scene; the world is not stepped.
+    m_itemLabels.onScenePanned(pixelDelta);
     updateCanvas();
 }
 
@@ -214,8 +215,7 @@ void EditorView::onDragZoomed()
 
 void EditorView::resetLabels()
 {
-    // The item name labels are placed from scratch at their next frame; there
-    // are none to place yet.
+    m_itemLabels.resetLabels();
 }
 
 // ---- edit method

@@ -8,6 +8,7 @@
 #include "views/ControlState.h"
 #include "views/DocumentView.h"
 #include "views/GLCanvas.h"
+#include "views/itemLabels.h"
 
 #include <QTimer>
 
@@ -223,7 +224,10 @@ public:
     void renderObjects();
     void renderSamplers();
     void renderOnscreenContextHelp();
-    void renderOverlay_noPlacement() {}
+    // The item name labels (EditorView_labels.cpp): fixed or placed.
+    void renderOverlay_noPlacement();
+    void renderOverlay_usePlacement();
+    ItemLabels& itemLabels() { return m_itemLabels; }
     int getSelectedImagesSorted(std::vector<MetaImage*>& out);
     void setRenderingMatchingFilterFixtures(bool on);
     void setRenderingDensityRelativeFixtures(bool on);
@@ -344,6 +348,8 @@ protected:
 
 private:
     void updateTogglePanelButton();
+    // Leader lines and boxes of the label records.
+    void renderLabels();
     // Made and deleted by the folders that own the model types.
     void createItemListModels();
     void deleteItemListModels();
@@ -388,6 +394,7 @@ private:
     PathPointCandidate* m_controlPointCandidate = nullptr;
     PathPointCandidate* m_insertionCandidate = nullptr;
     metaVertexSplitInfo m_vertexSplitInfo;
+    ItemLabels m_itemLabels;
 };
 
 #endif

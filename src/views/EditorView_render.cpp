@@ -14,6 +14,7 @@
 #include "items/MetaSampler.h"
 #include "views/DocumentCanvas.h"
 #include "views/ViewHost.h"
+#include "views/editorTexts.h"
 #include "views/fixtureColourModes.h"
 #include "views/glcalls.h"
 #include "views/rendering.h"
@@ -103,7 +104,10 @@ void EditorView::renderScene()
 
 void EditorView::renderOverlay()
 {
-    renderOverlay_noPlacement();
+    if (g_useLabelPlacement)
+        renderOverlay_usePlacement();
+    else
+        renderOverlay_noPlacement();
     renderOnscreenContextHelp();
 }
 
@@ -290,15 +294,10 @@ void EditorView::renderMeasureUI()
     CanvasPainter painter(canvas);
     painter.setFont(QFont(QStringLiteral("Sans"), 10));
     painter.setWorldMatrixEnabled(false);
-    const float dx = c.x - s.x, dy = c.y - s.y;
-    const float length = std::sqrt(dx * dx + dy * dy);
     const QColor box(0, 0, 0, 128), text(64, 192, 64, 255);
-    const auto number = [](float v) { return QStringLiteral("%1").arg(double(v), 0, 'g', -1); };
-    canvas->drawTextAtWorldPosition(&painter, number(length), c, Vector2i(6, -26), box, text, true, true);
-    canvas->drawTextAtWorldPosition(&painter, number(dx), b2Vec2((s.x + c.x) / 2, s.y), Vector2i(-40, 6), box, text,
-                                    true, true);
-    canvas->drawTextAtWorldPosition(&painter, number(dy), b2Vec2(s.x, (s.y + c.y) / 2), Vector2i(6, -12), box, text,
-                                    true, true);
+    for (const MeasureText& t : measureTexts(s, c))
+        canvas->drawTextAtWorldPosition(&painter, t.text, t.point, Vector2i(t.offsetX, t.offsetY), box, text, true,
+                                        true);
 }
 
 namespace {

@@ -190,3 +190,13 @@ QString editorStatusLine(const StatusLineState& s)
     }
     return line;
 }
+
+std::array<MeasureText, 3> measureTexts(b2Vec2 s, b2Vec2 c)
+{
+    const float dx = c.x - s.x, dy = c.y - s.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const auto number = [](float v) { return QStringLiteral("%1").arg(double(v), 0, 'g', -1); };
+    return {MeasureText{number(length), c, 6, -26},
+            MeasureText{number(dx), b2Vec2((s.x + c.x) / 2, s.y), -40, 6},
+            MeasureText{number(dy), b2Vec2(s.x, (s.y + c.y) / 2), 6, -12}};
+}

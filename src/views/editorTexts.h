@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 // The texts an editor view composes from its state, apart from the view so
@@ -39,5 +40,19 @@ QString editorStatusLine(const StatusLineState& state);
 
 // The plural word of the edit method's items, as the status line names them.
 QString editMethodSubject(_editMethod method);
+
+// A text of the measuring tool: drawn at a world point, its box's top left
+// corner moved right by offset x and down by offset y pixels.
+struct MeasureText
+{
+    QString text;
+    b2Vec2 point;
+    int offsetX;
+    int offsetY;
+};
+// The length at the current point, the signed x distance below the middle of
+// the horizontal leg and the signed y distance beside the middle of the
+// vertical one.
+std::array<MeasureText, 3> measureTexts(b2Vec2 start, b2Vec2 current);
 
 #endif

@@ -1,0 +1,95 @@
+// The item name labels of the editor view: which items get one, their texts
+// and boxes, and the drawing of boxes and leader lines.
+#include "views/EditorView.h"
+
+#include "app/Settings.h"
+#include "document/EditorDocument.h"
+#include "views/DocumentCanvas.h"
+#include "views/glcalls.h"
+#include "views/rendering.h"
+
+#include <QFontMetrics>
+#include <QTimer>
+
+namespace {
+
+// The items of the view's edit method in view, with their texts and boxes.
+std::vector<LabelRequest> labelRequests(EditorView& view, const QFontMetrics& metrics)
+{
+    std::vector<LabelRequest> requests;
+    EditorDocument* doc = view.getDocument();
+    if (!doc || !view.getOwnControlState().showItemNames)
+        return requests;
+    std::set<MetaItem*> items;
+    switch (view.getEditMethod()) {
+    case EM_BODY: view.getBodiesInView(items, 0); break;
+    case EM_FIXTURE: view.getMetaFixturesInView(items); break;
+    case EM_JOINT: view.getJointsInView(items, 0); break;
+    case EM_IMAGE: view.getImagesInView(items); break;
+    case EM_SAMPLER: view.getSamplersInView(items); break;
+    case EM_OBJECT: view.getObjectsInView(items); break;
+    case EM_VERTEX:
+    case EM_WORLD: break;
+    }
+    DocumentCanvas* canvas = view.getCanvas();
+    for (MetaItem* item : items) {
+        LabelRequest request;
+        request.item = item;
+        doc->setLabelText_item(item, request.text);
+        if (request.text.isEmpty())
+            continue;
+        doc->setLabelColors_item(item, request.background, request.textColor);
+        request.point = canvas->worldToPixel(item->getCenterForLabelLine());
+        const QRect box = DocumentCanvas::textBoxGeometry(metrics, request.text, QPoint()).box;
+        request.width = box.width();
+        request.height = box.height();
+        requests.push_back(request);
+    }
+    return requests;
+}
+
+} // namespace
+
+void EditorView::renderOverlay_noPlacement()
+{
+    const QFontMetrics metrics(g_fontItemNames, getCanvas());
+    m_itemLabels.placeFixed(labelRequests(*this, metrics));
+    renderLabels();
+}
+
+void EditorView::renderOverlay_usePlacement()
+{
+    DocumentCanvas* canvas = getCanvas();
+    const QFontMetrics metrics(g_fontItemNames, canvas);
+    const bool settling = m_itemLabels.placePhysical(labelRequests(*this, metrics), canvas->m_viewVerticalSpan);
+    renderLabels();
+    if (settling)
+        QTimer::singleShot(16, canvas, SLOT(update()));
+}
+
+void EditorView::renderLabels()
+{
+    const std::map<MetaItem*, movingLabelInfo*>& labels = m_itemLabels.m_labels;
+    if (labels.empty())
+        return;
+    DocumentCanvas* canvas = getCanvas();
+    // Leader lines first, from each item's label point to the nearest point
+    // of its box, so that the boxes cover them.
+    canvas->applyOverlayView();
+    gl::lineWidth(1);
+    gl::enable(GL_BLEND);
+    for (const auto& entry : labels) {
+        const movingLabelInfo& label = *entry.second;
+        const Vector2i p = canvas->worldToPixel(label.item->getCenterForLabelLine());
+        const Vector2i q = ItemLabels::nearestBoxPoint(label, p);
+        drawLine(b2Vec2(float(p.x), float(p.y)), b2Vec2(float(q.x), float(q.y)), label.textColor, label.textColor,
+                 true, 1, 0xFFFF);
+    }
+    CanvasPainter painter(canvas);
+    painter.setFont(g_fontItemNames);
+    for (const auto& entry : labels) {
+        const movingLabelInfo& label = *entry.second;
+        canvas->drawTextAtViewPosition(&painter, label.text, Vector2i(label.x, label.y), label.backgroundColor,
+                                       label.textColor, true, true);
+    }
+}

@@ -1,0 +1,297 @@
+// The player's world: built from the document's scene JSON, stepped against
+// the clock, bodies dragged with a mouse joint, and the view fitted to it.
+#include "views/PlayerView.h"
+
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/process.h"
+#include "document/EditorDocument.h"
+#include "items/MetaBody.h"
+#include "serialization/SceneCodec.h"
+#include "serialization/gatherWorlds.h"
+#include "views/DocumentCanvas.h"
+#include "views/SceneCodecImage_OpenGL.h"
+#include "views/ViewHost.h"
+
+#include <QMouseEvent>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <unordered_map>
+
+bool QueryCallback::ReportFixture(b2Fixture* f)
+{
+    b2Body* body = f->GetBody();
+    if (body->GetType() != b2_dynamicBody || !f->TestPoint(point))
+        return true;
+    fixture = f;
+    return false;
+}
+
+namespace {
+
+// Writes the user's active setting of every gathered body into the world
+// JSON, so that the player's bodies are made enabled or not as they are read.
+// The editing world keeps all its bodies enabled and is left as it is. The
+// writer numbers bodies in world order, then body list order.
+void writeActiveSettings(Json::Value& json, const std::vector<b2World*>& worlds, EditorDocument* document,
+                         const std::vector<EditorDocument*>& instances)
+{
+    if (!json.isObject() || !json.isMember("body"))
+        return;
+    std::unordered_map<b2Body*, MetaBody*> items;
+    const auto add = [&](EditorDocument* doc) {
+        for (MetaBody* body : doc->getMetaBodies())
+            if (body->getB2Body())
+                items[body->getB2Body()] = body;
+    };
+    add(document);
+    for (EditorDocument* instance : instances)
+        add(instance);
+
+    Json::Value& bodies = json["body"];
+    std::vector<Json::ArrayIndex> inactive;
+    Json::ArrayIndex index = 0;
+    for (b2World* world : worlds) {
+        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext(), ++index) {
+            const auto it = items.find(body);
+            if (it != items.end() && !it->second->isReallyActive())
+                inactive.push_back(index);
+        }
+    }
+    // Every body is written when no export is under way; anything else would
+    // misplace the settings.
+    if (index != bodies.size())
+        return;
+    for (Json::ArrayIndex i : inactive)
+        bodies[i]["active"] = false;
+}
+
+} // namespace
+
+void PlayerView::clearWorld()
+{
+    QMutexLocker locker(m_viewMutex);
+    m_bodies.clear();
+    m_joints.clear();
+    m_fixtures.clear();
+    if (!m_images.empty()) {
+        // Their textures are deleted in the document's own context.
+        DocumentView::makeContextOfDocumentCurrent(m_document);
+        for (SceneCodecImage* image : m_images)
+            delete image;
+        m_images.clear();
+    }
+    m_mouseJoint = nullptr;
+    m_groundBody = nullptr;
+    delete m_world;
+    m_world = nullptr;
+}
+
+void PlayerView::loadWorld()
+{
+    QMutexLocker locker(m_viewMutex);
+    m_loadRetryTimer.stop();
+    m_loadPending = false;
+    if (!m_document) {
+        clearWorld();
+        g_log.log(LL_FATAL, "Document is null while trying to load world");
+        return;
+    }
+    // A script or the fixture rebuild may be changing the editing world on
+    // another thread: the world before stays until the document is free.
+    if (!m_document->tryLockContent()) {
+        m_loadPending = true;
+        m_loadRetryTimer.start();
+        return;
+    }
+    buildWorld();
+    m_document->unlockContent();
+}
+
+void PlayerView::buildWorld()
+{
+    // Textures are made below, for the images.
+    getCanvas()->makeCurrent();
+    clearWorld();
+
+    EditorDocument* doc = m_document;
+    const QString file = doc->getFilename();
+    {
+        SceneCodec writer;
+        setItemsInJson(doc, doc, file, writer, QString(), true);
+        std::vector<b2World*> worlds;
+        std::vector<EditorDocument*> instances;
+        gatherWorlds(doc, file, worlds, instances, writer, true);
+        Json::Value json = writer.writeToValue(worlds);
+        writeActiveSettings(json, worlds, doc, instances);
+        for (EditorDocument* instance : instances)
+            delete instance;
+
+        SceneCodec reader;
+        if (!json.isNull())
+            m_world = reader.readFromValue(json);
+        if (!m_world) {
+            g_log.log(LL_ERROR, qPrintable(tr("Failed to load world for player view\n%s")), "");
+            return;
+        }
+
+        b2BodyDef groundDef;
+        m_groundBody = m_world->CreateBody(&groundDef);
+        for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
+            m_bodies.push_back(body);
+            for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
+                m_fixtures.push_back(fixture);
+        }
+        for (b2Joint* joint = m_world->GetJointList(); joint; joint = joint->GetNext())
+            m_joints.push_back(joint);
+
+        std::vector<SceneCodecImage*> records;
+        reader.getAllImages(records);
+        for (SceneCodecImage* record : records) {
+            record->center.x *= record->parallaxRatioX;
+            record->center.y *= record->parallaxRatioY;
+            m_images.push_back(new SceneCodecImage_OpenGL(record, doc));
+        }
+        std::sort(m_images.begin(), m_images.end(), SceneCodecImage_renderOrder_ascending);
+    }
+    m_positionIterations = doc->getPositionIterations();
+    m_velocityIterations = doc->getVelocityIterations();
+    m_stepsPerSecond = doc->getStepsPerSecond();
+    updateFPS();
+}
+
+void PlayerView::updateFPS()
+{
+    m_timerStepsPerSecond = m_document ? m_document->getStepsPerSecond() : 60;
+    // A rate below one step a second (or none at all) runs at one.
+    const float rate = m_timerStepsPerSecond >= 1 ? m_timerStepsPerSecond : 1;
+    m_stepIntervalMs = int(1000 / rate);
+    m_skippedSteps = 0;
+    // Setting the interval restarts a running timer: only when it changes.
+    if (m_timer.interval() != m_stepIntervalMs)
+        m_timer.setInterval(m_stepIntervalMs);
+}
+
+void PlayerView::step()
+{
+    QMutexLocker locker(m_viewMutex);
+    if (!m_document)
+        return;
+    if (m_stepsPerSecond != m_timerStepsPerSecond)
+        updateFPS();
+    if (!(m_stepsPerSecond >= 1))
+        m_stepsPerSecond = 1;
+    if (m_world)
+        m_world->Step(1 / m_stepsPerSecond, m_velocityIterations, m_positionIterations);
+}
+
+void PlayerView::onTimer()
+{
+    if (g_shuttingDown)
+        return;
+    const double current = now();
+    double stepMs = m_stepIntervalMs;
+    if (m_speedModified)
+        stepMs /= double(m_speedFactor);
+    const double start = now();
+    const double first = m_lastStepTime;
+    m_skippedSteps = 0;
+    int steps = 0;
+    int64_t done = 0;
+    while (current > m_lastStepTime + stepMs) {
+        step();
+        steps++;
+        m_lastStepTime += stepMs;
+        done = int64_t(double(done) + stepMs);
+        // The catch-up of one tick ends after one interval of real time; what
+        // is left stays owed to the next tick.
+        if (int64_t(now() - start) > m_stepIntervalMs) {
+            const float behind = float(int64_t(current - first) - done) / float(m_stepIntervalMs);
+            m_skippedSteps = std::max(behind, 0.0f);
+            break;
+        }
+    }
+    if (steps > 0)
+        updateCanvas();
+}
+
+// ---- dragging bodies
+
+void PlayerView::mouseDown(QMouseEvent* event)
+{
+    QMutexLocker locker(m_viewMutex);
+    if (event->button() == Qt::LeftButton && !m_mouseJoint && m_world && m_groundBody) {
+        const b2Vec2 p = getCanvas()->m_mouseWorldPos;
+        b2AABB box;
+        box.lowerBound = p - b2Vec2(0.001f, 0.001f);
+        box.upperBound = p + b2Vec2(0.001f, 0.001f);
+        QueryCallback query(p);
+        m_world->QueryAABB(&query, box);
+        if (query.fixture) {
+            b2Body* body = query.fixture->GetBody();
+            b2MouseJointDef def;
+            def.bodyA = m_groundBody;
+            def.bodyB = body;
+            def.collideConnected = false;
+            def.target = p;
+            def.maxForce = g_mouseJointForce * body->GetMass();
+            def.frequencyHz = 5;
+            def.dampingRatio = 0.7f;
+            m_mouseJoint = static_cast<b2MouseJoint*>(m_world->CreateJoint(&def));
+            body->SetAwake(true);
+        }
+    }
+    updateCanvas();
+}
+
+void PlayerView::mouseMove(QMouseEvent*)
+{
+    const b2Vec2 p = getCanvas()->m_mouseWorldPos;
+    viewHost().showStatusLine(QString::asprintf("Mouse location: %.3f, %.3f", double(p.x), double(p.y)));
+    {
+        QMutexLocker locker(m_viewMutex);
+        if (m_mouseJoint)
+            m_mouseJoint->SetTarget(p);
+    }
+    if (!m_playing)
+        updateCanvas();
+}
+
+void PlayerView::mouseUp(QMouseEvent* event)
+{
+    QMutexLocker locker(m_viewMutex);
+    if (event->button() == Qt::LeftButton && m_mouseJoint) {
+        m_world->DestroyJoint(m_mouseJoint);
+        m_mouseJoint = nullptr;
+    }
+    updateCanvas();
+}
+
+// ---- fit
+
+void PlayerView::doHome()
+{
+    QMutexLocker locker(m_viewMutex);
+    if (!m_world)
+        return;
+    b2AABB box = m_world->GetTreeAABB();
+    const auto grow = [&box](b2Vec2 p) {
+        box.lowerBound = b2Min(box.lowerBound, p);
+        box.upperBound = b2Max(box.upperBound, p);
+    };
+    for (b2Body* body : m_bodies)
+        if (body != m_groundBody)
+            grow(body->GetPosition());
+    for (SceneCodecImage* image : m_images) {
+        const b2AABB bounds = image->getAABB();
+        grow(bounds.lowerBound);
+        grow(bounds.upperBound);
+    }
+    if (box.lowerBound.x == FLT_MAX)
+        return;
+    getCanvas()->moveViewToCover(box);
+    viewHost().redrawAllViews(m_document);
+}
