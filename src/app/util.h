@@ -42,6 +42,10 @@ void deleteExtraSiblingsOfFile(QString path, int keep);
 // killed process leaves the old file byte for byte. False (with an ERROR)
 // when not written.
 bool writeFileAtomically(QString path, const std::string& text);
+bool writeFileAtomically(QString path, const char* data, qint64 size);
+// Whether writeFileAtomically could replace path now (its folder takes the
+// temporary file). Leaves nothing behind.
+bool canWriteFileAtomically(QString path);
 
 // The largest scene file (a scene given to open, or an object's sub-scene)
 // that is read: 256 MiB, over a hundred times the text of a scene with a

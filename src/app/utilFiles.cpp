@@ -88,6 +88,20 @@ QString syncFailure(QSaveFile& file)
 
 bool writeFileAtomically(QString path, const std::string& text)
 {
+    return writeFileAtomically(path, text.data(), qint64(text.size()));
+}
+
+bool canWriteFileAtomically(QString path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.cancelWriting();
+    return true;
+}
+
+bool writeFileAtomically(QString path, const char* data, qint64 size)
+{
     QSaveFile file(path);
     // Unbuffered, a failed write is reported with its reason.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -100,8 +114,8 @@ bool writeFileAtomically(QString path, const std::string& text)
     // for the rest, which either goes on or fails with its reason.
     QString failure;
     qint64 written = 0;
-    while (written < qint64(text.size())) {
-        const qint64 count = file.write(text.data() + written, qint64(text.size()) - written);
+    while (written < size) {
+        const qint64 count = file.write(data + written, size - written);
         if (count <= 0) {
             failure = file.errorString();
             break;

@@ -1,13 +1,24 @@
 #include "geometry/samplerWorkers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
+namespace {
+std::atomic<int> s_workerCountOverride{0};
+}
+
 int samplerWorkerCount()
 {
-    const int hardware = (int)std::thread::hardware_concurrency();
-    return std::clamp(hardware, 1, 16);
+    const int wanted = s_workerCountOverride.load(std::memory_order_relaxed);
+    const int count = wanted > 0 ? wanted : (int)std::thread::hardware_concurrency();
+    return std::clamp(count, 1, 16);
+}
+
+void setSamplerWorkerCountOverride(int n)
+{
+    s_workerCountOverride.store(std::max(n, 0), std::memory_order_relaxed);
 }
 
 void runSamplerWorkers(int n, const std::function<void(int k, int n)>& work)

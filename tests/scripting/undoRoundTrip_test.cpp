@@ -22,6 +22,9 @@ std::string sceneText(EditorDocument& doc)
     Json::Value all = doc.writeMetaworld(QString());
     for (MetaItem* item : doc.getSelectedItems(MetaItem::MIT_BODY))
         all["selected bodies"].append((Json::UInt)doc.getIDOfItem(item));
+    for (MetaItem::type type : {MetaItem::MIT_IMAGE, MetaItem::MIT_SAMPLER, MetaItem::MIT_OBJECT})
+        for (MetaItem* item : doc.getSelectedItems(type))
+            all["selected"][std::to_string(type)].append((Json::UInt)doc.getIDOfItem(item));
     return all.toStyledString();
 }
 
@@ -121,6 +124,54 @@ TEST(UndoRoundTrip, EveryEditRoundTripsThroughTheHost)
         {"sampler custom value", "color c; c.set1(0.5, 0, 1, 1); getSampler(1).setCustomColor('tint', c);", true},
         {"object custom value", "getObject(1).setCustomFloat('scale', 0.25);", true},
         {"fixture delete", "getFixture(1).delete();", true},
+        {"image center", "getImage(1).setCenter(0.5, -1.25);", true},
+        {"image angle", "getImage(1).setAngle(0.3);", true},
+        {"image height", "getImage(1).setHeight(2.5);", true},
+        {"image aspect scale", "getImage(1).setAspectScale(0.75);", true},
+        {"image opacity beyond 1", "getImage(1).setOpacity(2);", true},
+        {"image flip", "getImage(1).setFlip(3);", true},
+        {"image filter", "getImage(1).setFilter(0);", true},
+        {"image render order", "getImage(1).setRenderOrder(-2);", true},
+        {"image tint", "color c; c.set1(1, 0.5, 0, 1); getImage(1).setColorTint(c);", true},
+        {"image attach", "getImage(1).setBody(getBody(1));", true},
+        {"image attach and free", "image i = getImage(1); i.setBody(1); i.setAngle(0.5); i.setBody(0);", true},
+        {"image file", "getImage(1).setFile('/pictures/a.png');", true},
+        {"image name", "getImage(1).setName('backdrop');", true},
+        {"image select and deselect", "select(ai()); getImage(1).deselect(); getImage(1).select();", true},
+        {"image delete", "getImage(1).select(); getImage(1).delete();", true},
+        {"image array delete", "delete(getAllImages());", true},
+        {"add image from JSON", R"(addImage(0, '{"file":"/p.png","scale":3,"angle":1}');)", true},
+        {"add image at a point", "vec2 v; v.set(4, 5); addImage('/q.png', v);", true},
+        {"object position, then the same again", "getObject(1).setPosition(1, 1); getObject(1).setPosition(1, 1);", true},
+        {"object position", "vec2 v; v.set(-1, 2.5); getObject(1).setPos(v);", true},
+        {"object angle", "getObject(1).setAngle(-0.5);", true},
+        {"object scale", "getObject(1).setScale(1.5);", true},
+        {"object flip", "getObject(1).setFlip(true);", true},
+        {"object file", "getObject(1).setFile('/scenes/part.kelp');", true},
+        {"object name", "getObject(1).setName('crate');", true},
+        {"object select", "select(ao());", true},
+        {"object delete", "getObject(1).select(); getObject(1).delete();", true},
+        {"add object from JSON", R"(addObject(0, '{"file":"/o.kelp","position":{"x":1,"y":1},"scale":2}');)", true},
+        {"add object at a point", "vec2 v; v.set(4, 5); addObject('/o.kelp', v);", true},
+        {"sampler center", "getSampler(1).setCenter(-2, 0.5);", true},
+        {"sampler angle", "getSampler(1).setAngle(1.25);", true},
+        {"sampler height", "getSampler(1).setHeight(3);", true},
+        {"sampler output size", "getSampler(1).setOutputWidth(3); getSampler(1).setOutputHeight(8192);", true},
+        {"sampler opacity and threshold", "getSampler(1).setOpacity(-1); getSampler(1).setAlphaEdgeThreshold(0.25);", true},
+        {"sampler flags", "sampler s = getSampler(1); s.setFlip(2); s.setAutoUpdate(true); s.setUseColor(1);", true},
+        {"sampler tint", "getSampler(1).setColorTint(1, 2, 3, 4);", true},
+        {"sampler attach", "getSampler(1).setBody(1);", true},
+        {"sampler file", "getSampler(1).setFile('/out/grid.png');", true},
+        {"sampler name", "getSampler(1).setName('grid');", true},
+        {"sampler select", "getSampler(1).select();", true},
+        {"sampler delete", "getSampler(1).select(); delete(getAllSamplers());", true},
+        {"add sampler from JSON", R"(addSampler(0, '{"outputWidth":32,"paths":[{"type":"loop"}]}');)", true},
+        {"add sampler at a point", "vec2 v; v.set(4, 5); addSampler(v);", true},
+        {"path made on demand, a control point", "getPath(1, 0).addControlPoint(0, 0.25, -0.25);", true},
+        {"path control points", "path p = getPath(1, 0); p.addControlPoint(0, 0.1, 0.1); p.addControlPoint(5, 0.2, 0);"
+                                " p.setControlPoint(0, 0.2, 0.3); p.deleteControlPoint(1);", true},
+        {"path type", "getPath(1, 0).setType(3);", true},
+        {"path radius", "getPath(1, 0).setRadius(0.5);", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
