@@ -440,7 +440,7 @@ public:
     // The editor-format root; folder is that of the file being written.
     Json::Value writeMetaworld(QString folder);
     // Values of the value's "customProperties"; false for a null item or no member.
-    bool loadCustomPropertiesForItem(MetaItem* item, Json::Value value);
+    bool loadCustomPropertiesForItem(MetaItem* item, const Json::Value& value);
     // Raw info: items made from the codec's world and image records.
     void generateMetaItems(class SceneCodec& codec, QString folder);
 
@@ -1203,12 +1203,12 @@ public:
     bool scriptSaysItemShouldBeExported(b2Joint* joint);
     bool scriptSaysItemShouldBeExported(class SceneCodecImage* image);
     bool scriptSaysItemShouldBeExported(class SceneCodecObject* object);
-    bool scriptSaysPropertyShouldBeExported(b2World* world, std::string identifier);
-    bool scriptSaysPropertyShouldBeExported(b2Body* body, std::string identifier);
-    bool scriptSaysPropertyShouldBeExported(b2Fixture* fixture, std::string identifier);
-    bool scriptSaysPropertyShouldBeExported(b2Joint* joint, std::string identifier);
-    bool scriptSaysPropertyShouldBeExported(class SceneCodecImage* image, std::string identifier);
-    bool scriptSaysPropertyShouldBeExported(class SceneCodecObject* object, std::string identifier);
+    bool scriptSaysPropertyShouldBeExported(b2World* world, const std::string& identifier);
+    bool scriptSaysPropertyShouldBeExported(b2Body* body, const std::string& identifier);
+    bool scriptSaysPropertyShouldBeExported(b2Fixture* fixture, const std::string& identifier);
+    bool scriptSaysPropertyShouldBeExported(b2Joint* joint, const std::string& identifier);
+    bool scriptSaysPropertyShouldBeExported(class SceneCodecImage* image, const std::string& identifier);
+    bool scriptSaysPropertyShouldBeExported(class SceneCodecObject* object, const std::string& identifier);
 
 private:
     struct ExportedProperties {

@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <array>
 #include <utility>
-#include <vector>
 
 using namespace AngelScript;
 
@@ -41,11 +40,11 @@ enum class Picture {
 // pictures (top edge first, the bottom edge when flipped) or, for what the
 // scene holds, as the pictures lie whatever the flip. Empty when the
 // pictures do not fit in memory.
-std::vector<float> edgeValues(MetaSampler* sampler, float colorWeight, bool ridges, bool honourFlip)
+SamplerBuffer<float> edgeValues(MetaSampler* sampler, float colorWeight, bool ridges, bool honourFlip)
 {
     const int W = sampler->getOutputWidth(), H = sampler->getOutputHeight();
-    std::vector<unsigned char> rgba = sampler->getRGBABuffer(false, false);
-    std::vector<float> edge;
+    SamplerBuffer<unsigned char> rgba = sampler->getRGBABuffer(false, false);
+    SamplerBuffer<float> edge;
     if (rgba.size() != size_t(W) * size_t(H) * 4)
         return edge;
     if (sampler->m_flip && !honourFlip) {
@@ -55,26 +54,28 @@ std::vector<float> edgeValues(MetaSampler* sampler, float colorWeight, bool ridg
     }
     const float w = colorWeight;
     runSamplerTask(QObject::tr("Sampling images..."), [&] {
-        edge = getEdgeBufferFloat(rgba.data(), W, H, w, w, w, 1, sampler->getAlphaEdgeThreshold(), samplerWorkerCount());
+        const int workers = samplerWorkerCount();
+        edge = getEdgeBufferFloat(rgba.data(), W, H, w, w, w, 1, sampler->getAlphaEdgeThreshold(), workers);
         if (ridges) {
-            gaussianBlur(edge, W, H);
-            findLocalMaximas(edge, W, H);
+            gaussianBlur(edge, W, H, workers);
+            findLocalMaximas(edge, W, H, workers);
         }
     });
     return edge;
 }
 
 // White pixels with the bytes as their alpha (B, G, R, A in memory).
-std::vector<unsigned char> convertGrayToRGBA(const std::vector<unsigned char>& gray)
+template <typename Bytes>
+SamplerBuffer<unsigned char> convertGrayToRGBA(const Bytes& gray)
 {
-    std::vector<unsigned char> rgba(gray.size() * 4, 255);
+    SamplerBuffer<unsigned char> rgba(gray.size() * 4, 255);
     for (size_t i = 0; i < gray.size(); i++)
         rgba[i * 4 + 3] = gray[i];
     return rgba;
 }
 
 // The picture's pixels, 4 bytes each, or nothing when it could not be made.
-std::vector<unsigned char> picturePixels(MetaSampler* sampler, Picture picture)
+SamplerBuffer<unsigned char> picturePixels(MetaSampler* sampler, Picture picture)
 {
     switch (picture) {
     case Picture::Colors:
@@ -84,9 +85,9 @@ std::vector<unsigned char> picturePixels(MetaSampler* sampler, Picture picture)
     case Picture::AlphaEdges:
     case Picture::ColorEdges:
     case Picture::ColorRidges: {
-        const std::vector<float> edge = edgeValues(sampler, picture == Picture::AlphaEdges ? 0.f : 1.f,
-                                                   picture == Picture::ColorRidges, true);
-        return convertGrayToRGBA(getGrayBuffer(edge));
+        const SamplerBuffer<float> edge = edgeValues(sampler, picture == Picture::AlphaEdges ? 0.f : 1.f,
+                                                     picture == Picture::ColorRidges, true);
+        return convertGrayToRGBA(getGrayBuffer(edge, samplerWorkerCount()));
     }
     }
     return {};
@@ -107,7 +108,7 @@ void writePicture(const redezozuvi_sampler& handle, const std::string& file, Pic
     }
     MetaSampler* sampler = handle.item;
     const int W = sampler->getOutputWidth(), H = sampler->getOutputHeight();
-    std::vector<unsigned char> pixels = picturePixels(sampler, picture);
+    SamplerBuffer<unsigned char> pixels = picturePixels(sampler, picture);
     QByteArray encoded;
     bool written = false;
     if (W >= 1 && H >= 1 && pixels.size() == size_t(W) * size_t(H) * 4) {
@@ -115,7 +116,9 @@ void writePicture(const redezozuvi_sampler& handle, const std::string& file, Pic
         QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, suffix.toLower().toLatin1());
-        written = writer.write(image) && writeFileAtomically(path, encoded.constData(), encoded.size());
+        written = writer.write(image) && writeFileAtomically(path, [&](const FilePieceWriter& piece) {
+                      return piece(encoded.constData(), size_t(encoded.size()));
+                  });
     }
     if (!written)
         g_log.log(LL_ERROR, QObject::tr("Error writing to file '%1'").arg(given));
@@ -139,7 +142,7 @@ redezozuvi_aabb redezozuvi_sampler::getAlphaEdgeValuesAABB()
     if (!isLive())
         return redezozuvi_aabb();
     const int W = item->getOutputWidth(), H = item->getOutputHeight();
-    const std::vector<float> edge = edgeValues(item, 0, false, false);
+    const SamplerBuffer<float> edge = edgeValues(item, 0, false, false);
     int minX = W, maxX = -1, minRow = H, maxRow = -1;
     for (int r = 0; r < H && !edge.empty(); r++) {
         const float* row = edge.data() + size_t(r) * W;
@@ -162,7 +165,7 @@ CScriptArray* redezozuvi_sampler::getAlphaEdgePathSeedPoints()
     if (!isLive())
         return newScriptArray("array<vec2>", 0);
     const int W = item->getOutputWidth(), H = item->getOutputHeight();
-    const std::vector<float> edge = edgeValues(item, 0, false, false);
+    const SamplerBuffer<float> edge = edgeValues(item, 0, false, false);
     const auto at = [&](int x, int r) { return edge[size_t(x) + size_t(r) * W]; };
 
     int xmin = W, xmax = -1;

@@ -1,3 +1,4 @@
+#include "jointScene.h"
 #include "scriptHostScene.h"
 
 #include "document/CustomProperty.h"
@@ -20,11 +21,13 @@ std::string sceneText(EditorDocument& doc)
 {
     doc.reconstructB2Fixtures();
     Json::Value all = doc.writeMetaworld(QString());
-    for (MetaItem* item : doc.getSelectedItems(MetaItem::MIT_BODY))
-        all["selected bodies"].append((Json::UInt)doc.getIDOfItem(item));
-    for (MetaItem::type type : {MetaItem::MIT_IMAGE, MetaItem::MIT_SAMPLER, MetaItem::MIT_OBJECT})
-        for (MetaItem* item : doc.getSelectedItems(type))
-            all["selected"][std::to_string(type)].append((Json::UInt)doc.getIDOfItem(item));
+    const char* const kinds[] = {"bodies", "fixtures", "joints", "images", "samplers", "objects"};
+    for (int type = MetaItem::MIT_BODY; type <= MetaItem::MIT_OBJECT; type++) {
+        for (MetaItem* item : doc.getSelectedItems((MetaItem::type)type))
+            all[std::string("selected ") + kinds[type]].append((Json::UInt)doc.getIDOfItem(item));
+    }
+    for (const MetaVertex& v : doc.getSelectedVertices())
+        all["selected vertices"].append(QStringLiteral("%1:%2").arg(doc.getIDOfFixture(v.fixture)).arg(v.index).toStdString());
     return all.toStyledString();
 }
 
@@ -55,6 +58,9 @@ struct RoundTripScene : ScriptHost
         doc.selectItems(selected, ST_REPLACE, MetaItem::MIT_BODY);
         if (otherKinds) {
             doc.addJoint(1, R"({"type":"revolute","bodyA":1,"bodyB":2})");
+            // Joints 2 to 8: prismatic, distance, wheel, rope, motor, weld, friction.
+            for (int kind = 1; kind < 8; kind++)
+                doc.addJoint(kind + 1, jointJson(everyJointKind()[kind], 1, 2));
             doc.addImage(QString(), b2Vec2(1, 1));
             doc.addSampler(b2Vec2(2, 2));
             doc.addObject(QString(), b2Vec2(3, 3));
@@ -124,6 +130,70 @@ TEST(UndoRoundTrip, EveryEditRoundTripsThroughTheHost)
         {"sampler custom value", "color c; c.set1(0.5, 0, 1, 1); getSampler(1).setCustomColor('tint', c);", true},
         {"object custom value", "getObject(1).setCustomFloat('scale', 0.25);", true},
         {"fixture delete", "getFixture(1).delete();", true},
+        {"fixture friction", "getFixture(1).setFriction(0.75);"},
+        {"fixture restitution", "getFixture(1).setRestitution(0.3);"},
+        {"fixture density", "getFixture(1).setDensity(2.5);"},
+        {"fixture sensor", "getFixture(1).setSensor(5);"},
+        {"fixture category bits", "getFixture(1).setFilterCategoryBits(6);"},
+        {"fixture mask bits, all of them", "getFixture(1).setFilterMaskBits(-1);"},
+        {"fixture group index", "getFixture(1).setFilterGroupIndex(-3);"},
+        {"fixture mass", "getFixture(1).setMass(3);"},
+        {"fixture name", "getFixture(1).setName('keel');"},
+        {"fixture select, deselect", "getFixture(1).select(); getFixture(1).setFriction(0.5); getFixture(1).deselect();"},
+        {"fixture array select", "select(getAllFixtures());"},
+        {"fixture array delete", "delete(getAllFixtures());"},
+        {"fixture set vertex", "getFixture(1).setVertex(2, 1.25, -3e-7);"},
+        {"fixture set vertex as vec2", "vec2 p; p.set(1234.5678, 0.1); getFixture(1).setVertex(0, p);"},
+        {"fixture add vertex", "getFixture(1).addVertex(1, 0.5, -0.25);"},
+        {"fixture append vertex", "vec2 p; p.set(-1, 0.5); getFixture(1).addVertex(-1, p);"},
+        {"fixture add vertex after a selected one", "getVertex(1, 2).select(); getFixture(1).addVertex(1, 0.5, -0.25);"},
+        {"fixture delete vertex", "getVertex(1, 3).select(); getFixture(1).deleteVertex(1);"},
+        {"fixture delete last vertex", "getFixture(1).deleteVertex(-1);"},
+        {"fixture delete every vertex", "for (int i = 0; i < 4; i++) getFixture(1).deleteVertex(0);"},
+        {"fixture set vertices, more", "vec2 p; vec2[] v = {p.set(0, 0), p.set(2, 0), p.set(3, 1), p.set(2, 2), p.set(0, 2), p.set(-1, 1)}; getFixture(1).setVertices(v);"},
+        {"fixture set vertices, fewer", "getVertex(1, 3).select(); vec2 p; vec2[] v = {p.set(0, 0), p.set(2, 0)}; getFixture(1).setVertices(v);"},
+        {"fixture set vertices, one", "vec2 p; vec2[] v = {p.set(0.5, 0.5)}; getFixture(1).setVertices(v);"},
+        {"fixture set vertices, as many", "vec2 p; vec2[] v = {p.set(0, 0), p.set(3, 0), p.set(3, 3), p.set(0, 3)}; getFixture(1).setVertices(v);"},
+        {"fixture set vertices, none", "vec2[] v; getFixture(1).setVertices(v);"},
+        {"fixture set vertices of vertices", "vertex[] all = getFixture(1).getVertices(); vertex[] v = {all[3], all[1], all[0]}; getFixture(1).setVertices(v);"},
+        {"fixture reverse winding", "getVertex(1, 0).select(); getFixture(1).reverseWinding();"},
+        {"vertex position", "getVertex(1, 1).setPos(1.5, -0.5);"},
+        {"vertex world position", "getVertex(1, 2).setWorldPos(3, 4);"},
+        {"vertex select, deselect", "getVertex(1, 2).select(); getVertex(1, 0).setPos(0.5, 0); getVertex(1, 2).deselect();"},
+        {"vertex array select", "select(getAllVertices());"},
+        {"vertex delete", "getVertex(1, 2).delete();"},
+        {"vertex array delete", "vertex[] v = {getVertex(1, 3), getVertex(1, 0), getVertex(1, 3)}; getVertex(1, 2).select(); delete(v);"},
+        {"vertex array delete, the whole fixture", "delete(getFixture(1).getVertices());"},
+        {"shape radius", "getShape(1, 0).setRadius(0.5);"},
+        {"shape type", "getShape(1, 0).setType(2);"},
+        {"shape type loop", "getShape(1, 0).setType(3);"},
+        {"shape circle", "shape s = getShape(1, 0); s.setRadius(0.25); s.setType(0);"},
+        {"joint name", "getJoint(1).setName('pin');", true},
+        {"joint select, deselect", "getJoint(2).select(); getJoint(1).setName('pin'); getJoint(2).deselect();", true},
+        {"joint array select", "select(getAllJoints());", true},
+        {"joint body A switched", "getJoint(1).setBodyA(2);", true},
+        {"joint body B switched, motor", "getJoint(6).setBodyB(getBody(1));", true},
+        {"joint body B moved", "addBody(3, '{\"type\":\"dynamic\"}'); getJoint(4).setBodyB(getBody(3));", true},
+        {"joint local anchor A", "getJoint(1).setLocalAnchorA(0.25, -1.5);", true},
+        {"joint local anchor B", "vec2 v; v.set(1234.5678, 0.1); getJoint(5).setLocalAnchorB(v);", true},
+        {"joint collide connected", "getJoint(8).setCollideConnected(3);", true},
+        {"joint enable limit", "getJoint(2).setEnableLimit(true);", true},
+        {"joint enable motor", "getJoint(1).setEnableMotor(1); getJoint(4).setEnableMotor(2);", true},
+        {"joint reference angle", "getJoint(7).setReferenceAngle(0.7853982); getJoint(6).setReferenceAngle(-1);", true},
+        {"joint limits", "getJoint(1).setLowerLimit(-0.25); getJoint(2).setUpperLimit(2.5);", true},
+        {"joint crossed limits", "getJoint(1).setLowerLimit(1);", true},
+        {"joint motor speed", "getJoint(4).setMotorSpeed(-3e-7); getJoint(2).setMotorSpeed(1234.5678);", true},
+        {"joint max motor torque", "getJoint(8).setMaxMotorTorque(12.5); getJoint(1).setMaxMotorTorque(0.1);", true},
+        {"joint max motor force", "getJoint(6).setMaxMotorForce(30); getJoint(2).setMaxMotorForce(0.3);", true},
+        {"joint length", "getJoint(3).setLength(3.25); getJoint(5).setLength(0.1);", true},
+        {"joint frequency", "getJoint(3).setFrequency(0); getJoint(4).setFrequency(1.0f / 3); getJoint(7).setFrequency(12);", true},
+        {"joint damping ratio", "getJoint(3).setDampingRatio(0.7); getJoint(4).setDampingRatio(1); getJoint(7).setDampingRatio(0.1);", true},
+        {"joint correction factor", "getJoint(6).setCorrectionFactor(0.9);", true},
+        {"joint local axis", "getJoint(2).setLocalAxis(0, 2); vec2 v; v.set(0.6, 0.8); getJoint(4).setLocalAxis(v);", true},
+        {"joint setters on types without the property", "getJoint(3).setLowerLimit(1); getJoint(5).setLocalAxis(0, 1); getJoint(8).setEnableMotor(1); getJoint(1).setName('pin');", true},
+        {"joint delete", "getJoint(3).delete();", true},
+        {"joint array delete", "delete(getAllJoints());", true},
+        {"add joint", R"(addJoint(0, '{"type":"rope","bodyA":2,"bodyB":1,"maxLength":2.5}');)", true},
         {"image center", "getImage(1).setCenter(0.5, -1.25);", true},
         {"image angle", "getImage(1).setAngle(0.3);", true},
         {"image height", "getImage(1).setHeight(2.5);", true},
