@@ -4,7 +4,8 @@
 //    colour ridges written as a picture) with every worker of the analysis,
 //    against one worker through the worker-count override. Both runs must
 //    write the same picture. Goal: a speed-up of at least 0.6 x min(hardware
-//    threads, 16).
+//    threads, 16). Plain arithmetic on as many threads against one shows what
+//    the machine offers at that moment: other work on it lowers the figure.
 // 2. createFixture on a traced path of 1024 points (a loop round a bumpy
 //    disc, reduced to 1024 points), against the document's addFixture with
 //    the same fixture JSON, each making one recorded fixture. Goal: at most
@@ -38,6 +39,7 @@
 #include <cstdio>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -113,6 +115,32 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The same arithmetic on `threads` threads against one, median of `repeats`.
+double machineSpeedUp(int threads, int repeats)
+{
+    const auto spin = [](int n) {
+        return msOf([n] {
+            std::vector<std::thread> pool;
+            for (int k = 0; k < n; k++)
+                pool.emplace_back([k, n] {
+                    volatile double sum = 0;
+                    for (int i = k; i < 25600000; i += n)
+                        sum = sum + std::sqrt((double)i);
+                });
+            for (std::thread& t : pool)
+                t.join();
+        });
+    };
+    std::vector<double> one, many;
+    for (int i = 0; i < repeats; i++) {
+        one.push_back(spin(1));
+        many.push_back(spin(threads));
+    }
+    std::sort(one.begin(), one.end());
+    std::sort(many.begin(), many.end());
+    return one[one.size() / 2] / many[many.size() / 2];
+}
+
 int analysisFromScripts(const QTemporaryDir& dir, int side, int repeats)
 {
     const QString picture = dir.filePath(QStringLiteral("dense.png"));
@@ -151,6 +179,8 @@ int analysisFromScripts(const QTemporaryDir& dir, int side, int repeats)
     std::printf("  %2d workers  %9.1f ms\n", hardware, best[1]);
     std::printf("  speed-up x%.2f (goal x%.2f: %s); pictures %s\n", speedUp, goal, speedUp >= goal ? "met" : "NOT MET",
                 !written[0].isEmpty() && written[0] == written[1] ? "equal" : "DIFFER");
+    std::printf("  the machine now: arithmetic on %d threads x%.2f faster than on 1\n", hardware,
+                machineSpeedUp(hardware, 5));
     return 0;
 }
 
