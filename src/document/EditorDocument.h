@@ -1196,14 +1196,6 @@ public:
     // Forgets every entry: everything is included again.
     void clearExportedPropertyStatuses() { m_exportedProperties.statuses.clear(); }
 
-    // The label of an item in the scene views (EditorDocument_labels.cpp):
-    // its text (empty: no label) and its box and text colours; false, and
-    // the arguments left as they were, for an item of no labelled kind. The
-    // scene's custom labels script may answer in place of the defaults: the
-    // item's name on a box of black at a quarter alpha, in white.
-    bool setLabelText_item(MetaItem* item, QString& text);
-    bool setLabelColors_item(MetaItem* item, QColor& background, QColor& text);
-
     // The export filter script's answers (EditorDocument_exportFilterScript.cpp):
     // yes for a kind the script has no function for.
     bool scriptSaysItemShouldBeExported(b2Body* body);

@@ -6,6 +6,7 @@
 #include "document/EditorDocument.h"
 #include "views/DocumentCanvas.h"
 #include "views/glcalls.h"
+#include "views/itemLabelQuery.h"
 #include "views/rendering.h"
 
 #include <QFontMetrics>
@@ -13,8 +14,18 @@
 
 namespace {
 
+// The label font's measures as the canvas's painter takes them, so that a
+// box is the size that drawing its text fills. (Metrics made on the canvas
+// as a paint device differ from the painter's.)
+QFontMetrics labelFontMetrics(DocumentCanvas* canvas)
+{
+    CanvasPainter painter(canvas);
+    painter.setFont(g_fontItemNames);
+    return painter.fontMetrics();
+}
+
 // The items of the view's edit method in view, with their texts and boxes.
-std::vector<LabelRequest> labelRequests(EditorView& view, const QFontMetrics& metrics)
+std::vector<LabelRequest> labelRequests(EditorView& view)
 {
     std::vector<LabelRequest> requests;
     EditorDocument* doc = view.getDocument();
@@ -31,14 +42,15 @@ std::vector<LabelRequest> labelRequests(EditorView& view, const QFontMetrics& me
     case EM_VERTEX:
     case EM_WORLD: break;
     }
+    if (items.empty())
+        return requests;
     DocumentCanvas* canvas = view.getCanvas();
+    const QFontMetrics metrics = labelFontMetrics(canvas);
     for (MetaItem* item : items) {
         LabelRequest request;
         request.item = item;
-        doc->setLabelText_item(item, request.text);
-        if (request.text.isEmpty())
+        if (!queryItemLabel(doc, item, request.text, request.background, request.textColor))
             continue;
-        doc->setLabelColors_item(item, request.background, request.textColor);
         request.point = canvas->worldToPixel(item->getCenterForLabelLine());
         const QRect box = DocumentCanvas::textBoxGeometry(metrics, request.text, QPoint()).box;
         request.width = box.width();
@@ -52,16 +64,14 @@ std::vector<LabelRequest> labelRequests(EditorView& view, const QFontMetrics& me
 
 void EditorView::renderOverlay_noPlacement()
 {
-    const QFontMetrics metrics(g_fontItemNames, getCanvas());
-    m_itemLabels.placeFixed(labelRequests(*this, metrics));
+    m_itemLabels.placeFixed(labelRequests(*this));
     renderLabels();
 }
 
 void EditorView::renderOverlay_usePlacement()
 {
     DocumentCanvas* canvas = getCanvas();
-    const QFontMetrics metrics(g_fontItemNames, canvas);
-    const bool settling = m_itemLabels.placePhysical(labelRequests(*this, metrics), canvas->m_viewVerticalSpan);
+    const bool settling = m_itemLabels.placePhysical(labelRequests(*this), canvas->m_viewVerticalSpan);
     renderLabels();
     if (settling)
         QTimer::singleShot(16, canvas, SLOT(update()));

@@ -47,6 +47,12 @@ PlayerView::PlayerView(QWidget* parent)
     m_showRuler = g_playerViewCustomInfoShowRuler;
 }
 
+PlayerView::PlayerView(EditorDocument* document, QWidget* parent)
+    : PlayerView(parent)
+{
+    setDocument(document);
+}
+
 PlayerView::~PlayerView()
 {
     g_playerViewShowingInfo = m_showInfo;

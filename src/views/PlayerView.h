@@ -37,6 +37,9 @@ class PlayerView : public DocumentView, public GLRenderer
 
 public:
     explicit PlayerView(QWidget* parent = nullptr);
+    // A paused player on the document (which stays the caller's); its world
+    // is read when the view is first shown.
+    explicit PlayerView(EditorDocument* document, QWidget* parent = nullptr);
     ~PlayerView() override;
 
     // ---- DocumentView

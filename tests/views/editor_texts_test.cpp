@@ -169,6 +169,34 @@ TEST(EditorToolOverlay, OneOverlayByTheSharedWord)
         EXPECT_EQ(toolOverlayOf(row.word), row.overlay) << std::hex << row.word;
 }
 
+// The measuring tool's texts: the length right of and above the current
+// point, the signed legs below and beside their middles.
+TEST(EditorMeasureTexts, LengthAndLegsAtTheirOffsets)
+{
+    const struct
+    {
+        b2Vec2 start, current;
+        const char* texts[3];
+    } rows[] = {
+        {{0, 0}, {3, -4}, {"5", "3", "-4"}},
+        {{1, 1}, {1, 1}, {"0", "0", "0"}},
+        {{-2, 0.5f}, {-3.5f, 2.5f}, {"2.5", "-1.5", "2"}},
+        {{0, 0}, {1e6f, 0}, {"1e+06", "1e+06", "0"}},
+    };
+    for (const auto& row : rows) {
+        const std::array<MeasureText, 3> texts = measureTexts(row.start, row.current);
+        const b2Vec2 s = row.start, c = row.current;
+        const b2Vec2 points[3] = {c, b2Vec2((s.x + c.x) / 2, s.y), b2Vec2(s.x, (s.y + c.y) / 2)};
+        const int offsets[3][2] = {{6, -26}, {-40, 6}, {6, -12}};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(texts[size_t(i)].text, QLatin1String(row.texts[i])) << i;
+            EXPECT_EQ(texts[size_t(i)].point, points[i]) << i;
+            EXPECT_EQ(texts[size_t(i)].offsetX, offsets[i][0]) << i;
+            EXPECT_EQ(texts[size_t(i)].offsetY, offsets[i][1]) << i;
+        }
+    }
+}
+
 b2Filter filter(uint32_t category, uint32_t mask, int32_t group)
 {
     b2Filter f;

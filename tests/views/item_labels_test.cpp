@@ -151,7 +151,10 @@ TEST(ItemLabels, PlacedBoxesPushEachOtherApartAndStayNearTheirAnchors)
     }
 }
 
-TEST(ItemLabels, MouseJointOfABoxPullsItsCentreToTheAnchor)
+// The joint holds the point of the box that lay on the anchor when it was
+// made, its top left corner: alone, a placed box stands where a fixed one
+// would, and follows its item there.
+TEST(ItemLabels, MouseJointHoldsTheBoxCornerOnTheAnchor)
 {
     ItemLabels labels;
     std::vector<LabelRequest> one = {request(1, Vector2i(100, 200))};
@@ -162,8 +165,11 @@ TEST(ItemLabels, MouseJointOfABoxPullsItsCentreToTheAnchor)
     EXPECT_FLOAT_EQ(label.mouseJoint->GetFrequency(), 5);
     EXPECT_FLOAT_EQ(label.mouseJoint->GetDampingRatio(), 0.7f);
     EXPECT_EQ(label.mouseJoint->GetBodyA(), labels.m_labelGroundBody);
-    EXPECT_NEAR(label.body->GetPosition().x, 10.8f, 0.05f);
-    EXPECT_NEAR(label.body->GetPosition().y, 19.2f, 0.05f);
+    // Anchor (108, 192), box 40 by 18: centred at (128, 183).
+    EXPECT_NEAR(label.body->GetPosition().x, 12.8f, 0.05f);
+    EXPECT_NEAR(label.body->GetPosition().y, 18.3f, 0.05f);
+    EXPECT_NEAR(label.x, 108, 1);
+    EXPECT_NEAR(label.y, 192, 1);
 
     // The item moved: the joint follows at once, the box only while the
     // world steps, which a settled view does not do on its own.
@@ -175,8 +181,8 @@ TEST(ItemLabels, MouseJointOfABoxPullsItsCentreToTheAnchor)
     EXPECT_EQ(label.x, x);
     labels.resetLabels();
     settle(labels, one, 10);
-    EXPECT_NEAR(label.x + label.width / 2.0, 308, 2);
-    EXPECT_NEAR(label.y - label.height / 2.0, 92, 2);
+    EXPECT_NEAR(label.x, 308, 2);
+    EXPECT_NEAR(label.y, 92, 2);
 }
 
 // Panning carries the boxes with the scene and steps nothing.
