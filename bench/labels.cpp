@@ -29,7 +29,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// 200 bodies in a grid of 20 by 10, close enough for their labels to crowd.
+// 200 bodies in a grid of 20 by 10, 0.8 apart: 40 pixels, close enough for
+// their labels to crowd.
 void buildScene(EditorDocument& doc)
 {
     const bool recording = g_enableCommandRecording;
@@ -37,8 +38,8 @@ void buildScene(EditorDocument& doc)
     for (int row = 0; row < 10; ++row)
         for (int column = 0; column < 20; ++column)
             doc.addBody(-1, QStringLiteral(R"({"type":"static","position":{"x":%1,"y":%2}})")
-                                .arg(double(-9.5f + column))
-                                .arg(double(-4.5f + row)));
+                                .arg(double(0.8f * (column - 9.5f)))
+                                .arg(double(0.8f * (row - 4.5f))));
     g_enableCommandRecording = recording;
 }
 

@@ -53,7 +53,7 @@ void buildScene(EditorDocument& doc)
         for (int column = 0; column < 50; ++column) {
             const float x = -49 + 2 * column + (row % 2 ? 0.3f : 0);
             const float y = 1 + 1.2f * row;
-            doc.addBody(-1, QStringLiteral(R"({"type":"dynamic","position":{"x":%1,"y":%2},"fixture":[%3]})")
+            doc.addBody(-1, QStringLiteral(R"({"type":"dynamic","awake":true,"position":{"x":%1,"y":%2},"fixture":[%3]})")
                                 .arg(double(x))
                                 .arg(double(y))
                                 .arg(boxFixture(0.4f, 0.4f)));

@@ -12,6 +12,8 @@
 #include <QFontMetrics>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 // The label font's measures as the canvas's painter takes them, so that a
@@ -45,16 +47,28 @@ std::vector<LabelRequest> labelRequests(EditorView& view)
     if (items.empty())
         return requests;
     DocumentCanvas* canvas = view.getCanvas();
-    const QFontMetrics metrics = labelFontMetrics(canvas);
+    // Boxes are measured once per text and font.
+    ItemLabels& labels = view.itemLabels();
+    if (labels.m_measuredFont != g_fontItemNames || labels.m_boxSizes.size() > 10000) {
+        labels.m_measuredFont = g_fontItemNames;
+        labels.m_boxSizes.clear();
+    }
+    std::unique_ptr<QFontMetrics> metrics;
     for (MetaItem* item : items) {
         LabelRequest request;
         request.item = item;
         if (!queryItemLabel(doc, item, request.text, request.background, request.textColor))
             continue;
         request.point = canvas->worldToPixel(item->getCenterForLabelLine());
-        const QRect box = DocumentCanvas::textBoxGeometry(metrics, request.text, QPoint()).box;
-        request.width = box.width();
-        request.height = box.height();
+        auto size = labels.m_boxSizes.find(request.text);
+        if (size == labels.m_boxSizes.end()) {
+            if (!metrics)
+                metrics.reset(new QFontMetrics(labelFontMetrics(canvas)));
+            const QRect box = DocumentCanvas::textBoxGeometry(*metrics, request.text, QPoint()).box;
+            size = labels.m_boxSizes.insert(request.text, box.size());
+        }
+        request.width = size->width();
+        request.height = size->height();
         requests.push_back(request);
     }
     return requests;

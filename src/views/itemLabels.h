@@ -6,6 +6,9 @@
 #include <box2d/box2d.h>
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -94,6 +97,9 @@ public:
     float m_labelSpeedAverage = 0;
     float m_labelLastSpan = 0;
     int m_stepBursts = 0; // bursts of world steps so far
+    // The box sizes of texts, in the font they were measured in.
+    QFont m_measuredFont;
+    QHash<QString, QSize> m_boxSizes;
 
 private:
     void rebuildShape(movingLabelInfo* label, int width, int height);
