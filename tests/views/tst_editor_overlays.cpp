@@ -207,6 +207,37 @@ private slots:
         shown.key(Qt::Key_Escape);
     }
 
+    // In the WORLD method scaling shows only its lock lines and its guide
+    // line, translating only its lock lines.
+    void worldMethodFrames()
+    {
+        EditorScene scene;
+        ShownEditorView shown(scene.doc.get());
+        QVERIFY(shown.exposed);
+        shown.view.setEditMethod(EM_WORLD);
+        shown.move(b2Vec2(4, 3));
+        ControlState* state = shown.view.getSharedControlState();
+        const b2Vec2 p = scene.doc->getSelectionCenter(EM_WORLD);
+        const auto greyNear = [&](const QImage& frame, b2Vec2 at) {
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy)
+                    if (near(frame.pixelColor(columnOf(at.x) + dx, rowOf(at.y) + dy), QColor(192, 192, 192), 6))
+                        return true;
+            return false;
+        };
+        state->word = CS_SCALE | CS_LOCK_X;
+        state->currentPoint = b2Vec2(4, 3);
+        QImage frame = frameOf(shown.view);
+        QVERIFY(spansAcross(frame, p.y, s_lockX));
+        QVERIFY(greyNear(frame, 0.5f * (shown.view.getScaleCenter() + b2Vec2(4, 3))));
+        state->word = CS_TRANSLATE | CS_LOCK_Y;
+        frame = frameOf(shown.view);
+        QVERIFY(spansUpDown(frame, p.x, s_lockY));
+        QVERIFY(!spansAcross(frame, p.y, s_lockX));
+        QVERIFY(!greyNear(frame, 0.5f * (shown.view.getScaleCenter() + b2Vec2(4, 3))));
+        state->word = 0;
+    }
+
     // The translate lock lines of selected joints pass through the middle of
     // the box of their moving anchors; without joints, the selection centre.
     void restrictedAxisPoint()
