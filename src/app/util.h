@@ -1,6 +1,8 @@
 #ifndef UTIL_H
 #define UTIL_H
 
+#include "app/Log.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -39,9 +41,9 @@ void deleteExtraSiblingsOfFile(QString path, int keep);
 
 // Writes text to a temporary file that replaces path only once every byte is
 // written and flushed to the disk, so a failure (full disk, size limit) or a
-// killed process leaves the old file byte for byte. False (with an ERROR)
-// when not written.
-bool writeFileAtomically(QString path, const std::string& text);
+// killed process leaves the old file byte for byte. No folder is made. False
+// (with a message naming the path, at failureLevel) when not written.
+bool writeFileAtomically(QString path, const std::string& text, int failureLevel = LL_ERROR);
 
 // The largest scene file (a scene given to open, or an object's sub-scene)
 // that is read: 256 MiB, over a hundred times the text of a scene with a
@@ -65,7 +67,8 @@ QString getReadableImageFormatsString();
 QString getWriteableImageFormatsString();
 QString getReadableObjectFormatsString();
 
-// "x, y": exactly two comma-separated finite numbers.
+// "x, y": exactly two comma-separated finite numbers, each read as
+// readRealText reads it.
 bool parseVectorValueText(const QString& text, b2Vec2& value);
 
 bool scriptContainsMainFunction(QString script);

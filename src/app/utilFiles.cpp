@@ -86,12 +86,12 @@ QString syncFailure(QSaveFile& file)
 
 } // namespace
 
-bool writeFileAtomically(QString path, const std::string& text)
+bool writeFileAtomically(QString path, const std::string& text, int failureLevel)
 {
     QSaveFile file(path);
     // Unbuffered, a failed write is reported with its reason.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        g_log.log(LL_ERROR, QObject::tr("Could not open file '%1' for writing: %2").arg(path, file.errorString()));
+        g_log.log(failureLevel, QObject::tr("Could not open file '%1' for writing: %2").arg(path, file.errorString()));
         return false;
     }
     // Qt 5's commit() does not check its final flush: a short file would
@@ -116,7 +116,7 @@ bool writeFileAtomically(QString path, const std::string& text)
         failure = file.errorString();
     if (!failure.isEmpty()) {
         file.cancelWriting();
-        g_log.log(LL_ERROR, QObject::tr("Could not write file '%1': %2").arg(path, failure));
+        g_log.log(failureLevel, QObject::tr("Could not write file '%1': %2").arg(path, failure));
         return false;
     }
     return true;

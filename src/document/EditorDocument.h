@@ -771,9 +771,13 @@ public:
     bool setFPSOfWorld(float stepsPerSecond);
     bool setPositionIterationsOfWorld(int iterations);
     bool setVelocityIterationsOfWorld(int iterations);
-    // Indexes 0 to 31; missing names are filled with "bitplane<index+1>".
+    // Indexes 0 to 31; a name never set reads "bitplane<index+1>". Reading
+    // changes nothing.
     QString getCollisionBitplaneName(int index);
     void setCollisionBitplaneName(int index, QString name);
+    // The names up to the last one that differs from its default: what a
+    // scene file keeps, the same before an edit and after its undo.
+    QStringList getChangedCollisionBitplaneNames() const;
 
     // joints: the sets must hold only joints of supported types. The limit
     // and motor speed setters without valueInDegrees read the display

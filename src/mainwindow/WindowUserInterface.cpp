@@ -4,6 +4,7 @@
 #include "document/EditorDocument.h"
 #include "mainwindow/MainWindow.h"
 #include "scripting/waiting.h"
+#include "scripttools/scriptQuestions.h"
 #include "views/DocumentView.h"
 
 #include <QMessageBox>
@@ -111,6 +112,15 @@ bool WindowUserInterface::getScriptEditorText(QString&)
 
 void WindowUserInterface::setScriptEditorText(const QString&)
 {
+}
+
+bool WindowUserInterface::askScriptQuestion(const ScriptQuestion& question, ScriptAnswer& answer)
+{
+    // From a worker the question waits for the GUI thread, which runs events
+    // while it waits for the job.
+    if (!g_mainWindow || g_nonInteractive)
+        return false;
+    return askScriptQuestionInDialog(question, answer);
 }
 
 void WindowUserInterface::itemInvalidated(EditorDocument* doc, MetaItem* item)

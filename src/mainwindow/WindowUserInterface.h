@@ -25,6 +25,7 @@ public:
     bool getActiveLibraryScript(QString& text, QString& file) override;
     bool getScriptEditorText(QString& text) override;
     void setScriptEditorText(const QString& text) override;
+    bool askScriptQuestion(const ScriptQuestion& question, ScriptAnswer& answer) override;
     void itemInvalidated(EditorDocument* doc, MetaItem* item) override;
     void vertexInvalidated(EditorDocument* doc, const MetaVertex& vertex) override;
     void itemDestroyed(MetaItem* item) override;

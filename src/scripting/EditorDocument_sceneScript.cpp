@@ -6,6 +6,7 @@
 #include "app/ScopedValue.h"
 #include "app/UserInterface.h"
 #include "app/process.h"
+#include "app/unattendedScripts.h"
 #include "app/util.h"
 #include "document/ScriptCommand.h"
 #include "scripting/scriptInclude.h"
@@ -103,6 +104,9 @@ bool EditorDocument::compileScript_Impl()
         // the wrapper's first line when there is one.
         ScopedValue<int> offset(g_errorLineHighlightOffset, ownMain ? -1 : -2);
         ScriptDocumentScope building(this);
+        // The build runs the global initialisers, whoever built it: the scene
+        // may come from anyone. main() is the user's to run.
+        UnattendedScriptScope unattended(QT_TRANSLATE_NOOP("QObject", "the scene script's global initialisers"));
         if (builder.BuildModule() < 0) {
             m_scriptCompileSucceeded = false;
             if (!g_nonInteractive)

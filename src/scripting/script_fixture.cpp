@@ -1,6 +1,7 @@
 #include "scripting/script_fixture.h"
 
 #include "app/Log.h"
+#include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
 #include "items/MetaFixture.h"
 #include "scripting/scriptRegistration.h"
@@ -41,7 +42,7 @@ MetaItem* redezozuvi_fixture::valueHolder() const
 
 void redezozuvi_fixture::delete_()
 {
-    if (isLive())
+    if (isLive() && scriptMayAct("delete"))
         scriptDocument()->fixture_delete(item);
 }
 

@@ -27,11 +27,6 @@ void sleepNative(int ms)
     QThread::msleep((unsigned long)ms);
 }
 
-void setGravityNative(float x, float y)
-{
-    EditorDocument::s_currentScriptContextDocument->setGravityOfWorld(b2Vec2(x, y));
-}
-
 // What the waiting dialog showed, looked at from inside the job's pumping.
 struct Seen {
     bool visible = false;
@@ -63,8 +58,6 @@ private slots:
         m_doc.reset(new EditorDocument);
         asIScriptEngine* engine = m_doc->getScriptEngine();
         QVERIFY(engine->RegisterGlobalFunction("void sleep(int)", asFUNCTION(sleepNative), asCALL_CDECL) >= 0);
-        QVERIFY(engine->RegisterGlobalFunction("void setGravity(float, float)", asFUNCTION(setGravityNative),
-                                               asCALL_CDECL) >= 0);
     }
 
     void cleanupTestCase()

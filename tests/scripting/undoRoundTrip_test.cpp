@@ -22,6 +22,8 @@ std::string sceneText(EditorDocument& doc)
     Json::Value all = doc.writeMetaworld(QString());
     for (MetaItem* item : doc.getSelectedItems(MetaItem::MIT_BODY))
         all["selected bodies"].append((Json::UInt)doc.getIDOfItem(item));
+    all["cursor"].append(doc.getCursorPosition().x);
+    all["cursor"].append(doc.getCursorPosition().y);
     return all.toStyledString();
 }
 
@@ -74,6 +76,14 @@ TEST(UndoRoundTrip, EveryEditRoundTripsThroughTheHost)
     } rows[] = {
         {"world gravity", "setGravity(0.1, -3e-7);"},
         {"world gravity, large values", "setGravity(1234.5678, -9.80665);"},
+        {"world gravity as vec2", "setGravity(mv(-0.5, 3e-7));"},
+        {"world steps per second", "setSimulationStepsPerSecond(29.97);"},
+        {"world position iterations", "setSimulationPositionIterations(7);"},
+        {"world velocity iterations", "setSimulationVelocityIterations(11);"},
+        {"world settings together", "setGravity(1, 2); setSimulationStepsPerSecond(120); setCursor(3, 3);"},
+        {"cursor", "setCursor(1.25, -3e-7);"},
+        {"cursor as vec2", "setCursor(mv(1234.5678, 0.1));"},
+        {"collision bitplane name", "setCollisionBitplaneName(3, 'it\\'s \\\\ \"walls\"\\nnext');"},
         {"body position", "getBody(1).setPosition(1.25, -3e-7);"},
         {"body position as vec2", "vec2 v; v.set(1234.5678, 0.1); getBody(1).setPos(v);"},
         {"body angle", "getBody(1).setAngle(0.7853982);"},
