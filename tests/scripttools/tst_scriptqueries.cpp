@@ -1,12 +1,9 @@
 // Scripts' questions in their real dialogs, answered with key presses as a
 // person would, from scripts on the GUI thread and on the worker.
 
-#include "app/Settings.h"
-#include "app/process.h"
-#include "document/EditorDocument.h"
-#include "mainwindow/MainWindow.h"
 #include "scripting/script_queries.h"
 #include "scripttools/scriptDialogs.h"
+#include "support/InteractiveWindow.h"
 #include "support/ModalDriver.h"
 
 #include <angelscript.h>
@@ -15,9 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMutex>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -96,15 +91,9 @@ class TestScriptQueries : public QObject
 private slots:
     void initTestCase()
     {
-        g_backupFolderLocation = m_dir.path();
-        g_nonInteractive = false;
-        g_textAreaMutex = &m_textMutex;
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_doc.reset(new EditorDocument);
-        asIScriptEngine* engine = m_doc->getScriptEngine();
+        m_app.reset(new InteractiveWindow);
+        QVERIFY(m_app->exposed());
+        asIScriptEngine* engine = m_app->doc->getScriptEngine();
         QVERIFY(engine->RegisterGlobalFunction("void keep(float)", asFUNCTION(keepFloat), asCALL_CDECL) >= 0);
         QVERIFY(engine->RegisterGlobalFunction("void keep(float, float)", asFUNCTION(keepVec2), asCALL_CDECL) >= 0);
         QVERIFY(engine->RegisterGlobalFunction("void keep(const string &in)", asFUNCTION(keepText), asCALL_CDECL) >= 0);
@@ -116,14 +105,7 @@ private slots:
                                                asCALL_CDECL) >= 0);
     }
 
-    void cleanupTestCase()
-    {
-        m_doc.reset();
-        m_window.reset();
-        g_mainWindow = nullptr;
-        g_textAreaMutex = nullptr;
-        g_nonInteractive = true;
-    }
+    void cleanupTestCase() { m_app.reset(); }
 
     void init() { s_kept = Kept(); }
 
@@ -265,14 +247,11 @@ private slots:
 private:
     bool run(const char* script)
     {
-        return EditorDocument::runScript_oneOffContext(m_doc.get(), QString::fromUtf8(script), QString(),
+        return EditorDocument::runScript_oneOffContext(m_app->doc.get(), QString::fromUtf8(script), QString(),
                                                        QStringLiteral("Asking..."));
     }
 
-    QTemporaryDir m_dir;
-    QMutex m_textMutex{QMutex::Recursive};
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<EditorDocument> m_doc;
+    std::unique_ptr<InteractiveWindow> m_app;
 };
 
 QTEST_MAIN(TestScriptQueries)
