@@ -9,10 +9,13 @@
 #include <angelscript.h>
 
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -223,6 +226,43 @@ private slots:
         }});
         QVERIFY(run("keep(queryYesNo('Sure?'));"));
         QCOMPARE(s_kept.answer, 0);
+    }
+
+    // The open-file dialog: a cancel keeps the start folder, a chosen file's
+    // folder is the next start.
+    void aChosenFileIsTheNextStart()
+    {
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("c.png"));
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        g_lastUsedScriptOpenFileDirectory = QStringLiteral("/");
+
+        {
+            ModalDriver cancel({[](QWidget* dialog) {
+                QVERIFY(qobject_cast<QFileDialog*>(dialog));
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("Open file"));
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            }});
+            QVERIFY(run("keep(queryOpenFile('Images (*.png)'));"));
+            QVERIFY(cancel.allStepsDone());
+        }
+        QCOMPARE(s_kept.text, std::string());
+        QCOMPARE(g_lastUsedScriptOpenFileDirectory, QStringLiteral("/"));
+
+        ModalDriver choose({[&](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(files);
+            files->selectFile(chosen);
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            QVERIFY(buttons && buttons->button(QDialogButtonBox::Open));
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        }});
+        QVERIFY(run("keep(queryOpenFile('Images (*.png)'));"));
+        QVERIFY(choose.allStepsDone());
+        QCOMPARE(QString::fromStdString(s_kept.text), chosen);
+        QCOMPARE(g_lastUsedScriptOpenFileDirectory, dir.path());
     }
 
     // A script on the worker that asks: the dialog opens on the GUI thread,
