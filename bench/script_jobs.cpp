@@ -29,11 +29,6 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void setGravityNative(float x, float y)
-{
-    EditorDocument::s_currentScriptContextDocument->setGravityOfWorld(b2Vec2(x, y));
-}
-
 QString text(int i)
 {
     return QStringLiteral("setGravity(%1, -10);").arg(i % 97);
@@ -65,8 +60,6 @@ int main(int argc, char** argv)
     prepareScriptLibrary();
     QTemporaryDir backups;
     EditorDocument doc;
-    doc.getScriptEngine()->RegisterGlobalFunction("void setGravity(float, float)", asFUNCTION(setGravityNative),
-                                                  asCALL_CDECL);
     g_enableCommandRecording = false;
 
     const int n = 200;

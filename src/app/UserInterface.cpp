@@ -19,6 +19,13 @@ void UserInterface::clearScriptFeedback() {}
 bool UserInterface::getActiveLibraryScript(QString&, QString&) { return false; }
 bool UserInterface::getScriptEditorText(QString&) { return false; }
 void UserInterface::setScriptEditorText(const QString&) {}
+bool UserInterface::getActiveViewSpan(b2Vec2&, float&, float&) { return false; }
+void UserInterface::setActiveViewCenter(b2Vec2) {}
+void UserInterface::setActiveViewHeight(float) {}
+b2Vec2 UserInterface::getLastMousePosition() { return b2Vec2(0, 0); }
+QString UserInterface::getCurrentEditMode() { return QString(); }
+QString UserInterface::getCurrentActionMenuFolder() { return QString(); }
+bool UserInterface::askScriptQuestion(const ScriptQuestion&, ScriptAnswer&) { return false; }
 void UserInterface::itemInvalidated(EditorDocument*, MetaItem*) {}
 void UserInterface::vertexInvalidated(EditorDocument*, const MetaVertex&) {}
 void UserInterface::itemDestroyed(MetaItem*) {}

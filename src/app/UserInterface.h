@@ -1,7 +1,11 @@
 #ifndef USERINTERFACE_H
 #define USERINTERFACE_H
 
+#include "app/scriptQuestion.h"
+
 #include <QString>
+
+#include <box2d/b2_math.h>
 
 class EditorDocument;
 class MetaItem;
@@ -58,6 +62,26 @@ public:
     // Its whole text; false when there is no editor.
     virtual bool getScriptEditorText(QString& text);
     virtual void setScriptEditorText(const QString& text);
+
+    // ---- what scripts ask of the window (any thread)
+
+    // The editor view of the active sub-window: its centre, the world height
+    // it shows and its canvas height in pixels. False when there is none; the
+    // scripts then see (0, 0), 1 and 1.
+    virtual bool getActiveViewSpan(b2Vec2& center, float& height, float& pixelHeight);
+    // The same view's centre and shown height; nothing without one.
+    virtual void setActiveViewCenter(b2Vec2 center);
+    virtual void setActiveViewHeight(float height);
+    // The world point under the mouse when it last moved over a canvas; (0, 0) before that.
+    virtual b2Vec2 getLastMousePosition();
+    // The active editor view's edit mode ("BODY", "FIXTURE", ...); "" without one.
+    virtual QString getCurrentEditMode();
+    // The folder of the custom action whose script runs now; "" otherwise.
+    virtual QString getCurrentActionMenuFolder();
+    // Shows the question's dialog on the GUI thread and waits for the answer,
+    // from any thread; a cancel leaves the answer as it was made. False when
+    // there is no one to ask.
+    virtual bool askScriptQuestion(const ScriptQuestion& question, ScriptAnswer& answer);
 
     // ---- what the views remember
 

@@ -1,14 +1,13 @@
 #include "app/util.h"
 
 #include "app/Settings.h"
+#include "app/numberText.h"
 
 #include <QImageReader>
 #include <QImageWriter>
 #include <QObject>
 #include <QRegularExpression>
 #include <QStringList>
-
-#include <cmath>
 
 QString getUnknownString() { return QObject::tr("unknown"); }
 QString getBackupsFolderString() { return QStringLiteral("backups"); }
@@ -130,12 +129,9 @@ bool parseVectorValueText(const QString& text, b2Vec2& value)
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != 2)
         return false;
-    bool okX = false;
-    bool okY = false;
-    const float x = parts[0].toFloat(&okX);
-    const float y = parts[1].toFloat(&okY);
-    // "nan" and "inf" convert too, but no position can use them.
-    if (!okX || !okY || !std::isfinite(x) || !std::isfinite(y))
+    float x = 0;
+    float y = 0;
+    if (!readRealText(parts[0], x) || !readRealText(parts[1], y))
         return false;
     value.Set(x, y);
     return true;

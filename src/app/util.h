@@ -1,6 +1,8 @@
 #ifndef UTIL_H
 #define UTIL_H
 
+#include "app/Log.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -40,14 +42,15 @@ void deleteExtraSiblingsOfFile(QString path, int keep);
 
 // Writes text to a temporary file that replaces path only once every byte is
 // written and flushed to the disk, so a failure (full disk, size limit) or a
-// killed process leaves the old file byte for byte. False (with an ERROR)
-// when not written.
-bool writeFileAtomically(QString path, const std::string& text);
+// killed process leaves the old file byte for byte. No folder is made. False
+// (with a message naming the path, at failureLevel) when not written.
+bool writeFileAtomically(QString path, const std::string& text, int failureLevel = LL_ERROR);
 // The same for text made while it is written: write gets a function that
 // writes one piece (false once a piece failed) and returns whether all its
 // pieces were given and written. A text given up on leaves the old file too.
 using FilePieceWriter = std::function<bool(const char* text, size_t size)>;
-bool writeFileAtomically(QString path, const std::function<bool(const FilePieceWriter& piece)>& write);
+bool writeFileAtomically(QString path, const std::function<bool(const FilePieceWriter& piece)>& write,
+                         int failureLevel = LL_ERROR);
 // Whether writeFileAtomically could replace path now (its folder takes the
 // temporary file). Leaves nothing behind.
 bool canWriteFileAtomically(QString path);
@@ -74,7 +77,8 @@ QString getReadableImageFormatsString();
 QString getWriteableImageFormatsString();
 QString getReadableObjectFormatsString();
 
-// "x, y": exactly two comma-separated finite numbers.
+// "x, y": exactly two comma-separated finite numbers, each read as
+// readRealText reads it.
 bool parseVectorValueText(const QString& text, b2Vec2& value);
 
 bool scriptContainsMainFunction(QString script);

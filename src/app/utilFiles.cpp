@@ -86,9 +86,10 @@ QString syncFailure(QSaveFile& file)
 
 } // namespace
 
-bool writeFileAtomically(QString path, const std::string& text)
+bool writeFileAtomically(QString path, const std::string& text, int failureLevel)
 {
-    return writeFileAtomically(path, [&text](const FilePieceWriter& piece) { return piece(text.data(), text.size()); });
+    return writeFileAtomically(
+        path, [&text](const FilePieceWriter& piece) { return piece(text.data(), text.size()); }, failureLevel);
 }
 
 bool canWriteFileAtomically(QString path)
@@ -100,12 +101,12 @@ bool canWriteFileAtomically(QString path)
     return true;
 }
 
-bool writeFileAtomically(QString path, const std::function<bool(const FilePieceWriter& piece)>& write)
+bool writeFileAtomically(QString path, const std::function<bool(const FilePieceWriter& piece)>& write, int failureLevel)
 {
     QSaveFile file(path);
     // Unbuffered, a failed write is reported with its reason.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        g_log.log(LL_ERROR, QObject::tr("Could not open file '%1' for writing: %2").arg(path, file.errorString()));
+        g_log.log(failureLevel, QObject::tr("Could not open file '%1' for writing: %2").arg(path, file.errorString()));
         return false;
     }
     // Qt 5's commit() does not check its final flush: a short file would
@@ -137,7 +138,7 @@ bool writeFileAtomically(QString path, const std::function<bool(const FilePieceW
         failure = file.errorString();
     if (!failure.isEmpty()) {
         file.cancelWriting();
-        g_log.log(LL_ERROR, QObject::tr("Could not write file '%1': %2").arg(path, failure));
+        g_log.log(failureLevel, QObject::tr("Could not write file '%1': %2").arg(path, failure));
         return false;
     }
     return true;

@@ -124,8 +124,10 @@ public:
     bool compileScript();
     // False, without a message, while the scene script is not compiled.
     bool runScript();
-    // What the jobs run on their thread.
-    bool compileScript_Impl();
+    // What the jobs run on their thread. The build runs the script's global
+    // initialisers, which may only read the scene, unless handedOver: a text
+    // the user gave to be run (the command line's script files).
+    bool compileScript_Impl(bool handedOver = false);
     bool runScript_Impl();
     static bool runScript_oneOffContext_Impl(EditorDocument* doc, QString script, QString macroText);
     // Discards the live module when it was compiled; the compiled and
@@ -771,9 +773,13 @@ public:
     bool setFPSOfWorld(float stepsPerSecond);
     bool setPositionIterationsOfWorld(int iterations);
     bool setVelocityIterationsOfWorld(int iterations);
-    // Indexes 0 to 31; missing names are filled with "bitplane<index+1>".
+    // Indexes 0 to 31; a name never set reads "bitplane<index+1>". Reading
+    // changes nothing.
     QString getCollisionBitplaneName(int index);
     void setCollisionBitplaneName(int index, QString name);
+    // The names up to the last one that differs from its default: what a
+    // scene file keeps, the same before an edit and after its undo.
+    QStringList getChangedCollisionBitplaneNames() const;
 
     // joints: the sets must hold only joints of supported types. The limit
     // and motor speed setters without valueInDegrees read the display

@@ -70,20 +70,43 @@ bool EditorDocument::setVelocityIterationsOfWorld(int iterations)
                          [&] { return new SetWorldPropertyIntCommand(this, function, old, iterations); });
 }
 
+namespace {
+bool validBitplane(int index)
+{
+    if (index >= 0 && index <= 31)
+        return true;
+    g_log.log(LL_WARNING, QObject::tr("Invalid collision bitplane: %1").arg(index));
+    return false;
+}
+
+QString defaultBitplaneName(int index)
+{
+    return QObject::tr("bitplane%1").arg(index + 1);
+}
+} // namespace
+
 bool EditorDocument::growCollisionBitplaneNames(int index)
 {
-    if (index < 0 || index > 31) {
-        g_log.log(LL_WARNING, QObject::tr("Invalid collision bitplane: %1").arg(index));
+    if (!validBitplane(index))
         return false;
-    }
     while (m_collisionBitplaneNames.size() < index + 1)
-        m_collisionBitplaneNames.append(QObject::tr("bitplane%1").arg(m_collisionBitplaneNames.size() + 1));
+        m_collisionBitplaneNames.append(defaultBitplaneName(m_collisionBitplaneNames.size()));
     return true;
 }
 
 QString EditorDocument::getCollisionBitplaneName(int index)
 {
-    return growCollisionBitplaneNames(index) ? m_collisionBitplaneNames[index] : QString();
+    if (!validBitplane(index))
+        return QString();
+    return index < m_collisionBitplaneNames.size() ? m_collisionBitplaneNames[index] : defaultBitplaneName(index);
+}
+
+QStringList EditorDocument::getChangedCollisionBitplaneNames() const
+{
+    int count = m_collisionBitplaneNames.size();
+    while (count > 0 && m_collisionBitplaneNames[count - 1] == defaultBitplaneName(count - 1))
+        count--;
+    return m_collisionBitplaneNames.mid(0, count);
 }
 
 void EditorDocument::setCollisionBitplaneName(int index, QString name)

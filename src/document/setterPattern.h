@@ -7,6 +7,7 @@
 
 #include "app/Log.h"
 #include "app/scriptnumber.h"
+#include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
 #include "document/SetterCommands.h"
@@ -99,7 +100,7 @@ template <typename Item, typename Value>
 bool setPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, const SetterProperty<Item, Value>& p,
                         Value value)
 {
-    if (items.empty())
+    if (items.empty() || !scriptMayAct(p.setter))
         return false;
     if (!acceptSetterValue(p.rule, SetterKind<Item>::singular(), p.setter, value))
         return false;
@@ -136,6 +137,8 @@ template <typename Item, typename Value>
 bool setPropertyOfItem(EditorDocument* doc, Item* item, const SetterProperty<Item, Value>& p, Value value,
                        bool skipUnchanged = false)
 {
+    if (!scriptMayAct(p.setter))
+        return false;
     if (!acceptSetterValue(p.rule, SetterKind<Item>::singular(), p.setter, value))
         return false;
     const unsigned long id = item ? SetterKind<Item>::id(doc, item) : 0;

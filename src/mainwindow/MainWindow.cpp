@@ -252,26 +252,34 @@ bool isUserInput(QEvent::Type type)
     }
 }
 
-bool belongsToWaitingDialog(QObject* object)
+// The top-level widget an event target belongs to, if any.
+QWidget* windowOf(QObject* object)
 {
     if (QWidget* widget = qobject_cast<QWidget*>(object))
-        return qobject_cast<WaitingDialog*>(widget->window()) != nullptr;
+        return widget->window();
     if (QWindow* window = qobject_cast<QWindow*>(object)) {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->windowHandle() == window)
-                return qobject_cast<WaitingDialog*>(top) != nullptr;
+                return top;
     }
-    return false;
+    return nullptr;
 }
 
 // While a wait pumps events the user reaches only the waiting dialog (its
-// Cancel button): other input would change the scene under the running job.
+// Cancel button) and the modal dialog on top, which only the running job can
+// have opened (a question of its script): other input would change the scene
+// under the job.
 class WaitInputFilter : public QObject
 {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        return isUserInput(event->type()) && !belongsToWaitingDialog(watched);
+        if (!isUserInput(event->type()))
+            return false;
+        QWidget* window = windowOf(watched);
+        const bool allowed = window
+                             && (qobject_cast<WaitingDialog*>(window) || window == QApplication::activeModalWidget());
+        return !allowed;
     }
 };
 

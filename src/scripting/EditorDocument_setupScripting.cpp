@@ -12,6 +12,7 @@
 #include "scripting/script_customProperties.h"
 #include "scripting/script_fixture.h"
 #include "scripting/script_general.h"
+#include "scripting/script_globals.h"
 #include "scripting/script_image.h"
 #include "scripting/script_item.h"
 #include "scripting/script_joint.h"
@@ -156,16 +157,15 @@ void EditorDocument::setupScripting(asIScriptEngine* engine)
     status("Registering script types: color");
     registerScriptColor(engine);
 
-    // The world-state functions (cursor, gravity, simulation settings) come here.
+    registerScriptGlobals(engine, SGR_WORLD_STATE);
     registerHandleTypes(engine);
     registerHandleMembers(engine);
 
-    // The global functions before the sort and filter functions come here, in
-    // their order; then the function types that sorting and filtering take;
-    // then sorting and filtering, the custom property definition functions
-    // and the remaining global functions.
+    registerScriptGlobals(engine, SGR_AFTER_ITEM_KINDS);
     registerScriptFuncdefs(engine);
+    registerScriptGlobals(engine, SGR_SORT_AND_FILTER);
     registerCustomPropertyDefinitionFunctions(engine);
+    registerScriptGlobals(engine, SGR_LAST);
 
     rebuildNameLists(engine);
 }

@@ -1,6 +1,7 @@
 #include "scripting/script_body.h"
 
 #include "app/Log.h"
+#include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -66,7 +67,7 @@ MetaItem* redezozuvi_body::valueHolder() const
 void redezozuvi_body::select()
 {
     EditorDocument* doc = scriptDocument();
-    if (!isLive() || doc->isItemSelected(item))
+    if (!isLive() || doc->isItemSelected(item) || !scriptMayAct("select"))
         return;
     std::set<MetaItem*> items{item};
     doc->selectItems(items, ST_TOGGLE, MetaItem::MIT_BODY);
@@ -75,7 +76,7 @@ void redezozuvi_body::select()
 void redezozuvi_body::deselect()
 {
     EditorDocument* doc = scriptDocument();
-    if (!isLive() || !doc->isItemSelected(item))
+    if (!isLive() || !doc->isItemSelected(item) || !scriptMayAct("deselect"))
         return;
     std::set<MetaItem*> items{item};
     doc->selectItems(items, ST_TOGGLE, MetaItem::MIT_BODY);
@@ -93,7 +94,7 @@ std::string redezozuvi_body::getName()
 
 void redezozuvi_body::setName(const std::string& name)
 {
-    if (isLive())
+    if (isLive() && scriptMayAct("setName"))
         redezozuvi_item::generic_setName(item, name);
     updatePODAttributes();
 }
@@ -129,14 +130,14 @@ void redezozuvi_body::setActive(int flag) { setThroughDocument(*this, &EditorDoc
 
 void redezozuvi_body::setMass(float mass)
 {
-    if (isLive())
+    if (isLive() && scriptMayAct("setMass"))
         item->setMass(scriptDocument(), mass);
 }
 
 redezozuvi_fixture redezozuvi_body::addFixture(int fixtureId, const std::string& json)
 {
     redezozuvi_fixture fixture;
-    if (!isLive())
+    if (!isLive() || !scriptMayAct("addFixture"))
         return fixture;
     EditorDocument* doc = scriptDocument();
     MetaFixture* made = doc->body_addFixture(item, fixtureId, fromScriptString(json));
@@ -150,7 +151,7 @@ redezozuvi_fixture redezozuvi_body::addFixture(int fixtureId, const std::string&
 
 void redezozuvi_body::delete_()
 {
-    if (isLive())
+    if (isLive() && scriptMayAct("delete"))
         scriptDocument()->body_delete(item);
 }
 
@@ -366,7 +367,10 @@ CScriptArray* redezozuvi_getAllBodies()
 redezozuvi_body redezozuvi_addBody(int id, const std::string& json)
 {
     redezozuvi_body body;
-    MetaBody* made = scriptDocument()->addBody(id, fromScriptString(json));
+    EditorDocument* doc = scriptDocument();
+    if (!scriptMayAct("addBody"))
+        return body;
+    MetaBody* made = doc->addBody(id, fromScriptString(json));
     if (!made)
         g_log.log(LL_WARNING, "addBody failed");
     body.set(made);

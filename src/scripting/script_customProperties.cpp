@@ -1,6 +1,7 @@
 #include "scripting/script_customProperties.h"
 
 #include "app/Log.h"
+#include "app/unattendedScripts.h"
 #include "document/CustomProperty.h"
 #include "document/EditorDocument.h"
 #include "scripting/scriptRegistration.h"
@@ -127,7 +128,7 @@ template <typename Handle>
 void redezozuvi_customPropertyMembers<Handle>::setCustomInt(const std::string& name, int value)
 {
     MetaItem* item;
-    if (holder(item))
+    if (holder(item) && scriptMayAct("setCustomInt"))
         redezozuvi_item::generic_setCustomInt(item, name, value);
 }
 
@@ -135,7 +136,7 @@ template <typename Handle>
 void redezozuvi_customPropertyMembers<Handle>::setCustomFloat(const std::string& name, float value)
 {
     MetaItem* item;
-    if (holder(item))
+    if (holder(item) && scriptMayAct("setCustomFloat"))
         redezozuvi_item::generic_setCustomFloat(item, name, value);
 }
 
@@ -143,7 +144,7 @@ template <typename Handle>
 void redezozuvi_customPropertyMembers<Handle>::setCustomString(const std::string& name, std::string value)
 {
     MetaItem* item;
-    if (holder(item))
+    if (holder(item) && scriptMayAct("setCustomString"))
         redezozuvi_item::generic_setCustomString(item, name, value);
 }
 
@@ -151,7 +152,7 @@ template <typename Handle>
 void redezozuvi_customPropertyMembers<Handle>::setCustomVector(const std::string& name, redezozuvi_vec2 value)
 {
     MetaItem* item;
-    if (holder(item))
+    if (holder(item) && scriptMayAct("setCustomVec2"))
         redezozuvi_item::generic_setCustomVector(item, name, value);
 }
 
@@ -159,7 +160,7 @@ template <typename Handle>
 void redezozuvi_customPropertyMembers<Handle>::setCustomBool(const std::string& name, bool value)
 {
     MetaItem* item;
-    if (holder(item))
+    if (holder(item) && scriptMayAct("setCustomBool"))
         redezozuvi_item::generic_setCustomBool(item, name, value);
 }
 
@@ -173,7 +174,7 @@ template <typename Handle>
 void redezozuvi_customPropertyMembers<Handle>::setCustomColor(const std::string& name, redezozuvi_color value)
 {
     MetaItem* item;
-    if (holder(item))
+    if (holder(item) && scriptMayAct("setCustomColor"))
         redezozuvi_item::generic_setCustomColor(item, name, value);
 }
 
@@ -181,7 +182,7 @@ template <typename Handle>
 void redezozuvi_customPropertyMembers<Handle>::clearCustomProperty(const std::string& name)
 {
     MetaItem* item;
-    if (holder(item))
+    if (holder(item) && scriptMayAct("clearCustomProperty"))
         redezozuvi_item::generic_clearCustomProperty(item, name);
 }
 
@@ -234,7 +235,7 @@ template <typename Handle>
 void redezozuvi_customPropertyMembers<Handle>::setCustomProperty_int(int value)
 {
     MetaItem* item;
-    if (accessorHolder(item))
+    if (accessorHolder(item) && scriptMayAct("setCustomProperty_int"))
         redezozuvi_item::generic_setCustomProperty_int(item, value);
 }
 
@@ -242,7 +243,7 @@ template <typename Handle>
 void redezozuvi_customPropertyMembers<Handle>::setCustomProperty_float(float value)
 {
     MetaItem* item;
-    if (accessorHolder(item))
+    if (accessorHolder(item) && scriptMayAct("setCustomProperty_float"))
         redezozuvi_item::generic_setCustomProperty_float(item, value);
 }
 
@@ -250,7 +251,7 @@ template <typename Handle>
 void redezozuvi_customPropertyMembers<Handle>::setCustomProperty_string(const std::string& value)
 {
     MetaItem* item;
-    if (accessorHolder(item))
+    if (accessorHolder(item) && scriptMayAct("setCustomProperty_string"))
         redezozuvi_item::generic_setCustomProperty_string(item, value);
 }
 
@@ -258,7 +259,7 @@ template <typename Handle>
 void redezozuvi_customPropertyMembers<Handle>::setCustomProperty_vec2(redezozuvi_vec2 value)
 {
     MetaItem* item;
-    if (accessorHolder(item))
+    if (accessorHolder(item) && scriptMayAct("setCustomProperty_vec2"))
         redezozuvi_item::generic_setCustomProperty_vec2(item, value);
 }
 
@@ -266,7 +267,7 @@ template <typename Handle>
 void redezozuvi_customPropertyMembers<Handle>::setCustomProperty_bool(bool value)
 {
     MetaItem* item;
-    if (accessorHolder(item))
+    if (accessorHolder(item) && scriptMayAct("setCustomProperty_bool"))
         redezozuvi_item::generic_setCustomProperty_bool(item, value);
 }
 
@@ -274,7 +275,7 @@ template <typename Handle>
 void redezozuvi_customPropertyMembers<Handle>::setCustomProperty_color(redezozuvi_color value)
 {
     MetaItem* item;
-    if (accessorHolder(item))
+    if (accessorHolder(item) && scriptMayAct("setCustomProperty_color"))
         redezozuvi_item::generic_setCustomProperty_color(item, value);
 }
 
@@ -430,6 +431,8 @@ bool add_custom_property(const std::string& cls, const std::string& name, const 
                          const std::string& typeWord)
 {
     EditorDocument* doc = scriptDocument();
+    if (!scriptMayAct("addCustomProperty"))
+        return false;
     const _customPropertyType type = getCustomPropertyTypeFromTypeStr(typeWord);
     if (type == CPT_UNKNOWN) {
         g_log.log(LL_ERROR, QObject::tr("Could not add property '%1' to class '%2': unknown type '%3'. Valid types "
@@ -448,14 +451,17 @@ bool add_custom_property(const std::string& cls, const std::string& name, const 
 
 bool remove_custom_property(const std::string& cls, const std::string& name)
 {
-    return scriptDocument()->removeCustomProperty(fromScriptString(cls), fromScriptString(name));
+    EditorDocument* doc = scriptDocument();
+    return scriptMayAct("removeCustomProperty") && doc->removeCustomProperty(fromScriptString(cls), fromScriptString(name));
 }
 
 bool change_custom_property_names(const std::string& cls, const std::string& name, const std::string& newName,
                                   const std::string& newDisplayName)
 {
-    return scriptDocument()->changeCustomPropertyNames(fromScriptString(cls), fromScriptString(name),
-                                                       fromScriptString(newName), fromScriptString(newDisplayName));
+    EditorDocument* doc = scriptDocument();
+    return scriptMayAct("setCustomPropertyNames")
+           && doc->changeCustomPropertyNames(fromScriptString(cls), fromScriptString(name), fromScriptString(newName),
+                                             fromScriptString(newDisplayName));
 }
 
 CScriptArray* get_custom_property_list(const std::string& cls)
@@ -476,8 +482,10 @@ CScriptArray* get_custom_property_list(const std::string& cls)
 bool insert_custom_property_combobox_entry(const std::string& cls, const std::string& name, const std::string& value,
                                            int position)
 {
-    return scriptDocument()->insertCustomPropertyComboboxEntry(fromScriptString(cls), fromScriptString(name),
-                                                               fromScriptString(value), position);
+    EditorDocument* doc = scriptDocument();
+    return scriptMayAct("insertCustomPropertyComboboxEntry")
+           && doc->insertCustomPropertyComboboxEntry(fromScriptString(cls), fromScriptString(name),
+                                                     fromScriptString(value), position);
 }
 
 bool insert_custom_property_combobox_entry_default_index(const std::string& cls, const std::string& name,

@@ -1,6 +1,7 @@
 #include "scripting/script_fixture.h"
 
 #include "app/Log.h"
+#include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -226,7 +227,7 @@ void redezozuvi_fixture::setVertices_vertex(const CScriptArray& elements)
 
 void redezozuvi_fixture::delete_()
 {
-    if (isLive())
+    if (isLive() && scriptMayAct("delete"))
         scriptDocument()->fixture_delete(item);
 }
 

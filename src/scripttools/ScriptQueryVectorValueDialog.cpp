@@ -1,15 +1,12 @@
 #include "scripttools/ScriptQueryVectorValueDialog.h"
 
+#include "scripttools/scriptQueryDialogForm.h"
 #include "ui_ScriptQueryVectorValueDialog.h"
 
 ScriptQueryVectorValueDialog::ScriptQueryVectorValueDialog(QWidget* parent)
     : QDialog(parent), m_ui(new Ui_ScriptQueryVectorValueDialog)
 {
-    m_ui->setupUi(this);
-    setWindowTitle(tr("Vector value"));
-    // No close or maximize button: Escape is the way to cancel.
-    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint)
-                   & ~(Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint));
+    setUpScriptQueryDialog(this, *m_ui, tr("Vector value"));
 }
 
 ScriptQueryVectorValueDialog::~ScriptQueryVectorValueDialog() = default;

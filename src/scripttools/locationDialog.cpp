@@ -22,7 +22,8 @@ void showInvalidVectorValueMsgBox()
                          QObject::tr("Please enter two numbers separated by a comma."));
 }
 
-bool getLocationFromDialog(QString explanation, QString initialText, b2Vec2& location)
+bool askVectorValue(const QString& title, const QString& explanation, const QString& initialText, bool keepEntry,
+                    b2Vec2& value)
 {
     QString text = initialText;
     for (;;) {
@@ -31,7 +32,8 @@ bool getLocationFromDialog(QString explanation, QString initialText, b2Vec2& loc
         {
             ScopedValue<bool> showing(g_showingScriptDialog, true);
             ScriptQueryVectorValueDialog dialog(mainWindow());
-            dialog.setWindowTitle(QObject::tr("Set cursor position"));
+            if (!title.isEmpty())
+                dialog.setWindowTitle(title);
             dialog.setExplanation(explanation);
             dialog.setInitialValue(text);
             accepted = dialog.exec() == QDialog::Accepted;
@@ -40,12 +42,17 @@ bool getLocationFromDialog(QString explanation, QString initialText, b2Vec2& loc
         if (!accepted)
             return false;
 
-        b2Vec2 value;
-        if (parseVectorValueText(entered, value)) {
-            location = value;
+        b2Vec2 read;
+        if (parseVectorValueText(entered, read)) {
+            value = read;
             return true;
         }
-        text = entered;
+        text = keepEntry ? entered : QString();
         showInvalidVectorValueMsgBox();
     }
+}
+
+bool getLocationFromDialog(QString explanation, QString initialText, b2Vec2& location)
+{
+    return askVectorValue(QObject::tr("Set cursor position"), explanation, initialText, true, location);
 }

@@ -19,11 +19,6 @@
 // document as every script function does.
 namespace scripthost {
 
-inline void setGravityNative(float x, float y)
-{
-    EditorDocument::s_currentScriptContextDocument->setGravityOfWorld(b2Vec2(x, y));
-}
-
 inline void sleepNative(int ms)
 {
     QThread::msleep((unsigned long)ms);
@@ -63,7 +58,6 @@ inline void registerNatives(EditorDocument& doc)
 {
     using namespace AngelScript;
     asIScriptEngine* engine = doc.getScriptEngine();
-    ASSERT_GE(engine->RegisterGlobalFunction("void setGravity(float, float)", asFUNCTION(setGravityNative), asCALL_CDECL), 0);
     ASSERT_GE(engine->RegisterGlobalFunction("void sleep(int)", asFUNCTION(sleepNative), asCALL_CDECL), 0);
     ASSERT_GE(engine->RegisterGlobalFunction("void fail(const string &in)", asFUNCTION(failNative), asCALL_CDECL), 0);
     ASSERT_GE(engine->RegisterGlobalFunction("void expect(bool, const string &in)", asFUNCTION(expectNative), asCALL_CDECL), 0);

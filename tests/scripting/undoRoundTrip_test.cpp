@@ -28,11 +28,14 @@ std::string sceneText(EditorDocument& doc)
     }
     for (const MetaVertex& v : doc.getSelectedVertices())
         all["selected vertices"].append(QStringLiteral("%1:%2").arg(doc.getIDOfFixture(v.fixture)).arg(v.index).toStdString());
+    all["cursor"].append(doc.getCursorPosition().x);
+    all["cursor"].append(doc.getCursorPosition().y);
     return all.toStyledString();
 }
 
 // Bodies 1 and 2 (body 2 selected), body 1 with a fixture and custom values,
-// the world with one, a body definition with combobox entries; with the
+// the world with one, a body definition with combobox entries, the fourth
+// collision bitplane named (a rename grows no list); with the
 // other kinds, also a joint, an image, a sampler and an object, each ID 1.
 struct RoundTripScene : ScriptHost
 {
@@ -54,6 +57,7 @@ struct RoundTripScene : ScriptHost
         QString error;
         doc.addCustomProperty(speed, error);
         doc.insertCustomPropertyComboboxEntry("body", "speed", "1.5", -1);
+        doc.setCollisionBitplaneName(3, QStringLiteral("walls"));
         std::set<MetaItem*> selected{doc.getBodyByID(2)};
         doc.selectItems(selected, ST_REPLACE, MetaItem::MIT_BODY);
         if (otherKinds) {
@@ -83,6 +87,14 @@ TEST(UndoRoundTrip, EveryEditRoundTripsThroughTheHost)
     } rows[] = {
         {"world gravity", "setGravity(0.1, -3e-7);"},
         {"world gravity, large values", "setGravity(1234.5678, -9.80665);"},
+        {"world gravity as vec2", "setGravity(mv(-0.5, 3e-7));"},
+        {"world steps per second", "setSimulationStepsPerSecond(29.97);"},
+        {"world position iterations", "setSimulationPositionIterations(7);"},
+        {"world velocity iterations", "setSimulationVelocityIterations(11);"},
+        {"world settings together", "setGravity(1, 2); setSimulationStepsPerSecond(120); setCursor(3, 3);"},
+        {"cursor", "setCursor(1.25, -3e-7);"},
+        {"cursor as vec2", "setCursor(mv(1234.5678, 0.1));"},
+        {"collision bitplane name", "setCollisionBitplaneName(3, 'it\\'s \\\\ \"walls\"\\nnext');"},
         {"body position", "getBody(1).setPosition(1.25, -3e-7);"},
         {"body position as vec2", "vec2 v; v.set(1234.5678, 0.1); getBody(1).setPos(v);"},
         {"body angle", "getBody(1).setAngle(0.7853982);"},

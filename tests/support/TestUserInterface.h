@@ -37,6 +37,22 @@ public:
     std::vector<int> errorLines;
     std::vector<QString> statusMessages;
 
+    // Scripts' questions, each answered by the next of the answers (a cancel
+    // when none is left); without answers there is no one to ask.
+    std::vector<ScriptQuestion> questions;
+    std::vector<ScriptAnswer> answers;
+
+    // An active editor view when set: its span, and what scripts told it.
+    bool hasView = false;
+    b2Vec2 viewCenter{0, 0};
+    float viewHeight = 1;
+    float viewPixelHeight = 1;
+    std::vector<b2Vec2> viewCentersSet;
+    std::vector<float> viewHeightsSet;
+    b2Vec2 mousePosition{0, 0};
+    QString actionMenuFolder;
+    QString editMode;
+
     void showMessageBox(MessageIcon icon, const QString& title, const QString& text) override
     {
         boxes.push_back({icon, title, text});
@@ -63,6 +79,27 @@ public:
             *scriptEditor = text;
     }
     void showStatusMessage(const QString& text) override { statusMessages.push_back(text); }
+    bool askScriptQuestion(const ScriptQuestion& question, ScriptAnswer& answer) override
+    {
+        questions.push_back(question);
+        if (answers.empty())
+            return false;
+        if (questions.size() <= answers.size())
+            answer = answers[questions.size() - 1];
+        return true;
+    }
+    bool getActiveViewSpan(b2Vec2& center, float& height, float& pixelHeight) override
+    {
+        center = viewCenter;
+        height = viewHeight;
+        pixelHeight = viewPixelHeight;
+        return hasView;
+    }
+    void setActiveViewCenter(b2Vec2 center) override { viewCentersSet.push_back(center); }
+    void setActiveViewHeight(float height) override { viewHeightsSet.push_back(height); }
+    b2Vec2 getLastMousePosition() override { return mousePosition; }
+    QString getCurrentActionMenuFolder() override { return actionMenuFolder; }
+    QString getCurrentEditMode() override { return editMode; }
     void setScriptErrorLine(int line) override { errorLines.push_back(line); }
     void itemInvalidated(EditorDocument*, MetaItem* item) override { invalidatedItems.push_back(item); }
     void vertexInvalidated(EditorDocument*, const MetaVertex& vertex) override { invalidatedVertices.push_back(vertex); }
