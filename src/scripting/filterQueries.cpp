@@ -118,7 +118,13 @@ Outcome callFilter(EditorDocument* doc, FilterScriptKind kind, int entry, const 
         FilterRunScope unattended(kind);
         asIScriptEngine* engine = doc->getScriptEngine();
         asIScriptFunction* function = script.functions[entry];
-        asIScriptContext* context = engine->RequestContext();
+        // The function's own context, unless a query of this thread uses it
+        // now (a nested one); then one from the engine's pool.
+        asIScriptContext*& own = script.contexts[entry];
+        if (!own)
+            own = engine->CreateContext();
+        const bool ownFree = own && own->GetState() != asEXECUTION_ACTIVE && own->GetState() != asEXECUTION_SUSPENDED;
+        asIScriptContext* context = ownFree ? own : engine->RequestContext();
         if (context && context->Prepare(function) >= 0) {
             item(context);
             if (moreArguments)
@@ -134,10 +140,12 @@ Outcome callFilter(EditorDocument* doc, FilterScriptKind kind, int entry, const 
                                     QObject::tr("the function '%1'").arg(QString::fromUtf8(function->GetDeclaration())));
             }
         }
-        if (context) {
+        if (context && !ownFree) {
             context->Unprepare();
             releaseEndedStatementArrays(context);
             engine->ReturnContext(context);
+        } else if (context) {
+            releaseEndedStatementArrays(context);
         }
     }
     if (mutex)

@@ -18,10 +18,14 @@ const char* const s_filterWhat[FSK_COUNT] = {
     QT_TRANSLATE_NOOP("QObject", "the property display filter script"),
 };
 
+// The clock is read at every eighth line: a label function is a few lines,
+// and reading it costs as much as running one.
+thread_local unsigned t_linesSinceClock = 0;
+
 void atEveryFilterLine(asIScriptContext* context, void*)
 {
     releaseEndedStatementArrays(context);
-    if (unattendedScriptOverdue())
+    if (++t_linesSinceClock % 8 == 0 && unattendedScriptOverdue())
         context->Abort();
 }
 

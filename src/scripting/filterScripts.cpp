@@ -96,6 +96,9 @@ asIScriptFunction* functionByDeclaration(asIScriptModule* module, const char* de
 void clearTable(FilterScript& script)
 {
     for (int i = 0; i < s_maxFilterEntries; i++) {
+        if (script.contexts[i])
+            script.contexts[i]->Release();
+        script.contexts[i] = nullptr;
         script.functions[i] = nullptr;
         script.disabled[i] = false;
     }

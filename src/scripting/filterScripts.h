@@ -14,6 +14,7 @@
 #include <atomic>
 
 namespace AngelScript {
+class asIScriptContext;
 class asIScriptFunction;
 }
 class EditorDocument;
@@ -68,6 +69,9 @@ struct FilterScript
     // Set once a function ran past the budget: it answers as one that raised
     // until the script is loaded again.
     std::atomic<bool> disabled[s_maxFilterEntries] = {};
+    // A context per function, kept prepared between calls (used under the
+    // script document lock): a label repaint asks each one many times.
+    AngelScript::asIScriptContext* contexts[s_maxFilterEntries] = {};
     // Held for one whole load or discard; not recursive.
     QMutex mutex;
     // The setting's text at the last load that reached the lookups; null when not loaded.
