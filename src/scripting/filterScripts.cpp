@@ -249,8 +249,9 @@ void discardFilterScript(EditorDocument* doc, FilterScriptKind kind)
 {
     FilterScript& script = doc->getFilterScripts()->scripts[kind];
     QMutexLocker lock(&script.mutex);
-    doc->getScriptEngine()->DiscardModule(scriptModuleName(moduleNameBase(kind), doc).constData());
+    // The contexts go first: they hold the module's functions.
     clearTable(script);
+    doc->getScriptEngine()->DiscardModule(scriptModuleName(moduleNameBase(kind), doc).constData());
 }
 
 bool filterScriptIsCurrent(EditorDocument* doc, FilterScriptKind kind)
