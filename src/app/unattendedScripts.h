@@ -14,17 +14,25 @@ class UnattendedScriptScope
 {
 public:
     explicit UnattendedScriptScope(const char* what);
+    // The same with a time budget: the code is overdue once budgetMs have
+    // passed (or the budget of an enclosing scope ran out first).
+    UnattendedScriptScope(const char* what, int budgetMs);
     ~UnattendedScriptScope();
     UnattendedScriptScope(const UnattendedScriptScope&) = delete;
     UnattendedScriptScope& operator=(const UnattendedScriptScope&) = delete;
 
 private:
     const char* m_saved;
+    long long m_savedDeadline;
 };
 
 // Asked by every script function that would change the scene, open a dialog
 // or write a file, before it does anything: true on a thread that runs no
 // unattended code; false, with a WARNING naming the function, on one that does.
 bool scriptMayAct(const char* function);
+
+// Whether the calling thread runs unattended code past its time budget: the
+// line callbacks of script contexts abort then, nested ones included.
+bool unattendedScriptOverdue();
 
 #endif

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -31,6 +32,7 @@ class asIScriptEngine;
 class asIScriptFunction;
 }
 
+class FilterScripts;
 class MetaItem;
 class MetaWorld;
 class MetaBody;
@@ -111,6 +113,35 @@ public:
     // Builds the three filter scripts the settings name (again); false when skipped.
     bool loadDataPullingScriptFunctions();
     void discardDataPullingScriptFunctions();
+
+    // ---- filter scripts (bodies with the script host, scripting/filter*.cpp)
+
+    // Each load builds the script the setting names into a module of its
+    // own; a discard drops it. A reload check loads again (true) when the
+    // setting changed, the file is newer, or the script is not loaded.
+    bool loadCustomLabelsScriptFunctions();
+    bool loadPropertyExportFilterScriptFunctions();
+    bool loadPropertyDisplayFilterScriptFunctions();
+    void discardCustomLabelsScriptFunctions();
+    void discardPropertyExportFilterScriptFunctions();
+    void discardPropertyDisplayFilterScriptFunctions();
+    bool checkReloadCustomLabelsScriptFile();
+    bool checkReloadPropertyExportFilterScriptFile();
+    bool checkReloadPropertyDisplayFilterScriptFile();
+    // The filter scripts' answers for one item. Without a function for the
+    // item's kind: the item's name, the preset colours, yes. False for a kind
+    // the script cannot be asked about (the out values are then untouched).
+    bool setLabelColors_item(MetaItem* item, QColor& background, QColor& text);
+    bool setLabelText_item(MetaItem* item, QString& text);
+    bool shouldExportItem_item(MetaItem* item);
+    bool shouldExportProperty_item(MetaItem* item, std::string propertyName);
+    bool shouldDisplayProperty_item(MetaItem* item, std::string propertyName);
+    // Commented starting files for the three scripts; a failure is reported
+    // with an ERROR and a box.
+    static void initializeCustomLabelsScript(QString path);
+    static void initializePropertyExportFilterScript(QString path);
+    static void initializePropertyDisplayFilterScript(QString path);
+    FilterScripts* getFilterScripts() { return m_filterScripts.get(); }
     bool isScriptCompiled() const { return m_scriptCompiled; }
     bool didScriptCompileSucceed() const { return m_scriptCompileSucceeded; }
 
@@ -1202,8 +1233,8 @@ public:
     // Forgets every entry: everything is included again.
     void clearExportedPropertyStatuses() { m_exportedProperties.statuses.clear(); }
 
-    // The export filter script's answers (EditorDocument_exportFilterScript.cpp):
-    // yes for a kind the script has no function for.
+    // The export filter script's answers (scripting/filterExport.cpp): yes
+    // for a kind the script has no function for.
     bool scriptSaysItemShouldBeExported(b2Body* body);
     bool scriptSaysItemShouldBeExported(b2Fixture* fixture);
     bool scriptSaysItemShouldBeExported(b2Joint* joint);
@@ -1227,23 +1258,6 @@ private:
     };
     ExportedProperties m_exportedProperties;
 
-    // The functions of the scene's export filter script, one per question,
-    // null when the script does not define it; none until the script host
-    // loads them with the script and calls them.
-    struct ExportFilterScript {
-        AngelScript::asIScriptFunction* bodyItem = nullptr;
-        AngelScript::asIScriptFunction* fixtureItem = nullptr;
-        AngelScript::asIScriptFunction* jointItem = nullptr;
-        AngelScript::asIScriptFunction* imageItem = nullptr;
-        AngelScript::asIScriptFunction* objectItem = nullptr;
-        AngelScript::asIScriptFunction* worldProperty = nullptr;
-        AngelScript::asIScriptFunction* bodyProperty = nullptr;
-        AngelScript::asIScriptFunction* fixtureProperty = nullptr;
-        AngelScript::asIScriptFunction* jointProperty = nullptr;
-        AngelScript::asIScriptFunction* imageProperty = nullptr;
-        AngelScript::asIScriptFunction* objectProperty = nullptr;
-    };
-    ExportFilterScript m_exportFilterScript;
 
 public:
     // ---- exported properties (end)
@@ -1298,6 +1312,11 @@ private:
     std::vector<SystemHookProcessStep> m_afterExportSystemHooks;
 
     AngelScript::asIScriptEngine* m_scriptEngine = nullptr;
+    // The filter scripts' modules and state; made with the first engine.
+    struct FilterScriptsDeleter {
+        void operator()(FilterScripts* scripts) const;
+    };
+    std::unique_ptr<FilterScripts, FilterScriptsDeleter> m_filterScripts;
     bool m_scriptCompiled = false;
     bool m_scriptCompileSucceeded = true;
 

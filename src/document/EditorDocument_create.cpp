@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
 #include "app/Settings.h"
+#include "app/unattendedScripts.h"
 #include "document/CreateCommands.h"
 #include "document/jsonText.h"
 #include "items/MetaFixture.h"
@@ -54,6 +55,8 @@ QString EditorDocument::getSceneFolder() const
 
 MetaJoint* EditorDocument::addJoint(int id, QString json)
 {
+    if (!scriptMayAct("addJoint"))
+        return nullptr;
     MetaJoint* joint = MetaJoint::addJoint(this, id, json);
     if (joint && g_enableCommandRecording)
         pushCommand(new AddJointCommand(this, (int)getIDOfJoint(joint), json));
@@ -73,6 +76,8 @@ MetaJoint* EditorDocument::addJoint(int id, Json::Value& value, Json::Value* cli
 // file resolves against the scene's folder; the text is recorded as given.
 MetaImage* EditorDocument::addImage(int id, QString json)
 {
+    if (!scriptMayAct("addImage"))
+        return nullptr;
     Json::Value value;
     if (!parseItemJson(json, "image", value))
         return nullptr;
@@ -91,6 +96,8 @@ MetaImage* EditorDocument::addImage(int id, Json::Value& value, Json::Value* cli
 
 MetaSampler* EditorDocument::addSampler(int id, QString json)
 {
+    if (!scriptMayAct("addSampler"))
+        return nullptr;
     Json::Value value;
     if (!parseItemJson(json, "sampler", value))
         return nullptr;
@@ -110,6 +117,8 @@ MetaSampler* EditorDocument::addSampler(int id, Json::Value& value, Json::Value*
 
 MetaObject* EditorDocument::addObject(int id, QString json)
 {
+    if (!scriptMayAct("addObject"))
+        return nullptr;
     Json::Value value;
     if (!parseItemJson(json, "object", value))
         return nullptr;
@@ -128,6 +137,8 @@ MetaObject* EditorDocument::addObject(int id, Json::Value& value, Json::Value*, 
 
 MetaObject* EditorDocument::addObject(QString file, b2Vec2 position)
 {
+    if (!scriptMayAct("addObject"))
+        return nullptr;
     Json::Value value(Json::objectValue);
     if (!file.isEmpty())
         value["file"] = file.toStdString();
@@ -139,6 +150,8 @@ MetaObject* EditorDocument::addObject(QString file, b2Vec2 position)
 
 MetaImage* EditorDocument::addImage(QString file, b2Vec2 center)
 {
+    if (!scriptMayAct("addImage"))
+        return nullptr;
     Json::Value value(Json::objectValue);
     if (!file.isEmpty())
         value["file"] = file.toStdString();
@@ -151,6 +164,8 @@ MetaImage* EditorDocument::addImage(QString file, b2Vec2 center)
 
 MetaSampler* EditorDocument::addSampler(b2Vec2 center)
 {
+    if (!scriptMayAct("addSampler"))
+        return nullptr;
     Json::Value value(Json::objectValue);
     value["scale"] = 1;
     value["opacity"] = 1;
@@ -161,6 +176,8 @@ MetaSampler* EditorDocument::addSampler(b2Vec2 center)
 
 bool EditorDocument::fixture_addVertex(MetaFixture* fixture, int index, b2Vec2 position)
 {
+    if (!scriptMayAct("addVertex"))
+        return false;
     if (!fixture)
         return false;
     const unsigned long fixtureId = getIDOfFixture(fixture);

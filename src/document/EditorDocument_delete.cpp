@@ -1,6 +1,7 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
+#include "app/unattendedScripts.h"
 #include "document/DeleteCommands.h"
 #include "geometry/Shape.h"
 #include "items/MetaBody.h"
@@ -207,6 +208,8 @@ bool EditorDocument::fixture_delete(MetaFixture* fixture)
 
 bool EditorDocument::image_delete(MetaImage* image)
 {
+    if (!scriptMayAct("delete"))
+        return false;
     if (!image)
         return false;
     const unsigned long id = getIDOfImage(image);
@@ -222,6 +225,8 @@ bool EditorDocument::image_delete(MetaImage* image)
 
 bool EditorDocument::sampler_delete(MetaSampler* sampler)
 {
+    if (!scriptMayAct("delete"))
+        return false;
     if (!sampler)
         return false;
     const unsigned long id = getIDOfSampler(sampler);
@@ -238,6 +243,8 @@ bool EditorDocument::sampler_delete(MetaSampler* sampler)
 
 bool EditorDocument::object_delete(MetaObject* object)
 {
+    if (!scriptMayAct("delete"))
+        return false;
     if (!object)
         return false;
     const unsigned long id = getIDOfObject(object);
@@ -255,6 +262,8 @@ bool EditorDocument::object_delete(MetaObject* object)
 
 bool EditorDocument::joint_delete(MetaJoint* joint)
 {
+    if (!scriptMayAct("delete"))
+        return false;
     if (!joint)
         return false;
     const unsigned long id = getIDOfJoint(joint);

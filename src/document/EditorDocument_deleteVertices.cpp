@@ -1,6 +1,7 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
+#include "app/unattendedScripts.h"
 #include "document/DeleteCommands.h"
 #include "document/EditCommands.h"
 #include "geometry/Shape.h"
@@ -17,6 +18,8 @@
 
 bool EditorDocument::fixture_deleteVertex(MetaFixture* fixture, int index)
 {
+    if (!scriptMayAct("deleteVertex"))
+        return false;
     if (!fixture)
         return false;
     const int count = fixture->getNumVertices();
@@ -63,6 +66,8 @@ bool EditorDocument::fixture_deleteVertex(MetaFixture* fixture, int index)
 
 void EditorDocument::deleteVertices(std::set<MetaVertex>& vertices)
 {
+    if (!scriptMayAct("delete"))
+        return;
     ExecutionOff executionOff;
     {
         NestedMacro macro(m_undo.stack(),

@@ -1,5 +1,6 @@
 #include "document/EditorDocument.h"
 
+#include "app/unattendedScripts.h"
 #include "document/EditCommands.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -119,6 +120,8 @@ bool EditorDocument::validateItemName(QString name)
 
 void EditorDocument::setNameOfItems(std::set<MetaItem*> items, QString name)
 {
+    if (!scriptMayAct("setName"))
+        return;
     if (items.empty())
         return;
     if (!validateItemName(name)) {

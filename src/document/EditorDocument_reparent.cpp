@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/UserInterface.h"
+#include "app/unattendedScripts.h"
 #include "document/ItemPropertyCommands.h"
 #include "document/ScriptCommand.h"
 #include "items/MetaBody.h"
@@ -193,11 +194,15 @@ bool EditorDocument::setBodyOfSamplers(std::set<MetaItem*>& samplers, MetaBody* 
 
 bool EditorDocument::image_setBody(MetaImage* image, int bodyId)
 {
+    if (!scriptMayAct("setBody"))
+        return false;
     return setBodyOfItem(this, image, bodyId, QT_TR_NOOP("Could not find body of id %1 to set for image."));
 }
 
 bool EditorDocument::sampler_setBody(MetaSampler* sampler, int bodyId)
 {
+    if (!scriptMayAct("setBody"))
+        return false;
     return setBodyOfItem(this, sampler, bodyId, QT_TR_NOOP("Could not find body of id %1 to set for sampler."));
 }
 
@@ -267,6 +272,8 @@ bool EditorDocument::setBodyBOfJoints(std::set<MetaItem*>& joints, MetaBody* bod
 
 bool EditorDocument::joint_setBody(MetaJoint* joint, int bodyId, int which)
 {
+    if (!scriptMayAct("setBody"))
+        return false;
     const unsigned long jointId = joint ? getIDOfJoint(joint) : 0;
     assert(jointId != 0 && "jointId");
     if (jointId == 0)

@@ -1,5 +1,6 @@
 #include "document/EditorDocument.h"
 
+#include "app/unattendedScripts.h"
 #include "document/EditCommands.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -73,6 +74,8 @@ const std::set<MetaItem*>& EditorDocument::getSelectedItems(MetaItem::type type)
 
 bool EditorDocument::selectItems(std::set<MetaItem*>& items, _selectType how, MetaItem::type type)
 {
+    if (!scriptMayAct("select"))
+        return false;
     const int kind = items.empty() ? (int)type : itemKind(*items.begin());
     if (kind < MetaItem::MIT_BODY || kind > MetaItem::MIT_OBJECT)
         return false;
@@ -102,6 +105,8 @@ bool EditorDocument::selectItems(std::set<MetaItem*>& items, _selectType how, Me
 
 bool EditorDocument::selectVertices(std::set<MetaVertex>& vertices, _selectType how)
 {
+    if (!scriptMayAct("select"))
+        return false;
     std::vector<MetaVertex> leaving, joining;
     combineSelection(m_selection.vertices, vertices, how, leaving, joining);
     if (g_enableCommandRecording && (!leaving.empty() || !joining.empty())) {

@@ -190,6 +190,8 @@ b2Vec2 zeroValue<b2Vec2>()
 template <typename Value>
 bool setJointProperty(EditorDocument* doc, MetaJoint* joint, const JointProperty& p, Value value)
 {
+    if (!scriptMayAct(p.setter))
+        return false;
     if (!acceptSetterValue(p.rule, "joint", p.setter, value))
         return false;
     const unsigned long jointId = joint ? doc->getIDOfJoint(joint) : 0;
@@ -216,7 +218,7 @@ template <typename Value, typename Convert, typename FollowUp>
 bool setJointPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, const JointProperty& p, Value value,
                              Convert convert, FollowUp followUp)
 {
-    if (items.empty() || !setContainsOnlySupportedJointTypes(items))
+    if (items.empty() || !setContainsOnlySupportedJointTypes(items) || !scriptMayAct(p.setter))
         return false;
     if (!acceptSetterValue(p.rule, "joint", p.setter, value))
         return false;

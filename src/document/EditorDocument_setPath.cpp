@@ -76,6 +76,8 @@ bool EditorDocument::path_setMinAngle(MetaSampler* sampler, int pathIndex, int m
 
 bool EditorDocument::path_setType(MetaSampler* sampler, int pathIndex, int type)
 {
+    if (!scriptMayAct("setType"))
+        return false;
     if (!sampler) {
         g_log.log(LL_WARNING, QObject::tr("Ignoring attempt to set path type in invalid sampler"));
         return false;
@@ -104,6 +106,8 @@ bool EditorDocument::path_setType(MetaSampler* sampler, int pathIndex, int type)
 
 bool EditorDocument::path_setRadius(MetaSampler* sampler, int pathIndex, float radius)
 {
+    if (!scriptMayAct("setRadius"))
+        return false;
     if (!sampler || pathIndex < 0 || pathIndex >= sampler->getNumPaths())
         return false;
     if (radius < 0) {
@@ -129,6 +133,8 @@ bool EditorDocument::path_setRadius(MetaSampler* sampler, int pathIndex, float r
 
 bool EditorDocument::path_setControlPoint(MetaSampler* sampler, int pathIndex, int pointIndex, b2Vec2 position)
 {
+    if (!scriptMayAct("setControlPoint"))
+        return false;
     SamplerPath* path = acceptPoint(position) ? controlPointPath(this, sampler, pathIndex, pointIndex) : nullptr;
     if (!path)
         return false;
@@ -145,6 +151,8 @@ bool EditorDocument::path_setControlPoint(MetaSampler* sampler, int pathIndex, i
 
 bool EditorDocument::path_addControlPoint(MetaSampler* sampler, int pathIndex, int pointIndex, b2Vec2 position)
 {
+    if (!scriptMayAct("addControlPoint"))
+        return false;
     SamplerPath* path = acceptPoint(position) ? controlPointPath(this, sampler, pathIndex, pointIndex) : nullptr;
     if (!path)
         return false;
@@ -158,6 +166,8 @@ bool EditorDocument::path_addControlPoint(MetaSampler* sampler, int pathIndex, i
 
 bool EditorDocument::path_deleteControlPoint(MetaSampler* sampler, int pathIndex, int pointIndex)
 {
+    if (!scriptMayAct("deleteControlPoint"))
+        return false;
     SamplerPath* path = controlPointPath(this, sampler, pathIndex, pointIndex);
     if (!path)
         return false;

@@ -20,6 +20,8 @@ bool validShapeCall(EditorDocument* doc, MetaFixture* fixture, int index)
 
 bool EditorDocument::shape_setRadius(MetaFixture* fixture, int index, float radius)
 {
+    if (!scriptMayAct("setRadius"))
+        return false;
     if (!fixture)
         return false;
     if (radius < 0) {
@@ -48,6 +50,8 @@ bool EditorDocument::shape_setRadius(MetaFixture* fixture, int index, float radi
 
 bool EditorDocument::shape_setType(MetaFixture* fixture, int index, int type)
 {
+    if (!scriptMayAct("setType"))
+        return false;
     if (!fixture)
         return false;
     if (type < MFST_CIRCLE || type > MFST_LOOP) {

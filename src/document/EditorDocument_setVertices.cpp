@@ -1,6 +1,7 @@
 #include "document/setterKinds.h"
 
 #include "app/kelpmath.h"
+#include "app/unattendedScripts.h"
 #include "document/FixtureVertexCommand.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -100,6 +101,8 @@ bool EditorDocument::alterTransformOfVertices(std::set<MetaVertex>& vertices, b2
 
 bool EditorDocument::fixture_setVertex(MetaFixture* fixture, int index, b2Vec2 pos)
 {
+    if (!scriptMayAct("setVertex"))
+        return false;
     if (!fixture)
         return false;
     if (index < 0 || index >= fixture->getNumVertices()) {
@@ -111,6 +114,8 @@ bool EditorDocument::fixture_setVertex(MetaFixture* fixture, int index, b2Vec2 p
 
 bool EditorDocument::vertex_setPos(MetaVertex vertex, b2Vec2 pos)
 {
+    if (!scriptMayAct("setPos"))
+        return false;
     MetaFixture* fixture = vertex.fixture;
     const unsigned long id = fixture ? getIDOfFixture(fixture) : 0;
     assert(id != 0 && "fixtureId");
@@ -130,6 +135,8 @@ bool EditorDocument::vertex_setPos(MetaVertex vertex, b2Vec2 pos)
 
 bool EditorDocument::fixture_setVertices(MetaFixture* fixture, std::vector<b2Vec2>& vertices)
 {
+    if (!scriptMayAct("setVertices"))
+        return false;
     if (!fixture)
         return false;
     assert(getIDOfFixture(fixture) != 0 && "fixtureId");
@@ -164,6 +171,8 @@ bool EditorDocument::fixture_setVertices(MetaFixture* fixture, std::vector<b2Vec
 
 bool EditorDocument::fixture_reverseWinding(MetaFixture* fixture)
 {
+    if (!scriptMayAct("reverseWinding"))
+        return false;
     if (!fixture)
         return false;
     const unsigned long id = getIDOfFixture(fixture);

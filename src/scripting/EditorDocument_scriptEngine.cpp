@@ -4,6 +4,7 @@
 
 #include "app/Log.h"
 #include "app/process.h"
+#include "scripting/filterScripts.h"
 #include "scripting/scriptModules.h"
 
 #include <angelscript.h>
@@ -49,6 +50,8 @@ void EditorDocument::createScriptEngine()
         return;
     }
     setupScripting(m_scriptEngine);
+    if (!m_filterScripts)
+        m_filterScripts.reset(new FilterScripts);
     m_scriptCompiled = false;
     m_scriptCompileSucceeded = true;
 }
@@ -82,14 +85,4 @@ void EditorDocument::rebuildScriptEngineIfNecessary()
     createScriptEngine();
     registerCustomPropertyAccessorsInScriptEngine();
     loadDataPullingScriptFunctions();
-}
-
-bool EditorDocument::loadDataPullingScriptFunctions()
-{
-    // The filter scripts come with their own host code.
-    return true;
-}
-
-void EditorDocument::discardDataPullingScriptFunctions()
-{
 }

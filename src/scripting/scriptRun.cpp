@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/process.h"
+#include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
 #include "scripting/script_item.h"
 #include "scripting/waiting.h"
@@ -45,7 +46,7 @@ int refuseInclude(const char* include, const char*, CScriptBuilder*, void*)
 void atEveryLine(asIScriptContext* context, void*)
 {
     releaseEndedStatementArrays(context);
-    if (scriptCancelRequested())
+    if (scriptCancelRequested() || unattendedScriptOverdue())
         context->Abort();
 }
 
