@@ -2,6 +2,7 @@
 
 #include "document/EditorDocument.h"
 #include "items/MetaItem.h"
+#include "scripting/filterQueries.h"
 
 bool queryItemLabel(EditorDocument* document, MetaItem* item, QString& text, QColor& background,
                     QColor& textColor)
@@ -17,11 +18,12 @@ bool queryItemLabel(EditorDocument* document, MetaItem* item, QString& text, QCo
     case MetaItem::MIT_OBJECT: break;
     default: return false;
     }
-    const QString name = document->getNameOfItem(item);
-    if (name.isEmpty())
+    // The scene's labels script answers; without one, the name in the preset colours.
+    const ItemLabel label = itemLabel(document, item);
+    if (label.text.isEmpty())
         return false;
-    text = name;
-    background = QColor::fromRgbF(0, 0, 0, 0.25);
-    textColor = QColor::fromRgbF(1, 1, 1, 1);
+    text = label.text;
+    background = label.background;
+    textColor = label.foreground;
     return true;
 }
