@@ -15,6 +15,8 @@ bool g_enableRedrawingOfEditorViews = true;
 bool g_enableClosingOfEditorViews = true;
 bool g_allowItemDelete = true;
 bool g_insideProcessGUIEvents = false;
+bool g_preventPaintEventsForModelDisplays = false;
+bool g_shuttingDown = false;
 bool g_doingScriptAutocompile = false;
 
 bool isOnGuiThread()

@@ -40,5 +40,10 @@ extern bool g_insideProcessGUIEvents;
 // True while the script editor compiles its text for the live error check;
 // long analyses (the sampler pipeline) do nothing meanwhile.
 extern bool g_doingScriptAutocompile;
+// True while a script runs or the main window closes: the item list and the
+// inspector neither paint nor lay out a tree that may be changing.
+extern bool g_preventPaintEventsForModelDisplays;
+// True once the main window has begun to close for good.
+extern bool g_shuttingDown;
 
 #endif

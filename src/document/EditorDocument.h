@@ -111,6 +111,10 @@ public:
     // Builds the three filter scripts the settings name (again); false when skipped.
     bool loadDataPullingScriptFunctions();
     void discardDataPullingScriptFunctions();
+    // The property display filter's answer for the item and the key (a
+    // property key or a custom short name): true when the scene's filter has
+    // no function for the item's kind, false for an item of no known kind.
+    bool shouldDisplayProperty_item(MetaItem* item, const std::string& key);
     bool isScriptCompiled() const { return m_scriptCompiled; }
     bool didScriptCompileSucceed() const { return m_scriptCompileSucceeded; }
 

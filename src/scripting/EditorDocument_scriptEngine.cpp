@@ -93,3 +93,12 @@ bool EditorDocument::loadDataPullingScriptFunctions()
 void EditorDocument::discardDataPullingScriptFunctions()
 {
 }
+
+bool EditorDocument::shouldDisplayProperty_item(MetaItem* item, const std::string&)
+{
+    // Until the filter scripts are loaded every known kind shows every property.
+    if (!item)
+        return false;
+    const int type = item->itemType();
+    return (type >= MetaItem::MIT_BODY && type <= MetaItem::MIT_OBJECT) || type == MetaItem::MIT_WORLD;
+}
