@@ -148,21 +148,21 @@ QVariant ItemPropertiesModel::valueData(const QModelIndex& index, int role) cons
             return QBrush(s_grey);
         if (m_inspector->propertyIsUnsetCustomProperty(index))
             return QBrush(s_unset);
-        return QBrush(data(index, Qt::DisplayRole).toString().startsWith('<') ? s_grey : s_black);
+        return QBrush(m_inspector->isReadOnlyValue(index) ? s_grey : s_black);
     }
     case Qt::CheckStateRole: {
         if (kind != PEK_CHECKBOX)
             return QVariant();
-        const QVariant v = m_inspector->getPropertyValueDisplay(index, false);
-        return v.toString() == getUnsetCustomPropertyValueString() ? QVariant(int(Qt::Unchecked)) : v;
+        if (m_inspector->propertyIsUnsetCustomProperty(index))
+            return int(Qt::Unchecked);
+        return m_inspector->getPropertyValueDisplay(index, false);
     }
-    default: { // display, status tip
-        const QVariant v = m_inspector->getPropertyValueDisplay(index, false);
-        // Check boxes show their state, not its number.
-        if ((kind == PEK_CHECKBOX || kind == PEK_CHECKBOXBUTTON) && v.toString() != getUnsetCustomPropertyValueString())
-            return QString();
-        return v;
-    }
+    default: // display, status tip
+        // Check boxes show their state, not its number; only an unset custom
+        // value has a text.
+        if (kind == PEK_CHECKBOX || kind == PEK_CHECKBOXBUTTON)
+            return m_inspector->propertyIsUnsetCustomProperty(index) ? getUnsetCustomPropertyValueString() : QString();
+        return m_inspector->getPropertyValueDisplay(index, false);
     }
 }
 
@@ -189,7 +189,7 @@ Qt::ItemFlags ItemPropertiesModel::flags(const QModelIndex& index) const
     if (!index.isValid() || !m_inspector->nodeOf(index) || index.column() != 1
         || !m_inspector->host()->canEditItemPropertiesNow())
         return Qt::NoItemFlags;
-    if (data(index, Qt::DisplayRole).toString().startsWith('<'))
+    if (m_inspector->isReadOnlyValue(index))
         return Qt::NoItemFlags;
     switch (m_inspector->getWidgetTypeForEditing(index)) {
     case PEK_CHECKBOX:

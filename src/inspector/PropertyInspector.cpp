@@ -171,7 +171,14 @@ void PropertyInspector::generateItemPropertyTree()
     m_model->endReset();
 }
 
-bool PropertyInspector::anyItemShows(const std::set<MetaItem*>& items, const std::string& key)
+std::vector<MetaItem*> PropertyInspector::selectionCopy()
+{
+    // A copy: the filter runs scripts, which may change the selection.
+    const std::set<MetaItem*>& items = applicableItems();
+    return std::vector<MetaItem*>(items.begin(), items.end());
+}
+
+bool PropertyInspector::anyItemShows(const std::vector<MetaItem*>& items, const std::string& key)
 {
     for (MetaItem* item : items) {
         if (m_host->shouldDisplayProperty(item, key))
@@ -180,7 +187,7 @@ bool PropertyInspector::anyItemShows(const std::set<MetaItem*>& items, const std
     return false;
 }
 
-void PropertyInspector::addFilteredRows(ItemPropertyTreeNode* root, const std::set<MetaItem*>& items, int firstId,
+void PropertyInspector::addFilteredRows(ItemPropertyTreeNode* root, const std::vector<MetaItem*>& items, int firstId,
                                         int lastId, std::string (*key)(int))
 {
     for (int id = firstId; id <= lastId; id++) {
@@ -189,7 +196,7 @@ void PropertyInspector::addFilteredRows(ItemPropertyTreeNode* root, const std::s
     }
 }
 
-void PropertyInspector::addCustomRows(ItemPropertyTreeNode* root, const std::set<MetaItem*>& items,
+void PropertyInspector::addCustomRows(ItemPropertyTreeNode* root, const std::vector<MetaItem*>& items,
                                       const char* itemClass, int firstCustomId)
 {
     EditorDocument* doc = getDocument();
@@ -204,14 +211,14 @@ void PropertyInspector::addCustomRows(ItemPropertyTreeNode* root, const std::set
 
 void PropertyInspector::setupItemPropertyTreeBody(ItemPropertyTreeNode* root)
 {
-    const std::set<MetaItem*> items = applicableItems();
+    const std::vector<MetaItem*> items = selectionCopy();
     addFilteredRows(root, items, BPI_TYPE, BPI_AWAKE, getPropertyName_body);
     addCustomRows(root, items, "body", BPI_MAX);
 }
 
 void PropertyInspector::setupItemPropertyTreeFixture(ItemPropertyTreeNode* root)
 {
-    const std::set<MetaItem*> items = applicableItems();
+    const std::vector<MetaItem*> items = selectionCopy();
     addFilteredRows(root, items, FPI_NAME, FPI_FILTERGROUPINDEX, getPropertyName_fixture);
     ItemPropertyTreeNode* shapes = addNode(root, ItemPropertyTreeNode::IPTN_PROPERTY, FPI_SHAPES);
     if (MetaFixture* fixture = qobject_cast<MetaFixture*>(root->item)) {
@@ -238,16 +245,17 @@ void PropertyInspector::setupItemPropertyTreeVertex(ItemPropertyTreeNode* root)
 
 void PropertyInspector::setupItemPropertyTreeJoint(ItemPropertyTreeNode* root)
 {
-    const std::set<MetaItem*> items = applicableItems();
+    const std::vector<MetaItem*> items = selectionCopy();
+    const std::set<MetaItem*> joints(items.begin(), items.end());
     addFilteredRows(root, items, JPI_TYPE, JPI_COLLIDECONNECTED, getPropertyName_joint);
     static const std::set<b2JointType> s_angular{e_revoluteJoint, e_wheelJoint};
     static const std::set<b2JointType> s_prismatic{e_prismaticJoint};
     for (int id = JPI_REFERENCEANGLE; id <= JPI_CORRECTIONFACTOR; id++) {
-        if (!anyItemShows(items, getPropertyName_joint(id)) || !allJointsInSetHaveProperty(items, id))
+        if (!anyItemShows(items, getPropertyName_joint(id)) || !allJointsInSetHaveProperty(joints, id))
             continue;
         // One speed row cannot hold an angular and a linear speed.
-        if (id == JPI_MOTORSPEED && !setContainsOnlyJointsOfType(items, s_angular)
-            && !setContainsOnlyJointsOfType(items, s_prismatic))
+        if (id == JPI_MOTORSPEED && !setContainsOnlyJointsOfType(joints, s_angular)
+            && !setContainsOnlyJointsOfType(joints, s_prismatic))
             continue;
         addNode(root, ItemPropertyTreeNode::IPTN_PROPERTY, id);
     }
@@ -256,21 +264,22 @@ void PropertyInspector::setupItemPropertyTreeJoint(ItemPropertyTreeNode* root)
 
 void PropertyInspector::setupItemPropertyTreeWorld(ItemPropertyTreeNode* root)
 {
-    const std::set<MetaItem*> items = worldItems();
+    const std::set<MetaItem*> world = worldItems();
+    const std::vector<MetaItem*> items(world.begin(), world.end());
     addFilteredRows(root, items, WPI_GRAVITY, WPI_POSITIONITERATIONS, getPropertyName_world);
     addCustomRows(root, items, "world", WPI_MAX);
 }
 
 void PropertyInspector::setupItemPropertyTreeImage(ItemPropertyTreeNode* root)
 {
-    const std::set<MetaItem*> items = applicableItems();
+    const std::vector<MetaItem*> items = selectionCopy();
     addFilteredRows(root, items, IPI_NAME, IPI_COLORTINT, getPropertyName_image);
     addCustomRows(root, items, "image", IPI_MAX);
 }
 
 void PropertyInspector::setupItemPropertyTreeSampler(ItemPropertyTreeNode* root)
 {
-    const std::set<MetaItem*> items = applicableItems();
+    const std::vector<MetaItem*> items = selectionCopy();
     addFilteredRows(root, items, SPI_NAME, SPI_USECOLOREDGES, getPropertyName_sampler);
     ItemPropertyTreeNode* paths = addNode(root, ItemPropertyTreeNode::IPTN_PROPERTY, SPI_PATHS);
     if (MetaSampler* sampler = qobject_cast<MetaSampler*>(root->item)) {
@@ -291,7 +300,7 @@ void PropertyInspector::setupItemPropertyTreePath(ItemPropertyTreeNode* group)
 
 void PropertyInspector::setupItemPropertyTreeObject(ItemPropertyTreeNode* root)
 {
-    const std::set<MetaItem*> items = applicableItems();
+    const std::vector<MetaItem*> items = selectionCopy();
     addFilteredRows(root, items, OPI_NAME, OPI_FLIP, getPropertyName_object);
     addCustomRows(root, items, "object", OPI_MAX);
 }

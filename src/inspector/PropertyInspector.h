@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <set>
+#include <vector>
 
 class CheckboxButtonWidget;
 class ColorEditWidget;
@@ -89,6 +90,10 @@ public:
     int getWidgetTypeForEditing(const QModelIndex& index);
     QStringList getComboBoxPropertyContents(const QModelIndex& index);
     bool propertyIsUnsetCustomProperty(const QModelIndex& index);
+    // Whether the value cell holds a read-only text ("<...>"): the groups,
+    // the "Shapes" and "Paths" rows, and joint rows whose value starts with
+    // "<". Other rows are never read-only, whatever text a value holds.
+    bool isReadOnlyValue(const QModelIndex& index);
 
     // ---- editing
 
@@ -140,11 +145,12 @@ private:
     // vertices and world methods).
     const std::set<MetaItem*>& applicableItems();
     // The row rule and the custom row rule over the items.
-    void addFilteredRows(ItemPropertyTreeNode* root, const std::set<MetaItem*>& items, int firstId, int lastId,
+    void addFilteredRows(ItemPropertyTreeNode* root, const std::vector<MetaItem*>& items, int firstId, int lastId,
                          std::string (*key)(int));
-    void addCustomRows(ItemPropertyTreeNode* root, const std::set<MetaItem*>& items, const char* itemClass,
+    void addCustomRows(ItemPropertyTreeNode* root, const std::vector<MetaItem*>& items, const char* itemClass,
                        int firstCustomId);
-    bool anyItemShows(const std::set<MetaItem*>& items, const std::string& key);
+    bool anyItemShows(const std::vector<MetaItem*>& items, const std::string& key);
+    std::vector<MetaItem*> selectionCopy();
     // The world item as a one-item set.
     std::set<MetaItem*> worldItems();
 

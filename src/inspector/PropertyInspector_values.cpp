@@ -33,6 +33,17 @@ QVariant row(const std::set<MetaItem*>& items, Get get, Show show)
     return show(first);
 }
 
+// Names come in one pass, not a search per item.
+QVariant nameRow(EditorDocument* doc, const std::set<MetaItem*>& items)
+{
+    const std::vector<QString> names = doc->getNamesOfItems(items);
+    for (const QString& name : names) {
+        if (name != names.front())
+            return getMultipleValuesString();
+    }
+    return names.front();
+}
+
 template <typename Get>
 QVariant checkRow(const std::set<MetaItem*>& items, Get get)
 {
@@ -89,7 +100,7 @@ QVariant bodyValue(EditorDocument* doc, const std::set<MetaItem*>& items, int id
         return row(items, [](MetaItem* i) { return (int)bodyOf(i)->GetType(); },
                    [](int t) { return QVariant(EditorDocument::getBodyTypeName((b2BodyType)t)); });
     case BPI_NAME:
-        return row(items, [doc](MetaItem* i) { return doc->getNameOfItem(i); }, textShow);
+        return nameRow(doc, items);
     case BPI_BULLET:
         return checkRow(items, [](MetaItem* i) { return bodyOf(i)->IsBullet(); });
     case BPI_FIXEDROTATION:
@@ -126,7 +137,7 @@ QVariant fixtureValue(EditorDocument* doc, const std::set<MetaItem*>& items, int
     auto fixture = [](MetaItem* i) { return as<MetaFixture>(i); };
     switch (id) {
     case FPI_NAME:
-        return row(items, [doc](MetaItem* i) { return doc->getNameOfItem(i); }, textShow);
+        return nameRow(doc, items);
     case FPI_FRICTION:
         return row(items, [fixture](MetaItem* i) { return fixture(i)->getFriction(); }, realShow);
     case FPI_RESTITUTION:
@@ -169,7 +180,7 @@ QVariant jointValue(EditorDocument* doc, const std::set<MetaItem*>& items, int i
         return QStringLiteral("<%1>").arg(EditorDocument::getJointTypeName((b2JointType)first));
     }
     case JPI_NAME:
-        return row(items, [doc](MetaItem* i) { return doc->getNameOfItem(i); }, textShow);
+        return nameRow(doc, items);
     case JPI_BODYA:
     case JPI_BODYB: {
         const bool a = id == JPI_BODYA;
@@ -225,7 +236,7 @@ QVariant imageValue(EditorDocument* doc, const std::set<MetaItem*>& items, int i
     auto image = [](MetaItem* i) { return as<MetaImage>(i); };
     switch (id) {
     case IPI_NAME:
-        return row(items, [doc](MetaItem* i) { return doc->getNameOfItem(i); }, textShow);
+        return nameRow(doc, items);
     case IPI_BODY:
         return bodyNameRow<MetaImage>(doc, items, getNoBodyForImageString());
     case IPI_FILE:
@@ -259,7 +270,7 @@ QVariant samplerValue(EditorDocument* doc, const std::set<MetaItem*>& items, int
     auto sampler = [](MetaItem* i) { return as<MetaSampler>(i); };
     switch (id) {
     case SPI_NAME:
-        return row(items, [doc](MetaItem* i) { return doc->getNameOfItem(i); }, textShow);
+        return nameRow(doc, items);
     case SPI_BODY:
         return bodyNameRow<MetaSampler>(doc, items, getNoBodyForSamplerString());
     case SPI_CENTER:
@@ -302,7 +313,7 @@ QVariant objectValue(EditorDocument* doc, const std::set<MetaItem*>& items, int 
     auto object = [](MetaItem* i) { return as<MetaObject>(i); };
     switch (id) {
     case OPI_NAME:
-        return row(items, [doc](MetaItem* i) { return doc->getNameOfItem(i); }, textShow);
+        return nameRow(doc, items);
     case OPI_FILE:
         return fileRow(items, [](MetaItem* i) { return as<MetaObject>(i)->getFile(); });
     case OPI_POSITION:
@@ -471,6 +482,25 @@ QString PropertyInspector::getPropertyValueTooltip(const QModelIndex& index)
                                                          "this property.<br>Editing this property will cause the new "
                                                          "value to be applied to all selected items.");
     return text;
+}
+
+bool PropertyInspector::isReadOnlyValue(const QModelIndex& index)
+{
+    ItemPropertyTreeNode* node = nodeOf(index);
+    if (!node || node->type == ItemPropertyTreeNode::IPTN_ROOT)
+        return false;
+    if (!node->isPropertyRow())
+        return true;
+    if (node->parentShape() || node->parentPath())
+        return false;
+    switch (getEditMethod()) {
+    case EM_FIXTURE: return node->propertyId == FPI_SHAPES;
+    case EM_SAMPLER: return node->propertyId == SPI_PATHS;
+    case EM_JOINT:
+        // Only joint rows compute such texts; a custom text starting with "<" stays editable.
+        return node->propertyId < JPI_MAX && getPropertyValueDisplay(index, false).toString().startsWith('<');
+    default: return false;
+    }
 }
 
 QString PropertyInspector::getPropertyNameBackgroundColor(const QModelIndex& index)

@@ -47,11 +47,7 @@ std::optional<float> finite(const QString& text)
 
 std::optional<float> finite(const QVariant& value)
 {
-    bool ok = false;
-    const float v = value.toFloat(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return finite(value.toString());
 }
 } // namespace
 

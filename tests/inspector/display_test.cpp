@@ -178,6 +178,10 @@ TEST(InspectorValues, RowColoursAndShading)
     EXPECT_EQ("#e6ffe6", s.inspector.getPropertyNameBackgroundColor(s.row("Mass", 0)));
     EXPECT_EQ("#ffe6e6", s.inspector.getPropertyNameBackgroundColor(s.row("Awake", 0)));
     EXPECT_EQ("#fcfbde", s.inspector.getPropertyNameBackgroundColor(s.row("Word", 0)));
+    // Only the inspector's own texts in angle brackets are read-only, not a user's.
+    a->setCustomProperty_string("word", "<x>");
+    EXPECT_TRUE(s.model()->flags(s.row("Word")) & Qt::ItemIsEditable);
+    EXPECT_EQ(QColor(0, 0, 0), s.shown("Word", Qt::ForegroundRole).value<QBrush>().color());
     // Row 2 is even and lighter; the value column's colour is a name, not a brush.
     EXPECT_EQ(QColor("#e6ffe6").lighter(102), s.model()->index(2, 0).data(Qt::BackgroundRole).value<QColor>());
     EXPECT_EQ(QColor("#e6ffe6").darker(103), s.model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>());

@@ -1,0 +1,198 @@
+// The property inspector over a large selection, against the same document
+// work without an inspector, in one run:
+//
+// 1. Selecting N bodies: the document's selection alone (baseline), then the
+//    same selection followed by the inspector's tree rebuild and one pass
+//    over every role of every cell, as a first paint asks for them. The
+//    inspector's share (the difference) per body at 1,250 and 5,000 bodies
+//    shows whether it grows linearly.
+// 2. One edit of the Angle row on 5,000 selected bodies, its refresh (tree
+//    rebuild and a pass over every role) included, against the same edit
+//    made through the document's setter with no inspector.
+//
+// Each figure is the median of several runs.
+
+#include "app/Settings.h"
+#include "document/EditorDocument.h"
+#include "document/ScriptCommand.h"
+#include "inspector/InspectorHost.h"
+#include "inspector/ItemPropertiesModel.h"
+#include "inspector/PropertyInspector.h"
+#include "items/MetaBody.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Scene
+{
+    explicit Scene(int n)
+    {
+        g_enableCommandRecording = false;
+        for (int i = 0; i < n; i++) {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position.Set((float)i, 0);
+            auto* body = new MetaBody(doc.getWorld()->CreateBody(&def));
+            doc.addBodyToScene(body);
+            doc.setIDOfBody(body, (unsigned long)i + 1);
+            bodies.insert(body);
+        }
+        g_enableCommandRecording = true;
+    }
+    void select(const std::set<MetaItem*>& items)
+    {
+        std::set<MetaItem*> copy = items;
+        doc.selectItems(copy, ST_REPLACE, MetaItem::MIT_BODY);
+    }
+    EditorDocument doc;
+    std::set<MetaItem*> bodies;
+};
+
+// Every role the view and its delegate ask of every cell.
+int passOverEveryRole(ItemPropertiesModel* model)
+{
+    int touched = 0;
+    for (int row = 0; row < model->rowCount(); row++) {
+        for (int column = 0; column < 2; column++) {
+            const QModelIndex index = model->index(row, column);
+            for (int role : {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole, Qt::StatusTipRole, Qt::WhatsThisRole,
+                             Qt::FontRole, Qt::TextAlignmentRole, Qt::BackgroundRole, Qt::ForegroundRole,
+                             Qt::CheckStateRole, Qt::SizeHintRole, Qt::DecorationRole})
+                touched += model->data(index, role).isValid();
+            touched += (int)model->flags(index);
+        }
+    }
+    return touched;
+}
+
+constexpr int s_repeats = 10;
+
+struct Selecting {
+    double baseline, withInspector;
+};
+
+Selecting selecting(int n, int runs)
+{
+    std::vector<double> base, full;
+    for (int r = 0; r < runs; r++) {
+        {
+            Scene scene(n);
+            g_enableCommandRecording = false;
+            const auto start = Clock::now();
+            scene.select(scene.bodies);
+            base.push_back(msSince(start));
+        }
+        {
+            Scene scene(n);
+            PlainInspectorHost host(&scene.doc, EM_BODY);
+            PropertyInspector inspector(&host);
+            g_enableCommandRecording = false;
+            auto start = Clock::now();
+            scene.select(scene.bodies);
+            const double selection = msSince(start);
+            // The inspector's part repeated, so that its small figure stands clear of the clock.
+            start = Clock::now();
+            for (int i = 0; i < s_repeats; i++) {
+                inspector.generateItemPropertyTree();
+                passOverEveryRole(inspector.getItemPropertiesModel());
+            }
+            full.push_back(selection + msSince(start) / s_repeats);
+        }
+    }
+    g_enableCommandRecording = true;
+    return {median(base), median(full)};
+}
+
+struct Editing {
+    double baseline, withInspector, ratio;
+};
+
+// The ratio is taken within each run, so a busy machine weighs on both sides alike.
+Editing editing(int n, int runs)
+{
+    std::vector<double> base, full, ratio;
+    for (int r = 0; r < runs; r++) {
+        {
+            Scene scene(n);
+            scene.select(scene.bodies);
+            std::set<MetaItem*> items = scene.bodies;
+            const auto start = Clock::now();
+            scene.doc.setAngleOfBodies(items, 1.5707964f);
+            base.push_back(msSince(start));
+        }
+        {
+            Scene scene(n);
+            scene.select(scene.bodies);
+            PlainInspectorHost host(&scene.doc, EM_BODY);
+            PropertyInspector inspector(&host);
+            inspector.generateItemPropertyTree();
+            ItemPropertiesModel* model = inspector.getItemPropertiesModel();
+            QModelIndex angle;
+            for (int row = 0; row < model->rowCount(); row++) {
+                if (model->index(row, 0).data().toString() == QLatin1String("Angle"))
+                    angle = model->index(row, 1);
+            }
+            const auto start = Clock::now();
+            model->setData(angle, QStringLiteral("90"));
+            passOverEveryRole(model);
+            full.push_back(msSince(start));
+        }
+        ratio.push_back(full.back() / base.back());
+    }
+    return {median(base), median(full), median(ratio)};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir backups;
+    g_backupFolderLocation = backups.path();
+    g_angleDisplayDegrees = true;
+    const int runs = 11;
+
+    std::printf("Selecting N bodies: selection alone, with the inspector's rebuild and one pass over every role\n");
+    const Selecting small = selecting(1250, runs);
+    const Selecting large = selecting(5000, runs);
+    for (const auto& [n, s] : {std::pair<int, Selecting>{1250, small}, {5000, large}})
+        std::printf("  %5d bodies: selection %8.2f ms, with inspector %8.2f ms, inspector share %8.2f ms (%.3f us per body)\n",
+                    n, s.baseline, s.withInspector, s.withInspector - s.baseline,
+                    1000 * (s.withInspector - s.baseline) / n);
+    const double perBodySmall = (small.withInspector - small.baseline) / 1250;
+    const double perBodyLarge = (large.withInspector - large.baseline) / 5000;
+    std::printf("  inspector share per body, 5,000 against 1,250: %.3f (linear: 1.0, within 10%%: %s)\n",
+                perBodyLarge / perBodySmall, std::abs(perBodyLarge / perBodySmall - 1) <= 0.1 ? "yes" : "no");
+
+    std::printf("One Angle edit on 5,000 selected bodies\n");
+    const Editing edit = editing(5000, runs);
+    std::printf("  setter alone %8.2f ms, through the inspector with its refresh %8.2f ms, ratio %.2f (at most 2: %s)\n",
+                edit.baseline, edit.withInspector, edit.ratio, edit.ratio <= 2 ? "yes" : "no");
+    return 0;
+}
