@@ -74,6 +74,11 @@ void InspectorTableView::attachToInspector(PropertyInspector* inspector)
     setColumnWidth(0, m_propertyColumnWidth);
 }
 
+PropertyInspector* InspectorTableView::getInspector() const
+{
+    return m_inspector;
+}
+
 void InspectorTableView::expandSpecials()
 {
     if (m_inspector)

@@ -21,7 +21,7 @@ public:
     explicit InspectorTableView(QWidget* parent = nullptr);
 
     void attachToInspector(PropertyInspector* inspector);
-    PropertyInspector* getInspector() const { return m_inspector; }
+    PropertyInspector* getInspector() const;
 
     // Every row expanded (the fixtures and samplers methods show their shape
     // and path groups open).
