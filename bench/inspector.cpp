@@ -10,7 +10,8 @@
 //    rebuild and a pass over every role) included, against the same edit
 //    made through the document's setter with no inspector.
 //
-// Each figure is the median of several runs.
+// Selection figures are the least of several runs, the edit's ratio the
+// median of the ratios taken within each run.
 
 #include "app/Settings.h"
 #include "document/EditorDocument.h"
@@ -95,36 +96,49 @@ struct Selecting {
     double baseline, withInspector;
 };
 
-Selecting selecting(int n, int runs)
+// The least time of the runs: on a shared machine the other loads only ever add.
+double least(const std::vector<double>& values)
 {
-    std::vector<double> base, full;
-    for (int r = 0; r < runs; r++) {
-        {
-            Scene scene(n);
-            g_enableCommandRecording = false;
-            const auto start = Clock::now();
+    return *std::min_element(values.begin(), values.end());
+}
+
+// One run of both sides for n bodies, each side on a scene of its own.
+void selectingOnce(int n, std::vector<double>& base, std::vector<double>& full)
+{
+    g_enableCommandRecording = false;
+    {
+        Scene scene(n);
+        const auto start = Clock::now();
+        for (int i = 0; i < s_repeats; i++)
             scene.select(scene.bodies);
-            base.push_back(msSince(start));
-        }
-        {
-            Scene scene(n);
-            PlainInspectorHost host(&scene.doc, EM_BODY);
-            PropertyInspector inspector(&host);
-            g_enableCommandRecording = false;
-            auto start = Clock::now();
+        base.push_back(msSince(start) / s_repeats);
+    }
+    {
+        Scene scene(n);
+        PlainInspectorHost host(&scene.doc, EM_BODY);
+        PropertyInspector inspector(&host);
+        // The selection as the view makes it, then the rebuild and the first
+        // paint's pass; repeated, so that small figures stand clear of the clock.
+        const auto start = Clock::now();
+        for (int i = 0; i < s_repeats; i++) {
             scene.select(scene.bodies);
-            const double selection = msSince(start);
-            // The inspector's part repeated, so that its small figure stands clear of the clock.
-            start = Clock::now();
-            for (int i = 0; i < s_repeats; i++) {
-                inspector.generateItemPropertyTree();
-                passOverEveryRole(inspector.getItemPropertiesModel());
-            }
-            full.push_back(selection + msSince(start) / s_repeats);
+            inspector.generateItemPropertyTree();
+            passOverEveryRole(inspector.getItemPropertiesModel());
         }
+        full.push_back(msSince(start) / s_repeats);
     }
     g_enableCommandRecording = true;
-    return {median(base), median(full)};
+}
+
+// Both sizes run in turn, so that a busy spell of the machine falls on both.
+std::pair<Selecting, Selecting> selecting(int small, int large, int runs)
+{
+    std::vector<double> smallBase, smallFull, largeBase, largeFull;
+    for (int r = 0; r < runs; r++) {
+        selectingOnce(small, smallBase, smallFull);
+        selectingOnce(large, largeBase, largeFull);
+    }
+    return {{least(smallBase), least(smallFull)}, {least(largeBase), least(largeFull)}};
 }
 
 struct Editing {
@@ -179,8 +193,7 @@ int main(int argc, char** argv)
     const int runs = 11;
 
     std::printf("Selecting N bodies: selection alone, with the inspector's rebuild and one pass over every role\n");
-    const Selecting small = selecting(1250, runs);
-    const Selecting large = selecting(5000, runs);
+    const auto [small, large] = selecting(1250, 5000, runs);
     for (const auto& [n, s] : {std::pair<int, Selecting>{1250, small}, {5000, large}})
         std::printf("  %5d bodies: selection %8.2f ms, with inspector %8.2f ms, inspector share %8.2f ms (%.3f us per body)\n",
                     n, s.baseline, s.withInspector, s.withInspector - s.baseline,
