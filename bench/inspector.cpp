@@ -6,9 +6,10 @@
 //    over every role of every cell, as a first paint asks for them. The
 //    inspector's share (the difference) per body at 1,250 and 5,000 bodies
 //    shows whether it grows linearly.
-// 2. One edit of the Angle row on 5,000 selected bodies, its refresh (tree
-//    rebuild and a pass over every role) included, against the same edit
-//    made through the document's setter with no inspector.
+// 2. One edit of the Angle row on 5,000 selected bodies, its refresh (the
+//    tree rebuild, the persistent editors' values and one paint of the
+//    rows) included, against the same edit made through the document's
+//    setter with no inspector; and the same with a pass over every role.
 //
 // Selection figures are the least of several runs, the edit's ratio the
 // median of the ratios taken within each run.
@@ -90,6 +91,25 @@ int passOverEveryRole(ItemPropertiesModel* model)
     return touched;
 }
 
+// What the panel asks after a rebuild: the persistent editors load their
+// values (the edit role) and one paint asks every shown cell for what it
+// draws. Tooltips, status and "what's this" texts wait for the mouse.
+int refreshAsShown(ItemPropertiesModel* model)
+{
+    int touched = 0;
+    for (int row = 0; row < model->rowCount(); row++) {
+        for (int column = 0; column < 2; column++) {
+            const QModelIndex index = model->index(row, column);
+            for (int role : {Qt::DisplayRole, Qt::DecorationRole, Qt::CheckStateRole, Qt::FontRole,
+                             Qt::TextAlignmentRole, Qt::BackgroundRole, Qt::ForegroundRole, Qt::SizeHintRole})
+                touched += model->data(index, role).isValid();
+            touched += (int)model->flags(index);
+        }
+        touched += model->data(model->index(row, 1), Qt::EditRole).isValid();
+    }
+    return touched;
+}
+
 constexpr int s_repeats = 10;
 
 struct Selecting {
@@ -142,13 +162,33 @@ std::pair<Selecting, Selecting> selecting(int small, int large, int runs)
 }
 
 struct Editing {
-    double baseline, withInspector, ratio;
+    double baseline, shown, everyRole, ratioShown, ratioEveryRole;
 };
 
-// The ratio is taken within each run, so a busy machine weighs on both sides alike.
+// The setter alone, then the edit through the model followed by the refresh
+// of a shown panel, then by a pass over every role; each on a scene of its
+// own. The ratios are taken within each run, so a busy machine weighs on
+// both sides alike.
 Editing editing(int n, int runs)
 {
-    std::vector<double> base, full, ratio;
+    std::vector<double> base, shown, every, ratioShown, ratioEvery;
+    auto throughTheInspector = [n](int (*refresh)(ItemPropertiesModel*)) {
+        Scene scene(n);
+        scene.select(scene.bodies);
+        PlainInspectorHost host(&scene.doc, EM_BODY);
+        PropertyInspector inspector(&host);
+        inspector.generateItemPropertyTree();
+        ItemPropertiesModel* model = inspector.getItemPropertiesModel();
+        QModelIndex angle;
+        for (int row = 0; row < model->rowCount(); row++) {
+            if (model->index(row, 0).data().toString() == QLatin1String("Angle"))
+                angle = model->index(row, 1);
+        }
+        const auto start = Clock::now();
+        model->setData(angle, QStringLiteral("90"));
+        refresh(model);
+        return msSince(start);
+    };
     for (int r = 0; r < runs; r++) {
         {
             Scene scene(n);
@@ -158,26 +198,12 @@ Editing editing(int n, int runs)
             scene.doc.setAngleOfBodies(items, 1.5707964f);
             base.push_back(msSince(start));
         }
-        {
-            Scene scene(n);
-            scene.select(scene.bodies);
-            PlainInspectorHost host(&scene.doc, EM_BODY);
-            PropertyInspector inspector(&host);
-            inspector.generateItemPropertyTree();
-            ItemPropertiesModel* model = inspector.getItemPropertiesModel();
-            QModelIndex angle;
-            for (int row = 0; row < model->rowCount(); row++) {
-                if (model->index(row, 0).data().toString() == QLatin1String("Angle"))
-                    angle = model->index(row, 1);
-            }
-            const auto start = Clock::now();
-            model->setData(angle, QStringLiteral("90"));
-            passOverEveryRole(model);
-            full.push_back(msSince(start));
-        }
-        ratio.push_back(full.back() / base.back());
+        shown.push_back(throughTheInspector(refreshAsShown));
+        every.push_back(throughTheInspector(passOverEveryRole));
+        ratioShown.push_back(shown.back() / base.back());
+        ratioEvery.push_back(every.back() / base.back());
     }
-    return {median(base), median(full), median(ratio)};
+    return {median(base), median(shown), median(every), median(ratioShown), median(ratioEvery)};
 }
 
 } // namespace
@@ -205,7 +231,10 @@ int main(int argc, char** argv)
 
     std::printf("One Angle edit on 5,000 selected bodies\n");
     const Editing edit = editing(5000, runs);
-    std::printf("  setter alone %8.2f ms, through the inspector with its refresh %8.2f ms, ratio %.2f (at most 2: %s)\n",
-                edit.baseline, edit.withInspector, edit.ratio, edit.ratio <= 2 ? "yes" : "no");
+    std::printf("  setter alone %8.2f ms; through the inspector with the shown panel's refresh %8.2f ms, ratio %.2f "
+                "(at most 2: %s)\n",
+                edit.baseline, edit.shown, edit.ratioShown, edit.ratioShown <= 2 ? "yes" : "no");
+    std::printf("  with a pass over every role instead of the refresh %8.2f ms, ratio %.2f\n", edit.everyRole,
+                edit.ratioEveryRole);
     return 0;
 }
