@@ -13,6 +13,7 @@ QObject* UserInterface::dialogParent() { return nullptr; }
 void UserInterface::showMessageBox(MessageIcon, const QString&, const QString&) {}
 bool UserInterface::queueMessageBox(MessageIcon, const QString&, const QString&) { return false; }
 bool UserInterface::askYesNo(const QString&, const QString&, bool unattended) { return unattended; }
+void UserInterface::queueTip(const QString&, const QString&, bool*) {}
 void UserInterface::showStatusMessage(const QString&) {}
 void UserInterface::setScriptErrorLine(int) {}
 void UserInterface::clearScriptFeedback() {}

@@ -42,6 +42,9 @@ public:
     // A Yes/No question; true for Yes. unattended is the answer when there is
     // no one to ask.
     virtual bool askYesNo(const QString& title, const QString& text, bool unattended);
+    // A tip shown on the GUI thread shortly afterwards, with a "don't tell me
+    // again" box that clears *showAgain (and writes the settings) when ticked.
+    virtual void queueTip(const QString& title, const QString& text, bool* showAgain);
 
     // ---- the main window
 

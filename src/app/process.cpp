@@ -15,8 +15,9 @@ bool g_enableRedrawingOfEditorViews = true;
 bool g_enableClosingOfEditorViews = true;
 bool g_allowItemDelete = true;
 bool g_insideProcessGUIEvents = false;
-bool g_doingScriptAutocompile = false;
+bool g_preventPaintEventsForModelDisplays = false;
 bool g_shuttingDown = false;
+bool g_doingScriptAutocompile = false;
 
 bool isOnGuiThread()
 {

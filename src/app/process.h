@@ -40,8 +40,11 @@ extern bool g_insideProcessGUIEvents;
 // True while the script editor compiles its text for the live error check;
 // long analyses (the sampler pipeline) do nothing meanwhile.
 extern bool g_doingScriptAutocompile;
-// Set by the main window once it has begun to close: timers that would still
-// fire (the player's steps) do nothing.
+// True while a script runs or the main window closes: the item list and the
+// inspector neither paint nor lay out a tree that may be changing.
+extern bool g_preventPaintEventsForModelDisplays;
+// Set by the main window once it has begun to close for good: timers that
+// would still fire (the player's steps) do nothing.
 extern bool g_shuttingDown;
 
 #endif

@@ -413,6 +413,10 @@ public:
     int getObjectsByName(QString pattern, std::vector<MetaObject*>& out) { return m_items.objects.itemsByName(pattern, out, false); }
 
     QString getNameOfItem(MetaItem* item);
+    // The names of items of one kind, in the set's order ("" for an item of
+    // another kind or none), in one pass over the kind's names when the set
+    // is a large part of them.
+    std::vector<QString> getNamesOfItems(const std::set<MetaItem*>& items);
     // The undo-recorded rename: one step "rename of N kind" for the whole set.
     void setNameOfItems(std::set<MetaItem*> items, QString name);
     static bool validateItemName(QString name);

@@ -109,6 +109,51 @@ QString EditorDocument::getNameOfItem(MetaItem* item)
     return QObject::tr("*** INVALID ITEM *** (did you use an uninitialized variable?)");
 }
 
+namespace {
+// Both the set and the registry are ordered by address: a merge reads each
+// name once, where a look-up per item would cost a search each.
+template <typename T>
+std::vector<QString> namesInOrder(const ItemRegistry<T>& registry, const std::set<MetaItem*>& items, int type)
+{
+    std::vector<QString> names;
+    names.reserve(items.size());
+    const auto& all = registry.m_names;
+    const bool merge = items.size() * 8 >= all.size();
+    auto it = all.begin();
+    for (MetaItem* item : items) {
+        if (item->itemType() != type) {
+            names.emplace_back();
+            continue;
+        }
+        T* key = static_cast<T*>(item);
+        if (merge) {
+            while (it != all.end() && std::less<const void*>()(it->first, key))
+                ++it;
+        } else {
+            it = all.find(key);
+        }
+        names.push_back(it != all.end() && it->first == key ? it->second : QString());
+    }
+    return names;
+}
+} // namespace
+
+std::vector<QString> EditorDocument::getNamesOfItems(const std::set<MetaItem*>& items)
+{
+    if (items.empty())
+        return {};
+    const int type = (*items.begin())->itemType();
+    switch (type) {
+    case MetaItem::MIT_BODY: return namesInOrder(m_items.bodies, items, type);
+    case MetaItem::MIT_FIXTURE: return namesInOrder(m_items.fixtures, items, type);
+    case MetaItem::MIT_JOINT: return namesInOrder(m_items.joints, items, type);
+    case MetaItem::MIT_IMAGE: return namesInOrder(m_items.images, items, type);
+    case MetaItem::MIT_SAMPLER: return namesInOrder(m_items.samplers, items, type);
+    case MetaItem::MIT_OBJECT: return namesInOrder(m_items.objects, items, type);
+    default: return std::vector<QString>(items.size());
+    }
+}
+
 bool EditorDocument::validateItemName(QString name)
 {
     for (const QChar c : {QChar('"'), QChar('\''), QChar('\\'), QChar('<'), QChar('>')}) {

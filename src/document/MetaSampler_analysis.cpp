@@ -212,6 +212,7 @@ void MetaSampler::updateDirtyPaths()
     if (std::none_of(m_paths.begin(), m_paths.end(), [](const auto& p) { return p->isPathDirty(); }))
         return;
     updatePath();
+    updateMaxPointsSliders();
 }
 
 void MetaSampler::updatePath()

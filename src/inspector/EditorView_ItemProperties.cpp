@@ -1,51 +1,77 @@
-// The editor view's side of the property inspector: its model and the tree
-// of rows built from the selection.
+// The editor view's property inspector: the view is the inspector's host,
+// giving it the document, the edit method, the pickers of the button cells
+// and the refresh of the window's panels after an edit.
 #include "views/EditorView.h"
 
-#include "document/EditorDocument.h"
+#include "inspector/InspectorHost.h"
 #include "inspector/ItemPropertiesModel.h"
-#include "inspector/ItemPropertyTreeNode.h"
+#include "inspector/PropertyInspector.h"
+#include "views/ViewHost.h"
 
-#include <QMutexLocker>
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+class EditorViewInspectorHost : public InspectorHost
+{
+public:
+    explicit EditorViewInspectorHost(EditorView* view) : m_view(view) {}
+
+    EditorDocument* getDocument() override { return m_view->getDocument(); }
+    _editMethod getEditMethod() override { return m_view->getEditMethod(); }
+    QRecursiveMutex* getViewMutex() override { return m_view->m_viewMutex; }
+    bool canEditItemPropertiesNow() override { return m_view->canEditItemPropertiesNow(); }
+    QFont font() override
+    {
+        QWidget* window = viewHost().dialogParent();
+        return window ? window->font() : QApplication::font();
+    }
+
+    void updateAfterPropertyChange(EditorDocument* doc, PropertyInspector& inspector) override
+    {
+        ViewHost& host = viewHost();
+        inspector.generateItemPropertyTree();
+        host.updateItemListDataChanged();
+        host.updateInspectorDataChanged();
+        host.redrawAllViews(doc);
+        host.updateWindowTitles(doc);
+        m_view->updatePropertyInspectorAfterChange();
+    }
+    void redrawViews(EditorDocument* doc) override { viewHost().redrawAllViews(doc); }
+
+    void doJointBodyAChange() override { m_view->doJointBodyAChange(); }
+    void doJointBodyBChange() override { m_view->doJointBodyBChange(); }
+    void doImageBodyChange() override { m_view->doImageBodyChange(); }
+    void doSamplerBodyChange() override { m_view->doSamplerBodyChange(); }
+
+private:
+    EditorView* m_view;
+};
+} // namespace
 
 void EditorView::createItemPropertiesModel()
 {
-    m_itemPropertiesModel = new ItemPropertiesModel;
-    m_itemPropertiesModel->setDocumentView(this);
+    m_inspectorHost = new EditorViewInspectorHost(this);
+    m_propertyInspector = new PropertyInspector(m_inspectorHost);
+    m_itemPropertiesModel = m_propertyInspector->getItemPropertiesModel();
 }
 
 void EditorView::deleteItemPropertiesModel()
 {
-    delete m_itemPropertiesModel;
     m_itemPropertiesModel = nullptr;
-    delete m_itemPropertyTreeRoot;
-    m_itemPropertyTreeRoot = nullptr;
+    delete m_propertyInspector;
+    m_propertyInspector = nullptr;
+    delete m_inspectorHost;
+    m_inspectorHost = nullptr;
 }
 
 void EditorView::generateItemPropertyTree()
 {
-    QMutexLocker locker(m_viewMutex);
-    // Outside a models reset the model must not read the old rows meanwhile.
-    struct OwnReset {
-        ItemPropertiesModel* model;
-        explicit OwnReset(ItemPropertiesModel* m) : model(m) { if (model) model->beginReset(); }
-        ~OwnReset() { if (model) model->endReset(); }
-    } reset(m_modelsResetDepth == 0 ? m_itemPropertiesModel : nullptr);
-    delete m_itemPropertyTreeRoot;
-    m_itemPropertyTreeRoot = new ItemPropertyTreeNode(nullptr, QString(), QString(), nullptr);
-    if (!m_document)
-        return;
-    if (m_editMethod == EM_WORLD) {
-        m_itemPropertyTreeRoot->addChild(tr("World"), QString(), nullptr);
-        return;
-    }
-    if (m_editMethod == EM_VERTEX) {
-        for (const MetaVertex& v : m_document->getSelectedVertices())
-            m_itemPropertyTreeRoot->addChild(m_document->getNameOfItem(v.fixture), QString::number(v.index),
-                                             v.fixture);
-        return;
-    }
-    // One row per selected item of the method's kind, by name.
-    for (MetaItem* item : m_document->getSelectedItems(getMetaItemTypeFromEditMethod(m_editMethod)))
-        m_itemPropertyTreeRoot->addChild(item->getLocalizedTypeName(false), m_document->getNameOfItem(item), item);
+    if (m_propertyInspector)
+        m_propertyInspector->generateItemPropertyTree();
+}
+
+ItemPropertyTreeNode* EditorView::getRootItemPropertyTreeNode()
+{
+    return m_propertyInspector ? m_propertyInspector->getRootItemPropertyTreeNode() : nullptr;
 }

@@ -3,38 +3,45 @@
 
 #include <QAbstractItemModel>
 
-class DocumentView;
-class ItemPropertyTreeNode;
+class PropertyInspector;
 
-// The property inspector's model of one editor view: the rows of the view's
-// property tree, a name and a value column. The view resets it around every
-// rebuild of the tree.
+// The inspector's tree as a two-column model: the Property column (names)
+// and the Value column (values and their editors). It computes nothing
+// itself; every text, colour, flag and edit is asked of the inspector.
 class ItemPropertiesModel : public QAbstractItemModel
 {
     Q_OBJECT
 
 public:
-    ItemPropertiesModel() = default;
+    explicit ItemPropertiesModel(PropertyInspector* inspector);
 
-    void setDocumentView(DocumentView* view) { m_view = view; }
-    DocumentView* getDocumentView() const { return m_view; }
+    PropertyInspector* getInspector() const { return m_inspector; }
 
-    // Around a rebuild of the view's tree.
-    void beginReset() { beginResetModel(); }
-    void endReset() { endResetModel(); }
+    // A reset that nests: only the outermost pair reaches the views.
+    void beginReset();
+    void endReset();
+    bool isResetting() const { return m_resetDepth > 0; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
+    QModelIndex parent(const QModelIndex& index) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    ItemPropertyTreeNode* root() const;
-    ItemPropertyTreeNode* nodeOf(const QModelIndex& index) const;
+    QVariant nameData(const QModelIndex& index, int role) const;
+    QVariant valueData(const QModelIndex& index, int role) const;
+    QVariant sizeHint(int width) const;
 
-    DocumentView* m_view = nullptr;
+    PropertyInspector* m_inspector;
+    int m_resetDepth = 0;
 };
+
+// The shading number of a row: its own row at the top level, its parent's
+// number plus 1 plus its row below. Only its parity is used.
+int globalRow(QModelIndex index);
 
 #endif

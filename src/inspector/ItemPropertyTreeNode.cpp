@@ -1,29 +1,22 @@
 #include "inspector/ItemPropertyTreeNode.h"
 
 #include <algorithm>
+#include <cassert>
 
-ItemPropertyTreeNode::ItemPropertyTreeNode(ItemPropertyTreeNode* parent, const QString& label, const QString& value,
-                                           MetaItem* item)
-    : m_parent(parent), m_label(label), m_value(value), m_item(item)
+ItemPropertyTreeNode::ItemPropertyTreeNode(int type, ItemPropertyTreeNode* parent, int propertyId)
+    : type(type), propertyId(propertyId), parent(parent)
 {
 }
 
 ItemPropertyTreeNode::~ItemPropertyTreeNode()
 {
-    for (ItemPropertyTreeNode* child : m_children)
-        delete child;
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        delete *it;
 }
 
-ItemPropertyTreeNode* ItemPropertyTreeNode::addChild(const QString& label, const QString& value, MetaItem* item)
+int ItemPropertyTreeNode::siblingIndexOf(const ItemPropertyTreeNode* node) const
 {
-    m_children.push_back(new ItemPropertyTreeNode(this, label, value, item));
-    return m_children.back();
-}
-
-int ItemPropertyTreeNode::row() const
-{
-    if (!m_parent)
-        return 0;
-    const auto& siblings = m_parent->m_children;
-    return int(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+    const auto it = std::find(children.begin(), children.end(), node);
+    assert(it != children.end());
+    return (int)(it - children.begin());
 }

@@ -1,41 +1,48 @@
 #ifndef ITEMPROPERTYTREENODE_H
 #define ITEMPROPERTYTREENODE_H
 
-#include <QString>
-
+#include <cstddef>
 #include <vector>
 
 class MetaItem;
+class SamplerPath;
+class Shape;
 
-// One row of the property inspector's tree. A node owns its children; the
-// editor view owns the root and rebuilds the tree whenever the selection or
-// the edit method changes.
-class ItemPropertyTreeNode
+// One row of the inspector's tree: the root, a group standing for one shape
+// of a fixture or one path of a sampler, or a property row. A node owns its
+// children, never the item, shape or path it points to.
+struct ItemPropertyTreeNode
 {
-public:
-    ItemPropertyTreeNode(ItemPropertyTreeNode* parent, const QString& label, const QString& value, MetaItem* item);
-    ~ItemPropertyTreeNode();
+    enum kind {
+        IPTN_ROOT = 0,
+        IPTN_SHAPE = 1,
+        IPTN_PROPERTY = 2,
+        IPTN_PATH = 3,
+    };
+
+    ItemPropertyTreeNode(int type, ItemPropertyTreeNode* parent, int propertyId = -1);
     ItemPropertyTreeNode(const ItemPropertyTreeNode&) = delete;
     ItemPropertyTreeNode& operator=(const ItemPropertyTreeNode&) = delete;
+    ~ItemPropertyTreeNode();
 
-    // Appends a child and returns it.
-    ItemPropertyTreeNode* addChild(const QString& label, const QString& value, MetaItem* item);
-    int childCount() const { return int(m_children.size()); }
-    ItemPropertyTreeNode* child(int n) const { return m_children[size_t(n)]; }
-    ItemPropertyTreeNode* parent() const { return m_parent; }
-    // This node's place among its parent's children; 0 for the root.
-    int row() const;
+    int childCount() const { return (int)children.size(); }
+    // n must lie below childCount().
+    ItemPropertyTreeNode* child(int n) const { return children[(std::size_t)n]; }
+    // node must be a child.
+    int siblingIndexOf(const ItemPropertyTreeNode* node) const;
 
-    QString label() const { return m_label; }
-    QString value() const { return m_value; }
-    MetaItem* item() const { return m_item; }
+    bool isPropertyRow() const { return type == IPTN_PROPERTY; }
+    // A row of one shape group or one path group.
+    Shape* parentShape() const { return parent && parent->type == IPTN_SHAPE ? parent->shape : nullptr; }
+    SamplerPath* parentPath() const { return parent && parent->type == IPTN_PATH ? parent->path : nullptr; }
 
-private:
-    ItemPropertyTreeNode* m_parent;
-    QString m_label;
-    QString m_value;
-    MetaItem* m_item; // not owned; null for rows of no single item
-    std::vector<ItemPropertyTreeNode*> m_children;
+    int type;
+    MetaItem* item = nullptr;   // root only: the single selected item
+    Shape* shape = nullptr;     // shape groups only
+    SamplerPath* path = nullptr; // path groups only
+    int propertyId;
+    ItemPropertyTreeNode* parent;
+    std::vector<ItemPropertyTreeNode*> children;
 };
 
 #endif

@@ -36,7 +36,39 @@ MetaSampler::MetaSampler(EditorDocument* doc, MetaSampler* other) : MetaSampler(
 
 // The mask texture goes back to the cache before the document deletes its
 // samplers (releaseTextures); the paths and the map die with their members.
-MetaSampler::~MetaSampler() = default;
+MetaSampler::~MetaSampler()
+{
+    for (MaxPointsSlider* slider : m_maxPointsSliders)
+        slider->setListener(nullptr);
+}
+
+void MetaSampler::setMaxPointsSliderWidget(MaxPointsSlider* slider)
+{
+    if (slider)
+        m_maxPointsSliders.insert(slider);
+}
+
+void MetaSampler::onSliderDestroyed(void* slider)
+{
+    m_maxPointsSliders.erase(static_cast<MaxPointsSlider*>(slider));
+}
+
+void MetaSampler::updateMaxPointsSliders()
+{
+    if (m_maxPointsSliders.empty() || m_paths.empty())
+        return;
+    SamplerPath* path = m_paths.front().get();
+    const int available = path->getNumAvailablePoints();
+    // Copied: a slider's value change reaches the inspector, which may
+    // rebuild its cells and so unregister sliders.
+    const std::set<MaxPointsSlider*> sliders = m_maxPointsSliders;
+    for (MaxPointsSlider* slider : sliders) {
+        if (!m_maxPointsSliders.count(slider))
+            continue;
+        slider->setMaximum(available);
+        slider->setValue(available > 0 ? path->getMaxPoints_forSlider() : 0);
+    }
+}
 
 QString MetaSampler::getLocalizedTypeName(bool plural)
 {

@@ -5,10 +5,12 @@
 #include "geometry/samplerBuffers.h"
 #include "geometry/samplerMap.h"
 #include "items/MetaItem.h"
+#include "items/SliderWidgetListener.h"
 
 #include <json/json.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 class MetaBody;
@@ -23,7 +25,7 @@ class SmartTexture;
 // a frame point p lies at B(center + height · R(angle) · p), B being the
 // body's transform when attached. Control points, map points and traced
 // points are stored in this frame.
-class MetaSampler : public MetaItem
+class MetaSampler : public MetaItem, public SliderWidgetListener
 {
     Q_OBJECT
 
@@ -76,6 +78,10 @@ public:
     bool isSkeletonDirty() const { return m_skeletonDirty; }
     // True while the sampler itself sets its max-points slider (read by the paths).
     bool isUpdatingSlider() const { return m_updatingSlider; }
+    // Every "Max points" slider shown for the first path; each is kept up
+    // to date until it or the sampler goes.
+    void setMaxPointsSliderWidget(MaxPointsSlider* slider);
+    void onSliderDestroyed(void* slider) override;
 
     // Read and written directly by the document's flip setters. It orders
     // the rows of the pictures the sampler writes; the analysis traces the
@@ -203,6 +209,9 @@ private:
     SamplerMap m_map;
     std::vector<std::unique_ptr<SamplerPath>> m_paths;
     bool m_updatingSlider;
+    std::set<MaxPointsSlider*> m_maxPointsSliders;
+    // The registered sliders to the first path's available points and value.
+    void updateMaxPointsSliders();
 };
 
 #endif

@@ -4,7 +4,7 @@
 #include "app/Settings.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
-#include "inspector/ItemPropertiesModel.h"
+#include "inspector/InspectorTableView.h"
 #include "mainwindow/TipDialog.h"
 #include "mainwindow/WindowUserInterface.h"
 #include "scripting/WaitingDialog.h"
@@ -80,7 +80,7 @@ MainWindow::MainWindow(QWidget* parent)
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
     m_inspectorHeading = new QLabel(inspectorContents);
     m_inspectorHeading->setObjectName(QStringLiteral("inspectorHeadingLabel"));
-    m_inspectorTree = new QTreeView(inspectorContents);
+    m_inspectorTree = new InspectorTableView(inspectorContents);
     m_inspectorTree->setObjectName(QStringLiteral("inspectorTreeView"));
     inspectorLayout->addWidget(m_inspectorHeading);
     inspectorLayout->addWidget(m_inspectorTree);
@@ -94,7 +94,7 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow()
 {
     // Views close with the workspace; they may still ask their host meanwhile.
-    m_inspectorTree->setModel(nullptr);
+    m_inspectorTree->attachToInspector(nullptr);
     g_allowViewsToCloseWithNoChecks = true;
     m_workspace->closeAllSubWindows();
     g_allowViewsToCloseWithNoChecks = false;
@@ -375,8 +375,8 @@ void MainWindow::onDocumentViewClosing(DocumentView* view)
     forgetView(view);
     if (view == m_lastActivatedEditorView)
         m_lastActivatedEditorView = nullptr;
-    if (m_inspectorTree->model() && activeEditorView() == view)
-        m_inspectorTree->setModel(nullptr);
+    if (m_inspectorTree->getInspector() && activeEditorView() == view)
+        m_inspectorTree->attachToInspector(nullptr);
     EditorDocument* doc = view->getDocument();
     if (doc && getNumberOfAnyViewOpenForDocument(doc) == 1) {
         // Deleted while this, its last view, still shows it, so that its
@@ -467,10 +467,11 @@ void MainWindow::updateAllToolbarStatusFromActiveSubwindow()
 void MainWindow::updateInspectorDataChanged()
 {
     EditorView* view = activeEditorView();
-    QAbstractItemModel* model = view ? view->getItemPropertiesModel() : nullptr;
-    if (m_inspectorTree->model() != model)
-        m_inspectorTree->setModel(model);
-    m_inspectorTree->expandAll();
+    // The rows may have changed with whatever came before (a script, a tool).
+    if (view)
+        view->generateItemPropertyTree();
+    m_inspectorTree->attachToInspector(view ? view->getPropertyInspector() : nullptr);
+    m_inspectorTree->updatePropertyInspectorAfterChange();
     m_inspectorHeading->setText(view ? view->getInspectorHeadingLabelText() : QString());
 }
 

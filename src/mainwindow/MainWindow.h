@@ -26,7 +26,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QTextBrowser;
 class QThread;
-class QTreeView;
+class InspectorTableView;
 
 // The editor's main window: the workspace of document views in the middle,
 // the message log, the script panel and the property inspector docked around
@@ -133,7 +133,7 @@ private:
     QMdiArea* m_workspace;
     EditorView* m_lastActivatedEditorView = nullptr;
     QLabel* m_inspectorHeading;
-    QTreeView* m_inspectorTree;
+    InspectorTableView* m_inspectorTree;
     QString m_contextHelpId;
 };
 

@@ -23,8 +23,10 @@ class EditorView;
 class DocumentCanvas;
 class DocumentItemModel;
 class ItemFilterProxyModel;
+class InspectorHost;
 class ItemPropertiesModel;
-class ItemPropertyTreeNode;
+class PropertyInspector;
+struct ItemPropertyTreeNode;
 class MetaBody;
 class MetaImage;
 class MetaJoint;
@@ -300,8 +302,9 @@ public:
 
     // Rebuilds the inspector tree for the selection and edit method.
     void generateItemPropertyTree();
+    PropertyInspector* getPropertyInspector() { return m_propertyInspector; }
     ItemPropertiesModel* getItemPropertiesModel() { return m_itemPropertiesModel; }
-    ItemPropertyTreeNode* getItemPropertyTreeRoot() { return m_itemPropertyTreeRoot; }
+    ItemPropertyTreeNode* getRootItemPropertyTreeNode();
 
     // ---- item list (mainwindow/EditorView_itemList.cpp)
 
@@ -375,13 +378,14 @@ private:
     std::vector<MetaItem*> m_contextMenuItems;
     ItemFilterProxyModel* m_itemFilterProxyModel = nullptr;
     DocumentItemModel* m_itemListModel = nullptr;
-    ItemPropertiesModel* m_itemPropertiesModel = nullptr;
+    InspectorHost* m_inspectorHost = nullptr;
+    PropertyInspector* m_propertyInspector = nullptr;
+    ItemPropertiesModel* m_itemPropertiesModel = nullptr; // the inspector's
     int m_itemListType = 0;
     bool m_recursiveFilter = false;
     QTimer m_tooltipTimer;
     QString m_itemListFilterText;
     QStringList m_expandStates[7];
-    ItemPropertyTreeNode* m_itemPropertyTreeRoot = nullptr;
     int m_modelsResetDepth = 0; // beginModelsReset calls not yet ended
 
     std::set<MetaItem*> m_candidateBodies;

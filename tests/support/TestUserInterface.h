@@ -31,6 +31,7 @@ public:
 
     std::vector<Box> boxes;       // shown now
     std::vector<Box> queuedBoxes; // shown later
+    std::vector<Box> queuedTips;
     std::vector<MetaItem*> invalidatedItems;
     std::vector<MetaVertex> invalidatedVertices;
     std::vector<MetaItem*> destroyedItems;
@@ -61,6 +62,10 @@ public:
     {
         queuedBoxes.push_back({icon, title, text});
         return true;
+    }
+    void queueTip(const QString& title, const QString& text, bool*) override
+    {
+        queuedTips.push_back({Information, title, text});
     }
     bool askYesNo(const QString& title, const QString& text, bool unattended) override
     {

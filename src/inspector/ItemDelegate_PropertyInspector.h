@@ -1,0 +1,36 @@
+#ifndef ITEMDELEGATE_PROPERTYINSPECTOR_H
+#define ITEMDELEGATE_PROPERTYINSPECTOR_H
+
+#include <QStyledItemDelegate>
+
+// The inspector's cells: the row height, the editor widget of each editor
+// kind and the transfer of values between the model and the widgets. An
+// editor commits only what the user changed: leaving a cell untouched,
+// "(multiple)" and unset rows included, changes nothing.
+class ItemDelegate_PropertyInspector : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// The item list's rows: the main window's font height plus 2.
+class ItemDelegate_ItemList : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+#endif

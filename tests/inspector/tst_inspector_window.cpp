@@ -1,0 +1,358 @@
+// The Properties panel of the main window, driven as a person drives it:
+// bodies are clicked in the editor view, the panel's cells are clicked and
+// typed into, and the boxes and dialogs that open are answered.
+#include "app/Settings.h"
+#include "document/EditorDocument.h"
+#include "document/ScriptCommand.h"
+#include "inspector/ColorEditWidget.h"
+#include "inspector/InspectorTableView.h"
+#include "items/MetaBody.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaSampler.h"
+#include "mainwindow/MainWindow.h"
+#include "views/DocumentCanvas.h"
+#include "views/EditorView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUndoStack>
+#include <QtTest>
+
+namespace {
+
+MetaBody* addBody(EditorDocument* doc, b2Vec2 p, const QString& name)
+{
+    const bool recording = g_enableCommandRecording;
+    g_enableCommandRecording = false;
+    MetaBody* body = doc->addBody(-1, QStringLiteral(R"({"type":"dynamic","name":"%3","position":{"x":%1,"y":%2},)"
+                                                     R"("fixture":[{"density":1,"vertices":{"x":[-0.5,0.5,0.5,-0.5],)"
+                                                     R"("y":[-0.5,-0.5,0.5,0.5]},"shapes":[{"type":"polygon"}]}]})")
+                                          .arg(double(p.x))
+                                          .arg(double(p.y))
+                                          .arg(name));
+    doc->reconstructB2Fixtures();
+    g_enableCommandRecording = recording;
+    return body;
+}
+
+} // namespace
+
+class TstInspectorWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> m_window;
+    QTemporaryDir m_backups;
+
+    // A view showing 11.25 units around (0, 0).
+    EditorView* open(EditorDocument* doc)
+    {
+        EditorView* view = m_window->addEditorView(doc);
+        view->parentWidget()->resize(520, 420);
+        view->getCanvas()->m_viewCenter.Set(0, 0);
+        view->getCanvas()->m_viewVerticalSpan = 11.25f * view->getCanvas()->height() / 360.0f;
+        view->setLastActivatedTime(monotonicMilliseconds() - 10000);
+        return view;
+    }
+    static QPoint pixelOf(EditorView* view, b2Vec2 p)
+    {
+        const DocumentCanvas* c = view->getCanvas();
+        const float ppu = c->worldToPixel_dimension(1);
+        return QPoint(int(std::lround(c->width() / 2.0 + ppu * (p.x - c->m_viewCenter.x))),
+                      int(std::lround(c->height() / 2.0 - ppu * (p.y - c->m_viewCenter.y))));
+    }
+    static void click(EditorView* view, b2Vec2 p)
+    {
+        QTest::mouseEvent(QTest::MouseMove, view->getCanvas()->windowHandle(), Qt::NoButton, Qt::NoModifier,
+                          pixelOf(view, p));
+        QTest::mouseClick(view->getCanvas()->windowHandle(), Qt::LeftButton, Qt::NoModifier, pixelOf(view, p));
+    }
+
+    InspectorTableView* panel()
+    {
+        return m_window->findChild<InspectorTableView*>(QStringLiteral("inspectorTreeView"));
+    }
+
+    // The cell of the row named name (searched through the groups too).
+    QModelIndex row(const QString& name, int column = 1, const QModelIndex& parent = QModelIndex())
+    {
+        QAbstractItemModel* model = panel()->model();
+        if (!model)
+            return QModelIndex();
+        for (int r = 0; r < model->rowCount(parent); r++) {
+            const QModelIndex cell = model->index(r, 0, parent);
+            if (cell.data().toString() == name)
+                return model->index(r, column, parent);
+            const QModelIndex inner = row(name, column, cell);
+            if (inner.isValid())
+                return inner;
+        }
+        return QModelIndex();
+    }
+
+    void clickCell(const QModelIndex& index)
+    {
+        QVERIFY(index.isValid());
+        panel()->scrollTo(index);
+        QTest::mouseClick(panel()->viewport(), Qt::LeftButton, Qt::NoModifier, panel()->visualRect(index).center());
+    }
+
+    // Clicks the value cell and types into the line edit it opens.
+    void type(const QString& name, const QString& text, Qt::Key end = Qt::Key_Return)
+    {
+        clickCell(row(name));
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY2(edit, qPrintable(name));
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, end);
+        QCoreApplication::processEvents();
+    }
+
+    QMessageBox* visibleBox()
+    {
+        for (QMessageBox* box : m_window->findChildren<QMessageBox*>())
+            if (box->isVisible())
+                return box;
+        return nullptr;
+    }
+
+    void screenshot(const QString& name)
+    {
+        QCoreApplication::processEvents();
+        const QString folder = qEnvironmentVariableIsEmpty("KELP_SCREENSHOT_DIR")
+                                   ? QDir::currentPath()
+                                   : qEnvironmentVariable("KELP_SCREENSHOT_DIR");
+        auto* dock = m_window->findChild<QDockWidget*>(QStringLiteral("inspectorDockWidget"));
+        QVERIFY(dock);
+        const QPixmap shot = dock->grab();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(QDir(folder).filePath(name)));
+    }
+
+private slots:
+    void init()
+    {
+        g_backupFolderLocation = m_backups.path();
+        g_enableCommandRecording = true;
+        g_angleDisplayDegrees = true;
+        g_showTip_bodyMassChangesFixtureDensity = false;
+        m_window.reset(new MainWindow);
+        g_mainWindow = m_window.get();
+        m_window->resize(1100, 760);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(panel());
+        // Room for every row of a body in the screenshots.
+        auto* dock = m_window->findChild<QDockWidget*>(QStringLiteral("inspectorDockWidget"));
+        m_window->resizeDocks({dock}, {340}, Qt::Horizontal);
+        m_window->resizeDocks({dock}, {700}, Qt::Vertical);
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        QCOMPARE(g_mainWindow, nullptr);
+    }
+
+    void bodiesClickedAndEditedInThePanel()
+    {
+        auto* doc = new EditorDocument;
+        MetaBody* crate = addBody(doc, b2Vec2(0, 0), QStringLiteral("crate"));
+        MetaBody* barrel = addBody(doc, b2Vec2(3, 0), QStringLiteral("barrel"));
+        EditorView* view = open(doc);
+        QVERIFY(!panel()->isEnabled() || panel()->model()->rowCount() == 0);
+        click(view, b2Vec2(0, 0));
+        QCOMPARE(m_window->inspectorHeading(), QStringLiteral("1 body selected"));
+        QVERIFY(panel()->isEnabled());
+        QCOMPARE(row("Name").data().toString(), QStringLiteral("crate"));
+        QUndoStack* undo = doc->getUndoStack();
+        const int steps = undo->count();
+
+        // 90 in the Angle cell turns the body a quarter, in one step.
+        type(QStringLiteral("Angle"), QStringLiteral("90"));
+        QCOMPARE(crate->getB2Body()->GetAngle(), 1.5707964f);
+        QCOMPARE(barrel->getB2Body()->GetAngle(), 0.0f);
+        QCOMPARE(undo->count(), steps + 1);
+        QCOMPARE(row("Angle").data().toString(), QStringLiteral("90 degrees"));
+        QVERIFY(doc->hasUnsavedChanges());
+        screenshot(QStringLiteral("inspector-window-body.png"));
+
+        // Input that is not a pair: the box, and nothing changed.
+        type(QStringLiteral("Position"), QStringLiteral("abc"));
+        QTRY_VERIFY(visibleBox());
+        QMessageBox* box = visibleBox();
+        QCOMPARE(box->windowTitle(), QStringLiteral("Invalid input"));
+        QCOMPARE(box->text(), QStringLiteral("The property could not be set with this input:\n\nabc\n\n"
+                                             "Please enter two numbers separated by a comma."));
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(!visibleBox());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QCOMPARE(crate->getB2Body()->GetPosition(), b2Vec2(0, 0));
+        QCOMPARE(undo->count(), steps + 1);
+        QCOMPARE(row("Position").data().toString(), QStringLiteral("0, 0"));
+
+        // The second body added as the item list adds it: mixed names, angles and positions.
+        std::set<MetaItem*> second{barrel};
+        view->changeSelectionStatusOfItems(second, true);
+        // Selecting is a step of its own.
+        const int selected = undo->count();
+        QCOMPARE(m_window->inspectorHeading(), QStringLiteral("2 bodies selected"));
+        QCOMPARE(row("Name").data().toString(), QStringLiteral("(multiple)"));
+        QCOMPARE(row("Angle").data().toString(), QStringLiteral("(multiple)"));
+        QCOMPARE(row("Type").data(Qt::EditRole).toString(), QStringLiteral("dynamic"));
+        panel()->scrollToTop();
+        screenshot(QStringLiteral("inspector-window-mixed.png"));
+
+        // Arrowing down through the mixed Name cell and the rows below renames nothing.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        clickCell(row("Name"));
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        for (int i = 0; i < 12; i++) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCoreApplication::processEvents();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QCOMPARE(doc->getNameOfItem(crate), QStringLiteral("crate"));
+        QCOMPARE(doc->getNameOfItem(barrel), QStringLiteral("barrel"));
+        QCOMPARE(crate->getB2Body()->GetAngle(), 1.5707964f);
+        QCOMPARE(barrel->getB2Body()->GetAngle(), 0.0f);
+        QCOMPARE(undo->count(), selected);
+        QVERIFY(!visibleBox());
+
+        // A tick in the Bullet check box sets both bodies, one step.
+        const QModelIndex bullet = row("Bullet");
+        QStyleOptionViewItem option;
+        option.initFrom(panel()->viewport());
+        option.rect = panel()->visualRect(bullet);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect tick = panel()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, panel());
+        QTest::mouseClick(panel()->viewport(), Qt::LeftButton, Qt::NoModifier, tick.center());
+        QCoreApplication::processEvents();
+        QVERIFY(crate->getB2Body()->IsBullet() && barrel->getB2Body()->IsBullet());
+        QCOMPARE(undo->count(), selected + 1);
+        QCOMPARE(row("Bullet").data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+        // "static" chosen from the Type combo box's list.
+        auto* types = qobject_cast<QComboBox*>(panel()->indexWidget(row("Type")));
+        QVERIFY(types);
+        // Clicked open, then the first entry taken with the keys.
+        QTest::mouseClick(types, Qt::LeftButton);
+        QTRY_VERIFY(types->view()->isVisible());
+        QTest::keyClick(types->view(), Qt::Key_Home);
+        QTest::keyClick(types->view(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(crate->getB2Body()->GetType(), b2_staticBody);
+        QCOMPARE(barrel->getB2Body()->GetType(), b2_staticBody);
+        QCOMPARE(undo->count(), selected + 2);
+        QCOMPARE(row("Type").data().toString(), QStringLiteral("static"));
+
+        // Undo takes the type back on both bodies.
+        undo->undo();
+        QCoreApplication::processEvents();
+        QCOMPARE(crate->getB2Body()->GetType(), b2_dynamicBody);
+        QCOMPARE(barrel->getB2Body()->GetType(), b2_dynamicBody);
+    }
+
+    void colourChosenInTheDialog()
+    {
+        auto* doc = new EditorDocument;
+        EditorView* view = open(doc);
+        MetaImage* image;
+        {
+            const bool recording = g_enableCommandRecording;
+            g_enableCommandRecording = false;
+            image = doc->addImage(QString(), b2Vec2(0, 0));
+            g_enableCommandRecording = recording;
+        }
+        QVERIFY(image);
+        std::set<MetaItem*> images{image};
+        doc->selectItems(images, ST_REPLACE, MetaItem::MIT_IMAGE);
+        view->setEditMethod(EM_IMAGE);
+        QCOMPARE(m_window->inspectorHeading(), QStringLiteral("1 image selected"));
+        auto* cell = qobject_cast<ColorEditWidget*>(panel()->indexWidget(row("Color tint")));
+        QVERIFY(cell);
+        bool answered = false;
+        std::function<void()> answer = [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QColorDialog*>(w); dialog && dialog->isVisible()) {
+                    dialog->setCurrentColor(QColor(255, 64, 0, 255));
+                    dialog->accept();
+                    answered = true;
+                    return;
+                }
+            }
+            QTimer::singleShot(20, answer);
+        };
+        QTimer::singleShot(20, answer);
+        const int steps = doc->getUndoStack()->count();
+        QTest::mouseClick(cell->setColorButton(), Qt::LeftButton);
+        QTRY_VERIFY(answered);
+        QCOMPARE(image->getColorTint(), QColor(255, 64, 0, 255));
+        QCOMPARE(doc->getUndoStack()->count(), steps + 1);
+        QCOMPARE(row("Color tint").data(Qt::EditRole).toString(), QStringLiteral("255,64,0,255"));
+    }
+
+    void jointAndSamplerMethods()
+    {
+        auto* doc = new EditorDocument;
+        addBody(doc, b2Vec2(-1, 0), QStringLiteral("left"));
+        addBody(doc, b2Vec2(1, 0), QStringLiteral("right"));
+        EditorView* view = open(doc);
+        MetaJoint* joint;
+        MetaSampler* sampler;
+        {
+            const bool recording = g_enableCommandRecording;
+            g_enableCommandRecording = false;
+            joint = doc->addJoint(-1, QStringLiteral(
+                R"({"type":"revolute","name":"hinge","bodyA":1,"bodyB":2,"anchorA":{"x":1,"y":0},)"
+                R"("anchorB":{"x":-1,"y":0},"enableLimit":true,"lowerLimit":-0.5,"upperLimit":0.5})"));
+            sampler = doc->addSampler(b2Vec2(0, 3));
+            sampler->addPath(MSPT_POLYGON);
+            sampler->addPath(MSPT_LINE);
+            g_enableCommandRecording = recording;
+        }
+        QVERIFY(joint && sampler);
+        std::set<MetaItem*> joints{joint};
+        doc->selectItems(joints, ST_REPLACE, MetaItem::MIT_JOINT);
+        view->setEditMethod(EM_JOINT);
+        QCOMPARE(row("Type").data().toString(), QStringLiteral("<revolute>"));
+        QCOMPARE(row("Lower limit").data().toString(), QStringLiteral("-28.6479 degrees"));
+        QCOMPARE(row("Body A").data().toString(), QStringLiteral("left"));
+        screenshot(QStringLiteral("inspector-window-joint.png"));
+
+        std::set<MetaItem*> samplers{sampler};
+        doc->selectItems(samplers, ST_REPLACE, MetaItem::MIT_SAMPLER);
+        view->setEditMethod(EM_SAMPLER);
+        QCOMPARE(panel()->model()->rowCount(row("Paths", 0)), 2);
+        QVERIFY(panel()->isExpanded(row("Paths", 0)));
+        panel()->scrollTo(row("Paths", 0), QAbstractItemView::PositionAtTop);
+        screenshot(QStringLiteral("inspector-window-sampler.png"));
+
+        // Deleting the sampler while both paths' sliders are open is clean.
+        const bool recording = g_enableCommandRecording;
+        g_enableCommandRecording = false;
+        doc->sampler_delete(sampler);
+        g_enableCommandRecording = recording;
+        view->setEditMethod(EM_BODY);
+        QCoreApplication::processEvents();
+    }
+};
+
+QTEST_MAIN(TstInspectorWindow)
+#include "tst_inspector_window.moc"
