@@ -48,6 +48,9 @@ bool writeFileAtomically(QString path, const std::string& text);
 // pieces were given and written. A text given up on leaves the old file too.
 using FilePieceWriter = std::function<bool(const char* text, size_t size)>;
 bool writeFileAtomically(QString path, const std::function<bool(const FilePieceWriter& piece)>& write);
+// Whether writeFileAtomically could replace path now (its folder takes the
+// temporary file). Leaves nothing behind.
+bool canWriteFileAtomically(QString path);
 
 // The largest scene file (a scene given to open, or an object's sub-scene)
 // that is read: 256 MiB, over a hundred times the text of a scene with a

@@ -91,6 +91,15 @@ bool writeFileAtomically(QString path, const std::string& text)
     return writeFileAtomically(path, [&text](const FilePieceWriter& piece) { return piece(text.data(), text.size()); });
 }
 
+bool canWriteFileAtomically(QString path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.cancelWriting();
+    return true;
+}
+
 bool writeFileAtomically(QString path, const std::function<bool(const FilePieceWriter& piece)>& write)
 {
     QSaveFile file(path);

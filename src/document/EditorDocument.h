@@ -870,14 +870,15 @@ public:
     bool sampler_setFlip(MetaSampler* sampler, int v);
     bool sampler_setColorTint(MetaSampler* sampler, QColor v);
 
-    // sampler paths; the control point setters work on the first path
+    // sampler paths; the control point setters make path 0 of a sampler
+    // without paths, as MetaSampler::getPath does
     bool path_setMaxPoints(MetaSampler* sampler, int pathIndex, int maxPoints);
     bool path_setMinAngle(MetaSampler* sampler, int pathIndex, int minAngle);
     bool path_setType(MetaSampler* sampler, int pathIndex, int type);
     bool path_setRadius(MetaSampler* sampler, int pathIndex, float radius);
-    bool path_setControlPoint(MetaSampler* sampler, int pointIndex, b2Vec2 position);
-    bool path_addControlPoint(MetaSampler* sampler, int pointIndex, b2Vec2 position);
-    bool path_deleteControlPoint(MetaSampler* sampler, int pointIndex);
+    bool path_setControlPoint(MetaSampler* sampler, int pathIndex, int pointIndex, b2Vec2 position);
+    bool path_addControlPoint(MetaSampler* sampler, int pathIndex, int pointIndex, b2Vec2 position);
+    bool path_deleteControlPoint(MetaSampler* sampler, int pathIndex, int pointIndex);
 
     // objects: the single-object setters return false for an unchanged value,
     // except the position; a scale of 0 is refused

@@ -62,6 +62,18 @@ void readPath(MetaSampler* sampler, const Json::Value& element)
         path->appendControlPoint(p);
     }
 }
+
+// A sole path that is empty and at its defaults is what getPath(0) makes on
+// demand (a script asking for the first path): writing nothing for it keeps
+// that request from changing the scene.
+bool isOnDemandPath(const std::vector<std::unique_ptr<SamplerPath>>& paths)
+{
+    if (paths.size() != 1)
+        return false;
+    const SamplerPath& path = *paths.front();
+    return path.getType() == MSPT_POLYGON && path.getRadius() == 0 && !path.isMaxPointsSpecified()
+           && path.getMinAngle() == 0 && path.getNumControlPoints() == 0;
+}
 } // namespace
 
 Json::Value MetaSampler::writeToInternalJsonValues(EditorDocument* doc, QString folder, bool fullPath)
@@ -99,7 +111,7 @@ Json::Value MetaSampler::writeToInternalJsonValues(EditorDocument* doc, QString 
         value["autoUpdate"] = true;
     if (m_useColor)
         value["useColor"] = true;
-    if (!m_paths.empty()) {
+    if (!m_paths.empty() && !isOnDemandPath(m_paths)) {
         Json::Value paths(Json::arrayValue);
         for (const auto& path : m_paths)
             paths.append(path->writeToInternalJsonValues(readable));

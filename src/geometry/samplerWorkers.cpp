@@ -143,12 +143,21 @@ void runShared(int n, const std::function<void()>& loop)
         std::rethrow_exception(failure);
 }
 
+// Set by tests and benchmarks; 0 for none.
+std::atomic<int> s_workerCountOverride{0};
+
 } // namespace
 
 int samplerWorkerCount()
 {
-    const int hardware = (int)std::thread::hardware_concurrency();
-    return std::clamp(hardware, 1, 16);
+    const int wanted = s_workerCountOverride.load(std::memory_order_relaxed);
+    const int count = wanted > 0 ? wanted : (int)std::thread::hardware_concurrency();
+    return std::clamp(count, 1, 16);
+}
+
+void setSamplerWorkerCountOverride(int n)
+{
+    s_workerCountOverride.store(std::max(n, 0), std::memory_order_relaxed);
 }
 
 void runSamplerBlocks(int n, int count, const std::function<void(int begin, int end)>& work)

@@ -6,6 +6,9 @@
 // The workers of the sampler analysis: the hardware's thread count capped at
 // 16, and at least one worker when the hardware reports none.
 int samplerWorkerCount();
+// For tests and benchmarks: samplerWorkerCount() gives n (capped at 16)
+// instead; 0 gives the hardware's count back.
+void setSamplerWorkerCountOverride(int n);
 
 // Splits 0..count-1 into contiguous blocks that up to n workers (the calling
 // thread among them) take one at a time in increasing order, so every worker

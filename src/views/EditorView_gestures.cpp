@@ -37,6 +37,15 @@ void hideTooltip()
     QToolTip::showText(QPoint(0, 0), QString());
 }
 
+// The index of the path a point candidate lies on; the first path when it
+// names none (a sampler without paths gets one from the setter).
+int candidatePathIndex(MetaSampler* sampler, const PathPointCandidate* candidate)
+{
+    if (!sampler || !candidate || !candidate->path)
+        return 0;
+    return std::max(0, sampler->getPathChildIndex(candidate->path));
+}
+
 } // namespace
 
 void EditorView::restartAtMouse(ControlState* state)
@@ -352,7 +361,9 @@ void EditorView::keyDownForTool(Qt::Key key, uint32_t old, bool& refresh)
         if (old == 0) {
             doDelete();
         } else if (old == CS_PATH_POINTS && getSingleActiveSampler() && m_controlPointCandidate) {
-            m_document->path_deleteControlPoint(getSingleActiveSampler(), m_controlPointCandidate->index);
+            MetaSampler* sampler = getSingleActiveSampler();
+            m_document->path_deleteControlPoint(sampler, candidatePathIndex(sampler, m_controlPointCandidate),
+                                                m_controlPointCandidate->index);
             updateSelectionCandidate();
             redraw();
             host.updateUndoRedoToolbarStatusFromActiveSubwindow();
@@ -534,14 +545,15 @@ void EditorView::mouseUp(QMouseEvent* event)
                 state->word = CS_PATH_POINTS;
                 if (sampler && m_controlPointCandidate) {
                     const b2Vec2 moved = m_controlPointCandidate->position + getTranslatedDelta();
-                    m_document->path_setControlPoint(sampler, m_controlPointCandidate->index,
-                                                     sampler->getLocalPoint(moved));
+                    m_document->path_setControlPoint(sampler, candidatePathIndex(sampler, m_controlPointCandidate),
+                                                     m_controlPointCandidate->index, sampler->getLocalPoint(moved));
                 }
             } else if (sampler) {
                 int index = 0;
                 if (m_insertionCandidate && sampler->getNumPaths() > 0)
                     index = std::max(0, m_insertionCandidate->index + 1);
-                m_document->path_addControlPoint(sampler, index, sampler->getLocalPoint(canvas->m_mouseWorldPos));
+                m_document->path_addControlPoint(sampler, candidatePathIndex(sampler, m_insertionCandidate), index,
+                                                 sampler->getLocalPoint(canvas->m_mouseWorldPos));
                 host.updateUndoRedoToolbarStatusFromActiveSubwindow();
             }
             updateSelectionCandidate();
