@@ -61,8 +61,6 @@ std::vector<b2Vec2> worldVertices(MetaFixture* fixture)
 // Body 1 at (1, 0.5) turned by 0.3 with a rounded square and, when asked,
 // an image; body 2 at (3, -1); a revolute joint 1 (limits -0.2 and 0.5,
 // motor speed 1.5), a distance joint 2 and a weld joint 3 between them.
-// Images have no script setters to replay yet, so a scene with one checks
-// the values only.
 struct TransformScene : ScriptHost
 {
     MetaBody* one = nullptr;
@@ -99,8 +97,7 @@ struct TransformScene : ScriptHost
     }
 
     // Runs the edit as one recorded step and checks that undo and redo give
-    // back the scene before and after it exactly (without an image); the
-    // step's text.
+    // back the scene before and after it exactly; the step's text.
     QString roundTrip(const std::function<void()>& edit)
     {
         Recording on(true);
@@ -111,12 +108,10 @@ struct TransformScene : ScriptHost
         const std::string after = sceneText(doc);
         EXPECT_NE(before, after);
         EXPECT_EQ(steps + 1, doc.getUndoStack()->count());
-        if (!image) {
-            EXPECT_TRUE(doc.undo());
-            EXPECT_EQ(before, sceneText(doc));
-            EXPECT_TRUE(doc.redo());
-            EXPECT_EQ(after, sceneText(doc));
-        }
+        EXPECT_TRUE(doc.undo());
+        EXPECT_EQ(before, sceneText(doc));
+        EXPECT_TRUE(doc.redo());
+        EXPECT_EQ(after, sceneText(doc));
         return doc.getUndoStack()->text(doc.getUndoStack()->count() - 1);
     }
 };
@@ -153,7 +148,7 @@ TEST(ItemTransformsMirror, AlongEitherAxis)
     for (const int row : {0, 1, 2, 3}) {
         const bool alongX = row < 2, withImage = row % 2;
         SCOPED_TRACE(alongX ? "along X" : "along Y");
-        SCOPED_TRACE(withImage ? "with an image" : "replayed");
+        SCOPED_TRACE(withImage ? "with an image" : "without an image");
         TransformScene scene(withImage);
         const auto mirror = [&](b2Vec2 p) {
             const b2Vec2 d = p - centre;
@@ -283,13 +278,15 @@ TEST(ItemTransformsAlongOneAxis, ImagesAndSamplers)
         }
         scene.select({scene.image}, MetaItem::MIT_IMAGE);
         scene.select({sampler}, MetaItem::MIT_SAMPLER);
-        Recording on(true);
-        ASSERT_TRUE(acceptScale(&scene.doc, EM_IMAGE, row.lock, b2Vec2(0, 0), row.factor));
-        ASSERT_TRUE(acceptScale(&scene.doc, EM_SAMPLER, row.lock, b2Vec2(0, 0), row.factor));
+        EXPECT_EQ(QStringLiteral("scale of 1 image"), scene.roundTrip([&] {
+            ASSERT_TRUE(acceptScale(&scene.doc, EM_IMAGE, row.lock, b2Vec2(0, 0), row.factor));
+        }));
+        EXPECT_EQ(QStringLiteral("scale of 1 sampler"), scene.roundTrip([&] {
+            ASSERT_TRUE(acceptScale(&scene.doc, EM_SAMPLER, row.lock, b2Vec2(0, 0), row.factor));
+        }));
         EXPECT_FLOAT_EQ(row.scale, scene.image->getScale());
         EXPECT_FLOAT_EQ(row.aspect, scene.image->getAspectScale());
         EXPECT_FLOAT_EQ(row.samplerHeight, sampler->getHeight());
-        EXPECT_EQ(2, scene.doc.getUndoStack()->count());
     }
 }
 
@@ -355,11 +352,9 @@ TEST(ItemTransformsImages, TurnAboutTheCentreInTheirFrames)
     scene.select({image, free}, MetaItem::MIT_IMAGE);
     const b2Vec2 c(0.5f, 0.5f);
     const b2Vec2 onBody = image->getCenter_bodyOffset(), alone = free->getCenter_bodyOffset();
-    Recording on(true);
-    ASSERT_TRUE(acceptRotate(&scene.doc, EM_IMAGE, 0, c, -1.1f));
+    EXPECT_EQ(QStringLiteral("rotation of 2 images"),
+              scene.roundTrip([&] { ASSERT_TRUE(acceptRotate(&scene.doc, EM_IMAGE, 0, c, -1.1f)); }));
     EXPECT_TRUE(near(c + b2Mul(b2Rot(-1.1f), onBody - c), image->getCenter_bodyOffset()));
     EXPECT_TRUE(near(c + b2Mul(b2Rot(-1.1f), alone - c), free->getCenter_bodyOffset()));
     EXPECT_FLOAT_EQ(-1.1f, free->getAngle());
-    EXPECT_EQ(1, scene.doc.getUndoStack()->count());
-    EXPECT_EQ(QStringLiteral("rotation of 2 images"), scene.doc.getUndoStack()->text(0));
 }
