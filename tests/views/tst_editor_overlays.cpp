@@ -132,8 +132,9 @@ private slots:
     void lockLinesOnlyInTheOwningView()
     {
         EditorScene scene;
-        MetaBody* a = scene.body(b2Vec2(-2, -1), "dynamic", EditorScene::box(0, 0, 0.5f));
-        MetaBody* b = scene.body(b2Vec2(2, -2), "dynamic", EditorScene::box(0, 0, 0.5f));
+        // Placed so that no moved box has an edge on the centre's row or column.
+        MetaBody* a = scene.body(b2Vec2(-2.5f, -1), "dynamic", EditorScene::box(0, 0, 0.5f));
+        MetaBody* b = scene.body(b2Vec2(2, -2.5f), "dynamic", EditorScene::box(0, 0, 0.5f));
         scene.select({a, b}, MetaItem::MIT_BODY);
         ShownEditorView owner(scene.doc.get()), other(scene.doc.get());
         QVERIFY(owner.exposed && other.exposed);
