@@ -63,6 +63,7 @@ Json::Value sourceValue(int n)
 struct Times
 {
     double paste = 0, undo = 0, baseline = 0;
+    double text = 0, refresh = 0; // parts of the paste, for the record
 };
 
 Times run(int n)
@@ -82,6 +83,14 @@ Times run(int n)
         t.paste = msSince(start);
         if (doc.getBodyCount() != n || doc.getUndoStack()->count() != 1)
             std::printf("paste made %d bodies in %d steps\n", doc.getBodyCount(), doc.getUndoStack()->count());
+        // What reading the text and one refresh of the view take on their own.
+        start = Clock::now();
+        int count = 0;
+        view.getClipboardDataType(count);
+        t.text = msSince(start);
+        start = Clock::now();
+        view.onUndoRedo();
+        t.refresh = msSince(start);
         start = Clock::now();
         doc.getUndoStack()->undo();
         t.undo = msSince(start);
@@ -128,19 +137,30 @@ int main(int argc, char** argv)
     std::printf("paste of N boxed bodies and N/2 joints through the editor view, best of 3\n");
     std::printf("%6s %11s %12s %7s %10s %11s %13s\n", "bodies", "paste ms", "baseline ms", "ratio", "undo ms",
                 "undo/paste", "paste us/body");
-    std::vector<double> perBody;
-    for (int n : {500, 1000, 2000}) {
-        Times best{1e30, 1e30, 1e30};
+    std::vector<double> perBody, paste;
+    const int sizes[] = {500, 1000, 2000};
+    for (int n : sizes) {
+        Times best{1e30, 1e30, 1e30, 1e30, 1e30};
         for (int repeat = 0; repeat < 3; repeat++) {
             const Times t = run(n);
             best.paste = std::min(best.paste, t.paste);
             best.undo = std::min(best.undo, t.undo);
             best.baseline = std::min(best.baseline, t.baseline);
+            best.text = std::min(best.text, t.text);
+            best.refresh = std::min(best.refresh, t.refresh);
         }
         perBody.push_back(best.paste * 1000 / n);
-        std::printf("%6d %11.1f %12.1f %7.2f %10.1f %11.2f %13.1f\n", n, best.paste, best.baseline,
-                    best.paste / best.baseline, best.undo, best.undo / best.paste, perBody.back());
+        paste.push_back(best.paste);
+        std::printf("%6d %11.1f %12.1f %7.2f %10.1f %11.2f %13.1f   (text %.1f ms, view refresh %.1f ms)\n", n,
+                    best.paste, best.baseline, best.paste / best.baseline, best.undo, best.undo / best.paste,
+                    perBody.back(), best.text, best.refresh);
     }
     std::printf("time per body, 2,000 against 500: x%.2f (linear is 1)\n", perBody.back() / perBody.front());
+    // Without the fixed cost of a paste (one refresh of the view): the cost
+    // of each further body, from 500 to 1,000 and from 1,000 to 2,000.
+    const double early = (paste[1] - paste[0]) * 1000 / (sizes[1] - sizes[0]);
+    const double late = (paste[2] - paste[1]) * 1000 / (sizes[2] - sizes[1]);
+    std::printf("cost of a further body: %.1f us (500 to 1,000), %.1f us (1,000 to 2,000), x%.2f\n", early, late,
+                late / early);
     return 0;
 }

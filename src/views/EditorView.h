@@ -9,6 +9,7 @@
 #include "views/DocumentView.h"
 #include "views/GLCanvas.h"
 
+#include <QIcon>
 #include <QTimer>
 
 #include <functional>
@@ -36,6 +37,8 @@ class ItemSelectAction;
 class ItemSelectMenu;
 class QAction;
 class QMenu;
+class QTreeView;
+struct MetaItemTreeNode;
 class QUndoStack;
 class SamplerPath;
 struct Vector2i;
@@ -321,9 +324,34 @@ public:
     DocumentItemModel* getItemListModel() { return m_itemListModel; }
     ItemFilterProxyModel* getItemFilterProxyModel() { return m_itemFilterProxyModel; }
     int getItemListType() const { return m_itemListType; }
-    // Bulk changes of the document's items are bracketed by these.
+    // Bulk changes of the document's items are bracketed by these; the end
+    // rebuilds the item trees and the inspector tree, and the expanded rows
+    // of the window's item list are kept across.
     void beginModelsReset();
     void endModelsReset();
+    // The expanded rows of the current list type, by row key, when the tree
+    // view shows this view's list.
+    void storeItemListExpandState(QTreeView* treeView);
+    void applyItemListExpandState(QTreeView* treeView);
+    // 0 bodies to 5 objects, 6 all items; each type keeps its expanded rows.
+    void setItemListType(int type, QTreeView* treeView);
+    void setItemFilterRecursive(bool on);
+    bool isItemFilterRecursive() const { return m_recursiveFilter; }
+    const QStringList& getItemListExpandState(int type) const { return m_expandStates[type]; }
+
+    // ---- item tree queries (EditorView_itemTree.cpp)
+
+    // The document's tree of the list type; null without a document.
+    MetaItemTreeNode* getRootTreeNode();
+    // Child index of parent (of the root for null).
+    MetaItemTreeNode* getItemUnderParent(MetaItemTreeNode* parent, int index);
+    MetaItemTreeNode* getParentOfItem(MetaItemTreeNode* node);
+    int getSiblingIndexOfItem(MetaItemTreeNode* node);
+    QString getNameForItem(MetaItem* item);
+    // The item's ID in the document, for every kind.
+    unsigned long getIdForItem(MetaItem* item);
+    QIcon getIconForItem(MetaItem* item);
+    bool isItemSelected(MetaItem* item);
 
     // ---- copy, paste and duplicate (EditorView_clipboard.cpp)
 
