@@ -182,12 +182,12 @@ void EditorView::warnOfRefusedClipboard()
     Json::Value value;
     std::string errors;
     QString problem;
-    if (!parseJson(text.toStdString(), value, errors, false))
+    if (parseJson(text.toStdString(), value, errors, false)) {
+        if (EditorDocument::checkClipboardValue(value, &problem))
+            return; // a value without items: nothing to say
+    } else {
         problem = QString::fromStdString(errors).trimmed();
-    else if (!EditorDocument::checkClipboardValue(value, &problem))
-        ;
-    else
-        return;
+    }
     g_log.log(LL_WARNING, tr("The clipboard is not pasted: %1").arg(problem));
 }
 

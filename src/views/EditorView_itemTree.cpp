@@ -71,9 +71,9 @@ unsigned long EditorView::getIdForItem(MetaItem* item)
 QIcon EditorView::getIconForItem(MetaItem* item)
 {
     const char* path = ":/icons/question-white.png";
-    if (!m_document)
-        ;
-    else if (qobject_cast<MetaBody*>(item))
+    if (!m_document || !item)
+        return QIcon(QLatin1String(path));
+    if (qobject_cast<MetaBody*>(item))
         path = ":/icons/em_body.png";
     else if (qobject_cast<MetaFixture*>(item))
         path = ":/icons/em_fixture.png";

@@ -27,11 +27,6 @@ void ItemSelectMenu::onHovered(QAction* action)
     viewHost().redrawAllViews(nullptr);
 }
 
-void ItemSelectMenu::mousePressEvent(QMouseEvent* event)
-{
-    QMenu::mousePressEvent(event);
-}
-
 void ItemSelectMenu::mouseReleaseEvent(QMouseEvent* event)
 {
     // Only the entry under the mouse: over a separator, or with the mouse
