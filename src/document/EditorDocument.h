@@ -1149,11 +1149,24 @@ public:
     void applyClipboardValueForCopy_Objects(Json::Value& value, std::set<MetaItem*>& result, bool select);
 
     // The kind a clipboard value carries: the first of "metabody",
-    // "metafixture", "metaimage", "metasampler" and "metaobject" it holds
-    // (MIT_NONE for none, or for a value that is not an object); count gets
-    // the number of elements of that member, 0 when it is not an array.
+    // "metafixture", "metaimage", "metasampler" and "metaobject" it holds and
+    // that is not null; count gets the number of elements of that member.
+    // MIT_NONE (count 0) for none, and for a value checkClipboardValue refuses.
     static MetaItem::type getClipboardValueKind(const Json::Value& value, int& count);
+    // Whether a value from the clipboard has the shape the apply operations
+    // read: an object whose item members are each absent, null or an array
+    // of objects, and whose bodies' fixture lists are too. Otherwise false
+    // with what is wrong in problem.
+    static bool checkClipboardValue(const Json::Value& value, QString* problem = nullptr);
+    // Names this document in the values it copies, in this run of the
+    // program only: a stored body ID is resolved only in the document that
+    // wrote it.
+    const QString& getClipboardIdentity();
 
+private:
+    QString m_clipboardIdentity; // made on the first copy
+
+public:
     // ---- copy and paste (end)
 
     // ---- item trees (begin; defined in EditorDocument_itemTrees.cpp)
@@ -1222,6 +1235,22 @@ private:
 
 public:
     // ---- file paths (end)
+
+    // The names the save and export commands chose last, offered by their
+    // next question; empty until then.
+    struct RememberedFiles
+    {
+        QString sourceCodeExport;
+        QString rawInfoExport;
+        QString saveACopy;
+        QString samplerOutputFolder;
+    };
+    RememberedFiles& rememberedFiles() { return m_rememberedFiles; }
+
+private:
+    RememberedFiles m_rememberedFiles;
+
+public:
 
     // ---- exported properties (begin; defined in EditorDocument_exportedProperties.cpp)
 

@@ -1,6 +1,7 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
+#include "app/jsonread.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
@@ -9,11 +10,47 @@
 #include "items/MetaSampler.h"
 #include "items/itemJsonRead.h"
 
+#include <QUuid>
+
 #include <cassert>
 #include <map>
 #include <vector>
 
 namespace {
+
+// The member that names the document a value was copied from.
+const char* const s_sourceDocumentKey = "source-document";
+
+// The members that carry items, in the order their kinds are decided.
+const std::pair<const char*, MetaItem::type> s_kinds[] = {
+    {"metabody", MetaItem::MIT_BODY},       {"metafixture", MetaItem::MIT_FIXTURE},
+    {"metaimage", MetaItem::MIT_IMAGE},     {"metasampler", MetaItem::MIT_SAMPLER},
+    {"metaobject", MetaItem::MIT_OBJECT},
+};
+
+bool present(const Json::Value& value, const char* key)
+{
+    return value.isObject() && value.isMember(key) && !value[key].isNull();
+}
+
+// Absent, null, or an array of objects; otherwise false with why.
+bool isListOfObjects(const Json::Value& object, const char* key, QString& why)
+{
+    if (!present(object, key))
+        return true;
+    const Json::Value& list = object[key];
+    if (!list.isArray()) {
+        why = QObject::tr("\"%1\" is not a list").arg(QLatin1String(key));
+        return false;
+    }
+    for (Json::ArrayIndex i = 0; i < list.size(); i++) {
+        if (!list[i].isObject()) {
+            why = QObject::tr("element %1 of \"%2\" is not an object").arg(i).arg(QLatin1String(key));
+            return false;
+        }
+    }
+    return true;
+}
 
 // Copying: element i of the member is item i of the set that is of kind Item.
 template <typename Item>
@@ -21,6 +58,7 @@ void writeItems(EditorDocument* doc, const std::set<MetaItem*>& items, const cha
 {
     if (!value.isObject())
         value = Json::Value(Json::objectValue);
+    value[s_sourceDocumentKey] = doc->getClipboardIdentity().toStdString();
     Json::Value& elements = value[member] = Json::Value(Json::arrayValue);
     for (MetaItem* item : items) {
         if (Item* typed = qobject_cast<Item*>(item))
@@ -70,6 +108,42 @@ void forEachElement(Json::Value* elements, std::set<MetaItem*>& created, Add add
     }
 }
 
+// Whether doc wrote the value: only then do its stored body IDs name bodies
+// of doc. IDs are per document, and elsewhere they would name strangers.
+bool copiedFrom(EditorDocument* doc, const Json::Value& value)
+{
+    const Json::Value& source = jsonMember(value, s_sourceDocumentKey);
+    return source.isString() && QString::fromStdString(source.asString()) == doc->getClipboardIdentity();
+}
+
+// Whether one of the element's sides names its body by stored ID rather than
+// by the index of a pasted body.
+bool namesStoredBody(const Json::Value& element, std::initializer_list<const char*> sides)
+{
+    for (const char* side : sides) {
+        if (!present(element, (std::string(side) + "-copy").c_str()))
+            return true;
+    }
+    return false;
+}
+
+// Tells that an element of another document's clipboard is left out because
+// it hangs on a body that did not come with it; true when it is.
+bool refuseForeignReference(EditorDocument* doc, const Json::Value& value, const Json::Value& element,
+                            std::initializer_list<const char*> sides, const char* kind, Json::ArrayIndex index)
+{
+    if (copiedFrom(doc, value) || !namesStoredBody(element, sides))
+        return false;
+    const Json::Value& name = jsonMember(element, "name");
+    const QString label = name.isString() && !name.asString().empty()
+                              ? QStringLiteral("\"%1\"").arg(QString::fromStdString(name.asString()))
+                              : QObject::tr("number %1").arg(index + 1);
+    g_log.log(LL_WARNING, QObject::tr("The %1 %2 of the clipboard is not pasted: it was copied in another document, "
+                                      "and a body it hangs on was not copied with it")
+                              .arg(QLatin1String(kind), label));
+    return true;
+}
+
 std::vector<MetaBody*> selectedBodies(const EditorDocument& doc)
 {
     std::vector<MetaBody*> bodies;
@@ -94,28 +168,48 @@ void finishPaste(EditorDocument* doc, std::set<MetaItem*>& created, std::set<Met
 
 MetaItem::type EditorDocument::getClipboardValueKind(const Json::Value& value, int& count)
 {
-    static const std::pair<const char*, MetaItem::type> s_kinds[] = {
-        {"metabody", MetaItem::MIT_BODY},       {"metafixture", MetaItem::MIT_FIXTURE},
-        {"metaimage", MetaItem::MIT_IMAGE},     {"metasampler", MetaItem::MIT_SAMPLER},
-        {"metaobject", MetaItem::MIT_OBJECT},
-    };
     count = 0;
-    if (!value.isObject())
+    if (!checkClipboardValue(value))
         return MetaItem::MIT_NONE;
     for (const auto& kind : s_kinds) {
-        if (!value.isMember(kind.first))
-            continue;
-        const Json::Value& elements = value[kind.first];
-        count = elements.isArray() ? (int)elements.size() : 0;
-        return kind.second;
+        if (present(value, kind.first)) {
+            count = (int)value[kind.first].size();
+            return kind.second;
+        }
     }
     return MetaItem::MIT_NONE;
+}
+
+bool EditorDocument::checkClipboardValue(const Json::Value& value, QString* problem)
+{
+    QString why;
+    bool ok = value.isObject();
+    if (!ok)
+        why = QObject::tr("the text is not a JSON object");
+    for (const char* key : {"metabody", "metafixture", "metajoint", "metaimage", "metasampler", "metaobject"})
+        ok = ok && isListOfObjects(value, key, why);
+    if (ok && present(value, "metabody")) {
+        const Json::Value& bodies = value["metabody"];
+        for (Json::ArrayIndex i = 0; ok && i < bodies.size(); i++)
+            ok = isListOfObjects(bodies[i], "fixture", why);
+    }
+    if (!ok && problem)
+        *problem = why;
+    return ok;
+}
+
+const QString& EditorDocument::getClipboardIdentity()
+{
+    if (m_clipboardIdentity.isEmpty())
+        m_clipboardIdentity = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return m_clipboardIdentity;
 }
 
 void EditorDocument::createClipboardValueForCopy_Bodies(const std::set<MetaItem*>& items, Json::Value& value)
 {
     if (!value.isObject())
         value = Json::Value(Json::objectValue);
+    value[s_sourceDocumentKey] = getClipboardIdentity().toStdString();
     Json::Value& bodies = value["metabody"] = Json::Value(Json::arrayValue);
     value.removeMember("metajoint");
     value.removeMember("metaimage");
@@ -212,12 +306,24 @@ void EditorDocument::applyClipboardValueForCopy_Bodies(Json::Value& value, std::
 
     // What hangs on the bodies stays out of the result.
     std::set<MetaItem*> attached;
-    forEachElement(payload(value, "metajoint"), attached,
-                   [&](Json::Value& element) { return addJoint(-1, element, &value, &pastedBodies); });
-    forEachElement(payload(value, "metaimage"), attached,
-                   [&](Json::Value& element) { return addImage(-1, element, &value, &pastedBodies); });
-    forEachElement(payload(value, "metasampler"), attached,
-                   [&](Json::Value& element) { return addSampler(-1, element, &value, &pastedBodies); });
+    Json::ArrayIndex index = 0;
+    forEachElement(payload(value, "metajoint"), attached, [&](Json::Value& element) -> MetaItem* {
+        if (refuseForeignReference(this, value, element, {"bodyA", "bodyB"}, "joint", index++))
+            return nullptr;
+        return addJoint(-1, element, &value, &pastedBodies);
+    });
+    index = 0;
+    forEachElement(payload(value, "metaimage"), attached, [&](Json::Value& element) -> MetaItem* {
+        if (refuseForeignReference(this, value, element, {"body"}, "image", index++))
+            return nullptr;
+        return addImage(-1, element, &value, &pastedBodies);
+    });
+    index = 0;
+    forEachElement(payload(value, "metasampler"), attached, [&](Json::Value& element) -> MetaItem* {
+        if (refuseForeignReference(this, value, element, {"body"}, "sampler", index++))
+            return nullptr;
+        return addSampler(-1, element, &value, &pastedBodies);
+    });
 }
 
 void EditorDocument::applyClipboardValueForCopy_Fixtures(Json::Value& value, std::set<MetaItem*>& result,
@@ -237,8 +343,12 @@ void EditorDocument::applyClipboardValueForCopy_Fixtures(Json::Value& value, std
 void EditorDocument::applyClipboardValueForCopy_Joints(Json::Value& value, std::set<MetaItem*>& result, bool select)
 {
     std::set<MetaItem*> created;
-    forEachElement(payload(value, "metajoint"), created,
-                   [&](Json::Value& element) { return addJoint(-1, element, nullptr, nullptr); });
+    Json::ArrayIndex index = 0;
+    forEachElement(payload(value, "metajoint"), created, [&](Json::Value& element) -> MetaItem* {
+        if (refuseForeignReference(this, value, element, {"bodyA", "bodyB"}, "joint", index++))
+            return nullptr;
+        return addJoint(-1, element, nullptr, nullptr);
+    });
     finishPaste(this, created, result, select, MetaItem::MIT_JOINT);
 }
 

@@ -1,10 +1,19 @@
-// The editor view's item list models, and the reset of its panel models
-// around bulk changes of the document's items.
+// The editor view's item list models, the reset of its panel models around
+// bulk changes of the document's items, and the expanded rows it keeps for
+// each item list type across those resets.
 #include "views/EditorView.h"
 
+#include "document/EditorDocument.h"
 #include "inspector/ItemPropertiesModel.h"
 #include "mainwindow/DocumentItemModel.h"
 #include "mainwindow/ItemFilterProxyModel.h"
+#include "views/ViewHost.h"
+
+#include <QMutexLocker>
+#include <QTreeView>
+
+#include <cassert>
+#include <functional>
 
 void EditorView::createItemListModels()
 {
@@ -30,6 +39,9 @@ void EditorView::beginModelsReset()
 {
     if (m_modelsResetDepth++ > 0)
         return;
+    QMutexLocker locker(m_viewMutex);
+    if (m_document)
+        storeItemListExpandState(viewHost().itemListTreeView());
     if (m_itemPropertiesModel)
         m_itemPropertiesModel->beginReset();
     if (m_itemListModel)
@@ -38,10 +50,103 @@ void EditorView::beginModelsReset()
 
 void EditorView::endModelsReset()
 {
-    if (m_modelsResetDepth == 0 || --m_modelsResetDepth > 0)
+    if (m_modelsResetDepth == 0)
         return;
+    if (m_modelsResetDepth > 1) {
+        m_modelsResetDepth--;
+        return;
+    }
+    QMutexLocker locker(m_viewMutex);
+    // The trees are snapshots of the items: rebuilt before anyone asks
+    // again, still inside the reset.
+    if (m_document) {
+        generateItemPropertyTree();
+        m_document->generateMetaItemTrees();
+    }
+    m_modelsResetDepth = 0;
     if (m_itemPropertiesModel)
         m_itemPropertiesModel->endReset();
     if (m_itemListModel)
         m_itemListModel->endReset();
+    if (m_document)
+        applyItemListExpandState(viewHost().itemListTreeView());
+}
+
+// ---- expanded rows
+
+namespace {
+
+// Whether the tree shows this view's list; another view's rows are not ours.
+bool showsList(QTreeView* treeView, QAbstractItemModel* list)
+{
+    return treeView && list && treeView->model() == list;
+}
+
+} // namespace
+
+void EditorView::storeItemListExpandState(QTreeView* treeView)
+{
+    QMutexLocker locker(m_viewMutex);
+    assert(m_itemListType >= 0 && m_itemListType <= 6);
+    QStringList& keys = m_expandStates[m_itemListType];
+    if (!m_document || !showsList(treeView, m_itemFilterProxyModel))
+        return;
+    keys.clear();
+    QAbstractItemModel* model = m_itemFilterProxyModel;
+    const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model->rowCount(parent); row++) {
+            const QModelIndex index = model->index(row, 0, parent);
+            if (treeView->isExpanded(index))
+                keys << index.data(Qt::UserRole).toString();
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
+}
+
+void EditorView::applyItemListExpandState(QTreeView* treeView)
+{
+    QMutexLocker locker(m_viewMutex);
+    assert(m_itemListType >= 0 && m_itemListType <= 6);
+    if (!m_document || !showsList(treeView, m_itemFilterProxyModel))
+        return;
+    const QStringList& keys = m_expandStates[m_itemListType];
+    QAbstractItemModel* model = m_itemFilterProxyModel;
+    treeView->setUpdatesEnabled(false);
+    // A key names one row exactly: "0_1" is not "0_12".
+    const std::function<void(const QModelIndex&)> expandFrom = [&](const QModelIndex& start) {
+        if (!start.isValid())
+            return;
+        for (const QString& key : keys) {
+            const QModelIndexList hits =
+                model->match(start, Qt::UserRole, key, 1, Qt::MatchExactly | Qt::MatchWrap);
+            if (hits.isEmpty())
+                continue;
+            treeView->expand(hits.first());
+            expandFrom(model->index(0, 0, hits.first()));
+        }
+    };
+    expandFrom(model->index(0, 0));
+    treeView->setUpdatesEnabled(true);
+}
+
+void EditorView::setItemListType(int type, QTreeView* treeView)
+{
+    QMutexLocker locker(m_viewMutex);
+    if (type < 0 || type > 6)
+        return;
+    storeItemListExpandState(treeView);
+    m_itemListModel->beginReset();
+    m_itemListType = type;
+    m_itemListModel->endReset();
+    applyItemListExpandState(treeView);
+}
+
+void EditorView::setItemFilterRecursive(bool on)
+{
+    m_recursiveFilter = on;
+    if (m_itemFilterProxyModel && m_itemFilterProxyModel->isRecursive() != on) {
+        m_itemFilterProxyModel->setRecursive(on);
+        m_itemFilterProxyModel->invalidate();
+    }
 }

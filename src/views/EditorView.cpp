@@ -53,7 +53,8 @@ EditorView::EditorView(QWidget* parent)
     createItemListModels();
     createItemPropertiesModel();
 
-    m_tooltipTimer.setSingleShot(true);
+    // Repeating: a tick while a button is held tries again one delay later.
+    m_tooltipTimer.setSingleShot(false);
     connect(&m_tooltipTimer, &QTimer::timeout, this, &EditorView::onTooltipTimer);
 }
 
@@ -111,12 +112,6 @@ void EditorView::onApplicationFocusLost()
 void EditorView::onFocusOut()
 {
     m_tooltipTimer.stop();
-}
-
-void EditorView::startTooltipTimer()
-{
-    m_tooltipTimer.stop();
-    m_tooltipTimer.start(int(g_tooltipDelayTimeMs));
 }
 
 void EditorView::contextMenuEvent(QContextMenuEvent*)

@@ -11,6 +11,7 @@
 #include "views/itemLabels.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QTimer>
 
 #include <functional>
@@ -18,6 +19,9 @@
 #include <set>
 #include <vector>
 
+namespace Json {
+class Value;
+}
 namespace Ui {
 class EditorView;
 }
@@ -33,9 +37,15 @@ class MetaImage;
 class MetaJoint;
 class MetaObject;
 class MetaSampler;
+class ItemSelectAction;
+class ItemSelectMenu;
+class QAction;
 class QMenu;
+class QTreeView;
+struct MetaItemTreeNode;
 class QUndoStack;
 class SamplerPath;
+struct Vector2i;
 
 // The fixture whose filter bits are under the mouse in the collision
 // bitplane table, or null: the matching-filter drawing takes it as its
@@ -45,6 +55,16 @@ extern MetaFixture* g_candidateFixtureFromCollisionFilterTable;
 // Milliseconds on a clock that only moves forward, shared by every view:
 // times compared across events (activation, presses) come from it.
 qint64 monotonicMilliseconds();
+
+// What the clipboard holds, as EditorView::getClipboardDataType tells it.
+enum _clipboardDataType {
+    CDT_NONE = 0,
+    CDT_BODIES = 1,
+    CDT_FIXTURES = 2,
+    CDT_IMAGES = 3,
+    CDT_SAMPLERS = 4,
+    CDT_OBJECTS = 5,
+};
 
 // One control point of the single selected sampler's path under the mouse
 // (index the point), or the place where a click inserts one (index the point
@@ -319,19 +339,118 @@ public:
     DocumentItemModel* getItemListModel() { return m_itemListModel; }
     ItemFilterProxyModel* getItemFilterProxyModel() { return m_itemFilterProxyModel; }
     int getItemListType() const { return m_itemListType; }
-    // Bulk changes of the document's items are bracketed by these.
+    // Bulk changes of the document's items are bracketed by these; the end
+    // rebuilds the item trees and the inspector tree, and the expanded rows
+    // of the window's item list are kept across.
     void beginModelsReset();
     void endModelsReset();
+    // The expanded rows of the current list type, by row key, when the tree
+    // view shows this view's list.
+    void storeItemListExpandState(QTreeView* treeView);
+    void applyItemListExpandState(QTreeView* treeView);
+    // 0 bodies to 5 objects, 6 all items; each type keeps its expanded rows.
+    void setItemListType(int type, QTreeView* treeView);
+    void setItemFilterRecursive(bool on);
+    bool isItemFilterRecursive() const { return m_recursiveFilter; }
+    const QStringList& getItemListExpandState(int type) const { return m_expandStates[type]; }
+
+    // ---- item tree queries (EditorView_itemTree.cpp)
+
+    // The document's tree of the list type; null without a document.
+    MetaItemTreeNode* getRootTreeNode();
+    // Child index of parent (of the root for null).
+    MetaItemTreeNode* getItemUnderParent(MetaItemTreeNode* parent, int index);
+    MetaItemTreeNode* getParentOfItem(MetaItemTreeNode* node);
+    int getSiblingIndexOfItem(MetaItemTreeNode* node);
+    QString getNameForItem(MetaItem* item);
+    // The item's ID in the document, for every kind.
+    unsigned long getIdForItem(MetaItem* item);
+    QIcon getIconForItem(MetaItem* item);
+    bool isItemSelected(MetaItem* item);
+
+    // ---- copy, paste and duplicate (EditorView_clipboard.cpp)
+
+    // No tool running, an edit method of an item kind but joints, a selection.
+    bool canCopyNow();
+    QString getTextForCopyAction();
+    // The kind of the clipboard's text; count gets the number of its items
+    // (unchanged for CDT_NONE) and value, when given, the parsed text.
+    int getClipboardDataType(int& count, Json::Value* value = nullptr);
+    bool canPasteNow(Json::Value* value = nullptr);
+    QString getTextForPasteAction();
+
+    // ---- inspector cells, dropped images, file names (EditorView_inspectorSlots.cpp)
+
+    // The combo boxes' index is the type or filter for the selection; true.
+    bool doBodyTypeChange(int type);
+    bool doShapeTypeChange(int type);
+    bool doPathTypeChange(int type);
+    bool doImageFilterChange(int filter);
+    // Rebuilds the edges of the selected samplers now; true.
+    bool doSamplerAutoUpdateClicked();
+    // Ask for a file and set it on the selection; false while a tool runs,
+    // when cancelled, for a missing file (images, objects) or a wrong suffix.
+    bool doImageFileChange();
+    bool doObjectFileChange();
+    bool doSamplerFileChange();
+    // Renames the items; an invalid name gets a warning box and false.
+    bool doItemNameChange(std::set<MetaItem*> items, QString name);
+    // Asks for a colour starting at valueText ("r,g,b,a"; white when it is
+    // no colour); false while a tool runs, when cancelled, and for a set
+    // colour confirmed unchanged; else the answer in newValueText.
+    bool startColorEdit(const QString& valueText, QString& newValueText);
+    // Adds an image per image file at the drop pixel (widget coordinates, y
+    // downward), in one undo step; the size of images afterwards.
+    int openImageFiles(QStringList files, Vector2i dropPixel, std::vector<MetaImage*>& images);
+    // The names the save and export commands ask for; empty when cancelled.
+    QString getSaveSceneFilename(bool forceSaveAs);
+    QString getSaveACopyFilename();
+    QString getRawInfoFilename(bool quickSave);
+    QString getDumpFilename();
+    QString getSamplerOutputFolder();
 
     // ---- tooltips and menus
 
-    // Restarts the hover tooltip delay.
+    // Restarts the hover tooltip delay (EditorView_tooltips.cpp).
     void startTooltipTimer();
     QTimer& tooltipTimer() { return m_tooltipTimer; }
-    void updateTooltip() {}
-    // The menus of a right click: over items the item menu, else the custom actions.
+    // Shows, changes or hides the tooltip for the hover candidates at once.
+    void updateTooltip();
+    void updateTooltip_Bodies();
+    void updateTooltip_Fixtures();
+    void updateTooltip_Vertices();
+    void updateTooltip_Joints();
+    void updateTooltip_Images();
+    void updateTooltip_Samplers();
+    void updateTooltip_Objects();
+    // At the cursor: the item's info text and custom properties (nothing while
+    // fixtures are drawn in the matching-filter mode), or a vertex's text.
+    void showTooltip(MetaItem* item);
+    void showTooltip_Vertex(MetaVertex vertex);
+    // The info texts (views/itemInfoTexts.h) of the view's document.
+    QString getTooltipText(MetaItem* item);
+    QString getTooltipText_Vertex(MetaVertex vertex);
+    QString getCustomPropertyTooltipText(MetaItem* item);
+    // The menus of a right click (EditorView_menus.cpp): over items the item
+    // menu, else the custom actions.
     void doContextMenu();
     void doCustomContextMenu();
+    // Fill a menu with one check entry per item (submenus as the flag says).
+    void setupContextMenu(QMenu& menu);
+    void setupContextMenu_Bodies(QMenu& menu, std::set<MetaItem*>& bodies, bool checkable, bool submenus);
+    void setupContextMenu_Bodies(QMenu& menu, std::vector<MetaItem*>& bodies, bool checkable, bool submenus);
+    void setupContextMenu_Joints(QMenu& menu, std::set<MetaItem*>& joints, bool checkable, bool submenus);
+    void setupContextMenu_Fixtures(QMenu& menu, std::set<MetaItem*>& fixtures, bool checkable, bool submenus);
+    void setupContextMenu_Vertices(QMenu& menu, std::set<MetaVertex>& vertices, bool checkable, bool submenus);
+    void setupContextMenu_VertexList(QMenu& menu, std::set<MetaVertex>& vertices, bool checkable, bool submenus);
+    void setupContextMenu_Images(QMenu& menu, std::set<MetaItem*>& images, bool checkable);
+    void setupContextMenu_Samplers(QMenu& menu, std::set<MetaItem*>& samplers, bool checkable);
+    void setupContextMenu_Objects(QMenu& menu, std::set<MetaItem*>& objects, bool checkable);
+    // The entries of the menu being shown, submenus' included.
+    const std::vector<QAction*>& contextMenuActions() const { return m_contextMenuActions; }
+    // An entry was hovered or toggled: its tooltip, or the selection made to match it.
+    void selectActionHovered(ItemSelectAction* action);
+    void selectActionToggled(ItemSelectAction* action);
 
 signals:
     void openPlayerView(EditorView* view);
@@ -339,6 +458,9 @@ signals:
     void contextMenuShowing(QMenu* menu);
 
 public slots:
+    void doCopy();
+    void doPaste();
+    void doDuplicate();
     void doSelectAll();
     void doDeselectAll();
     void changeSelectionStatusOfItems(std::set<MetaItem*>& items, bool select);
@@ -348,7 +470,7 @@ public slots:
     void doSamplerBodyChange();
     void on_togglePanelButton_clicked();
     void on_openPlayerButton_clicked();
-    void onTooltipTimer() {}
+    void onTooltipTimer();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -358,6 +480,19 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void updateTooltipOfItems(std::set<MetaItem*>& candidates, const QString& heading);
+    // row 0 images, 1 objects, 2 samplers.
+    bool changeFileOfSelected(int row);
+    QString askSaveFileName(const QString& remembered, const QString& preference, const char* suffix,
+                            const QString& title, const QString& filter);
+    ItemSelectMenu* newContextSubmenu();
+    void addContextEntry(QMenu& menu, MetaItem* item, int kind, bool checkable);
+    // Deletes the entries and submenus and forgets the hovered entry.
+    void clearContextMenu();
+    // The hovered menu entry of an item (or a fixture's vertex) about to go.
+    void forgetHoveredMenuEntry(MetaItem* item);
+    // A text that looks like a clipboard value but is refused gets a WARNING.
+    void warnOfRefusedClipboard();
     void updateTogglePanelButton();
     // Leader lines and boxes of the label records.
     void renderLabels();
@@ -383,7 +518,8 @@ private:
     ControlState m_controlState;
     qint64 m_lastActivatedTime;
     bool m_pressedSoonAfterActivating = false;
-    std::vector<MetaItem*> m_contextMenuItems;
+    std::vector<QAction*> m_contextMenuActions; // owned; deleted when the menu closes
+    std::vector<QMenu*> m_contextSubmenus;      // likewise
     ItemFilterProxyModel* m_itemFilterProxyModel = nullptr;
     DocumentItemModel* m_itemListModel = nullptr;
     InspectorHost* m_inspectorHost = nullptr;
@@ -407,6 +543,20 @@ private:
     PathPointCandidate* m_insertionCandidate = nullptr;
     metaVertexSplitInfo m_vertexSplitInfo;
     ItemLabels m_itemLabels;
+};
+
+// beginModelsReset and endModelsReset of a view for one scope, so every way
+// out ends the reset it began.
+class ModelsResetScope
+{
+public:
+    explicit ModelsResetScope(EditorView* view) : m_view(view) { m_view->beginModelsReset(); }
+    ~ModelsResetScope() { m_view->endModelsReset(); }
+    ModelsResetScope(const ModelsResetScope&) = delete;
+    ModelsResetScope& operator=(const ModelsResetScope&) = delete;
+
+private:
+    EditorView* m_view;
 };
 
 #endif

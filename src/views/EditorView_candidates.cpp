@@ -383,6 +383,7 @@ int EditorView::haveCandidate()
 
 void EditorView::onMetaItemInvalidated(MetaItem* item)
 {
+    forgetHoveredMenuEntry(item);
     m_candidateBodies.erase(item);
     m_candidateFixtures.erase(item);
     m_candidateJoints.erase(item);

@@ -12,8 +12,6 @@
 #include "views/ViewHost.h"
 
 #include <QAction>
-#include <QCursor>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QToolTip>
@@ -575,48 +573,6 @@ void EditorView::mouseUp(QMouseEvent* event)
         else
             doCustomContextMenu();
     }
-}
-
-// ---- menus
-
-void EditorView::doContextMenu()
-{
-    if (!m_document)
-        return;
-    std::vector<MetaItem*> items;
-    switch (m_editMethod) {
-    case EM_BODY: items.assign(m_candidateBodies.begin(), m_candidateBodies.end()); break;
-    case EM_FIXTURE: items.assign(m_candidateFixtures.begin(), m_candidateFixtures.end()); break;
-    case EM_JOINT: items.assign(m_candidateJoints.begin(), m_candidateJoints.end()); break;
-    case EM_IMAGE: items.assign(m_candidateImages.begin(), m_candidateImages.end()); break;
-    case EM_SAMPLER: items.assign(m_candidateSamplers.begin(), m_candidateSamplers.end()); break;
-    case EM_OBJECT: items.assign(m_candidateObjects.begin(), m_candidateObjects.end()); break;
-    default: break;
-    }
-    m_contextMenuItems = items;
-    // One checkable entry per item under the mouse; a click toggles its selection.
-    QMenu menu(this);
-    for (MetaItem* item : items) {
-        QAction* action = menu.addAction(m_document->getNameOfItem(item));
-        action->setCheckable(true);
-        action->setChecked(m_document->isItemSelected(item));
-        connect(action, &QAction::triggered, this, [this, item] {
-            if (m_document && std::find(m_contextMenuItems.begin(), m_contextMenuItems.end(), item)
-                                  != m_contextMenuItems.end())
-                doItemSelectToggle(item);
-        });
-    }
-    emit contextMenuShowing(&menu);
-    menu.exec(QCursor::pos());
-    m_contextMenuItems.clear();
-}
-
-void EditorView::doCustomContextMenu()
-{
-    QMenu menu(this);
-    viewHost().buildCustomMenu(this, &menu);
-    emit contextMenuShowing(&menu);
-    menu.exec(QCursor::pos());
 }
 
 // ---- fitting, the cursor, picking bodies

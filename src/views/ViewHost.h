@@ -21,6 +21,7 @@ class MetaJoint;
 class MetaObject;
 class MetaSampler;
 class QMenu;
+class QTreeView;
 class QWidget;
 
 // Which tool moved the selection, for the hooks run afterwards; none between hooks.
@@ -128,6 +129,9 @@ public:
     virtual bool showTip(const QString& title, const QString& text);
     // The parent of the boxes a view shows.
     virtual QWidget* dialogParent() { return nullptr; }
+    // The window's item list, whose expanded rows the active view keeps
+    // across its model resets; none here.
+    virtual QTreeView* itemListTreeView() { return nullptr; }
 
 private:
     EditorView* m_manipulatingView = nullptr;

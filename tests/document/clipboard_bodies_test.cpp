@@ -117,17 +117,19 @@ TEST_F(JointedPair, OneBodyPastedIntoTheSameSceneJoinsTheOtherOldBody)
     }
 }
 
-TEST_F(JointedPair, OneBodyPastedIntoAnotherSceneGivesTheBodyAndAnErrorInsteadOfTheJoint)
+// The other scene may well have bodies 5 and 6: the joint is left out with a
+// WARNING naming it, whichever body stayed behind.
+TEST_F(JointedPair, OneBodyPastedIntoAnotherSceneGivesTheBodyAndAWarningInsteadOfTheJoint)
 {
     const struct {
         bool copyA;
         const char* error;
     } cases[] = {
-        {true, "Could not find body B for joint (body id 6)"},
-        {false, "Could not find body A for joint (body id 5)"},
+        {true, "WARNING]: The joint \"joint0\" of the clipboard is not pasted"},
+        {false, "WARNING]: The joint \"joint0\" of the clipboard is not pasted"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.error);
+        SCOPED_TRACE(c.copyA);
         Json::Value value = copyOf(itemSet({c.copyA ? a : b}));
         EditorDocument other;
         LogCapture log;

@@ -172,7 +172,8 @@ TEST_F(PasteScene, ClipboardKindIsTheFirstPayloadPresent)
         {R"({"metaobject":[{}],"metafixture":[{},{},{}]})", MetaItem::MIT_FIXTURE, 3},
         {R"({"metasampler":[{}]})", MetaItem::MIT_SAMPLER, 1},
         {R"({"metajoint":[{}]})", MetaItem::MIT_NONE, 0}, // joints travel only with bodies
-        {R"({"metaimage":5})", MetaItem::MIT_IMAGE, 0},
+        {R"({"metaimage":null,"metasampler":[]})", MetaItem::MIT_SAMPLER, 0}, // null counts as absent
+        {R"({"metaimage":5})", MetaItem::MIT_NONE, 0},                         // refused, see below
         {R"([{"metabody":[{}]}])", MetaItem::MIT_NONE, 0},
         {R"("metabody")", MetaItem::MIT_NONE, 0},
     };

@@ -1,0 +1,300 @@
+// Copy, paste and duplicate of the editor view. The clipboard carries plain
+// JSON text that any program may have put there: it is parsed afresh on every
+// question and checked by the document before anything is changed.
+#include "views/EditorView.h"
+
+#include "app/Log.h"
+#include "app/jsonparse.h"
+#include "document/EditorDocument.h"
+#include "document/ScriptCommand.h"
+#include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaObject.h"
+#include "items/MetaSampler.h"
+#include "views/ViewHost.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMutexLocker>
+
+#include <json/json.h>
+
+namespace {
+
+// Indexed by _clipboardDataType; the first row stands for nothing.
+struct KindRow
+{
+    MetaItem::type itemType;
+    const char* singular;
+    const char* plural;
+};
+const KindRow s_kindRows[] = {
+    {MetaItem::MIT_NONE, "", ""},
+    {MetaItem::MIT_BODY, QT_TRANSLATE_NOOP("EditorView", "body"), QT_TRANSLATE_NOOP("EditorView", "bodies")},
+    {MetaItem::MIT_FIXTURE, QT_TRANSLATE_NOOP("EditorView", "fixture"), QT_TRANSLATE_NOOP("EditorView", "fixtures")},
+    {MetaItem::MIT_IMAGE, QT_TRANSLATE_NOOP("EditorView", "image"), QT_TRANSLATE_NOOP("EditorView", "images")},
+    {MetaItem::MIT_SAMPLER, QT_TRANSLATE_NOOP("EditorView", "sampler"), QT_TRANSLATE_NOOP("EditorView", "samplers")},
+    {MetaItem::MIT_OBJECT, QT_TRANSLATE_NOOP("EditorView", "object"), QT_TRANSLATE_NOOP("EditorView", "objects")},
+};
+
+int kindOfItemType(MetaItem::type type)
+{
+    for (int k = CDT_BODIES; k <= CDT_OBJECTS; k++) {
+        if (s_kindRows[k].itemType == type)
+            return k;
+    }
+    return CDT_NONE;
+}
+
+QString noun(int kind, bool plural)
+{
+    return EditorView::tr(plural ? s_kindRows[kind].plural : s_kindRows[kind].singular);
+}
+
+QString jointNoun(bool plural)
+{
+    return plural ? EditorView::tr("joints") : EditorView::tr("joint");
+}
+
+QString bodiesNoun(int b)
+{
+    return noun(CDT_BODIES, b != 1);
+}
+
+QString clipboardText()
+{
+    return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+}
+
+} // namespace
+
+// ---- copy
+
+bool EditorView::canCopyNow()
+{
+    QMutexLocker locker(m_viewMutex);
+    if (!m_document || getSharedControlState()->word)
+        return false;
+    if (kindOfItemType(getMetaItemTypeFromEditMethod(m_editMethod)) == CDT_NONE)
+        return false;
+    return haveSelection() != 0;
+}
+
+QString EditorView::getTextForCopyAction()
+{
+    const int kind = kindOfItemType(getMetaItemTypeFromEditMethod(m_editMethod));
+    const int n = m_document ? haveSelection() : 0;
+    if (kind == CDT_NONE || n <= 0)
+        return tr("&Copy");
+    // The plural noun for every count, one included.
+    switch (kind) {
+    case CDT_BODIES: return tr("&Copy %1 bodies").arg(n);
+    case CDT_FIXTURES: return tr("&Copy %1 fixtures").arg(n);
+    case CDT_IMAGES: return tr("&Copy %1 images").arg(n);
+    case CDT_SAMPLERS: return tr("&Copy %1 samplers").arg(n);
+    default: return tr("&Copy %1 objects").arg(n);
+    }
+}
+
+void EditorView::doCopy()
+{
+    if (!canCopyNow())
+        return;
+    const MetaItem::type type = getMetaItemTypeFromEditMethod(m_editMethod);
+    const std::set<MetaItem*> items = m_document->getSelectedItems(type);
+    Json::Value value;
+    switch (kindOfItemType(type)) {
+    case CDT_BODIES: m_document->createClipboardValueForCopy_Bodies(items, value); break;
+    case CDT_FIXTURES: m_document->createClipboardValueForCopy_Fixtures(items, value); break;
+    case CDT_IMAGES: m_document->createClipboardValueForCopy_Images(items, value); break;
+    case CDT_SAMPLERS: m_document->createClipboardValueForCopy_Samplers(items, value); break;
+    default: m_document->createClipboardValueForCopy_Objects(items, value); break;
+    }
+    const int n = int(items.size());
+    g_log.log(LL_DEBUG, tr("Copied %1 %2").arg(n).arg(noun(kindOfItemType(type), n > 1)));
+    Json::FastWriter writer;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(writer.write(value)), QClipboard::Clipboard);
+}
+
+// ---- paste
+
+int EditorView::getClipboardDataType(int& count, Json::Value* value)
+{
+    Json::Value own;
+    Json::Value& parsed = value ? *value : own;
+    std::string errors;
+    const std::string text = clipboardText().toStdString();
+    if (!parseJson(text, parsed, errors, false))
+        return CDT_NONE;
+    int n = 0;
+    const int kind = kindOfItemType(EditorDocument::getClipboardValueKind(parsed, n));
+    if (kind != CDT_NONE)
+        count = n;
+    return kind;
+}
+
+bool EditorView::canPasteNow(Json::Value* value)
+{
+    QMutexLocker locker(m_viewMutex);
+    if (!m_document || getSharedControlState()->word)
+        return false;
+    int count = 0;
+    const int kind = getClipboardDataType(count, value);
+    const int b = m_document->getSelectedBodyCount();
+    switch (kind) {
+    case CDT_NONE: return false;
+    case CDT_FIXTURES: return b > 0;
+    // Objects go only into the background: with bodies selected nothing would be pasted.
+    case CDT_OBJECTS: return b == 0;
+    default: return true;
+    }
+}
+
+QString EditorView::getTextForPasteAction()
+{
+    if (!m_document || getSharedControlState()->word)
+        return tr("&Paste");
+    int n = 0;
+    const int kind = getClipboardDataType(n);
+    const int b = m_document->getSelectedBodyCount();
+    switch (kind) {
+    case CDT_BODIES:
+    case CDT_OBJECTS: return tr("&Paste %1 %2").arg(n).arg(noun(kind, n > 1));
+    case CDT_FIXTURES:
+        if (b == 0)
+            return tr("&Paste");
+        return tr("&Paste %1 %2 onto %3 %4").arg(n).arg(noun(kind, n > 1)).arg(b).arg(bodiesNoun(b));
+    case CDT_IMAGES:
+    case CDT_SAMPLERS:
+        if (b == 0)
+            return tr("&Paste %1 %2 into background").arg(n).arg(noun(kind, n > 1));
+        return tr("&Paste %1 %2 onto %3 %4").arg(n).arg(noun(kind, n > 1)).arg(b).arg(bodiesNoun(b));
+    default: return tr("&Paste");
+    }
+}
+
+void EditorView::warnOfRefusedClipboard()
+{
+    const QString text = clipboardText();
+    const QString start = text.trimmed().left(1);
+    if (start != QLatin1String("{"))
+        return; // no clipboard value at all: no message
+    Json::Value value;
+    std::string errors;
+    QString problem;
+    if (parseJson(text.toStdString(), value, errors, false)) {
+        if (EditorDocument::checkClipboardValue(value, &problem))
+            return; // a value without items: nothing to say
+    } else {
+        problem = QString::fromStdString(errors).trimmed();
+    }
+    g_log.log(LL_WARNING, tr("The clipboard is not pasted: %1").arg(problem));
+}
+
+void EditorView::doPaste()
+{
+    if (!m_document || getSharedControlState()->word)
+        return;
+    Json::Value value;
+    int n = 0;
+    const int kind = getClipboardDataType(n, &value);
+    if (kind == CDT_NONE) {
+        warnOfRefusedClipboard();
+        return;
+    }
+    if (n <= 0)
+        return;
+    const int b = m_document->getSelectedBodyCount();
+    if ((kind == CDT_FIXTURES && b == 0) || (kind == CDT_OBJECTS && b > 0))
+        return;
+
+    QString step;
+    if (kind == CDT_BODIES || kind == CDT_OBJECTS)
+        step = tr("paste %1 %2").arg(n).arg(noun(kind, n > 1));
+    else if (b == 0)
+        step = tr("paste %1 %2 into background").arg(n).arg(noun(kind, n > 1));
+    else
+        step = tr("paste %1 %2 onto %3 %4").arg(n).arg(noun(kind, n > 1)).arg(b).arg(bodiesNoun(b));
+
+    {
+        // The models and the undo step close on every way out.
+        ModelsResetScope reset(this);
+        NestedMacro macro(m_document->getUndoStack(), step, g_enableCommandRecording);
+        std::set<MetaItem*> result;
+        switch (kind) {
+        case CDT_BODIES: m_document->applyClipboardValueForCopy_Bodies(value, result, true); break;
+        case CDT_FIXTURES: m_document->applyClipboardValueForCopy_Fixtures(value, result, true); break;
+        case CDT_IMAGES: m_document->applyClipboardValueForCopy_Images(value, result, true); break;
+        case CDT_SAMPLERS: m_document->applyClipboardValueForCopy_Samplers(value, result, true); break;
+        default: m_document->applyClipboardValueForCopy_Objects(value, result, true); break;
+        }
+    }
+    onUndoRedo();
+    viewHost().redrawAllViews(m_document);
+    g_log.log(LL_DEBUG, tr("Pasted %1 %2").arg(n).arg(s_kindRows[kind].plural));
+}
+
+// ---- duplicate
+
+void EditorView::doDuplicate()
+{
+    if (m_editMethod != EM_JOINT && !canCopyNow())
+        return;
+    if (!m_document || getSharedControlState()->word)
+        return;
+    const MetaItem::type type = getMetaItemTypeFromEditMethod(m_editMethod);
+    if (m_editMethod == EM_VERTEX || m_editMethod == EM_WORLD || type == MetaItem::MIT_NONE)
+        return;
+    const std::set<MetaItem*> items = m_document->getSelectedItems(type);
+    const int n = int(items.size());
+    if (n < 1)
+        return;
+    const QString what = m_editMethod == EM_JOINT ? jointNoun(n != 1) : noun(kindOfItemType(type), n != 1);
+
+    {
+        ModelsResetScope reset(this);
+        NestedMacro macro(m_document->getUndoStack(), tr("duplicate %1 %2").arg(n).arg(what),
+                          g_enableCommandRecording);
+        EditorDocument* doc = m_document;
+        std::set<MetaItem*> copies;
+        Json::Value value;
+        switch (m_editMethod) {
+        case EM_BODY:
+            doc->createClipboardValueForCopy_Bodies(items, value);
+            doc->applyClipboardValueForCopy_Bodies(value, copies, true);
+            break;
+        case EM_JOINT:
+            doc->createClipboardValueForCopy_Joints(items, value);
+            doc->applyClipboardValueForCopy_Joints(value, copies, true);
+            break;
+        default:
+            for (MetaItem* item : items) {
+                MetaItem* copy = nullptr;
+                if (auto* fixture = qobject_cast<MetaFixture*>(item)) {
+                    Json::Value json = fixture->writeToClipboardJsonValues(doc);
+                    copy = doc->body_addFixture(fixture->getBody(), -1, json);
+                } else if (auto* image = qobject_cast<MetaImage*>(item)) {
+                    Json::Value json = image->writeToClipboardJsonValues(doc);
+                    copy = doc->addImage(-1, json, nullptr, nullptr);
+                } else if (auto* sampler = qobject_cast<MetaSampler*>(item)) {
+                    Json::Value json = sampler->writeToClipboardJsonValues(doc);
+                    copy = doc->addSampler(-1, json, nullptr, nullptr);
+                } else if (auto* object = qobject_cast<MetaObject*>(item)) {
+                    Json::Value json = object->writeToClipboardJsonValues(doc);
+                    copy = doc->addObject(-1, json, nullptr, nullptr);
+                }
+                if (copy)
+                    copies.insert(copy);
+            }
+            if (!copies.empty())
+                doc->selectItems(copies, ST_REPLACE, type);
+            break;
+        }
+    }
+    onUndoRedo();
+    viewHost().redrawAllViews(m_document);
+    g_log.log(LL_DEBUG, tr("Duplicated %1 %2").arg(n).arg(m_editMethod == EM_JOINT ? QStringLiteral("joints")
+                                                                                 : s_kindRows[kindOfItemType(type)].plural));
+    // The copies follow the mouse until the move is accepted or cancelled.
+    keyDown(Qt::Key_G);
+}

@@ -1,0 +1,52 @@
+#include "views/ViewDialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+ViewDialogs* s_installed = nullptr;
+} // namespace
+
+ViewDialogs::~ViewDialogs() = default;
+
+ViewDialogs& viewDialogs()
+{
+    static ViewDialogs s_standard;
+    return s_installed ? *s_installed : s_standard;
+}
+
+ViewDialogs* installViewDialogs(ViewDialogs* dialogs)
+{
+    ViewDialogs* previous = s_installed;
+    s_installed = dialogs;
+    return previous;
+}
+
+QString ViewDialogs::getOpenFileName(QWidget* parent, const QString& title, const QString& start,
+                                     const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, title, start, filter);
+}
+
+QString ViewDialogs::getSaveFileName(QWidget* parent, const QString& title, const QString& start,
+                                     const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, title, start, filter);
+}
+
+QColor ViewDialogs::getColor(const QColor& initial, QWidget* parent, const QString& title)
+{
+    return QColorDialog::getColor(initial, parent, title, QColorDialog::ShowAlphaChannel);
+}
+
+void ViewDialogs::warnLater(QWidget* parent, const QString& title, const QString& text)
+{
+    // The box is modal: shown from the event loop, not inside the edit that asked.
+    QPointer<QWidget> guard(parent);
+    QTimer::singleShot(10, [guard, parent, title, text] {
+        QMessageBox::warning(guard ? parent : nullptr, title, text);
+    });
+}
