@@ -1,11 +1,16 @@
 // The sampler pipeline over a real document: a 2048 × 2048 picture with dense
 // edges is written to a temporary folder and placed as an image item, and a
-// 1024 × 1024 sampler over it is analysed (RGBA sampling, edge map, thinning,
-// mask, point graph) with 1 worker — the baseline — and with the pool, in the
-// same run. The stages are driven with an explicit worker count exactly as
-// the sampler drives them; the sampler's own analysis runs once afterwards and
-// must give the same mask. Then one path update (route and reductions) on a
-// second sampler whose map has about 5,000 points.
+// 1024 × 1024 sampler over it is analysed (RGBA sampling, edge map, blur,
+// ridges, mask, point graph) with 1 worker — the baseline — and with 2, 4, …
+// up to the pool, in the same run, each count several times in turn; the
+// medians are reported with each stage's speed-up against 1 worker. The
+// stages are driven with an explicit worker count exactly as the sampler
+// drives them; every count and the sampler's own analysis, run once
+// afterwards, must give the same mask and graph. Before and after, plain
+// arithmetic on the pool against one thread shows what speed-up the machine
+// offers at that moment: other work on it lowers every figure here. Then one
+// path update (route and reductions) on a second sampler whose map has about
+// 5,000 points.
 
 #include "app/Log.h"
 #include "document/EditorDocument.h"
@@ -20,9 +25,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -95,18 +103,29 @@ MetaSampler* placeSampler(EditorDocument& doc, b2Vec2 center, int side, bool use
     return sampler;
 }
 
-struct StageTimes {
-    double sample = 0, edges = 0, thin = 0, map = 0;
-    double total() const { return sample + edges + thin + map; }
-    std::vector<unsigned char> mask;
-    size_t points = 0;
+// The stages in the order they run; blur and ridges only in colour mode.
+enum Stage { Sample, Edges, Blur, Ridges, Mask, Graph, StageCount };
+const char* const s_stageNames[StageCount] = {"sample", "edges", "blur", "ridges", "mask", "graph"};
+
+struct Run {
+    double ms[StageCount] = {};
+    double total() const
+    {
+        double t = 0;
+        for (double m : ms)
+            t += m;
+        return t;
+    }
+    SamplerBuffer<unsigned char> mask;
+    size_t points = 0, edges = 0;
 };
 
 // The sampler's analysis stage by stage, as MetaSampler::rebuildSkeleton runs
-// it, with the worker count given. The decoded file comes from `cache`.
-StageTimes analyse(EditorDocument& doc, MetaSampler* sampler, int workers, SamplerCache& cache)
+// it, with the worker count given. The decoded file comes from `cache`, and
+// the graph is rebuilt in `map`.
+Run analyse(EditorDocument& doc, MetaSampler* sampler, int workers, SamplerCache& cache, SamplerMap& map)
 {
-    StageTimes t;
+    Run t;
     const int W = sampler->getOutputWidth(), H = sampler->getOutputHeight();
     std::vector<MetaImage*> found;
     doc.getImagesInAABB(sampler->getAABB(), found);
@@ -126,26 +145,60 @@ StageTimes analyse(EditorDocument& doc, MetaSampler* sampler, int workers, Sampl
     grid.pixelToWorld = sampler->getPixelToWorldTransform();
 
     auto start = Clock::now();
-    const std::vector<unsigned char> rgba = sampleImagesRGBA(grid, images, SamplingFinish(), workers, cache);
-    t.sample = msSince(start);
-    start = Clock::now();
+    auto lap = [&](Stage stage) {
+        t.ms[stage] = msSince(start);
+        start = Clock::now();
+    };
+    const SamplerBuffer<unsigned char> rgba = sampleImagesRGBA(grid, images, SamplingFinish(), workers, cache);
+    lap(Sample);
     const float w = sampler->getUseColor() ? 1.f : 0.f;
-    std::vector<float> edge =
+    SamplerBuffer<float> edge =
         getEdgeBufferFloat(rgba.data(), W, H, w, w, w, 1, sampler->getAlphaEdgeThreshold(), workers);
-    t.edges = msSince(start);
-    start = Clock::now();
+    lap(Edges);
     if (sampler->getUseColor()) {
-        gaussianBlur(edge, W, H);
-        findLocalMaximas(edge, W, H);
+        gaussianBlur(edge, W, H, workers);
+        lap(Blur);
+        findLocalMaximas(edge, W, H, workers);
+        lap(Ridges);
     }
-    t.mask = getGrayBuffer(edge);
-    t.thin = msSince(start);
-    start = Clock::now();
-    SamplerMap map;
-    map.build(t.mask.data(), W, H);
-    t.map = msSince(start);
+    t.mask = getGrayBuffer(edge, workers);
+    lap(Mask);
+    map.build(t.mask.data(), W, H, workers);
+    lap(Graph);
     t.points = map.points().size();
+    t.edges = map.edges().size();
     return t;
+}
+
+// What the machine offers right now: the same arithmetic split over
+// `workers` threads against one, median of `repeats` runs. Other work on
+// the machine lowers it, and with it every speed-up below.
+double machineSpeedUp(int workers, int repeats)
+{
+    auto spin = [](int n) {
+        auto start = Clock::now();
+        runSamplerBlocks(n, 256, [](int begin, int end) {
+            volatile double sum = 0;
+            for (int i = begin * 100000; i < end * 100000; i++)
+                sum = sum + std::sqrt((double)i);
+        });
+        return msSince(start);
+    };
+    std::vector<double> one, many;
+    for (int i = 0; i < repeats; i++) {
+        one.push_back(spin(1));
+        many.push_back(spin(workers));
+    }
+    std::sort(one.begin(), one.end());
+    std::sort(many.begin(), many.end());
+    return one[one.size() / 2] / many[many.size() / 2];
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
 } // namespace
@@ -162,8 +215,13 @@ int main(int argc, char** argv)
     // The pipeline logs every run; keep it out of the report.
     g_log.setFile("/dev/null", false);
 
-    const int pictureSide = 2048, samplerSide = 1024, repeats = 3;
+    const int pictureSide = 2048, samplerSide = 1024, repeats = 7;
     const int pool = samplerWorkerCount();
+    std::vector<int> counts;
+    for (int n = 1; n < pool; n *= 2)
+        counts.push_back(n);
+    counts.push_back(pool);
+
     auto start = Clock::now();
     const QString dense = dir.filePath(QStringLiteral("dense.png"));
     const QString wavy = dir.filePath(QStringLiteral("wavy.png"));
@@ -179,35 +237,74 @@ int main(int argc, char** argv)
     placeImage(doc, dense, b2Vec2(0, 0));
     placeImage(doc, wavy, b2Vec2(5, 0));
 
-    std::printf("%dx%d sampler over a %dx%d picture, %d cores (pool of %d workers), best of %d\n", samplerSide,
-                samplerSide, pictureSide, pictureSide, (int)std::thread::hardware_concurrency(), pool, repeats);
+    std::printf("%dx%d sampler over a %dx%d picture; %d cores, pool of %d workers (capped at 16); median of %d\n",
+                samplerSide, samplerSide, pictureSide, pictureSide, (int)std::thread::hardware_concurrency(), pool,
+                repeats);
+    std::printf("machine check before: arithmetic on %d threads runs x%.2f faster than on 1\n", pool,
+                machineSpeedUp(pool, repeats));
+    bool allSame = true;
     for (bool colour : {true, false}) {
         MetaSampler* sampler = placeSampler(doc, b2Vec2(0, 0), samplerSide, colour);
         SamplerCache cache;
         start = Clock::now();
         cache.getImagePixelInfo(dense);
         const double decode = msSince(start);
-        StageTimes best[2];
-        for (int i = 0; i < repeats; i++) {
-            for (int k = 0; k < 2; k++) {
-                StageTimes t = analyse(doc, sampler, k == 0 ? 1 : pool, cache);
-                if (i == 0 || t.total() < best[k].total())
-                    best[k] = std::move(t);
-            }
-        }
+        // runs[c][i]: repeat i with counts[c] workers; the counts take turns,
+        // so a change in the machine's load falls on all of them alike.
+        std::vector<std::vector<Run>> runs(counts.size());
+        // Each count keeps its graph from run to run, as a sampler does.
+        std::vector<SamplerMap> maps(counts.size());
+        for (int i = 0; i < repeats; i++)
+            for (size_t c = 0; c < counts.size(); c++)
+                runs[c].push_back(analyse(doc, sampler, counts[c], cache, maps[c]));
         start = Clock::now();
         sampler->rebuildSkeleton();
         const double document = msSince(start);
-        const bool same = best[0].mask == best[1].mask && best[1].mask == sampler->getMask()
-                          && best[1].points == sampler->getMap().points().size();
-        std::printf("\n%s edges (file decoded once: %.1f ms)\n", colour ? "colour" : "alpha", decode);
-        std::printf("  %-10s %9s %9s %9s %9s %9s\n", "workers", "sample", "edges", "thin+mask", "graph", "total");
-        for (int k = 0; k < 2; k++)
-            std::printf("  %-10d %9.1f %9.1f %9.1f %9.1f %9.1f ms\n", k == 0 ? 1 : pool, best[k].sample,
-                        best[k].edges, best[k].thin, best[k].map, best[k].total());
-        std::printf("  speed-up x%.2f; %zu map points; document analysis (decode included) %.1f ms; masks %s\n",
-                    best[0].total() / best[1].total(), best[1].points, document, same ? "equal" : "DIFFER");
+
+        bool same = runs[0][0].mask == sampler->getMask() && runs[0][0].points == sampler->getMap().points().size()
+                    && runs[0][0].edges == sampler->getMap().edges().size();
+        for (const auto& byCount : runs)
+            for (const Run& r : byCount)
+                same = same && r.mask == runs[0][0].mask && r.points == runs[0][0].points
+                       && r.edges == runs[0][0].edges;
+        allSame = allSame && same;
+
+        std::printf("\n%s edges (file decoded once: %.1f ms; %zu map points, %zu edges)\n", colour ? "colour" : "alpha",
+                    decode, runs[0][0].points, runs[0][0].edges);
+        std::printf("  %-8s", "workers");
+        for (int k = 0; k < StageCount; k++)
+            if (colour || (k != Blur && k != Ridges))
+                std::printf(" %8s", s_stageNames[k]);
+        std::printf(" %8s   speed-up of each stage, then of the whole\n", "total");
+        std::vector<double> baseline(StageCount + 1);
+        for (size_t c = 0; c < counts.size(); c++) {
+            std::vector<double> med(StageCount + 1);
+            for (int k = 0; k <= StageCount; k++) {
+                std::vector<double> values;
+                for (const Run& r : runs[c])
+                    values.push_back(k == StageCount ? r.total() : r.ms[k]);
+                med[(size_t)k] = median(values);
+            }
+            if (c == 0)
+                baseline = med;
+            std::string ratios;
+            std::printf("  %-8d", counts[c]);
+            for (int k = 0; k <= StageCount; k++) {
+                if (!colour && (k == Blur || k == Ridges))
+                    continue;
+                std::printf(" %8.1f", med[(size_t)k]);
+                char ratio[16];
+                std::snprintf(ratio, sizeof ratio, " x%.2f", baseline[(size_t)k] / med[(size_t)k]);
+                ratios += ratio;
+            }
+            std::printf(" ms%s\n", ratios.c_str());
+        }
+        std::printf("  document analysis (decode included) %.1f ms; masks and graphs %s\n", document,
+                    same ? "equal" : "DIFFER");
     }
+
+    std::printf("\nmachine check after: arithmetic on %d threads runs x%.2f faster than on 1\n", pool,
+                machineSpeedUp(pool, repeats));
 
     // One path update on a map of about 5,000 points: a line path from the
     // wavy disc's left side round to its right side.
@@ -222,5 +319,5 @@ int main(int argc, char** argv)
     std::printf("\npath update on a map of %zu points (%zu edges): %.2f ms, %zu traced points\n",
                 sampler->getMap().points().size(), sampler->getMap().edges().size(), update,
                 path->getSegments().at(0).points.size());
-    return 0;
+    return allSame ? 0 : 1;
 }

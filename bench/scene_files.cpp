@@ -2,7 +2,8 @@
 // world, for a 10,000-item editor scene (4,000 bodies with one fixture and two
 // custom values each, 1,000 revolute joints, 1,000 images):
 // - open (EditorDocument from the file) against parsing the raw info JSON of
-//   the same world and reading it with the codec;
+//   the same world and reading it with the codec, in pairs run back to back:
+//   the ratio is the median of the pairs' ratios;
 // - save in the editor format and the raw info export, each against the codec
 //   writing the same world (read back from the export, with its names, images
 //   and custom values) to text and a file.
@@ -50,6 +51,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -117,6 +120,13 @@ Result inChild(int argc, char** argv, const std::function<void()>& setup, const 
     if (got != sizeof result)
         result.check = -1;
     return result;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The fastest of runs children: the machine's other work only slows a run.
@@ -300,11 +310,36 @@ int main(int argc, char** argv)
     const Result exported = inChild(argc, argv, openScene, [&]() -> long {
         return exportRawInfo(doc.get(), raw) ? (long)QFile(raw).size() : -1;
     });
-    const Result opened = inChild(argc, argv, nothing, [&]() -> long {
-        openScene();
-        return doc->isValid() ? doc->getItemCount() : -1;
-    });
-    const Result codecRead = inChild(argc, argv, nothing, readRaw);
+    // Each pair's order alternates; the rows show the pair of median ratio.
+    const int openPairs = 7;
+    std::vector<std::pair<Result, Result>> pairs;
+    std::vector<double> openRatios;
+    for (int i = 0; i < openPairs; i++) {
+        const auto openStep = [&] {
+            return inChild(argc, argv, nothing, [&]() -> long {
+                openScene();
+                return doc->isValid() ? doc->getItemCount() : -1;
+            });
+        };
+        const auto codecStep = [&] { return inChild(argc, argv, nothing, readRaw); };
+        std::pair<Result, Result> pair;
+        if (i % 2) {
+            pair.second = codecStep();
+            pair.first = openStep();
+        } else {
+            pair.first = openStep();
+            pair.second = codecStep();
+        }
+        pairs.push_back(pair);
+        openRatios.push_back(pair.first.ms / pair.second.ms);
+    }
+    const double openRatio = median(openRatios);
+    std::pair<Result, Result> middle = pairs.front();
+    for (const auto& pair : pairs)
+        if (std::fabs(pair.first.ms / pair.second.ms - openRatio) < std::fabs(middle.first.ms / middle.second.ms - openRatio))
+            middle = pair;
+    const Result& opened = middle.first;
+    const Result& codecRead = middle.second;
     const Result save = inChild(argc, argv, openScene, [&]() -> long {
         return saveSceneInEditorFormat(doc.get(), saved) ? (long)QFile(saved).size() : -1;
     });
@@ -312,7 +347,7 @@ int main(int argc, char** argv)
 
     row("open (EditorDocument from the file)", opened, "items");
     row("  codec alone: parse + read the raw JSON", codecRead, "bodies and joints");
-    std::printf("  open / codec = %.1f\n", opened.ms / codecRead.ms);
+    std::printf("  open / codec = %.2f (median of %d pairs)\n", openRatio, openPairs);
     row("save (saveSceneInEditorFormat)", save, "bytes");
     row("raw export (exportRawInfo)", exported, "bytes");
     row("  codec alone: write the same world to a file", codecWritten, "bytes");

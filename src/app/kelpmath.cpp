@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 b2Mat33 b2Mul(const b2Mat33& A, const b2Mat33& B)
 {
@@ -191,29 +192,43 @@ float areaAndSliverScoreOfTriangle(b2Vec2 a, b2Vec2 b, b2Vec2 c)
     return areaOfTriangle(a, b, c);
 }
 
-// Index of the first point of the first pair that lies too close together, in
-// the scan order (last, first), (first, second), ... for a closed list; -1 if none.
-static int firstPairTooClose(const std::vector<b2Vec2>& points, bool closed)
+static bool tooClose(b2Vec2 a, b2Vec2 b)
 {
-    const int n = int(points.size());
-    if (closed && double((points[0] - points[n - 1]).LengthSquared()) <= s_cleanLimitSquared)
-        return n - 1;
-    for (int i = 0; i + 1 < n; i++)
-        if (double((points[i + 1] - points[i]).LengthSquared()) <= s_cleanLimitSquared)
-            return i;
-    return -1;
+    return double((b - a).LengthSquared()) <= s_cleanLimitSquared;
 }
 
+// Merges the first pair that lies too close together, in the scan order
+// (last, first), (first, second), ... for a closed list, into its midpoint,
+// and again until none is left; in one pass, since the points already
+// scanned hold no such pair and a merge changes only the pairs of the merged
+// point.
 void cleanPointsForFixtureCreation(std::vector<b2Vec2>& points, bool closed)
 {
-    while (points.size() > 1) {
-        const int i = firstPairTooClose(points, closed);
-        if (i < 0)
-            return;
-        const int next = (i + 1) % int(points.size());
-        points[i] = 0.5f * (points[i] + points[next]);
-        points.erase(points.begin() + next);
+    std::deque<b2Vec2> scanned; // no pair among them lies too close
+    std::deque<b2Vec2> rest(points.begin(), points.end());
+    while (scanned.size() + rest.size() > 1) {
+        b2Vec2& first = scanned.empty() ? rest.front() : scanned.front();
+        b2Vec2& last = rest.empty() ? scanned.back() : rest.back();
+        // The wrap pair is looked at before every step, so once every point is
+        // scanned it is known not to be too close: the last point is only ever
+        // changed while it is still to be scanned.
+        if (closed && tooClose(last, first)) {
+            last = 0.5f * (last + first);
+            (scanned.empty() ? rest : scanned).pop_front();
+            continue;
+        }
+        if (rest.empty())
+            break;
+        if (!scanned.empty() && tooClose(scanned.back(), rest.front())) {
+            rest.front() = 0.5f * (scanned.back() + rest.front());
+            scanned.pop_back();
+            continue;
+        }
+        scanned.push_back(rest.front());
+        rest.pop_front();
     }
+    points.assign(scanned.begin(), scanned.end());
+    points.insert(points.end(), rest.begin(), rest.end());
 }
 
 bool chainVerticesApart(const std::vector<b2Vec2>& points, bool closed)

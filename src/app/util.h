@@ -9,6 +9,7 @@
 
 #include <box2d/b2_math.h>
 
+#include <functional>
 #include <string>
 
 // Fixed display texts (translated unless noted).
@@ -44,6 +45,14 @@ void deleteExtraSiblingsOfFile(QString path, int keep);
 // killed process leaves the old file byte for byte. No folder is made. False
 // (with a message naming the path, at failureLevel) when not written.
 bool writeFileAtomically(QString path, const std::string& text, int failureLevel = LL_ERROR);
+// The same for text made while it is written: write gets a function that
+// writes one piece (false once a piece failed) and returns whether all its
+// pieces were given and written. A text given up on leaves the old file too.
+using FilePieceWriter = std::function<bool(const char* text, size_t size)>;
+bool writeFileAtomically(QString path, const std::function<bool(const FilePieceWriter& piece)>& write, int failureLevel = LL_ERROR);
+// Whether writeFileAtomically could replace path now (its folder takes the
+// temporary file). Leaves nothing behind.
+bool canWriteFileAtomically(QString path);
 
 // The largest scene file (a scene given to open, or an object's sub-scene)
 // that is read: 256 MiB, over a hundred times the text of a scene with a

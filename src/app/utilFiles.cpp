@@ -88,6 +88,20 @@ QString syncFailure(QSaveFile& file)
 
 bool writeFileAtomically(QString path, const std::string& text, int failureLevel)
 {
+    return writeFileAtomically(path, [&text](const FilePieceWriter& piece) { return piece(text.data(), text.size()); }, failureLevel);
+}
+
+bool canWriteFileAtomically(QString path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.cancelWriting();
+    return true;
+}
+
+bool writeFileAtomically(QString path, const std::function<bool(const FilePieceWriter& piece)>& write, int failureLevel)
+{
     QSaveFile file(path);
     // Unbuffered, a failed write is reported with its reason.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -99,14 +113,21 @@ bool writeFileAtomically(QString path, const std::string& text, int failureLevel
     // file goes with the QSaveFile when one fails. A short write is retried
     // for the rest, which either goes on or fails with its reason.
     QString failure;
-    qint64 written = 0;
-    while (written < qint64(text.size())) {
-        const qint64 count = file.write(text.data() + written, qint64(text.size()) - written);
-        if (count <= 0) {
-            failure = file.errorString();
-            break;
+    const FilePieceWriter piece = [&](const char* text, size_t size) {
+        qint64 written = 0;
+        while (failure.isEmpty() && written < qint64(size)) {
+            const qint64 count = file.write(text + written, qint64(size) - written);
+            if (count <= 0)
+                failure = file.errorString();
+            else
+                written += count;
         }
-        written += count;
+        return failure.isEmpty();
+    };
+    const bool given = write(piece);
+    if (!given && failure.isEmpty()) {
+        file.cancelWriting();
+        return false;
     }
     if (failure.isEmpty() && !file.flush())
         failure = file.errorString();

@@ -440,7 +440,7 @@ public:
     // The editor-format root; folder is that of the file being written.
     Json::Value writeMetaworld(QString folder);
     // Values of the value's "customProperties"; false for a null item or no member.
-    bool loadCustomPropertiesForItem(MetaItem* item, Json::Value value);
+    bool loadCustomPropertiesForItem(MetaItem* item, const Json::Value& value);
     // Raw info: items made from the codec's world and image records.
     void generateMetaItems(class SceneCodec& codec, QString folder);
 
@@ -874,14 +874,15 @@ public:
     bool sampler_setFlip(MetaSampler* sampler, int v);
     bool sampler_setColorTint(MetaSampler* sampler, QColor v);
 
-    // sampler paths; the control point setters work on the first path
+    // sampler paths; the control point setters make path 0 of a sampler
+    // without paths, as MetaSampler::getPath does
     bool path_setMaxPoints(MetaSampler* sampler, int pathIndex, int maxPoints);
     bool path_setMinAngle(MetaSampler* sampler, int pathIndex, int minAngle);
     bool path_setType(MetaSampler* sampler, int pathIndex, int type);
     bool path_setRadius(MetaSampler* sampler, int pathIndex, float radius);
-    bool path_setControlPoint(MetaSampler* sampler, int pointIndex, b2Vec2 position);
-    bool path_addControlPoint(MetaSampler* sampler, int pointIndex, b2Vec2 position);
-    bool path_deleteControlPoint(MetaSampler* sampler, int pointIndex);
+    bool path_setControlPoint(MetaSampler* sampler, int pathIndex, int pointIndex, b2Vec2 position);
+    bool path_addControlPoint(MetaSampler* sampler, int pathIndex, int pointIndex, b2Vec2 position);
+    bool path_deleteControlPoint(MetaSampler* sampler, int pathIndex, int pointIndex);
 
     // objects: the single-object setters return false for an unchanged value,
     // except the position; a scale of 0 is refused
@@ -1206,12 +1207,12 @@ public:
     bool scriptSaysItemShouldBeExported(b2Joint* joint);
     bool scriptSaysItemShouldBeExported(class SceneCodecImage* image);
     bool scriptSaysItemShouldBeExported(class SceneCodecObject* object);
-    bool scriptSaysPropertyShouldBeExported(b2World* world, std::string identifier);
-    bool scriptSaysPropertyShouldBeExported(b2Body* body, std::string identifier);
-    bool scriptSaysPropertyShouldBeExported(b2Fixture* fixture, std::string identifier);
-    bool scriptSaysPropertyShouldBeExported(b2Joint* joint, std::string identifier);
-    bool scriptSaysPropertyShouldBeExported(class SceneCodecImage* image, std::string identifier);
-    bool scriptSaysPropertyShouldBeExported(class SceneCodecObject* object, std::string identifier);
+    bool scriptSaysPropertyShouldBeExported(b2World* world, const std::string& identifier);
+    bool scriptSaysPropertyShouldBeExported(b2Body* body, const std::string& identifier);
+    bool scriptSaysPropertyShouldBeExported(b2Fixture* fixture, const std::string& identifier);
+    bool scriptSaysPropertyShouldBeExported(b2Joint* joint, const std::string& identifier);
+    bool scriptSaysPropertyShouldBeExported(class SceneCodecImage* image, const std::string& identifier);
+    bool scriptSaysPropertyShouldBeExported(class SceneCodecObject* object, const std::string& identifier);
 
 private:
     struct ExportedProperties {

@@ -39,32 +39,32 @@ bool EditorDocument::scriptSaysItemShouldBeExported(SceneCodecObject*)
     return noFunction(m_exportFilterScript.objectItem);
 }
 
-bool EditorDocument::scriptSaysPropertyShouldBeExported(b2World*, std::string)
+bool EditorDocument::scriptSaysPropertyShouldBeExported(b2World*, const std::string&)
 {
     return noFunction(m_exportFilterScript.worldProperty);
 }
 
-bool EditorDocument::scriptSaysPropertyShouldBeExported(b2Body*, std::string)
+bool EditorDocument::scriptSaysPropertyShouldBeExported(b2Body*, const std::string&)
 {
     return noFunction(m_exportFilterScript.bodyProperty);
 }
 
-bool EditorDocument::scriptSaysPropertyShouldBeExported(b2Fixture*, std::string)
+bool EditorDocument::scriptSaysPropertyShouldBeExported(b2Fixture*, const std::string&)
 {
     return noFunction(m_exportFilterScript.fixtureProperty);
 }
 
-bool EditorDocument::scriptSaysPropertyShouldBeExported(b2Joint*, std::string)
+bool EditorDocument::scriptSaysPropertyShouldBeExported(b2Joint*, const std::string&)
 {
     return noFunction(m_exportFilterScript.jointProperty);
 }
 
-bool EditorDocument::scriptSaysPropertyShouldBeExported(SceneCodecImage*, std::string)
+bool EditorDocument::scriptSaysPropertyShouldBeExported(SceneCodecImage*, const std::string&)
 {
     return noFunction(m_exportFilterScript.imageProperty);
 }
 
-bool EditorDocument::scriptSaysPropertyShouldBeExported(SceneCodecObject*, std::string)
+bool EditorDocument::scriptSaysPropertyShouldBeExported(SceneCodecObject*, const std::string&)
 {
     return noFunction(m_exportFilterScript.objectProperty);
 }

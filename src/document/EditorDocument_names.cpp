@@ -5,6 +5,7 @@
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
+#include "items/MetaObject.h"
 #include "items/MetaSampler.h"
 
 #include <QUndoStack>
@@ -102,6 +103,8 @@ QString EditorDocument::getNameOfItem(MetaItem* item)
         return getNameOfImage(qobject_cast<MetaImage*>(item));
     if (m_items.samplers.idOfAddress(item))
         return getNameOfSampler(qobject_cast<MetaSampler*>(item));
+    if (m_items.objects.idOfAddress(item))
+        return getNameOfObject(qobject_cast<MetaObject*>(item));
     return QObject::tr("*** INVALID ITEM *** (did you use an uninitialized variable?)");
 }
 
@@ -152,6 +155,8 @@ void EditorDocument::setNameOfItems(std::set<MetaItem*> items, QString name)
             setNameOfImage(image, name);
         else if (MetaSampler* sampler = qobject_cast<MetaSampler*>(item))
             setNameOfSampler(sampler, name);
+        else if (MetaObject* object = qobject_cast<MetaObject*>(item))
+            setNameOfObject(object, name);
         if (g_enableCommandRecording) {
             if (!macro)
                 macro.emplace(m_undo.stack(), QObject::tr("rename of %1 %2").arg(items.size()).arg(typeName));

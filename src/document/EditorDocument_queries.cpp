@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <iterator>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -79,16 +81,42 @@ int boxedItemsInAABB(const Items& items, const b2AABB& box, Out& out, bool refre
     return (int)out.size();
 }
 
+// The engine's body list is walked rather than the item set: its bodies lie
+// together in memory, so a query costs little more than reading every body's
+// position once. A body's item comes from the body's user data, a hint that
+// this query sets and checks against the document's items before use; a
+// body without a good hint sets the hints of every body once.
 template <typename Out>
-int bodiesInAABB(const std::set<MetaBody*>& bodies, const b2AABB& box, Out& out, float margin)
+int bodiesInAABB(b2World* world, const std::set<MetaBody*>& items, const b2AABB& box, Out& out, float margin)
 {
-    for (MetaBody* body : bodies) {
-        if (!body->getB2Body())
+    if (!world)
+        return (int)out.size();
+    const b2Vec2 lo = box.lowerBound - b2Vec2(margin, margin);
+    const b2Vec2 hi = box.upperBound + b2Vec2(margin, margin);
+    std::vector<b2Body*> unhinted;
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        const b2Vec2 p = body->GetPosition();
+        if (!(lo.x <= p.x && p.x <= hi.x && lo.y <= p.y && p.y <= hi.y))
             continue;
-        const b2Vec2 p = body->getB2Body()->GetPosition();
-        if (box.lowerBound.x - margin <= p.x && p.x <= box.upperBound.x + margin && box.lowerBound.y - margin <= p.y
-            && p.y <= box.upperBound.y + margin)
-            out.insert(body);
+        MetaBody* item = reinterpret_cast<MetaBody*>(body->GetUserData().pointer);
+        if (item && items.count(item) && item->getB2Body() == body)
+            out.insert(item);
+        else
+            unhinted.push_back(body);
+    }
+    if (unhinted.empty())
+        return (int)out.size();
+    std::unordered_map<b2Body*, MetaBody*> owners;
+    for (MetaBody* item : items) {
+        if (b2Body* body = item->getB2Body()) {
+            body->GetUserData().pointer = reinterpret_cast<uintptr_t>(item);
+            owners[body] = item;
+        }
+    }
+    for (b2Body* body : unhinted) {
+        auto it = owners.find(body);
+        if (it != owners.end())
+            out.insert(it->second);
     }
     return (int)out.size();
 }
@@ -187,12 +215,12 @@ bool EditorDocument::getWorldAABB_imagesOnly(b2AABB& box, bool reset)
 
 int EditorDocument::getBodiesInAABB(b2AABB box, std::set<MetaItem*>& out, float margin)
 {
-    return bodiesInAABB(m_items.allBodies, box, out, margin);
+    return bodiesInAABB(m_world, m_items.allBodies, box, out, margin);
 }
 
 int EditorDocument::getBodiesInAABB(b2AABB box, std::set<MetaBody*>& out, float margin)
 {
-    return bodiesInAABB(m_items.allBodies, box, out, margin);
+    return bodiesInAABB(m_world, m_items.allBodies, box, out, margin);
 }
 
 int EditorDocument::getFixturesInAABB(b2AABB box, std::set<MetaItem*>& out)

@@ -13,6 +13,9 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <algorithm>
+#include <vector>
+
 bool g_doFixtureReconstructionInMainThread = false;
 
 QMutex EditorDocument::m_oneOffScriptMutex;
@@ -63,7 +66,14 @@ void EditorDocument::reconstructB2Fixtures_impl()
     // The editing world keeps no contacts, and its broad phase is emptied as
     // the pass goes (and at its end), so that destroying stays cheap.
     MoveBufferFlush flush(m_world);
-    for (MetaFixture* fixture : m_rebuild.queue) {
+    // Creation order, not the queue's pointer order: each body lists its
+    // engine fixtures in the order they were built, and that list is what
+    // saving and exporting write, so it must not follow where the
+    // allocator happened to put the items.
+    std::vector<MetaFixture*> order(m_rebuild.queue.begin(), m_rebuild.queue.end());
+    std::sort(order.begin(), order.end(),
+              [](const MetaFixture* a, const MetaFixture* b) { return a->getSerial() < b->getSerial(); });
+    for (MetaFixture* fixture : order) {
         std::set<b2Fixture*> old;
         fixture->getB2Fixtures(old);
         for (b2Fixture* f : old)

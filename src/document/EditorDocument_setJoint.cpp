@@ -172,6 +172,19 @@ void pushJointCommand(EditorDocument* doc, MetaJoint* joint, const JointProperty
                                              doc->getIDOfJoint(joint), old, value));
 }
 
+// Zero of a setter's value type; b2Vec2's own default constructor leaves it unset.
+template <typename Value>
+Value zeroValue()
+{
+    return Value{};
+}
+
+template <>
+b2Vec2 zeroValue<b2Vec2>()
+{
+    return b2Vec2(0, 0);
+}
+
 // The single-joint setter: false for an unchanged value; a joint that lacks
 // the property stays as it is and records old value zero.
 template <typename Value>
@@ -184,7 +197,7 @@ bool setJointProperty(EditorDocument* doc, MetaJoint* joint, const JointProperty
     if (jointId == 0)
         return false;
     if (!jointHasProperty(joint, p.id) || !EditorDocument::isSupportedJointType(joint->getType())) {
-        pushJointCommand(doc, joint, p, Value{}, value);
+        pushJointCommand(doc, joint, p, zeroValue<Value>(), value);
         return true;
     }
     const Value old = readJoint(joint, p.id, Value{});

@@ -23,6 +23,15 @@ bool validPathIndex(EditorDocument* doc, MetaSampler* sampler, int pathIndex, co
     return doc->getIDOfSampler(sampler) != 0;
 }
 
+// The path whose control points change; null (silently) for no sampler, a
+// sampler without ID, a path that is not there or a negative point index.
+SamplerPath* controlPointPath(EditorDocument* doc, MetaSampler* sampler, int pathIndex, int pointIndex)
+{
+    if (!sampler || pointIndex < 0 || doc->getIDOfSampler(sampler) == 0)
+        return nullptr;
+    return sampler->getPath(pathIndex);
+}
+
 bool acceptPoint(b2Vec2 position)
 {
     if (isFiniteSetterValue(position))
@@ -118,40 +127,40 @@ bool EditorDocument::path_setRadius(MetaSampler* sampler, int pathIndex, float r
     return true;
 }
 
-bool EditorDocument::path_setControlPoint(MetaSampler* sampler, int pointIndex, b2Vec2 position)
+bool EditorDocument::path_setControlPoint(MetaSampler* sampler, int pathIndex, int pointIndex, b2Vec2 position)
 {
-    if (!sampler || pointIndex < 0 || getIDOfSampler(sampler) == 0 || !acceptPoint(position))
+    SamplerPath* path = acceptPoint(position) ? controlPointPath(this, sampler, pathIndex, pointIndex) : nullptr;
+    if (!path)
         return false;
-    SamplerPath* path = sampler->getPath(0);
     const b2Vec2 old = path->getControlPoint(pointIndex);
     if (sameSetterValue(old, position))
         return true;
     if (!path->moveControlPoint(pointIndex, position))
         return false;
     recordPathChange(this, QObject::tr("set position of sampler path control point"), [&] {
-        return new SetControlPointCommand(this, getIDOfSampler(sampler), 0, pointIndex, old, position);
+        return new SetControlPointCommand(this, getIDOfSampler(sampler), pathIndex, pointIndex, old, position);
     });
     return true;
 }
 
-bool EditorDocument::path_addControlPoint(MetaSampler* sampler, int pointIndex, b2Vec2 position)
+bool EditorDocument::path_addControlPoint(MetaSampler* sampler, int pathIndex, int pointIndex, b2Vec2 position)
 {
-    if (!sampler || pointIndex < 0 || getIDOfSampler(sampler) == 0 || !acceptPoint(position))
+    SamplerPath* path = acceptPoint(position) ? controlPointPath(this, sampler, pathIndex, pointIndex) : nullptr;
+    if (!path)
         return false;
-    SamplerPath* path = sampler->getPath(0);
     // Where the point ends up, so that undo deletes that very point.
     const int at = std::min(pointIndex, path->getNumControlPoints());
     path->insertControlPoint(pointIndex, position);
     recordPathChange(this, QObject::tr("add sampler path control point"),
-                     [&] { return new AddControlPointCommand(this, getIDOfSampler(sampler), 0, at, position); });
+                     [&] { return new AddControlPointCommand(this, getIDOfSampler(sampler), pathIndex, at, position); });
     return true;
 }
 
-bool EditorDocument::path_deleteControlPoint(MetaSampler* sampler, int pointIndex)
+bool EditorDocument::path_deleteControlPoint(MetaSampler* sampler, int pathIndex, int pointIndex)
 {
-    if (!sampler || pointIndex < 0 || getIDOfSampler(sampler) == 0)
+    SamplerPath* path = controlPointPath(this, sampler, pathIndex, pointIndex);
+    if (!path)
         return false;
-    SamplerPath* path = sampler->getPath(0);
     if (pointIndex >= path->getNumControlPoints()) {
         g_log.log(LL_WARNING,
                   QObject::tr("Ignoring attempt to delete control point with invalid index (%1)").arg(pointIndex));
@@ -160,6 +169,6 @@ bool EditorDocument::path_deleteControlPoint(MetaSampler* sampler, int pointInde
     const b2Vec2 old = path->getControlPoint(pointIndex);
     path->deleteControlPoint(pointIndex);
     recordPathChange(this, QObject::tr("delete sampler path control point"),
-                     [&] { return new DeleteControlPointCommand(this, getIDOfSampler(sampler), 0, pointIndex, old); });
+                     [&] { return new DeleteControlPointCommand(this, getIDOfSampler(sampler), pathIndex, pointIndex, old); });
     return true;
 }

@@ -1,6 +1,7 @@
 #include "document/setterKinds.h"
 
 #include "app/kelpmath.h"
+#include "document/FixtureVertexCommand.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 
@@ -148,11 +149,15 @@ bool EditorDocument::fixture_setVertices(MetaFixture* fixture, std::vector<b2Vec
     }
     if (!vanishing.empty())
         selectVertices(vanishing, ST_TOGGLE);
-    if (g_enableCommandRecording)
-        pushCommand(fixture->getSetVerticesScriptCommand(this, vertices));
+    const std::vector<b2Vec2> old = fixture->getVertices();
     fixture->setVertices(vertices);
+    // A shape that the new count forces to another type records that change
+    // first: undo must give the vertices back before the old type, which a
+    // polygon or a loop on fewer than three vertices would refuse.
     for (int i = 0; i < fixture->getNumShapes(); i++)
         fixture->getShape(i)->onVerticesRemoved(this);
+    if (g_enableCommandRecording)
+        pushCommand(new FixtureVertexCommand(this, setVerticesScriptTexts(getIDOfFixture(fixture), old, vertices)));
     queueFixtureForReconstruction(fixture);
     return true;
 }

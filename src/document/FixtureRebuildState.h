@@ -3,20 +3,21 @@
 
 #include <box2d/box2d.h>
 
-#include <map>
 #include <set>
+#include <unordered_map>
 
 class MetaFixture;
 
 // A document's fixture rebuilds: the fixture items waiting for the next pass,
 // those whose outline was invalid at their last pass, and the owner of every
 // engine fixture (piece) a pass built. A pass empties the queue; the map then
-// holds exactly the pieces of every built fixture item.
+// holds exactly the pieces of every built fixture item. Hashed: every area
+// query looks up the owner of each piece the broad phase reports.
 struct FixtureRebuildState
 {
     std::set<MetaFixture*> queue;
     std::set<MetaFixture*> invalid;
-    std::map<b2Fixture*, MetaFixture*> pieceOwners;
+    std::unordered_map<b2Fixture*, MetaFixture*> pieceOwners;
 };
 
 #endif

@@ -51,13 +51,15 @@ VertexScriptTexts setVerticesScriptTexts(unsigned long fixtureId, const std::vec
     VertexScriptTexts t{header(s_redo, fixtureId), header(s_undo, fixtureId)};
     const int p = int(current.size());
     const int r = int(replacement.size());
+    // Surplus vertices go from the last one down, each removal taking nothing
+    // after it along: a long outline comes and goes in linear time.
     for (int k = 0; k < p - r; k++) {
-        t.redo += deleteLine(s_redo, r);
+        t.redo += deleteLine(s_redo, p - 1 - k);
         t.undo += vertexLine(s_undo, "addVertex", r + k, current[size_t(r + k)]);
     }
     for (int k = 0; k < r - p; k++) {
         t.redo += vertexLine(s_redo, "addVertex", p + k, replacement[size_t(p + k)]);
-        t.undo += deleteLine(s_undo, p);
+        t.undo += deleteLine(s_undo, r - 1 - k);
     }
     for (int j = 0; j < std::min(p, r); j++) {
         t.redo += vertexLine(s_redo, "setVertex", j, replacement[size_t(j)]);

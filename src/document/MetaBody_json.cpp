@@ -70,7 +70,7 @@ Json::Value takeFixtures(Json::Value& value)
 {
     Json::Value fixtures;
     if (value.isMember("fixture")) {
-        fixtures = value["fixture"];
+        fixtures.swap(value["fixture"]);
         value.removeMember("fixture");
     }
     if (!fixtures.isNull() && !fixtures.isArray()) {
@@ -161,8 +161,8 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
     // value never leaves half a body behind.
     const b2BodyDef def = readBodyDef(value);
     const QString requestedName = readJsonString(value, "name", QString(), s_rule);
-    const Json::Value fixtures = takeFixtures(value);
-    const Json::Value customProperties = value.get("customProperties", Json::Value());
+    Json::Value fixtures = takeFixtures(value);
+    const Json::Value& customProperties = jsonMember(value, "customProperties");
 
     MetaBody* body = new MetaBody(doc->getWorld()->CreateBody(&def));
     doc->addBodyToScene(body);
@@ -182,7 +182,7 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
         doc->pushCommand(new AddBodyCommand(doc, (int)bodyId, compactJsonText(value)));
 
     for (Json::ArrayIndex i = 0; i < fixtures.size(); i++) {
-        Json::Value element = fixtures[i];
+        Json::Value& element = fixtures[i];
         if (element.isNull())
             break;
         const int fixtureId = element.isObject() ? readJsonInt(element, "id", -1, itemJsonRule("fixture")) : -1;

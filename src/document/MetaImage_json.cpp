@@ -90,7 +90,7 @@ MetaImage* MetaImage::addImage(EditorDocument* doc, int id, Json::Value& value, 
     const int filter = readJsonInt(value, "filter", 1, s_rule);
     const float renderOrder = readJsonFloat(value, "renderOrder", 0, s_rule);
     const QColor tint = readJsonColor(value, "colorTint", QColor(255, 255, 255, 255), s_rule);
-    const Json::Value customProperties = value.get("customProperties", Json::Value());
+    const Json::Value& customProperties = jsonMember(value, "customProperties");
 
     MetaImage* image = new MetaImage(doc, QString());
     doc->addImageToScene(image);

@@ -340,7 +340,7 @@ MetaJoint* MetaJoint::addJoint(EditorDocument* doc, int id, Json::Value& value, 
     value["bodyA"] = jsonId(doc->getIDOfBody(bodyA));
     value["bodyB"] = jsonId(doc->getIDOfBody(bodyB));
 
-    const QString typeName = value.get("type", Json::Value()).isNull()
+    const QString typeName = jsonMember(value, "type").isNull()
                                  ? QStringLiteral("revolute")
                                  : readJsonString(value, "type", QString(), s_rule);
     b2Joint* b2joint = createJointOfType(world, typeName, value, bodyA->getB2Body(), bodyB->getB2Body());
@@ -365,7 +365,7 @@ MetaJoint* MetaJoint::addJoint(EditorDocument* doc, int id, Json::Value& value, 
     const QString name = readJsonString(value, "name", QString(), s_rule);
     doc->setNameOfJoint(joint, name.isEmpty() ? doc->generateUniqueJointName(QString()) : name);
 
-    loadCustomPropertyValuesFromJson(joint, value.get("customProperties", Json::Value()));
+    loadCustomPropertyValuesFromJson(joint, jsonMember(value, "customProperties"));
     return joint;
 }
 

@@ -61,7 +61,7 @@ MetaObject* MetaObject::addObject(EditorDocument* doc, int id, Json::Value& valu
     const float angle = readJsonFloat(value, "angle", 0, s_rule);
     const float scale = readJsonFloat(value, "scale", 0, s_rule);
     const bool flip = readJsonBool(value, "flip", false, s_rule);
-    const Json::Value customProperties = value.get("customProperties", Json::Value());
+    const Json::Value& customProperties = jsonMember(value, "customProperties");
 
     MetaObject* object = new MetaObject(doc, QString());
     doc->addObjectToScene(object);

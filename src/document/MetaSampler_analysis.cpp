@@ -50,7 +50,7 @@ void loadUnloadedImages(EditorDocument* doc)
 
 } // namespace
 
-std::vector<unsigned char> MetaSampler::getRGBABuffer_impl(bool applyTint, bool applyOpacity, bool honourFlip)
+SamplerBuffer<unsigned char> MetaSampler::getRGBABuffer_impl(bool applyTint, bool applyOpacity, bool honourFlip)
 {
     updateVerts();
     std::vector<SampledImage> images;
@@ -87,11 +87,11 @@ std::vector<unsigned char> MetaSampler::getRGBABuffer_impl(bool applyTint, bool 
     }
 }
 
-std::vector<unsigned char> MetaSampler::getRGBABuffer(bool applyTint, bool applyOpacity)
+SamplerBuffer<unsigned char> MetaSampler::getRGBABuffer(bool applyTint, bool applyOpacity)
 {
     // On the calling (GUI) thread, before the task can move to a worker.
     loadUnloadedImages(getDocument());
-    std::vector<unsigned char> buffer;
+    SamplerBuffer<unsigned char> buffer;
     runSamplerTask(QObject::tr("Sampling images..."),
                    [&] { buffer = getRGBABuffer_impl(applyTint, applyOpacity, true); });
     g_log.log(LL_DEBUG, QStringLiteral("Finished getRGBABuffer"));
@@ -102,7 +102,7 @@ std::vector<unsigned char> MetaSampler::getAlphaBuffer()
 {
     QElapsedTimer timer;
     timer.start();
-    const std::vector<unsigned char> rgba = getRGBABuffer(false, false);
+    const SamplerBuffer<unsigned char> rgba = getRGBABuffer(false, false);
     std::vector<unsigned char> alpha(rgba.size() / 4);
     for (size_t i = 0; i < alpha.size(); i++)
         alpha[i] = rgba[i * 4 + 3];
@@ -117,26 +117,28 @@ void MetaSampler::rebuildSkeleton()
     loadUnloadedImages(getDocument());
     runSamplerTask(QObject::tr("Sampling images..."), [&] {
         try {
-            std::vector<float> edge;
+            const int workers = samplerWorkerCount();
+            SamplerBuffer<float> edge;
             {
                 // The analysis traces the pictures as they lie: flip only
                 // orders the rows of written pictures.
-                const std::vector<unsigned char> rgba = getRGBABuffer_impl(false, false, false);
+                const SamplerBuffer<unsigned char> rgba = getRGBABuffer_impl(false, false, false);
                 const float w = m_useColor ? 1.f : 0.f;
                 edge = getEdgeBufferFloat(rgba.empty() ? nullptr : rgba.data(), W, H, w, w, w, 1,
-                                          m_alphaEdgeThreshold, samplerWorkerCount());
+                                          m_alphaEdgeThreshold, workers);
             }
             if (m_useColor) {
-                gaussianBlur(edge, W, H);
-                findLocalMaximas(edge, W, H);
+                gaussianBlur(edge, W, H, workers);
+                findLocalMaximas(edge, W, H, workers);
             }
-            m_mask = getGrayBuffer(edge);
+            m_mask = getGrayBuffer(edge, workers);
+            updateMapPoints(m_mask.empty() ? nullptr : m_mask.data());
         } catch (const std::bad_alloc&) {
             logOutOfMemory(W, H);
             m_mask.clear();
+            m_map.clear();
         }
     });
-    updateMapPoints(m_mask.empty() ? nullptr : m_mask.data());
     for (auto& path : m_paths)
         path->setPathDirty(true);
 }
@@ -177,7 +179,7 @@ void MetaSampler::releaseTextures()
 
 void MetaSampler::updateMapPoints(const unsigned char* mask)
 {
-    m_map.build(mask, m_outputWidth, m_outputHeight);
+    m_map.build(mask, m_outputWidth, m_outputHeight, samplerWorkerCount());
 }
 
 QSize MetaSampler::getSkeletonPixelCoords(b2Vec2 p) const

@@ -46,11 +46,11 @@ void readPath(MetaSampler* sampler, const Json::Value& element)
     }
     SamplerPath* path = sampler->addPath(type);
     path->setRadius(readJsonFloat(element, "radius", 0, s_rule));
-    if (!element.get("maxPoints", Json::Value()).isNull())
+    if (!jsonMember(element, "maxPoints").isNull())
         path->setMaxPoints(readJsonInt(element, "maxPoints", 0, s_rule));
     path->setMinAngle((float)readJsonInt(element, "minAngle", 0, s_rule));
-    const Json::Value& points = element.get("controlPoints", Json::Value());
-    const Json::Value& xs = points.isObject() ? points.get("x", Json::Value()) : Json::Value();
+    const Json::Value& points = jsonMember(element, "controlPoints");
+    const Json::Value& xs = jsonMember(points, "x");
     if (!xs.isArray())
         return;
     for (Json::ArrayIndex i = 0; i < xs.size(); i++) {
@@ -61,6 +61,18 @@ void readPath(MetaSampler* sampler, const Json::Value& element)
         }
         path->appendControlPoint(p);
     }
+}
+
+// A sole path that is empty and at its defaults is what getPath(0) makes on
+// demand (a script asking for the first path): writing nothing for it keeps
+// that request from changing the scene.
+bool isOnDemandPath(const std::vector<std::unique_ptr<SamplerPath>>& paths)
+{
+    if (paths.size() != 1)
+        return false;
+    const SamplerPath& path = *paths.front();
+    return path.getType() == MSPT_POLYGON && path.getRadius() == 0 && !path.isMaxPointsSpecified()
+           && path.getMinAngle() == 0 && path.getNumControlPoints() == 0;
 }
 } // namespace
 
@@ -99,7 +111,7 @@ Json::Value MetaSampler::writeToInternalJsonValues(EditorDocument* doc, QString 
         value["autoUpdate"] = true;
     if (m_useColor)
         value["useColor"] = true;
-    if (!m_paths.empty()) {
+    if (!m_paths.empty() && !isOnDemandPath(m_paths)) {
         Json::Value paths(Json::arrayValue);
         for (const auto& path : m_paths)
             paths.append(path->writeToInternalJsonValues(readable));
@@ -157,14 +169,14 @@ MetaSampler* MetaSampler::addSampler(EditorDocument* doc, int id, Json::Value& v
             sampler->setFile(QDir::cleanPath(QDir::isRelativePath(file) ? folder + "/" + file : file));
     }
 
-    if (value.get("body", Json::Value()).isIntegral()) {
+    if (jsonMember(value, "body").isIntegral()) {
         const int bodyId = readJsonInt(value, "body", 0, s_rule);
         sampler->setBody(bodyId > 0 ? doc->getBodyByID((unsigned long)bodyId) : nullptr);
     }
 
-    if (!value.get("outputWidth", Json::Value()).isNull())
+    if (!jsonMember(value, "outputWidth").isNull())
         sampler->setOutputWidth(readJsonInt(value, "outputWidth", 256, s_rule));
-    if (!value.get("outputHeight", Json::Value()).isNull())
+    if (!jsonMember(value, "outputHeight").isNull())
         sampler->setOutputHeight(readJsonInt(value, "outputHeight", 256, s_rule));
     sampler->m_center = readJsonVec(value, "center", b2Vec2(0, 0), s_rule, s_maxCoordinate);
     sampler->m_angle = readJsonFloat(value, "angle", 0, s_rule);
@@ -176,7 +188,7 @@ MetaSampler* MetaSampler::addSampler(EditorDocument* doc, int id, Json::Value& v
     sampler->m_useColor = readJsonBool(value, "useColor", false, s_rule);
     sampler->setColorTint(readJsonColor(value, "colorTint", QColor(255, 255, 255, 255), s_rule));
 
-    const Json::Value& paths = value.get("paths", Json::Value());
+    const Json::Value& paths = jsonMember(value, "paths");
     if (paths.isArray()) {
         for (Json::ArrayIndex i = 0; i < paths.size(); i++)
             readPath(sampler, paths[i]);
@@ -187,7 +199,7 @@ MetaSampler* MetaSampler::addSampler(EditorDocument* doc, int id, Json::Value& v
 
     if (sampler->m_body)
         doc->addMetaSamplerToBody(sampler, sampler->m_body);
-    loadCustomPropertyValuesFromJson(sampler, value.get("customProperties", Json::Value()));
+    loadCustomPropertyValuesFromJson(sampler, jsonMember(value, "customProperties"));
     return sampler;
 }
 

@@ -124,8 +124,8 @@ std::vector<MinAngleSet> minAngleSets(const std::vector<b2Vec2>& points, bool ke
     // Each worker writes only its own angles' entries; the bits, which share
     // words of a set, are merged after the join.
     std::vector<std::vector<char>> perAngle(91);
-    runSamplerWorkers(workers, [&](int k, int n) {
-        for (int a = k; a <= 90; a += n)
+    runSamplerBlocks(workers, 91, [&](int begin, int end) {
+        for (int a = begin; a < end; a++)
             perAngle[(size_t)a] = minAngleSurvivors(points, keepEnds, a);
     });
     std::vector<MinAngleSet> sets(points.size());

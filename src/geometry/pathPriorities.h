@@ -16,7 +16,7 @@ std::vector<int> maxPointsRanks(const std::vector<b2Vec2>& points, bool keepEnds
 
 // Per point, bit a set when the point survives the reduction at a whole
 // degrees (0..90): points where the path turns by less than a degrees are
-// dropped, the straightest first. The 91 angles are split over `workers`.
+// dropped, the straightest first. The 91 angles are shared by `workers`.
 typedef std::bitset<91> MinAngleSet;
 std::vector<MinAngleSet> minAngleSets(const std::vector<b2Vec2>& points, bool keepEnds, int workers);
 

@@ -104,13 +104,14 @@ struct Layer {
     const imagePixelInfo* pixels;
 };
 
-void sampleColumns(int k, int n, const SamplingGrid& grid, const std::vector<Layer>& layers,
-                   const SamplingFinish& finish, unsigned char* buffer)
+// Sampling rows begin..end-1.
+void sampleRows(int begin, int end, const SamplingGrid& grid, const std::vector<Layer>& layers,
+                const SamplingFinish& finish, unsigned char* buffer)
 {
     const int W = grid.width, H = grid.height;
-    for (int r = 0; r < H; r++) {
+    for (int r = begin; r < end; r++) {
         const int row = grid.flip ? r : H - 1 - r;
-        for (int x = k; x < W; x += n) {
+        for (int x = 0; x < W; x++) {
             const b2Vec2 world = b2Mul(grid.pixelToWorld, b2Vec2(x + 0.5f, r + 0.5f));
             myrgba out;
             for (const Layer& layer : layers) {
@@ -172,14 +173,15 @@ myrgba interpolateRGBA(myrgba a, myrgba b, float t)
     return out;
 }
 
-std::vector<unsigned char> sampleImagesRGBA(const SamplingGrid& grid, std::vector<SampledImage> images,
-                                            const SamplingFinish& finish, int workers, SamplerCache& cache)
+SamplerBuffer<unsigned char> sampleImagesRGBA(const SamplingGrid& grid, std::vector<SampledImage> images,
+                                              const SamplingFinish& finish, int workers, SamplerCache& cache)
 {
     std::stable_sort(images.begin(), images.end(),
                      [](const SampledImage& a, const SampledImage& b) { return a.renderOrder < b.renderOrder; });
     g_log.log(LL_INFO, QStringLiteral("Sampling %1 images").arg(images.size()));
 
-    std::vector<unsigned char> buffer((size_t)std::max(grid.width, 0) * std::max(grid.height, 0) * 4, 0);
+    // Every pixel is written below, those no image covers with zeros.
+    SamplerBuffer<unsigned char> buffer((size_t)std::max(grid.width, 0) * std::max(grid.height, 0) * 4);
     QElapsedTimer timer;
     timer.start();
     std::vector<Layer> layers;
@@ -193,7 +195,8 @@ std::vector<unsigned char> sampleImagesRGBA(const SamplingGrid& grid, std::vecto
 
     g_log.log(LL_DEBUG, QStringLiteral("RGBA sampling will use %1 threads").arg(workers));
     if (!buffer.empty())
-        runSamplerWorkers(workers, [&](int k, int n) { sampleColumns(k, n, grid, layers, finish, buffer.data()); });
+        runSamplerBlocks(workers, grid.height,
+                         [&](int begin, int end) { sampleRows(begin, end, grid, layers, finish, buffer.data()); });
     g_log.log(LL_DEBUG, QStringLiteral("Time to sample images: %1ms").arg(timer.elapsed()));
     return buffer;
 }

@@ -3,6 +3,7 @@
 
 #include "app/kelpmath.h"
 #include "geometry/imageDecoding.h"
+#include "geometry/samplerBuffer.h"
 
 #include <box2d/box2d.h>
 
@@ -75,9 +76,9 @@ struct SamplingFinish {
 };
 
 // Composites the images in ascending render order (stable) on `workers`
-// threads splitting the columns. Throws std::bad_alloc when the buffer does
-// not fit in memory.
-std::vector<unsigned char> sampleImagesRGBA(const SamplingGrid& grid, std::vector<SampledImage> images,
-                                            const SamplingFinish& finish, int workers, SamplerCache& cache);
+// threads, each taking blocks of whole rows. Throws std::bad_alloc when the
+// buffer does not fit in memory.
+SamplerBuffer<unsigned char> sampleImagesRGBA(const SamplingGrid& grid, std::vector<SampledImage> images,
+                                              const SamplingFinish& finish, int workers, SamplerCache& cache);
 
 #endif

@@ -45,8 +45,8 @@ std::vector<b2Vec2> findPathBetweenPoints_map(const SamplerMap& map, b2Vec2 star
     if (s == g)
         return route;
 
-    const std::vector<MapPoint>& points = map.points();
-    const std::vector<MapEdge>& edges = map.edges();
+    const auto& points = map.points();
+    const auto& edges = map.edges();
     std::vector<SearchNode> nodes{{s, 0, 0, -1}};
     std::vector<char> closed(points.size(), 0);
     std::priority_queue<OpenEntry, std::vector<OpenEntry>, std::greater<OpenEntry>> open;
@@ -68,7 +68,7 @@ std::vector<b2Vec2> findPathBetweenPoints_map(const SamplerMap& map, b2Vec2 star
         }
         closed[(size_t)node.point] = 1;
         const MapPoint& here = points[(size_t)node.point];
-        for (int e : here.edges) {
+        for (int e : map.edgesOf(node.point)) {
             const MapEdge& edge = edges[(size_t)e];
             const int other = edge.a == node.point ? edge.b : edge.a;
             if (closed[(size_t)other])

@@ -3,12 +3,18 @@
 
 #include <functional>
 
-// The short-lived pool of the sampler analysis: the hardware's thread count
-// capped at 16, and at least one worker when the hardware reports none.
+// The workers of the sampler analysis: the hardware's thread count capped at
+// 16, and at least one worker when the hardware reports none.
 int samplerWorkerCount();
+// For tests and benchmarks: samplerWorkerCount() gives n (capped at 16)
+// instead; 0 gives the hardware's count back.
+void setSamplerWorkerCountOverride(int n);
 
-// Runs work(k, n) for k in 0..n-1 on n plain threads (the calling thread when
-// n is 1) and joins them all. n below 1 counts as 1.
-void runSamplerWorkers(int n, const std::function<void(int k, int n)>& work);
+// Splits 0..count-1 into contiguous blocks that up to n workers (the calling
+// thread among them) take one at a time in increasing order, so every worker
+// writes whole runs of memory and an uneven load still spreads:
+// work(begin, end) for each block. With one worker it is work(0, count) on
+// the calling thread. Returns when every block is done.
+void runSamplerBlocks(int n, int count, const std::function<void(int begin, int end)>& work);
 
 #endif

@@ -1,5 +1,7 @@
 #include "items/JointReplication.h"
 
+#include <algorithm>
+
 static bool canBeGeared(b2Joint* joint)
 {
     const b2JointType type = joint->GetType();
@@ -16,11 +18,17 @@ b2Joint* recreateJointWithGears(b2World* world, b2Joint* joint, const b2JointDef
         bool first; // the re-created joint is joint1
     };
     std::vector<Gear> found;
-    for (b2Joint* j = world->GetJointList(); j; j = j->GetNext()) {
-        if (j->GetType() != e_gearJoint)
+    // A gear's two bodies are the B bodies of its two joints, so every gear of
+    // this joint is on its body B's list: editing a joint costs no walk over
+    // every joint of the world.
+    for (b2JointEdge* edge = joint->GetBodyB()->GetJointList(); edge; edge = edge->next) {
+        if (edge->joint->GetType() != e_gearJoint)
             continue;
-        b2GearJoint* gear = static_cast<b2GearJoint*>(j);
+        b2GearJoint* gear = static_cast<b2GearJoint*>(edge->joint);
         if (gear->GetJoint1() != joint && gear->GetJoint2() != joint)
+            continue;
+        // A gear of two joints on the same body B is on that list twice.
+        if (std::any_of(found.begin(), found.end(), [gear](const Gear& g) { return g.old == gear; }))
             continue;
         Gear g{gear, b2GearJointDef(), gear->GetJoint1() == joint};
         g.def.bodyA = gear->GetBodyA();

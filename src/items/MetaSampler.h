@@ -120,9 +120,9 @@ public:
 
     // A new RGBA buffer (B, G, R, A bytes) of the pictures under the sampler,
     // rows ordered by the flip. Empty when it does not fit in memory.
-    std::vector<unsigned char> getRGBABuffer(bool applyTint, bool applyOpacity);
+    SamplerBuffer<unsigned char> getRGBABuffer(bool applyTint, bool applyOpacity);
     // The work itself; honourFlip false gives the rows as the pictures lie.
-    std::vector<unsigned char> getRGBABuffer_impl(bool applyTint, bool applyOpacity, bool honourFlip);
+    SamplerBuffer<unsigned char> getRGBABuffer_impl(bool applyTint, bool applyOpacity, bool honourFlip);
     // The alpha bytes of getRGBABuffer(false, false).
     std::vector<unsigned char> getAlphaBuffer();
 
@@ -131,7 +131,7 @@ public:
     void updateSkeletonTexture();
     // The mask and the map from the current pictures, without the texture.
     void rebuildSkeleton();
-    const std::vector<unsigned char>& getMask() const { return m_mask; }
+    const SamplerBuffer<unsigned char>& getMask() const { return m_mask; }
     const SamplerMap& getMap() const { return m_map; }
     SmartTexture* getMaskTexture() const { return m_maskTexture; }
     void updateMapPoints(const unsigned char* mask);
@@ -199,7 +199,7 @@ private:
     bool m_skeletonDirty;
     bool m_analysing;
     SmartTexture* m_maskTexture;
-    std::vector<unsigned char> m_mask;
+    SamplerBuffer<unsigned char> m_mask;
     SamplerMap m_map;
     std::vector<std::unique_ptr<SamplerPath>> m_paths;
     bool m_updatingSlider;

@@ -3,15 +3,29 @@
 #include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/process.h"
+#include "document/EditorDocument.h"
+#include "inspector/ItemPropertiesModel.h"
+#include "mainwindow/TipDialog.h"
 #include "mainwindow/WindowUserInterface.h"
 #include "scripting/WaitingDialog.h"
 #include "scripttools/ScriptLibrary.h"
+#include "scripttools/locationDialog.h"
 #include "ui_MainWindow.h"
+#include "views/DocumentCanvas.h"
+#include "views/EditorView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTreeView>
+#include <QVBoxLayout>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSettings>
@@ -52,10 +66,42 @@ MainWindow::MainWindow(QWidget* parent)
 {
     m_ui->setupUi(this);
     WindowUserInterface::install();
+
+    m_workspace = new QMdiArea(this);
+    m_workspace->setObjectName(QStringLiteral("workspace"));
+    setCentralWidget(m_workspace);
+    connect(m_workspace, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
+
+    // The property inspector: the active editor view's rows under their heading.
+    auto* inspectorDock = new QDockWidget(tr("Properties"), this);
+    inspectorDock->setObjectName(QStringLiteral("inspectorDockWidget"));
+    auto* inspectorContents = new QWidget(inspectorDock);
+    auto* inspectorLayout = new QVBoxLayout(inspectorContents);
+    inspectorLayout->setContentsMargins(0, 0, 0, 0);
+    m_inspectorHeading = new QLabel(inspectorContents);
+    m_inspectorHeading->setObjectName(QStringLiteral("inspectorHeadingLabel"));
+    m_inspectorTree = new QTreeView(inspectorContents);
+    m_inspectorTree->setObjectName(QStringLiteral("inspectorTreeView"));
+    inspectorLayout->addWidget(m_inspectorHeading);
+    inspectorLayout->addWidget(m_inspectorTree);
+    inspectorDock->setWidget(inspectorContents);
+    addDockWidget(Qt::RightDockWidgetArea, inspectorDock);
+
+    createViewShortcuts();
+    installViewHost(this);
 }
 
 MainWindow::~MainWindow()
 {
+    // Views close with the workspace; they may still ask their host meanwhile.
+    m_inspectorTree->setModel(nullptr);
+    g_allowViewsToCloseWithNoChecks = true;
+    m_workspace->closeAllSubWindows();
+    g_allowViewsToCloseWithNoChecks = false;
+    // The views' host goes with the window (there is one window; another
+    // made meanwhile is not put back, so no host outlives its window).
+    if (&viewHost() == this)
+        installViewHost(nullptr);
     // The user interface speaks through g_mainWindow: never to a window that is gone.
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
@@ -254,14 +300,213 @@ void MainWindow::processGUIEvents()
     qApp->removeEventFilter(&filter);
 }
 
-void MainWindow::onMetaItemInvalidated(EditorDocument*, MetaItem*)
+void MainWindow::onMetaItemInvalidated(EditorDocument* doc, MetaItem* item)
 {
-    // No editor view keeps items yet.
+    for (DocumentView* view : DocumentView::openViews()) {
+        if (EditorView* editor = qobject_cast<EditorView*>(view); editor && editor->getDocument() == doc)
+            editor->onMetaItemInvalidated(item);
+    }
 }
 
-void MainWindow::onMetaVertexInvalidated(EditorDocument*, const MetaVertex&)
+void MainWindow::onMetaVertexInvalidated(EditorDocument* doc, const MetaVertex& vertex)
 {
-    // No editor view keeps vertices yet.
+    MetaVertex v = vertex;
+    for (DocumentView* view : DocumentView::openViews()) {
+        if (EditorView* editor = qobject_cast<EditorView*>(view); editor && editor->getDocument() == doc)
+            editor->onMetaVertexInvalidated(&v);
+    }
+}
+
+// ---- the workspace
+
+EditorView* MainWindow::addEditorView(EditorDocument* doc)
+{
+    // A second view of a document shares the first one's GL objects.
+    EditorView* existing = nullptr;
+    for (DocumentView* view : DocumentView::openViews()) {
+        if (view->getDocument() == doc && !existing)
+            existing = qobject_cast<EditorView*>(view);
+    }
+    g_shareWidget = existing ? existing->getCanvas() : nullptr;
+    auto* view = new EditorView;
+    g_shareWidget = nullptr;
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setDocument(doc);
+    if (existing)
+        view->copyViewPositionFrom(existing->getCanvas());
+    connect(view, &DocumentView::documentViewClosing, this, &MainWindow::onDocumentViewClosing);
+    QMdiSubWindow* window = m_workspace->addSubWindow(view);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    m_workspace->setActiveSubWindow(window);
+    updateWindowTitles(doc);
+    return view;
+}
+
+EditorView* MainWindow::activeEditorView() const
+{
+    if (QMdiSubWindow* window = m_workspace->activeSubWindow())
+        return qobject_cast<EditorView*>(window->widget());
+    return m_lastActivatedEditorView;
+}
+
+void MainWindow::onSubWindowActivated(QMdiSubWindow* window)
+{
+    EditorView* view = window ? qobject_cast<EditorView*>(window->widget()) : nullptr;
+    if (!view)
+        return;
+    // The colour modes of fixtures belong to the view where a key holds them.
+    if (EditorView* manipulating = manipulatingView(); manipulating && manipulating != view
+                                                        && manipulating->getDocument()) {
+        manipulating->getDocument()->setRenderingMatchingFilterFixtures(false);
+        manipulating->getDocument()->setRenderingDensityRelativeFixtures(false);
+    }
+    // Presses soon after this one count as part of the activating click.
+    if (view != m_lastActivatedEditorView)
+        view->setLastActivatedTime(monotonicMilliseconds());
+    m_lastActivatedEditorView = view;
+    updateAllToolbarStatusFromActiveSubwindow();
+    updateInspectorDataChanged();
+    setContextHelpId(view->getCurrentHelpContextId());
+}
+
+void MainWindow::onDocumentViewClosing(DocumentView* view)
+{
+    forgetView(view);
+    if (view == m_lastActivatedEditorView)
+        m_lastActivatedEditorView = nullptr;
+    if (m_inspectorTree->model() && activeEditorView() == view)
+        m_inspectorTree->setModel(nullptr);
+    EditorDocument* doc = view->getDocument();
+    if (doc && getNumberOfAnyViewOpenForDocument(doc) == 1) {
+        // Deleted while this, its last view, still shows it, so that its
+        // textures go in this view's context.
+        delete doc;
+        view->setDocument(nullptr);
+    }
+}
+
+void MainWindow::createViewShortcuts()
+{
+    const Qt::Key keys[] = {Qt::Key_Escape, Qt::Key_C, Qt::Key_G, Qt::Key_T, Qt::Key_R,
+                            Qt::Key_S,      Qt::Key_L, Qt::Key_X, Qt::Key_Y, Qt::Key_E};
+    for (Qt::Key key : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, key] {
+            if (EditorView* view = activeEditorView())
+                view->keyDown(key);
+        });
+    }
+    auto* shiftB = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_B), this);
+    connect(shiftB, &QShortcut::activated, this, [this] {
+        if (EditorView* view = activeEditorView())
+            view->onShiftBTriggered();
+    });
+}
+
+b2Vec2 MainWindow::getViewCenter()
+{
+    EditorView* view = activeEditorView();
+    return view ? view->getViewCenter() : b2Vec2(0, 0);
+}
+
+void MainWindow::setViewCenter(float x, float y)
+{
+    if (EditorView* view = activeEditorView())
+        view->setViewCenter(b2Vec2(x, y));
+}
+
+float MainWindow::getViewVerticalSpan()
+{
+    EditorView* view = activeEditorView();
+    return view ? view->getViewVerticalSpan() : 1;
+}
+
+void MainWindow::setViewVerticalSpan(float span)
+{
+    if (EditorView* view = activeEditorView())
+        view->setViewVerticalSpan(span);
+}
+
+int MainWindow::getViewVerticalSpanPixels()
+{
+    EditorView* view = activeEditorView();
+    return view ? view->getViewVerticalSpanPixels() : 1;
+}
+
+b2Vec2 MainWindow::getLastMousePosition()
+{
+    return DocumentCanvas::lastMousePosition();
+}
+
+QString MainWindow::inspectorHeading() const
+{
+    return m_inspectorHeading->text();
+}
+
+// ---- the views' host
+
+void MainWindow::redrawAllViews(EditorDocument* doc)
+{
+    ViewHost::redrawAllViews(doc);
+    if (EditorView* view = activeEditorView())
+        setContextHelpId(view->getCurrentHelpContextId());
+}
+
+bool MainWindow::canEditItemSelectionNow()
+{
+    EditorView* view = activeEditorView();
+    return view ? view->canEditItemSelectionNow() : ViewHost::canEditItemSelectionNow();
+}
+
+void MainWindow::updateAllToolbarStatusFromActiveSubwindow()
+{
+    // The edit-method and file actions come with the full menus and toolbars.
+}
+
+void MainWindow::updateInspectorDataChanged()
+{
+    EditorView* view = activeEditorView();
+    QAbstractItemModel* model = view ? view->getItemPropertiesModel() : nullptr;
+    if (m_inspectorTree->model() != model)
+        m_inspectorTree->setModel(model);
+    m_inspectorTree->expandAll();
+    m_inspectorHeading->setText(view ? view->getInspectorHeadingLabelText() : QString());
+}
+
+void MainWindow::updateWindowTitles(EditorDocument* doc)
+{
+    for (QMdiSubWindow* window : m_workspace->subWindowList()) {
+        DocumentView* view = qobject_cast<DocumentView*>(window->widget());
+        if (!view || !view->getDocument() || (doc && view->getDocument() != doc))
+            continue;
+        const QString star = view->getDocument()->hasUnsavedChanges() ? QStringLiteral("*") : QString();
+        window->setWindowTitle(view->getDocumentShortName() + star);
+    }
+}
+
+void MainWindow::setContextHelpId(const QString& id)
+{
+    // The help panel comes with the help browser; the id is kept for it.
+    m_contextHelpId = id;
+}
+
+void MainWindow::showStatusLine(const QString& text)
+{
+    statusBar()->showMessage(text, 0);
+    statusBar()->repaint();
+}
+
+bool MainWindow::askLocation(const QString& explanation, const QString& initial, b2Vec2& location)
+{
+    return getLocationFromDialog(explanation, initial, location);
+}
+
+bool MainWindow::showTip(const QString& title, const QString& text)
+{
+    TipDialog dialog(this, title, text);
+    dialog.exec();
+    return dialog.isStopTellingMeChecked();
 }
 
 void MainWindow::loadCustomMenuActions()

@@ -6,6 +6,7 @@
 #include "scripting/waiting.h"
 #include "scripttools/scriptQuestions.h"
 #include "views/DocumentView.h"
+#include "views/EditorView.h"
 
 #include <QMessageBox>
 #include <QMutexLocker>
@@ -135,9 +136,10 @@ void WindowUserInterface::vertexInvalidated(EditorDocument* doc, const MetaVerte
         g_mainWindow->onMetaVertexInvalidated(doc, vertex);
 }
 
-void WindowUserInterface::itemDestroyed(MetaItem*)
+void WindowUserInterface::itemDestroyed(MetaItem* item)
 {
-    // No view remembers hovered items yet.
+    if (item && item == g_candidateFixtureFromCollisionFilterTable)
+        g_candidateFixtureFromCollisionFilterTable = nullptr;
 }
 
 void WindowUserInterface::makeGLContextCurrent(EditorDocument* doc)

@@ -3,15 +3,28 @@
 #include "app/Log.h"
 #include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
+#include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "scripting/scriptRegistration.h"
+#include "scripting/script_body.h"
+#include "scripting/script_handleArrays.h"
 #include "scripting/script_item.h"
+#include "scripting/script_shape.h"
+#include "scripting/script_vertex.h"
 
 #include <angelscript.h>
+#include <angelscript/scriptarray.h>
+
+#include <QObject>
+
+#include <set>
+#include <vector>
 
 using namespace AngelScript;
 
 const char* const redezozuvi_fixture::s_kindWord = "fixture";
+
+// ---- pointing, refreshing, validity
 
 void redezozuvi_fixture::set(MetaFixture* fixture)
 {
@@ -40,10 +53,248 @@ MetaItem* redezozuvi_fixture::valueHolder() const
     return item;
 }
 
+// ---- selection and name
+
+void redezozuvi_fixture::select()
+{
+    EditorDocument* doc = scriptDocument();
+    if (!isLive() || doc->isItemSelected(item))
+        return;
+    std::set<MetaItem*> items{item};
+    doc->selectItems(items, ST_TOGGLE, MetaItem::MIT_FIXTURE);
+}
+
+void redezozuvi_fixture::deselect()
+{
+    EditorDocument* doc = scriptDocument();
+    if (!isLive() || !doc->isItemSelected(item))
+        return;
+    std::set<MetaItem*> items{item};
+    doc->selectItems(items, ST_TOGGLE, MetaItem::MIT_FIXTURE);
+}
+
+bool redezozuvi_fixture::isSelected()
+{
+    return isLive() && scriptDocument()->isItemSelected(item);
+}
+
+std::string redezozuvi_fixture::getName()
+{
+    return redezozuvi_item::generic_getName(item, isLive());
+}
+
+void redezozuvi_fixture::setName(const std::string& name)
+{
+    if (isLive())
+        redezozuvi_item::generic_setName(item, name);
+    updatePODAttributes();
+}
+
+// ---- property setters: validate, set through the document, refresh
+
+namespace {
+template <typename Value, typename Arg>
+void setThroughDocument(redezozuvi_fixture& handle, bool (EditorDocument::*setter)(MetaFixture*, Value), Arg value)
+{
+    if (!handle.isLive())
+        return;
+    (scriptDocument()->*setter)(handle.item, (Value)value);
+    handle.updatePODAttributes();
+}
+} // namespace
+
+void redezozuvi_fixture::setFriction(float v) { setThroughDocument(*this, &EditorDocument::fixture_setFriction, v); }
+void redezozuvi_fixture::setRestitution(float v) { setThroughDocument(*this, &EditorDocument::fixture_setRestitution, v); }
+void redezozuvi_fixture::setDensity(float v) { setThroughDocument(*this, &EditorDocument::fixture_setDensity, v); }
+void redezozuvi_fixture::setSensor(int v) { setThroughDocument(*this, &EditorDocument::fixture_setSensor, v); }
+void redezozuvi_fixture::setFilterCategoryBits(int v) { setThroughDocument(*this, &EditorDocument::fixture_setFilterCategoryBits, v); }
+void redezozuvi_fixture::setFilterMaskBits(int v) { setThroughDocument(*this, &EditorDocument::fixture_setFilterMaskBits, v); }
+void redezozuvi_fixture::setFilterGroupIndex(int v) { setThroughDocument(*this, &EditorDocument::fixture_setFilterGroupIndex, v); }
+
+void redezozuvi_fixture::setMass(float mass)
+{
+    if (!isLive())
+        return;
+    EditorDocument* doc = scriptDocument();
+    const float current = item->getMass();
+    if (current == 0) {
+        g_log.log(LL_WARNING, QStringLiteral("fixture::setMass cannot adjust mass of non-solid fixture (%1)")
+                                  .arg(doc->getNameOfFixture(item)));
+        return;
+    }
+    // The density setter refuses a negative or non-finite result, and the
+    // fixture's shapes give the body its new mass data.
+    std::set<MetaItem*> one{item};
+    doc->setDensityOfFixtures(one, item->getDensity() * (mass / current));
+}
+
+// ---- vertex list
+
+redezozuvi_vertex redezozuvi_fixture::getVertex(int index)
+{
+    if (!isLive()) {
+        g_log.log(LL_WARNING, "getVertex called on invalid fixture");
+        return redezozuvi_vertex::invalid();
+    }
+    if (index >= item->getNumVertices()) {
+        g_log.log(LL_WARNING, "fixture::getVertex failed: no index %d", index);
+        return redezozuvi_vertex::invalid();
+    }
+    redezozuvi_vertex vertex;
+    vertex.set(item, index);
+    return vertex;
+}
+
+void redezozuvi_fixture::setVertex_floatfloat(int index, float x, float y)
+{
+    if (!isLive())
+        return;
+    scriptDocument()->fixture_setVertex(item, index, b2Vec2(x, y));
+    updatePODAttributes();
+}
+
+void redezozuvi_fixture::setVertex_vec2(int index, redezozuvi_vec2 position)
+{
+    setVertex_floatfloat(index, position.x, position.y);
+}
+
+redezozuvi_vertex redezozuvi_fixture::addVertex_floatfloat(int index, float x, float y)
+{
+    // The failed form keeps index 0, unlike the lookups' -1.
+    redezozuvi_vertex vertex;
+    if (!isLive())
+        return vertex;
+    const bool added = scriptDocument()->fixture_addVertex(item, index, b2Vec2(x, y));
+    updatePODAttributes();
+    if (added)
+        vertex.set(item, index);
+    return vertex;
+}
+
+redezozuvi_vertex redezozuvi_fixture::addVertex_vec2(int index, redezozuvi_vec2 position)
+{
+    return addVertex_floatfloat(index, position.x, position.y);
+}
+
+void redezozuvi_fixture::deleteVertex(int index)
+{
+    if (!isLive())
+        return;
+    scriptDocument()->fixture_deleteVertex(item, index);
+    updatePODAttributes();
+}
+
+int redezozuvi_fixture::getNumVertices()
+{
+    return isLive() ? item->getNumVertices() : 0;
+}
+
+CScriptArray* redezozuvi_fixture::getVertices()
+{
+    const int n = isLive() ? item->getNumVertices() : 0;
+    CScriptArray* array = newScriptArray("array<vertex>", (unsigned)n);
+    for (int i = 0; i < n; i++)
+        static_cast<redezozuvi_vertex*>(array->At((asUINT)i))->set(item, i);
+    return array;
+}
+
+void redezozuvi_fixture::setVertices_vec2(const CScriptArray& positions)
+{
+    if (!isLive())
+        return;
+    std::vector<b2Vec2> vertices(positions.GetSize());
+    for (asUINT i = 0; i < positions.GetSize(); i++)
+        vertices[i] = static_cast<const redezozuvi_vec2*>(positions.At(i))->b2();
+    scriptDocument()->fixture_setVertices(item, vertices);
+}
+
+void redezozuvi_fixture::setVertices_vertex(const CScriptArray& elements)
+{
+    if (!isLive())
+        return;
+    std::vector<b2Vec2> vertices(elements.GetSize());
+    for (asUINT i = 0; i < elements.GetSize(); i++) {
+        const redezozuvi_vertex& vertex = *static_cast<const redezozuvi_vertex*>(elements.At(i));
+        // A hole in the list would silently change the outline's shape.
+        if (!vertex.isLive()) {
+            g_log.log(LL_WARNING, QObject::tr("fixture::setVertices: element %1 names no vertex; nothing changed").arg(i));
+            return;
+        }
+        vertices[i] = vertex.fixture->getVertexLocalPosition((int)vertex.index);
+    }
+    scriptDocument()->fixture_setVertices(item, vertices);
+}
+
 void redezozuvi_fixture::delete_()
 {
     if (isLive() && scriptMayAct("delete"))
         scriptDocument()->fixture_delete(item);
+}
+
+void redezozuvi_fixture::reverseWinding()
+{
+    if (!isLive())
+        return;
+    scriptDocument()->fixture_reverseWinding(item);
+    updatePODAttributes();
+}
+
+// ---- body
+
+redezozuvi_body redezozuvi_fixture::getBody()
+{
+    redezozuvi_body body;
+    if (!isLive()) {
+        g_log.log(LL_WARNING, "getBody called on invalid fixture");
+        return body;
+    }
+    body.set(item->getBody());
+    return body;
+}
+
+// ---- getters: the live fixture, or zero
+
+float redezozuvi_fixture::getFriction() { return isLive() ? item->getFriction() : 0; }
+float redezozuvi_fixture::getRestitution() { return isLive() ? item->getRestitution() : 0; }
+float redezozuvi_fixture::getDensity() { return isLive() ? item->getDensity() : 0; }
+bool redezozuvi_fixture::isSensor() { return isLive() && item->isSensor(); }
+int redezozuvi_fixture::getFilterCategoryBits() { return isLive() ? (int)item->getFilterData().categoryBits : 0; }
+int redezozuvi_fixture::getFilterMaskBits() { return isLive() ? (int)item->getFilterData().maskBits : 0; }
+int redezozuvi_fixture::getFilterGroupIndex() { return isLive() ? (int)item->getFilterData().groupIndex : 0; }
+float redezozuvi_fixture::getMass() { return isLive() ? item->getMass() : 0; }
+
+// ---- shapes
+
+CScriptArray* redezozuvi_fixture::getShapes()
+{
+    const int n = isLive() ? item->getNumShapes() : 0;
+    CScriptArray* array = newScriptArray("array<shape>", (unsigned)n);
+    for (int i = 0; i < n; i++) {
+        if (!item->getShape(i)) {
+            g_log.log(LL_FATAL, "Problem in redezozuvi_fixture::getShapes()");
+            continue;
+        }
+        static_cast<redezozuvi_shape*>(array->At((asUINT)i))->set(item, i);
+    }
+    return array;
+}
+
+redezozuvi_shape redezozuvi_fixture::getShape(int index)
+{
+    if (!isLive())
+        return redezozuvi_shape::invalid();
+    redezozuvi_shape shape;
+    shape.set(item, index);
+    return shape;
+}
+
+// ---- global functions
+
+void fixture_opEquals_fixture(asIScriptGeneric* gen)
+{
+    const redezozuvi_fixture& a = *static_cast<const redezozuvi_fixture*>(gen->GetObject());
+    const redezozuvi_fixture& b = *static_cast<const redezozuvi_fixture*>(gen->GetArgObject(0));
+    gen->SetReturnByte(a.item == b.item && a.serial == b.serial);
 }
 
 redezozuvi_fixture redezozuvi_getFixture_int(int id)
@@ -57,14 +308,114 @@ redezozuvi_fixture redezozuvi_getFixture_int(int id)
     return fixture;
 }
 
+redezozuvi_fixture redezozuvi_getFixture_string(const std::string& pattern)
+{
+    redezozuvi_fixture fixture;
+    const QString text = fromScriptString(pattern);
+    MetaFixture* found = checkNamePattern("getFixture", text) ? scriptDocument()->getFixtureByName(text) : nullptr;
+    if (!found)
+        g_log.log(LL_WARNING, QStringLiteral("getFixture failed: ") + text);
+    fixture.set(found);
+    return fixture;
+}
+
+CScriptArray* redezozuvi_getFixtures(const std::string& pattern)
+{
+    std::vector<MetaFixture*> found;
+    const QString text = fromScriptString(pattern);
+    if (checkNamePattern("getFixtures", text))
+        scriptDocument()->getFixturesByName(text, found);
+    return handleArray<redezozuvi_fixture>("array<fixture>", found);
+}
+
+CScriptArray* redezozuvi_getSelectedFixtures()
+{
+    std::vector<MetaFixture*> fixtures;
+    for (MetaItem* any : scriptDocument()->getSelectedItems(MetaItem::MIT_FIXTURE))
+        fixtures.push_back(qobject_cast<MetaFixture*>(any));
+    return handleArray<redezozuvi_fixture>("array<fixture>", fixtures);
+}
+
+CScriptArray* redezozuvi_getAllFixtures()
+{
+    return handleArray<redezozuvi_fixture>("array<fixture>", scriptDocument()->getMetaFixtures());
+}
+
+void selectASArray_fixture(const CScriptArray& fixtures) { forEachHandle<redezozuvi_fixture>(fixtures, &redezozuvi_fixture::select); }
+void deselectASArray_fixture(const CScriptArray& fixtures) { forEachHandle<redezozuvi_fixture>(fixtures, &redezozuvi_fixture::deselect); }
+void deleteASArray_fixture(const CScriptArray& fixtures) { forEachHandle<redezozuvi_fixture>(fixtures, &redezozuvi_fixture::delete_); }
+
+// ---- registration
+
+namespace {
+
+void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
+{
+    checkRegistration(engine->RegisterObjectMethod("fixture", declaration, function, asCALL_THISCALL), declaration);
+}
+
+void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
+{
+    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL), declaration);
+}
+
+} // namespace
+
 void redezozuvi_fixture::setupScripting(asIScriptEngine* engine)
 {
-    checkRegistration(engine->RegisterObjectProperty("fixture", "bool valid", asOFFSET(redezozuvi_fixture, valid)), "fixture valid");
-    checkRegistration(engine->RegisterObjectProperty("fixture", "uint id", asOFFSET(redezozuvi_fixture, id)), "fixture id");
-    checkRegistration(engine->RegisterObjectMethod("fixture", "void delete()", asMETHOD(redezozuvi_fixture, delete_),
-                                                   asCALL_THISCALL),
-                      "fixture delete");
+    using F = redezozuvi_fixture;
+    checkRegistration(engine->RegisterObjectProperty("fixture", "bool valid", asOFFSET(F, valid)), "fixture valid");
+    checkRegistration(engine->RegisterObjectProperty("fixture", "uint id", asOFFSET(F, id)), "fixture id");
+
+    checkRegistration(engine->RegisterObjectMethod("fixture", "bool opEquals(const fixture &in) const",
+                                                   asFUNCTION(fixture_opEquals_fixture), asCALL_GENERIC),
+                      "fixture opEquals");
+    method(engine, "void select()", asMETHOD(F, select));
+    method(engine, "void deselect()", asMETHOD(F, deselect));
+    method(engine, "bool isSelected()", asMETHOD(F, isSelected));
+    method(engine, "string getName()", asMETHOD(F, getName));
+    method(engine, "void setName(const string &in)", asMETHOD(F, setName));
+    method(engine, "void setFriction(float)", asMETHOD(F, setFriction));
+    method(engine, "void setRestitution(float)", asMETHOD(F, setRestitution));
+    method(engine, "void setDensity(float)", asMETHOD(F, setDensity));
+    method(engine, "void setSensor(int)", asMETHOD(F, setSensor));
+    method(engine, "void setFilterCategoryBits(int)", asMETHOD(F, setFilterCategoryBits));
+    method(engine, "void setFilterMaskBits(int)", asMETHOD(F, setFilterMaskBits));
+    method(engine, "void setFilterGroupIndex(int)", asMETHOD(F, setFilterGroupIndex));
+    method(engine, "void setMass(float)", asMETHOD(F, setMass));
+    method(engine, "vertex getVertex(int)", asMETHOD(F, getVertex));
+    method(engine, "body getBody()", asMETHOD(F, getBody));
+    method(engine, "void setVertex(int,float,float)", asMETHOD(F, setVertex_floatfloat));
+    method(engine, "void setVertex(int,vec2)", asMETHOD(F, setVertex_vec2));
+    method(engine, "vertex addVertex(int,float,float)", asMETHOD(F, addVertex_floatfloat));
+    method(engine, "vertex addVertex(int,vec2)", asMETHOD(F, addVertex_vec2));
+    method(engine, "void deleteVertex(int)", asMETHOD(F, deleteVertex));
+    method(engine, "int getNumVertices()", asMETHOD(F, getNumVertices));
+    method(engine, "vertex[]@ getVertices()", asMETHOD(F, getVertices));
+    method(engine, "void setVertices(const vec2[] &in)", asMETHOD(F, setVertices_vec2));
+    method(engine, "void setVertices(const vertex[] &in)", asMETHOD(F, setVertices_vertex));
+    method(engine, "void delete()", asMETHOD(F, delete_));
+    method(engine, "void reverseWinding()", asMETHOD(F, reverseWinding));
+    method(engine, "float getFriction()", asMETHOD(F, getFriction));
+    method(engine, "float getRestitution()", asMETHOD(F, getRestitution));
+    method(engine, "float getDensity()", asMETHOD(F, getDensity));
+    method(engine, "bool isSensor()", asMETHOD(F, isSensor));
+    method(engine, "int getFilterCategoryBits()", asMETHOD(F, getFilterCategoryBits));
+    method(engine, "int getFilterMaskBits()", asMETHOD(F, getFilterMaskBits));
+    method(engine, "int getFilterGroupIndex()", asMETHOD(F, getFilterGroupIndex));
+    method(engine, "float getMass()", asMETHOD(F, getMass));
+    method(engine, "shape[]@ getShapes()", asMETHOD(F, getShapes));
+    method(engine, "shape getShape(int)", asMETHOD(F, getShape));
     registerCustomPropertyMethods<redezozuvi_fixture>(engine, "fixture");
-    checkRegistration(engine->RegisterGlobalFunction("fixture getFixture(int)", asFUNCTION(redezozuvi_getFixture_int), asCALL_CDECL),
-                      "getFixture");
+
+    global(engine, "fixture getFixture(int)", asFUNCTION(redezozuvi_getFixture_int));
+    global(engine, "fixture getFixture(const string &in)", asFUNCTION(redezozuvi_getFixture_string));
+    global(engine, "fixture[]@ getFixtures(const string &in)", asFUNCTION(redezozuvi_getFixtures));
+    global(engine, "fixture[]@ getSelectedFixtures()", asFUNCTION(redezozuvi_getSelectedFixtures));
+    global(engine, "fixture[]@ sf()", asFUNCTION(redezozuvi_getSelectedFixtures));
+    global(engine, "fixture[]@ getAllFixtures()", asFUNCTION(redezozuvi_getAllFixtures));
+    global(engine, "fixture[]@ af()", asFUNCTION(redezozuvi_getAllFixtures));
+    global(engine, "void select(const fixture[] &in)", asFUNCTION(selectASArray_fixture));
+    global(engine, "void deselect(const fixture[] &in)", asFUNCTION(deselectASArray_fixture));
+    global(engine, "void delete(const fixture[] &in)", asFUNCTION(deleteASArray_fixture));
 }

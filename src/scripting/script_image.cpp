@@ -4,13 +4,23 @@
 #include "document/EditorDocument.h"
 #include "items/MetaImage.h"
 #include "scripting/scriptRegistration.h"
+#include "scripting/script_body.h"
+#include "scripting/script_handleArrays.h"
 #include "scripting/script_item.h"
 
 #include <angelscript.h>
+#include <angelscript/scriptarray.h>
+
+#include <QObject>
+
+#include <set>
+#include <vector>
 
 using namespace AngelScript;
 
 const char* const redezozuvi_image::s_kindWord = "image";
+
+// ---- pointing, refreshing, validity
 
 void redezozuvi_image::set(MetaImage* image)
 {
@@ -32,13 +42,150 @@ void redezozuvi_image::updatePODAttributes()
 
 bool redezozuvi_image::isLive() const
 {
-    // The pointer is followed only once the document knows it as a image.
+    // The pointer is followed only once the document knows it as an image.
     return scriptDocument()->validateMetaImage(item) && item->getSerial() == serial;
 }
 
 MetaItem* redezozuvi_image::valueHolder() const
 {
     return item;
+}
+
+// ---- selection and name
+
+void redezozuvi_image::select()
+{
+    if (isLive())
+        redezozuvi_item::generic_select(item, MetaItem::MIT_IMAGE);
+}
+
+void redezozuvi_image::deselect()
+{
+    if (isLive())
+        redezozuvi_item::generic_deselect(item, MetaItem::MIT_IMAGE);
+}
+
+bool redezozuvi_image::isSelected()
+{
+    return isLive() && redezozuvi_item::generic_isSelected(item);
+}
+
+std::string redezozuvi_image::getName()
+{
+    return redezozuvi_item::generic_getName(item, isLive());
+}
+
+void redezozuvi_image::setName(const std::string& name)
+{
+    if (isLive())
+        redezozuvi_item::generic_setName(item, name);
+    updatePODAttributes();
+}
+
+// ---- body and file
+
+redezozuvi_body redezozuvi_image::getBody()
+{
+    redezozuvi_body body;
+    body.set(isLive() ? item->getBody() : nullptr);
+    return body;
+}
+
+void redezozuvi_image::setBody(int bodyId)
+{
+    if (!isLive())
+        return;
+    scriptDocument()->image_setBody(item, bodyId);
+    updatePODAttributes();
+}
+
+void redezozuvi_image::setBody_body(const redezozuvi_body& body)
+{
+    if (!body.isLive()) {
+        g_log.log(LL_WARNING, QObject::tr("Invalid body passed to setBody (image id %1)").arg(id));
+        return;
+    }
+    setBody((int)scriptDocument()->getIDOfBody(body.item));
+}
+
+std::string redezozuvi_image::getFile()
+{
+    return isLive() ? toScriptString(item->getFile()) : std::string("(null)");
+}
+
+void redezozuvi_image::setFile(const std::string& file)
+{
+    if (!isLive())
+        return;
+    std::set<MetaItem*> items{item};
+    scriptDocument()->setFileOfImages(items, sceneFilePath(file));
+}
+
+// ---- setters: validate, set through the document, refresh
+
+namespace {
+template <typename Value>
+void setThroughDocument(redezozuvi_image& handle, bool (EditorDocument::*setter)(MetaImage*, Value), Value value)
+{
+    if (!handle.isLive())
+        return;
+    (scriptDocument()->*setter)(handle.item, value);
+    handle.updatePODAttributes();
+}
+} // namespace
+
+void redezozuvi_image::setCenter_floatfloat(float x, float y) { setThroughDocument(*this, &EditorDocument::image_setCenter, b2Vec2(x, y)); }
+void redezozuvi_image::setCenter_vec2(redezozuvi_vec2 c) { setCenter_floatfloat(c.x, c.y); }
+void redezozuvi_image::setAngle(float a) { setThroughDocument(*this, &EditorDocument::image_setAngle, a); }
+void redezozuvi_image::setScale(float s) { setThroughDocument(*this, &EditorDocument::image_setScale, s); }
+void redezozuvi_image::setAspectScale(float s) { setThroughDocument(*this, &EditorDocument::image_setAspectScale, s); }
+void redezozuvi_image::setOpacity(float o) { setThroughDocument(*this, &EditorDocument::image_setOpacity, o); }
+void redezozuvi_image::setFlip(int f) { setThroughDocument(*this, &EditorDocument::image_setFlip, f); }
+void redezozuvi_image::setFlip_bool(bool f) { setFlip(f ? 1 : 0); }
+void redezozuvi_image::setFilter(int f) { setThroughDocument(*this, &EditorDocument::image_setFilter, f); }
+void redezozuvi_image::setRenderOrder(float r) { setThroughDocument(*this, &EditorDocument::image_setRenderOrder, r); }
+
+void redezozuvi_image::setColorTint(int r, int g, int b, int a)
+{
+    setThroughDocument(*this, &EditorDocument::image_setColorTint, colorFrom255(r, g, b, a));
+}
+
+void redezozuvi_image::setColorTint_color(redezozuvi_color tint)
+{
+    setThroughDocument(*this, &EditorDocument::image_setColorTint, colorFromScript(tint));
+}
+
+// ---- getters: the live image, or zero
+
+redezozuvi_vec2 redezozuvi_image::getCenter() { return isLive() ? redezozuvi_vec2(item->getCenter()) : redezozuvi_vec2(0, 0); }
+float redezozuvi_image::getAngle() { return isLive() ? item->getAngle() : 0; }
+float redezozuvi_image::getScale() { return isLive() ? item->getScale() : 0; }
+float redezozuvi_image::getAspectScale() { return isLive() ? item->getAspectScale() : 0; }
+float redezozuvi_image::getOpacity() { return isLive() ? item->getOpacity() : 0; }
+bool redezozuvi_image::getFlip() { return isLive() && item->getFlip(); }
+int redezozuvi_image::getFilter() { return isLive() ? item->getFilter() : 0; }
+float redezozuvi_image::getRenderOrder() { return isLive() ? item->getRenderOrder() : 0; }
+int redezozuvi_image::getPixelWidth() { return isLive() ? item->getPixelWidth() : 0; }
+int redezozuvi_image::getPixelHeight() { return isLive() ? item->getPixelHeight() : 0; }
+
+redezozuvi_color redezozuvi_image::getColorTint()
+{
+    return isLive() ? colorToScript(item->getColorTint()) : redezozuvi_color(0, 0, 0, 0);
+}
+
+void redezozuvi_image::delete_()
+{
+    if (isLive())
+        scriptDocument()->image_delete(item);
+}
+
+// ---- global functions
+
+void image_opEquals_image(asIScriptGeneric* gen)
+{
+    const redezozuvi_image& a = *static_cast<const redezozuvi_image*>(gen->GetObject());
+    const redezozuvi_image& b = *static_cast<const redezozuvi_image*>(gen->GetArgObject(0));
+    gen->SetReturnByte(a.item == b.item && a.serial == b.serial);
 }
 
 redezozuvi_image redezozuvi_getImage_int(int id)
@@ -52,12 +199,140 @@ redezozuvi_image redezozuvi_getImage_int(int id)
     return image;
 }
 
+redezozuvi_image redezozuvi_getImage_string(const std::string& pattern)
+{
+    redezozuvi_image image;
+    const QString text = fromScriptString(pattern);
+    MetaImage* found = checkNamePattern("getImage", text) ? scriptDocument()->getImageByName(text) : nullptr;
+    if (!found)
+        g_log.log(LL_WARNING, QStringLiteral("getImage failed: ") + text);
+    image.set(found);
+    return image;
+}
+
+CScriptArray* redezozuvi_getImages(const std::string& pattern)
+{
+    std::vector<MetaImage*> found;
+    const QString text = fromScriptString(pattern);
+    if (checkNamePattern("getImages", text))
+        scriptDocument()->getImagesByName(text, found);
+    return handleArray<redezozuvi_image>("array<image>", found);
+}
+
+CScriptArray* redezozuvi_getSelectedImages()
+{
+    std::vector<MetaImage*> selected;
+    for (MetaItem* any : scriptDocument()->getSelectedItems(MetaItem::MIT_IMAGE))
+        selected.push_back(qobject_cast<MetaImage*>(any));
+    return handleArray<redezozuvi_image>("array<image>", selected);
+}
+
+CScriptArray* redezozuvi_getAllImages()
+{
+    return handleArray<redezozuvi_image>("array<image>", scriptDocument()->getMetaImages());
+}
+
+redezozuvi_image redezozuvi_addImage(int id, const std::string& json)
+{
+    redezozuvi_image image;
+    MetaImage* made = scriptDocument()->addImage(id, fromScriptString(json));
+    if (!made)
+        g_log.log(LL_WARNING, "addImage failed");
+    image.set(made);
+    return image;
+}
+
+redezozuvi_image redezozuvi_addImage_filename(const std::string& file, redezozuvi_vec2 center)
+{
+    redezozuvi_image image;
+    if (file.empty()) {
+        g_log.log(LL_WARNING, "Ignoring addImage (empty file name given)");
+        return image;
+    }
+    MetaImage* made = scriptDocument()->addImage(sceneFilePath(file), center.b2());
+    if (!made)
+        g_log.log(LL_WARNING, "addImage failed");
+    image.set(made);
+    return image;
+}
+
+void selectASArray_image(const CScriptArray& images) { forEachHandle<redezozuvi_image>(images, &redezozuvi_image::select); }
+void deselectASArray_image(const CScriptArray& images) { forEachHandle<redezozuvi_image>(images, &redezozuvi_image::deselect); }
+void deleteASArray_image(const CScriptArray& images) { forEachHandle<redezozuvi_image>(images, &redezozuvi_image::delete_); }
+
+// ---- registration
+
+namespace {
+
+void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
+{
+    checkRegistration(engine->RegisterObjectMethod("image", declaration, function, asCALL_THISCALL), declaration);
+}
+
+void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
+{
+    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL), declaration);
+}
+
+} // namespace
+
 void redezozuvi_image::setupScripting(asIScriptEngine* engine)
 {
     checkRegistration(engine->RegisterObjectProperty("image", "bool valid", asOFFSET(redezozuvi_image, valid)), "image valid");
     checkRegistration(engine->RegisterObjectProperty("image", "vec2 center", asOFFSET(redezozuvi_image, center)), "image center");
     checkRegistration(engine->RegisterObjectProperty("image", "uint id", asOFFSET(redezozuvi_image, id)), "image id");
+
+    checkRegistration(engine->RegisterObjectMethod("image", "bool opEquals(const image &in) const",
+                                                   asFUNCTION(image_opEquals_image), asCALL_GENERIC),
+                      "image opEquals");
+    method(engine, "void select()", asMETHOD(redezozuvi_image, select));
+    method(engine, "void deselect()", asMETHOD(redezozuvi_image, deselect));
+    method(engine, "bool isSelected()", asMETHOD(redezozuvi_image, isSelected));
+    method(engine, "string getName()", asMETHOD(redezozuvi_image, getName));
+    method(engine, "void setName(const string &in)", asMETHOD(redezozuvi_image, setName));
+    method(engine, "body getBody()", asMETHOD(redezozuvi_image, getBody));
+    method(engine, "void setBody(int)", asMETHOD(redezozuvi_image, setBody));
+    method(engine, "void setBody(const body& in)", asMETHOD(redezozuvi_image, setBody_body));
+    method(engine, "string getFile()", asMETHOD(redezozuvi_image, getFile));
+    method(engine, "void setFile(const string &in)", asMETHOD(redezozuvi_image, setFile));
+    method(engine, "void setCenter(float, float)", asMETHOD(redezozuvi_image, setCenter_floatfloat));
+    method(engine, "void setCenter(vec2)", asMETHOD(redezozuvi_image, setCenter_vec2));
+    method(engine, "void setAngle(float)", asMETHOD(redezozuvi_image, setAngle));
+    method(engine, "void setScale(float)", asMETHOD(redezozuvi_image, setScale));
+    method(engine, "void setHeight(float)", asMETHOD(redezozuvi_image, setScale));
+    method(engine, "void setAspectScale(float)", asMETHOD(redezozuvi_image, setAspectScale));
+    method(engine, "void setOpacity(float)", asMETHOD(redezozuvi_image, setOpacity));
+    method(engine, "void setFlip(int)", asMETHOD(redezozuvi_image, setFlip));
+    method(engine, "void setFlip(bool)", asMETHOD(redezozuvi_image, setFlip_bool));
+    method(engine, "void setFilter(int)", asMETHOD(redezozuvi_image, setFilter));
+    method(engine, "void setRenderOrder(float)", asMETHOD(redezozuvi_image, setRenderOrder));
+    method(engine, "void setColorTint(int,int,int,int)", asMETHOD(redezozuvi_image, setColorTint));
+    method(engine, "void setColorTint(color)", asMETHOD(redezozuvi_image, setColorTint_color));
+    method(engine, "vec2 getCenter()", asMETHOD(redezozuvi_image, getCenter));
+    method(engine, "float getAngle()", asMETHOD(redezozuvi_image, getAngle));
+    method(engine, "float getScale()", asMETHOD(redezozuvi_image, getScale));
+    method(engine, "float getHeight()", asMETHOD(redezozuvi_image, getScale));
+    method(engine, "float getAspectScale()", asMETHOD(redezozuvi_image, getAspectScale));
+    method(engine, "float getOpacity()", asMETHOD(redezozuvi_image, getOpacity));
+    method(engine, "bool getFlip()", asMETHOD(redezozuvi_image, getFlip));
+    method(engine, "int getFilter()", asMETHOD(redezozuvi_image, getFilter));
+    method(engine, "float getRenderOrder()", asMETHOD(redezozuvi_image, getRenderOrder));
+    method(engine, "int getPixelWidth()", asMETHOD(redezozuvi_image, getPixelWidth));
+    method(engine, "int getPixelHeight()", asMETHOD(redezozuvi_image, getPixelHeight));
+    method(engine, "color getColorTint()", asMETHOD(redezozuvi_image, getColorTint));
+    method(engine, "void delete()", asMETHOD(redezozuvi_image, delete_));
     registerCustomPropertyMethods<redezozuvi_image>(engine, "image");
-    checkRegistration(engine->RegisterGlobalFunction("image getImage(int)", asFUNCTION(redezozuvi_getImage_int), asCALL_CDECL),
-                      "getImage");
+
+    global(engine, "image getImage(int)", asFUNCTION(redezozuvi_getImage_int));
+    global(engine, "image getImage(const string &in)", asFUNCTION(redezozuvi_getImage_string));
+    global(engine, "image[]@ getImages(const string &in)", asFUNCTION(redezozuvi_getImages));
+    global(engine, "image[]@ getSelectedImages()", asFUNCTION(redezozuvi_getSelectedImages));
+    global(engine, "image[]@ si()", asFUNCTION(redezozuvi_getSelectedImages));
+    global(engine, "image[]@ getAllImages()", asFUNCTION(redezozuvi_getAllImages));
+    global(engine, "image[]@ ai()", asFUNCTION(redezozuvi_getAllImages));
+    global(engine, "image addImage(int, const string &in)", asFUNCTION(redezozuvi_addImage));
+    global(engine, "image addImage(const string &in, vec2)", asFUNCTION(redezozuvi_addImage_filename));
+    global(engine, "void select(const image[] &in)", asFUNCTION(selectASArray_image));
+    global(engine, "void deselect(const image[] &in)", asFUNCTION(deselectASArray_image));
+    global(engine, "void delete(const image[] &in)", asFUNCTION(deleteASArray_image));
 }

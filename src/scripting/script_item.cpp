@@ -8,6 +8,7 @@
 #include <angelscript.h>
 #include <angelscript/scriptarray.h>
 
+#include <QDir>
 #include <QObject>
 #include <QRegularExpression>
 
@@ -36,6 +37,16 @@ QColor colorFromScript(const redezozuvi_color& color)
         stored[i] = int(scaled);
     }
     return QColor(stored[0], stored[1], stored[2], stored[3]);
+}
+
+QColor colorFrom255(int r, int g, int b, int a)
+{
+    // Checked here: QColor would complain on the console first.
+    for (int c : {r, g, b, a}) {
+        if (c < 0 || c > 255)
+            return QColor();
+    }
+    return QColor(r, g, b, a);
 }
 
 redezozuvi_color colorToScript(const QColor& color)
@@ -158,6 +169,43 @@ std::string redezozuvi_item::generic_getName(MetaItem* item, bool live)
 void redezozuvi_item::generic_setName(MetaItem* item, const std::string& name)
 {
     scriptDocument()->setNameOfItems(std::set<MetaItem*>{item}, fromScriptString(name));
+}
+
+// ---- selection
+
+void redezozuvi_item::generic_select(MetaItem* item, int type)
+{
+    EditorDocument* doc = scriptDocument();
+    if (doc->isItemSelected(item))
+        return;
+    std::set<MetaItem*> items{item};
+    doc->selectItems(items, ST_TOGGLE, (MetaItem::type)type);
+}
+
+void redezozuvi_item::generic_deselect(MetaItem* item, int type)
+{
+    EditorDocument* doc = scriptDocument();
+    if (!doc->isItemSelected(item))
+        return;
+    std::set<MetaItem*> items{item};
+    doc->selectItems(items, ST_TOGGLE, (MetaItem::type)type);
+}
+
+bool redezozuvi_item::generic_isSelected(MetaItem* item)
+{
+    return scriptDocument()->isItemSelected(item);
+}
+
+// ---- files
+
+QString sceneFilePath(const std::string& name)
+{
+    const QString file = fromScriptString(name);
+    if (file.isEmpty())
+        return file;
+    if (QDir::isAbsolutePath(file))
+        return QDir::cleanPath(file);
+    return QDir::cleanPath(scriptDocument()->getSceneFolder() + QLatin1Char('/') + file);
 }
 
 // ---- custom values by name

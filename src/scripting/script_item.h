@@ -38,6 +38,9 @@ inline std::string toScriptString(const QString& text)
 // component times 255, truncated toward zero; a component that lands outside
 // 0 to 255 gives the invalid colour, which reads back as opaque black.
 QColor colorFromScript(const redezozuvi_color& color);
+// The colour of four components 0 to 255 (red, green, blue, alpha); the
+// invalid colour when one lies outside.
+QColor colorFrom255(int r, int g, int b, int a);
 // Each stored component divided by 255, clamped to 0 to 1.
 redezozuvi_color colorToScript(const QColor& color);
 
@@ -62,6 +65,11 @@ void registerReturnedArrayCleanup(AngelScript::asIScriptEngine* engine);
 // error, and false.
 bool checkNamePattern(const char* lookup, const QString& pattern);
 
+// A file name a script gives for an item: a relative one belongs to the
+// scene's folder (the working folder while the scene is untitled), never to
+// the file system's root. Cleaned; empty stays empty.
+QString sceneFilePath(const std::string& name);
+
 // What the handle kinds share. An item argument has passed the kind's
 // validity test; a null item stands for the document's world where the
 // custom property values are concerned.
@@ -71,6 +79,13 @@ struct redezozuvi_item
     // for a pointer that names no item.
     static std::string generic_getName(MetaItem* item, bool live);
     static void generic_setName(MetaItem* item, const std::string& name);
+
+    // The selection of one live item (type: its MetaItem::type code). Select
+    // changes an item that is not selected, deselect one that is: one
+    // recorded selection change; anything else does nothing.
+    static void generic_select(MetaItem* item, int type);
+    static void generic_deselect(MetaItem* item, int type);
+    static bool generic_isSelected(MetaItem* item);
 
     // The item's custom values by name, as the document keeps them.
     static AngelScript::CScriptArray* generic_getCustomProperties(MetaItem* item);

@@ -2,15 +2,26 @@
 
 #include "app/Log.h"
 #include "document/EditorDocument.h"
+#include "items/MetaBody.h"
 #include "items/MetaJoint.h"
 #include "scripting/scriptRegistration.h"
+#include "scripting/script_body.h"
+#include "scripting/script_handleArrays.h"
 #include "scripting/script_item.h"
 
 #include <angelscript.h>
+#include <angelscript/scriptarray.h>
+
+#include <QObject>
+
+#include <set>
+#include <vector>
 
 using namespace AngelScript;
 
 const char* const redezozuvi_joint::s_kindWord = "joint";
+
+// ---- pointing, refreshing, validity
 
 void redezozuvi_joint::set(MetaJoint* joint)
 {
@@ -39,6 +50,183 @@ MetaItem* redezozuvi_joint::valueHolder() const
     return item;
 }
 
+// ---- selection and name
+
+void redezozuvi_joint::select()
+{
+    EditorDocument* doc = scriptDocument();
+    if (!isLive() || doc->isItemSelected(item))
+        return;
+    std::set<MetaItem*> items{item};
+    doc->selectItems(items, ST_TOGGLE, MetaItem::MIT_JOINT);
+}
+
+void redezozuvi_joint::deselect()
+{
+    EditorDocument* doc = scriptDocument();
+    if (!isLive() || !doc->isItemSelected(item))
+        return;
+    std::set<MetaItem*> items{item};
+    doc->selectItems(items, ST_TOGGLE, MetaItem::MIT_JOINT);
+}
+
+bool redezozuvi_joint::isSelected()
+{
+    return isLive() && scriptDocument()->isItemSelected(item);
+}
+
+std::string redezozuvi_joint::getName()
+{
+    return redezozuvi_item::generic_getName(item, isLive());
+}
+
+void redezozuvi_joint::setName(const std::string& name)
+{
+    if (isLive())
+        redezozuvi_item::generic_setName(item, name);
+    updatePODAttributes();
+}
+
+// ---- bodies
+
+void redezozuvi_joint::setBodyA_int(int bodyId)
+{
+    if (!isLive())
+        return;
+    scriptDocument()->joint_setBody(item, bodyId, 1);
+    updatePODAttributes();
+}
+
+void redezozuvi_joint::setBodyB_int(int bodyId)
+{
+    if (!isLive())
+        return;
+    scriptDocument()->joint_setBody(item, bodyId, 2);
+    updatePODAttributes();
+}
+
+namespace {
+// The body's ID from its live item, never from the id a script may have written.
+bool liveBodyId(const redezozuvi_joint& joint, const redezozuvi_body& body, const char* setter, int& bodyId)
+{
+    EditorDocument* doc = scriptDocument();
+    if (body.isLive()) {
+        bodyId = (int)doc->getIDOfBody(body.item);
+        return true;
+    }
+    const unsigned long jointId = joint.isLive() ? doc->getIDOfJoint(joint.item) : 0;
+    g_log.log(LL_WARNING,
+              QStringLiteral("Invalid body passed to %1 (joint id %2)").arg(QLatin1String(setter)).arg(jointId));
+    return false;
+}
+} // namespace
+
+void redezozuvi_joint::setBodyA_body(const redezozuvi_body& body)
+{
+    int bodyId;
+    if (liveBodyId(*this, body, "setBodyA", bodyId))
+        setBodyA_int(bodyId);
+}
+
+void redezozuvi_joint::setBodyB_body(const redezozuvi_body& body)
+{
+    int bodyId;
+    if (liveBodyId(*this, body, "setBodyB", bodyId))
+        setBodyB_int(bodyId);
+}
+
+redezozuvi_body redezozuvi_joint::getBodyA()
+{
+    redezozuvi_body body;
+    if (isLive())
+        body.set(item->getBodyA());
+    return body;
+}
+
+redezozuvi_body redezozuvi_joint::getBodyB()
+{
+    redezozuvi_body body;
+    if (isLive())
+        body.set(item->getBodyB());
+    return body;
+}
+
+// ---- anchors
+
+void redezozuvi_joint::setLocalAnchorA_floatfloat(float x, float y)
+{
+    if (!isLive())
+        return;
+    scriptDocument()->joint_setLocalAnchor(item, b2Vec2(x, y), 1);
+    updatePODAttributes();
+}
+
+void redezozuvi_joint::setLocalAnchorB_floatfloat(float x, float y)
+{
+    if (!isLive())
+        return;
+    scriptDocument()->joint_setLocalAnchor(item, b2Vec2(x, y), 2);
+    updatePODAttributes();
+}
+
+void redezozuvi_joint::setLocalAnchorA_vec2(redezozuvi_vec2 anchor) { setLocalAnchorA_floatfloat(anchor.x, anchor.y); }
+void redezozuvi_joint::setLocalAnchorB_vec2(redezozuvi_vec2 anchor) { setLocalAnchorB_floatfloat(anchor.x, anchor.y); }
+
+redezozuvi_vec2 redezozuvi_joint::getLocalAnchorA()
+{
+    return isLive() ? redezozuvi_vec2(getJointLocalAnchor(item->getB2Joint(), 1)) : redezozuvi_vec2(0, 0);
+}
+
+redezozuvi_vec2 redezozuvi_joint::getLocalAnchorB()
+{
+    return isLive() ? redezozuvi_vec2(getJointLocalAnchor(item->getB2Joint(), 2)) : redezozuvi_vec2(0, 0);
+}
+
+redezozuvi_vec2 redezozuvi_joint::getWorldAnchorA()
+{
+    return isLive() && item->getB2Joint() ? redezozuvi_vec2(item->getB2Joint()->GetAnchorA()) : redezozuvi_vec2(0, 0);
+}
+
+redezozuvi_vec2 redezozuvi_joint::getWorldAnchorB()
+{
+    return isLive() && item->getB2Joint() ? redezozuvi_vec2(item->getB2Joint()->GetAnchorB()) : redezozuvi_vec2(0, 0);
+}
+
+// ---- type, collision, deletion
+
+int redezozuvi_joint::getType()
+{
+    return isLive() && item->getB2Joint() ? (int)item->getB2Joint()->GetType() : -1;
+}
+
+bool redezozuvi_joint::getCollideConnected()
+{
+    return isLive() && item->getB2Joint() && item->getB2Joint()->GetCollideConnected();
+}
+
+void redezozuvi_joint::setCollideConnected(int flag)
+{
+    if (!isLive())
+        return;
+    scriptDocument()->joint_setCollideConnected(item, flag);
+    updatePODAttributes();
+}
+
+void redezozuvi_joint::delete_()
+{
+    if (isLive())
+        scriptDocument()->joint_delete(item);
+}
+
+// ---- global functions
+
+void joint_opEquals_joint(asIScriptGeneric* gen)
+{
+    const redezozuvi_joint& a = *static_cast<const redezozuvi_joint*>(gen->GetObject());
+    const redezozuvi_joint& b = *static_cast<const redezozuvi_joint*>(gen->GetArgObject(0));
+    gen->SetReturnByte(a.item == b.item && a.serial == b.serial);
+}
+
 redezozuvi_joint redezozuvi_getJoint_int(int id)
 {
     redezozuvi_joint joint;
@@ -50,11 +238,148 @@ redezozuvi_joint redezozuvi_getJoint_int(int id)
     return joint;
 }
 
+redezozuvi_joint redezozuvi_getJoint_string(const std::string& pattern)
+{
+    redezozuvi_joint joint;
+    const QString text = fromScriptString(pattern);
+    MetaJoint* found = checkNamePattern("getJoint", text) ? scriptDocument()->getJointByName(text) : nullptr;
+    if (!found)
+        g_log.log(LL_WARNING, QStringLiteral("getJoint failed: ") + text);
+    joint.set(found);
+    return joint;
+}
+
+CScriptArray* redezozuvi_getJoints(const std::string& pattern)
+{
+    std::vector<MetaJoint*> found;
+    const QString text = fromScriptString(pattern);
+    if (checkNamePattern("getJoints", text))
+        scriptDocument()->getJointsByName(text, found);
+    return handleArray<redezozuvi_joint>("array<joint>", found);
+}
+
+CScriptArray* redezozuvi_getSelectedJoints()
+{
+    std::vector<MetaJoint*> joints;
+    for (MetaItem* any : scriptDocument()->getSelectedItems(MetaItem::MIT_JOINT))
+        joints.push_back(qobject_cast<MetaJoint*>(any));
+    return handleArray<redezozuvi_joint>("array<joint>", joints);
+}
+
+CScriptArray* redezozuvi_getAllJoints()
+{
+    return handleArray<redezozuvi_joint>("array<joint>", scriptDocument()->getMetaJoints());
+}
+
+redezozuvi_joint redezozuvi_addJoint(int id, const std::string& json)
+{
+    redezozuvi_joint joint;
+    MetaJoint* made = scriptDocument()->addJoint(id, fromScriptString(json));
+    if (!made)
+        g_log.log(LL_WARNING, "addJoint failed");
+    joint.set(made);
+    return joint;
+}
+
+void selectASArray_joint(const CScriptArray& joints) { forEachHandle<redezozuvi_joint>(joints, &redezozuvi_joint::select); }
+void deselectASArray_joint(const CScriptArray& joints) { forEachHandle<redezozuvi_joint>(joints, &redezozuvi_joint::deselect); }
+void deleteASArray_joint(const CScriptArray& joints) { forEachHandle<redezozuvi_joint>(joints, &redezozuvi_joint::delete_); }
+
+// ---- registration
+
+namespace {
+
+void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
+{
+    checkRegistration(engine->RegisterObjectMethod("joint", declaration, function, asCALL_THISCALL), declaration);
+}
+
+void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
+{
+    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL), declaration);
+}
+
+} // namespace
+
 void redezozuvi_joint::setupScripting(asIScriptEngine* engine)
 {
-    checkRegistration(engine->RegisterObjectProperty("joint", "bool valid", asOFFSET(redezozuvi_joint, valid)), "joint valid");
-    checkRegistration(engine->RegisterObjectProperty("joint", "uint id", asOFFSET(redezozuvi_joint, id)), "joint id");
+    using J = redezozuvi_joint;
+    checkRegistration(engine->RegisterObjectProperty("joint", "bool valid", asOFFSET(J, valid)), "joint valid");
+    checkRegistration(engine->RegisterObjectProperty("joint", "uint id", asOFFSET(J, id)), "joint id");
+
+    checkRegistration(engine->RegisterObjectMethod("joint", "bool opEquals(const joint &in) const",
+                                                   asFUNCTION(joint_opEquals_joint), asCALL_GENERIC),
+                      "joint opEquals");
+    method(engine, "void select()", asMETHOD(J, select));
+    method(engine, "void deselect()", asMETHOD(J, deselect));
+    method(engine, "bool isSelected()", asMETHOD(J, isSelected));
+    method(engine, "string getName()", asMETHOD(J, getName));
+    method(engine, "void setName(const string &in)", asMETHOD(J, setName));
+
+    method(engine, "void setBodyA(int)", asMETHOD(J, setBodyA_int));
+    method(engine, "void setBodyB(int)", asMETHOD(J, setBodyB_int));
+    method(engine, "void setBodyA(const body& in)", asMETHOD(J, setBodyA_body));
+    method(engine, "void setBodyB(const body& in)", asMETHOD(J, setBodyB_body));
+    method(engine, "body getBodyA()", asMETHOD(J, getBodyA));
+    method(engine, "body getBodyB()", asMETHOD(J, getBodyB));
+
+    method(engine, "void setLocalAnchorA(float, float)", asMETHOD(J, setLocalAnchorA_floatfloat));
+    method(engine, "void setLocalAnchorB(float, float)", asMETHOD(J, setLocalAnchorB_floatfloat));
+    method(engine, "void setLocalAnchorA(vec2)", asMETHOD(J, setLocalAnchorA_vec2));
+    method(engine, "void setLocalAnchorB(vec2)", asMETHOD(J, setLocalAnchorB_vec2));
+
+    method(engine, "void setCollideConnected(int)", asMETHOD(J, setCollideConnected));
+    method(engine, "void setEnableLimit(int)", asMETHOD(J, setEnableLimit_int));
+    method(engine, "void setEnableMotor(int)", asMETHOD(J, setEnableMotor_int));
+    method(engine, "void setEnableLimit(bool)", asMETHOD(J, setEnableLimit_bool));
+    method(engine, "void setEnableMotor(bool)", asMETHOD(J, setEnableMotor_bool));
+
+    method(engine, "void setReferenceAngle(float)", asMETHOD(J, setReferenceAngle));
+    method(engine, "void setLowerLimit(float)", asMETHOD(J, setLowerLimit));
+    method(engine, "void setUpperLimit(float)", asMETHOD(J, setUpperLimit));
+    method(engine, "void setMotorSpeed(float)", asMETHOD(J, setMotorSpeed));
+    method(engine, "void setMaxMotorTorque(float)", asMETHOD(J, setMaxMotorTorque));
+    method(engine, "void setMaxMotorForce(float)", asMETHOD(J, setMaxMotorForce));
+    method(engine, "void setLength(float)", asMETHOD(J, setLength));
+    method(engine, "void setFrequency(float)", asMETHOD(J, setFrequency));
+    method(engine, "void setDampingRatio(float)", asMETHOD(J, setDampingRatio));
+    method(engine, "void setCorrectionFactor(float)", asMETHOD(J, setCorrectionFactor));
+    method(engine, "void setLocalAxis(float, float)", asMETHOD(J, setLocalAxis_floatfloat));
+    method(engine, "void setLocalAxis(vec2)", asMETHOD(J, setLocalAxis_vec2));
+
+    method(engine, "void delete()", asMETHOD(J, delete_));
+
+    method(engine, "int getType()", asMETHOD(J, getType));
+    method(engine, "bool getCollideConnected()", asMETHOD(J, getCollideConnected));
+    method(engine, "float getLength()", asMETHOD(J, getLength));
+    method(engine, "vec2 getLocalAnchorA()", asMETHOD(J, getLocalAnchorA));
+    method(engine, "vec2 getLocalAnchorB()", asMETHOD(J, getLocalAnchorB));
+    method(engine, "vec2 getWorldAnchorA()", asMETHOD(J, getWorldAnchorA));
+    method(engine, "vec2 getWorldAnchorB()", asMETHOD(J, getWorldAnchorB));
+    method(engine, "float getFrequency()", asMETHOD(J, getFrequency));
+    method(engine, "float getDampingRatio()", asMETHOD(J, getDampingRatio));
+    method(engine, "float getReferenceAngle()", asMETHOD(J, getReferenceAngle));
+    method(engine, "float getLowerLimit()", asMETHOD(J, getLowerLimit));
+    method(engine, "float getUpperLimit()", asMETHOD(J, getUpperLimit));
+    method(engine, "bool getEnableMotor()", asMETHOD(J, getEnableMotor));
+    method(engine, "bool getEnableLimit()", asMETHOD(J, getEnableLimit));
+    method(engine, "vec2 getLocalAxis()", asMETHOD(J, getLocalAxis));
+    method(engine, "float getMotorSpeed()", asMETHOD(J, getMotorSpeed));
+    method(engine, "float getMaxMotorTorque()", asMETHOD(J, getMaxMotorTorque));
+    method(engine, "float getMaxMotorForce()", asMETHOD(J, getMaxMotorForce));
+    method(engine, "float getCorrectionFactor()", asMETHOD(J, getCorrectionFactor));
+
     registerCustomPropertyMethods<redezozuvi_joint>(engine, "joint");
-    checkRegistration(engine->RegisterGlobalFunction("joint getJoint(int)", asFUNCTION(redezozuvi_getJoint_int), asCALL_CDECL),
-                      "getJoint");
+
+    global(engine, "joint getJoint(int)", asFUNCTION(redezozuvi_getJoint_int));
+    global(engine, "joint getJoint(const string &in)", asFUNCTION(redezozuvi_getJoint_string));
+    global(engine, "joint[]@ getJoints(const string &in)", asFUNCTION(redezozuvi_getJoints));
+    global(engine, "joint[]@ getSelectedJoints()", asFUNCTION(redezozuvi_getSelectedJoints));
+    global(engine, "joint[]@ sj()", asFUNCTION(redezozuvi_getSelectedJoints));
+    global(engine, "joint[]@ getAllJoints()", asFUNCTION(redezozuvi_getAllJoints));
+    global(engine, "joint[]@ aj()", asFUNCTION(redezozuvi_getAllJoints));
+    global(engine, "joint addJoint(int, const string &in)", asFUNCTION(redezozuvi_addJoint));
+    global(engine, "void select(const joint[] &in)", asFUNCTION(selectASArray_joint));
+    global(engine, "void deselect(const joint[] &in)", asFUNCTION(deselectASArray_joint));
+    global(engine, "void delete(const joint[] &in)", asFUNCTION(deleteASArray_joint));
 }

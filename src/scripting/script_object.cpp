@@ -4,13 +4,20 @@
 #include "document/EditorDocument.h"
 #include "items/MetaObject.h"
 #include "scripting/scriptRegistration.h"
+#include "scripting/script_handleArrays.h"
 #include "scripting/script_item.h"
 
 #include <angelscript.h>
+#include <angelscript/scriptarray.h>
+
+#include <set>
+#include <vector>
 
 using namespace AngelScript;
 
 const char* const redezozuvi_object::s_kindWord = "object";
+
+// ---- pointing, refreshing, validity
 
 void redezozuvi_object::set(MetaObject* object)
 {
@@ -34,13 +41,98 @@ void redezozuvi_object::updatePODAttributes()
 
 bool redezozuvi_object::isLive() const
 {
-    // The pointer is followed only once the document knows it as a object.
+    // The pointer is followed only once the document knows it as an object.
     return scriptDocument()->validateMetaObject(item) && item->getSerial() == serial;
 }
 
 MetaItem* redezozuvi_object::valueHolder() const
 {
     return item;
+}
+
+// ---- selection and name
+
+void redezozuvi_object::select()
+{
+    if (isLive())
+        redezozuvi_item::generic_select(item, MetaItem::MIT_OBJECT);
+}
+
+void redezozuvi_object::deselect()
+{
+    if (isLive())
+        redezozuvi_item::generic_deselect(item, MetaItem::MIT_OBJECT);
+}
+
+bool redezozuvi_object::isSelected()
+{
+    return isLive() && redezozuvi_item::generic_isSelected(item);
+}
+
+std::string redezozuvi_object::getName()
+{
+    return redezozuvi_item::generic_getName(item, isLive());
+}
+
+void redezozuvi_object::setName(const std::string& name)
+{
+    if (isLive())
+        redezozuvi_item::generic_setName(item, name);
+    updatePODAttributes();
+}
+
+// ---- file
+
+std::string redezozuvi_object::getFile()
+{
+    return isLive() ? toScriptString(item->getFile()) : std::string("(null)");
+}
+
+void redezozuvi_object::setFile(const std::string& file)
+{
+    if (!isLive())
+        return;
+    std::set<MetaItem*> items{item};
+    scriptDocument()->setFileOfObjects(items, sceneFilePath(file));
+}
+
+// ---- placement: validate, set through the document, refresh
+
+namespace {
+template <typename Value>
+void setThroughDocument(redezozuvi_object& handle, bool (EditorDocument::*setter)(MetaObject*, Value), Value value)
+{
+    if (!handle.isLive())
+        return;
+    (scriptDocument()->*setter)(handle.item, value);
+    handle.updatePODAttributes();
+}
+} // namespace
+
+void redezozuvi_object::setPosition_floatfloat(float x, float y) { setThroughDocument(*this, &EditorDocument::object_setPosition, b2Vec2(x, y)); }
+void redezozuvi_object::setPosition_vec2(redezozuvi_vec2 p) { setPosition_floatfloat(p.x, p.y); }
+void redezozuvi_object::setAngle(float a) { setThroughDocument(*this, &EditorDocument::object_setAngle, a); }
+void redezozuvi_object::setScale(float s) { setThroughDocument(*this, &EditorDocument::object_setScale, s); }
+void redezozuvi_object::setFlip(int f) { setThroughDocument(*this, &EditorDocument::object_setFlip, f); }
+void redezozuvi_object::setFlip_bool(bool f) { setFlip(f ? 1 : 0); }
+
+float redezozuvi_object::getAngle() { return isLive() ? item->getAngle() : 0; }
+float redezozuvi_object::getScale() { return isLive() ? item->getScale() : 0; }
+bool redezozuvi_object::getFlip() { return isLive() && item->getFlip(); }
+
+void redezozuvi_object::delete_()
+{
+    if (isLive())
+        scriptDocument()->object_delete(item);
+}
+
+// ---- global functions
+
+void object_opEquals_object(asIScriptGeneric* gen)
+{
+    const redezozuvi_object& a = *static_cast<const redezozuvi_object*>(gen->GetObject());
+    const redezozuvi_object& b = *static_cast<const redezozuvi_object*>(gen->GetArgObject(0));
+    gen->SetReturnByte(a.item == b.item && a.serial == b.serial);
 }
 
 redezozuvi_object redezozuvi_getObject_int(int id)
@@ -54,13 +146,124 @@ redezozuvi_object redezozuvi_getObject_int(int id)
     return object;
 }
 
+redezozuvi_object redezozuvi_getObject_string(const std::string& pattern)
+{
+    redezozuvi_object object;
+    const QString text = fromScriptString(pattern);
+    MetaObject* found = checkNamePattern("getObject", text) ? scriptDocument()->getObjectByName(text) : nullptr;
+    if (!found)
+        g_log.log(LL_WARNING, QStringLiteral("getObject failed: ") + text);
+    object.set(found);
+    return object;
+}
+
+CScriptArray* redezozuvi_getObjects(const std::string& pattern)
+{
+    std::vector<MetaObject*> found;
+    const QString text = fromScriptString(pattern);
+    if (checkNamePattern("getObjects", text))
+        scriptDocument()->getObjectsByName(text, found);
+    return handleArray<redezozuvi_object>("array<object>", found);
+}
+
+CScriptArray* redezozuvi_getSelectedObjects()
+{
+    std::vector<MetaObject*> selected;
+    for (MetaItem* any : scriptDocument()->getSelectedItems(MetaItem::MIT_OBJECT))
+        selected.push_back(qobject_cast<MetaObject*>(any));
+    return handleArray<redezozuvi_object>("array<object>", selected);
+}
+
+CScriptArray* redezozuvi_getAllObjects()
+{
+    return handleArray<redezozuvi_object>("array<object>", scriptDocument()->getMetaObjects());
+}
+
+redezozuvi_object redezozuvi_addObject(int id, const std::string& json)
+{
+    redezozuvi_object object;
+    MetaObject* made = scriptDocument()->addObject(id, fromScriptString(json));
+    if (!made)
+        g_log.log(LL_WARNING, "addObject failed");
+    object.set(made);
+    return object;
+}
+
+redezozuvi_object redezozuvi_addObject_filename(const std::string& file, redezozuvi_vec2 position)
+{
+    redezozuvi_object object;
+    if (file.empty()) {
+        g_log.log(LL_WARNING, "Ignoring addObject (empty file name given)");
+        return object;
+    }
+    MetaObject* made = scriptDocument()->addObject(sceneFilePath(file), position.b2());
+    if (!made)
+        g_log.log(LL_WARNING, "addObject failed");
+    object.set(made);
+    return object;
+}
+
+void selectASArray_object(const CScriptArray& objects) { forEachHandle<redezozuvi_object>(objects, &redezozuvi_object::select); }
+void deselectASArray_object(const CScriptArray& objects) { forEachHandle<redezozuvi_object>(objects, &redezozuvi_object::deselect); }
+void deleteASArray_object(const CScriptArray& objects) { forEachHandle<redezozuvi_object>(objects, &redezozuvi_object::delete_); }
+
+// ---- registration
+
+namespace {
+
+void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
+{
+    checkRegistration(engine->RegisterObjectMethod("object", declaration, function, asCALL_THISCALL), declaration);
+}
+
+void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
+{
+    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL), declaration);
+}
+
+} // namespace
+
 void redezozuvi_object::setupScripting(asIScriptEngine* engine)
 {
     checkRegistration(engine->RegisterObjectProperty("object", "bool valid", asOFFSET(redezozuvi_object, valid)), "object valid");
     checkRegistration(engine->RegisterObjectProperty("object", "vec2 pos", asOFFSET(redezozuvi_object, pos)), "object pos");
     checkRegistration(engine->RegisterObjectProperty("object", "uint id", asOFFSET(redezozuvi_object, id)), "object id");
     checkRegistration(engine->RegisterObjectProperty("object", "float angle", asOFFSET(redezozuvi_object, angle)), "object angle");
+
+    checkRegistration(engine->RegisterObjectMethod("object", "bool opEquals(const object &in) const",
+                                                   asFUNCTION(object_opEquals_object), asCALL_GENERIC),
+                      "object opEquals");
+    method(engine, "void select()", asMETHOD(redezozuvi_object, select));
+    method(engine, "void deselect()", asMETHOD(redezozuvi_object, deselect));
+    method(engine, "bool isSelected()", asMETHOD(redezozuvi_object, isSelected));
+    method(engine, "string getName()", asMETHOD(redezozuvi_object, getName));
+    method(engine, "void setName(const string &in)", asMETHOD(redezozuvi_object, setName));
+    method(engine, "string getFile()", asMETHOD(redezozuvi_object, getFile));
+    method(engine, "void setFile(const string &in)", asMETHOD(redezozuvi_object, setFile));
+    method(engine, "void setPosition(float, float)", asMETHOD(redezozuvi_object, setPosition_floatfloat));
+    method(engine, "void setPos(float, float)", asMETHOD(redezozuvi_object, setPosition_floatfloat));
+    method(engine, "void setPosition(vec2)", asMETHOD(redezozuvi_object, setPosition_vec2));
+    method(engine, "void setPos(vec2)", asMETHOD(redezozuvi_object, setPosition_vec2));
+    method(engine, "void setAngle(float)", asMETHOD(redezozuvi_object, setAngle));
+    method(engine, "void setScale(float)", asMETHOD(redezozuvi_object, setScale));
+    method(engine, "bool getFlip()", asMETHOD(redezozuvi_object, getFlip));
+    method(engine, "void delete()", asMETHOD(redezozuvi_object, delete_));
     registerCustomPropertyMethods<redezozuvi_object>(engine, "object");
-    checkRegistration(engine->RegisterGlobalFunction("object getObject(int)", asFUNCTION(redezozuvi_getObject_int), asCALL_CDECL),
-                      "getObject");
+    method(engine, "float getAngle()", asMETHOD(redezozuvi_object, getAngle));
+    method(engine, "float getScale()", asMETHOD(redezozuvi_object, getScale));
+    method(engine, "void setFlip(int)", asMETHOD(redezozuvi_object, setFlip));
+    method(engine, "void setFlip(bool)", asMETHOD(redezozuvi_object, setFlip_bool));
+
+    global(engine, "object getObject(int)", asFUNCTION(redezozuvi_getObject_int));
+    global(engine, "object getObject(const string &in)", asFUNCTION(redezozuvi_getObject_string));
+    global(engine, "object[]@ getObjects(const string &in)", asFUNCTION(redezozuvi_getObjects));
+    global(engine, "object[]@ getSelectedObjects()", asFUNCTION(redezozuvi_getSelectedObjects));
+    global(engine, "object[]@ so()", asFUNCTION(redezozuvi_getSelectedObjects));
+    global(engine, "object[]@ getAllObjects()", asFUNCTION(redezozuvi_getAllObjects));
+    global(engine, "object[]@ ao()", asFUNCTION(redezozuvi_getAllObjects));
+    global(engine, "object addObject(int, const string &in)", asFUNCTION(redezozuvi_addObject));
+    global(engine, "object addObject(const string &in, vec2)", asFUNCTION(redezozuvi_addObject_filename));
+    global(engine, "void select(const object[] &in)", asFUNCTION(selectASArray_object));
+    global(engine, "void deselect(const object[] &in)", asFUNCTION(deselectASArray_object));
+    global(engine, "void delete(const object[] &in)", asFUNCTION(deleteASArray_object));
 }

@@ -5,9 +5,12 @@
 #include "scripting/script_vec2.h"
 
 #include <cstdint>
+#include <string>
 
 namespace AngelScript {
 class asIScriptEngine;
+class asIScriptGeneric;
+class CScriptArray;
 }
 class MetaObject;
 class MetaItem;
@@ -39,6 +42,31 @@ struct redezozuvi_object : redezozuvi_customPropertyMembers<redezozuvi_object>
     bool isLive() const;
     MetaItem* valueHolder() const;
 
+    void select();
+    void deselect();
+    bool isSelected();
+    std::string getName();
+    void setName(const std::string& name);
+
+    // "(null)" for a handle that names no live object.
+    std::string getFile();
+    // A relative name belongs to the scene's folder.
+    void setFile(const std::string& file);
+
+    // Also "setPos". Records even an unchanged position.
+    void setPosition_floatfloat(float x, float y);
+    void setPosition_vec2(redezozuvi_vec2 position);
+    void setAngle(float angle);
+    void setScale(float scale);
+    void setFlip(int flip);
+    void setFlip_bool(bool flip);
+
+    float getAngle();
+    float getScale();
+    bool getFlip();
+
+    void delete_();
+
     // Registers the kind's properties, methods and global functions on the
     // type that the registration has declared.
     static void setupScripting(AngelScript::asIScriptEngine* engine);
@@ -46,7 +74,20 @@ struct redezozuvi_object : redezozuvi_customPropertyMembers<redezozuvi_object>
 #pragma pack(pop)
 static_assert(sizeof(void*) != 8 || sizeof(redezozuvi_object) == 32, "the registered size of \"object\"");
 
+// Equal when both name the same item (pointer and serial).
+void object_opEquals_object(AngelScript::asIScriptGeneric* gen);
+
 // The object with the ID; WARNING "getObject failed: %d" and the invalid handle when there is none.
 redezozuvi_object redezozuvi_getObject_int(int id);
+redezozuvi_object redezozuvi_getObject_string(const std::string& pattern);
+AngelScript::CScriptArray* redezozuvi_getObjects(const std::string& pattern);
+AngelScript::CScriptArray* redezozuvi_getSelectedObjects();
+AngelScript::CScriptArray* redezozuvi_getAllObjects();
+redezozuvi_object redezozuvi_addObject(int id, const std::string& json);
+// A relative file name belongs to the scene's folder; an empty one makes nothing.
+redezozuvi_object redezozuvi_addObject_filename(const std::string& file, redezozuvi_vec2 position);
+void selectASArray_object(const AngelScript::CScriptArray& objects);
+void deselectASArray_object(const AngelScript::CScriptArray& objects);
+void deleteASArray_object(const AngelScript::CScriptArray& objects);
 
 #endif

@@ -4,13 +4,23 @@
 #include "document/EditorDocument.h"
 #include "items/MetaSampler.h"
 #include "scripting/scriptRegistration.h"
+#include "scripting/script_body.h"
+#include "scripting/script_handleArrays.h"
 #include "scripting/script_item.h"
 
 #include <angelscript.h>
+#include <angelscript/scriptarray.h>
+
+#include <QObject>
+
+#include <set>
+#include <vector>
 
 using namespace AngelScript;
 
 const char* const redezozuvi_sampler::s_kindWord = "sampler";
+
+// ---- pointing, refreshing, validity
 
 void redezozuvi_sampler::set(MetaSampler* sampler)
 {
@@ -41,6 +51,147 @@ MetaItem* redezozuvi_sampler::valueHolder() const
     return item;
 }
 
+// ---- selection and name
+
+void redezozuvi_sampler::select()
+{
+    if (isLive())
+        redezozuvi_item::generic_select(item, MetaItem::MIT_SAMPLER);
+}
+
+void redezozuvi_sampler::deselect()
+{
+    if (isLive())
+        redezozuvi_item::generic_deselect(item, MetaItem::MIT_SAMPLER);
+}
+
+bool redezozuvi_sampler::isSelected()
+{
+    return isLive() && redezozuvi_item::generic_isSelected(item);
+}
+
+std::string redezozuvi_sampler::getName()
+{
+    return redezozuvi_item::generic_getName(item, isLive());
+}
+
+void redezozuvi_sampler::setName(const std::string& name)
+{
+    if (isLive())
+        redezozuvi_item::generic_setName(item, name);
+    updatePODAttributes();
+}
+
+// ---- body and file
+
+redezozuvi_body redezozuvi_sampler::getBody()
+{
+    redezozuvi_body body;
+    body.set(isLive() ? item->getBody() : nullptr);
+    return body;
+}
+
+void redezozuvi_sampler::setBody(int bodyId)
+{
+    if (!isLive())
+        return;
+    scriptDocument()->sampler_setBody(item, bodyId);
+    updatePODAttributes();
+}
+
+void redezozuvi_sampler::setBody_body(const redezozuvi_body& body)
+{
+    if (!body.isLive()) {
+        g_log.log(LL_WARNING, QObject::tr("Invalid body passed to setBody (sampler id %1)").arg(id));
+        return;
+    }
+    setBody((int)scriptDocument()->getIDOfBody(body.item));
+}
+
+std::string redezozuvi_sampler::getFile()
+{
+    return isLive() ? toScriptString(item->getFile()) : std::string("(null)");
+}
+
+void redezozuvi_sampler::setFile(const std::string& file)
+{
+    if (!isLive())
+        return;
+    std::set<MetaItem*> items{item};
+    scriptDocument()->setFileOfSamplers(items, sceneFilePath(file));
+}
+
+// ---- setters: validate, set through the document, refresh
+
+namespace {
+template <typename Value>
+void setThroughDocument(redezozuvi_sampler& handle, bool (EditorDocument::*setter)(MetaSampler*, Value), Value value)
+{
+    if (!handle.isLive())
+        return;
+    (scriptDocument()->*setter)(handle.item, value);
+    handle.updatePODAttributes();
+}
+} // namespace
+
+void redezozuvi_sampler::setCenter_floatfloat(float x, float y) { setThroughDocument(*this, &EditorDocument::sampler_setCenter, b2Vec2(x, y)); }
+void redezozuvi_sampler::setCenter_vec2(redezozuvi_vec2 c) { setCenter_floatfloat(c.x, c.y); }
+void redezozuvi_sampler::setAngle(float a) { setThroughDocument(*this, &EditorDocument::sampler_setAngle, a); }
+void redezozuvi_sampler::setHeight(float h) { setThroughDocument(*this, &EditorDocument::sampler_setHeight, h); }
+void redezozuvi_sampler::setOutputWidth(int w) { setThroughDocument(*this, &EditorDocument::sampler_setOutputWidth, w); }
+void redezozuvi_sampler::setOutputHeight(int h) { setThroughDocument(*this, &EditorDocument::sampler_setOutputHeight, h); }
+void redezozuvi_sampler::setOpacity(float o) { setThroughDocument(*this, &EditorDocument::sampler_setOpacity, o); }
+void redezozuvi_sampler::setAlphaEdgeThreshold(float t) { setThroughDocument(*this, &EditorDocument::sampler_setAlphaEdgeThreshold, t); }
+void redezozuvi_sampler::setFlip(int f) { setThroughDocument(*this, &EditorDocument::sampler_setFlip, f); }
+void redezozuvi_sampler::setFlip_bool(bool f) { setFlip(f ? 1 : 0); }
+void redezozuvi_sampler::setAutoUpdate(int on) { setThroughDocument(*this, &EditorDocument::sampler_setAutoUpdate, on); }
+void redezozuvi_sampler::setAutoUpdate_bool(bool on) { setAutoUpdate(on ? 1 : 0); }
+void redezozuvi_sampler::setUseColor(int on) { setThroughDocument(*this, &EditorDocument::sampler_setUseColor, on); }
+void redezozuvi_sampler::setUseColor_bool(bool on) { setUseColor(on ? 1 : 0); }
+
+void redezozuvi_sampler::setColorTint(int r, int g, int b, int a)
+{
+    setThroughDocument(*this, &EditorDocument::sampler_setColorTint, colorFrom255(r, g, b, a));
+}
+
+void redezozuvi_sampler::setColorTint_color(redezozuvi_color tint)
+{
+    setThroughDocument(*this, &EditorDocument::sampler_setColorTint, colorFromScript(tint));
+}
+
+// ---- getters: the live sampler, or zero
+
+redezozuvi_vec2 redezozuvi_sampler::getCenter() { return isLive() ? redezozuvi_vec2(item->getCenter()) : redezozuvi_vec2(0, 0); }
+float redezozuvi_sampler::getAngle() { return isLive() ? item->getAngle() : 0; }
+float redezozuvi_sampler::getHeight() { return isLive() ? item->getHeight() : 0; }
+float redezozuvi_sampler::getOpacity() { return isLive() ? item->getOpacity() : 0; }
+float redezozuvi_sampler::getAlphaEdgeThreshold() { return isLive() ? item->getAlphaEdgeThreshold() : 0; }
+bool redezozuvi_sampler::getFlip() { return isLive() && item->m_flip; }
+int redezozuvi_sampler::getOutputWidth() { return isLive() ? item->getOutputWidth() : 0; }
+int redezozuvi_sampler::getOutputHeight() { return isLive() ? item->getOutputHeight() : 0; }
+bool redezozuvi_sampler::getAutoUpdate() { return isLive() && item->getAutoUpdate(); }
+bool redezozuvi_sampler::getUseColor() { return isLive() && item->getUseColor(); }
+
+redezozuvi_color redezozuvi_sampler::getColorTint()
+{
+    return isLive() ? colorToScript(item->getColorTint()) : redezozuvi_color(0, 0, 0, 0);
+}
+
+void redezozuvi_sampler::delete_()
+{
+    if (isLive())
+        scriptDocument()->sampler_delete(item);
+}
+
+// ---- global functions
+
+void sampler_opEquals_sampler(asIScriptGeneric* gen)
+{
+    const redezozuvi_sampler& a = *static_cast<const redezozuvi_sampler*>(gen->GetObject());
+    const redezozuvi_sampler& b = *static_cast<const redezozuvi_sampler*>(gen->GetArgObject(0));
+    gen->SetReturnByte(a.item == b.item && a.serial == b.serial);
+}
+
 redezozuvi_sampler redezozuvi_getSampler_int(int id)
 {
     redezozuvi_sampler sampler;
@@ -52,12 +203,158 @@ redezozuvi_sampler redezozuvi_getSampler_int(int id)
     return sampler;
 }
 
+redezozuvi_sampler redezozuvi_getSampler_string(const std::string& pattern)
+{
+    redezozuvi_sampler sampler;
+    const QString text = fromScriptString(pattern);
+    MetaSampler* found = checkNamePattern("getSampler", text) ? scriptDocument()->getSamplerByName(text) : nullptr;
+    if (!found)
+        g_log.log(LL_WARNING, QStringLiteral("getSampler failed: ") + text);
+    sampler.set(found);
+    return sampler;
+}
+
+CScriptArray* redezozuvi_getSamplers(const std::string& pattern)
+{
+    std::vector<MetaSampler*> found;
+    const QString text = fromScriptString(pattern);
+    if (checkNamePattern("getSamplers", text))
+        scriptDocument()->getSamplersByName(text, found);
+    return handleArray<redezozuvi_sampler>("array<sampler>", found);
+}
+
+CScriptArray* redezozuvi_getSelectedSamplers()
+{
+    std::vector<MetaSampler*> selected;
+    for (MetaItem* any : scriptDocument()->getSelectedItems(MetaItem::MIT_SAMPLER))
+        selected.push_back(qobject_cast<MetaSampler*>(any));
+    return handleArray<redezozuvi_sampler>("array<sampler>", selected);
+}
+
+CScriptArray* redezozuvi_getAllSamplers()
+{
+    return handleArray<redezozuvi_sampler>("array<sampler>", scriptDocument()->getMetaSamplers());
+}
+
+redezozuvi_sampler redezozuvi_addSampler(int id, const std::string& json)
+{
+    redezozuvi_sampler sampler;
+    MetaSampler* made = scriptDocument()->addSampler(id, fromScriptString(json));
+    if (!made)
+        g_log.log(LL_WARNING, "addSampler failed");
+    sampler.set(made);
+    return sampler;
+}
+
+redezozuvi_sampler redezozuvi_addSampler_vec2(redezozuvi_vec2 center)
+{
+    redezozuvi_sampler sampler;
+    MetaSampler* made = scriptDocument()->addSampler(center.b2());
+    if (!made)
+        g_log.log(LL_WARNING, "addSampler failed");
+    sampler.set(made);
+    return sampler;
+}
+
+void selectASArray_sampler(const CScriptArray& samplers) { forEachHandle<redezozuvi_sampler>(samplers, &redezozuvi_sampler::select); }
+void deselectASArray_sampler(const CScriptArray& samplers) { forEachHandle<redezozuvi_sampler>(samplers, &redezozuvi_sampler::deselect); }
+void deleteASArray_sampler(const CScriptArray& samplers) { forEachHandle<redezozuvi_sampler>(samplers, &redezozuvi_sampler::delete_); }
+
+// ---- registration
+
+namespace {
+
+void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
+{
+    checkRegistration(engine->RegisterObjectMethod("sampler", declaration, function, asCALL_THISCALL), declaration);
+}
+
+void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
+{
+    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL), declaration);
+}
+
+} // namespace
+
 void redezozuvi_sampler::setupScripting(asIScriptEngine* engine)
 {
     checkRegistration(engine->RegisterObjectProperty("sampler", "bool valid", asOFFSET(redezozuvi_sampler, valid)), "sampler valid");
     checkRegistration(engine->RegisterObjectProperty("sampler", "vec2 center", asOFFSET(redezozuvi_sampler, center)), "sampler center");
     checkRegistration(engine->RegisterObjectProperty("sampler", "uint id", asOFFSET(redezozuvi_sampler, id)), "sampler id");
+
+    checkRegistration(engine->RegisterObjectMethod("sampler", "bool opEquals(const sampler &in) const",
+                                                   asFUNCTION(sampler_opEquals_sampler), asCALL_GENERIC),
+                      "sampler opEquals");
+    method(engine, "void select()", asMETHOD(redezozuvi_sampler, select));
+    method(engine, "void deselect()", asMETHOD(redezozuvi_sampler, deselect));
+    method(engine, "bool isSelected()", asMETHOD(redezozuvi_sampler, isSelected));
+    method(engine, "string getName()", asMETHOD(redezozuvi_sampler, getName));
+    method(engine, "void setName(const string &in)", asMETHOD(redezozuvi_sampler, setName));
+    method(engine, "body getBody()", asMETHOD(redezozuvi_sampler, getBody));
+    method(engine, "void setBody(int)", asMETHOD(redezozuvi_sampler, setBody));
+    method(engine, "void setBody(const body& in)", asMETHOD(redezozuvi_sampler, setBody_body));
+    method(engine, "string getFile()", asMETHOD(redezozuvi_sampler, getFile));
+    method(engine, "void setFile(const string &in)", asMETHOD(redezozuvi_sampler, setFile));
+
+    method(engine, "void setCenter(float, float)", asMETHOD(redezozuvi_sampler, setCenter_floatfloat));
+    method(engine, "void setCenter(vec2)", asMETHOD(redezozuvi_sampler, setCenter_vec2));
+    method(engine, "void setAngle(float)", asMETHOD(redezozuvi_sampler, setAngle));
+    method(engine, "void setHeight(float)", asMETHOD(redezozuvi_sampler, setHeight));
+    method(engine, "void setOutputWidth(int)", asMETHOD(redezozuvi_sampler, setOutputWidth));
+    method(engine, "void setOutputHeight(int)", asMETHOD(redezozuvi_sampler, setOutputHeight));
+    method(engine, "void setOpacity(float)", asMETHOD(redezozuvi_sampler, setOpacity));
+    method(engine, "void setAlphaEdgeThreshold(float)", asMETHOD(redezozuvi_sampler, setAlphaEdgeThreshold));
+    method(engine, "void setFlip(int)", asMETHOD(redezozuvi_sampler, setFlip));
+    method(engine, "void setFlip(bool)", asMETHOD(redezozuvi_sampler, setFlip_bool));
+    method(engine, "void setColorTint(int,int,int,int)", asMETHOD(redezozuvi_sampler, setColorTint));
+    method(engine, "void setColorTint(color)", asMETHOD(redezozuvi_sampler, setColorTint_color));
+    method(engine, "void setAutoUpdate(int)", asMETHOD(redezozuvi_sampler, setAutoUpdate));
+    method(engine, "void setAutoUpdate(bool)", asMETHOD(redezozuvi_sampler, setAutoUpdate_bool));
+    method(engine, "void setUseColor(int)", asMETHOD(redezozuvi_sampler, setUseColor));
+    method(engine, "void setUseColor(bool)", asMETHOD(redezozuvi_sampler, setUseColor_bool));
+
+    method(engine, "vec2 getCenter()", asMETHOD(redezozuvi_sampler, getCenter));
+    method(engine, "float getAngle()", asMETHOD(redezozuvi_sampler, getAngle));
+    method(engine, "float getHeight()", asMETHOD(redezozuvi_sampler, getHeight));
+    method(engine, "float getOpacity()", asMETHOD(redezozuvi_sampler, getOpacity));
+    method(engine, "float getAlphaEdgeThreshold()", asMETHOD(redezozuvi_sampler, getAlphaEdgeThreshold));
+    method(engine, "bool getFlip()", asMETHOD(redezozuvi_sampler, getFlip));
+    method(engine, "int getOutputWidth()", asMETHOD(redezozuvi_sampler, getOutputWidth));
+    method(engine, "int getOutputHeight()", asMETHOD(redezozuvi_sampler, getOutputHeight));
+    method(engine, "color getColorTint()", asMETHOD(redezozuvi_sampler, getColorTint));
+    method(engine, "bool getAutoUpdate()", asMETHOD(redezozuvi_sampler, getAutoUpdate));
+    method(engine, "bool getUseColor()", asMETHOD(redezozuvi_sampler, getUseColor));
+
+    method(engine, "void writeToFile()", asMETHOD(redezozuvi_sampler, writeToFile_RGBA));
+    method(engine, "void writeToFile(const string &in)", asMETHOD(redezozuvi_sampler, writeToFile_RGBA_string));
+    method(engine, "void writeToFile_alpha()", asMETHOD(redezozuvi_sampler, writeToFile_alphaValues));
+    method(engine, "void writeToFile_alpha(const string &in)", asMETHOD(redezozuvi_sampler, writeToFile_alphaValues_string));
+    method(engine, "void writeToFile_alphaEdge()", asMETHOD(redezozuvi_sampler, writeToFile_alphaEdgeValues));
+    method(engine, "void writeToFile_alphaEdge(const string &in)",
+           asMETHOD(redezozuvi_sampler, writeToFile_alphaEdgeValues_string));
+    method(engine, "void writeToFile_colorEdgeSobel()", asMETHOD(redezozuvi_sampler, writeToFile_colorEdgeValuesSobel));
+    method(engine, "void writeToFile_colorEdgeSobel(const string &in)",
+           asMETHOD(redezozuvi_sampler, writeToFile_colorEdgeValuesSobel_string));
+    method(engine, "void writeToFile_colorEdgeLocalMaxima()",
+           asMETHOD(redezozuvi_sampler, writeToFile_colorEdgeValuesLocalMaxima));
+    method(engine, "void writeToFile_colorEdgeLocalMaxima(const string &in)",
+           asMETHOD(redezozuvi_sampler, writeToFile_colorEdgeValuesLocalMaxima_string));
+    method(engine, "aabb getAlphaEdgeAABB()", asMETHOD(redezozuvi_sampler, getAlphaEdgeValuesAABB));
+    method(engine, "vec2[]@ getAlphaEdgePathSeedPoints()", asMETHOD(redezozuvi_sampler, getAlphaEdgePathSeedPoints));
+
+    method(engine, "void delete()", asMETHOD(redezozuvi_sampler, delete_));
     registerCustomPropertyMethods<redezozuvi_sampler>(engine, "sampler");
-    checkRegistration(engine->RegisterGlobalFunction("sampler getSampler(int)", asFUNCTION(redezozuvi_getSampler_int), asCALL_CDECL),
-                      "getSampler");
+
+    global(engine, "sampler getSampler(int)", asFUNCTION(redezozuvi_getSampler_int));
+    global(engine, "sampler getSampler(const string &in)", asFUNCTION(redezozuvi_getSampler_string));
+    global(engine, "sampler[]@ getSamplers(const string &in)", asFUNCTION(redezozuvi_getSamplers));
+    global(engine, "sampler[]@ getSelectedSamplers()", asFUNCTION(redezozuvi_getSelectedSamplers));
+    global(engine, "sampler[]@ ss()", asFUNCTION(redezozuvi_getSelectedSamplers));
+    global(engine, "sampler[]@ getAllSamplers()", asFUNCTION(redezozuvi_getAllSamplers));
+    global(engine, "sampler[]@ as()", asFUNCTION(redezozuvi_getAllSamplers));
+    global(engine, "sampler addSampler(int, const string &in)", asFUNCTION(redezozuvi_addSampler));
+    global(engine, "sampler addSampler(vec2)", asFUNCTION(redezozuvi_addSampler_vec2));
+    global(engine, "void select(const sampler[] &in)", asFUNCTION(selectASArray_sampler));
+    global(engine, "void deselect(const sampler[] &in)", asFUNCTION(deselectASArray_sampler));
+    global(engine, "void delete(const sampler[] &in)", asFUNCTION(deleteASArray_sampler));
 }

@@ -1,16 +1,22 @@
 #ifndef SCRIPT_SAMPLER_H
 #define SCRIPT_SAMPLER_H
 
+#include "scripting/script_aabb.h"
+#include "scripting/script_color.h"
 #include "scripting/script_customProperties.h"
 #include "scripting/script_vec2.h"
 
 #include <cstdint>
+#include <string>
 
 namespace AngelScript {
 class asIScriptEngine;
+class asIScriptGeneric;
+class CScriptArray;
 }
 class MetaSampler;
 class MetaItem;
+struct redezozuvi_body;
 
 // The script type "sampler": names a sampler of the running script's document by
 // pointer, with a few cached fields scripts read as properties. The serial
@@ -38,6 +44,78 @@ struct redezozuvi_sampler : redezozuvi_customPropertyMembers<redezozuvi_sampler>
     bool isLive() const;
     MetaItem* valueHolder() const;
 
+    void select();
+    void deselect();
+    bool isSelected();
+    std::string getName();
+    void setName(const std::string& name);
+
+    redezozuvi_body getBody();
+    // 0 or below frees the sampler; it keeps its place in the world.
+    void setBody(int bodyId);
+    // The body's own ID, never the handle's cached one.
+    void setBody_body(const redezozuvi_body& body);
+    // "(null)" for a handle that names no live sampler.
+    std::string getFile();
+    // A relative name belongs to the scene's folder.
+    void setFile(const std::string& file);
+
+    void setCenter_floatfloat(float x, float y);
+    void setCenter_vec2(redezozuvi_vec2 center);
+    void setAngle(float angle);
+    void setHeight(float height);
+    // Sizes outside 1 to 8192 are refused by the document.
+    void setOutputWidth(int width);
+    void setOutputHeight(int height);
+    // Both stored clamped to 0 to 1.
+    void setOpacity(float opacity);
+    void setAlphaEdgeThreshold(float threshold);
+    void setFlip(int flip);
+    void setFlip_bool(bool flip);
+    // Components outside 0 to 255 make no colour, which the document refuses.
+    void setColorTint(int r, int g, int b, int a);
+    // Each component times 255, truncated toward zero, as the int form takes it.
+    void setColorTint_color(redezozuvi_color tint);
+    void setAutoUpdate(int on);
+    void setAutoUpdate_bool(bool on);
+    void setUseColor(int on);
+    void setUseColor_bool(bool on);
+
+    redezozuvi_vec2 getCenter();
+    float getAngle();
+    float getHeight();
+    float getOpacity();
+    float getAlphaEdgeThreshold();
+    bool getFlip();
+    int getOutputWidth();
+    int getOutputHeight();
+    redezozuvi_color getColorTint();
+    bool getAutoUpdate();
+    bool getUseColor();
+
+    // Pictures of the sampler's output grid (script_samplerOutput.cpp), to
+    // the sampler's own file or to the one given. The top row is the
+    // sampler's top edge, its bottom edge when flipped. A file is replaced
+    // only once the whole picture is written.
+    void writeToFile_RGBA();
+    void writeToFile_RGBA_string(const std::string& file);
+    void writeToFile_alphaValues();
+    void writeToFile_alphaValues_string(const std::string& file);
+    void writeToFile_alphaEdgeValues();
+    void writeToFile_alphaEdgeValues_string(const std::string& file);
+    void writeToFile_colorEdgeValuesSobel();
+    void writeToFile_colorEdgeValuesSobel_string(const std::string& file);
+    void writeToFile_colorEdgeValuesLocalMaxima();
+    void writeToFile_colorEdgeValuesLocalMaxima_string(const std::string& file);
+    // The outermost alpha edge pixels: columns from the left, rows up from
+    // the bottom edge, inclusive; all zero without edges.
+    redezozuvi_aabb getAlphaEdgeValuesAABB();
+    // Ten points on the alpha edges in the sampler's unit frame (the frame of
+    // control points), or none without edges.
+    AngelScript::CScriptArray* getAlphaEdgePathSeedPoints();
+
+    void delete_();
+
     // Registers the kind's properties, methods and global functions on the
     // type that the registration has declared.
     static void setupScripting(AngelScript::asIScriptEngine* engine);
@@ -45,7 +123,19 @@ struct redezozuvi_sampler : redezozuvi_customPropertyMembers<redezozuvi_sampler>
 #pragma pack(pop)
 static_assert(sizeof(void*) != 8 || sizeof(redezozuvi_sampler) == 28, "the registered size of \"sampler\"");
 
+// Equal when both name the same item (pointer and serial).
+void sampler_opEquals_sampler(AngelScript::asIScriptGeneric* gen);
+
 // The sampler with the ID; WARNING "getSampler failed: %d" and the invalid handle when there is none.
 redezozuvi_sampler redezozuvi_getSampler_int(int id);
+redezozuvi_sampler redezozuvi_getSampler_string(const std::string& pattern);
+AngelScript::CScriptArray* redezozuvi_getSamplers(const std::string& pattern);
+AngelScript::CScriptArray* redezozuvi_getSelectedSamplers();
+AngelScript::CScriptArray* redezozuvi_getAllSamplers();
+redezozuvi_sampler redezozuvi_addSampler(int id, const std::string& json);
+redezozuvi_sampler redezozuvi_addSampler_vec2(redezozuvi_vec2 center);
+void selectASArray_sampler(const AngelScript::CScriptArray& samplers);
+void deselectASArray_sampler(const AngelScript::CScriptArray& samplers);
+void deleteASArray_sampler(const AngelScript::CScriptArray& samplers);
 
 #endif

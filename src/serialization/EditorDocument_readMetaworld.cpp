@@ -47,9 +47,7 @@ const JsonReadRule s_textRule = [] {
 const Json::Value& arrayMember(const Json::Value& object, const char* key)
 {
     static const Json::Value s_none;
-    if (!object.isObject() || !object.isMember(key))
-        return s_none;
-    const Json::Value& v = object[key];
+    const Json::Value& v = jsonMember(object, key);
     if (!v.isArray()) {
         if (!v.isNull())
             g_log.log(LL_WARNING, QObject::tr("Ignoring \"%1\": not an array").arg(QString::fromLatin1(key)));
@@ -77,14 +75,21 @@ int countProgressElements(const Json::Value& metaworld)
     return total;
 }
 
-// One item array: elements from 0 up to the first null one. An element
-// without an id (0 or missing) is skipped and counted; so is one that is not
-// an object, which no reader could use. Each element advances the progress.
+// One item array (see arrayMember): elements from 0 up to the first null
+// one. An element without an id (0 or missing) is skipped and counted; so is
+// one that is not an object, which no reader could use. Each element advances
+// the progress. The readers adjust the element they are given (the body
+// reader takes its fixtures out, for one), so they get the parsed element
+// itself, not a copy: nothing reads it again.
 template <typename Create>
-void readItemArray(const Json::Value& array, int& skipped, const ScopedProgress& progress, int place, Create create)
+void readItemArray(Json::Value& metaworld, const char* key, int& skipped, const ScopedProgress& progress, int place,
+                   Create create)
 {
+    if (!arrayMember(metaworld, key).isArray())
+        return;
+    Json::Value& array = metaworld[key];
     for (Json::ArrayIndex i = 0; i < array.size(); i++) {
-        Json::Value element = array[i];
+        Json::Value& element = array[i];
         if (element.isNull())
             break;
         const int id = element.isObject() ? readJsonInt(element, "id", 0, itemJsonRule("item")) : 0;
@@ -110,7 +115,8 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     delete m_world;
     m_world = nullptr;
 
-    Json::Value metaworld = root["metaworld"];
+    // Read in place (see readItemArray).
+    Json::Value& metaworld = root["metaworld"];
     if (!metaworld.isObject()) {
         g_log.log(LL_WARNING, QObject::tr("Ignoring \"metaworld\": not an object"));
         metaworld = Json::Value(Json::objectValue);
@@ -131,7 +137,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     m_world->SetContinuousPhysics(readJsonBool(metaworld, "continuousPhysics", false, s_boolRule));
     m_world->SetSubStepping(readJsonBool(metaworld, "subStepping", false, s_boolRule));
 
-    const Json::Value& options = metaworld["exportOptions"];
+    const Json::Value& options = jsonMember(metaworld, "exportOptions");
     if (options.isObject()) {
         m_useHumanReadableFloats =
             readJsonBool(options, "useHumanReadableFloats", g_useHumanReadableFloats, s_boolRule);
@@ -156,7 +162,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     } else if (!options.isNull()) {
         g_log.log(LL_WARNING, QObject::tr("Ignoring \"exportOptions\": not an object"));
     }
-    const Json::Value& display = metaworld["displayOptions"];
+    const Json::Value& display = jsonMember(metaworld, "displayOptions");
     if (display.isObject()) {
         for (const char* key : s_displayTextKeys)
             setOptionText(key, readJsonString(display, key, QString(), itemJsonRule("display options")));
@@ -175,28 +181,30 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     int skippedBodies = 0, skippedFixtures = 0, skippedJoints = 0, skippedImages = 0, skippedSamplers = 0,
         skippedObjects = 0;
     status(" Loading bodies");
-    readItemArray(arrayMember(metaworld, "metabody"), skippedBodies, progress, 1, [&](int id, Json::Value& element) {
+    readItemArray(metaworld, "metabody", skippedBodies, progress, 1, [&](int id, Json::Value& element) {
         MetaBody::addBody(this, id, element, false, false, skippedFixtures);
     });
     status(" Loading joints");
-    readItemArray(arrayMember(metaworld, "metajoint"), skippedJoints, progress, 2, [&](int id, Json::Value& element) {
+    readItemArray(metaworld, "metajoint", skippedJoints, progress, 2, [&](int id, Json::Value& element) {
         MetaJoint::addJoint(this, id, element, nullptr, nullptr);
     });
     status(" Loading images");
     int imagePlace = 3;
     for (const char* key : {"backingimage", "image", "metaimage"}) {
-        readItemArray(arrayMember(metaworld, key), skippedImages, progress, imagePlace++, [&](int id, Json::Value& element) {
+        readItemArray(metaworld, key, skippedImages, progress, imagePlace++, [&](int id, Json::Value& element) {
             MetaImage::addImage(this, id, element, folder, true, nullptr, nullptr);
         });
     }
     status(" Loading samplers");
-    readItemArray(arrayMember(metaworld, "metasampler"), skippedSamplers, progress, 6, [&](int id, Json::Value& element) {
+    readItemArray(metaworld, "metasampler", skippedSamplers, progress, 6, [&](int id, Json::Value& element) {
         MetaSampler::addSampler(this, id, element, folder, true, nullptr, nullptr);
     });
     status(" Loading objects");
-    readItemArray(arrayMember(metaworld, "metaobject"), skippedObjects, progress, 7, [&](int id, Json::Value& element) {
+    readItemArray(metaworld, "metaobject", skippedObjects, progress, 7, [&](int id, Json::Value& element) {
         MetaObject::addObject(this, id, element, folder, false);
     });
+    // The items hold what they read; the rest of the file is small.
+    metaworld = Json::Value();
 
     const Json::Value& bitplanes = root["collisionbitplanes"];
     if (bitplanes.isObject()) {
@@ -267,7 +275,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     return true;
 }
 
-bool EditorDocument::loadCustomPropertiesForItem(MetaItem* item, Json::Value value)
+bool EditorDocument::loadCustomPropertiesForItem(MetaItem* item, const Json::Value& value)
 {
     if (!item || !value.isObject() || !value.isMember("customProperties"))
         return false;

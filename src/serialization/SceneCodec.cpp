@@ -54,6 +54,7 @@ void SceneCodec::clear()
     m_fixtureNames.clear();
     m_jointNames.clear();
     m_imageNames.clear();
+    m_imageSequence.clear();
     m_objectNames.clear();
 }
 
@@ -89,4 +90,11 @@ void SceneCodec::addObject(SceneCodecObject* object, bool take)
     setObjectName(object, object->name.c_str());
     if (take)
         m_objects.push_back(object);
+}
+
+const std::string& SceneCodec::identifier(const char* prefix, const char* key)
+{
+    m_identifier.assign(prefix);
+    m_identifier += key;
+    return m_identifier;
 }

@@ -14,6 +14,18 @@
 #include <string>
 #include <vector>
 
+// Receives a world document as SceneCodec::write makes it: first the
+// top-level members other than the arrays, as one object, then the records
+// of "body", "image", "joint" and "object", each array's records together
+// and the arrays in that (key) order. An array without records is left out.
+class SceneCodecWriteTarget
+{
+public:
+    virtual ~SceneCodecWriteTarget() = default;
+    virtual void members(Json::Value members) = 0;
+    virtual void record(const char* arrayKey, Json::Value record) = 0;
+};
+
 // Converts between live Box2D worlds and raw info world JSON, with the image and
 // object records, names, paths and custom values that the worlds do not hold.
 // A codec serves one read or one write. It never owns a world or its bodies,
@@ -109,6 +121,9 @@ public:
     // Null for an empty list.
     Json::Value writeToValue(std::vector<b2World*> worlds);
     Json::Value b2j(std::vector<b2World*> worlds);
+    // The document of b2j, handed over in parts as it is made, so that no
+    // more than one record need be held as a value.
+    void write(const std::vector<b2World*>& worlds, SceneCodecWriteTarget& target);
 
     // The refusals of the last reads, one line each.
     const std::vector<std::string>& getReadProblems() const { return m_readProblems; }
@@ -192,6 +207,9 @@ public:
     std::map<b2Fixture*, std::string> m_fixtureNames;
     std::map<b2Joint*, std::string> m_jointNames;
     std::map<SceneCodecImage*, std::string> m_imageNames;
+    // The order images were first named in: images of one render order are
+    // written in it, not in the order of their addresses.
+    std::map<SceneCodecImage*, size_t> m_imageSequence;
     std::map<SceneCodecObject*, std::string> m_objectNames;
     // Keyed by item address; the null key holds the written world's values.
     std::map<void*, SceneCodecCustomProperties*> m_customPropertiesByItem;
@@ -204,11 +222,12 @@ public:
     std::vector<std::string> m_collisionBitplaneNames;
 
 private:
-    void writeBodies(b2World* world, Json::Value& bodies);
-    void writeJoints(const std::vector<b2World*>& worlds, bool gears, Json::Value& joints);
+    // count: the records of the array written so far, across calls.
+    void writeBodies(b2World* world, SceneCodecWriteTarget& target, int& count);
+    void writeJoints(const std::vector<b2World*>& worlds, bool gears, SceneCodecWriteTarget& target, int& count);
     bool jointCanBeWritten(b2Joint* joint) const;
-    void writeImages(Json::Value& images);
-    void writeObjects(Json::Value& objects);
+    void writeImages(SceneCodecWriteTarget& target);
+    void writeObjects(SceneCodecWriteTarget& target);
     void writeShape(b2Fixture* fixture, Json::Value& record);
     void writeJointMembers(b2Joint* joint, Json::Value& record);
     void readJoints(b2World* world, const Json::Value& joints, bool gears);
@@ -231,8 +250,13 @@ public:
     // The record being read, for messages ("body 3", "joint 0").
     std::string m_readingWhere;
 
+    // prefix + key, the identifier of a key the export filter is asked
+    // about, in a buffer that the next identifier reuses.
+    const std::string& identifier(const char* prefix, const char* key);
+
 private:
     std::vector<std::string> m_readProblems;
+    std::string m_identifier;
 };
 
 #endif

@@ -8,7 +8,7 @@
 Json::Value SceneCodec::b2j(b2Body* body)
 {
     Json::Value record;
-    auto passes = [&](const char* key) { return shouldExportProperty_body(body, std::string("/world/body/") + key); };
+    auto passes = [&](const char* key) { return shouldExportProperty_body(body, identifier("/world/body/", key)); };
 
     const std::string name = getBodyName(body);
     if (!name.empty() && passes("name"))

@@ -10,7 +10,7 @@
 
 void SceneCodec::writeShape(b2Fixture* fixture, Json::Value& record)
 {
-    auto passes = [&](const std::string& path) { return shouldExport_general("/world/body/fixture/" + path); };
+    auto passes = [&](const char* path) { return shouldExport_general(identifier("/world/body/fixture/", path)); };
     b2Shape* shape = fixture->GetShape();
     switch (shape->GetType()) {
     case b2Shape::e_circle: {
@@ -84,7 +84,7 @@ Json::Value SceneCodec::b2j(b2Fixture* fixture)
 {
     Json::Value record;
     auto passes = [&](const char* key) {
-        return shouldExportProperty_fixture(fixture, std::string("/world/body/fixture/") + key);
+        return shouldExportProperty_fixture(fixture, identifier("/world/body/fixture/", key));
     };
     const std::string name = getFixtureName(fixture);
     if (!name.empty() && passes("name"))

@@ -35,7 +35,7 @@ static const char* jointTypeWord(b2JointType type)
 Json::Value SceneCodec::b2j(b2Joint* joint)
 {
     Json::Value record;
-    auto passes = [&](const char* key) { return shouldExportProperty_joint(joint, std::string("/world/joint/") + key); };
+    auto passes = [&](const char* key) { return shouldExportProperty_joint(joint, identifier("/world/joint/", key)); };
     if (passes("bodyA"))
         record["bodyA"] = lookupBodyIndex(joint->GetBodyA());
     if (passes("bodyB"))
@@ -65,7 +65,7 @@ Json::Value SceneCodec::b2j(b2Joint* joint)
 
 void SceneCodec::writeJointMembers(b2Joint* joint, Json::Value& record)
 {
-    auto passes = [&](const char* key) { return shouldExportProperty_joint(joint, std::string("/world/joint/") + key); };
+    auto passes = [&](const char* key) { return shouldExportProperty_joint(joint, identifier("/world/joint/", key)); };
     auto number = [&](const char* key, float f) {
         if (passes(key))
             floatToJson(key, f, record);

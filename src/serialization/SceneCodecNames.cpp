@@ -39,7 +39,11 @@ void SceneCodec::setBodyName(b2Body* body, const char* name) { m_bodyNames[body]
 void SceneCodec::setBodyPath(b2Body* body, const char* path) { m_bodyPaths[body] = path; }
 void SceneCodec::setFixtureName(b2Fixture* fixture, const char* name) { m_fixtureNames[fixture] = name; }
 void SceneCodec::setJointName(b2Joint* joint, const char* name) { m_jointNames[joint] = name; }
-void SceneCodec::setImageName(SceneCodecImage* image, const char* name) { m_imageNames[image] = name; }
+void SceneCodec::setImageName(SceneCodecImage* image, const char* name)
+{
+    m_imageSequence.emplace(image, m_imageSequence.size());
+    m_imageNames[image] = name;
+}
 void SceneCodec::setObjectName(SceneCodecObject* object, const char* name) { m_objectNames[object] = name; }
 
 void SceneCodec::addCollisionBitplaneName(std::string name)

@@ -6,7 +6,7 @@
 Json::Value SceneCodec::b2j(SceneCodecImage* image)
 {
     Json::Value record;
-    auto passes = [&](const char* key) { return shouldExportProperty_image(image, std::string("/world/image/") + key); };
+    auto passes = [&](const char* key) { return shouldExportProperty_image(image, identifier("/world/image/", key)); };
 
     // An image whose body was not written keeps its place as a free image.
     b2Body* body = image->body;
@@ -118,7 +118,7 @@ Json::Value SceneCodec::b2j(SceneCodecObject* object)
 {
     Json::Value record;
     auto passes = [&](const char* key) {
-        return shouldExportProperty_object(object, std::string("/world/object/") + key);
+        return shouldExportProperty_object(object, identifier("/world/object/", key));
     };
     if (!object->name.empty() && passes("name"))
         record["name"] = object->name;

@@ -195,7 +195,31 @@ Json::Value SceneCodec::writeToValue(std::vector<b2World*> worlds)
     return b2j(worlds);
 }
 
+namespace {
+// Assembles the whole document as one value.
+class ValueTarget : public SceneCodecWriteTarget
+{
+public:
+    void members(Json::Value members) override
+    {
+        m_root = std::move(members);
+        if (m_root.isNull())
+            m_root = Json::Value(Json::objectValue);
+    }
+    void record(const char* arrayKey, Json::Value record) override { m_root[arrayKey].append(std::move(record)); }
+
+    Json::Value m_root;
+};
+} // namespace
+
 Json::Value SceneCodec::b2j(std::vector<b2World*> worlds)
+{
+    ValueTarget target;
+    write(worlds, target);
+    return std::move(target.m_root);
+}
+
+void SceneCodec::write(const std::vector<b2World*>& worlds, SceneCodecWriteTarget& target)
 {
     m_indexOfBody.clear();
     m_indexOfJoint.clear();
@@ -204,7 +228,7 @@ Json::Value SceneCodec::b2j(std::vector<b2World*> worlds)
     b2World* first = worlds.empty() ? nullptr : worlds.front();
 
     if (first) {
-        auto passes = [&](const char* key) { return shouldExportProperty_world(first, std::string("/world/") + key); };
+        auto passes = [&](const char* key) { return shouldExportProperty_world(first, identifier("/world/", key)); };
         if (passes("gravity"))
             vecToJson("gravity", first->GetGravity(), root, -1);
         if (passes("positionIterations"))
@@ -238,63 +262,65 @@ Json::Value SceneCodec::b2j(std::vector<b2World*> worlds)
             root["customProperties"] = std::move(custom);
     }
 
-    if (shouldExport_general("/world/object"))
-        writeObjects(root["object"]);
+    target.members(std::move(root));
 
-    if (shouldExport_general("/world/body"))
+    // The arrays in key order, as the text has them: images and joints name
+    // bodies by their positions, and gear joints the joints before them.
+    if (shouldExport_general("/world/body")) {
+        int count = 0;
         for (b2World* world : worlds)
-            writeBodies(world, root["body"]);
+            writeBodies(world, target, count);
+    }
+
+    if (shouldExport_general("/world/image"))
+        writeImages(target);
 
     // All worlds' non-gear joints first, so that gear joints name joints by the
     // positions the reader gives them (it creates gear joints last).
     if (shouldExport_general("/world/joint")) {
-        writeJoints(worlds, false, root["joint"]);
-        writeJoints(worlds, true, root["joint"]);
+        int count = 0;
+        writeJoints(worlds, false, target, count);
+        writeJoints(worlds, true, target, count);
     }
 
-    if (shouldExport_general("/world/image"))
-        writeImages(root["image"]);
-
-    for (const char* key : {"object", "body", "joint", "image"})
-        if (root[key].isNull())
-            root.removeMember(key);
+    if (shouldExport_general("/world/object"))
+        writeObjects(target);
 
     m_indexOfBody.clear();
     m_indexOfJoint.clear();
     m_indexOfObject.clear();
-    return root;
 }
 
 // A null record keeps its position as {} so that numbers stay aligned.
-static void appendRecord(Json::Value& list, Json::Value record)
+static void appendRecord(SceneCodecWriteTarget& target, const char* key, Json::Value record)
 {
     if (record.isNull())
         record = Json::Value(Json::objectValue);
-    list.append(std::move(record));
+    target.record(key, std::move(record));
 }
 
-void SceneCodec::writeObjects(Json::Value& objects)
+void SceneCodec::writeObjects(SceneCodecWriteTarget& target)
 {
     std::vector<SceneCodecObject*> sorted;
     for (const auto& entry : m_objectNames)
         sorted.push_back(entry.first);
     std::sort(sorted.begin(), sorted.end(), SceneCodecObject_ascending);
+    int count = 0;
     for (SceneCodecObject* object : sorted) {
         if (!shouldExportItem(object))
             continue;
-        m_indexOfObject[object] = int(objects.size());
-        appendRecord(objects, b2j(object));
+        m_indexOfObject[object] = count++;
+        appendRecord(target, "object", b2j(object));
     }
 }
 
-void SceneCodec::writeBodies(b2World* world, Json::Value& bodies)
+void SceneCodec::writeBodies(b2World* world, SceneCodecWriteTarget& target, int& count)
 {
     for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
         if (!shouldExportItem(body))
             continue;
-        const int index = int(bodies.size());
-        m_indexOfBody[body] = index;
-        appendRecord(bodies, b2j(body));
+        m_indexOfBody[body] = count++;
+        appendRecord(target, "body", b2j(body));
     }
 }
 
@@ -310,7 +336,8 @@ bool SceneCodec::jointCanBeWritten(b2Joint* joint) const
     return lookupJointIndex(gear->GetJoint1()) >= 0 && lookupJointIndex(gear->GetJoint2()) >= 0;
 }
 
-void SceneCodec::writeJoints(const std::vector<b2World*>& worlds, bool gears, Json::Value& joints)
+void SceneCodec::writeJoints(const std::vector<b2World*>& worlds, bool gears, SceneCodecWriteTarget& target,
+                             int& count)
 {
     for (b2World* world : worlds) {
         for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext()) {
@@ -318,20 +345,23 @@ void SceneCodec::writeJoints(const std::vector<b2World*>& worlds, bool gears, Js
                 continue;
             if (!shouldExportItem(joint) || !jointCanBeWritten(joint))
                 continue;
-            const int index = int(joints.size());
-            appendRecord(joints, b2j(joint));
-            m_indexOfJoint[joint] = index;
+            appendRecord(target, "joint", b2j(joint));
+            m_indexOfJoint[joint] = count++;
         }
     }
 }
 
-void SceneCodec::writeImages(Json::Value& images)
+void SceneCodec::writeImages(SceneCodecWriteTarget& target)
 {
-    std::vector<SceneCodecImage*> sorted;
+    std::vector<std::pair<size_t, SceneCodecImage*>> named;
     for (const auto& entry : m_imageNames)
-        sorted.push_back(entry.first);
+        named.emplace_back(m_imageSequence.at(entry.first), entry.first);
+    std::sort(named.begin(), named.end());
+    std::vector<SceneCodecImage*> sorted;
+    for (const auto& entry : named)
+        sorted.push_back(entry.second);
     std::stable_sort(sorted.begin(), sorted.end(), compareSceneCodecImagesByRenderOrder_ascending);
     for (SceneCodecImage* image : sorted)
         if (shouldExportItem(image))
-            appendRecord(images, b2j(image));
+            appendRecord(target, "image", b2j(image));
 }

@@ -6,11 +6,23 @@
 EditorDocument* g_documentForExportedJson = nullptr;
 bool g_shouldExcludeSpecifiedProperties = false;
 
-bool shouldExport_general(std::string identifier)
+namespace {
+// Most documents switch nothing off: then no identifier need be looked up.
+bool excludesNothing()
 {
-    if (!g_shouldExcludeSpecifiedProperties || !g_documentForExportedJson)
-        return true;
-    return g_documentForExportedJson->getExportedPropertyStatus(identifier, true);
+    return !g_shouldExcludeSpecifiedProperties || !g_documentForExportedJson
+           || g_documentForExportedJson->getExportedPropertyStatuses().empty();
+}
+} // namespace
+
+bool shouldExport_general(const std::string& identifier)
+{
+    return excludesNothing() || g_documentForExportedJson->getExportedPropertyStatus(identifier, true);
+}
+
+bool shouldExport_general(const char* identifier)
+{
+    return excludesNothing() || g_documentForExportedJson->getExportedPropertyStatus(identifier, true);
 }
 
 namespace {
@@ -29,32 +41,32 @@ template <class Item> bool itemPasses(Item* item)
 }
 } // namespace
 
-bool shouldExportProperty_world(b2World* world, std::string identifier)
+bool shouldExportProperty_world(b2World* world, const std::string& identifier)
 {
     return propertyPasses(world, identifier);
 }
 
-bool shouldExportProperty_body(b2Body* body, std::string identifier)
+bool shouldExportProperty_body(b2Body* body, const std::string& identifier)
 {
     return propertyPasses(body, identifier);
 }
 
-bool shouldExportProperty_fixture(b2Fixture* fixture, std::string identifier)
+bool shouldExportProperty_fixture(b2Fixture* fixture, const std::string& identifier)
 {
     return propertyPasses(fixture, identifier);
 }
 
-bool shouldExportProperty_joint(b2Joint* joint, std::string identifier)
+bool shouldExportProperty_joint(b2Joint* joint, const std::string& identifier)
 {
     return propertyPasses(joint, identifier);
 }
 
-bool shouldExportProperty_image(SceneCodecImage* image, std::string identifier)
+bool shouldExportProperty_image(SceneCodecImage* image, const std::string& identifier)
 {
     return propertyPasses(image, identifier);
 }
 
-bool shouldExportProperty_object(SceneCodecObject* object, std::string identifier)
+bool shouldExportProperty_object(SceneCodecObject* object, const std::string& identifier)
 {
     return propertyPasses(object, identifier);
 }

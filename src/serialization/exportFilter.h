@@ -24,15 +24,16 @@ extern EditorDocument* g_documentForExportedJson;
 extern bool g_shouldExcludeSpecifiedProperties;
 
 // The exclusion list alone.
-bool shouldExport_general(std::string identifier);
+bool shouldExport_general(const std::string& identifier);
+bool shouldExport_general(const char* identifier);
 
 // The exclusion list, then the script's property function of the item's kind.
-bool shouldExportProperty_world(b2World* world, std::string identifier);
-bool shouldExportProperty_body(b2Body* body, std::string identifier);
-bool shouldExportProperty_fixture(b2Fixture* fixture, std::string identifier);
-bool shouldExportProperty_joint(b2Joint* joint, std::string identifier);
-bool shouldExportProperty_image(SceneCodecImage* image, std::string identifier);
-bool shouldExportProperty_object(SceneCodecObject* object, std::string identifier);
+bool shouldExportProperty_world(b2World* world, const std::string& identifier);
+bool shouldExportProperty_body(b2Body* body, const std::string& identifier);
+bool shouldExportProperty_fixture(b2Fixture* fixture, const std::string& identifier);
+bool shouldExportProperty_joint(b2Joint* joint, const std::string& identifier);
+bool shouldExportProperty_image(SceneCodecImage* image, const std::string& identifier);
+bool shouldExportProperty_object(SceneCodecObject* object, const std::string& identifier);
 
 // The script's item function of the item's kind alone; whole arrays are
 // switched off by their identifier through shouldExport_general.

@@ -10,30 +10,78 @@
 #include "serialization/jsonWriter.h"
 #include "serialization/sceneFiles.h"
 
+namespace {
+
+// Each record becomes text as soon as the codec made it: a scene's export is
+// never held whole, neither as a value nor as text.
+class TextTarget : public SceneCodecWriteTarget
+{
+public:
+    explicit TextTarget(JsonObjectTextStream& text) : m_text(text) {}
+    void members(Json::Value members) override { m_text.setMembers(std::move(members)); }
+    void record(const char* arrayKey, Json::Value record) override { m_text.appendElement(arrayKey, record); }
+
+private:
+    JsonObjectTextStream& m_text;
+};
+
+// The document's worlds gathered for one export, written on request.
+class RawInfo
+{
+public:
+    RawInfo(EditorDocument* doc, const QString& outputPath)
+        : m_doc(doc), m_codec(doc->useHumanReadableFloats(), doc->useGsonFormat()), m_gathered(prepare(), outputPath, m_codec)
+    {
+    }
+
+    // False when gathering stopped at the object instance limit (logged).
+    bool complete() const { return m_gathered.complete(); }
+
+    // The text in pieces; false when the sink failed.
+    bool write(const JsonObjectTextStream::Sink& sink)
+    {
+        // The compaction options hold both while the codec writes and while
+        // the reals become text.
+        ScopedJsonCompaction compaction(m_doc->compactCommonFloats(), m_doc->compactZeroVecs());
+        ExportedJsonScope exporting(m_doc);
+        JsonObjectTextStream text(m_doc->usePrettyPrint() ? JsonLayout::Indented : JsonLayout::Compact, sink);
+        TextTarget target(text);
+        m_codec.write(m_gathered.worlds(), target);
+        return text.finish();
+    }
+
+private:
+    // The codec's settings, before gathering adds the items.
+    EditorDocument* prepare()
+    {
+        m_codec.setSimulationPositionIterations(m_doc->getPositionIterations());
+        m_codec.setSimulationVelocityIterations(m_doc->getVelocityIterations());
+        m_codec.setSimulationFPS(m_doc->getStepsPerSecond());
+        for (int i = 0; i < 32; i++)
+            m_codec.addCollisionBitplaneName(m_doc->getCollisionBitplaneName(i).toUtf8().toStdString());
+        // The world writer keeps the world's values under a null item.
+        setCustomPropertiesInJson(m_doc->getWorldForScript(), m_codec, nullptr);
+        return m_doc;
+    }
+
+    EditorDocument* m_doc;
+    SceneCodec m_codec;
+    GatheredWorlds m_gathered;
+};
+
+} // namespace
+
 std::string rawInfoText(EditorDocument* doc, QString outputPath)
 {
-    SceneCodec codec(doc->useHumanReadableFloats(), doc->useGsonFormat());
-    codec.setSimulationPositionIterations(doc->getPositionIterations());
-    codec.setSimulationVelocityIterations(doc->getVelocityIterations());
-    codec.setSimulationFPS(doc->getStepsPerSecond());
-    for (int i = 0; i < 32; i++)
-        codec.addCollisionBitplaneName(doc->getCollisionBitplaneName(i).toUtf8().toStdString());
-    // The world writer keeps the world's values under a null item.
-    setCustomPropertiesInJson(doc->getWorldForScript(), codec, nullptr);
-
-    GatheredWorlds gathered(doc, outputPath, codec);
-    if (!gathered.complete())
-        return std::string();
-
-    // The compaction options hold both while the codec writes and while the
-    // reals become text.
-    ScopedJsonCompaction compaction(doc->compactCommonFloats(), doc->compactZeroVecs());
-    Json::Value root;
-    {
-        ExportedJsonScope exporting(doc);
-        root = codec.writeToValue(gathered.worlds());
-    }
-    return writeJsonText(root, doc->usePrettyPrint() ? JsonLayout::Indented : JsonLayout::Compact);
+    RawInfo info(doc, outputPath);
+    std::string text;
+    if (!info.complete())
+        return text;
+    info.write([&text](const char* piece, size_t size) {
+        text.append(piece, size);
+        return true;
+    });
+    return text;
 }
 
 bool exportRawInfo(EditorDocument* doc, QString path)
@@ -42,6 +90,7 @@ bool exportRawInfo(EditorDocument* doc, QString path)
         g_log.log(LL_ERROR, QObject::tr("Could not export '%1': no scene.").arg(path));
         return false;
     }
-    const std::string text = rawInfoText(doc, path);
-    return !text.empty() && writeFileAtomically(path, text);
+    RawInfo info(doc, path);
+    return info.complete()
+           && writeFileAtomically(path, [&info](const FilePieceWriter& piece) { return info.write(piece); });
 }

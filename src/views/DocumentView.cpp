@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "document/EditorDocument.h"
 #include "views/DocumentCanvas.h"
+#include "views/ViewHost.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -13,14 +14,18 @@
 
 namespace {
 
-// The open views in the order they were made; GUI thread only.
-std::vector<DocumentView*>& openViews()
+std::vector<DocumentView*>& registry()
 {
     static std::vector<DocumentView*> s_views;
     return s_views;
 }
 
 } // namespace
+
+const std::vector<DocumentView*>& DocumentView::openViews()
+{
+    return registry();
+}
 
 DocumentView::DocumentView(QWidget* parent)
     : QWidget(parent),
@@ -29,13 +34,14 @@ DocumentView::DocumentView(QWidget* parent)
 {
     m_time.start();
     m_lastStepTime = elapsedMilliseconds();
-    openViews().push_back(this);
+    registry().push_back(this);
 }
 
 DocumentView::~DocumentView()
 {
-    std::vector<DocumentView*>& views = openViews();
+    std::vector<DocumentView*>& views = registry();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    viewHost().forgetView(this);
     delete m_viewMutex;
     delete m_documentMutex;
 }

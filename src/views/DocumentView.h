@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 class DocumentCanvas;
 class EditorDocument;
 class QMouseEvent;
@@ -83,6 +85,8 @@ public:
     // unless a context of the document's share group already is; false when
     // the document has no view with a usable canvas. GUI thread.
     static bool makeContextOfDocumentCurrent(EditorDocument* document);
+    // The open views in the order they were made; GUI thread only.
+    static const std::vector<DocumentView*>& openViews();
 
     QElapsedTimer m_time;          // started by the constructor
     double m_lastStepTime = 0;     // milliseconds on m_time

@@ -32,7 +32,6 @@ void MetaFixture::drawPiecesOfShapes(const b2Mat33& mat, float startAngle, float
 {
     for (Shape* shape : m_shapes) {
         // Each shape fills every pixel once, whatever its pieces overlap.
-        gl::clear(GL_DEPTH_BUFFER_BIT);
         shape->drawB2Fixtures(mat, startAngle, colour, pixelsPerUnit, internalEdgeAlpha, radiusLine, stipple);
         const _metaFixtureShapeType type = shape->getType();
         if (!shape->radiusCountsAsZero() && type != MFST_CIRCLE)

@@ -62,13 +62,26 @@ void drawArcCounterClockwise(b2Vec2 centre, float radius, float start, float end
     drawArc(centre, radius, start, end, colour, pixelsPerUnit, stipple);
 }
 
-// Fills only where no fill of this shape has been drawn since the depth
-// buffer was cleared, so overlapping translucent pieces do not add up.
+// Fills only where no other piece of this shape has filled, so overlapping
+// translucent pieces do not add up (see beginExclusiveFill). One piece
+// cannot overlap itself: it fills without the test, and without the state
+// changes, which cost more than the fill in a scene of many small fixtures.
 class DepthTestedFill
 {
 public:
-    DepthTestedFill() { gl::enable(GL_DEPTH_TEST); }
-    ~DepthTestedFill() { gl::disable(GL_DEPTH_TEST); }
+    explicit DepthTestedFill(bool needed) : m_needed(needed)
+    {
+        if (m_needed)
+            gl::enable(GL_DEPTH_TEST);
+    }
+    ~DepthTestedFill()
+    {
+        if (m_needed)
+            gl::disable(GL_DEPTH_TEST);
+    }
+
+private:
+    bool m_needed;
 };
 
 } // namespace
@@ -91,6 +104,9 @@ void Shape::drawB2Fixtures(const b2Mat33& matrix, float startAngle, const QColor
     QColor edgeColour = colour;
     edgeColour.setAlpha(truncatedWithin(internalEdgeAlpha * 255, 0, 255));
     const bool plainCircles = m_type == MFST_CIRCLE || ownerVertexCount() == 1;
+    const bool overlapping = m_pieces.size() > 1;
+    if (overlapping)
+        beginExclusiveFill();
 
     for (b2Fixture* piece : m_pieces) {
         const b2Shape* shape = piece->GetShape();
@@ -104,7 +120,7 @@ void Shape::drawB2Fixtures(const b2Mat33& matrix, float startAngle, const QColor
                 break;
             }
             {
-                DepthTestedFill fill;
+                DepthTestedFill fill(overlapping);
                 drawCircle(centre, circle->m_radius, startAngle, colour, 0, true, segments, 0, false);
             }
             if (internalEdgeAlpha > 0)
@@ -120,7 +136,7 @@ void Shape::drawB2Fixtures(const b2Mat33& matrix, float startAngle, const QColor
             const b2PolygonShape* polygon = static_cast<const b2PolygonShape*>(shape);
             const std::vector<b2Vec2> points(polygon->m_vertices, polygon->m_vertices + polygon->m_count);
             {
-                DepthTestedFill fill;
+                DepthTestedFill fill(overlapping);
                 drawPolygon(matrix, points, colour, 0, true, 0);
             }
             if (internalEdgeAlpha > 0)
@@ -140,6 +156,8 @@ void Shape::drawB2Fixtures(const b2Mat33& matrix, float startAngle, const QColor
             break;
         }
     }
+    if (overlapping)
+        endExclusiveFill();
 }
 
 void Shape::drawFatSurfaceOutline(const b2Mat33& matrix, const QColor& colour, float pixelsPerUnit,

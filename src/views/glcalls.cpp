@@ -155,6 +155,7 @@ void GLRecorder::add(const GLCall& call)
     case GLCall::ColorMask:
     case GLCall::BindTexture:
     case GLCall::TexParameter:
+    case GLCall::DepthRange:
         return;
     }
     m_matrices.back() = m_matrices.back().then(local);
@@ -194,6 +195,7 @@ void replayGLCalls(const std::vector<GLCall>& calls)
         case GLCall::Disable: glDisable(call.e); break;
         case GLCall::Clear: glClear(call.e); break;
         case GLCall::ColorMask: glColorMask(call.e, call.e, call.e, call.e); break;
+        case GLCall::DepthRange: glDepthRange(v[0], v[1]); break;
         case GLCall::PushMatrix: glPushMatrix(); break;
         case GLCall::PopMatrix: glPopMatrix(); break;
         case GLCall::Translate: glTranslatef(v[0], v[1], 0); break;

@@ -22,7 +22,7 @@ struct GLCall
         Color4ub, Color3ub, Color4f, Color3f,
         LineWidth, PointSize, LineStipple, Enable, Disable, Clear, ColorMask,
         PushMatrix, PopMatrix, Translate, Rotate, Scale, MultMatrix,
-        BindTexture, TexParameter,
+        BindTexture, TexParameter, DepthRange,
     };
     Op op;
     GLenum e = 0; // mode, capability, mask, pattern or texture name
@@ -216,6 +216,11 @@ inline void scale(float x, float y)
 }
 // A column-major 4 x 4 matrix that acts in the x-y plane only.
 void multMatrix(const GLfloat* m);
+// The window depth that the near and far planes map to.
+inline void depthRange(float nearValue, float farValue)
+{
+    if (Q_UNLIKELY(g_glRecorder)) record(GLCall::DepthRange, 0, nearValue, farValue); else glDepthRange(nearValue, farValue);
+}
 inline void bindTexture(GLuint name)
 {
     if (Q_UNLIKELY(g_glRecorder)) record(GLCall::BindTexture, name); else glBindTexture(GL_TEXTURE_2D, name);

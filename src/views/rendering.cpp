@@ -98,6 +98,34 @@ QColor withAlpha(QColor color, int alpha)
 
 } // namespace
 
+namespace {
+
+// Fill depth levels, from just below the cleared depth of 1 downward.
+constexpr int s_exclusiveFillLevels = 1 << 20;
+int s_nextExclusiveFillLevel = 0;
+
+} // namespace
+
+void beginExclusiveFill()
+{
+    if (s_nextExclusiveFillLevel >= s_exclusiveFillLevels - 1) {
+        gl::clear(GL_DEPTH_BUFFER_BIT);
+        s_nextExclusiveFillLevel = 0;
+    }
+    const float depth = 1.0f - float(++s_nextExclusiveFillLevel) / float(s_exclusiveFillLevels);
+    gl::depthRange(depth, depth);
+}
+
+void endExclusiveFill()
+{
+    gl::depthRange(0, 1);
+}
+
+void resetExclusiveFills()
+{
+    s_nextExclusiveFillLevel = 0;
+}
+
 int truncatedWithin(double raw, int low, int high)
 {
     if (!(raw >= double(low)))

@@ -36,6 +36,19 @@ int circleSegmentCount(float radius, float pixelsPerUnit);
 // truncated, so a fill is half as bright and half as opaque as its outline.
 QColor halfColor(const QColor& color);
 
+// ---- fills that count once
+
+// Between these, the depth-tested fills of one shape lie at a depth of their
+// own, nearer than every shape's since the depth buffer was last cleared:
+// the shape's overlapping pieces fill each pixel once while a later shape
+// still covers an earlier one, without clearing the depth buffer per shape.
+// The levels last for about a million shapes; then the depth buffer is
+// cleared and they start again.
+void beginExclusiveFill();
+void endExclusiveFill();
+// The depth buffer was cleared: the levels may start again from the top.
+void resetExclusiveFills();
+
 // ---- circles and arcs
 
 // A circle of `segments` straight pieces whose first rim point lies at

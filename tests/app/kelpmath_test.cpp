@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -227,6 +228,55 @@ TEST(CleanPoints, MergesTooClosePairs)
         ASSERT_EQ(c.out.size(), points.size());
         for (size_t i = 0; i < points.size(); i++)
             expectVecNear(c.out[i], points[i], 1e-7f);
+    }
+}
+
+// The rule stated plainly: merge the first close pair in scan order (the
+// wrap pair first when closed), then look again from the start.
+std::vector<b2Vec2> cleanedByRescanning(std::vector<b2Vec2> points, bool closed)
+{
+    const auto close = [](b2Vec2 a, b2Vec2 b) { return double((b - a).LengthSquared()) <= s_cleanLimitSquared; };
+    while (points.size() > 1) {
+        const int n = int(points.size());
+        int i = closed && close(points[n - 1], points[0]) ? n - 1 : -1;
+        for (int k = 0; i < 0 && k + 1 < n; k++)
+            if (close(points[k], points[k + 1]))
+                i = k;
+        if (i < 0)
+            break;
+        const int next = (i + 1) % n;
+        points[i] = 0.5f * (points[i] + points[next]);
+        points.erase(points.begin() + next);
+    }
+    return points;
+}
+
+// Long runs of close points, as traced paths have them, and points far
+// apart, at random: the one pass gives the rule's very points.
+TEST(CleanPoints, OnePassMergesAsTheRuleSays)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> step(0, 0.012f), far(0.5f, 2);
+    std::bernoulli_distribution jump(0.1);
+    for (int round = 0; round < 400; round++) {
+        std::vector<b2Vec2> points;
+        b2Vec2 p(0, 0);
+        const int n = int(random() % 60);
+        for (int i = 0; i < n; i++) {
+            p += jump(random) ? b2Vec2(far(random), -far(random)) : b2Vec2(step(random), step(random) - 0.006f);
+            points.push_back(p);
+        }
+        if (n > 2 && round % 3 == 0)
+            points.back() = points.front() + b2Vec2(step(random), 0); // a close wrap pair
+        for (bool closed : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << (closed ? ", closed" : ", open"));
+            std::vector<b2Vec2> cleaned = points;
+            cleanPointsForFixtureCreation(cleaned, closed);
+            const std::vector<b2Vec2> expected = cleanedByRescanning(points, closed);
+            ASSERT_EQ(expected.size(), cleaned.size());
+            for (size_t i = 0; i < expected.size(); i++)
+                ASSERT_TRUE(expected[i].x == cleaned[i].x && expected[i].y == cleaned[i].y) << i;
+        }
     }
 }
 

@@ -498,3 +498,29 @@ TEST(VectorValueText, TwoFiniteNumbersSeparatedByACommaOnly)
         }
     }
 }
+
+// ---------------------------------------------------------------- atomic writes in pieces
+
+TEST(AtomicWrite, PiecesMakeTheFileAndAWriterThatGivesUpLeavesTheOldOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("out.json"));
+    ASSERT_TRUE(writeFileAtomically(path, std::string("old")));
+
+    // Pieces of any size, an empty one among them, end to end.
+    const std::string big(300000, 'x');
+    EXPECT_TRUE(writeFileAtomically(path, [&](const FilePieceWriter& piece) {
+        return piece("[", 1) && piece(big.data(), big.size()) && piece("", 0) && piece("]", 1);
+    }));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), "[" + big + "]");
+    file.close();
+
+    // Given up halfway: the old text stays and no temporary file is left.
+    EXPECT_FALSE(writeFileAtomically(path, [&](const FilePieceWriter& piece) { return piece("half", 4) && false; }));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), "[" + big + "]");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.json")});
+}

@@ -150,6 +150,36 @@ TEST_F(QueryScene, BodiesByPositionWithAnInclusiveMargin)
     }
 }
 
+// The body query walks the engine's bodies and finds their items through a
+// hint on each body; bodies that come and go must not confuse it.
+TEST_F(QueryScene, BodiesAreFoundAsTheyComeAndGo)
+{
+    MetaBody* a = bodyAt(0, 0);
+    MetaBody* b = bodyAt(0.5f, 0.5f);
+    std::set<MetaBody*> found;
+    EXPECT_EQ(2, doc.getBodiesInAABB(box(-1, -1, 1, 1), found, 0));
+    // A body made after the first query, in the memory the engine frees.
+    ASSERT_TRUE(doc.body_delete(b));
+    MetaBody* c = bodyAt(0.25f, 0.25f);
+    found.clear();
+    EXPECT_EQ(2, doc.getBodiesInAABB(box(-1, -1, 1, 1), found, 0));
+    EXPECT_EQ(found, (std::set<MetaBody*>{a, c}));
+    // A body whose engine body is made anew keeps being found.
+    b2BodyDef def;
+    def.position.Set(0.75f, 0);
+    b2Body* replacement = doc.getWorld()->CreateBody(&def);
+    doc.getWorld()->DestroyBody(c->getB2Body());
+    c->setB2Body(replacement);
+    found.clear();
+    EXPECT_EQ(2, doc.getBodiesInAABB(box(-1, -1, 1, 1), found, 0));
+    EXPECT_EQ(found, (std::set<MetaBody*>{a, c}));
+    // An engine body with no item is not reported.
+    def.position.Set(0.1f, 0.1f);
+    doc.getWorld()->CreateBody(&def);
+    found.clear();
+    EXPECT_EQ(2, doc.getBodiesInAABB(box(-1, -1, 1, 1), found, 0));
+}
+
 TEST_F(QueryScene, QueriesReturnTheTotalSizeOfTheOutput)
 {
     MetaBody* a = bodyAt(0, 0);

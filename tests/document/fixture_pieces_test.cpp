@@ -89,10 +89,9 @@ QString shapeText(const b2Shape* shape)
 }
 
 // The world's bodies and their engine fixtures. A pass rebuilds fixture
-// items in the order of their addresses, which the heap decides: each item's
-// pieces are given in list order, the items of a body by name, and their
-// order in the body's list is checked here (a contiguous run per item, the
-// item rebuilt last first). The mass of a body of several items depends on
+// items in the order they were created: each item's pieces are given in list
+// order, the items of a body by name, and their order in the body's list is
+// checked here (a contiguous run per item, the item rebuilt last first). The mass of a body of several items depends on
 // that order in its last bits, so it is given for bodies of one item only.
 QStringList describe(EditorDocument& doc)
 {
@@ -116,7 +115,9 @@ QStringList describe(EditorDocument& doc)
                        .arg(shapeText(f->GetShape()));
         }
         EXPECT_EQ(runs.size(), piecesByItem.size()) << "body " << bodyIndex << ": an item's pieces are apart";
-        EXPECT_TRUE(std::is_sorted(runs.begin(), runs.end(), std::greater<MetaFixture*>()))
+        EXPECT_TRUE(std::is_sorted(runs.begin(), runs.end(), [](MetaFixture* a, MetaFixture* b) {
+            return a && b && a->getSerial() > b->getSerial();
+        }))
             << "body " << bodyIndex << ": items not in the order of the pass";
         QString mass;
         if (runs.size() <= 1) {

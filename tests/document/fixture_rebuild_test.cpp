@@ -304,6 +304,30 @@ TEST(FixtureRebuildThread, BothModesRebuildTheQueueAndMapThePieces)
     }
 }
 
+// Saving and exporting write a body's engine fixtures in list order; a
+// rebuild builds them in creation order whatever their addresses. The
+// allocator is primed so that later items get lower addresses.
+TEST(FixtureRebuildThread, BuildsInCreationOrderNotAddressOrder)
+{
+    FixtureScene scene;
+    std::vector<void*> blocks;
+    for (int i = 0; i < 6; i++)
+        blocks.push_back(::operator new(sizeof(MetaFixture)));
+    std::sort(blocks.begin(), blocks.end());
+    for (void* block : blocks)
+        ::operator delete(block);
+    std::vector<MetaFixture*> created;
+    for (int i = 0; i < 6; i++)
+        created.push_back(addFixture(scene, {{float(i), 0}, {float(i) + 1, 0}, {float(i) + 1, 1}, {float(i), 1}}));
+    scene.doc.reconstructB2Fixtures();
+
+    // The engine puts each new fixture at the front of its body's list.
+    std::vector<MetaFixture*> listed;
+    for (b2Fixture* f = scene.body->getB2Body()->GetFixtureList(); f; f = f->GetNext())
+        listed.insert(listed.begin(), scene.doc.getMetaFixtureForb2Fixture(f));
+    EXPECT_EQ(created, listed);
+}
+
 TEST(FixtureRebuildThread, InPlaceFlagRunsThePassOnTheCallingThread)
 {
     InteractiveWindow gui;

@@ -169,16 +169,16 @@ TEST(PathSetters, ChecksMessagesAndTexts)
     EXPECT_TRUE(log.has("Ignoring attempt to set path property in invalid sampler"));
 
     // The control point setters create the first path when missing.
-    EXPECT_TRUE(scene.doc.path_addControlPoint(sampler, 10, b2Vec2(0.1f, 0.4f)));
+    EXPECT_TRUE(scene.doc.path_addControlPoint(sampler, 0, 10, b2Vec2(0.1f, 0.4f)));
     EXPECT_EQ(1, sampler->getNumPaths());
     EXPECT_EQ(QString("add sampler path control point"), scene.stepText(0));
     EXPECT_EQ(QString("getPath(3,0).addControlPoint(0, 0.100000001, 0.400000006);"), scene.redo(0));
     EXPECT_EQ(QString("getPath(3,0).deleteControlPoint(0);"), scene.undo(0));
-    EXPECT_TRUE(scene.doc.path_setControlPoint(sampler, 0, b2Vec2(0.5f, 0.5f)));
-    EXPECT_TRUE(scene.doc.path_setControlPoint(sampler, 0, b2Vec2(0.5f, 0.5f)));
-    EXPECT_FALSE(scene.doc.path_setControlPoint(sampler, 0, b2Vec2(std::numeric_limits<float>::quiet_NaN(), 0)));
+    EXPECT_TRUE(scene.doc.path_setControlPoint(sampler, 0, 0, b2Vec2(0.5f, 0.5f)));
+    EXPECT_TRUE(scene.doc.path_setControlPoint(sampler, 0, 0, b2Vec2(0.5f, 0.5f)));
+    EXPECT_FALSE(scene.doc.path_setControlPoint(sampler, 0, 0, b2Vec2(std::numeric_limits<float>::quiet_NaN(), 0)));
     EXPECT_EQ(2, scene.steps());
-    EXPECT_FALSE(scene.doc.path_deleteControlPoint(sampler, 1));
+    EXPECT_FALSE(scene.doc.path_deleteControlPoint(sampler, 0, 1));
     EXPECT_TRUE(log.has("Ignoring attempt to delete control point with invalid index (1)"));
 
     EXPECT_TRUE(scene.doc.path_setMaxPoints(sampler, 0, 40));

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Pixels {
@@ -51,7 +53,7 @@ SamplingGrid grid(int w, int h, bool flip)
     return g;
 }
 
-std::vector<unsigned char> pixel(const std::vector<unsigned char>& buffer, int w, int x, int row)
+std::vector<unsigned char> pixel(const SamplerBuffer<unsigned char>& buffer, int w, int x, int row)
 {
     const size_t at = ((size_t)row * w + x) * 4;
     return {buffer[at], buffer[at + 1], buffer[at + 2], buffer[at + 3]};
@@ -131,7 +133,7 @@ TEST(SamplerBuffers, OversizedImagesAreRefusedAndTheRestSampled)
     LogCapture log;
     {
         SamplerCache cache;
-        const std::vector<unsigned char> out =
+        const SamplerBuffer<unsigned char> out =
             sampleImagesRGBA(grid(2, 2, false), {layer(red, 0), layer(huge, 1), layer(wide, 2)}, SamplingFinish(), 2, cache);
         EXPECT_EQ(cache.decodeCount(), 1);
         EXPECT_EQ(pixel(out, 2, 0, 0), s_redBGRA);
@@ -148,7 +150,7 @@ TEST(SamplerBuffers, NoImageGivesATransparentBufferAndTintOpacityApplyOnlyWhenAs
 {
     SamplerCache cache;
     const auto empty = sampleImagesRGBA(grid(3, 2, false), {}, SamplingFinish(), 4, cache);
-    EXPECT_EQ(empty, std::vector<unsigned char>(3 * 2 * 4, 0));
+    EXPECT_EQ(empty, SamplerBuffer<unsigned char>(3 * 2 * 4, 0));
 
     Pixels pixels;
     const QString white = pixels.solid("white.png", qRgba(255, 255, 255, 255));
@@ -172,4 +174,22 @@ TEST(SamplerBuffers, InterpolationKeepsOpaqueCornersAgainstTransparentOnes)
     myrgba dim = opaque;
     dim.r = 100;
     EXPECT_EQ(interpolateRGBA(opaque, dim, 0.5f).r, 150);
+}
+
+TEST(SamplerBuffers, LargeBuffersKeptForReuseAreNeverHandedOutTwice)
+{
+    // Freed large buffers are kept for the next ones of their size, up to a
+    // limit; buffers alive at the same time must still each have their own
+    // memory, through reuse and through dropping kept ones past the limit.
+    for (int round = 0; round < 2; round++) {
+        std::vector<SamplerBuffer<int>> live;
+        for (int i = 0; i < 24; i++) {
+            live.emplace_back((size_t)(i % 3 + 1) << 18); // 1, 2 and 3 MiB
+            std::fill(live.back().begin(), live.back().end(), round * 100 + i);
+        }
+        for (int i = 0; i < 24; i++)
+            ASSERT_TRUE(std::all_of(live[(size_t)i].begin(), live[(size_t)i].end(),
+                                    [&](int v) { return v == round * 100 + i; }))
+                << round << " " << i;
+    }
 }

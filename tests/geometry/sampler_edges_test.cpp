@@ -20,7 +20,7 @@ std::vector<unsigned char> squareBuffer(int w, int h, int x0, int y0, int size)
     return rgba;
 }
 
-int count(const std::vector<float>& edge)
+int count(const SamplerBuffer<float>& edge)
 {
     int n = 0;
     for (float f : edge)
@@ -66,32 +66,32 @@ TEST(SamplerEdges, ColourCurveCutsWeakGradientsAndSaturates)
 
 TEST(SamplerEdges, BlurSpreadsTheKernelAndNarrowBuffersBlurToZero)
 {
-    std::vector<float> edge(25, 0.f);
+    SamplerBuffer<float> edge(25, 0.f);
     edge[12] = 1;
-    gaussianBlur(edge, 5, 5);
+    gaussianBlur(edge, 5, 5, 1);
     EXPECT_EQ(edge[12], 0.25f);
     EXPECT_EQ(edge[7], 0.125f);
     EXPECT_EQ(edge[6], 0.0625f);
     EXPECT_EQ(edge[0], 0.f);
 
-    std::vector<float> narrow(10, 1.f);
-    gaussianBlur(narrow, 2, 5);
+    SamplerBuffer<float> narrow(10, 1.f);
+    gaussianBlur(narrow, 2, 5, 3);
     EXPECT_EQ(count(narrow), 0);
 }
 
 TEST(SamplerEdges, ThinningKeepsARidgeAndDropsAPlateau)
 {
     const int W = 6, H = 5;
-    std::vector<float> ridge((size_t)W * H, 0.f);
+    SamplerBuffer<float> ridge((size_t)W * H, 0.f);
     for (int x = 0; x < W; x++)
         ridge[2 * W + x] = 0.5f;
-    findLocalMaximas(ridge, W, H);
+    findLocalMaximas(ridge, W, H, 1);
     for (int x = 0; x < W; x++)
         EXPECT_EQ(ridge[2 * W + x], (x == 0 || x == W - 1) ? 0.f : 0.5f) << x;
     EXPECT_EQ(count(ridge), W - 2);
 
-    std::vector<float> plateau((size_t)W * H, 0.5f);
-    findLocalMaximas(plateau, W, H);
+    SamplerBuffer<float> plateau((size_t)W * H, 0.5f);
+    findLocalMaximas(plateau, W, H, 2);
     EXPECT_EQ(count(plateau), 0);
 }
 
@@ -111,14 +111,35 @@ TEST(SamplerEdges, BridgingFillsGapsBetweenFarApartNeighboursOnly)
     };
     for (const Case& c : cases) {
         const int W = 5;
-        std::vector<float> v(25, 0.5f);
+        SamplerBuffer<float> v(25, 0.5f);
         // Strict maxima that survive the thinning at the two neighbours.
         for (auto [dx, dy] : {std::pair{c.ax, c.ay}, std::pair{c.bx, c.by}})
             v[(size_t)(2 + dy) * W + 2 + dx] = 0.9f;
         v[12] = 0.3f; // below the plateau, so the thinning drops it
-        std::vector<float> m = v;
-        findLocalMaximas(m, W, 5);
-        EXPECT_EQ(m[12] != 0, c.bridged) << c.ax << "," << c.ay << " / " << c.bx << "," << c.by;
+        for (int workers : {1, 3}) {
+            SamplerBuffer<float> m = v;
+            findLocalMaximas(m, W, 5, workers);
+            EXPECT_EQ(m[12] != 0, c.bridged) << c.ax << "," << c.ay << " / " << c.bx << "," << c.by;
+        }
+    }
+}
+
+TEST(SamplerEdges, RidgesAboveOneStillCountAsSetAndEndClampedToOne)
+{
+    // The values are clamped only in the result: a ridge above 1 bridges a
+    // gap like any other and ends as 1; a value below 0 ends as 0.
+    const int W = 5;
+    SamplerBuffer<float> v(25, 0.5f);
+    v[11] = v[13] = 1.5f; // L and R of the centre, strict maxima
+    v[12] = 0.3f;         // the gap, below the plateau
+    v[6] = -0.2f;         // a dip, never kept
+    for (int workers : {1, 4}) {
+        SamplerBuffer<float> m = v;
+        findLocalMaximas(m, W, 5, workers);
+        EXPECT_EQ(m[11], 1.f) << workers;
+        EXPECT_EQ(m[13], 1.f) << workers;
+        EXPECT_EQ(m[12], 0.3f) << workers;
+        EXPECT_EQ(m[6], 0.f) << workers;
     }
 }
 
@@ -127,7 +148,7 @@ TEST(SamplerEdges, MapPointsRunColumnByColumnFromTheBottomWithPixelEdges)
     // 2 × 2, every pixel set at full strength: buffer rows from the top.
     const std::vector<unsigned char> mask = {255, 255, 255, 255};
     SamplerMap map;
-    map.build(mask.data(), 2, 2);
+    map.build(mask.data(), 2, 2, 1);
     ASSERT_EQ(map.points().size(), 4u);
     const float expected[4][2] = {{-0.25f, -0.25f}, {-0.25f, 0.25f}, {0.25f, -0.25f}, {0.25f, 0.25f}};
     for (int i = 0; i < 4; i++) {
@@ -148,8 +169,8 @@ TEST(SamplerEdges, MapPointsRunColumnByColumnFromTheBottomWithPixelEdges)
     }
     EXPECT_EQ(straight, 4);
     EXPECT_EQ(diagonal, 2);
-    for (const MapPoint& p : map.points())
-        EXPECT_EQ(p.edges.size(), 3u);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(map.edgesOf(i).size(), 3u) << i;
     EXPECT_EQ(map.findClosestPoint(b2Vec2(0.3f, 0.2f)), 3);
     EXPECT_EQ(map.findClosestPoint(b2Vec2(0, 0)), 0); // four equal distances: the first
 }
@@ -158,7 +179,7 @@ TEST(SamplerEdges, EmptyMaskGivesAnEmptyMap)
 {
     const std::vector<unsigned char> mask(12, 0);
     SamplerMap map;
-    map.build(mask.data(), 4, 3);
+    map.build(mask.data(), 4, 3, 2);
     EXPECT_TRUE(map.empty());
     EXPECT_EQ(map.findClosestPoint(b2Vec2(0, 0)), -1);
 }

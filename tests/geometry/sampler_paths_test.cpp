@@ -18,7 +18,7 @@ SamplerMap mapOf(int w, int h, const std::vector<std::pair<int, int>>& pixels)
     for (auto [x, i] : pixels)
         mask[(size_t)(h - 1 - i) * w + x] = 255;
     SamplerMap map;
-    map.build(mask.data(), w, h);
+    map.build(mask.data(), w, h, 1);
     return map;
 }
 

@@ -282,7 +282,7 @@ TEST(FixtureUndoTexts, SetVerticesFromThreeToOne)
     std::vector<b2Vec2> replacement = {b2Vec2(5, 6)};
     std::unique_ptr<ScriptCommand> c(f->getSetVerticesScriptCommand(&scene.doc, replacement));
     EXPECT_EQ(QStringLiteral("{\n\tfixture _kelp_redoFixture = getFixture(%1);\n"
-                             "\t_kelp_redoFixture.deleteVertex(1);\n"
+                             "\t_kelp_redoFixture.deleteVertex(2);\n"
                              "\t_kelp_redoFixture.deleteVertex(1);\n"
                              "\t_kelp_redoFixture.setVertex(0,5,6);\n}").arg(id),
               c->getRedoScript());

@@ -114,7 +114,7 @@ float distanceToEdgeRing(b2Vec2 p)
 }
 
 struct Analysis {
-    std::vector<unsigned char> mask;
+    SamplerBuffer<unsigned char> mask;
     size_t mapPoints = 0;
     std::vector<b2Vec2> traced;
 };
@@ -158,7 +158,7 @@ TEST(SamplerDocument, TracesTheEdgeOfAnImageItemAndIgnoresFlip)
         path->appendControlPoint(b2Vec2(0.3f, 0.3f));
 
         // The buffer as written: row 0 is the sampler's top row.
-        const std::vector<unsigned char> rgba = sampler->getRGBABuffer(false, false);
+        const SamplerBuffer<unsigned char> rgba = sampler->getRGBABuffer(false, false);
         ASSERT_EQ(rgba.size(), size_t(kSide * kSide * 4));
         int wrongAlpha = 0;
         for (int row = 0; row < kSide; row++)
@@ -201,7 +201,7 @@ TEST(SamplerDocument, TracesTheEdgeOfAnImageItemAndIgnoresFlip)
 
         // Flip reverses the rows of the written buffer and nothing else.
         sampler->m_flip = true;
-        const std::vector<unsigned char> flipped = sampler->getRGBABuffer(false, false);
+        const SamplerBuffer<unsigned char> flipped = sampler->getRGBABuffer(false, false);
         ASSERT_EQ(flipped.size(), rgba.size());
         const size_t rowBytes = kSide * 4;
         for (int row = 0; row < kSide; row++)

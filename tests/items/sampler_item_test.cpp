@@ -232,6 +232,37 @@ TEST(SamplerItem, DefaultJsonKeysAndRoundTripOfEveryValue)
     }
 }
 
+// getPath(0) makes an empty first path on demand: until something is set on
+// it, it is written as no path at all, so asking for it changes no scene file.
+TEST(SamplerItem, AnEmptyFirstPathIsNotWritten)
+{
+    SamplerScene scene;
+    const struct {
+        const char* name;
+        void (*change)(SamplerPath*);
+    } changes[] = {
+        {"nothing", [](SamplerPath*) {}},
+        {"type", [](SamplerPath* p) { p->setType(MSPT_LINE); }},
+        {"radius", [](SamplerPath* p) { p->setRadius(0.25f); }},
+        {"max points", [](SamplerPath* p) { p->setMaxPoints(0); }},
+        {"min angle", [](SamplerPath* p) { p->setMinAngle(10); }},
+        {"control point", [](SamplerPath* p) { p->appendControlPoint(b2Vec2(0, 0)); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        MetaSampler* s = scene.read("{}");
+        c.change(s->getPath(0));
+        ASSERT_EQ(1, s->getNumPaths());
+        const bool unchanged = c.change == changes[0].change;
+        EXPECT_EQ(!unchanged, s->writeToInternalJsonValues(&scene.doc, QString(), false).isMember("paths"));
+        EXPECT_EQ(1, scene.roundTrip(s)->getNumPaths() + (unchanged ? 1 : 0));
+    }
+    MetaSampler* two = scene.read("{}");
+    two->addPath(MSPT_POLYGON);
+    two->addPath(MSPT_POLYGON);
+    EXPECT_EQ(2u, two->writeToInternalJsonValues(&scene.doc, QString(), false)["paths"].size());
+}
+
 TEST(SamplerItem, MalformedJsonReadsDefaultsWithoutThrowing)
 {
     SamplerScene scene;

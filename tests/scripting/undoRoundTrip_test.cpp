@@ -1,3 +1,4 @@
+#include "jointScene.h"
 #include "scriptHostScene.h"
 
 #include "document/CustomProperty.h"
@@ -20,8 +21,13 @@ std::string sceneText(EditorDocument& doc)
 {
     doc.reconstructB2Fixtures();
     Json::Value all = doc.writeMetaworld(QString());
-    for (MetaItem* item : doc.getSelectedItems(MetaItem::MIT_BODY))
-        all["selected bodies"].append((Json::UInt)doc.getIDOfItem(item));
+    const char* const kinds[] = {"bodies", "fixtures", "joints", "images", "samplers", "objects"};
+    for (int type = MetaItem::MIT_BODY; type <= MetaItem::MIT_OBJECT; type++) {
+        for (MetaItem* item : doc.getSelectedItems((MetaItem::type)type))
+            all[std::string("selected ") + kinds[type]].append((Json::UInt)doc.getIDOfItem(item));
+    }
+    for (const MetaVertex& v : doc.getSelectedVertices())
+        all["selected vertices"].append(QStringLiteral("%1:%2").arg(doc.getIDOfFixture(v.fixture)).arg(v.index).toStdString());
     all["cursor"].append(doc.getCursorPosition().x);
     all["cursor"].append(doc.getCursorPosition().y);
     return all.toStyledString();
@@ -54,6 +60,9 @@ struct RoundTripScene : ScriptHost
         doc.selectItems(selected, ST_REPLACE, MetaItem::MIT_BODY);
         if (otherKinds) {
             doc.addJoint(1, R"({"type":"revolute","bodyA":1,"bodyB":2})");
+            // Joints 2 to 8: prismatic, distance, wheel, rope, motor, weld, friction.
+            for (int kind = 1; kind < 8; kind++)
+                doc.addJoint(kind + 1, jointJson(everyJointKind()[kind], 1, 2));
             doc.addImage(QString(), b2Vec2(1, 1));
             doc.addSampler(b2Vec2(2, 2));
             doc.addObject(QString(), b2Vec2(3, 3));
@@ -131,6 +140,118 @@ TEST(UndoRoundTrip, EveryEditRoundTripsThroughTheHost)
         {"sampler custom value", "color c; c.set1(0.5, 0, 1, 1); getSampler(1).setCustomColor('tint', c);", true},
         {"object custom value", "getObject(1).setCustomFloat('scale', 0.25);", true},
         {"fixture delete", "getFixture(1).delete();", true},
+        {"fixture friction", "getFixture(1).setFriction(0.75);"},
+        {"fixture restitution", "getFixture(1).setRestitution(0.3);"},
+        {"fixture density", "getFixture(1).setDensity(2.5);"},
+        {"fixture sensor", "getFixture(1).setSensor(5);"},
+        {"fixture category bits", "getFixture(1).setFilterCategoryBits(6);"},
+        {"fixture mask bits, all of them", "getFixture(1).setFilterMaskBits(-1);"},
+        {"fixture group index", "getFixture(1).setFilterGroupIndex(-3);"},
+        {"fixture mass", "getFixture(1).setMass(3);"},
+        {"fixture name", "getFixture(1).setName('keel');"},
+        {"fixture select, deselect", "getFixture(1).select(); getFixture(1).setFriction(0.5); getFixture(1).deselect();"},
+        {"fixture array select", "select(getAllFixtures());"},
+        {"fixture array delete", "delete(getAllFixtures());"},
+        {"fixture set vertex", "getFixture(1).setVertex(2, 1.25, -3e-7);"},
+        {"fixture set vertex as vec2", "vec2 p; p.set(1234.5678, 0.1); getFixture(1).setVertex(0, p);"},
+        {"fixture add vertex", "getFixture(1).addVertex(1, 0.5, -0.25);"},
+        {"fixture append vertex", "vec2 p; p.set(-1, 0.5); getFixture(1).addVertex(-1, p);"},
+        {"fixture add vertex after a selected one", "getVertex(1, 2).select(); getFixture(1).addVertex(1, 0.5, -0.25);"},
+        {"fixture delete vertex", "getVertex(1, 3).select(); getFixture(1).deleteVertex(1);"},
+        {"fixture delete last vertex", "getFixture(1).deleteVertex(-1);"},
+        {"fixture delete every vertex", "for (int i = 0; i < 4; i++) getFixture(1).deleteVertex(0);"},
+        {"fixture set vertices, more", "vec2 p; vec2[] v = {p.set(0, 0), p.set(2, 0), p.set(3, 1), p.set(2, 2), p.set(0, 2), p.set(-1, 1)}; getFixture(1).setVertices(v);"},
+        {"fixture set vertices, fewer", "getVertex(1, 3).select(); vec2 p; vec2[] v = {p.set(0, 0), p.set(2, 0)}; getFixture(1).setVertices(v);"},
+        {"fixture set vertices, one", "vec2 p; vec2[] v = {p.set(0.5, 0.5)}; getFixture(1).setVertices(v);"},
+        {"fixture set vertices, as many", "vec2 p; vec2[] v = {p.set(0, 0), p.set(3, 0), p.set(3, 3), p.set(0, 3)}; getFixture(1).setVertices(v);"},
+        {"fixture set vertices, none", "vec2[] v; getFixture(1).setVertices(v);"},
+        {"fixture set vertices of vertices", "vertex[] all = getFixture(1).getVertices(); vertex[] v = {all[3], all[1], all[0]}; getFixture(1).setVertices(v);"},
+        {"fixture reverse winding", "getVertex(1, 0).select(); getFixture(1).reverseWinding();"},
+        {"vertex position", "getVertex(1, 1).setPos(1.5, -0.5);"},
+        {"vertex world position", "getVertex(1, 2).setWorldPos(3, 4);"},
+        {"vertex select, deselect", "getVertex(1, 2).select(); getVertex(1, 0).setPos(0.5, 0); getVertex(1, 2).deselect();"},
+        {"vertex array select", "select(getAllVertices());"},
+        {"vertex delete", "getVertex(1, 2).delete();"},
+        {"vertex array delete", "vertex[] v = {getVertex(1, 3), getVertex(1, 0), getVertex(1, 3)}; getVertex(1, 2).select(); delete(v);"},
+        {"vertex array delete, the whole fixture", "delete(getFixture(1).getVertices());"},
+        {"shape radius", "getShape(1, 0).setRadius(0.5);"},
+        {"shape type", "getShape(1, 0).setType(2);"},
+        {"shape type loop", "getShape(1, 0).setType(3);"},
+        {"shape circle", "shape s = getShape(1, 0); s.setRadius(0.25); s.setType(0);"},
+        {"joint name", "getJoint(1).setName('pin');", true},
+        {"joint select, deselect", "getJoint(2).select(); getJoint(1).setName('pin'); getJoint(2).deselect();", true},
+        {"joint array select", "select(getAllJoints());", true},
+        {"joint body A switched", "getJoint(1).setBodyA(2);", true},
+        {"joint body B switched, motor", "getJoint(6).setBodyB(getBody(1));", true},
+        {"joint body B moved", "addBody(3, '{\"type\":\"dynamic\"}'); getJoint(4).setBodyB(getBody(3));", true},
+        {"joint local anchor A", "getJoint(1).setLocalAnchorA(0.25, -1.5);", true},
+        {"joint local anchor B", "vec2 v; v.set(1234.5678, 0.1); getJoint(5).setLocalAnchorB(v);", true},
+        {"joint collide connected", "getJoint(8).setCollideConnected(3);", true},
+        {"joint enable limit", "getJoint(2).setEnableLimit(true);", true},
+        {"joint enable motor", "getJoint(1).setEnableMotor(1); getJoint(4).setEnableMotor(2);", true},
+        {"joint reference angle", "getJoint(7).setReferenceAngle(0.7853982); getJoint(6).setReferenceAngle(-1);", true},
+        {"joint limits", "getJoint(1).setLowerLimit(-0.25); getJoint(2).setUpperLimit(2.5);", true},
+        {"joint crossed limits", "getJoint(1).setLowerLimit(1);", true},
+        {"joint motor speed", "getJoint(4).setMotorSpeed(-3e-7); getJoint(2).setMotorSpeed(1234.5678);", true},
+        {"joint max motor torque", "getJoint(8).setMaxMotorTorque(12.5); getJoint(1).setMaxMotorTorque(0.1);", true},
+        {"joint max motor force", "getJoint(6).setMaxMotorForce(30); getJoint(2).setMaxMotorForce(0.3);", true},
+        {"joint length", "getJoint(3).setLength(3.25); getJoint(5).setLength(0.1);", true},
+        {"joint frequency", "getJoint(3).setFrequency(0); getJoint(4).setFrequency(1.0f / 3); getJoint(7).setFrequency(12);", true},
+        {"joint damping ratio", "getJoint(3).setDampingRatio(0.7); getJoint(4).setDampingRatio(1); getJoint(7).setDampingRatio(0.1);", true},
+        {"joint correction factor", "getJoint(6).setCorrectionFactor(0.9);", true},
+        {"joint local axis", "getJoint(2).setLocalAxis(0, 2); vec2 v; v.set(0.6, 0.8); getJoint(4).setLocalAxis(v);", true},
+        {"joint setters on types without the property", "getJoint(3).setLowerLimit(1); getJoint(5).setLocalAxis(0, 1); getJoint(8).setEnableMotor(1); getJoint(1).setName('pin');", true},
+        {"joint delete", "getJoint(3).delete();", true},
+        {"joint array delete", "delete(getAllJoints());", true},
+        {"add joint", R"(addJoint(0, '{"type":"rope","bodyA":2,"bodyB":1,"maxLength":2.5}');)", true},
+        {"image center", "getImage(1).setCenter(0.5, -1.25);", true},
+        {"image angle", "getImage(1).setAngle(0.3);", true},
+        {"image height", "getImage(1).setHeight(2.5);", true},
+        {"image aspect scale", "getImage(1).setAspectScale(0.75);", true},
+        {"image opacity beyond 1", "getImage(1).setOpacity(2);", true},
+        {"image flip", "getImage(1).setFlip(3);", true},
+        {"image filter", "getImage(1).setFilter(0);", true},
+        {"image render order", "getImage(1).setRenderOrder(-2);", true},
+        {"image tint", "color c; c.set1(1, 0.5, 0, 1); getImage(1).setColorTint(c);", true},
+        {"image attach", "getImage(1).setBody(getBody(1));", true},
+        {"image attach and free", "image i = getImage(1); i.setBody(1); i.setAngle(0.5); i.setBody(0);", true},
+        {"image file", "getImage(1).setFile('/pictures/a.png');", true},
+        {"image name", "getImage(1).setName('backdrop');", true},
+        {"image select and deselect", "select(ai()); getImage(1).deselect(); getImage(1).select();", true},
+        {"image delete", "getImage(1).select(); getImage(1).delete();", true},
+        {"image array delete", "delete(getAllImages());", true},
+        {"add image from JSON", R"(addImage(0, '{"file":"/p.png","scale":3,"angle":1}');)", true},
+        {"add image at a point", "vec2 v; v.set(4, 5); addImage('/q.png', v);", true},
+        {"object position, then the same again", "getObject(1).setPosition(1, 1); getObject(1).setPosition(1, 1);", true},
+        {"object position", "vec2 v; v.set(-1, 2.5); getObject(1).setPos(v);", true},
+        {"object angle", "getObject(1).setAngle(-0.5);", true},
+        {"object scale", "getObject(1).setScale(1.5);", true},
+        {"object flip", "getObject(1).setFlip(true);", true},
+        {"object file", "getObject(1).setFile('/scenes/part.kelp');", true},
+        {"object name", "getObject(1).setName('crate');", true},
+        {"object select", "select(ao());", true},
+        {"object delete", "getObject(1).select(); getObject(1).delete();", true},
+        {"add object from JSON", R"(addObject(0, '{"file":"/o.kelp","position":{"x":1,"y":1},"scale":2}');)", true},
+        {"add object at a point", "vec2 v; v.set(4, 5); addObject('/o.kelp', v);", true},
+        {"sampler center", "getSampler(1).setCenter(-2, 0.5);", true},
+        {"sampler angle", "getSampler(1).setAngle(1.25);", true},
+        {"sampler height", "getSampler(1).setHeight(3);", true},
+        {"sampler output size", "getSampler(1).setOutputWidth(3); getSampler(1).setOutputHeight(8192);", true},
+        {"sampler opacity and threshold", "getSampler(1).setOpacity(-1); getSampler(1).setAlphaEdgeThreshold(0.25);", true},
+        {"sampler flags", "sampler s = getSampler(1); s.setFlip(2); s.setAutoUpdate(true); s.setUseColor(1);", true},
+        {"sampler tint", "getSampler(1).setColorTint(1, 2, 3, 4);", true},
+        {"sampler attach", "getSampler(1).setBody(1);", true},
+        {"sampler file", "getSampler(1).setFile('/out/grid.png');", true},
+        {"sampler name", "getSampler(1).setName('grid');", true},
+        {"sampler select", "getSampler(1).select();", true},
+        {"sampler delete", "getSampler(1).select(); delete(getAllSamplers());", true},
+        {"add sampler from JSON", R"(addSampler(0, '{"outputWidth":32,"paths":[{"type":"loop"}]}');)", true},
+        {"add sampler at a point", "vec2 v; v.set(4, 5); addSampler(v);", true},
+        {"path made on demand, a control point", "getPath(1, 0).addControlPoint(0, 0.25, -0.25);", true},
+        {"path control points", "path p = getPath(1, 0); p.addControlPoint(0, 0.1, 0.1); p.addControlPoint(5, 0.2, 0);"
+                                " p.setControlPoint(0, 0.2, 0.3); p.deleteControlPoint(1);", true},
+        {"path type", "getPath(1, 0).setType(3);", true},
+        {"path radius", "getPath(1, 0).setRadius(0.5);", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -74,6 +78,26 @@ TEST(JsonText, KeysInByteOrderUtf8RawAndEscapes)
               "\"\xc3\xa9t\xc3\xa9\":\"line\\n\\\"q\\\"\\\\\\u0001\"}\n");
 }
 
+// An element never set reads, and is written, as null; only the elements
+// set count for the one-line layout.
+TEST(JsonText, ElementsNeverSetAreNull)
+{
+    Json::Value sparse;
+    sparse["a"][Json::ArrayIndex(30)] = 1;
+    std::string line = "{\n   \"a\" : [ ";
+    for (int i = 0; i < 30; i++)
+        line += "null, ";
+    EXPECT_EQ(writeJsonText(sparse, JsonLayout::Indented), line + "1 ]\n}\n");
+
+    Json::Value v;
+    v["short"][Json::ArrayIndex(2)] = 1;
+    v["long"][Json::ArrayIndex(1)]["k"] = 2;
+    EXPECT_EQ(writeJsonText(v, JsonLayout::Compact), "{\"long\":[null,{\"k\":2}],\"short\":[null,null,1]}\n");
+    EXPECT_EQ(writeJsonText(v, JsonLayout::Indented),
+              "{\n   \"long\" : [\n      null,\n      {\n         \"k\" : 2\n      }\n   ],\n"
+              "   \"short\" : [ null, null, 1 ]\n}\n");
+}
+
 TEST(JsonText, IndentedLayout)
 {
     Json::Value v;
@@ -97,6 +121,165 @@ TEST(JsonText, IndentedLayout)
         ASSERT_TRUE(Json::parseFromStream(builder, in, &back, &errors)) << errors;
         EXPECT_EQ(back, v);
     }
+}
+
+// The number text as it was first written: printf's digits, then the
+// trailing zeros trimmed to one. The writer takes the digits elsewhere.
+std::string printfRealText(double d)
+{
+    if (!std::isfinite(d))
+        return "null";
+    char buffer[40];
+    if (g_compactCommonFloats_rightNow && std::fabs(d) < 10.00001) {
+        const long k = std::lround(d * 100);
+        if (k != 0 && k <= 1000 && k >= -1000 && std::fabs(d - double(k) / 100) < 0.000001) {
+            std::snprintf(buffer, sizeof buffer, "%.2f", double(k) / 100);
+            std::string text = buffer;
+            while (text.back() == '0')
+                text.pop_back();
+            if (text.back() == '.')
+                text.pop_back();
+            return text;
+        }
+    }
+    std::snprintf(buffer, sizeof buffer, "%#.16g", d);
+    std::string text = buffer;
+    if (text.back() != '0')
+        return text;
+    size_t last = text.size() - 1;
+    while (last > 0 && text[last] == '0')
+        last--;
+    for (size_t i = last + 1; i-- > 0;) {
+        if (text[i] == '.')
+            return text.substr(0, last + 2);
+        if (text[i] < '0' || text[i] > '9')
+            return text;
+    }
+    return text;
+}
+
+TEST(JsonRealText, SameTextAsPrintfForFloatsAndDoubles)
+{
+    std::mt19937_64 random(7);
+    std::vector<double> values;
+    for (int i = 0; i < 100000; i++) {
+        const uint32_t floatBits = uint32_t(random());
+        float f;
+        std::memcpy(&f, &floatBits, sizeof f);
+        values.push_back(f);
+        const uint64_t doubleBits = random();
+        double d;
+        std::memcpy(&d, &doubleBits, sizeof d);
+        values.push_back(d);
+    }
+    // Around the short forms and the 16-digit and exponent boundaries.
+    for (int i = -1100; i <= 1100; i++) {
+        values.push_back(i / 100.0);
+        values.push_back(float(i / 100.0));
+        values.push_back(i / 100.0 + 0.0000009);
+        values.push_back(i * 1e13);
+        values.push_back(i * 1e-5);
+    }
+    for (double d : {1e16, 9999999999999998.0, 1234567890123450.0, 0.0001, 0.00009999999999999999})
+        values.push_back(d);
+    for (bool compact : {true, false}) {
+        ScopedJsonCompaction scope(compact, true);
+        int failures = 0;
+        for (double d : values) {
+            const std::string expected = printfRealText(d);
+            if (jsonRealText(d) != expected && failures++ < 5)
+                ADD_FAILURE() << std::hexfloat << d << ": " << jsonRealText(d) << " instead of " << expected;
+        }
+    }
+}
+
+// Streamed text is the text of the whole object, however its members and
+// arrays interleave in key order.
+TEST(JsonObjectTextStream, SameTextAsTheWholeObject)
+{
+    Json::Value record;
+    record["x"] = 0.25;
+    record["list"].append(1.5);
+    record["list"].append("two");
+    record["nested"]["deep"] = Json::Value(Json::arrayValue);
+    Json::Value members;
+    members["a"] = true;
+    members["c"] = "between";
+    members["k"]["inner"] = 1;
+    members["z"] = Json::Value(Json::objectValue);
+
+    const struct {
+        const char* what;
+        std::vector<const char*> memberKeys;
+        std::vector<std::pair<const char*, int>> arrays;
+    } cases[] = {
+        {"nothing", {}, {}},
+        {"members alone", {"a", "c", "k", "z"}, {}},
+        {"arrays alone", {}, {{"b", 2}, {"j", 1}}},
+        {"members before, between and after arrays", {"a", "c", "k", "z"}, {{"b", 3}, {"d", 1}, {"y", 2}}},
+        {"an array before every member", {"c", "z"}, {{"b", 1}}},
+    };
+    for (const auto& c : cases) {
+        Json::Value given(Json::objectValue);
+        Json::Value whole(Json::objectValue);
+        for (const char* key : c.memberKeys)
+            whole[key] = given[key] = members[key];
+        for (const auto& array : c.arrays)
+            for (int i = 0; i < array.second; i++)
+                whole[array.first].append(i % 2 ? Json::Value(Json::objectValue) : record);
+        for (JsonLayout layout : {JsonLayout::Compact, JsonLayout::Indented}) {
+            SCOPED_TRACE(std::string(c.what) + (layout == JsonLayout::Compact ? ", compact" : ", indented"));
+            std::string text;
+            JsonObjectTextStream stream(layout, [&](const char* piece, size_t size) {
+                text.append(piece, size);
+                return true;
+            });
+            stream.setMembers(c.memberKeys.empty() ? Json::Value() : given);
+            for (const auto& array : c.arrays)
+                for (int i = 0; i < array.second; i++)
+                    stream.appendElement(array.first, i % 2 ? Json::Value(Json::objectValue) : record);
+            EXPECT_TRUE(stream.finish());
+            EXPECT_EQ(text, writeJsonText(whole, layout));
+        }
+    }
+}
+
+// A long document reaches the sink in pieces, none of them the whole text;
+// once the sink fails nothing more is handed over.
+TEST(JsonObjectTextStream, PiecesAndAFailingSink)
+{
+    Json::Value record;
+    record["name"] = std::string(100, 'n');
+    Json::Value whole(Json::objectValue);
+    for (int i = 0; i < 30000; i++)
+        whole["body"].append(record);
+    const std::string expected = writeJsonText(whole, JsonLayout::Indented);
+
+    std::vector<size_t> pieces;
+    std::string text;
+    {
+        JsonObjectTextStream stream(JsonLayout::Indented, [&](const char* piece, size_t size) {
+            pieces.push_back(size);
+            text.append(piece, size);
+            return true;
+        });
+        for (int i = 0; i < 30000; i++)
+            stream.appendElement("body", record);
+        EXPECT_TRUE(stream.finish());
+    }
+    EXPECT_EQ(text, expected);
+    EXPECT_GT(pieces.size(), 2u);
+    EXPECT_LT(*std::max_element(pieces.begin(), pieces.end()), expected.size() / 2);
+
+    int calls = 0;
+    JsonObjectTextStream failing(JsonLayout::Compact, [&](const char*, size_t) {
+        calls++;
+        return false;
+    });
+    for (int i = 0; i < 30000; i++)
+        failing.appendElement("body", record);
+    EXPECT_FALSE(failing.finish());
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(ScopedJsonCompaction, RestoresOnEveryWayOut)

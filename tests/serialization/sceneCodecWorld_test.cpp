@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 // The world document: top-level members, numbering across worlds, gear joints,
 // leaving out what may not be written, and the body and fixture reading rules.
@@ -117,6 +119,95 @@ TEST(SceneCodecWorld, SeveralWorldsWithGearJoints)
         EXPECT_EQ(gear->GetJoint2()->GetBodyB(), reader.getBodyByName("b" + tag));
     }
     EXPECT_EQ(gears, 2);
+}
+
+// The document handed over in parts: the members first, then the arrays in
+// key order, records numbered as in the one value, and the text streamed
+// from the parts the same as the value's.
+TEST(SceneCodecWorld, WrittenInPartsAsInOneValue)
+{
+    b2World world(b2Vec2(0, -10));
+    b2BodyDef groundDef;
+    b2Body* ground = world.CreateBody(&groundDef);
+    b2Body* a = dynamicBody(world, b2Vec2(1, 0));
+    b2Body* b = dynamicBody(world, b2Vec2(3, 0));
+    b2GearJointDef gear;
+    gear.bodyA = a;
+    gear.bodyB = b;
+    gear.joint1 = revolute(world, ground, a);
+    gear.joint2 = revolute(world, ground, b);
+    world.CreateJoint(&gear);
+
+    SceneCodec codec(true, false);
+    codec.setCustomInt(nullptr, "level", 3);
+    codec.addCollisionBitplaneName("ground");
+    SceneCodecImage* image = new SceneCodecImage;
+    image->name = "picture";
+    image->body = a;
+    codec.addImage(image, true);
+    SceneCodecObject* object = new SceneCodecObject;
+    object->name = "placed";
+    codec.addObject(object, true);
+
+    struct Parts : SceneCodecWriteTarget {
+        void members(Json::Value members) override
+        {
+            order.push_back("members");
+            whole = members;
+        }
+        void record(const char* key, Json::Value record) override
+        {
+            if (order.back() != key)
+                order.push_back(key);
+            whole[key].append(record);
+        }
+        std::vector<std::string> order;
+        Json::Value whole;
+    } parts;
+    codec.write({&world}, parts);
+    const Json::Value value = codec.writeToValue({&world});
+    EXPECT_EQ(parts.order, (std::vector<std::string>{"members", "body", "image", "joint", "object"}));
+    EXPECT_EQ(parts.whole, value);
+    // Bodies and joints are written newest first; the gear after the others.
+    EXPECT_EQ(value["image"][0]["body"].asInt(), 1);
+    EXPECT_EQ(value["joint"][2]["joint1"].asInt(), 1);
+    EXPECT_EQ(value["joint"][2]["joint2"].asInt(), 0);
+
+    for (JsonLayout layout : {JsonLayout::Compact, JsonLayout::Indented}) {
+        std::string text;
+        JsonObjectTextStream stream(layout, [&](const char* piece, size_t size) {
+            text.append(piece, size);
+            return true;
+        });
+        struct Text : SceneCodecWriteTarget {
+            explicit Text(JsonObjectTextStream& stream) : stream(stream) {}
+            void members(Json::Value members) override { stream.setMembers(members); }
+            void record(const char* key, Json::Value record) override { stream.appendElement(key, record); }
+            JsonObjectTextStream& stream;
+        } target(stream);
+        codec.write({&world}, target);
+        ASSERT_TRUE(stream.finish());
+        EXPECT_EQ(text, writeJsonText(value, layout));
+    }
+}
+
+// Images of one render order are written in the order they were named,
+// not in the order of their addresses, which differs from run to run.
+TEST(SceneCodecWorld, ImagesOfOneRenderOrderInTheOrderNamed)
+{
+    std::vector<SceneCodecImage> records(6); // addresses ascending
+    SceneCodec codec;
+    for (int i = 5; i >= 0; i--) {
+        records[size_t(i)].name = "image" + std::to_string(i);
+        records[size_t(i)].renderOrder = i == 2 ? -1.0f : 0.0f;
+        codec.addImage(&records[size_t(i)], false);
+    }
+    b2World world(b2Vec2(0, 0));
+    const Json::Value value = codec.writeToValue({&world});
+    std::vector<std::string> names;
+    for (const Json::Value& image : value["image"])
+        names.push_back(image["name"].asString());
+    EXPECT_EQ(names, (std::vector<std::string>{"image2", "image5", "image4", "image3", "image1", "image0"}));
 }
 
 // Joints whose bodies were not written, and gear joints whose joints were not,

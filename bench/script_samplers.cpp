@@ -1,0 +1,290 @@
+// Sampler work started from scripts, each against a baseline in the same run.
+//
+// 1. A 1024 x 1024 analysis from a script (the alpha edges' box, then the
+//    colour ridges written as a picture) with every worker of the analysis,
+//    against one worker through the worker-count override. Both runs must
+//    write the same picture. Goal: a speed-up of at least 0.6 x min(hardware
+//    threads, 16). Plain arithmetic on as many threads against one shows what
+//    the machine offers at that moment: other work on it lowers the figure.
+// 2. createFixture on a traced path of 1024 points (a loop round a bumpy
+//    disc, reduced to 1024 points), against the document's addFixture with
+//    the same fixture JSON, each making one recorded fixture. Goal: at most
+//    1.5 times the baseline.
+
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/process.h"
+#include "app/scriptnumber.h"
+#include "document/EditorDocument.h"
+#include "document/RecordingOff.h"
+#include "geometry/SamplerPath.h"
+#include "geometry/samplerWorkers.h"
+#include "items/MetaBody.h"
+#include "items/MetaSampler.h"
+#include "scripting/scriptRun.h"
+#include "scripting/script_body.h"
+#include "scripting/script_fixture.h"
+#include "scripting/script_general.h"
+#include "scripting/script_path.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msOf(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Cells of 16 pixels in hashed colours and opacities, crossed by rings 24
+// pixels apart: colour and alpha edges everywhere.
+QImage denseEdgesPicture(int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    for (int y = 0; y < side; y++) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < side; x++) {
+            const int ring = (int)(std::hypot(x - side / 2, y - side / 2) / 24);
+            unsigned h = (unsigned)(x / 16) * 73856093u ^ (unsigned)(y / 16) * 19349663u ^ (unsigned)(ring & 1) * 83492791u;
+            h ^= h >> 13;
+            h *= 0x5bd1e995u;
+            const int alpha = (h >> 24) % 5 == 0 ? 0 : 128 + (int)((h >> 16) & 127);
+            line[x] = qRgba((int)(h & 255), (int)((h >> 8) & 255), (int)((h >> 16) & 255), alpha);
+        }
+    }
+    return image;
+}
+
+// An opaque disc with `waves` bumps round its edge on a transparent ground:
+// one closed alpha edge of several thousand pixels that turns all the time.
+QImage wavyDiscPicture(int side, int waves)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    const float c = side / 2.f;
+    for (int y = 0; y < side; y++) {
+        for (int x = 0; x < side; x++) {
+            const float dx = x + 0.5f - c, dy = y + 0.5f - c;
+            const float r = 0.3f * side + 0.12f * side * std::sin(waves * std::atan2(dy, dx));
+            if (std::hypot(dx, dy) < r)
+                image.setPixel(x, y, qRgba(40, 90, 200, 255));
+        }
+    }
+    return image;
+}
+
+// A document with the picture as image 1 and a side x side sampler 1 over
+// it, both one unit high at the origin.
+void placeSamplerOverPicture(EditorDocument& doc, const QString& file, int side, bool useColor)
+{
+    RecordingOff off;
+    doc.addImage(-1, QStringLiteral(R"({"file":"%1","scale":1,"opacity":1,"filter":0})").arg(file));
+    MetaSampler* sampler = doc.addSampler(b2Vec2(0, 0));
+    doc.sampler_setOutputWidth(sampler, side);
+    doc.sampler_setOutputHeight(sampler, side);
+    doc.sampler_setUseColor(sampler, useColor ? 1 : 0);
+}
+
+bool run(EditorDocument& doc, const QString& script)
+{
+    const bool ok = EditorDocument::runScript_oneOffContext_Impl(&doc, script, QString());
+    if (!ok)
+        std::fprintf(stderr, "the script failed:\n%s\n", qPrintable(script));
+    return ok;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The same arithmetic on `threads` threads against one, median of `repeats`.
+double machineSpeedUp(int threads, int repeats)
+{
+    const auto spin = [](int n) {
+        return msOf([n] {
+            std::vector<std::thread> pool;
+            for (int k = 0; k < n; k++)
+                pool.emplace_back([k, n] {
+                    volatile double sum = 0;
+                    for (int i = k; i < 25600000; i += n)
+                        sum = sum + std::sqrt((double)i);
+                });
+            for (std::thread& t : pool)
+                t.join();
+        });
+    };
+    std::vector<double> one, many;
+    for (int i = 0; i < repeats; i++) {
+        one.push_back(spin(1));
+        many.push_back(spin(threads));
+    }
+    std::sort(one.begin(), one.end());
+    std::sort(many.begin(), many.end());
+    return one[one.size() / 2] / many[many.size() / 2];
+}
+
+int analysisFromScripts(const QTemporaryDir& dir, int side, int repeats)
+{
+    const QString picture = dir.filePath(QStringLiteral("dense.png"));
+    // Quality 100: stored without compression, so that decoding is quick.
+    if (!denseEdgesPicture(side).save(picture, "PNG", 100)) {
+        std::fprintf(stderr, "could not write the picture\n");
+        return 1;
+    }
+    EditorDocument doc;
+    placeSamplerOverPicture(doc, picture, side, true);
+    const int hardware = std::clamp((int)std::thread::hardware_concurrency(), 1, 16);
+    const int counts[2] = {1, 0};
+    double best[2] = {1e300, 1e300};
+    QByteArray written[2];
+    for (int r = 0; r < repeats; r++) {
+        for (int k = 0; k < 2; k++) {
+            setSamplerWorkerCountOverride(counts[k]);
+            const QString out = dir.filePath(QStringLiteral("ridges%1.bmp").arg(k));
+            const QString script = QStringLiteral("sampler s = getSampler(1);\n"
+                                                  "aabb box = s.getAlphaEdgeAABB();\n"
+                                                  "s.writeToFile_colorEdgeLocalMaxima('%1');")
+                                       .arg(out);
+            bool ok = true;
+            best[k] = std::min(best[k], msOf([&] { ok = run(doc, script); }));
+            if (!ok)
+                return 1;
+            written[k] = fileBytes(out);
+        }
+    }
+    setSamplerWorkerCountOverride(0);
+    const double speedUp = best[0] / best[1];
+    const double goal = 0.6 * hardware;
+    std::printf("%d x %d analysis from a script (alpha edge box, colour ridges written), best of %d\n", side, side,
+                repeats);
+    std::printf("  1 worker    %9.1f ms\n", best[0]);
+    std::printf("  %2d workers  %9.1f ms\n", hardware, best[1]);
+    std::printf("  speed-up x%.2f (goal x%.2f: %s); pictures %s\n", speedUp, goal, speedUp >= goal ? "met" : "NOT MET",
+                !written[0].isEmpty() && written[0] == written[1] ? "equal" : "DIFFER");
+    std::printf("  the machine now: arithmetic on %d threads x%.2f faster than on 1\n", hardware,
+                machineSpeedUp(hardware, 5));
+    return 0;
+}
+
+// The fixture JSON createFixture makes from the path's final points.
+QString fixtureJson(SamplerPath* path, MetaBody* body)
+{
+    std::vector<b2Vec2> points;
+    path->getBodySpacePoints_final(body, points);
+    std::reverse(points.begin(), points.end());
+    QStringList xs, ys;
+    for (const b2Vec2& p : points) {
+        xs << floatToScriptString(p.x);
+        ys << floatToScriptString(p.y);
+    }
+    return QStringLiteral(R"({"density":1,"shapes":[{"radius":%1,"type":"loop"}],"friction":0.2,)"
+                          R"("vertices":{"x":[%2],"y":[%3]}})")
+        .arg(floatToScriptString(path->getRadius()), xs.join(','), ys.join(','));
+}
+
+int createFixtureAgainstAddFixture(const QTemporaryDir& dir, int side, int waves, int points, int rounds, int perRound)
+{
+    const QString picture = dir.filePath(QStringLiteral("wavy.png"));
+    if (!wavyDiscPicture(side, waves).save(picture, "PNG", 100)) {
+        std::fprintf(stderr, "could not write the picture\n");
+        return 1;
+    }
+    EditorDocument doc;
+    placeSamplerOverPicture(doc, picture, side, false);
+    MetaBody* body = doc.addBody(1, QStringLiteral(R"({"type":"static"})"));
+    // A loop path all round the disc, four control points a bump just outside
+    // its edge, reduced to `points`; the first createFixture runs the
+    // analysis and traces the path.
+    if (!run(doc, QStringLiteral("path p = getPath(1, 0);\n"
+                                 "for (int k = 0; k < %1; k++) {\n"
+                                 "    float t = 6.2831853 * k / %1;\n"
+                                 "    float r = 0.3 + 0.12 * sin(%2 * t) + 1.5 / %3;\n"
+                                 "    p.addControlPoint(k, r * cos(t), -r * sin(t));\n"
+                                 "}\n"
+                                 "p.setType(3);\n"
+                                 "p.setMaxPoints(%4);\n"
+                                 "createFixture(getBody(1), p);")
+                      .arg(4 * waves)
+                      .arg(waves)
+                      .arg(side)
+                      .arg(points)))
+        return 1;
+    // The reduction keeps fewer points than asked for: ask for more until
+    // the path has `points`.
+    SamplerPath* path = doc.getSamplerByID(1)->getPath(0);
+    std::vector<b2Vec2> final;
+    for (int wanted = points; wanted <= path->getNumAvailablePoints(); wanted++) {
+        path->setMaxPoints(wanted);
+        final.clear();
+        if (path->getBodySpacePoints_final(body, final) >= points)
+            break;
+    }
+    const QString json = fixtureJson(path, body);
+    std::printf("\ncreateFixture on a traced path of %d points (of %d traced), against addFixture with the same "
+                "JSON (%d bytes); %d fixtures each, best of %d\n",
+                (int)final.size(), path->getNumAvailablePoints(), json.size(), perRound, rounds);
+
+    ScriptDocumentScope scope(&doc);
+    redezozuvi_body bodyHandle;
+    bodyHandle.set(body);
+    redezozuvi_path pathHandle;
+    pathHandle.set(doc.getSamplerByID(1), 0);
+    double best[2] = {1e300, 1e300};
+    for (int r = 0; r < rounds; r++) {
+        best[0] = std::min(best[0], msOf([&] {
+                               for (int i = 0; i < perRound; i++)
+                                   doc.body_addFixture(body, -1, json);
+                           }) / perRound);
+        best[1] = std::min(best[1], msOf([&] {
+                               for (int i = 0; i < perRound; i++)
+                                   redezozuvi_createFixture_body_path(bodyHandle, pathHandle);
+                           }) / perRound);
+    }
+    const double ratio = best[1] / best[0];
+    std::printf("  addFixture     %8.3f ms a fixture\n", best[0]);
+    std::printf("  createFixture  %8.3f ms a fixture\n", best[1]);
+    std::printf("  createFixture / addFixture x%.2f (goal at most x1.50: %s)\n", ratio, ratio <= 1.5 ? "met" : "NOT MET");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    g_nonInteractive = true;
+    g_log.setFile("/dev/null", false);
+    g_log.m_minLevel = LL_ERROR;
+    prepareScriptLibrary();
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    g_backupFolderLocation = dir.path();
+    g_enableCommandRecording = true;
+    std::printf("%d hardware threads\n", (int)std::thread::hardware_concurrency());
+    if (analysisFromScripts(dir, 1024, 3) != 0)
+        return 1;
+    const int waves = 110;
+    return createFixtureAgainstAddFixture(dir, 1024, waves, 1024, 5, 10);
+}

@@ -1,0 +1,63 @@
+#include "mainwindow/DocumentItemModel.h"
+
+#include "document/EditorDocument.h"
+#include "views/EditorView.h"
+
+MetaItemTreeNode* DocumentItemModel::root() const
+{
+    EditorView* view = qobject_cast<EditorView*>(m_view);
+    if (!view || !view->getDocument())
+        return nullptr;
+    const int type = view->getItemListType();
+    EditorDocument* doc = view->getDocument();
+    return type == 6 ? doc->getAllItemsTreeRoot() : doc->getItemTreeRoot(MetaItem::type(type));
+}
+
+MetaItemTreeNode* DocumentItemModel::nodeOf(const QModelIndex& index) const
+{
+    return index.isValid() ? static_cast<MetaItemTreeNode*>(index.internalPointer()) : root();
+}
+
+QModelIndex DocumentItemModel::index(int row, int column, const QModelIndex& parent) const
+{
+    MetaItemTreeNode* node = nodeOf(parent);
+    if (!node || row < 0 || row >= node->childCount() || column != 0)
+        return QModelIndex();
+    return createIndex(row, column, node->child(row));
+}
+
+QModelIndex DocumentItemModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid())
+        return QModelIndex();
+    MetaItemTreeNode* parent = static_cast<MetaItemTreeNode*>(child.internalPointer())->parent;
+    if (!parent || parent == root() || !parent->parent)
+        return QModelIndex();
+    return createIndex(parent->parent->siblingIndexOf(parent), 0, parent);
+}
+
+int DocumentItemModel::rowCount(const QModelIndex& parent) const
+{
+    MetaItemTreeNode* node = nodeOf(parent);
+    return node ? node->childCount() : 0;
+}
+
+int DocumentItemModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant DocumentItemModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !m_view || !m_view->getDocument())
+        return QVariant();
+    MetaItem* item = static_cast<MetaItemTreeNode*>(index.internalPointer())->item;
+    if (!item)
+        return QVariant();
+    EditorDocument* doc = m_view->getDocument();
+    if (role == Qt::DisplayRole)
+        return doc->getNameOfItem(item);
+    if (role == Qt::UserRole)
+        return QStringLiteral("%1_%2").arg(item->itemType()).arg(doc->getIDOfItem(item));
+    return QVariant();
+}

@@ -1,0 +1,40 @@
+#ifndef DOCUMENTITEMMODEL_H
+#define DOCUMENTITEMMODEL_H
+
+#include <QAbstractItemModel>
+
+class DocumentView;
+struct MetaItemTreeNode;
+
+// The item list of one editor view: the document's item tree of the view's
+// item list type (0 bodies to 5 objects, 6 all items). The trees are
+// snapshots the document rebuilds, so the view resets this model around
+// every change of the items.
+class DocumentItemModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    DocumentItemModel() = default;
+
+    void setDocumentView(DocumentView* view) { m_view = view; }
+    DocumentView* getDocumentView() const { return m_view; }
+
+    void beginReset() { beginResetModel(); }
+    void endReset() { endResetModel(); }
+
+    // The row's key under Qt::UserRole: "%1_%2" with the item type and the ID.
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    MetaItemTreeNode* root() const;
+    MetaItemTreeNode* nodeOf(const QModelIndex& index) const;
+
+    DocumentView* m_view = nullptr;
+};
+
+#endif

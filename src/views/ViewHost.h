@@ -1,0 +1,101 @@
+#ifndef VIEWHOST_H
+#define VIEWHOST_H
+
+#include "document/editTypes.h"
+
+#include <box2d/box2d.h>
+
+#include <QString>
+
+class DocumentView;
+class EditorDocument;
+class EditorView;
+class QMenu;
+class QWidget;
+
+// Which tool moved the selection, for the hooks run afterwards.
+enum _manipulationHook {
+    MH_TRANSLATE = 0,
+    MH_ROTATE = 1,
+    MH_SCALE = 2,
+};
+
+// What the scene views ask of the window that holds them: repaints, the
+// refreshes of its panels and actions, the status bar, the view in which the
+// running tool started. The main window installs itself; until then (and in
+// tests of views alone) this base answers: it repaints the open views itself,
+// counts them from their registry, keeps the manipulating view, lets every
+// selection change happen and shows nothing. GUI thread only.
+class ViewHost
+{
+public:
+    ViewHost() = default;
+    virtual ~ViewHost();
+    ViewHost(const ViewHost&) = delete;
+    ViewHost& operator=(const ViewHost&) = delete;
+
+    // The editor view in which the current tool started, or null; its control
+    // state is shared by the editor views of its document in its edit method.
+    EditorView* manipulatingView() const { return m_manipulatingView; }
+    void setManipulatingView(EditorView* view) { m_manipulatingView = view; }
+    // Forgets the view when it is the manipulating one (a view going away).
+    void forgetView(DocumentView* view);
+
+    // Asks every view of the document (of every document for null) for a
+    // repaint; the paint follows later.
+    virtual void redrawAllViews(EditorDocument* doc);
+    // Counts of the document's editor views and of all its views.
+    virtual int getNumberOfEditorViewsOpenForDocument(EditorDocument* doc);
+    virtual int getNumberOfAnyViewOpenForDocument(EditorDocument* doc);
+    // Whether the active editor view allows selection changes now.
+    virtual bool canEditItemSelectionNow();
+
+    // Refreshes of the window's actions and panels.
+    virtual void updateAllToolbarStatusFromActiveSubwindow() {}
+    virtual void updateItemListDataChanged() {}
+    virtual void updateInspectorDataChanged() {}
+    virtual void updatePersistentEditorCells() {}
+    virtual void expandAllItemProperties() {}
+    virtual void updateCopyPasteAvailability() {}
+    virtual void updateSaveActionEnableState() {}
+    virtual void updateUndoRedoToolbarStatusFromActiveSubwindow() {}
+    virtual void updateWindowTitles(EditorDocument*) {}
+    virtual void updateEditorButtonsFromEditorView(EditorView*) {}
+    // The context help follows what the user does.
+    virtual void setContextHelpId(const QString&) {}
+    // The status bar line, without time-out, painted at once.
+    virtual void showStatusLine(const QString&) {}
+
+    // The scripts of a digit key's hook (digit 0 to 9), with the Control and
+    // Alt keys as the hook data reports them.
+    virtual void executeKeyHook(int digit, EditorDocument* doc, EditorView* view, bool ctrl, bool alt);
+    // The scripts run after the selection of the method was moved, turned or
+    // scaled by a tool of the view.
+    virtual void executeManipulationHook(EditorDocument* doc, _editMethod method, EditorView* view,
+                                         _manipulationHook manipulation);
+    // Appends the custom action menus to the menu; without any, one disabled
+    // entry "No actions registered".
+    virtual void buildCustomMenu(EditorView* view, QMenu* menu);
+    // Asks for a world position ("x, y"), the field filled with initial;
+    // false when cancelled.
+    virtual bool askLocation(const QString& explanation, const QString& initial, b2Vec2& location);
+    // A modal tip over the window; true when the user asked not to be told again.
+    virtual bool showTip(const QString& title, const QString& text);
+    // The parent of the boxes a view shows.
+    virtual QWidget* dialogParent() { return nullptr; }
+
+private:
+    EditorView* m_manipulatingView = nullptr;
+};
+
+// Set by the window once it has asked its own unsaved-changes question:
+// editor views then close without asking again.
+extern bool g_allowViewsToCloseWithNoChecks;
+
+// The installed host, or the base one.
+ViewHost& viewHost();
+// Installs host (null: the base one again) and returns the one installed
+// before (null for the base one).
+ViewHost* installViewHost(ViewHost* host);
+
+#endif
