@@ -309,8 +309,9 @@ void EditorDocument::refreshObjects()
         object->setVertsDirty();
     }
     getObjectManager()->clear();
-    for (MetaObject* object : getMetaObjects())
-        object->updateAfterLoad();
+    // Through the same instance limit as opening: a sub-scene edited on disk
+    // can place more instances than the scene did when it was opened.
+    MetaObject::loadObjects(this);
 }
 
 QString EditorDocument::getOptionText(const char* key) const

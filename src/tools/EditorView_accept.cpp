@@ -1,9 +1,30 @@
-// Committing the editor view's running tool.
+// Committing the editor view's running tool, and the scripts hooked to the
+// manipulations.
 #include "views/EditorView.h"
 
 #include "document/EditorDocument.h"
-#include "tools/transformTools.h"
+#include "document/itemTransforms.h"
+#include "items/MetaBody.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaObject.h"
+#include "items/MetaSampler.h"
 #include "views/ViewHost.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+template <typename Item>
+void appendAll(std::vector<Item*>& list, const std::set<MetaItem*>& items)
+{
+    for (MetaItem* item : items) {
+        if (Item* typed = qobject_cast<Item*>(item))
+            list.push_back(typed);
+    }
+}
+
+} // namespace
 
 bool EditorView::accept(bool abandonAfter)
 {
@@ -41,10 +62,51 @@ bool EditorView::accept(bool abandonAfter)
 
 void EditorView::doHookAfterRotate(EditorDocument* doc, _editMethod method)
 {
-    viewHost().executeManipulationHook(doc, method, this, MH_ROTATE);
+    runManipulationHook(doc, method, MH_ROTATE);
 }
 
 void EditorView::doHookAfterScale(EditorDocument* doc, _editMethod method)
 {
-    viewHost().executeManipulationHook(doc, method, this, MH_SCALE);
+    // Scaling leaves joints alone.
+    if (method != EM_JOINT)
+        runManipulationHook(doc, method, MH_SCALE);
+}
+
+void EditorView::runManipulationHook(EditorDocument* doc, _editMethod method, int type)
+{
+    if (!doc)
+        return;
+    _scriptHookEventType event;
+    switch (method) {
+    case EM_BODY: event = BODIES_MANIPULATED; break;
+    case EM_FIXTURE: event = FIXTURES_MANIPULATED; break;
+    case EM_JOINT: event = JOINTS_MANIPULATED; break;
+    case EM_VERTEX: event = VERTICES_MANIPULATED; break;
+    case EM_IMAGE: event = IMAGES_MANIPULATED; break;
+    case EM_SAMPLER: event = SAMPLERS_MANIPULATED; break;
+    case EM_OBJECT: event = OBJECTS_MANIPULATED; break;
+    default: return;
+    }
+    ViewHost& host = viewHost();
+    if (!host.haveScriptHook(event))
+        return;
+    ManipulationHookData data;
+    data.type = _manipulationHook(type);
+    switch (method) {
+    case EM_BODY: appendAll(data.bodies, doc->getSelectedItems(MetaItem::MIT_BODY)); break;
+    case EM_FIXTURE: appendAll(data.fixtures, doc->getSelectedItems(MetaItem::MIT_FIXTURE)); break;
+    case EM_JOINT: appendAll(data.joints, doc->getSelectedItems(MetaItem::MIT_JOINT)); break;
+    case EM_VERTEX:
+        for (const MetaVertex& vertex : doc->getSelectedVertices()) {
+            data.vertices.push_back(vertex);
+            data.fixtures.push_back(vertex.fixture);
+        }
+        break;
+    case EM_IMAGE: appendAll(data.images, doc->getSelectedItems(MetaItem::MIT_IMAGE)); break;
+    case EM_SAMPLER: appendAll(data.samplers, doc->getSelectedItems(MetaItem::MIT_SAMPLER)); break;
+    case EM_OBJECT: appendAll(data.objects, doc->getSelectedItems(MetaItem::MIT_OBJECT)); break;
+    default: break;
+    }
+    QMutexLocker locker(m_viewMutex);
+    host.executeManipulationHook(event, doc, this, data);
 }

@@ -1,11 +1,13 @@
-// Inserting vertices into a fixture's outline in the VERTEX method: on an
-// edge under the mouse, or freehand before or after a remembered vertex.
+// Inserting vertices into a fixture's outline in the VERTEX method: on the
+// edge nearest to the mouse, or one click after another after or before a
+// chosen vertex.
 #include "views/EditorView.h"
 
 #include "app/Settings.h"
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
 #include "items/MetaBody.h"
+#include "tools/transformTools.h"
 #include "views/DocumentCanvas.h"
 #include "views/rendering.h"
 
@@ -13,21 +15,40 @@
 
 namespace {
 
-// Where a click would put the new vertex (world), and the index it takes;
-// false when there is nowhere to insert.
-bool insertionTarget(const metaVertexSplitInfo& info, uint32_t word, b2Vec2 mouse, b2Vec2& point, int& index)
+const int s_dashed = 0xF0F0;
+
+// The insertion fixture while its index names one of its vertices.
+MetaFixture* insertionFixture(const metaVertexSplitInfo& info)
 {
     MetaFixture* fixture = info.fixture;
     if (!fixture || info.segmentIndex < 0 || info.segmentIndex >= fixture->getNumVertices())
-        return false;
-    if (word & CS_INSERT_ON_EDGE) {
-        point = info.segmentStart + info.fraction * (info.segmentEnd - info.segmentStart);
-        index = info.segmentIndex + 1;
-        return true;
-    }
-    point = mouse;
-    index = word & CS_INSERT_AFTER ? info.segmentIndex + 1 : info.segmentIndex;
-    return true;
+        return nullptr;
+    return fixture;
+}
+
+// Where an appended or prepended vertex goes: under the mouse, or snapped
+// from the insertion vertex (fine mode counts only while snapping).
+b2Vec2 insertionPoint(const ControlState* state, MetaFixture* fixture, int index)
+{
+    if (!state->snap)
+        return state->currentPoint;
+    const b2Vec2 v = fixture->getVertexWorldPosition_simple(index);
+    b2Vec2 d = state->currentPoint - v;
+    if (state->fine)
+        d = 0.1f * (state->currentPoint - state->fineAnchorPoint) + (state->fineAnchorPoint - v);
+    return snappedPlacement(v, v + d, state->snapMode);
+}
+
+void dashedTo(b2Vec2 q, b2Vec2 vertex)
+{
+    drawLine(q, vertex, g_vertexCandidateColor, g_vertexCandidateColor, true, 1, s_dashed);
+}
+
+void closingTo(b2Vec2 q, b2Vec2 vertex)
+{
+    QColor faint = g_vertexCandidateColor;
+    faint.setAlpha(48);
+    drawLine(q, vertex, faint, faint, false, 1, 0);
 }
 
 } // namespace
@@ -36,43 +57,66 @@ bool EditorView::acceptVertexList()
 {
     if (!m_document)
         return false;
-    const uint32_t word = getSharedControlState()->word;
-    b2Vec2 point;
-    int index = 0;
-    if (!insertionTarget(m_vertexSplitInfo, word, getWorldMousePosition(), point, index))
+    MetaFixture* fixture = insertionFixture(m_vertexSplitInfo);
+    if (!fixture)
         return false;
-    MetaFixture* fixture = m_vertexSplitInfo.fixture;
+    const ControlState* state = getSharedControlState();
+    const uint32_t word = state->word;
+    const int i = m_vertexSplitInfo.segmentIndex;
+    const int n = fixture->getNumVertices();
+    b2Vec2 local;
+    int at;
+    if (word & CS_INSERT_ON_EDGE) {
+        const b2Vec2 a = fixture->getVertexLocalPosition(i), b = fixture->getVertexLocalPosition((i + 1) % n);
+        local = a + m_vertexSplitInfo.fraction * (b - a);
+        at = i + 1;
+    } else {
+        local = b2MulT(fixture->getBody()->getB2Body()->GetTransform(), insertionPoint(state, fixture, i));
+        at = word & CS_INSERT_AFTER ? i + 1 : i;
+    }
     {
         NestedMacro macro(m_document->getUndoStack(), QObject::tr("insert 1 vertex"), g_enableCommandRecording);
-        m_document->fixture_addVertex(fixture, index, b2MulT(fixture->getBody()->getB2Body()->GetTransform(), point));
+        m_document->fixture_addVertex(fixture, at, local);
     }
-    // Freehand, the next vertex follows the one just placed.
+    // Appending goes on after the new vertex; prepending stays before it.
     if (word & CS_INSERT_AFTER)
-        m_vertexSplitInfo.segmentIndex = index;
-    m_document->reconstructB2Fixtures();
+        m_vertexSplitInfo.segmentIndex = i + 1;
     return true;
 }
 
 void EditorView::renderSelectUI_VertexList()
 {
-    if (m_editMethod != EM_VERTEX)
-        return;
-    const uint32_t word = getSharedControlState()->word;
+    const ControlState* state = getSharedControlState();
+    const uint32_t word = state->word;
     if (!(word & CS_MASK_INSERT))
         return;
-    b2Vec2 point;
-    int index = 0;
-    if (!insertionTarget(m_vertexSplitInfo, word, getWorldMousePosition(), point, index))
+    MetaFixture* fixture = insertionFixture(m_vertexSplitInfo);
+    if (!fixture)
         return;
-    MetaFixture* fixture = m_vertexSplitInfo.fixture;
-    const int n = fixture->getNumVertices();
-    if (!(word & CS_INSERT_ON_EDGE)) {
-        // The new vertex's two edges.
-        const b2Vec2 before = fixture->getVertexWorldPosition_simple((index - 1 + n) % n);
-        const b2Vec2 after = fixture->getVertexWorldPosition_simple(index % n);
-        drawSegment(before, point, g_vertexSplitCandidateColor, 1, 0xF0F0);
-        drawSegment(point, after, g_vertexSplitCandidateColor, 1, 0xF0F0);
-    }
     const float ppu = getCanvas()->worldToPixel_dimension(1);
-    drawCircle(point, 5 / ppu, 0, g_vertexSplitCandidateColor, 1.5f, true, 16, 0, false);
+    if (word & CS_INSERT_ON_EDGE) {
+        const metaVertexSplitInfo& info = m_vertexSplitInfo;
+        const b2Vec2 p = info.segmentStart + info.fraction * (info.segmentEnd - info.segmentStart);
+        drawCircle(p, 4 / ppu, 0, g_vertexSplitCandidateColor, 1, false, 18, 0, true);
+        return;
+    }
+    const int i = m_vertexSplitInfo.segmentIndex;
+    const int n = fixture->getNumVertices();
+    const b2Vec2 q = insertionPoint(state, fixture, i);
+    const auto vertex = [&](int k) { return fixture->getVertexWorldPosition_simple(k); };
+    if (word & CS_INSERT_AFTER) {
+        if (i == n - 1) {
+            dashedTo(q, vertex(n - 1));
+            closingTo(q, vertex(0));
+        } else {
+            dashedTo(q, vertex(i));
+            dashedTo(q, vertex(i + 1));
+        }
+    } else if (i > 0) {
+        dashedTo(q, vertex(i));
+        dashedTo(q, vertex(i - 1));
+    } else {
+        dashedTo(q, vertex(0));
+        closingTo(q, vertex(n - 1));
+    }
 }

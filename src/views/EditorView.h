@@ -9,6 +9,7 @@
 #include "views/DocumentView.h"
 #include "views/GLCanvas.h"
 
+#include <QColor>
 #include <QTimer>
 
 #include <functional>
@@ -255,8 +256,15 @@ public:
     b2Vec2 getScaledFactor();
     void doHookAfterRotate(EditorDocument* doc, _editMethod method);
     void doHookAfterScale(EditorDocument* doc, _editMethod method);
+    // The after-manipulation scripts of the method's kind (type: _manipulationHook).
+    void runManipulationHook(EditorDocument* doc, _editMethod method, int type);
     void updateImagesAfterLoad();
+    void updateSamplersAfterLoad();
     void updateObjectsAfterLoad();
+    // An arrow at the view's inner edge toward an item point outside the view.
+    void renderArrowToOffScreenItem(b2Vec2 point, QColor colour);
+    // The rectangle of a drag selection while the left button is held.
+    void drawDragSelectRectangle(QColor colour);
     void renderErrorsThatShouldAlwaysBeVisible();
     void renderSelectUI_Cursor();
     void renderSelectUI_World();

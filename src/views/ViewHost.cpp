@@ -67,7 +67,20 @@ bool ViewHost::canEditItemSelectionNow()
 
 void ViewHost::executeKeyHook(int, EditorDocument*, EditorView*, bool, bool) {}
 
-void ViewHost::executeManipulationHook(EditorDocument*, _editMethod, EditorView*, _manipulationHook) {}
+MetaItem* ViewHost::getHoveredItem(EditorDocument*)
+{
+    return nullptr;
+}
+
+bool ViewHost::haveScriptHook(_scriptHookEventType)
+{
+    return false;
+}
+
+void ViewHost::executeManipulationHook(_scriptHookEventType, EditorDocument*, EditorView*,
+                                       const ManipulationHookData&)
+{
+}
 
 void ViewHost::buildCustomMenu(EditorView*, QMenu* menu)
 {

@@ -5,19 +5,58 @@
 
 #include <box2d/box2d.h>
 
+#include "items/MetaVertex.h"
+
 #include <QString>
+
+#include <vector>
 
 class DocumentView;
 class EditorDocument;
 class EditorView;
+class MetaBody;
+class MetaImage;
+class MetaItem;
+class MetaJoint;
+class MetaObject;
+class MetaSampler;
 class QMenu;
 class QWidget;
 
-// Which tool moved the selection, for the hooks run afterwards.
+// Which tool moved the selection, for the hooks run afterwards; none between hooks.
 enum _manipulationHook {
     MH_TRANSLATE = 0,
     MH_ROTATE = 1,
     MH_SCALE = 2,
+    MH_NONE = 3,
+};
+
+// The hook events of the scripts hooks file that the views fire; their
+// names there are the enumerators' names.
+enum _scriptHookEventType {
+    IMAGES_DROPPED = 10,
+    BODIES_MANIPULATED = 11,
+    FIXTURES_MANIPULATED = 12,
+    JOINTS_MANIPULATED = 13,
+    VERTICES_MANIPULATED = 14,
+    IMAGES_MANIPULATED = 15,
+    SAMPLERS_MANIPULATED = 16,
+    OBJECTS_MANIPULATED = 17,
+};
+
+// What the scripts of a manipulation hook learn: which tool ran and the items
+// of the edit method's selection it moved, in set order. For vertices each
+// vertex's fixture is listed once per vertex, in step with the vertices.
+struct ManipulationHookData
+{
+    _manipulationHook type = MH_NONE;
+    std::vector<MetaBody*> bodies;
+    std::vector<MetaFixture*> fixtures;
+    std::vector<MetaJoint*> joints;
+    std::vector<MetaVertex> vertices;
+    std::vector<MetaImage*> images;
+    std::vector<MetaSampler*> samplers;
+    std::vector<MetaObject*> objects;
 };
 
 // What the scene views ask of the window that holds them: repaints, the
@@ -49,6 +88,9 @@ public:
     virtual int getNumberOfAnyViewOpenForDocument(EditorDocument* doc);
     // Whether the active editor view allows selection changes now.
     virtual bool canEditItemSelectionNow();
+    // The item under the mouse in the item list or in an item menu, while
+    // doc is the window's active document; null otherwise.
+    virtual MetaItem* getHoveredItem(EditorDocument* doc);
 
     // Refreshes of the window's actions and panels.
     virtual void updateAllToolbarStatusFromActiveSubwindow() {}
@@ -69,10 +111,13 @@ public:
     // The scripts of a digit key's hook (digit 0 to 9), with the Control and
     // Alt keys as the hook data reports them.
     virtual void executeKeyHook(int digit, EditorDocument* doc, EditorView* view, bool ctrl, bool alt);
-    // The scripts run after the selection of the method was moved, turned or
-    // scaled by a tool of the view.
-    virtual void executeManipulationHook(EditorDocument* doc, _editMethod method, EditorView* view,
-                                         _manipulationHook manipulation);
+    // Whether any script is attached to the hook event.
+    virtual bool haveScriptHook(_scriptHookEventType event);
+    // Runs the event's scripts after a tool of the view moved, turned or
+    // scaled the selection; the scripts read data while they run (the
+    // window hands it to them). The caller holds the view's mutex.
+    virtual void executeManipulationHook(_scriptHookEventType event, EditorDocument* doc, EditorView* view,
+                                         const ManipulationHookData& data);
     // Appends the custom action menus to the menu; without any, one disabled
     // entry "No actions registered".
     virtual void buildCustomMenu(EditorView* view, QMenu* menu);

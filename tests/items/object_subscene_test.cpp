@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -337,6 +338,37 @@ TEST(ObjectSubScene, OpeningStopsPastTheInstanceLimit)
         }
         EXPECT_EQ(within ? 2u : 0u, root->getObjectManager()->getEntries().size());
     }
+}
+
+TEST(ObjectSubScene, RefreshStopsPastTheInstanceLimit)
+{
+    SubSceneFiles files;
+    files.write("leaf.kelp", s_bodyAtOneOne);
+    auto placing = [](const char* file, int count) {
+        QByteArray text = R"("metaobject":[)";
+        for (int i = 1; i <= count; i++)
+            text += (i > 1 ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i) + R"(,"scale":1,"file":")"
+                    + file + R"("})";
+        return text + "]";
+    };
+    files.write("root.kelp", placing("mid.kelp", 100));
+    files.write("mid.kelp", placing("leaf.kelp", 99));
+    std::unique_ptr<EditorDocument> root(new EditorDocument(files.path("root.kelp"), nullptr));
+    ASSERT_TRUE(MetaObject::loadObjects(root.get()));
+
+    files.write("mid.kelp", placing("leaf.kelp", 100));
+    QFile mid(files.path("mid.kelp"));
+    ASSERT_TRUE(mid.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(mid.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    mid.close();
+    ASSERT_TRUE(root->getObjectManager()->needRefreshObjects());
+
+    LogCapture log;
+    root->refreshObjects();
+    EXPECT_TRUE(log.text().contains("they make more than 10000 object instances")) << log.text().toStdString();
+    for (MetaObject* object : root->getMetaObjects())
+        EXPECT_EQ(nullptr, object->getObjectDocument());
+    EXPECT_TRUE(root->getObjectManager()->getEntries().empty());
 }
 
 } // namespace

@@ -43,9 +43,11 @@ public:
     {
         keyHooks.push_back({digit, ctrl, alt});
     }
-    void executeManipulationHook(EditorDocument*, _editMethod method, EditorView*, _manipulationHook hook) override
+    bool haveScriptHook(_scriptHookEventType) override { return hooksAttached; }
+    void executeManipulationHook(_scriptHookEventType event, EditorDocument*, EditorView*,
+                                 const ManipulationHookData& data) override
     {
-        manipulationHooks.push_back({method, hook});
+        manipulationHooks.push_back({event, data.type, data});
     }
     void setContextHelpId(const QString& id) override { helpIds.push_back(id); }
     bool askLocation(const QString& explanation, const QString& initial, b2Vec2& location) override
@@ -69,9 +71,11 @@ public:
     };
     struct ManipulationHook
     {
-        _editMethod method;
+        _scriptHookEventType event;
         _manipulationHook hook;
+        ManipulationHookData data;
     };
+    bool hooksAttached = true; // every hook event has scripts
     int redraws = 0;
     std::vector<QString> statusLines;
     std::vector<KeyHook> keyHooks;

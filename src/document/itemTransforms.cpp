@@ -1,0 +1,595 @@
+#include "document/itemTransforms.h"
+
+#include "app/Log.h"
+#include "app/kelpmath.h"
+#include "document/EditorDocument.h"
+#include "document/ScriptCommand.h"
+#include "document/controlBits.h"
+#include "document/jointProperties.h"
+#include "geometry/Shape.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaObject.h"
+#include "items/MetaSampler.h"
+
+#include <QObject>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace {
+
+b2Vec2 turned(b2Vec2 v, float angle)
+{
+    return b2Mul(b2Rot(angle), v);
+}
+
+b2Vec2 scaledAbout(b2Vec2 p, b2Vec2 centre, b2Vec2 factor)
+{
+    return centre + b2Vec2((p.x - centre.x) * factor.x, (p.y - centre.y) * factor.y);
+}
+
+// Nested macros with recording off would leave empty steps on the stack.
+struct ToolMacro : NestedMacro
+{
+    ToolMacro(EditorDocument* doc, const QString& text) : NestedMacro(doc->getUndoStack(), text, g_enableCommandRecording) {}
+};
+
+template <typename Item>
+std::vector<Item*> itemsOf(const std::set<MetaItem*>& items)
+{
+    std::vector<Item*> out;
+    out.reserve(items.size());
+    for (MetaItem* item : items) {
+        if (Item* typed = qobject_cast<Item*>(item))
+            out.push_back(typed);
+    }
+    return out;
+}
+
+// ---- rotation
+
+void rotateJoints(EditorDocument* doc, uint32_t bits, b2Vec2 centre, float angle)
+{
+    const std::set<MetaItem*> joints = doc->getSelectedItems(MetaItem::MIT_JOINT);
+    for (MetaJoint* joint : itemsOf<MetaJoint>(joints)) {
+        b2Joint* j = joint->getB2Joint();
+        if (!j)
+            continue;
+        std::set<MetaItem*> one{joint};
+        if (bits & CS_JOINT_AXIS) {
+            const b2JointType type = j->GetType();
+            Q_ASSERT_X(type == e_prismaticJoint || type == e_wheelJoint, "EditorView_rotate",
+                       "axis rotation of a joint without an axis");
+            if (type != e_prismaticJoint && type != e_wheelJoint)
+                continue;
+            doc->setLocalAxisOfJoints(one, turned(getJointProperty_vec(joint, JPI_LOCALAXIS), angle));
+        } else if (bits & (CS_JOINT_LOWER_LIMIT | CS_JOINT_UPPER_LIMIT)) {
+            Q_ASSERT_X(j->GetType() == e_revoluteJoint, "EditorView_rotate", "limit rotation of a non-revolute joint");
+            if (j->GetType() != e_revoluteJoint)
+                continue;
+            // The limit setters take radians here whatever the display unit.
+            if (bits & CS_JOINT_LOWER_LIMIT)
+                doc->setLowerLimitOfJoints(one, getJointProperty_float(joint, JPI_LOWERLIMIT) + angle, false);
+            else
+                doc->setUpperLimitOfJoints(one, getJointProperty_float(joint, JPI_UPPERLIMIT) + angle, false);
+        } else {
+            const int which = bits & CS_JOINT_ANCHOR_B ? 2 : bits & CS_JOINT_ANCHOR_A ? 1 : 0;
+            if (which == 2 && j->GetType() == e_motorJoint)
+                continue;
+            b2Body* body = which == 1 ? j->GetBodyA() : j->GetBodyB();
+            const b2Mat33 m = rotationAboutInBodyFrame(body->GetTransform(), centre, angle);
+            doc->setAnchorOfJoints(one, b2Mul(m, getJointLocalAnchor(j, which)), which);
+        }
+    }
+}
+
+// An image's or sampler's centre turned: in its body's frame, or in the world.
+template <typename Item>
+b2Vec2 turnedCentre(Item* item, b2Vec2 centre, float angle)
+{
+    if (MetaBody* body = item->getBody())
+        return b2Mul(rotationAboutInBodyFrame(body->getB2Body()->GetTransform(), centre, angle), item->getCenter());
+    return b2Mul(rotationAbout(centre, angle), item->getCenter());
+}
+
+// ---- scaling
+
+bool isZeroFactor(b2Vec2 factor)
+{
+    return factor.x == 0 || factor.y == 0;
+}
+
+// A world point carried along with a body that moves to newFrame, in that frame.
+b2Vec2 inFrame(const b2Transform& newFrame, b2Vec2 world)
+{
+    return b2MulT(newFrame, world);
+}
+
+// Every shape radius of the fixture times |size|; a single-axis mirror also
+// reverses the outline so it keeps its winding.
+void scaleShapesOf(EditorDocument* doc, MetaFixture* fixture, float size, bool singleAxis)
+{
+    for (int i = 0; i < fixture->getNumShapes(); i++) {
+        if (Shape* shape = fixture->getShape(i))
+            doc->shape_setRadius(fixture, i, std::fabs(size * shape->getRadius()));
+    }
+    if (singleAxis && size < 0)
+        doc->fixture_reverseWinding(fixture);
+}
+
+// The joints, images and samplers of a body that moves from `from` to `to`,
+// each attached point ending at its scaled world place; the joints are
+// sorted into the groups the caller handles once per joint.
+struct BodyScaleGroups
+{
+    std::set<MetaJoint*> lengths;
+    std::set<MetaJoint*> limits;
+    std::set<MetaJoint*> motorSpeeds;
+    std::set<MetaJoint*> referenceAngles;
+    // The rotation of body A before any body of the scale changed; the first
+    // entry for a joint wins.
+    std::map<MetaJoint*, b2Rot> axes;
+};
+
+void reattachToScaledBody(EditorDocument* doc, MetaBody* body, const b2Transform& to, b2Vec2 centre, b2Vec2 factor,
+                          float size, bool mirrored, BodyScaleGroups& groups)
+{
+    const b2Transform from = body->getB2Body()->GetTransform();
+    const auto carried = [&](b2Vec2 local) { return inFrame(to, scaledAbout(b2Mul(from, local), centre, factor)); };
+
+    std::set<MetaItem*> joints;
+    doc->getMetaJointsForBody(body, joints);
+    for (MetaJoint* joint : itemsOf<MetaJoint>(joints)) {
+        b2Joint* j = joint->getB2Joint();
+        if (!j)
+            continue;
+        const int which = joint->getBodyA() == body ? 1 : 2;
+        std::set<MetaItem*> one{joint};
+        doc->setAnchorOfJoints(one, carried(getJointLocalAnchor(j, which)), which);
+        j = joint->getB2Joint();
+        switch (j->GetType()) {
+        case e_distanceJoint:
+        case e_ropeJoint: groups.lengths.insert(joint); break;
+        case e_prismaticJoint: groups.axes.emplace(joint, j->GetBodyA()->GetTransform().q); break;
+        case e_wheelJoint:
+            groups.axes.emplace(joint, j->GetBodyA()->GetTransform().q);
+            if (mirrored)
+                groups.motorSpeeds.insert(joint);
+            break;
+        case e_revoluteJoint:
+            if (mirrored) {
+                groups.limits.insert(joint);
+                groups.motorSpeeds.insert(joint);
+            }
+            break;
+        case e_weldJoint:
+        case e_motorJoint:
+            if (mirrored)
+                groups.referenceAngles.insert(joint);
+            break;
+        default: break;
+        }
+    }
+
+    std::set<MetaItem*> images;
+    doc->getMetaImagesForBody(body, images);
+    for (MetaImage* image : itemsOf<MetaImage>(images)) {
+        std::set<MetaItem*> one{image};
+        doc->setCenterOfImages(one, carried(image->getCenter()));
+        doc->setScaleOfImages(one, size * image->getScale());
+        if (mirrored) {
+            doc->setAngleOfImages(one, b2_pi - image->getAngle());
+            doc->setFlipOfImages(one, image->getFlip() ? 0 : 1);
+        }
+        image->setVertsDirty();
+    }
+
+    std::set<MetaItem*> samplers;
+    doc->getMetaSamplersForBody(body, samplers);
+    for (MetaSampler* sampler : itemsOf<MetaSampler>(samplers)) {
+        std::set<MetaItem*> one{sampler};
+        doc->setCenterOfSamplers(one, carried(sampler->getCenter()));
+        doc->setHeightOfSamplers(one, std::fabs(size) * sampler->getHeight());
+        if (mirrored)
+            doc->setAngleOfSamplers(one, -sampler->getAngle());
+        sampler->setVertsDirty();
+        sampler->setSkeletonDirty();
+    }
+}
+
+void scaleLengths(EditorDocument* doc, const std::set<MetaJoint*>& joints, float size)
+{
+    for (MetaJoint* joint : joints) {
+        std::set<MetaItem*> one{joint};
+        doc->setLengthOfJoints(one, std::fabs(size) * getJointProperty_float(joint, JPI_LENGTH));
+    }
+}
+
+// A local axis A scaled as a world direction: turned out of body A's frame as
+// it was, scaled per axis, turned into body A's frame as it is (not normalised).
+void scaleAxes(EditorDocument* doc, const std::map<MetaJoint*, b2Rot>& axes, b2Vec2 factor)
+{
+    for (const auto& entry : axes) {
+        MetaJoint* joint = entry.first;
+        const b2Vec2 world = b2Mul(entry.second, getJointProperty_vec(joint, JPI_LOCALAXIS));
+        const b2Vec2 scaled(world.x * factor.x, world.y * factor.y);
+        std::set<MetaItem*> one{joint};
+        doc->setLocalAxisOfJoints(one, b2MulT(joint->getB2Joint()->GetBodyA()->GetTransform().q, scaled));
+    }
+}
+
+// A mirrored revolute joint swaps and negates its limits. Both are set in the
+// order that never leaves the lower above the upper, in radians, and without
+// switching the limit on.
+void mirrorLimits(EditorDocument* doc, MetaJoint* joint)
+{
+    const float lower = getJointProperty_float(joint, JPI_LOWERLIMIT);
+    const float upper = getJointProperty_float(joint, JPI_UPPERLIMIT);
+    if (upper < 0) {
+        doc->joint_setUpperLimit(joint, -lower);
+        doc->joint_setLowerLimit(joint, -upper);
+    } else {
+        doc->joint_setLowerLimit(joint, -upper);
+        doc->joint_setUpperLimit(joint, -lower);
+    }
+}
+
+// The centre of an image or sampler scaled along its own axes (angle), in
+// the frame its centre is kept in.
+template <typename Item>
+b2Vec2 centreScaledAlongItsAxes(Item* item, b2Vec2 centre, b2Vec2 along)
+{
+    MetaBody* body = item->getBody();
+    const b2Vec2 c = body ? b2MulT(body->getB2Body()->GetTransform(), centre) : centre;
+    const float a = item->getAngle();
+    const b2Vec2 r = turned(item->getCenter() - c, -a);
+    return c + turned(b2Vec2(r.x * along.x, r.y * along.y), a);
+}
+
+} // namespace
+
+QString scalingIgnoredZeroFactorText()
+{
+    return QObject::tr("Scaling ignored because one of the scale factors is zero.");
+}
+
+QString transformStepText(const char* pattern, int count, _editMethod method)
+{
+    const bool one = count < 2;
+    QString word;
+    switch (method) {
+    case EM_BODY: word = QLatin1String(one ? "body" : "bodies"); break;
+    case EM_FIXTURE: word = QLatin1String(one ? "fixture" : "fixtures"); break;
+    case EM_VERTEX: word = QLatin1String(one ? "vertex" : "vertices"); break;
+    case EM_JOINT: word = QLatin1String(one ? "joint anchor" : "joint anchors"); break;
+    case EM_IMAGE: word = one ? QObject::tr("image") : QObject::tr("images"); break;
+    case EM_SAMPLER: word = one ? QObject::tr("sampler") : QObject::tr("samplers"); break;
+    case EM_OBJECT: word = one ? QObject::tr("object") : QObject::tr("objects"); break;
+    case EM_WORLD: break;
+    }
+    return QObject::tr(pattern).arg(count).arg(word);
+}
+
+b2Mat33 translationMatrix(b2Vec2 offset)
+{
+    b2Mat33 m = g_identityMat;
+    setMat33Translation(m, offset);
+    return m;
+}
+
+b2Mat33 rotationAbout(b2Vec2 centre, float angle)
+{
+    b2Mat33 r = g_identityMat;
+    setMat33Rotation(r, angle);
+    return b2Mul(b2Mul(translationMatrix(-centre), r), translationMatrix(centre));
+}
+
+b2Mat33 scalingAbout(b2Vec2 centre, b2Vec2 factor)
+{
+    b2Mat33 s = g_identityMat;
+    setMat33Scale(s, factor.x, factor.y);
+    return b2Mul(b2Mul(translationMatrix(-centre), s), translationMatrix(centre));
+}
+
+b2Mat33 rotationAboutInBodyFrame(const b2Transform& xf, b2Vec2 centre, float angle)
+{
+    return rotationAbout(b2MulT(xf, centre), angle);
+}
+
+bool acceptRotate(EditorDocument* doc, _editMethod method, uint32_t bits, b2Vec2 centre, float angle)
+{
+    if (!doc)
+        return false;
+    if (angle == 0)
+        return true;
+    if (method == EM_WORLD) {
+        ToolMacro macro(doc, QObject::tr("rotation of gravity"));
+        doc->setGravityOfWorld(turned(doc->getWorld()->GetGravity(), angle));
+        return true;
+    }
+    if (method < EM_BODY || method > EM_OBJECT)
+        return false;
+
+    const b2Mat33 world = rotationAbout(centre, angle);
+    const QString word = QObject::tr("rotation");
+    ToolMacro macro(doc, transformStepText("rotation of %1 %2", doc->haveSelection(method), method));
+    switch (method) {
+    case EM_BODY: {
+        const std::set<MetaItem*> bodies = doc->getSelectedItems(MetaItem::MIT_BODY);
+        for (MetaBody* body : itemsOf<MetaBody>(bodies)) {
+            b2Body* b = body->getB2Body();
+            std::set<MetaItem*> one{body};
+            doc->setPositionOfBodies(one, b2Mul(world, b->GetPosition()));
+            doc->setAngleOfBodies(one, b->GetAngle() + angle);
+            std::set<MetaItem*> attached;
+            doc->getMetaImagesForBody(body, attached);
+            doc->getMetaSamplersForBody(body, attached);
+            for (MetaItem* item : attached) {
+                if (MetaImage* image = qobject_cast<MetaImage*>(item))
+                    image->setVertsDirty();
+                else if (MetaSampler* sampler = qobject_cast<MetaSampler*>(item)) {
+                    sampler->setVertsDirty();
+                    sampler->setSkeletonDirty();
+                }
+            }
+        }
+        break;
+    }
+    case EM_FIXTURE: {
+        const std::set<MetaItem*> fixtures = doc->getSelectedItems(MetaItem::MIT_FIXTURE);
+        for (MetaFixture* fixture : itemsOf<MetaFixture>(fixtures)) {
+            std::set<MetaItem*> one{fixture};
+            doc->alterTransformOfFixtures(
+                one, rotationAboutInBodyFrame(fixture->getBody()->getB2Body()->GetTransform(), centre, angle), word,
+                false);
+        }
+        break;
+    }
+    case EM_VERTEX: {
+        const std::set<MetaVertex> vertices = doc->getSelectedVertices();
+        for (const MetaVertex& vertex : vertices) {
+            std::set<MetaVertex> one{vertex};
+            doc->alterTransformOfVertices(
+                one, rotationAboutInBodyFrame(vertex.fixture->getBody()->getB2Body()->GetTransform(), centre, angle),
+                word, false);
+        }
+        break;
+    }
+    case EM_JOINT: rotateJoints(doc, bits, centre, angle); break;
+    case EM_IMAGE: {
+        const std::set<MetaItem*> images = doc->getSelectedItems(MetaItem::MIT_IMAGE);
+        for (MetaImage* image : itemsOf<MetaImage>(images)) {
+            std::set<MetaItem*> one{image};
+            doc->setCenterOfImages(one, turnedCentre(image, centre, angle));
+            doc->setAngleOfImages(one, image->getAngle() + angle);
+        }
+        break;
+    }
+    case EM_SAMPLER: {
+        const std::set<MetaItem*> samplers = doc->getSelectedItems(MetaItem::MIT_SAMPLER);
+        for (MetaSampler* sampler : itemsOf<MetaSampler>(samplers)) {
+            std::set<MetaItem*> one{sampler};
+            doc->setCenterOfSamplers(one, turnedCentre(sampler, centre, angle));
+            doc->setAngleOfSamplers(one, sampler->getAngle() + angle);
+        }
+        break;
+    }
+    case EM_OBJECT: {
+        const std::set<MetaItem*> objects = doc->getSelectedItems(MetaItem::MIT_OBJECT);
+        for (MetaObject* object : itemsOf<MetaObject>(objects)) {
+            std::set<MetaItem*> one{object};
+            doc->setPositionOfObjects(one, b2Mul(world, object->getCenter()));
+            doc->setAngleOfObjects(one, object->getAngle() + angle);
+        }
+        break;
+    }
+    default: break;
+    }
+    return true;
+}
+
+bool acceptScale(EditorDocument* doc, _editMethod method, uint32_t bits, b2Vec2 centre, b2Vec2 factor)
+{
+    if (!doc)
+        return false;
+    if (factor.x == 1 && factor.y == 1)
+        return true;
+    if (method == EM_JOINT || method == EM_WORLD || method < EM_BODY || method > EM_OBJECT)
+        return false;
+    // Snapping truncates small factors to 0: that would collapse the
+    // selection onto the centre for good.
+    if (isZeroFactor(factor)) {
+        g_log.log(LL_WARNING, scalingIgnoredZeroFactorText());
+        return true;
+    }
+    const bool xFlag = bits & CS_LOCK_X;
+    const bool yFlag = bits & CS_LOCK_Y;
+    const float size = yFlag && !xFlag ? factor.y : factor.x;
+    switch (method) {
+    case EM_BODY:
+        return scaleBodies(doc, doc->getSelectedItems(MetaItem::MIT_BODY), centre, factor, size, xFlag, yFlag);
+    case EM_FIXTURE:
+        return scaleFixtures(doc, doc->getSelectedItems(MetaItem::MIT_FIXTURE), centre, factor, size, xFlag, yFlag);
+    case EM_VERTEX: return scaleVertices(doc, doc->getSelectedVertices(), centre, factor);
+    case EM_IMAGE:
+        return scaleImages(doc, doc->getSelectedItems(MetaItem::MIT_IMAGE), centre, factor, size, xFlag, yFlag);
+    case EM_SAMPLER:
+        return scaleSamplers(doc, doc->getSelectedItems(MetaItem::MIT_SAMPLER), centre, factor, size, xFlag, yFlag);
+    case EM_OBJECT: return scaleObjects(doc, doc->getSelectedItems(MetaItem::MIT_OBJECT), centre, size);
+    default: return false;
+    }
+}
+
+float getNewBodyAngle(float angle, bool xFlag, bool)
+{
+    if (xFlag)
+        return -angle;
+    return 1.5707964f - (angle - 1.5707964f);
+}
+
+bool scaleBodies(EditorDocument* doc, const std::set<MetaItem*>& bodies, b2Vec2 centre, b2Vec2 factor, float size,
+                 bool xFlag, bool yFlag)
+{
+    if ((xFlag && factor.x < 0) || (yFlag && factor.y < 0))
+        return scaleBodies_mirrored(doc, bodies, centre, factor, size, xFlag, yFlag);
+    return scaleBodies_nonMirrored(doc, bodies, centre, factor, size, xFlag, yFlag);
+}
+
+bool scaleBodies_nonMirrored(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 centre, b2Vec2 factor,
+                             float size, bool xFlag, bool yFlag)
+{
+    const std::vector<MetaBody*> bodies = itemsOf<MetaBody>(items);
+    ToolMacro macro(doc, transformStepText("scale of %1 %2", int(bodies.size()), EM_BODY));
+    const QString word = QObject::tr("scale");
+    BodyScaleGroups groups;
+    for (MetaBody* body : bodies) {
+        const b2Transform from = body->getB2Body()->GetTransform();
+        const b2Vec2 moved = scaledAbout(from.p, centre, factor);
+        const b2Vec2 d = moved - from.p;
+        reattachToScaledBody(doc, body, b2Transform(moved, from.q), centre, factor, size, false, groups);
+        std::set<MetaItem*> one{body};
+        doc->setPositionOfBodies(one, moved);
+        std::set<MetaItem*> fixtures;
+        if (doc->getMetaFixturesForBody(body, fixtures) == 0)
+            continue;
+        // The body moved by d already: each vertex ends at the scaled place
+        // of where it was.
+        doc->alterTransformOfFixtures(fixtures, b2Mul(translationMatrix(-d), scalingAbout(centre, factor)), word, true);
+        for (MetaFixture* fixture : itemsOf<MetaFixture>(fixtures))
+            scaleShapesOf(doc, fixture, size, false);
+    }
+    scaleLengths(doc, groups.lengths, size);
+    if (xFlag || yFlag)
+        scaleAxes(doc, groups.axes, factor);
+    return true;
+}
+
+bool scaleBodies_mirrored(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 centre, b2Vec2 factor,
+                          float size, bool xFlag, bool yFlag)
+{
+    const std::vector<MetaBody*> bodies = itemsOf<MetaBody>(items);
+    ToolMacro macro(doc, transformStepText("negative scale of %1 %2", int(bodies.size()), EM_BODY));
+    const QString word = QObject::tr("scale");
+    const bool singleAxis = xFlag || yFlag;
+    BodyScaleGroups groups;
+    for (MetaBody* body : bodies) {
+        const b2Transform from = body->getB2Body()->GetTransform();
+        const float angle = body->getB2Body()->GetAngle();
+        const float newAngle = getNewBodyAngle(angle, xFlag, yFlag);
+        const b2Vec2 moved = scaledAbout(from.p, centre, factor);
+        const b2Vec2 d = moved - from.p;
+        reattachToScaledBody(doc, body, b2Transform(moved, b2Rot(newAngle)), centre, factor, size, true, groups);
+        std::set<MetaItem*> one{body};
+        doc->setPositionOfBodies(one, moved);
+        doc->setAngleOfBodies(one, newAngle);
+        std::set<MetaItem*> fixtures;
+        if (doc->getMetaFixturesForBody(body, fixtures) == 0)
+            continue;
+        doc->alterTransformOfFixtures(fixtures, b2Mul(translationMatrix(-d), scalingAbout(centre, factor)), word, true);
+        b2Mat33 turn = g_identityMat;
+        setMat33Rotation(turn, newAngle - angle);
+        doc->alterTransformOfFixtures(fixtures, turn, word, false);
+        for (MetaFixture* fixture : itemsOf<MetaFixture>(fixtures))
+            scaleShapesOf(doc, fixture, size, singleAxis);
+    }
+    for (MetaJoint* joint : groups.limits)
+        mirrorLimits(doc, joint);
+    for (MetaJoint* joint : groups.motorSpeeds)
+        doc->joint_setMotorSpeed(joint, -getJointProperty_float(joint, JPI_MOTORSPEED));
+    scaleLengths(doc, groups.lengths, size);
+    if (singleAxis)
+        scaleAxes(doc, groups.axes, factor);
+    for (MetaJoint* joint : groups.referenceAngles) {
+        std::set<MetaItem*> one{joint};
+        doc->setReferenceAngleOfJoints(one, -getJointProperty_float(joint, JPI_REFERENCEANGLE));
+    }
+    return true;
+}
+
+bool scaleFixtures(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 centre, b2Vec2 factor, float size,
+                   bool xFlag, bool yFlag)
+{
+    const std::vector<MetaFixture*> fixtures = itemsOf<MetaFixture>(items);
+    ToolMacro macro(doc, transformStepText("scale of %1 %2", int(fixtures.size()), EM_FIXTURE));
+    const QString word = QObject::tr("scale");
+    const b2Mat33 scaling = scalingAbout(centre, factor);
+    for (MetaFixture* fixture : fixtures) {
+        std::set<MetaItem*> one{fixture};
+        doc->alterTransformOfFixtures(one, scaling, word, true);
+        scaleShapesOf(doc, fixture, size, xFlag || yFlag);
+    }
+    return true;
+}
+
+bool scaleVertices(EditorDocument* doc, const std::set<MetaVertex>& vertices, b2Vec2 centre, b2Vec2 factor)
+{
+    const std::set<MetaVertex> copy = vertices;
+    ToolMacro macro(doc, transformStepText("scale of %1 %2", int(copy.size()), EM_VERTEX));
+    const QString word = QObject::tr("scale");
+    const b2Mat33 scaling = scalingAbout(centre, factor);
+    for (const MetaVertex& vertex : copy) {
+        std::set<MetaVertex> one{vertex};
+        doc->alterTransformOfVertices(one, scaling, word, true);
+    }
+    return true;
+}
+
+bool scaleImages(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 centre, b2Vec2 factor, float size,
+                 bool xFlag, bool yFlag)
+{
+    const std::vector<MetaImage*> images = itemsOf<MetaImage>(items);
+    ToolMacro macro(doc, transformStepText("scale of %1 %2", int(images.size()), EM_IMAGE));
+    const b2Vec2 along(yFlag ? 1 : factor.x, factor.y);
+    for (MetaImage* image : images) {
+        std::set<MetaItem*> one{image};
+        doc->setCenterOfImages(one, centreScaledAlongItsAxes(image, centre, along));
+        if (!xFlag && !yFlag) {
+            doc->setScaleOfImages(one, size * image->getScale());
+        } else if (yFlag) {
+            // The image keeps its width; a zero factor would store an
+            // infinite aspect, so it keeps the aspect instead.
+            doc->setScaleOfImages(one, factor.y * image->getScale());
+            if (factor.y != 0)
+                doc->setAspectScaleOfImages(one, image->getAspectScale() / factor.y);
+        } else {
+            doc->setAspectScaleOfImages(one, size * image->getAspectScale());
+        }
+        image->setVertsDirty();
+    }
+    return true;
+}
+
+bool scaleSamplers(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 centre, b2Vec2 factor, float size,
+                   bool xFlag, bool yFlag)
+{
+    const std::vector<MetaSampler*> samplers = itemsOf<MetaSampler>(items);
+    ToolMacro macro(doc, transformStepText("scale of %1 %2", int(samplers.size()), EM_SAMPLER));
+    const b2Vec2 along(yFlag ? 1 : factor.x, factor.y);
+    for (MetaSampler* sampler : samplers) {
+        std::set<MetaItem*> one{sampler};
+        doc->setCenterOfSamplers(one, centreScaledAlongItsAxes(sampler, centre, along));
+        if (!xFlag && !yFlag)
+            doc->setHeightOfSamplers(one, size * sampler->getHeight());
+        else if (yFlag)
+            doc->setHeightOfSamplers(one, factor.y * sampler->getHeight());
+        sampler->setVertsDirty();
+        sampler->setSkeletonDirty();
+    }
+    return true;
+}
+
+bool scaleObjects(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 centre, float size)
+{
+    const std::vector<MetaObject*> objects = itemsOf<MetaObject>(items);
+    ToolMacro macro(doc, transformStepText("scale of %1 %2", int(objects.size()), EM_OBJECT));
+    for (MetaObject* object : objects) {
+        std::set<MetaItem*> one{object};
+        doc->setPositionOfObjects(one, centre + size * (object->getCenter() - centre));
+        doc->setScaleOfObjects(one, size * object->getScale());
+    }
+    return true;
+}

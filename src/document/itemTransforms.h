@@ -1,0 +1,77 @@
+#ifndef ITEMTRANSFORMS_H
+#define ITEMTRANSFORMS_H
+
+#include "document/editTypes.h"
+#include "items/MetaVertex.h"
+
+#include <box2d/box2d.h>
+
+#include <QString>
+
+#include <cstdint>
+#include <set>
+
+class EditorDocument;
+class MetaItem;
+
+// Turns and scalings of scene items as undo steps: each call is one nested
+// undo macro around the document's recorded setters, one setter call per
+// item, so the step replays and undoes through the setters' script texts.
+// The editor view's tools, the scripts' scale and rotate functions and the
+// building of object instances share them. No function here rebuilds the
+// queued fixtures: the caller does when it is done.
+
+// What the editor view, the scripts and the object instances log when a
+// scale is refused because a factor is 0.
+QString scalingIgnoredZeroFactorText();
+
+// "translation of %1 %2" and its siblings for count items of the method:
+// the kind word singular below 2, the image, sampler and object words
+// translated; the JOINT method says "joint anchor"/"joint anchors".
+QString transformStepText(const char* pattern, int count, _editMethod method);
+
+// Turns the edit method's selection by angle (radians) about centre; the
+// WORLD method turns the gravity. bits is the gesture's control word: in the
+// JOINT method its axis (0x8000), limit (0x2000, 0x4000) and anchor (0x200,
+// 0x400) bits choose what turns. True, doing nothing, for an angle of
+// exactly 0; false for no document or an unknown method.
+bool acceptRotate(EditorDocument* doc, _editMethod method, uint32_t bits, b2Vec2 centre, float angle);
+
+// Scales the edit method's selection about centre by the factor per world
+// axis. bits: 0x4 only X is scaled, 0x8 only Y (a negative factor on that
+// axis mirrors). True, doing nothing, for the factor (1, 1) and for a zero
+// factor on either axis (which would collapse the selection; logged as a
+// WARNING); false for the JOINT and WORLD methods.
+bool acceptScale(EditorDocument* doc, _editMethod method, uint32_t bits, b2Vec2 centre, b2Vec2 factor);
+
+// The per-kind scalings (sets hold items of the kind only). size is the
+// factor of values with one size (radii, lengths, image scale, sampler
+// height); xFlag and yFlag say that only that axis is scaled, so that a
+// negative factor on it is a mirror. Each returns true.
+bool scaleBodies(EditorDocument* doc, const std::set<MetaItem*>& bodies, b2Vec2 centre, b2Vec2 factor, float size,
+                 bool xFlag, bool yFlag);
+bool scaleBodies_nonMirrored(EditorDocument* doc, const std::set<MetaItem*>& bodies, b2Vec2 centre, b2Vec2 factor,
+                             float size, bool xFlag, bool yFlag);
+bool scaleBodies_mirrored(EditorDocument* doc, const std::set<MetaItem*>& bodies, b2Vec2 centre, b2Vec2 factor,
+                          float size, bool xFlag, bool yFlag);
+bool scaleFixtures(EditorDocument* doc, const std::set<MetaItem*>& fixtures, b2Vec2 centre, b2Vec2 factor, float size,
+                   bool xFlag, bool yFlag);
+bool scaleVertices(EditorDocument* doc, const std::set<MetaVertex>& vertices, b2Vec2 centre, b2Vec2 factor);
+bool scaleImages(EditorDocument* doc, const std::set<MetaItem*>& images, b2Vec2 centre, b2Vec2 factor, float size,
+                 bool xFlag, bool yFlag);
+bool scaleSamplers(EditorDocument* doc, const std::set<MetaItem*>& samplers, b2Vec2 centre, b2Vec2 factor, float size,
+                   bool xFlag, bool yFlag);
+bool scaleObjects(EditorDocument* doc, const std::set<MetaItem*>& objects, b2Vec2 centre, float size);
+
+// A mirrored body's angle: -angle for a mirror along X, else pi - angle.
+float getNewBodyAngle(float angle, bool xFlag, bool yFlag);
+
+// 2-D transforms (kelpmath's b2Mat33 convention) about a point.
+b2Mat33 translationMatrix(b2Vec2 offset);
+b2Mat33 rotationAbout(b2Vec2 centre, float angle);
+b2Mat33 scalingAbout(b2Vec2 centre, b2Vec2 factor);
+// The same motion as rotationAbout(centre, angle) in world space, for values
+// kept in the frame of a body at xf.
+b2Mat33 rotationAboutInBodyFrame(const b2Transform& xf, b2Vec2 centre, float angle);
+
+#endif
