@@ -39,19 +39,6 @@ b2Joint* recreateJointWithGears(b2World* world, b2Joint* joint, const b2JointDef
         g.def.collideConnected = gear->GetCollideConnected();
         found.push_back(g);
     }
-    // Destroying a joint wakes its bodies; an edit of the joint must not, or
-    // undoing it would not give back the scene as it was.
-    std::vector<b2Body*> sleeping;
-    for (b2Body* body : {joint->GetBodyA(), joint->GetBodyB()}) {
-        if (!body->IsAwake())
-            sleeping.push_back(body);
-    }
-    for (const Gear& g : found) {
-        for (b2Body* body : {g.old->GetBodyA(), g.old->GetBodyB()}) {
-            if (!body->IsAwake())
-                sleeping.push_back(body);
-        }
-    }
     for (const Gear& g : found)
         world->DestroyJoint(g.old);
     world->DestroyJoint(joint);
@@ -66,7 +53,5 @@ b2Joint* recreateJointWithGears(b2World* world, b2Joint* joint, const b2JointDef
         if (gears)
             gears->emplace_back(g.old, gear);
     }
-    for (b2Body* body : sleeping)
-        body->SetAwake(false);
     return created;
 }

@@ -192,7 +192,9 @@ void EditorView::renderSelectUI_Fixtures(bool drawSelected, bool drawCandidates)
         if (hover) {
             hover->drawNub(m_document, ppu, g_identityMat, 0, g_fixtureCandidateColor, true, m, false, true, true);
             arrow(hover);
-        } else {
+        } else if (drawSelected) {
+            // While a colour mode shows the filter or the density, the
+            // candidate keeps its colour: it names the reference fixture.
             for (MetaFixture* fixture : itemsOf<MetaFixture>(m_candidateFixtures))
                 fixture->drawNub(m_document, ppu, g_identityMat, angleOf(fixture), g_fixtureCandidateColor, true, m,
                                  false, true, true);

@@ -70,8 +70,10 @@ struct TransformScene : ScriptHost
     explicit TransformScene(bool withImage = false)
     {
         Recording off(false);
-        one = body(1, R"({"type":"dynamic","position":{"x":1,"y":0.5},"angle":0.3})");
-        two = body(2, R"({"type":"dynamic","position":{"x":3,"y":-1}})");
+        // Awake already: re-creating a joint wakes its bodies, which no undo
+        // puts back to sleep.
+        one = body(1, R"({"type":"dynamic","position":{"x":1,"y":0.5},"angle":0.3,"awake":true})");
+        two = body(2, R"({"type":"dynamic","position":{"x":3,"y":-1},"awake":true})");
         doc.body_addFixture(one, 1, QString::fromUtf8(s_roundedSquare));
         doc.addJoint(1, R"({"type":"revolute","bodyA":1,"bodyB":2,"anchorA":{"x":0.5,"y":0.25},)"
                         R"("anchorB":{"x":-0.5,"y":0},"lowerLimit":-0.2,"upperLimit":0.5,"motorSpeed":1.5})");

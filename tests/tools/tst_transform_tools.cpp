@@ -310,6 +310,67 @@ private slots:
         QCOMPARE(sceneText(t.doc()), before);
     }
 
+    // Three prepends before corner 1 leave the last click's vertex at
+    // index 1, the first one's after it.
+    void prependVerticesWithE()
+    {
+        ToolScene t;
+        QVERIFY(t.shown.exposed);
+        t.shown.view.setEditMethod(EM_VERTEX);
+        MetaFixture* box = fixtureOf(t.doc(), t.a);
+        {
+            RecordingOff off;
+            std::set<MetaVertex> corner{MetaVertex(box, 1)};
+            t.doc()->selectVertices(corner, ST_REPLACE);
+        }
+        t.shown.move(b2Vec2(3, 1));
+        for (int i = 0; i < 3; i++)
+            t.shown.key(Qt::Key_E);
+        QCOMPARE(t.shown.word(), uint32_t(CS_INSERT_BEFORE));
+        const b2Vec2 clicks[] = {b2Vec2(2.25f, -2), b2Vec2(2, -2), b2Vec2(1.75f, -2)};
+        for (b2Vec2 p : clicks)
+            t.shown.click(p);
+        QCOMPARE(box->getNumVertices(), 7);
+        for (int i = 0; i < 3; i++)
+            QVERIFY(near(box->getVertexWorldPosition_simple(3 - i), clicks[i]));
+    }
+
+    // With Control held an appended vertex lands in steps from the vertex it
+    // follows (mode 0) or on the grid (mode 1).
+    void snappedInsertion_data()
+    {
+        QTest::addColumn<int>("snapMode");
+        QTest::addColumn<b2Vec2>("placed");
+        QTest::newRow("steps") << 0 << b2Vec2(2.53125f, 0.3f);
+        QTest::newRow("grid") << 1 << b2Vec2(3, 0);
+    }
+    void snappedInsertion()
+    {
+        QFETCH(int, snapMode);
+        QFETCH(b2Vec2, placed);
+        ToolScene t;
+        QVERIFY(t.shown.exposed);
+        t.shown.view.getOwnControlState().snapMode = snapMode;
+        t.shown.view.setEditMethod(EM_VERTEX);
+        MetaFixture* box = fixtureOf(t.doc(), t.a);
+        {
+            RecordingOff off;
+            t.doc()->fixture_setVertex(box, 1, b2Vec2(0.03125f, 0)); // (2.03125, 0) in the world
+            std::set<MetaVertex> corner{MetaVertex(box, 1)};
+            t.doc()->selectVertices(corner, ST_REPLACE);
+        }
+        t.shown.key(Qt::Key_E);
+        t.shown.key(Qt::Key_E);
+        QTest::keyPress(t.shown.canvas(), Qt::Key_Control);
+        const b2Vec2 mouse(2.5f, 0.28125f);
+        t.shown.move(mouse, Qt::ControlModifier);
+        t.pressAt(t.shown.at(mouse), Qt::ControlModifier);
+        QTest::keyRelease(t.shown.canvas(), Qt::Key_Control);
+        QCOMPARE(box->getNumVertices(), 5);
+        const b2Vec2 v = box->getVertexWorldPosition_simple(2);
+        QVERIFY2(near(v, placed), qPrintable(QStringLiteral("%1, %2").arg(double(v.x)).arg(double(v.y))));
+    }
+
     // C places the cursor where the mouse clicks, as one step.
     void placeTheCursorWithC()
     {
