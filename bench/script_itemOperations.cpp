@@ -129,17 +129,19 @@ QueryTimes benchQuery(EditorDocument& doc, const char* name, int share)
                               .arg(QLatin1String(name))
                               .arg(n / share);
     const QString empty = QStringLiteral("for (int i = 0; i < %1; i++) { }").arg(calls);
-    const double building = bestOf(3, [&] { return msOf([&] { runScript(doc, empty); }); });
-    t.script = bestOf(3, [&] { return msOf([&] { runScript(doc, query); }); }) - building;
-    t.native = bestOf(3, [&] {
-        return msOf([&] {
+    // Taken in turns, so that a busy moment of the machine hits both alike.
+    t.script = t.native = 1e300;
+    for (int r = 0; r < 7; r++) {
+        const double building = msOf([&] { runScript(doc, empty); });
+        t.script = std::min(t.script, msOf([&] { runScript(doc, query); }) - building);
+        t.native = std::min(t.native, msOf([&] {
             for (int i = 0; i < calls; i++) {
                 std::set<MetaBody*> found;
                 if (doc.getBodiesByCustomInt(name, 3, found) != n / share)
                     std::fprintf(stderr, "wrong count\n");
             }
-        });
-    });
+        }));
+    }
     return t;
 }
 
@@ -169,7 +171,7 @@ struct DuplicateTimes
 DuplicateTimes benchDuplicate(int n)
 {
     DuplicateTimes best;
-    for (int r = 0; r < 3; r++) {
+    for (int r = 0; r < 5; r++) {
         for (bool script : {false, true}) {
             EditorDocument doc;
             addChain(doc, n);
@@ -223,7 +225,7 @@ int main(int argc, char** argv)
         const char* words;
     } shares[2] = {{"m", 10, "a tenth"}, {"n", 4, "a quarter"}};
     QueryTimes query[2][2]; // [count][share]
-    std::printf("getBodiesByCustomInt (ms for 5 calls, best of 3)\n");
+    std::printf("getBodiesByCustomInt (ms for 5 calls, best of 7)\n");
     for (int k = 0; k < 2; k++) {
         EditorDocument doc;
         addBodies(doc, queryCounts[k]);
@@ -241,7 +243,7 @@ int main(int argc, char** argv)
 
     const int duplicateCounts[2] = {250, 1000};
     DuplicateTimes dup[2];
-    std::printf("duplicate of a chain of bodies with fixtures and joints, then undo (ms, best of 3)\n");
+    std::printf("duplicate of a chain of bodies with fixtures and joints, then undo (ms, best of 5)\n");
     for (int k = 0; k < 2; k++) {
         dup[k] = benchDuplicate(duplicateCounts[k]);
         const DuplicateTimes& t = dup[k];

@@ -14,9 +14,9 @@ namespace {
 // item 1 holds int n 1, float f 0.1, vec2 v (1, 2), string s "Red", bool on
 // false, int level 0, int twice 5 and float twice 5, float g 3; item 2 holds
 // float n 1, float twice 5 and float g 3.
-struct QueryScene : ::testing::Test, HandleHost
+struct CustomQueryScene : ::testing::Test, HandleHost
 {
-    QueryScene()
+    CustomQueryScene()
     {
         Recording off(false);
         MetaBody* b1 = body(1, R"({"type":"dynamic"})");
@@ -48,7 +48,9 @@ struct QueryScene : ::testing::Test, HandleHost
     }
 };
 
-TEST_F(QueryScene, EveryKindEveryType)
+using CustomQueryMatches = CustomQueryScene;
+
+TEST_F(CustomQueryMatches, EveryKindEveryType)
 {
     const struct {
         const char* query; // %1 the kind's plural
@@ -97,7 +99,7 @@ TEST_F(QueryScene, EveryKindEveryType)
     }
 }
 
-TEST_F(QueryScene, HandlesCarryTheItemsValues)
+TEST_F(CustomQueryMatches, HandlesCarryTheItemsValues)
 {
     {
         Recording off(false);
