@@ -263,7 +263,7 @@ int main_ni()
         QStringList included;
         preprocessFileContents(path, included, text);
         doc->setScriptText(text);
-        if (!doc->compileScript_Impl())
+        if (!doc->compileScript_Impl(true))
             return fail(tr("Failed to compile script '%1'.").arg(path));
         if (!doc->runScript_Impl()) {
             g_log.log(LL_ERROR, tr("Script '%1' failed while running.").arg(path));

@@ -49,7 +49,8 @@ bool writeFileAtomically(QString path, const std::string& text, int failureLevel
 // writes one piece (false once a piece failed) and returns whether all its
 // pieces were given and written. A text given up on leaves the old file too.
 using FilePieceWriter = std::function<bool(const char* text, size_t size)>;
-bool writeFileAtomically(QString path, const std::function<bool(const FilePieceWriter& piece)>& write, int failureLevel = LL_ERROR);
+bool writeFileAtomically(QString path, const std::function<bool(const FilePieceWriter& piece)>& write,
+                         int failureLevel = LL_ERROR);
 // Whether writeFileAtomically could replace path now (its folder takes the
 // temporary file). Leaves nothing behind.
 bool canWriteFileAtomically(QString path);

@@ -88,7 +88,8 @@ QString syncFailure(QSaveFile& file)
 
 bool writeFileAtomically(QString path, const std::string& text, int failureLevel)
 {
-    return writeFileAtomically(path, [&text](const FilePieceWriter& piece) { return piece(text.data(), text.size()); }, failureLevel);
+    return writeFileAtomically(
+        path, [&text](const FilePieceWriter& piece) { return piece(text.data(), text.size()); }, failureLevel);
 }
 
 bool canWriteFileAtomically(QString path)

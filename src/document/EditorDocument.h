@@ -124,8 +124,10 @@ public:
     bool compileScript();
     // False, without a message, while the scene script is not compiled.
     bool runScript();
-    // What the jobs run on their thread.
-    bool compileScript_Impl();
+    // What the jobs run on their thread. The build runs the script's global
+    // initialisers, which may only read the scene, unless handedOver: a text
+    // the user gave to be run (the command line's script files).
+    bool compileScript_Impl(bool handedOver = false);
     bool runScript_Impl();
     static bool runScript_oneOffContext_Impl(EditorDocument* doc, QString script, QString macroText);
     // Discards the live module when it was compiled; the compiled and

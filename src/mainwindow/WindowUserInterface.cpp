@@ -32,6 +32,23 @@ QMessageBox::Icon boxIcon(UserInterface::MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// Runs work with the main window on the GUI thread and gives its result;
+// fallback without a window. A script on a worker waits for the GUI thread,
+// which runs events while it waits for the job, so the views are never read
+// or moved while they paint.
+template <typename Result, typename Work>
+Result withWindow(Result fallback, Work work)
+{
+    MainWindow* window = g_mainWindow;
+    if (!window || g_nonInteractive)
+        return fallback;
+    if (isOnGuiThread())
+        return work(window);
+    Result result = fallback;
+    QMetaObject::invokeMethod(window, [&] { result = work(window); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
 } // namespace
 
 void WindowUserInterface::install()
@@ -113,6 +130,60 @@ bool WindowUserInterface::getScriptEditorText(QString&)
 
 void WindowUserInterface::setScriptEditorText(const QString&)
 {
+}
+
+bool WindowUserInterface::getActiveViewSpan(b2Vec2& center, float& height, float& pixelHeight)
+{
+    struct Span
+    {
+        bool found = false;
+        b2Vec2 center{0, 0};
+        float height = 1;
+        float pixelHeight = 1;
+    };
+    const Span span = withWindow(Span(), [](MainWindow* window) {
+        Span s;
+        s.found = window->activeEditorView() != nullptr;
+        s.center = window->getViewCenter();
+        s.height = window->getViewVerticalSpan();
+        s.pixelHeight = float(window->getViewVerticalSpanPixels());
+        return s;
+    });
+    if (span.found) {
+        center = span.center;
+        height = span.height;
+        pixelHeight = span.pixelHeight;
+    }
+    return span.found;
+}
+
+void WindowUserInterface::setActiveViewCenter(b2Vec2 center)
+{
+    withWindow(false, [center](MainWindow* window) {
+        window->setViewCenter(center.x, center.y);
+        return true;
+    });
+}
+
+void WindowUserInterface::setActiveViewHeight(float height)
+{
+    withWindow(false, [height](MainWindow* window) {
+        window->setViewVerticalSpan(height);
+        return true;
+    });
+}
+
+b2Vec2 WindowUserInterface::getLastMousePosition()
+{
+    return withWindow(b2Vec2(0, 0), [](MainWindow* window) { return window->getLastMousePosition(); });
+}
+
+QString WindowUserInterface::getCurrentEditMode()
+{
+    return withWindow(QString(), [](MainWindow* window) {
+        EditorView* view = window->activeEditorView();
+        return view ? view->getEditMethodStr() : QString();
+    });
 }
 
 bool WindowUserInterface::askScriptQuestion(const ScriptQuestion& question, ScriptAnswer& answer)

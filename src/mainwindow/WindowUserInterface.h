@@ -25,6 +25,11 @@ public:
     bool getActiveLibraryScript(QString& text, QString& file) override;
     bool getScriptEditorText(QString& text) override;
     void setScriptEditorText(const QString& text) override;
+    bool getActiveViewSpan(b2Vec2& center, float& height, float& pixelHeight) override;
+    void setActiveViewCenter(b2Vec2 center) override;
+    void setActiveViewHeight(float height) override;
+    b2Vec2 getLastMousePosition() override;
+    QString getCurrentEditMode() override;
     bool askScriptQuestion(const ScriptQuestion& question, ScriptAnswer& answer) override;
     void itemInvalidated(EditorDocument* doc, MetaItem* item) override;
     void vertexInvalidated(EditorDocument* doc, const MetaVertex& vertex) override;

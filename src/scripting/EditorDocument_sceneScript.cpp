@@ -22,6 +22,7 @@
 
 #include <cassert>
 #include <memory>
+#include <optional>
 
 using namespace AngelScript;
 
@@ -74,7 +75,7 @@ QString sceneScriptSource(EditorDocument* doc)
     return text;
 }
 
-bool EditorDocument::compileScript_Impl()
+bool EditorDocument::compileScript_Impl(bool handedOver)
 {
     discardCompiledScript();
     assert(m_scriptEngine && "s_scriptEngine");
@@ -104,9 +105,11 @@ bool EditorDocument::compileScript_Impl()
         // the wrapper's first line when there is one.
         ScopedValue<int> offset(g_errorLineHighlightOffset, ownMain ? -1 : -2);
         ScriptDocumentScope building(this);
-        // The build runs the global initialisers, whoever built it: the scene
-        // may come from anyone. main() is the user's to run.
-        UnattendedScriptScope unattended(QT_TRANSLATE_NOOP("QObject", "the scene script's global initialisers"));
+        // The build runs the global initialisers, whoever asked for it: the
+        // scene may come from anyone. main() is the user's to run.
+        std::optional<UnattendedScriptScope> unattended;
+        if (!handedOver)
+            unattended.emplace(QT_TRANSLATE_NOOP("QObject", "the scene script's global initialisers"));
         if (builder.BuildModule() < 0) {
             m_scriptCompileSucceeded = false;
             if (!g_nonInteractive)

@@ -22,11 +22,18 @@ ScriptHookData g_scriptHookData;
 
 namespace {
 
+// The items still live as handles; the others (deleted by an earlier script
+// of the same hook) as invalid handles, never followed.
 template <typename Handle, typename Item>
-CScriptArray* hookItems(const char* arrayDeclaration, const std::vector<Item*>& items)
+CScriptArray* hookItems(const char* arrayDeclaration, const std::vector<Item*>& items,
+                        bool (EditorDocument::*isLive)(Item*) const)
 {
-    scriptDocument();
-    return handleArray<Handle>(arrayDeclaration, items);
+    EditorDocument* doc = scriptDocument();
+    std::vector<Item*> live;
+    live.reserve(items.size());
+    for (Item* item : items)
+        live.push_back((doc->*isLive)(item) ? item : nullptr);
+    return handleArray<Handle>(arrayDeclaration, live);
 }
 
 // A vertex handle as the vertex lookups make one: the fixture's serial, and
@@ -75,7 +82,7 @@ bool redezozuvi_isAltKeyDown()
 
 CScriptArray* redezozuvi_getDroppedImages()
 {
-    return hookItems<redezozuvi_image>("array<image>", g_scriptHookData.droppedImages);
+    return hookItems<redezozuvi_image>("array<image>", g_scriptHookData.droppedImages, &EditorDocument::validateMetaImage);
 }
 
 std::string redezozuvi_getCurrentManipulationType()
@@ -85,17 +92,18 @@ std::string redezozuvi_getCurrentManipulationType()
 
 CScriptArray* redezozuvi_getManipulatedBodies()
 {
-    return hookItems<redezozuvi_body>("array<body>", g_scriptHookData.manipulatedBodies);
+    return hookItems<redezozuvi_body>("array<body>", g_scriptHookData.manipulatedBodies, &EditorDocument::validateMetaBody);
 }
 
 CScriptArray* redezozuvi_getManipulatedFixtures()
 {
-    return hookItems<redezozuvi_fixture>("array<fixture>", g_scriptHookData.manipulatedFixtures);
+    return hookItems<redezozuvi_fixture>("array<fixture>", g_scriptHookData.manipulatedFixtures,
+                                          &EditorDocument::validateMetaFixture);
 }
 
 CScriptArray* redezozuvi_getManipulatedJoints()
 {
-    return hookItems<redezozuvi_joint>("array<joint>", g_scriptHookData.manipulatedJoints);
+    return hookItems<redezozuvi_joint>("array<joint>", g_scriptHookData.manipulatedJoints, &EditorDocument::validateMetaJoint);
 }
 
 CScriptArray* redezozuvi_getManipulatedVertices()
@@ -110,15 +118,17 @@ CScriptArray* redezozuvi_getManipulatedVertices()
 
 CScriptArray* redezozuvi_getManipulatedImages()
 {
-    return hookItems<redezozuvi_image>("array<image>", g_scriptHookData.manipulatedImages);
+    return hookItems<redezozuvi_image>("array<image>", g_scriptHookData.manipulatedImages, &EditorDocument::validateMetaImage);
 }
 
 CScriptArray* redezozuvi_getManipulatedSamplers()
 {
-    return hookItems<redezozuvi_sampler>("array<sampler>", g_scriptHookData.manipulatedSamplers);
+    return hookItems<redezozuvi_sampler>("array<sampler>", g_scriptHookData.manipulatedSamplers,
+                                          &EditorDocument::validateMetaSampler);
 }
 
 CScriptArray* redezozuvi_getManipulatedObjects()
 {
-    return hookItems<redezozuvi_object>("array<object>", g_scriptHookData.manipulatedObjects);
+    return hookItems<redezozuvi_object>("array<object>", g_scriptHookData.manipulatedObjects,
+                                         &EditorDocument::validateMetaObject);
 }

@@ -1,6 +1,7 @@
 #include "scripting/script_image.h"
 
 #include "app/Log.h"
+#include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
 #include "items/MetaImage.h"
 #include "scripting/scriptRegistration.h"
@@ -93,7 +94,7 @@ redezozuvi_body redezozuvi_image::getBody()
 
 void redezozuvi_image::setBody(int bodyId)
 {
-    if (!isLive())
+    if (!isLive() || !scriptMayAct("setBody"))
         return;
     scriptDocument()->image_setBody(item, bodyId);
     updatePODAttributes();
@@ -175,7 +176,7 @@ redezozuvi_color redezozuvi_image::getColorTint()
 
 void redezozuvi_image::delete_()
 {
-    if (isLive())
+    if (isLive() && scriptMayAct("delete"))
         scriptDocument()->image_delete(item);
 }
 
@@ -235,6 +236,8 @@ CScriptArray* redezozuvi_getAllImages()
 redezozuvi_image redezozuvi_addImage(int id, const std::string& json)
 {
     redezozuvi_image image;
+    if (!scriptMayAct("addImage"))
+        return image;
     MetaImage* made = scriptDocument()->addImage(id, fromScriptString(json));
     if (!made)
         g_log.log(LL_WARNING, "addImage failed");
@@ -245,6 +248,8 @@ redezozuvi_image redezozuvi_addImage(int id, const std::string& json)
 redezozuvi_image redezozuvi_addImage_filename(const std::string& file, redezozuvi_vec2 center)
 {
     redezozuvi_image image;
+    if (!scriptMayAct("addImage"))
+        return image;
     if (file.empty()) {
         g_log.log(LL_WARNING, "Ignoring addImage (empty file name given)");
         return image;

@@ -1,6 +1,7 @@
 #include "scripting/script_item.h"
 
 #include "app/Log.h"
+#include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
 #include "scripting/script_color.h"
 #include "scripting/script_vec2.h"
@@ -168,6 +169,8 @@ std::string redezozuvi_item::generic_getName(MetaItem* item, bool live)
 
 void redezozuvi_item::generic_setName(MetaItem* item, const std::string& name)
 {
+    if (!scriptMayAct("setName"))
+        return;
     scriptDocument()->setNameOfItems(std::set<MetaItem*>{item}, fromScriptString(name));
 }
 
@@ -176,7 +179,7 @@ void redezozuvi_item::generic_setName(MetaItem* item, const std::string& name)
 void redezozuvi_item::generic_select(MetaItem* item, int type)
 {
     EditorDocument* doc = scriptDocument();
-    if (doc->isItemSelected(item))
+    if (doc->isItemSelected(item) || !scriptMayAct("select"))
         return;
     std::set<MetaItem*> items{item};
     doc->selectItems(items, ST_TOGGLE, (MetaItem::type)type);
@@ -185,7 +188,7 @@ void redezozuvi_item::generic_select(MetaItem* item, int type)
 void redezozuvi_item::generic_deselect(MetaItem* item, int type)
 {
     EditorDocument* doc = scriptDocument();
-    if (!doc->isItemSelected(item))
+    if (!doc->isItemSelected(item) || !scriptMayAct("deselect"))
         return;
     std::set<MetaItem*> items{item};
     doc->selectItems(items, ST_TOGGLE, (MetaItem::type)type);

@@ -1,6 +1,7 @@
 #include "scripting/script_object.h"
 
 #include "app/Log.h"
+#include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
 #include "items/MetaObject.h"
 #include "scripting/scriptRegistration.h"
@@ -122,7 +123,7 @@ bool redezozuvi_object::getFlip() { return isLive() && item->getFlip(); }
 
 void redezozuvi_object::delete_()
 {
-    if (isLive())
+    if (isLive() && scriptMayAct("delete"))
         scriptDocument()->object_delete(item);
 }
 
@@ -182,6 +183,8 @@ CScriptArray* redezozuvi_getAllObjects()
 redezozuvi_object redezozuvi_addObject(int id, const std::string& json)
 {
     redezozuvi_object object;
+    if (!scriptMayAct("addObject"))
+        return object;
     MetaObject* made = scriptDocument()->addObject(id, fromScriptString(json));
     if (!made)
         g_log.log(LL_WARNING, "addObject failed");
@@ -192,6 +195,8 @@ redezozuvi_object redezozuvi_addObject(int id, const std::string& json)
 redezozuvi_object redezozuvi_addObject_filename(const std::string& file, redezozuvi_vec2 position)
 {
     redezozuvi_object object;
+    if (!scriptMayAct("addObject"))
+        return object;
     if (file.empty()) {
         g_log.log(LL_WARNING, "Ignoring addObject (empty file name given)");
         return object;

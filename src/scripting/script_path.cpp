@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/scriptnumber.h"
+#include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
 #include "geometry/SamplerPath.h"
 #include "items/MetaSampler.h"
@@ -72,14 +73,14 @@ int redezozuvi_path::getMinAngle()
 
 void redezozuvi_path::setType(int t)
 {
-    if (path())
+    if (path() && scriptMayAct("setType"))
         scriptDocument()->path_setType(sampler, index, t);
     updatePODAttributes();
 }
 
 void redezozuvi_path::setRadius(float radius)
 {
-    if (path())
+    if (path() && scriptMayAct("setRadius"))
         scriptDocument()->path_setRadius(sampler, index, radius);
     updatePODAttributes();
 }
@@ -110,7 +111,7 @@ bool existsFor(const redezozuvi_path& handle, const char* method)
 
 void redezozuvi_path::addControlPoint_floatfloat(int i, float x, float y)
 {
-    if (existsFor(*this, "addControlPoint"))
+    if (existsFor(*this, "addControlPoint") && scriptMayAct("addControlPoint"))
         scriptDocument()->path_addControlPoint(sampler, index, i, b2Vec2(x, y));
 }
 
@@ -121,7 +122,7 @@ void redezozuvi_path::addControlPoint_vec2(int i, redezozuvi_vec2 point)
 
 void redezozuvi_path::setControlPoint_floatfloat(int i, float x, float y)
 {
-    if (existsFor(*this, "setControlPoint"))
+    if (existsFor(*this, "setControlPoint") && scriptMayAct("setControlPoint"))
         scriptDocument()->path_setControlPoint(sampler, index, i, b2Vec2(x, y));
 }
 
@@ -132,7 +133,7 @@ void redezozuvi_path::setControlPoint_vec2(int i, redezozuvi_vec2 point)
 
 void redezozuvi_path::deleteControlPoint(int i)
 {
-    if (existsFor(*this, "deleteControlPoint"))
+    if (existsFor(*this, "deleteControlPoint") && scriptMayAct("deleteControlPoint"))
         scriptDocument()->path_deleteControlPoint(sampler, index, i);
 }
 

@@ -1,6 +1,7 @@
 #include "scripting/script_sampler.h"
 
 #include "app/Log.h"
+#include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
 #include "items/MetaSampler.h"
 #include "scripting/scriptRegistration.h"
@@ -93,7 +94,7 @@ redezozuvi_body redezozuvi_sampler::getBody()
 
 void redezozuvi_sampler::setBody(int bodyId)
 {
-    if (!isLive())
+    if (!isLive() || !scriptMayAct("setBody"))
         return;
     scriptDocument()->sampler_setBody(item, bodyId);
     updatePODAttributes();
@@ -179,7 +180,7 @@ redezozuvi_color redezozuvi_sampler::getColorTint()
 
 void redezozuvi_sampler::delete_()
 {
-    if (isLive())
+    if (isLive() && scriptMayAct("delete"))
         scriptDocument()->sampler_delete(item);
 }
 
@@ -239,6 +240,8 @@ CScriptArray* redezozuvi_getAllSamplers()
 redezozuvi_sampler redezozuvi_addSampler(int id, const std::string& json)
 {
     redezozuvi_sampler sampler;
+    if (!scriptMayAct("addSampler"))
+        return sampler;
     MetaSampler* made = scriptDocument()->addSampler(id, fromScriptString(json));
     if (!made)
         g_log.log(LL_WARNING, "addSampler failed");
@@ -249,6 +252,8 @@ redezozuvi_sampler redezozuvi_addSampler(int id, const std::string& json)
 redezozuvi_sampler redezozuvi_addSampler_vec2(redezozuvi_vec2 center)
 {
     redezozuvi_sampler sampler;
+    if (!scriptMayAct("addSampler"))
+        return sampler;
     MetaSampler* made = scriptDocument()->addSampler(center.b2());
     if (!made)
         g_log.log(LL_WARNING, "addSampler failed");

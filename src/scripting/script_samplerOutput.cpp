@@ -4,6 +4,7 @@
 #include "scripting/script_sampler.h"
 
 #include "app/Log.h"
+#include "app/unattendedScripts.h"
 #include "app/util.h"
 #include "geometry/edgeMap.h"
 #include "geometry/samplerWorkers.h"
@@ -97,7 +98,7 @@ SamplerBuffer<unsigned char> picturePixels(MetaSampler* sampler, Picture picture
 // file is replaced only by a complete one.
 void writePicture(const redezozuvi_sampler& handle, const std::string& file, Picture picture)
 {
-    if (!handle.isLive())
+    if (!handle.isLive() || !scriptMayAct("writeToFile"))
         return;
     const QString given = fromScriptString(file);
     const QString path = sceneFilePath(file);

@@ -30,6 +30,16 @@ bool run(Dialog& dialog)
     return dialog.exec() == QDialog::Accepted;
 }
 
+// The same for a value dialog, with the explanation and any start value set.
+template <typename Dialog, typename Value>
+bool runValueDialog(Dialog& dialog, const ScriptQuestion& question, const Value& initial)
+{
+    dialog.setExplanation(question.explanation);
+    if (question.hasInitialValue)
+        dialog.setInitialValue(initial);
+    return run(dialog);
+}
+
 ScriptAnswer openFile(const ScriptQuestion& question)
 {
     ScriptAnswer answer;
@@ -51,10 +61,7 @@ ScriptAnswer number(const ScriptQuestion& question)
 {
     ScriptAnswer answer;
     ScriptQueryNumericValueDialog dialog(mainWindow());
-    dialog.setExplanation(question.explanation);
-    if (question.hasInitialValue)
-        dialog.setInitialValue(question.initialNumber);
-    answer.accepted = run(dialog);
+    answer.accepted = runValueDialog(dialog, question, question.initialNumber);
     // Text that is no number counts as 0, as a cancel does.
     if (answer.accepted && !readRealText(dialog.getEnteredString(), answer.number))
         answer.number = 0;
@@ -80,10 +87,7 @@ ScriptAnswer text(const ScriptQuestion& question)
 {
     ScriptAnswer answer;
     ScriptQueryStringValueDialog dialog(mainWindow());
-    dialog.setExplanation(question.explanation);
-    if (question.hasInitialValue)
-        dialog.setInitialValue(question.initialText);
-    answer.accepted = run(dialog);
+    answer.accepted = runValueDialog(dialog, question, question.initialText);
     if (answer.accepted)
         answer.text = dialog.getEnteredString();
     return answer;

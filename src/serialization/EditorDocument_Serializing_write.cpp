@@ -146,7 +146,7 @@ Json::Value EditorDocument::writeMetaworld(QString folder)
     root["metaworld"] = metaworld;
     root["customPropertyDefs"] = getCustomPropertyDefinitionsJson();
     Json::Value& bitplaneNames = root["collisionbitplanes"]["names"] = Json::Value(Json::arrayValue);
-    for (const QString& name : getChangedCollisionBitplaneNames())
+    for (const QString& name : m_collisionBitplaneNames)
         bitplaneNames.append(name.toStdString());
     // Only the switched-off identifiers: one switched back on drops out.
     Json::Value& excluded = root["excludedJsonExportProperties"] = Json::Value(Json::arrayValue);

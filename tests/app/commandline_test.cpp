@@ -925,4 +925,20 @@ TEST_F(CommandLine, ScriptsRunInOrderAndAFailureIsNeverASuccess)
     }
 }
 
+// A script file handed over on the command line is the user's own: its global
+// initialisers may act. Its questions have no one to answer them: the script
+// goes on as if they were cancelled, and says so.
+TEST_F(CommandLine, ScriptFilesActFromTheirGlobalsAndTheirQuestionsAreCancelled)
+{
+    write("scene.json", R"({"gravity":{"x":0,"y":-10}})");
+    write("act.ks", "bool written = writeFile('note.txt', 'from a global');\n"
+                    "void main() { setGravity(0, queryYesNo('Sure?') ? -1 : -3); }\n");
+    const RunResult r = run({"-i", "scene.json", "-s", "act.ks", "-e", "out.json"});
+    EXPECT_EQ(0, r.exitCode) << r.err.toStdString();
+    EXPECT_EQ(QByteArray("from a global"), read("note.txt"));
+    EXPECT_TRUE(r.err.contains("ERROR  : queryYesNo: there is no one to answer")) << r.err.toStdString();
+    const Json::Value out = readJson("out.json");
+    EXPECT_EQ(-3.0f, number(out["gravity"]["y"]));
+}
+
 } // namespace

@@ -1,18 +1,13 @@
 // Script jobs under the interactive window: the waiting dialog comes only for
 // long jobs, the user can stop a script that never ends with a real click on
 // Cancel, and nothing else takes input while a job runs.
-#include "app/Settings.h"
-#include "app/process.h"
-#include "document/EditorDocument.h"
-#include "mainwindow/MainWindow.h"
 #include "scripting/WaitingDialog.h"
+#include "support/InteractiveWindow.h"
 
 #include <angelscript.h>
 
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -48,33 +43,20 @@ class TestScriptJobs : public QObject
 private slots:
     void initTestCase()
     {
-        g_backupFolderLocation = m_dir.path();
-        g_nonInteractive = false;
-        g_textAreaMutex = &m_textMutex;
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_doc.reset(new EditorDocument);
-        asIScriptEngine* engine = m_doc->getScriptEngine();
+        m_app.reset(new InteractiveWindow);
+        QVERIFY(m_app->exposed());
+        asIScriptEngine* engine = m_app->doc->getScriptEngine();
         QVERIFY(engine->RegisterGlobalFunction("void sleep(int)", asFUNCTION(sleepNative), asCALL_CDECL) >= 0);
     }
 
-    void cleanupTestCase()
-    {
-        m_doc.reset();
-        m_window.reset();
-        g_mainWindow = nullptr;
-        g_textAreaMutex = nullptr;
-        g_nonInteractive = true;
-    }
+    void cleanupTestCase() { m_app.reset(); }
 
     void shortJobsNeverShowTheDialog()
     {
         bool shown = false;
         QTimer watch;
         connect(&watch, &QTimer::timeout, [&] {
-            if (WaitingDialog* dialog = waitingDialog(m_window.get()))
+            if (WaitingDialog* dialog = waitingDialog(m_app->window.get()))
                 shown = shown || dialog->isVisible();
         });
         watch.start(10);
@@ -96,15 +78,15 @@ private slots:
         QCOMPARE(late.label, QStringLiteral("Tidying the scene..."));
         QVERIFY(late.cancelVisible);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!waitingDialog(m_window.get()));
-        QCOMPARE(m_doc->getWorld()->GetGravity(), b2Vec2(1, 2));
+        QVERIFY(!waitingDialog(m_app->window.get()));
+        QCOMPARE(m_app->doc->getWorld()->GetGravity(), b2Vec2(1, 2));
     }
 
     void cancelStopsAScriptThatNeverEnds()
     {
         QElapsedTimer sinceClick;
         QTimer::singleShot(800, [&] {
-            WaitingDialog* dialog = waitingDialog(m_window.get());
+            WaitingDialog* dialog = waitingDialog(m_app->window.get());
             QVERIFY(dialog && dialog->isVisible());
             QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
             sinceClick.start();
@@ -113,10 +95,10 @@ private slots:
         QVERIFY(sinceClick.isValid());
         QVERIFY(sinceClick.elapsed() < 1000);
         // The edit before the cancel stays, as one step.
-        QCOMPARE(m_doc->getWorld()->GetGravity(), b2Vec2(5, 5));
+        QCOMPARE(m_app->doc->getWorld()->GetGravity(), b2Vec2(5, 5));
         // And the editor goes on: the next job runs.
         QVERIFY(run("setGravity(6, 6);"));
-        QCOMPARE(m_doc->getWorld()->GetGravity(), b2Vec2(6, 6));
+        QCOMPARE(m_app->doc->getWorld()->GetGravity(), b2Vec2(6, 6));
     }
 
     void onlyTheWaitingDialogTakesInputDuringAJob()
@@ -136,13 +118,13 @@ private slots:
 private:
     bool run(const char* script, const QString& waitingText = QStringLiteral("Running script..."))
     {
-        return EditorDocument::runScript_oneOffContext(m_doc.get(), QString::fromUtf8(script), QString(), waitingText);
+        return EditorDocument::runScript_oneOffContext(m_app->doc.get(), QString::fromUtf8(script), QString(), waitingText);
     }
 
     Seen look()
     {
         Seen seen;
-        if (WaitingDialog* dialog = waitingDialog(m_window.get())) {
+        if (WaitingDialog* dialog = waitingDialog(m_app->window.get())) {
             seen.visible = dialog->isVisible();
             seen.label = dialog->labelText();
             seen.cancelVisible = dialog->cancelButton()->isVisible();
@@ -150,10 +132,7 @@ private:
         return seen;
     }
 
-    QTemporaryDir m_dir;
-    QMutex m_textMutex{QMutex::Recursive};
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<EditorDocument> m_doc;
+    std::unique_ptr<InteractiveWindow> m_app;
 };
 
 QTEST_MAIN(TestScriptJobs)

@@ -78,6 +78,70 @@ TEST_F(Unattended, InitialisersMayReadButNotAct)
     EXPECT_TRUE(ui.questions.empty());
 }
 
+// The same for the handles of images, samplers and objects: every call that
+// changes the scene or writes a file is refused.
+TEST_F(Unattended, InitialisersLeaveImagesSamplersAndObjects)
+{
+    Recording recording(true);
+    {
+        Recording off(false);
+        doc.addImage(QString(), b2Vec2(1, 1));
+        doc.addSampler(b2Vec2(2, 2));
+        doc.addObject(QString(), b2Vec2(3, 3));
+        doc.addSampler(2, QStringLiteral(R"({"paths":[{"type":"polygon","controlPoints":{"x":[0,1,1],"y":[0,0,1]}}]})"));
+    }
+    const char* const kinds[] = {"Image", "Sampler", "Object"};
+    const struct {
+        const char* call; // %1 a handle of the kind
+        const char* function;
+    } calls[] = {
+        {"%1.select();", "select"},
+        {"%1.setName('x');", "setName"},
+        {"%1.setFile('x.png');", "setFile"},
+        {"%1.setAngle(1);", "setAngle"},
+        {"%1.delete();", "delete"},
+    };
+    for (const char* kind : kinds) {
+        for (const auto& c : calls) {
+            const QString call = QString::fromUtf8(c.call).arg(QStringLiteral("get%1(1)").arg(QLatin1String(kind)));
+            SCOPED_TRACE(call.toStdString());
+            const std::string before = state();
+            LogCapture log;
+            doc.setScriptText(QStringLiteral("int g = f(); int f() { %1 return 0; }\nvoid main() {}").arg(call));
+            EXPECT_TRUE(doc.compileScript());
+            EXPECT_TRUE(log.text().contains(QStringLiteral("Refused %1 in").arg(QLatin1String(c.function))))
+                << log.text().toStdString();
+            EXPECT_EQ(before, state());
+            EXPECT_EQ(0, doc.getUndoStack()->count());
+        }
+    }
+    const char* const more[][2] = {
+        {"addImage('x.png', mv(0, 0));", "addImage"},
+        {"addSampler(mv(0, 0));", "addSampler"},
+        {"addObject('x.kelp', mv(0, 0));", "addObject"},
+        {"select(ai());", "select"},
+        {"delete(as());", "delete"},
+        {"getImage(1).setBody(getBody(1));", "setBody"},
+        {"getSampler(1).writeToFile('out.png');", "writeToFile"},
+        {"getPath(2, 0).setType(2);", "setType"},
+        {"getPath(2, 0).setRadius(1);", "setRadius"},
+        {"getPath(2, 0).addControlPoint(0, 5, 5);", "addControlPoint"},
+        {"getPath(2, 0).setControlPoint(0, 5, 5);", "setControlPoint"},
+        {"getPath(2, 0).deleteControlPoint(0);", "deleteControlPoint"},
+    };
+    for (const auto& c : more) {
+        SCOPED_TRACE(c[0]);
+        const std::string before = state();
+        LogCapture log;
+        doc.setScriptText(QStringLiteral("int g = f(); int f() { %1 return 0; }\nvoid main() {}").arg(QLatin1String(c[0])));
+        EXPECT_TRUE(doc.compileScript());
+        EXPECT_TRUE(log.text().contains(QStringLiteral("Refused %1 in").arg(QLatin1String(c[1]))))
+            << log.text().toStdString();
+        EXPECT_EQ(before, state());
+        EXPECT_EQ(0, doc.getUndoStack()->count());
+    }
+}
+
 TEST_F(Unattended, InitialisersReadTheScene)
 {
     LogCapture log;

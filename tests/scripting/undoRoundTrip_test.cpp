@@ -34,7 +34,8 @@ std::string sceneText(EditorDocument& doc)
 }
 
 // Bodies 1 and 2 (body 2 selected), body 1 with a fixture and custom values,
-// the world with one, a body definition with combobox entries; with the
+// the world with one, a body definition with combobox entries, the fourth
+// collision bitplane named (a rename grows no list); with the
 // other kinds, also a joint, an image, a sampler and an object, each ID 1.
 struct RoundTripScene : ScriptHost
 {
@@ -56,6 +57,7 @@ struct RoundTripScene : ScriptHost
         QString error;
         doc.addCustomProperty(speed, error);
         doc.insertCustomPropertyComboboxEntry("body", "speed", "1.5", -1);
+        doc.setCollisionBitplaneName(3, QStringLiteral("walls"));
         std::set<MetaItem*> selected{doc.getBodyByID(2)};
         doc.selectItems(selected, ST_REPLACE, MetaItem::MIT_BODY);
         if (otherKinds) {

@@ -109,15 +109,17 @@ TEST_F(WorldState, ValuesTheSceneCannotUseAreRefused)
 
 namespace {
 
-// Reading a name leaves the scene as it was; the file keeps names up to the
-// last one that is not its default.
+// Reading a name leaves the scene as it was; a name set keeps the ones
+// before it in the file, at their defaults.
 TEST_F(WorldState, ReadingABitplaneNameChangesNothing)
 {
     ASSERT_TRUE(run("string a = getCollisionBitplaneName(20); string b = getCollisionBitplaneName(31);"));
-    EXPECT_TRUE(doc.getChangedCollisionBitplaneNames().isEmpty());
     EXPECT_TRUE(doc.writeMetaworld(QString())["collisionbitplanes"]["names"].empty());
-    ASSERT_TRUE(run("setCollisionBitplaneName(2, 'walls'); setCollisionBitplaneName(5, 'bitplane6');"));
-    EXPECT_EQ(QStringList({"bitplane1", "bitplane2", "walls"}), doc.getChangedCollisionBitplaneNames());
+    ASSERT_TRUE(run("setCollisionBitplaneName(2, 'walls');"));
+    Json::Value names(Json::arrayValue);
+    for (const char* name : {"bitplane1", "bitplane2", "walls"})
+        names.append(name);
+    EXPECT_EQ(names, doc.writeMetaworld(QString())["collisionbitplanes"]["names"]);
 }
 
 } // namespace

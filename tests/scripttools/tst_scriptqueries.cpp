@@ -1,21 +1,19 @@
 // Scripts' questions in their real dialogs, answered with key presses as a
 // person would, from scripts on the GUI thread and on the worker.
 
-#include "app/Settings.h"
-#include "app/process.h"
-#include "document/EditorDocument.h"
-#include "mainwindow/MainWindow.h"
 #include "scripting/script_queries.h"
 #include "scripttools/scriptDialogs.h"
+#include "support/InteractiveWindow.h"
 #include "support/ModalDriver.h"
 
 #include <angelscript.h>
 
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMutex>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -96,15 +94,9 @@ class TestScriptQueries : public QObject
 private slots:
     void initTestCase()
     {
-        g_backupFolderLocation = m_dir.path();
-        g_nonInteractive = false;
-        g_textAreaMutex = &m_textMutex;
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_doc.reset(new EditorDocument);
-        asIScriptEngine* engine = m_doc->getScriptEngine();
+        m_app.reset(new InteractiveWindow);
+        QVERIFY(m_app->exposed());
+        asIScriptEngine* engine = m_app->doc->getScriptEngine();
         QVERIFY(engine->RegisterGlobalFunction("void keep(float)", asFUNCTION(keepFloat), asCALL_CDECL) >= 0);
         QVERIFY(engine->RegisterGlobalFunction("void keep(float, float)", asFUNCTION(keepVec2), asCALL_CDECL) >= 0);
         QVERIFY(engine->RegisterGlobalFunction("void keep(const string &in)", asFUNCTION(keepText), asCALL_CDECL) >= 0);
@@ -116,14 +108,7 @@ private slots:
                                                asCALL_CDECL) >= 0);
     }
 
-    void cleanupTestCase()
-    {
-        m_doc.reset();
-        m_window.reset();
-        g_mainWindow = nullptr;
-        g_textAreaMutex = nullptr;
-        g_nonInteractive = true;
-    }
+    void cleanupTestCase() { m_app.reset(); }
 
     void init() { s_kept = Kept(); }
 
@@ -243,6 +228,43 @@ private slots:
         QCOMPARE(s_kept.answer, 0);
     }
 
+    // The open-file dialog: a cancel keeps the start folder, a chosen file's
+    // folder is the next start.
+    void aChosenFileIsTheNextStart()
+    {
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("c.png"));
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        g_lastUsedScriptOpenFileDirectory = QStringLiteral("/");
+
+        {
+            ModalDriver cancel({[](QWidget* dialog) {
+                QVERIFY(qobject_cast<QFileDialog*>(dialog));
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("Open file"));
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            }});
+            QVERIFY(run("keep(queryOpenFile('Images (*.png)'));"));
+            QVERIFY(cancel.allStepsDone());
+        }
+        QCOMPARE(s_kept.text, std::string());
+        QCOMPARE(g_lastUsedScriptOpenFileDirectory, QStringLiteral("/"));
+
+        ModalDriver choose({[&](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(files);
+            files->selectFile(chosen);
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            QVERIFY(buttons && buttons->button(QDialogButtonBox::Open));
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        }});
+        QVERIFY(run("keep(queryOpenFile('Images (*.png)'));"));
+        QVERIFY(choose.allStepsDone());
+        QCOMPARE(QString::fromStdString(s_kept.text), chosen);
+        QCOMPARE(g_lastUsedScriptOpenFileDirectory, dir.path());
+    }
+
     // A script on the worker that asks: the dialog opens on the GUI thread,
     // which waits for the job, and takes the user's keys there.
     void aQuestionFromTheWorkerOpensOnTheGuiThread()
@@ -265,14 +287,11 @@ private slots:
 private:
     bool run(const char* script)
     {
-        return EditorDocument::runScript_oneOffContext(m_doc.get(), QString::fromUtf8(script), QString(),
+        return EditorDocument::runScript_oneOffContext(m_app->doc.get(), QString::fromUtf8(script), QString(),
                                                        QStringLiteral("Asking..."));
     }
 
-    QTemporaryDir m_dir;
-    QMutex m_textMutex{QMutex::Recursive};
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<EditorDocument> m_doc;
+    std::unique_ptr<InteractiveWindow> m_app;
 };
 
 QTEST_MAIN(TestScriptQueries)
