@@ -132,6 +132,24 @@ void EditorDocument::clearReferencesToSampler(MetaSampler* sampler)
 
 // ---- container removal
 
+namespace {
+// The engine wakes both bodies of a joint it destroys. In the editing world
+// the awake flag is a saved setting, which the undo of a deletion could not
+// give back: the bodies stay as they were.
+void destroyJointKeepingAwakeFlags(b2World* world, b2Joint* joint)
+{
+    b2Body* a = joint->GetBodyA();
+    b2Body* b = joint->GetBodyB();
+    const bool awakeA = a->IsAwake();
+    const bool awakeB = b->IsAwake();
+    world->DestroyJoint(joint);
+    if (a->IsAwake() != awakeA)
+        a->SetAwake(awakeA);
+    if (b->IsAwake() != awakeB)
+        b->SetAwake(awakeB);
+}
+} // namespace
+
 void EditorDocument::removeBodyFromScene(MetaBody* body)
 {
     m_items.allBodies.erase(body);
@@ -145,7 +163,7 @@ void EditorDocument::removeJointFromScene(MetaJoint* joint)
 {
     m_items.jointItems.all.erase(joint);
     if (joint->getB2Joint()) {
-        m_world->DestroyJoint(joint->getB2Joint());
+        destroyJointKeepingAwakeFlags(m_world, joint->getB2Joint());
         joint->setB2Joint(nullptr);
     }
 }

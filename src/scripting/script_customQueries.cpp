@@ -3,25 +3,39 @@
 #include "document/EditorDocument.h"
 #include "scripting/script_body.h"
 #include "scripting/script_fixture.h"
-#include "scripting/script_handleArrays.h"
 #include "scripting/script_image.h"
 #include "scripting/script_item.h"
 #include "scripting/script_joint.h"
 #include "scripting/script_object.h"
 #include "scripting/script_sampler.h"
 
+#include <angelscript.h>
+#include <angelscript/scriptarray.h>
+
+#include <algorithm>
 #include <set>
+#include <vector>
 
 using namespace AngelScript;
 
 namespace {
+// The document answers in item identity order, which differs from run to
+// run: scripts get the handles in ascending ID order instead.
 template <typename Handle, typename Item, typename Value>
 CScriptArray* itemsWith(const char* arrayDeclaration, int (EditorDocument::*query)(std::string, Value, std::set<Item*>&),
                         const std::string& name, Value value)
 {
     std::set<Item*> found;
     (scriptDocument()->*query)(name, value, found);
-    return handleArray<Handle>(arrayDeclaration, found);
+    std::vector<Handle> handles(found.size());
+    auto handle = handles.begin();
+    for (Item* item : found)
+        (handle++)->set(item);
+    std::sort(handles.begin(), handles.end(), [](const Handle& a, const Handle& b) { return a.id < b.id; });
+    CScriptArray* array = newScriptArray(arrayDeclaration, (unsigned)handles.size());
+    for (asUINT i = 0; i < handles.size(); i++)
+        *static_cast<Handle*>(array->At(i)) = handles[i];
+    return array;
 }
 } // namespace
 

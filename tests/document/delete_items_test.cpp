@@ -145,6 +145,22 @@ TEST_F(DeleteScene, ASelectedJointIsDeselectedThenDeleted)
     EXPECT_EQ(0, doc.getMetaJointsForBody(body, joints));
 }
 
+// The engine wakes a destroyed joint's bodies; the awake flag is saved with
+// the scene and the undo could not give it back, so deleting keeps it.
+TEST_F(DeleteScene, DeletingAJointKeepsItsBodiesAwakeFlags)
+{
+    MetaJoint* between;
+    {
+        Recording off(false);
+        doc.addBody(3, QString(R"({"type":"dynamic"})"));
+        doc.addBody(4, QString(R"({"type":"dynamic","awake":true})"));
+        between = doc.addJoint(2, QString(R"({"type":"revolute","bodyA":3,"bodyB":4})"));
+    }
+    ASSERT_TRUE(doc.joint_delete(between));
+    EXPECT_FALSE(doc.getBodyByID(3)->getB2Body()->IsAwake());
+    EXPECT_TRUE(doc.getBodyByID(4)->getB2Body()->IsAwake());
+}
+
 TEST_F(DeleteScene, AFixtureLeavesTheQueueTheInvalidSetAndTheEngine)
 {
     Recording off(false);

@@ -1,0 +1,127 @@
+#include "document/stepBodies.h"
+
+#include "app/Log.h"
+#include "document/EditorDocument.h"
+#include "document/FixtureConstructionTask.h"
+#include "document/ScriptCommand.h"
+#include "document/bodyMotionParams.h"
+#include "items/MetaBody.h"
+#include "items/MetaImage.h"
+#include "items/MetaSampler.h"
+
+#include <box2d/box2d.h>
+
+#include <QObject>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace {
+
+// The engine's own rule (groups, categories and masks): the editing world
+// otherwise refuses every contact.
+b2ContactFilter s_engineContactRule;
+
+bool isFinite(b2Vec2 v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+bool hasFiniteMotion(const b2Body* body)
+{
+    return isFinite(body->GetPosition()) && std::isfinite(body->GetAngle()) && isFinite(body->GetLinearVelocity())
+           && std::isfinite(body->GetAngularVelocity());
+}
+
+struct EngineFlags
+{
+    b2Body* body;
+    bool enabled;
+    bool awake;
+};
+
+} // namespace
+
+bool stepBodies(EditorDocument* doc, const std::set<MetaBody*>& bodies, int count)
+{
+    const float stepsPerSecond = doc->getStepsPerSecond();
+    const float timeStep = 1.0f / stepsPerSecond;
+    if (!(stepsPerSecond > 0) || !std::isfinite(timeStep)) {
+        g_log.log(LL_WARNING, QObject::tr("Bodies not stepped: the simulation steps per second (%1) must be above 0")
+                                  .arg(double(stepsPerSecond)));
+        return false;
+    }
+    // The bodies move with the shapes of their current outlines.
+    doc->reconstructB2Fixtures();
+    b2World* world = doc->getWorld();
+
+    std::map<MetaBody*, bodyMotionParams> before;
+    std::vector<b2Body*> free;
+    for (MetaBody* body : bodies) {
+        b2Body* b = body->getB2Body();
+        if (!b)
+            continue;
+        before[body] = bodyMotionParams{b->GetPosition(), b->GetLinearVelocity(), b->GetAngle(), b->GetAngularVelocity()};
+        if (body->isReallyActive())
+            free.push_back(b);
+    }
+    std::vector<EngineFlags> flags;
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext())
+        flags.push_back(EngineFlags{b, b->IsEnabled(), b->IsAwake()});
+
+    // Disabled bodies are skipped by the solver and so are their joints;
+    // enabling the free ones again makes the engine look for their contacts
+    // before the first step, as for bodies that were just made.
+    { MoveBufferFlush pending(world); }
+    world->SetContactFilter(&s_engineContactRule);
+    for (const EngineFlags& f : flags)
+        f.body->SetEnabled(false);
+    for (b2Body* b : free)
+        b->SetEnabled(true);
+    for (int i = 0; i < count; i++)
+        world->Step(timeStep, doc->getVelocityIterations(), doc->getPositionIterations());
+
+    bool finite = true;
+    for (b2Body* b : free)
+        finite = finite && hasFiniteMotion(b);
+    if (!finite) {
+        for (const auto& entry : before) {
+            b2Body* b = entry.first->getB2Body();
+            b->SetTransform(entry.second.position, entry.second.angle);
+            b->SetLinearVelocity(entry.second.linearVelocity);
+            b->SetAngularVelocity(entry.second.angularVelocity);
+        }
+    }
+
+    // Back to a world without contacts (disabling a body ends its contacts),
+    // every body as enabled and as awake as it was (ending contacts and
+    // setting velocities wake bodies).
+    for (b2Body* b : free)
+        b->SetEnabled(false);
+    for (const EngineFlags& f : flags)
+        f.body->SetEnabled(f.enabled);
+    { MoveBufferFlush refused(world); }
+    for (const EngineFlags& f : flags) {
+        if (f.body->IsAwake() != f.awake)
+            f.body->SetAwake(f.awake);
+    }
+    if (!finite) {
+        g_log.log(LL_WARNING, QObject::tr("Bodies not stepped: the simulation gave values out of range"));
+        return false;
+    }
+
+    NestedMacro macro(doc->getUndoStack(), QObject::tr("step bodies"), g_enableCommandRecording);
+    for (const auto& entry : before) {
+        doc->setMotionParamsOfBody(entry.first, entry.second);
+        std::set<MetaItem*> attached;
+        doc->getMetaImagesForBody(entry.first, attached);
+        for (MetaItem* image : attached)
+            static_cast<MetaImage*>(image)->setVertsDirty();
+        attached.clear();
+        doc->getMetaSamplersForBody(entry.first, attached);
+        for (MetaItem* sampler : attached)
+            static_cast<MetaSampler*>(sampler)->setVertsDirty();
+    }
+    return true;
+}

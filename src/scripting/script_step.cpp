@@ -1,0 +1,22 @@
+// step: the listed bodies move in the editing world while the rest is held.
+#include "scripting/script_itemOperations.h"
+
+#include "app/unattendedScripts.h"
+#include "document/stepBodies.h"
+#include "scripting/script_itemOperations_handles.h"
+
+using namespace AngelScript;
+
+void step_bodies(const CScriptArray& bodies, int steps)
+{
+    EditorDocument* doc = scriptDocument();
+    if (bodies.GetSize() == 0 || !scriptMayAct("step"))
+        return;
+    const std::vector<redezozuvi_body*> handles = handlesOf<redezozuvi_body>(bodies);
+    std::set<MetaBody*> listed;
+    for (MetaItem* item : liveItemsOf(handles))
+        listed.insert(static_cast<MetaBody*>(item));
+    if (!listed.empty())
+        stepBodies(doc, listed, steps);
+    refreshHandles(handles);
+}

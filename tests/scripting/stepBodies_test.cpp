@@ -1,0 +1,168 @@
+// step: listed bodies move in the editing world, the rest is held and given
+// back as it was, and the motion is one recorded, undoable change.
+
+#include "handleScene.h"
+
+#include "items/MetaBody.h"
+#include "support/LogCapture.h"
+
+#include <cmath>
+
+namespace {
+
+const char* const s_box = R"({"density":1,"vertices":{"x":[-0.5,0.5,0.5,-0.5],"y":[-0.5,-0.5,0.5,0.5]},"shapes":[{"type":"polygon"}]})";
+const char* const s_ground = R"({"density":1,"vertices":{"x":[-5,5,5,-5],"y":[-0.5,-0.5,0.5,0.5]},"shapes":[{"type":"polygon"}]})";
+
+struct StepScene : ::testing::Test, HandleHost
+{
+    // A body at (x, y) with a one-unit box, made without recording.
+    MetaBody* boxAt(int id, float x, float y, const char* type = "dynamic", const char* shape = s_box)
+    {
+        MetaBody* b = body(id, QStringLiteral(R"({"type":"%1","position":{"x":%2,"y":%3},"awake":true})")
+                                  .arg(QLatin1String(type))
+                                  .arg(double(x))
+                                  .arg(double(y))
+                                  .toUtf8()
+                                  .constData());
+        fixture(b, id, QString::fromUtf8(shape));
+        doc.reconstructB2Fixtures();
+        return b;
+    }
+    b2Vec2 position(MetaBody* b) { return b->getB2Body()->GetPosition(); }
+    b2Vec2 velocity(MetaBody* b) { return b->getB2Body()->GetLinearVelocity(); }
+    // The commands of the last step: each fetches its body in the merged redo text.
+    int commandsOfLastStep() { return QString::fromStdString(lastRedo()).count(QStringLiteral("getBody(")); }
+};
+
+// A free fall from rest under gravity (0, -10) at 60 steps per second: after
+// n steps the speed is 10 n / 60 and the drop the sum of the speeds over 60.
+TEST_F(StepScene, FallsAndUndoes)
+{
+    MetaBody* b = boxAt(1, 0, 0);
+    Recording recording(true);
+    const std::string before = sceneText();
+    ASSERT_TRUE(run("body[] b = {getBody(1)}; step(b, 60);"));
+    EXPECT_NEAR(-61.0 / 12, position(b).y, 1e-4);
+    EXPECT_EQ(0, position(b).x);
+    EXPECT_NEAR(-10, velocity(b).y, 1e-4);
+    EXPECT_EQ(0, velocity(b).x);
+    const b2Vec2 fallen = position(b);
+    const std::string after = sceneText();
+    ASSERT_EQ(1, steps());
+    EXPECT_EQ(4, commandsOfLastStep());
+
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(b2Vec2(0, 0), position(b));
+    EXPECT_EQ(b2Vec2(0, 0), velocity(b));
+    EXPECT_EQ(before, sceneText());
+    ASSERT_TRUE(doc.redo());
+    EXPECT_EQ(fallen, position(b));
+    EXPECT_EQ(after, sceneText());
+}
+
+// Listed bodies meet each other: the editing world otherwise keeps no contacts.
+TEST_F(StepScene, ListedBodiesCollideWithEachOther)
+{
+    MetaBody* box = boxAt(1, 0, 2);
+    MetaBody* ground = boxAt(2, 0, 0, "static", s_ground);
+    Recording recording(true);
+    ASSERT_TRUE(run("body[] b = {getBody(1), getBody(2)}; step(b, 120);"));
+    EXPECT_NEAR(1, position(box).y, 0.05);
+    EXPECT_EQ(b2Vec2(0, 0), position(ground));
+    EXPECT_EQ(0, doc.getWorld()->GetContactCount());
+}
+
+// A body that is not listed neither moves nor stops the falling one, and
+// comes back as it was: enabled, and asleep when it slept.
+TEST_F(StepScene, UnlistedBodiesAreHeldAndRestored)
+{
+    MetaBody* falling = boxAt(1, 0, 2);
+    MetaBody* held = boxAt(2, 0, 0);
+    MetaBody* sleeping = boxAt(3, 5, 0);
+    MetaBody* ground = boxAt(4, 0, -3, "static", s_ground);
+    sleeping->getB2Body()->SetAwake(false);
+    Recording recording(true);
+    ASSERT_TRUE(run("body[] b = {getBody(1)}; step(b, 60);"));
+    EXPECT_LT(position(falling).y, -2);
+    EXPECT_EQ(b2Vec2(0, 0), position(held));
+    EXPECT_EQ(b2Vec2(0, 0), velocity(held));
+    EXPECT_EQ(b2Vec2(5, 0), position(sleeping));
+    for (MetaBody* b : {falling, held, sleeping, ground})
+        EXPECT_TRUE(b->getB2Body()->IsEnabled());
+    EXPECT_TRUE(falling->getB2Body()->IsAwake());
+    EXPECT_TRUE(held->getB2Body()->IsAwake());
+    EXPECT_FALSE(sleeping->getB2Body()->IsAwake());
+    EXPECT_EQ(4, commandsOfLastStep());
+}
+
+// A listed body whose active setting is off stays; count 0 moves nothing and
+// records the unchanged motion; a body listed twice moves and is recorded once.
+TEST_F(StepScene, InactiveZeroCountAndTwice)
+{
+    MetaBody* inactive = boxAt(1, 0, 0);
+    inactive->setReallyActive(false);
+    MetaBody* twice = boxAt(2, 3, 0);
+    MetaBody* once = boxAt(3, 6, 0);
+    Recording recording(true);
+    ASSERT_TRUE(run("body[] b = {getBody(1), getBody(2), getBody(2)}; step(b, 30);"));
+    EXPECT_EQ(b2Vec2(0, 0), position(inactive));
+    EXPECT_EQ(8, commandsOfLastStep());
+    const b2Vec2 movedTwiceListed = position(twice);
+
+    ASSERT_TRUE(run("body[] b = {getBody(3)}; step(b, 30);"));
+    EXPECT_EQ(movedTwiceListed.y, position(once).y);
+
+    const std::string before = sceneText();
+    ASSERT_TRUE(run("body[] b = {getBody(2)}; step(b, 0);"));
+    EXPECT_EQ(before, sceneText());
+    ASSERT_EQ(3, steps());
+    EXPECT_EQ(4, commandsOfLastStep());
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(before, sceneText());
+    ASSERT_TRUE(doc.redo());
+    EXPECT_EQ(before, sceneText());
+}
+
+TEST_F(StepScene, HandlesShowTheNewMotion)
+{
+    boxAt(1, 0, 0);
+    Recording recording(true);
+    ASSERT_TRUE(run(R"(
+        body stale = getBody(1);
+        body[] b = {stale, getBody(99)};
+        step(b, 60);
+        expect(b[0].valid && b[0].pos.y < -5 && b[0].pos.y == getBody(1).pos.y, 'refreshed: ' + b[0].pos.y);
+        expect(!b[1].valid && b[1].id == 0, 'an invalid handle stays invalid');
+        expect(stale.pos.y == 0, 'a copy taken before keeps its value');
+        body[] none;
+        step(none, 60);
+    )"));
+    expectNoFailures();
+}
+
+// Steps per second of 0 or below (or so small that the time step is not
+// finite) would fill the world with non-finite values: the call is refused
+// and changes and records nothing.
+TEST_F(StepScene, RefusesStepsPerSecondWithoutAFiniteStep)
+{
+    MetaBody* b = boxAt(1, 0, 0);
+    b->getB2Body()->SetLinearVelocity(b2Vec2(1, 2));
+    for (float stepsPerSecond : {0.0f, -60.0f, std::nanf(""), 1e-39f}) {
+        SCOPED_TRACE(stepsPerSecond);
+        doc.setStepsPerSecond(stepsPerSecond);
+        const std::string before = sceneText();
+        const int stepsBefore = steps();
+        Recording recording(true);
+        LogCapture log;
+        ASSERT_TRUE(run("body[] b = {getBody(1)}; step(b, 10);"));
+        EXPECT_EQ(before, sceneText());
+        EXPECT_EQ(b2Vec2(1, 2), velocity(b));
+        EXPECT_TRUE(log.has("WARNING]: Bodies not stepped")) << log.text().toStdString();
+        ASSERT_EQ(stepsBefore + 1, steps());
+        EXPECT_EQ(0, commandsOfLastStep()) << lastRedo();
+        EXPECT_EQ(std::string::npos, lastRedo().find("nan"));
+        EXPECT_EQ(std::string::npos, lastRedo().find("inf"));
+    }
+}
+
+} // namespace
