@@ -6,6 +6,9 @@
 #include "mainwindow/DocumentItemModel.h"
 #include "mainwindow/ItemFilterProxyModel.h"
 
+#include <QRegularExpression>
+#include <QTreeView>
+
 void EditorView::createItemListModels()
 {
     m_itemListModel = new DocumentItemModel;
@@ -44,4 +47,31 @@ void EditorView::endModelsReset()
         m_itemPropertiesModel->endReset();
     if (m_itemListModel)
         m_itemListModel->endReset();
+}
+
+void EditorView::setItemListType(int type, QTreeView* tree)
+{
+    if (type < 0 || type > 6)
+        return;
+    if (type != m_itemListType) {
+        m_itemListModel->beginReset();
+        m_itemListType = type;
+        m_itemListModel->endReset();
+    }
+    if (tree)
+        tree->expandAll();
+}
+
+void EditorView::setItemFilterText(const QString& text)
+{
+    m_itemListFilterText = text;
+    // A pattern the user has not finished (or mistyped) matches nothing.
+    m_itemFilterProxyModel->setFilterRegularExpression(
+        QRegularExpression(text, QRegularExpression::CaseInsensitiveOption));
+}
+
+void EditorView::setItemFilterRecursive(bool recursive)
+{
+    m_recursiveFilter = recursive;
+    m_itemFilterProxyModel->setRecursive(recursive);
 }

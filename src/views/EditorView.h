@@ -30,6 +30,7 @@ class MetaJoint;
 class MetaObject;
 class MetaSampler;
 class QMenu;
+class QTreeView;
 class QUndoStack;
 class SamplerPath;
 
@@ -304,6 +305,12 @@ public:
     DocumentItemModel* getItemListModel() { return m_itemListModel; }
     ItemFilterProxyModel* getItemFilterProxyModel() { return m_itemFilterProxyModel; }
     int getItemListType() const { return m_itemListType; }
+    // The list type (0 bodies ... 5 objects, 6 all) shown in tree.
+    void setItemListType(int type, QTreeView* tree);
+    void setItemFilterText(const QString& text);
+    QString getItemFilterText() const { return m_itemListFilterText; }
+    void setItemFilterRecursive(bool recursive);
+    bool isItemFilterRecursive() const { return m_recursiveFilter; }
     // Bulk changes of the document's items are bracketed by these.
     void beginModelsReset();
     void endModelsReset();
