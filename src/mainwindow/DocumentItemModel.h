@@ -15,6 +15,9 @@ class DocumentItemModel : public QAbstractItemModel
     Q_OBJECT
 
 public:
+    // Column 0 carries the row's item pointer as an unsigned 64-bit number.
+    static constexpr int ItemPointerRole = Qt::UserRole + 1;
+
     DocumentItemModel() = default;
 
     void setDocumentView(DocumentView* view) { m_view = view; }

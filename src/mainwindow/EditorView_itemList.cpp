@@ -15,6 +15,9 @@
 #include <cassert>
 #include <functional>
 
+#include <QRegularExpression>
+#include <QTreeView>
+
 void EditorView::createItemListModels()
 {
     m_itemListModel = new DocumentItemModel;
@@ -149,4 +152,12 @@ void EditorView::setItemFilterRecursive(bool on)
         m_itemFilterProxyModel->setRecursive(on);
         m_itemFilterProxyModel->invalidate();
     }
+}
+
+void EditorView::setItemFilterText(const QString& text)
+{
+    m_itemListFilterText = text;
+    // A pattern the user has not finished (or mistyped) matches nothing.
+    m_itemFilterProxyModel->setFilterRegularExpression(
+        QRegularExpression(text, QRegularExpression::CaseInsensitiveOption));
 }

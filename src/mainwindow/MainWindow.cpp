@@ -1,3 +1,5 @@
+// The main window's construction and close, its log panels, the delayed
+// dialogs, the event pump and the refresh fan-out.
 #include "mainwindow/MainWindow.h"
 
 #include "app/ScopedValue.h"
@@ -5,6 +7,12 @@
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "inspector/InspectorTableView.h"
+#include "inspector/ItemPropertiesModel.h"
+#include "items/TextureManager.h"
+#include "mainwindow/EditorUndoView.h"
+#include "mainwindow/EditorWorkspace.h"
+#include "mainwindow/HelpBrowser.h"
+#include "mainwindow/ItemListTreeView.h"
 #include "mainwindow/TipDialog.h"
 #include "mainwindow/WindowUserInterface.h"
 #include "scripting/WaitingDialog.h"
@@ -13,30 +21,37 @@
 #include "ui_MainWindow.h"
 #include "views/DocumentCanvas.h"
 #include "views/EditorView.h"
+#include "views/PlayerView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
-#include <QDockWidget>
-#include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QShortcut>
-#include <QStatusBar>
-#include <QTreeView>
-#include <QVBoxLayout>
+#include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileInfo>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMutexLocker>
-#include <QSettings>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QThread>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUndoGroup>
+#include <QWidgetAction>
 #include <QWindow>
 
 MainWindow* g_mainWindow = nullptr;
+bool g_disableUpdateAllToolbarStatus = false;
+bool g_allowUndoEventsNow = true;
+bool g_insideShowDelayedMessageBoxes = false;
+bool g_ignoreDockPanelVisibilityChanges = false;
 
 namespace {
-const char* const s_actionMenuFolder = "config/actionMenu";
-
 QColor logLevelColour(int level)
 {
     switch (level) {
@@ -52,10 +67,20 @@ QColor logLevelColour(int level)
     }
 }
 
-QSettings openSettings()
+QMessageBox::Icon boxIcon(UserInterface::MessageIcon icon)
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope,
-                     QStringLiteral("velomar"), QStringLiteral("kelp"));
+    switch (icon) {
+    case UserInterface::Warning: return QMessageBox::Warning;
+    case UserInterface::Critical: return QMessageBox::Critical;
+    default: return QMessageBox::Information;
+    }
+}
+
+// Moves the widgets out of the layout they stand in.
+void takeOut(QLayout* layout, std::initializer_list<QWidget*> widgets)
+{
+    for (QWidget* widget : widgets)
+        layout->removeWidget(widget);
 }
 }
 
@@ -63,49 +88,304 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
     , m_ui(new Ui::MainWindow)
     , m_guiThread(QThread::currentThread())
+    , m_undoGroup(new QUndoGroup)
 {
     m_ui->setupUi(this);
+    EditorWorkspace::setPlayerViewFactory([] { return new PlayerView; });
     WindowUserInterface::install();
+    setUpPanels();
 
-    m_workspace = new QMdiArea(this);
-    m_workspace->setObjectName(QStringLiteral("workspace"));
-    setCentralWidget(m_workspace);
-    connect(m_workspace, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
+    m_ui->sortItemlistCheckBox->hide();
+    // Without the pictures compiled in, the toolbars name their commands.
+    if (!QFile::exists(QStringLiteral(":/icons/em_body.png"))) {
+        for (QToolBar* bar : findChildren<QToolBar*>())
+            bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
 
-    // The property inspector: the active editor view's rows under their heading.
-    auto* inspectorDock = new QDockWidget(tr("Properties"), this);
-    inspectorDock->setObjectName(QStringLiteral("inspectorDockWidget"));
-    auto* inspectorContents = new QWidget(inspectorDock);
-    auto* inspectorLayout = new QVBoxLayout(inspectorContents);
-    inspectorLayout->setContentsMargins(0, 0, 0, 0);
-    m_inspectorHeading = new QLabel(inspectorContents);
-    m_inspectorHeading->setObjectName(QStringLiteral("inspectorHeadingLabel"));
-    m_inspectorTree = new InspectorTableView(inspectorContents);
-    m_inspectorTree->setObjectName(QStringLiteral("inspectorTreeView"));
-    inspectorLayout->addWidget(m_inspectorHeading);
-    inspectorLayout->addWidget(m_inspectorTree);
-    inspectorDock->setWidget(inspectorContents);
-    addDockWidget(Qt::RightDockWidgetArea, inspectorDock);
+    // The player toolbar's speed factor and its display menu.
+    m_speedSpinBox = new QDoubleSpinBox(this);
+    m_speedSpinBox->setObjectName(QStringLiteral("speedSpinBox"));
+    m_speedSpinBox->setMaximumSize(52, 16777215);
+    m_speedSpinBox->setDecimals(1);
+    m_speedSpinBox->setRange(0.1, 10.0);
+    m_speedSpinBox->setSingleStep(0.1);
+    m_speedSpinBox->setValue(1.0);
+    m_speedSpinBox->setToolTip(tr("Modified simulation speed, used when the modified simulation speed button is pressed.\n"
+                                  "For example, setting this value to 0.5 would make the simulation progress at half speed.\n\n"
+                                  "Tip: use the PageUp and PageDown keys to change the value by 1.<br>"));
+    m_ui->sceneToolbar->addWidget(m_speedSpinBox);
+    connect(m_speedSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), m_ui->workspace,
+            &EditorWorkspace::onModspeedValue_changed);
+    auto* infoMenu = new QMenu(this);
+    infoMenu->addAction(m_ui->actionShow_backing_images);
+    infoMenu->addAction(m_ui->actionShow_body_images);
+    infoMenu->addAction(m_ui->actionShow_fixtures);
+    infoMenu->addAction(m_ui->actionShow_bodies);
+    infoMenu->addAction(m_ui->actionShow_joints);
+    m_infoButton = new QToolButton(m_ui->sceneToolbar);
+    m_infoButton->setObjectName(QStringLiteral("infoButton"));
+    m_infoButton->setIcon(QIcon(QStringLiteral(":/icons/information-white.png")));
+    m_infoButton->setMenu(infoMenu);
+    m_infoButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_infoButton->setCheckable(true);
+    m_infoButton->setToolTip(m_ui->actionPlayInfo->toolTip());
+    auto* infoAction = new QWidgetAction(this);
+    infoAction->setDefaultWidget(m_infoButton);
+    m_ui->sceneToolbar->addAction(infoAction);
+    connect(m_infoButton, &QToolButton::toggled, m_ui->workspace, &EditorWorkspace::onPlayInfo_toggled);
 
-    createViewShortcuts();
+    connect(&m_imageRefreshTimer, &QTimer::timeout, this, &MainWindow::on_action_RefreshImages_triggered);
+    connect(&m_objectRefreshTimer, &QTimer::timeout, this, &MainWindow::on_action_RefreshObjects_triggered);
+
+    setUpHelp();
+
+    on_action_Show_log_triggered(g_logDockWidgetVisible);
+    on_action_showWorkspaceToolbar_triggered(g_workspaceToolbarVisible);
+    workspaceToolbarVisibilityChanged(g_workspaceToolbarVisible);
+    editorViewToolbarVisibilityChanged(g_editorViewToolbarVisible);
+
+    const struct { const char* text; const char* icon; } types[] = {
+        {QT_TR_NOOP("Bodies"), ":/icons/em_body.png"},     {QT_TR_NOOP("Fixtures"), ":/icons/em_fixture.png"},
+        {QT_TR_NOOP("Joints"), ":/icons/em_joint.png"},    {QT_TR_NOOP("Images"), ":/icons/em_image.png"},
+        {QT_TR_NOOP("Samplers"), ":/icons/em_sampler.png"}, {QT_TR_NOOP("Objects"), ":/icons/em_object.png"},
+        {QT_TR_NOOP("All"), ":/icons/node-magnifier.png"},
+    };
+    {
+        const QSignalBlocker blocker(m_ui->itemListTypeComboBox);
+        for (const auto& type : types)
+            m_ui->itemListTypeComboBox->addItem(QIcon(QString::fromLatin1(type.icon)), tr(type.text));
+    }
+
+    connect(m_ui->workspace, &QMdiArea::subWindowActivated, this, &MainWindow::setSubWindowActivated);
+    connect(m_ui->actionUndo, &QAction::triggered, this, &MainWindow::onUndo);
+    connect(m_ui->actionRedo, &QAction::triggered, this, &MainWindow::onRedo);
+    connect(m_undoGroup, &QUndoGroup::canUndoChanged, m_ui->actionUndo, &QAction::setEnabled);
+    connect(m_undoGroup, &QUndoGroup::canRedoChanged, m_ui->actionRedo, &QAction::setEnabled);
+    connect(m_undoGroup, &QUndoGroup::undoTextChanged, this, &MainWindow::onUndoTextChanged);
+    connect(m_undoGroup, &QUndoGroup::redoTextChanged, this, &MainWindow::onRedoTextChanged);
+    connect(m_ui->menu_Edit, &QMenu::aboutToShow, this, &MainWindow::editMenuAboutToShow);
+    connect(m_ui->menuFile, &QMenu::aboutToShow, this, &MainWindow::fileMenuAboutToShow);
+
+    createShortcuts();
+    m_ui->action_Show_help->setToolTip(tr("Toggle help display (F1)"));
+    m_ui->actionHideAllPanels->setChecked(g_hideAllDockWidgets);
+
+    setAutoRefreshImagesStatus(g_automaticallyRefreshImages);
+    setAutoRefreshObjectsStatus(g_automaticallyRefreshObjects);
+    updateFonts();
+    m_ui->actionShow_item_names->setChecked(g_showAllItemNamesInScene);
+    m_ui->actionShowRuler->setChecked(g_showRuler);
+    m_helpBrowser->setupSearchEngine();
+
     installViewHost(this);
+    updateAllToolbarStatusFromActiveSubwindow();
 }
 
 MainWindow::~MainWindow()
 {
-    // Views close with the workspace; they may still ask their host meanwhile.
-    m_inspectorTree->attachToInspector(nullptr);
-    g_allowViewsToCloseWithNoChecks = true;
-    m_workspace->closeAllSubWindows();
-    g_allowViewsToCloseWithNoChecks = false;
+    setAutoRefreshImagesStatus(false);
+    setAutoRefreshObjectsStatus(false);
+    g_preventPaintEventsForModelDisplays = true;
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
+    // Views close with the workspace and may still ask their host meanwhile.
+    m_ui->inspectorTableView->attachToInspector(nullptr);
+    m_ui->itemlistTreeView->attachToEditorView(nullptr);
+    m_ui->undoStackView->attachToEditorView(nullptr);
+    {
+        ScopedValue<bool> noChecks(g_allowViewsToCloseWithNoChecks, true);
+        ScopedValue<bool> noUpdates(g_disableUpdateAllToolbarStatus, true);
+        m_ui->workspace->closeAllSubWindows();
+    }
+    for (QMessageBox* box : m_messageBoxQueue)
+        delete box;
+    for (TipDialog* tip : m_tipQueue)
+        delete tip;
+    delete m_undoGroup;
     // The views' host goes with the window (there is one window; another
     // made meanwhile is not put back, so no host outlives its window).
     if (&viewHost() == this)
         installViewHost(nullptr);
-    // The user interface speaks through g_mainWindow: never to a window that is gone.
-    if (g_mainWindow == this)
-        g_mainWindow = nullptr;
+    g_preventPaintEventsForModelDisplays = false;
 }
+
+void MainWindow::setUpPanels()
+{
+    // Script panel: the editor over the results, in a splitter.
+    takeOut(m_ui->verticalLayout_2, {m_ui->scriptLibraryWidget, m_ui->scriptContentsUpper, m_ui->scriptContentsLower,
+                                     m_ui->scriptContentsButtons});
+    m_scriptSplitter = new QSplitter(Qt::Vertical);
+    m_scriptSplitter->addWidget(m_ui->scriptContentsUpper);
+    m_scriptSplitter->addWidget(m_ui->scriptContentsLower);
+    m_ui->verticalLayout_2->addWidget(m_ui->scriptLibraryWidget);
+    m_ui->verticalLayout_2->addWidget(m_scriptSplitter);
+    m_ui->verticalLayout_2->addWidget(m_ui->scriptContentsButtons);
+    m_scriptSplitter->setStretchFactor(0, 1);
+    m_scriptSplitter->setSizes({200, g_scriptFeedbackVisible ? g_scriptSplitterFeedbackHeight : 0});
+    connect(m_scriptSplitter, &QSplitter::splitterMoved, this, &MainWindow::onScriptSplitterMoved);
+
+    // Properties panel: the inspector over the collision bitplanes.
+    takeOut(m_ui->verticalLayout_4, {m_ui->mainPropertiesWidget, m_ui->collisionBitplanesWidget,
+                                     m_ui->propertiesPanelButtonsWidget});
+    m_propertiesSplitter = new QSplitter(Qt::Vertical);
+    m_propertiesSplitter->addWidget(m_ui->mainPropertiesWidget);
+    m_propertiesSplitter->addWidget(m_ui->collisionBitplanesWidget);
+    m_ui->inspectorDockWidgetLayout->layout()->addWidget(m_propertiesSplitter);
+    m_ui->inspectorDockWidgetLayout->layout()->addWidget(m_ui->propertiesPanelButtonsWidget);
+    m_propertiesSplitter->setStretchFactor(1, 1);
+    updatePropertiesSplitterSizes();
+    connect(m_propertiesSplitter, &QSplitter::splitterMoved, this, &MainWindow::onPropertiesSplitterMoved);
+}
+
+void MainWindow::setUpHelp()
+{
+    m_helpBrowser = new HelpBrowser(this);
+    m_helpBrowser->setObjectName(QStringLiteral("helpBrowser"));
+    m_helpBrowser->setCollectionFile(tr("kelphelp_en.qhc"));
+    if (m_helpBrowser->loadHelpFile()) {
+        m_helpSplitter = new QSplitter(Qt::Horizontal);
+        auto* contentsLayout = new QVBoxLayout(m_ui->helpContentsTab);
+        contentsLayout->setContentsMargins(0, 0, 0, 0);
+        contentsLayout->setSpacing(0);
+        QHelpContentWidget* contents = m_helpBrowser->helpEngine()->contentWidget();
+        contentsLayout->addWidget(contents);
+        auto* pages = new QWidget;
+        auto* pagesLayout = new QVBoxLayout(pages);
+        pagesLayout->setContentsMargins(0, 0, 0, 0);
+        pagesLayout->setSpacing(0);
+        pagesLayout->addWidget(m_ui->helpBackForwardWidget);
+        pagesLayout->addWidget(m_helpBrowser);
+        m_helpSplitter->addWidget(m_ui->helpTabWidget);
+        m_helpSplitter->addWidget(pages);
+        m_helpSplitter->setStretchFactor(1, 1);
+        m_ui->helpTabWidget->setCurrentIndex(0);
+        m_helpSplitter->setSizes({g_helpSplitterContentsWidth, 100});
+        connect(m_helpSplitter, &QSplitter::splitterMoved, this, &MainWindow::onHelpSplitterMoved);
+        connect(contents, &QHelpContentWidget::linkActivated, m_helpBrowser,
+                [this](const QUrl& url) { m_helpBrowser->setSource(url); });
+        connect(contents, &QAbstractItemView::clicked, contents, &QAbstractItemView::activated);
+        connect(m_ui->helpBackButton, &QToolButton::clicked, m_helpBrowser, &QTextBrowser::backward);
+        connect(m_ui->helpForwardButton, &QToolButton::clicked, m_helpBrowser, &QTextBrowser::forward);
+        m_ui->helpLayout->addWidget(m_helpSplitter);
+        m_helpBrowser->showHelpPage(QStringLiteral("qthelp://velomar.kelp/help/index.html"), false);
+        connect(m_ui->helpSearchResultsBrowser, &QTextBrowser::anchorClicked, m_helpBrowser,
+                &HelpBrowser::doSetUrlAndHighlight);
+    }
+    m_contextHelpBrowser = new HelpBrowser(this);
+    m_contextHelpBrowser->setObjectName(QStringLiteral("contextHelpBrowser"));
+    m_contextHelpBrowser->setCollectionFile(tr("kelphelp_en.qhc"));
+    if (m_contextHelpBrowser->loadHelpFile()) {
+        m_contextHelpBrowser->setFrameShape(QFrame::NoFrame);
+        m_ui->contextHelpDockWidget->setWidget(m_contextHelpBrowser);
+    } else {
+        m_contextHelpBrowser->hide();
+    }
+    if (!m_helpBrowser->isLoaded())
+        m_helpBrowser->hide();
+    if (!g_helpBrowserLastViewedPage.isEmpty())
+        m_helpBrowser->setSource(QUrl(g_helpBrowserLastViewedPage));
+}
+
+// ---- closing
+
+bool MainWindow::askToExit(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
+    box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    QPushButton* exit = box.addButton(tr("Exit K.E.L.P"), QMessageBox::DestructiveRole);
+    box.exec();
+    return box.clickedButton() == static_cast<QAbstractButton*>(exit);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_ui->workspace->hasUnsavedDocuments()
+        && !askToExit(tr("Unsaved documents"),
+                      tr("There are unsaved documents in the workspace.\nDo you wish to exit K.E.L.P?"))) {
+        event->ignore();
+        return;
+    }
+    g_shuttingDown = true;
+    g_log.log(LL_DEBUG, "Quitting K.E.L.P - closing all views...");
+    g_lastSessionOpenedFilesList.clear();
+    for (const QString& name : m_ui->workspace->getOpenDocumentRealFilenames()) {
+        if (name.isEmpty())
+            continue;
+        g_log.log(LL_DEBUG, tr("Recording opened file: ") + name);
+        g_lastSessionOpenedFilesList.append(name);
+    }
+    writeSettings();
+    {
+        ScopedValue<bool> noChecks(g_allowViewsToCloseWithNoChecks, true);
+        m_ui->workspace->closeAllSubWindows();
+    }
+    g_log.log(LL_DEBUG, "All views closed.");
+    writePositionSettings();
+    g_shuttingDown = false;
+    event->accept();
+}
+
+void MainWindow::on_action_CloseDocument_triggered()
+{
+    DocumentView* active = m_ui->workspace->getActiveDocumentView();
+    EditorDocument* document = active ? active->getDocument() : nullptr;
+    EditorView* editor = document ? m_ui->workspace->getAnyEditorViewForDocument(document) : nullptr;
+    if (!editor)
+        return;
+    if (document->hasUnsavedChanges()) {
+        const auto answer = QMessageBox::warning(
+            this, tr("Unsaved document"),
+            tr("Save changes to '%1' before closing?").arg(QFileInfo(document->getFilename()).fileName()),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        if (answer == QMessageBox::Cancel)
+            return;
+        if (answer == QMessageBox::Save && !editor->save(false))
+            return;
+    }
+    ScopedValue<bool> noChecks(g_allowViewsToCloseWithNoChecks, true);
+    for (DocumentView* view : m_ui->workspace->getAllViewsForDocument(document))
+        view->parentWidget()->close();
+}
+
+void MainWindow::onApplicationFocusLost()
+{
+    for (DocumentView* view : m_ui->workspace->getAllViewsForDocument(nullptr))
+        view->onApplicationFocusLost();
+}
+
+void MainWindow::makeCurrentContextOfDocument(EditorDocument* doc)
+{
+    if (!doc)
+        return;
+    const QList<DocumentView*> views = m_ui->workspace->getAllViewsForDocument(doc);
+    if (views.isEmpty()) {
+        g_log.log(LL_WARNING, tr("Could not make context current for document: %1").arg(doc->getFilename()));
+        return;
+    }
+    views.first()->getCanvas()->makeCurrent();
+}
+
+void MainWindow::updateFonts()
+{
+    m_ui->redezozuviTextEdit->setFont(g_fontScriptEditor);
+    m_ui->scriptFeedbackTextBrowser->setFont(g_fontScriptFeedback);
+    m_ui->logTextBrowser->setFont(g_fontMessageLogPanel);
+    for (DocumentView* view : m_ui->workspace->getAllViewsForDocument(nullptr))
+        view->resetLabels();
+}
+
+void MainWindow::allItemsChangeSelectionStatus(bool select)
+{
+    EditorView* view = m_ui->workspace->getActiveEditorView();
+    if (!view || !canEditItemSelectionNow())
+        return;
+    std::set<MetaItem*> items;
+    for (MetaItem* item : m_ui->itemlistTreeView->topLevelItems())
+        items.insert(item);
+    view->changeSelectionStatusOfItems(items, select);
+}
+
+// ---- the log panels
 
 QTextBrowser* MainWindow::logTextBrowser() const
 {
@@ -115,69 +395,6 @@ QTextBrowser* MainWindow::logTextBrowser() const
 QTextBrowser* MainWindow::scriptFeedbackTextBrowser() const
 {
     return m_ui->scriptFeedbackTextBrowser;
-}
-
-void MainWindow::writePositionSettings()
-{
-    // Restoring moves and resizes the window; those events must not overwrite
-    // the stored state before it has been read.
-    if (m_restoringPosition)
-        return;
-    QSettings settings = openSettings();
-    settings.beginGroup(QStringLiteral("mainwindow"));
-    settings.setValue(QStringLiteral("geometry"), saveGeometry());
-    settings.setValue(QStringLiteral("savestate"), saveState());
-    settings.setValue(QStringLiteral("maximized"), isMaximized());
-    if (!isMaximized()) {
-        settings.setValue(QStringLiteral("pos"), pos());
-        settings.setValue(QStringLiteral("size"), size());
-    }
-    settings.endGroup();
-}
-
-void MainWindow::readPositionSettings()
-{
-    m_restoringPosition = true;
-    QSettings settings = openSettings();
-    settings.beginGroup(QStringLiteral("mainwindow"));
-    restoreGeometry(settings.value(QStringLiteral("geometry"), saveGeometry()).toByteArray());
-    restoreState(settings.value(QStringLiteral("savestate"), saveState()).toByteArray());
-    move(settings.value(QStringLiteral("pos"), pos()).toPoint());
-    resize(settings.value(QStringLiteral("size"), size()).toSize());
-    if (settings.value(QStringLiteral("maximized"), isMaximized()).toBool())
-        showMaximized();
-    settings.endGroup();
-    m_restoringPosition = false;
-}
-
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    writePositionSettings();
-    event->accept();
-}
-
-void MainWindow::moveEvent(QMoveEvent* event)
-{
-    QMainWindow::moveEvent(event);
-    writePositionSettings();
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    writePositionSettings();
-}
-
-void MainWindow::openFiles(QStringList files)
-{
-    // Scene documents come with the workspace; until then say what was skipped.
-    for (const QString& file : files)
-        g_log.log(LL_WARNING, tr("Opening scenes is not available yet: %1").arg(file));
-}
-
-void MainWindow::onApplicationFocusLost()
-{
-    // No document views exist yet that would need to hear of it.
 }
 
 void MainWindow::log(int level, std::string time, char* text, _logOutputArea area)
@@ -193,37 +410,44 @@ void MainWindow::log(int level, std::string time, char* text, _logOutputArea are
     QString line = QString::fromUtf8(text);
     if (area == LOA_LOG && level != LL_SYSTEM2)
         line = QString::fromUtf8(time.c_str()) + QStringLiteral(": ") + line;
-    const LogMessage message{ logLevelColour(level), line };
+    LogMessage message{logLevelColour(level), line};
 
     QMutexLocker lock(g_textAreaMutex);
     if (QThread::currentThread() == m_guiThread) {
-        QTextBrowser* panel = area == LOA_LOG ? m_ui->logTextBrowser : m_ui->scriptFeedbackTextBrowser;
-        panel->setTextColor(message.colour);
-        panel->append(message.text);
+        if (area == LOA_LOG)
+            m_ui->logTextBrowser->appendLine(message.colour, message.text);
+        else
+            appendLinesTo(m_ui->scriptFeedbackTextBrowser, QList<LogMessage>() << message);
         return;
     }
-    (area == LOA_LOG ? m_logMessageQueue : m_scriptFeedbackQueue).append(message);
-    // Waiting loops drain the queues as they go; this drains them when no one waits.
-    QMetaObject::invokeMethod(this, [this] {
-        QMutexLocker drainLock(g_textAreaMutex);
-        processLogMessageQueues();
-    }, Qt::QueuedConnection);
+    (area == LOA_LOG ? m_logMessageQueue : m_scriptFeedbackQueue).append(std::move(message));
+    // Waiting loops drain the queues as they go; this drains them when no one
+    // waits, once for all lines queued before it runs.
+    if (!m_drainQueued) {
+        m_drainQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            QMutexLocker drainLock(g_textAreaMutex);
+            processLogMessageQueues();
+        }, Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::processLogMessageQueues()
 {
     Q_ASSERT_X(isOnGuiThread(), "MainWindow::processLogMessageQueues", "widgets belong to the GUI thread");
-    for (const LogMessage& message : qAsConst(m_logMessageQueue)) {
-        m_ui->logTextBrowser->setTextColor(message.colour);
-        m_ui->logTextBrowser->append(message.text);
+    QList<LogMessage> log;
+    QList<LogMessage> feedback;
+    {
+        QMutexLocker lock(g_textAreaMutex);
+        log.swap(m_logMessageQueue);
+        feedback.swap(m_scriptFeedbackQueue);
+        m_drainQueued = false;
     }
-    for (const LogMessage& message : qAsConst(m_scriptFeedbackQueue)) {
-        m_ui->scriptFeedbackTextBrowser->setTextColor(message.colour);
-        m_ui->scriptFeedbackTextBrowser->append(message.text);
-    }
-    m_logMessageQueue.clear();
-    m_scriptFeedbackQueue.clear();
+    m_ui->logTextBrowser->appendLines(log);
+    appendLinesTo(m_ui->scriptFeedbackTextBrowser, feedback);
 }
+
+// ---- the event pump
 
 namespace {
 
@@ -240,6 +464,7 @@ bool isUserInput(QEvent::Type type)
     case QEvent::Shortcut:
     case QEvent::Wheel:
     case QEvent::ContextMenu:
+    case QEvent::Drop:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
@@ -300,197 +525,199 @@ void MainWindow::processGUIEvents()
     qApp->removeEventFilter(&filter);
 }
 
-void MainWindow::onMetaItemInvalidated(EditorDocument* doc, MetaItem* item)
+bool MainWindow::refusedWhileJobRuns() const
 {
-    for (DocumentView* view : DocumentView::openViews()) {
-        if (EditorView* editor = qobject_cast<EditorView*>(view); editor && editor->getDocument() == doc)
-            editor->onMetaItemInvalidated(item);
-    }
+    if (!g_insideProcessGUIEvents)
+        return false;
+    g_log.log(LL_WARNING, tr("Not now: a job is still running on this scene."));
+    return true;
 }
 
-void MainWindow::onMetaVertexInvalidated(EditorDocument* doc, const MetaVertex& vertex)
+// ---- delayed dialogs
+
+void MainWindow::pushDelayedMessageBox(QMessageBox* box)
 {
-    MetaVertex v = vertex;
-    for (DocumentView* view : DocumentView::openViews()) {
-        if (EditorView* editor = qobject_cast<EditorView*>(view); editor && editor->getDocument() == doc)
-            editor->onMetaVertexInvalidated(&v);
-    }
+    Q_ASSERT_X(isOnGuiThread(), "MainWindow::pushDelayedMessageBox", "boxes are widgets of the GUI thread");
+    QMutexLocker lock(&m_delayedDialogMutex);
+    m_messageBoxQueue.push_back(box);
+    QTimer::singleShot(10, this, &MainWindow::showDelayedMessageBoxes);
 }
 
-// ---- the workspace
-
-EditorView* MainWindow::addEditorView(EditorDocument* doc)
+void MainWindow::pushDelayedMessage(UserInterface::MessageIcon icon, const QString& title, const QString& text)
 {
-    // A second view of a document shares the first one's GL objects.
-    EditorView* existing = nullptr;
-    for (DocumentView* view : DocumentView::openViews()) {
-        if (view->getDocument() == doc && !existing)
-            existing = qobject_cast<EditorView*>(view);
-    }
-    g_shareWidget = existing ? existing->getCanvas() : nullptr;
-    auto* view = new EditorView;
-    g_shareWidget = nullptr;
-    view->setAttribute(Qt::WA_DeleteOnClose);
-    view->setDocument(doc);
-    if (existing)
-        view->copyViewPositionFrom(existing->getCanvas());
-    connect(view, &DocumentView::documentViewClosing, this, &MainWindow::onDocumentViewClosing);
-    QMdiSubWindow* window = m_workspace->addSubWindow(view);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    m_workspace->setActiveSubWindow(window);
-    updateWindowTitles(doc);
-    return view;
+    QMutexLocker lock(&m_delayedDialogMutex);
+    m_messageQueue.push_back(DelayedMessage{icon, title, text});
+    // A timer cannot start on a thread the toolkit did not make: the GUI
+    // thread is asked to start it.
+    QMetaObject::invokeMethod(this, [this] {
+        QTimer::singleShot(10, this, &MainWindow::showDelayedMessageBoxes);
+    }, Qt::QueuedConnection);
 }
 
-EditorView* MainWindow::activeEditorView() const
+void MainWindow::pushDelayedTipDialog(TipDialog* tip)
 {
-    if (QMdiSubWindow* window = m_workspace->activeSubWindow())
-        return qobject_cast<EditorView*>(window->widget());
-    return m_lastActivatedEditorView;
+    Q_ASSERT_X(isOnGuiThread(), "MainWindow::pushDelayedTipDialog", "tips are widgets of the GUI thread");
+    m_tipQueue.push_back(tip);
+    QTimer::singleShot(10, this, &MainWindow::showDelayedMessageBoxes);
 }
 
-void MainWindow::onSubWindowActivated(QMdiSubWindow* window)
+bool MainWindow::canPushDelayedMessageBox()
 {
-    EditorView* view = window ? qobject_cast<EditorView*>(window->widget()) : nullptr;
-    if (!view)
+    QMutexLocker lock(&m_delayedDialogMutex);
+    return true;
+}
+
+int MainWindow::delayedDialogCount()
+{
+    QMutexLocker lock(&m_delayedDialogMutex);
+    return int(m_messageQueue.size() + m_messageBoxQueue.size() + m_tipQueue.size());
+}
+
+void MainWindow::showDelayedMessageBoxes()
+{
+    QMutexLocker lock(&m_delayedDialogMutex);
+    if (g_insideShowDelayedMessageBoxes)
         return;
-    // The colour modes of fixtures belong to the view where a key holds them.
-    if (EditorView* manipulating = manipulatingView(); manipulating && manipulating != view
-                                                        && manipulating->getDocument()) {
-        manipulating->getDocument()->setRenderingMatchingFilterFixtures(false);
-        manipulating->getDocument()->setRenderingDensityRelativeFixtures(false);
+    ScopedValue<bool> inside(g_insideShowDelayedMessageBoxes, true);
+    // Boxes queued from other threads as texts join the boxes in their order.
+    for (const DelayedMessage& message : m_messageQueue)
+        m_messageBoxQueue.push_back(new QMessageBox(boxIcon(message.icon), message.title, message.text,
+                                                    QMessageBox::Ok, this));
+    m_messageQueue.clear();
+    // Boxes queued while one is open join this pass.
+    for (size_t i = 0; i < m_messageBoxQueue.size(); ++i) {
+        for (const DelayedMessage& message : m_messageQueue)
+            m_messageBoxQueue.push_back(new QMessageBox(boxIcon(message.icon), message.title, message.text,
+                                                        QMessageBox::Ok, this));
+        m_messageQueue.clear();
+        QMessageBox* box = m_messageBoxQueue[i];
+        box->exec();
+        delete box;
     }
-    // Presses soon after this one count as part of the activating click.
-    if (view != m_lastActivatedEditorView)
-        view->setLastActivatedTime(monotonicMilliseconds());
-    m_lastActivatedEditorView = view;
-    updateAllToolbarStatusFromActiveSubwindow();
-    updateInspectorDataChanged();
-    setContextHelpId(view->getCurrentHelpContextId());
-}
-
-void MainWindow::onDocumentViewClosing(DocumentView* view)
-{
-    forgetView(view);
-    if (view == m_lastActivatedEditorView)
-        m_lastActivatedEditorView = nullptr;
-    if (m_inspectorTree->getInspector() && activeEditorView() == view)
-        m_inspectorTree->attachToInspector(nullptr);
-    EditorDocument* doc = view->getDocument();
-    if (doc && getNumberOfAnyViewOpenForDocument(doc) == 1) {
-        // Deleted while this, its last view, still shows it, so that its
-        // textures go in this view's context.
-        delete doc;
-        view->setDocument(nullptr);
+    m_messageBoxQueue.clear();
+    for (size_t i = 0; i < m_tipQueue.size(); ++i) {
+        TipDialog* tip = m_tipQueue[i];
+        tip->exec();
+        if (tip->isStopTellingMeChecked()) {
+            tip->setValueFalse();
+            writeSettings();
+        }
+        delete tip;
     }
+    m_tipQueue.clear();
 }
 
-void MainWindow::createViewShortcuts()
-{
-    const Qt::Key keys[] = {Qt::Key_Escape, Qt::Key_C, Qt::Key_G, Qt::Key_T, Qt::Key_R,
-                            Qt::Key_S,      Qt::Key_L, Qt::Key_X, Qt::Key_Y, Qt::Key_E};
-    for (Qt::Key key : keys) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, this, [this, key] {
-            if (EditorView* view = activeEditorView())
-                view->keyDown(key);
-        });
-    }
-    auto* shiftB = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_B), this);
-    connect(shiftB, &QShortcut::activated, this, [this] {
-        if (EditorView* view = activeEditorView())
-            view->onShiftBTriggered();
-    });
-}
-
-b2Vec2 MainWindow::getViewCenter()
-{
-    EditorView* view = activeEditorView();
-    return view ? view->getViewCenter() : b2Vec2(0, 0);
-}
-
-void MainWindow::setViewCenter(float x, float y)
-{
-    if (EditorView* view = activeEditorView())
-        view->setViewCenter(b2Vec2(x, y));
-}
-
-float MainWindow::getViewVerticalSpan()
-{
-    EditorView* view = activeEditorView();
-    return view ? view->getViewVerticalSpan() : 1;
-}
-
-void MainWindow::setViewVerticalSpan(float span)
-{
-    if (EditorView* view = activeEditorView())
-        view->setViewVerticalSpan(span);
-}
-
-int MainWindow::getViewVerticalSpanPixels()
-{
-    EditorView* view = activeEditorView();
-    return view ? view->getViewVerticalSpanPixels() : 1;
-}
-
-b2Vec2 MainWindow::getLastMousePosition()
-{
-    return DocumentCanvas::lastMousePosition();
-}
-
-QString MainWindow::inspectorHeading() const
-{
-    return m_inspectorHeading->text();
-}
-
-// ---- the views' host
+// ---- the refresh fan-out
 
 void MainWindow::redrawAllViews(EditorDocument* doc)
 {
-    ViewHost::redrawAllViews(doc);
-    if (EditorView* view = activeEditorView())
+    m_ui->workspace->redrawAllViews(doc);
+    QMdiSubWindow* window = m_ui->workspace->activeSubWindow();
+    if (DocumentView* view = window ? qobject_cast<DocumentView*>(window->widget()) : nullptr)
         setContextHelpId(view->getCurrentHelpContextId());
 }
 
-bool MainWindow::canEditItemSelectionNow()
+void MainWindow::updateItemListDataChanged()
 {
-    EditorView* view = activeEditorView();
-    return view ? view->canEditItemSelectionNow() : ViewHost::canEditItemSelectionNow();
-}
-
-void MainWindow::updateAllToolbarStatusFromActiveSubwindow()
-{
-    // The edit-method and file actions come with the full menus and toolbars.
+    m_ui->itemlistTreeView->viewport()->update();
 }
 
 void MainWindow::updateInspectorDataChanged()
 {
-    EditorView* view = activeEditorView();
+    EditorView* view = currentEditorView();
     // The rows may have changed with whatever came before (a script, a tool).
     if (view)
         view->generateItemPropertyTree();
-    m_inspectorTree->attachToInspector(view ? view->getPropertyInspector() : nullptr);
-    m_inspectorTree->updatePropertyInspectorAfterChange();
-    m_inspectorHeading->setText(view ? view->getInspectorHeadingLabelText() : QString());
+    InspectorTableView* inspector = inspectorView();
+    inspector->attachToInspector(view ? view->getPropertyInspector() : nullptr);
+    inspector->updatePropertyInspectorAfterChange();
+    updatePropertiesSplitterSizes();
+    if (DocumentView* current = currentDocumentView())
+        m_ui->inspectorHeadingLabel->setText(current->getInspectorHeadingLabelText());
+}
+void MainWindow::updatePropertiesSplitterSizes()
+{
+    EditorView* view = currentEditorView();
+    if (view && view->getEditMethod() == EM_FIXTURE) {
+        m_ui->propertiesPanelButtonsWidget->show();
+        int main = g_propertiesSplitterMainSettingsHeight;
+        if (g_collisionSettingsVisible) {
+            m_propertiesSplitter->setSizes({main, 100});
+        } else {
+            if (main == 0)
+                main = m_propertiesSplitter->height();
+            m_propertiesSplitter->setSizes({main, 0});
+        }
+    } else {
+        m_ui->propertiesPanelButtonsWidget->hide();
+        m_propertiesSplitter->setSizes({g_propertiesSplitterMainSettingsHeight, 0});
+    }
 }
 
 void MainWindow::updateWindowTitles(EditorDocument* doc)
 {
-    for (QMdiSubWindow* window : m_workspace->subWindowList()) {
-        DocumentView* view = qobject_cast<DocumentView*>(window->widget());
-        if (!view || !view->getDocument() || (doc && view->getDocument() != doc))
+    if (g_nonInteractive || g_shuttingDown)
+        return;
+    for (QMdiSubWindow* window : m_ui->workspace->subWindowList(QMdiArea::CreationOrder)) {
+        EditorView* view = qobject_cast<EditorView*>(window->widget());
+        EditorDocument* shown = view ? view->getDocument() : nullptr;
+        if (!shown || (doc && shown != doc))
             continue;
-        const QString star = view->getDocument()->hasUnsavedChanges() ? QStringLiteral("*") : QString();
-        window->setWindowTitle(view->getDocumentShortName() + star);
+        QString name = shown->getFilename();
+        name = g_showFullPathInTabs && !shown->getRealFilename().isEmpty() ? QFileInfo(name).absoluteFilePath()
+                                                                           : QFileInfo(name).fileName();
+        window->setWindowTitle(name + (shown->hasUnsavedChanges() ? QStringLiteral("*") : QString()));
     }
+    updateSaveActionEnableState();
 }
 
-void MainWindow::setContextHelpId(const QString& id)
+void MainWindow::setAutoRefreshImagesStatus(bool on)
 {
-    // The help panel comes with the help browser; the id is kept for it.
-    m_contextHelpId = id;
+    m_imageRefreshTimer.stop();
+    if (!on) {
+        g_log.log(LL_DEBUG, tr("Stopping auto-refresh of images."));
+        return;
+    }
+    g_log.log(LL_DEBUG, tr("Starting auto-refresh of images."));
+    if (g_imageRefreshInterval < 1)
+        g_imageRefreshInterval = 1;
+    m_imageRefreshTimer.start(g_imageRefreshInterval * 1000);
 }
+
+void MainWindow::setAutoRefreshObjectsStatus(bool on)
+{
+    m_objectRefreshTimer.stop();
+    if (!on) {
+        g_log.log(LL_DEBUG, tr("Stopping auto-refresh of objects."));
+        return;
+    }
+    g_log.log(LL_DEBUG, tr("Starting auto-refresh of objects."));
+    if (g_objectRefreshInterval < 1)
+        g_objectRefreshInterval = 1;
+    m_objectRefreshTimer.start(g_objectRefreshInterval * 1000);
+}
+
+void MainWindow::on_action_RefreshImages_triggered()
+{
+    for (QMdiSubWindow* window : m_ui->workspace->subWindowList(QMdiArea::CreationOrder)) {
+        EditorView* view = qobject_cast<EditorView*>(window->widget());
+        if (view && view->getDocument() && DocumentView::makeContextOfDocumentCurrent(view->getDocument()))
+            view->getDocument()->getTextureManager()->refreshTextures();
+    }
+    redrawAllViews(nullptr);
+}
+
+void MainWindow::on_action_RefreshObjects_triggered()
+{
+    for (QMdiSubWindow* window : m_ui->workspace->subWindowList(QMdiArea::CreationOrder)) {
+        EditorView* view = qobject_cast<EditorView*>(window->widget());
+        if (view && view->getDocument())
+            view->getDocument()->refreshObjects();
+    }
+    redrawAllViews(nullptr);
+}
+
+// ---- small services
 
 void MainWindow::showStatusLine(const QString& text)
 {
@@ -514,8 +741,8 @@ void MainWindow::loadCustomMenuActions()
 {
     // The menus themselves come with the script tools; for now the folders
     // that hold a layout are found and remembered.
-    const QStringList folders = QDir(QString::fromLatin1(s_actionMenuFolder))
-        .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QString root = QStringLiteral("config/actionMenu");
+    const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     g_log.log(LL_DEBUG, "Found %d action menu folders", folders.size());
     m_customMenuFolders.clear();
     for (const QString& folder : folders) {
@@ -524,7 +751,7 @@ void MainWindow::loadCustomMenuActions()
             continue;
         }
         g_log.log(LL_DEBUG, tr("Loading action menu: %1").arg(folder));
-        const QString layout = QStringLiteral("%1/%2/layout.json").arg(QLatin1String(s_actionMenuFolder), folder);
+        const QString layout = QStringLiteral("%1/%2/layout.json").arg(root, folder);
         if (!QFileInfo(layout).isFile()) {
             g_log.log(LL_WARNING, tr("Could not find file '%1'").arg(layout));
             continue;
@@ -539,7 +766,6 @@ void MainWindow::refreshScriptLibraryCombobox()
         return;
     QComboBox* combo = m_ui->libraryScriptNameComboBox;
     combo->clear();
-    // No document is open yet, so the scratch-pad row names none.
     combo->addItem(tr("Scratch-pad%1").arg(QString()));
     for (const QString& file : g_scriptLibrary->files())
         combo->addItem(QFileInfo(file).fileName(), file);
@@ -549,6 +775,6 @@ void MainWindow::updateScriptLibraryButtons()
 {
     if (!g_scriptLibrary)
         return;
-    // Nothing can be saved yet: the scratch-pad is active and no editor view exists.
+    // Nothing can be saved yet: the scratch-pad is active.
     m_ui->saveLibraryScriptButton->setEnabled(false);
 }

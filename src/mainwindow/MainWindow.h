@@ -2,36 +2,59 @@
 #define MAINWINDOW_H
 
 #include "app/Log.h"
+#include "app/UserInterface.h"
+#include "mainwindow/EditorWorkspace.h"
+#include "mainwindow/LogTextBrowser.h"
 #include "views/ViewHost.h"
 
 #include <box2d/box2d.h>
 
-#include <QColor>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QRecursiveMutex>
 #include <QStringList>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Ui {
 class MainWindow;
 }
+class DocumentView;
 class EditorDocument;
 class EditorView;
+class EditorWorkspace;
+class HelpBrowser;
+class ItemListTreeView;
+class MetaImage;
 class MetaItem;
 struct MetaVertex;
-class QLabel;
+class QAction;
+class QDoubleSpinBox;
 class QMdiArea;
 class QMdiSubWindow;
+class QMessageBox;
+class QSplitter;
 class QTextBrowser;
+class QTextDocument;
 class QThread;
 class InspectorTableView;
+class QToolButton;
+class QTreeView;
+class QUndoGroup;
+class TipDialog;
 
-// The editor's main window: the workspace of document views in the middle,
-// the message log, the script panel and the property inspector docked around
-// it, and the status bar. It is the views' host: it repaints them, refreshes
-// its panels for them and keeps the view in which a tool runs.
+// The editor's one top-level window: the workspace of document views in the
+// middle, the panels docked around it (item list, properties, script, help,
+// context help, message log, undo history), the menus and toolbars whose
+// commands go to the active view, and the views' host: it repaints them,
+// refreshes its panels and actions for them and keeps the view in which the
+// running tool started. GUI thread only, apart from log() and
+// pushDelayedMessage().
 class MainWindow : public QMainWindow, public ViewHost
 {
     Q_OBJECT
@@ -39,36 +62,59 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    QSize sizeHint() const override { return QSize(800, 600); }
+
+    // ---- window state, recent files, last session
+
     // Window geometry, maximized state and dock layout in the settings group
     // "mainwindow"; a missing key leaves that aspect as it is.
     void readPositionSettings();
     void writePositionSettings();
-
+    void updateRecentFileActions();
+    QList<QAction*> recentFileActions() const { return m_recentFileActions; }
     void openFiles(QStringList files);
-    // Virtual so that a view of the application's focus can be observed.
     virtual void onApplicationFocusLost();
+
+    // ---- log panel and delayed dialogs
 
     // Shows a message of the log in its panel; off the GUI thread it is queued.
     void log(int level, std::string time, char* text, _logOutputArea area);
     // Moves queued messages into their panels; GUI thread only.
     void processLogMessageQueues();
     // One pass of pending events for a GUI-thread loop that waits on a worker;
-    // meanwhile editor views neither draw nor close and no item is deleted.
+    // meanwhile editor views neither draw nor close, no item is deleted and
+    // user input reaches only the waiting dialog.
     void processGUIEvents();
-
-    // An item or a vertex of the document is about to go: every editor view
-    // of the document drops its references to it.
-    void onMetaItemInvalidated(EditorDocument* doc, MetaItem* item);
-    void onMetaVertexInvalidated(EditorDocument* doc, const MetaVertex& vertex);
+    // A box shown from the event loop shortly afterwards; the window takes it. GUI thread.
+    void pushDelayedMessageBox(QMessageBox* box);
+    // The same from any thread: the GUI thread builds the box from the texts.
+    void pushDelayedMessage(UserInterface::MessageIcon icon, const QString& title, const QString& text);
+    // A tip shown after the queued boxes; GUI thread.
+    void pushDelayedTipDialog(TipDialog* tip);
+    // Waits while the queued dialogs are being shown; then true.
+    bool canPushDelayedMessageBox();
+    int delayedDialogCount();
 
     // ---- the workspace
 
+    EditorWorkspace* workspace() const;
     // A new editor view of the document in a sub-window, made active; the
-    // window owns the document from then on and deletes it with its last view.
+    // workspace owns the document from then on and deletes it with its last view.
     EditorView* addEditorView(EditorDocument* doc);
     // The editor view of the active sub-window, or of the last one activated.
     EditorView* activeEditorView() const;
-    QMdiArea* workspace() const { return m_workspace; }
+    EditorDocument* getActiveDocument() const;
+    QUndoGroup* undoGroup() const { return m_undoGroup; }
+    void onMetaItemInvalidated(EditorDocument* doc, MetaItem* item);
+    void onMetaVertexInvalidated(EditorDocument* doc, const MetaVertex& vertex);
+    void makeCurrentContextOfDocument(EditorDocument* doc);
+    // Panels go to the current sub-window's editor view, never to one closing.
+    void attachPanelsToCurrentView(DocumentView* closing);
+    // The dropped-images hook of an editor view.
+    void imagesDropped(EditorView* view, const std::vector<MetaImage*>& images);
+    void allItemsChangeSelectionStatus(bool select);
+    // A document is about to be deleted: nothing of it is kept.
+    void documentClosing(EditorDocument* doc) { m_rawInfoFiles.remove(doc); }
 
     // The active editor view's position, for the script view functions;
     // (0, 0), 1 and 1 without one, and setting does nothing then.
@@ -77,67 +123,231 @@ public:
     float getViewVerticalSpan();
     void setViewVerticalSpan(float span);
     int getViewVerticalSpanPixels();
-    // The world point under the mouse as the last move over a scene canvas left it.
     b2Vec2 getLastMousePosition();
+    QString getCurrentEditMethod();
 
-    // The help id last shown and the inspector's heading, for those who read them.
     QString contextHelpId() const { return m_contextHelpId; }
     QString inspectorHeading() const;
+    // The inspector's table: the form's until another is hosted. kindOf gives
+    // a value cell's editor kind, for the cells whose editors stay open.
+    InspectorTableView* inspectorView() const;
+    ItemListTreeView* getItemListTreeView() const;
 
-    // ---- ViewHost
+    // ---- the views' host and the refresh fan-out
 
     void redrawAllViews(EditorDocument* doc) override;
+    int getNumberOfEditorViewsOpenForDocument(EditorDocument* doc) override;
+    int getNumberOfAnyViewOpenForDocument(EditorDocument* doc) override;
     bool canEditItemSelectionNow() override;
+    bool canEditItemPropertiesNow();
+    bool canUndoRedoNow();
     void updateAllToolbarStatusFromActiveSubwindow() override;
+    void updateItemListDataChanged() override;
     void updateInspectorDataChanged() override;
+    void updatePersistentEditorCells() override;
+    void expandAllItemProperties() override;
+    void updateCopyPasteAvailability() override;
+    void updateSaveActionEnableState() override;
+    void updateUndoRedoToolbarStatusFromActiveSubwindow() override;
     void updateWindowTitles(EditorDocument* doc) override;
+    void updateEditorButtonsFromEditorView(EditorView* view) override;
+    void updatePlayerButtonsFromPlayerView(DocumentView* view);
+    void updatePropertiesSplitterSizes();
     void setContextHelpId(const QString& id) override;
     void showStatusLine(const QString& text) override;
     bool askLocation(const QString& explanation, const QString& initial, b2Vec2& location) override;
     bool showTip(const QString& title, const QString& text) override;
     QWidget* dialogParent() override { return this; }
+    void setAutoRefreshImagesStatus(bool on);
+    void setAutoRefreshObjectsStatus(bool on);
+    void updateFonts();
 
     void loadCustomMenuActions();
     void refreshScriptLibraryCombobox();
     void updateScriptLibraryButtons();
 
-    // The panels, for those who read what was shown.
+    // ---- panels
+
+    void setSearchResultDisplay(const QString& html, const QString& term);
+    // Sets every case-insensitive match of the pattern in bold; an empty or
+    // invalid pattern sets nothing.
+    static void setTextBold(QTextDocument* document, const QString& term);
+    void setItemlistRecursiveFilter(bool recursive);
+    void setItemlistFilterLineEditText(const QString& text);
+    void setItemlistFilterLineEditRecursiveIcon(bool recursive);
+    void setPlayInfoChecked(bool on);
+
     QTextBrowser* logTextBrowser() const;
     QTextBrowser* scriptFeedbackTextBrowser() const;
-    // The folders under "config/actionMenu" that hold a layout, as last loaded.
+    HelpBrowser* helpBrowser() const { return m_helpBrowser; }
+    QSplitter* propertiesSplitter() const { return m_propertiesSplitter; }
+    QSplitter* scriptSplitter() const { return m_scriptSplitter; }
     QStringList customMenuFolders() const { return m_customMenuFolders; }
+    Ui::MainWindow* form() const { return m_ui.get(); }
+
+public slots:
+    // Form-connected slots: actions and widgets by name, docks explicitly.
+    void on_action_CloseDocument_triggered();
+    void on_actionEdit_bodies_triggered(bool);
+    void on_actionEdit_fixtures_triggered(bool);
+    void on_actionEdit_vertices_triggered(bool);
+    void on_actionEdit_joints_triggered(bool);
+    void on_actionEdit_world_triggered();
+    void on_actionEdit_images_triggered();
+    void on_actionEdit_samplers_triggered();
+    void on_actionEdit_objects_triggered();
+    void on_action_Copy_triggered();
+    void on_action_Paste_triggered();
+    void on_action_Duplicate_items_triggered();
+    void onSelectBodyForImagesTriggered();
+    void when_action_SelectAll_triggered();
+    void when_action_DeselectAll_triggered();
+    void on_action_Save_triggered();
+    void on_actionSaveAs_triggered();
+    void on_action_SaveACopy_triggered();
+    void on_actionSave_sourceCode_triggered();
+    void on_actionSave_rawInfo_triggered();
+    void on_actionQuick_export_triggered();
+    void on_action_Delete_triggered();
+    void on_actionSceneSettings_triggered();
+    void on_actionFit_view_to_scene_triggered();
+    void on_actionRotateAroundCursor_triggered(bool checked);
+    void on_actionRotateAroundSelectionCenter_triggered(bool checked);
+    void on_action_deltaSnap_triggered(bool checked);
+    void on_action_absoluteSnap_triggered(bool checked);
+    void on_actionShow_item_names_triggered(bool checked);
+    void on_actionShowRuler_triggered(bool checked);
+    void on_actionShow_backing_images_toggled(bool on);
+    void on_actionShow_body_images_toggled(bool on);
+    void on_actionShow_fixtures_toggled(bool on);
+    void on_actionShow_bodies_toggled(bool on);
+    void on_actionShow_joints_toggled(bool on);
+    void on_actionCloseView_triggered();
+    void on_action_Options_triggered();
+    void on_actionAbout_triggered();
+    void on_actionCheck_for_updates_triggered();
+    void on_actionSend_feedback_triggered();
+    void on_action_Run_script_triggered();
+    void on_action_RefreshImages_triggered();
+    void on_action_RefreshObjects_triggered();
+    void onUndo();
+    void onRedo();
+    void onUndoTextChanged(const QString& text);
+    void onRedoTextChanged(const QString& text);
+    void editMenuAboutToShow();
+    void fileMenuAboutToShow();
+    void openRecentFile();
+
+    void on_sortItemlistCheckBox_toggled(bool on);
+    void on_filterItemsLineEdit_textChanged(const QString& text);
+    void on_itemListTypeComboBox_currentIndexChanged(int index);
+    void on_selectAllItemsButton_clicked();
+    void on_selectNoneItemsButton_clicked();
+    void on_runScriptButton_clicked();
+    void on_scriptFeedbackButton_clicked();
+    void on_scriptLibraryButton_clicked();
+    void on_collisionSettingsButton_clicked();
+    void on_helpSearchButton_clicked();
+    void on_helpSearchTermLineEdit_returnPressed();
+    void on_helpTabWidget_currentChanged(int index);
+
+    void on_action_Show_log_triggered(bool checked);
+    void on_action_Show_itemlist_triggered(bool checked);
+    void on_action_Show_script_triggered(bool checked);
+    void on_action_Show_inspectorPanel_triggered(bool checked);
+    void on_action_Show_help_triggered(bool checked);
+    void on_action_Show_UndoStack_triggered(bool checked);
+    void on_action_Show_contextHelp_triggered(bool checked);
+    void on_actionHideAllPanels_triggered(bool hide);
+    void on_action_showWorkspaceToolbar_triggered(bool checked);
+    void on_action_showEditorViewToolbar_triggered(bool checked);
+    void logVisibilityChanged(bool visible);
+    void itemlistVisibilityChanged(bool visible);
+    void scriptVisibilityChanged(bool visible);
+    void inspectorVisibilityChanged(bool visible);
+    void helpVisibilityChanged(bool visible);
+    void undoStackVisibilityChanged(bool visible);
+    void contextHelpVisibilityChanged(bool visible);
+    void workspaceToolbarVisibilityChanged(bool visible);
+    void editorViewToolbarVisibilityChanged(bool visible);
+    void onPropertiesSplitterMoved(int pos, int index);
+    void onScriptSplitterMoved(int pos, int index);
+    void onHelpSplitterMoved(int pos, int index);
+
+    void showDelayedMessageBoxes();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void onSubWindowActivated(QMdiSubWindow* window);
-    void onDocumentViewClosing(DocumentView* view);
-    // The window-wide keys of the editor views' tools.
-    void createViewShortcuts();
-
-    struct LogMessage
+    struct DelayedMessage
     {
-        QColor colour;
+        UserInterface::MessageIcon icon;
+        QString title;
         QString text;
     };
 
+    void setUpPanels();
+    void setUpHelp();
+    void createShortcuts();
+    void editMethodTriggered(int method);
+    void showPanel(QAction* action, QWidget* dock, bool checked, bool& preference);
+    void panelVisibilityChanged(QAction* action, bool visible);
+    void attachPanels(EditorView* view);
+    void setSubWindowActivated(QMdiSubWindow* window);
+    // The document view of the current sub-window (it stays current while a dialog has the focus).
+    DocumentView* currentDocumentView() const;
+    EditorView* currentEditorView() const;
+    // The editor view for a command: the active one, or else the last activated one.
+    EditorView* commandEditorView() const;
+    void runUndoRedo(bool undo);
+    // A document-changing command is refused while a job's events are pumped.
+    bool refusedWhileJobRuns() const;
+    bool askToExit(const QString& title, const QString& text);
+    QString askExportFile(const QString& title, const QString& filter, const QString& suggestion);
+    // Writes the raw info; false when cancelled or not written.
+    bool exportRawInfoOf(EditorView* view, bool quick);
+    void afterExport(EditorDocument* doc);
+
     std::unique_ptr<Ui::MainWindow> m_ui;
     QThread* m_guiThread;
+    QUndoGroup* m_undoGroup;
+    QDoubleSpinBox* m_speedSpinBox = nullptr;
+    QToolButton* m_infoButton = nullptr;
+    HelpBrowser* m_helpBrowser = nullptr;
+    HelpBrowser* m_contextHelpBrowser = nullptr;
+    QAction* m_recentFilesSeparator = nullptr;
+    QList<QAction*> m_recentFileActions;
     QList<LogMessage> m_logMessageQueue;
     QList<LogMessage> m_scriptFeedbackQueue;
+    bool m_drainQueued = false;
+    QRecursiveMutex m_delayedDialogMutex;
+    std::vector<DelayedMessage> m_messageQueue;
+    std::vector<QMessageBox*> m_messageBoxQueue;
+    std::vector<TipDialog*> m_tipQueue;
+    QSplitter* m_scriptSplitter = nullptr;
+    QSplitter* m_propertiesSplitter = nullptr;
+    QSplitter* m_helpSplitter = nullptr;
+    QTimer m_imageRefreshTimer;
+    QTimer m_objectRefreshTimer;
     QStringList m_customMenuFolders;
     bool m_restoringPosition = false;
-    QMdiArea* m_workspace;
-    EditorView* m_lastActivatedEditorView = nullptr;
-    QLabel* m_inspectorHeading;
-    InspectorTableView* m_inspectorTree;
     QString m_contextHelpId;
+    QWidget* m_feedbackDialog = nullptr;
+    QHash<EditorDocument*, QString> m_rawInfoFiles; // the file each scene was last exported to
 };
 
 // The main window while it exists; null in the command-line mode.
 extern MainWindow* g_mainWindow;
+// Set by the workspace while a view closes: no action state updates meanwhile.
+extern bool g_disableUpdateAllToolbarStatus;
+// Re-entry guard of undo and redo; true at rest.
+extern bool g_allowUndoEventsNow;
+extern bool g_insideShowDelayedMessageBoxes;
+// Set while all panels are hidden or shown at once.
+extern bool g_ignoreDockPanelVisibilityChanges;
 
 #endif

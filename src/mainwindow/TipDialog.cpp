@@ -25,3 +25,9 @@ bool TipDialog::isStopTellingMeChecked() const
 {
     return m_stopTellingMe->isChecked();
 }
+
+void TipDialog::setValueFalse()
+{
+    if (m_flag)
+        *m_flag = false;
+}

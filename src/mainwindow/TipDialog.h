@@ -14,9 +14,13 @@ public:
     TipDialog(QWidget* parent, QString title, QString text);
 
     bool isStopTellingMeChecked() const;
+    // The caller's show-tip preference, cleared by setValueFalse.
+    void setValueToSetFalse(bool* flag) { m_flag = flag; }
+    void setValueFalse();
 
 private:
     QCheckBox* m_stopTellingMe;
+    bool* m_flag = nullptr;
 };
 
 #endif

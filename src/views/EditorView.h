@@ -339,6 +339,8 @@ public:
     DocumentItemModel* getItemListModel() { return m_itemListModel; }
     ItemFilterProxyModel* getItemFilterProxyModel() { return m_itemFilterProxyModel; }
     int getItemListType() const { return m_itemListType; }
+    void setItemFilterText(const QString& text);
+    QString getItemFilterText() const { return m_itemListFilterText; }
     // Bulk changes of the document's items are bracketed by these; the end
     // rebuilds the item trees and the inspector tree, and the expanded rows
     // of the window's item list are kept across.

@@ -81,14 +81,14 @@ public:
     void updateFPS();
     // One world step of 1 / steps per second; nothing without a world.
     void step();
-    void copyViewPositionFrom(DocumentCanvas* other);
+    Q_INVOKABLE void copyViewPositionFrom(DocumentCanvas* other);
 
     b2World* getWorld() { return m_world; }
     b2MouseJoint* getMouseJoint() { return m_mouseJoint; }
     b2Body* getGroundBody() { return m_groundBody; }
     const std::vector<b2Body*>& getBodies() const { return m_bodies; }
     const std::vector<SceneCodecImage*>& getImages() const { return m_images; }
-    bool isPlaying() const { return m_playing; }
+    Q_INVOKABLE bool isPlaying() const { return m_playing; }
     float getSkippedSteps() const { return m_skippedSteps; }
     int getStepIntervalMs() const { return m_stepIntervalMs; }
     QTimer& timer() { return m_timer; }
@@ -100,13 +100,13 @@ public:
 
     // ---- display options (each repaints)
 
-    void showReferenceGrid(bool on);
-    void showBackingImages(bool on);
-    void showBodyImages(bool on);
-    void showFixtures(bool on);
-    void showBodyNubs(bool on);
-    void showJointNubs(bool on);
-    void showRuler(bool on);
+    Q_INVOKABLE void showReferenceGrid(bool on);
+    Q_INVOKABLE void showBackingImages(bool on);
+    Q_INVOKABLE void showBodyImages(bool on);
+    Q_INVOKABLE void showFixtures(bool on);
+    Q_INVOKABLE void showBodyNubs(bool on);
+    Q_INVOKABLE void showJointNubs(bool on);
+    Q_INVOKABLE void showRuler(bool on);
     bool isShowingInfo() const { return m_showInfo; }
 
 public slots:

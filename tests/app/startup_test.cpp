@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -183,7 +186,17 @@ TEST_F(StartupTest, SubsystemsStartInOrderAndShutDownClean)
 
     MainWindow window;
     g_mainWindow = &window;
+    // The files of the last session are opened: each missing one is told in a box.
+    QTimer dismisser;
+    QObject::connect(&dismisser, &QTimer::timeout, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                box->accept();
+        }
+    });
+    dismisser.start(20);
     startSubsystems(window);
+    dismisser.stop();
 
     const QString text = log();
     const QStringList inOrder = {
@@ -196,8 +209,8 @@ TEST_F(StartupTest, SubsystemsStartInOrderAndShutDownClean)
         QStringLiteral("Found script file in library: "),
         QStringLiteral("Loading script hooks setup"),
         QStringLiteral("Opening most recent documents"),
-        QStringLiteral("[  WARNING]: Opening scenes is not available yet: a.kelp"),
-        QStringLiteral("[  WARNING]: Opening scenes is not available yet: b.kelp"),
+        QStringLiteral("[* ERROR  ]: Could not open file 'a.kelp' for reading."),
+        QStringLiteral("[* ERROR  ]: Could not open file 'b.kelp' for reading."),
     };
     int at = 0;
     for (const QString& line : inOrder) {
@@ -211,7 +224,7 @@ TEST_F(StartupTest, SubsystemsStartInOrderAndShutDownClean)
     EXPECT_TRUE(text.contains(QStringLiteral("[  WARNING]: Could not find file 'config/actionMenu/empty/layout.json'")));
     EXPECT_TRUE(text.contains(QStringLiteral("[* ERROR  ]: Could not find script file 'hooks/gone.ks' for hook event pre_save")));
 
-    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Ready"));
+    // "Ready" came before the last session's files, whose opening says more.
     EXPECT_EQ(window.customMenuFolders(), QStringList() << QStringLiteral("tools"));
     ASSERT_NE(g_scriptLibrary, nullptr);
     EXPECT_EQ(g_scriptLibrary->files(), QStringList()
@@ -251,6 +264,7 @@ TEST_F(StartupTest, NothingToReopenLogsNothing)
     g_mainWindow = &window;
     startSubsystems(window);
     EXPECT_FALSE(log().contains(QStringLiteral("Opening most recent documents")));
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Ready"));
     EXPECT_TRUE(log().contains(QStringLiteral("[* ERROR  ]: Failed to parse JSON from file 'config/scripthooks.json'")));
     EXPECT_EQ(g_scriptHooksManager->scriptsOfEvent(QStringLiteral("pre_save")), QStringList());
 }

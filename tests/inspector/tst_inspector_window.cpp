@@ -82,7 +82,7 @@ private:
 
     InspectorTableView* panel()
     {
-        return m_window->findChild<InspectorTableView*>(QStringLiteral("inspectorTreeView"));
+        return m_window->findChild<InspectorTableView*>(QStringLiteral("inspectorTableView"));
     }
 
     // The cell of the row named name (searched through the groups too).

@@ -40,29 +40,29 @@ TEST(MainWindowPosition, ClosingStoresAndTheNextWindowRestoresIt)
         MainWindow first;
         first.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
-        first.resize(700, 500);
+        first.resize(1000, 900);
         first.move(40, 60);
         QCoreApplication::processEvents();
         first.close();
     }
     {
         QSettings settings = windowSettings();
-        EXPECT_EQ(settings.value(QStringLiteral("mainwindow/size")).toSize(), QSize(700, 500));
+        EXPECT_EQ(settings.value(QStringLiteral("mainwindow/size")).toSize(), QSize(1000, 900));
         EXPECT_FALSE(settings.value(QStringLiteral("mainwindow/maximized")).toBool());
         EXPECT_FALSE(settings.value(QStringLiteral("mainwindow/geometry")).toByteArray().isEmpty());
         EXPECT_FALSE(settings.value(QStringLiteral("mainwindow/savestate")).toByteArray().isEmpty());
     }
     MainWindow second;
     second.readPositionSettings();
-    EXPECT_EQ(second.size(), QSize(700, 500));
+    EXPECT_EQ(second.size(), QSize(1000, 900));
     second.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
     // Showing can pass through intermediate sizes on a busy display; what
     // counts is where the window and the stored state settle.
     QTest::qWait(300);
-    EXPECT_EQ(second.size(), QSize(700, 500));
+    EXPECT_EQ(second.size(), QSize(1000, 900));
     // Restoring must not have rewritten the stored state with a half-restored one.
-    EXPECT_EQ(windowSettings().value(QStringLiteral("mainwindow/size")).toSize(), QSize(700, 500));
+    EXPECT_EQ(windowSettings().value(QStringLiteral("mainwindow/size")).toSize(), QSize(1000, 900));
 }
 
 TEST(MainWindowPosition, MissingGroupKeepsTheConstructedGeometry)

@@ -89,6 +89,9 @@ private slots:
         m_window.reset(new MainWindow);
         g_mainWindow = m_window.get();
         m_window->resize(1000, 700);
+        // Sub-windows of the sizes given, not maximized tabs.
+        g_maximizeAfterOpeningDocument = false;
+        m_window->workspace()->setViewMode(QMdiArea::SubWindowView);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         // Clicks give focus, and so activate sub-windows, in the active window only.
@@ -186,6 +189,8 @@ private slots:
             menus++;
             QTimer::singleShot(0, menu, &QMenu::close);
         });
+        move(second, b2Vec2(0.1f, 0.1f));
+        QTest::qWait(50);
         move(second, b2Vec2(0, 0));
         QCOMPARE(second->haveCandidate(), 1);
         QTest::mouseClick(second->getCanvas()->windowHandle(), Qt::RightButton, Qt::NoModifier,

@@ -1,0 +1,119 @@
+// Opening a scene of 200 object instances (each a small scene of its own)
+// through the main window's workspace: the document read, its editor view,
+// its images and its objects loaded under the progress dialog, the view
+// fitted. Baseline, in the same run: what the command-line mode does with
+// the same file (the document read, its images and objects loaded). The view
+// creation alone (an editor view of an empty scene) is reported separately.
+// Goal: the workspace open, less the view creation, at most 1.2 times the
+// baseline. Needs an X display (xvfb-run).
+#include "app/ScopedValue.h"
+#include "app/process.h"
+#include "document/EditorDocument.h"
+#include "document/ScriptCommand.h"
+#include "items/MetaImage.h"
+#include "items/MetaObject.h"
+#include "mainwindow/MainWindow.h"
+#include "serialization/sceneFiles.h"
+#include "views/EditorView.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QMutex>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void closeAll(MainWindow& window)
+{
+    ScopedValue<bool> noChecks(g_allowViewsToCloseWithNoChecks, true);
+    window.workspace()->closeAllSubWindows();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    g_textAreaMutex = new QMutex(QMutex::Recursive);
+    QTemporaryDir dir;
+    const QString sub = dir.filePath(QStringLiteral("part.kelp"));
+    const QString scene = dir.filePath(QStringLiteral("objects.kelp"));
+    {
+        ScopedValue<bool> recording(g_enableCommandRecording, false);
+        std::unique_ptr<EditorDocument> part(new EditorDocument);
+        part->addBody(-1, QStringLiteral(R"({"type":"dynamic","fixture":[{"density":1,"vertices":{"x":[-0.5,0.5,0.5,-0.5],)"
+                                         R"("y":[-0.5,-0.5,0.5,0.5]},"shapes":[{"type":"polygon"}]}]})"));
+        part->reconstructB2Fixtures();
+        if (!saveSceneInEditorFormat(part.get(), sub))
+            return 1;
+        std::unique_ptr<EditorDocument> doc(new EditorDocument);
+        for (int i = 0; i < 200; ++i)
+            doc->addObject(sub, b2Vec2(float(i % 20) * 2, float(i / 20) * 2));
+        if (!saveSceneInEditorFormat(doc.get(), scene))
+            return 1;
+    }
+
+    MainWindow window;
+    g_mainWindow = &window;
+    window.resize(1200, 900);
+    window.show();
+    QCoreApplication::processEvents();
+
+    std::vector<double> opens;
+    std::vector<double> views;
+    std::vector<double> baselines;
+    for (int round = 0; round < 5; ++round) {
+        auto start = Clock::now();
+        window.openFiles({scene});
+        QCoreApplication::processEvents();
+        opens.push_back(msSince(start));
+        EditorView* view = window.workspace()->getActiveEditorView();
+        if (!view || view->getDocument()->getObjectCount() != 200)
+            return 1;
+        closeAll(window);
+
+        start = Clock::now();
+        window.workspace()->addEditorView(new EditorDocument, nullptr);
+        QCoreApplication::processEvents();
+        views.push_back(msSince(start));
+        closeAll(window);
+
+        start = Clock::now();
+        {
+            std::unique_ptr<EditorDocument> doc(new EditorDocument(scene, nullptr));
+            for (int i = 0; i < doc->getImageCount(); i++)
+                doc->getImageN(i)->updateAfterLoad(true);
+            if (!MetaObject::loadObjects(doc.get()))
+                return 1;
+            baselines.push_back(msSince(start));
+        }
+    }
+    const double open = median(opens);
+    const double view = median(views);
+    const double baseline = median(baselines);
+    std::printf("workspace open of 200 objects: %.1f ms (view creation alone %.1f ms); command-line load: %.1f ms; "
+                "ratio less the view %.2f, whole %.2f (goal <= 1.2)\n",
+                open, view, baseline, (open - view) / baseline, open / baseline);
+    g_mainWindow = nullptr;
+    return 0;
+}

@@ -1,0 +1,194 @@
+// The main window's stored geometry, the recent files of the File menu, the
+// last session and the raw-info exports.
+#include "mainwindow/MainWindow.h"
+
+#include "app/Settings.h"
+#include "mainwindow/EditorWorkspace.h"
+#include "ui_MainWindow.h"
+#include "document/EditorDocument.h"
+#include "serialization/sceneFiles.h"
+#include "views/EditorView.h"
+
+#include <QFileDialog>
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+QSettings openSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velomar"), QStringLiteral("kelp"));
+}
+}
+
+void MainWindow::writePositionSettings()
+{
+    // Restoring moves and resizes the window; those events must not overwrite
+    // the stored state before it has been read.
+    if (m_restoringPosition)
+        return;
+    QSettings settings = openSettings();
+    settings.beginGroup(QStringLiteral("mainwindow"));
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("savestate"), saveState(0));
+    settings.setValue(QStringLiteral("maximized"), isMaximized());
+    if (!isMaximized()) {
+        settings.setValue(QStringLiteral("pos"), pos());
+        settings.setValue(QStringLiteral("size"), size());
+    }
+    settings.endGroup();
+}
+
+void MainWindow::readPositionSettings()
+{
+    m_restoringPosition = true;
+    QSettings settings = openSettings();
+    settings.beginGroup(QStringLiteral("mainwindow"));
+    restoreGeometry(settings.value(QStringLiteral("geometry"), saveGeometry()).toByteArray());
+    restoreState(settings.value(QStringLiteral("savestate"), saveState(0)).toByteArray(), 0);
+    move(settings.value(QStringLiteral("pos"), pos()).toPoint());
+    resize(settings.value(QStringLiteral("size"), size()).toSize());
+    if (settings.value(QStringLiteral("maximized"), isMaximized()).toBool())
+        showMaximized();
+    settings.endGroup();
+    m_restoringPosition = false;
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    writePositionSettings();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    writePositionSettings();
+}
+
+void MainWindow::fileMenuAboutToShow()
+{
+    updateRecentFileActions();
+}
+
+void MainWindow::updateRecentFileActions()
+{
+    if (m_recentFilesSeparator) {
+        m_ui->menuFile->removeAction(m_recentFilesSeparator);
+        delete m_recentFilesSeparator;
+        m_recentFilesSeparator = nullptr;
+    }
+    for (QAction* action : qAsConst(m_recentFileActions)) {
+        m_ui->menuFile->removeAction(action);
+        delete action;
+    }
+    m_recentFileActions.clear();
+
+    const int count = qMin(g_maxRecentlyOpenedFiles, g_recentlyOpenedFilesList.size());
+    if (count <= 0)
+        return;
+    for (int i = 0; i < count; ++i) {
+        const QString& path = g_recentlyOpenedFilesList.at(i);
+        QAction* action = m_ui->menuFile->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+        action->setData(path);
+        connect(action, &QAction::triggered, this, &MainWindow::openRecentFile);
+        m_recentFileActions.append(action);
+    }
+    m_recentFilesSeparator = m_ui->menuFile->addSeparator();
+    // Exit stays the last entry.
+    m_ui->menuFile->removeAction(m_ui->actionE_xit);
+    m_ui->menuFile->addAction(m_ui->actionE_xit);
+}
+
+void MainWindow::openRecentFile()
+{
+    if (QAction* action = qobject_cast<QAction*>(sender()))
+        m_ui->workspace->openFiles(QStringList() << action->data().toString());
+}
+
+void MainWindow::openFiles(QStringList files)
+{
+    if (refusedWhileJobRuns())
+        return;
+    m_ui->workspace->openFiles(files);
+}
+
+namespace {
+// The folder a file dialog starts in: the scene's own, else the working folder.
+QString folderOf(EditorDocument* doc)
+{
+    return doc->getRealFilename().isEmpty() ? QString() : QFileInfo(doc->getRealFilename()).path();
+}
+}
+
+QString MainWindow::askExportFile(const QString& title, const QString& filter, const QString& suggestion)
+{
+    return QFileDialog::getSaveFileName(this, title, suggestion, filter, nullptr, QFileDialog::DontUseNativeDialog);
+}
+
+bool MainWindow::exportRawInfoOf(EditorView* view, bool quick)
+{
+    EditorDocument* doc = view->getDocument();
+    if (!doc || refusedWhileJobRuns())
+        return false;
+    QString path = m_rawInfoFiles.value(doc);
+    // A scene never exported asks for its file, quick or not.
+    if (!quick || path.isEmpty()) {
+        path = askExportFile(tr("Save raw info"), tr("JSON files (*.json)"), path.isEmpty() ? folderOf(doc) : path);
+        if (path.isEmpty())
+            return false;
+    }
+    if (!exportRawInfo(doc, path))
+        return false;
+    m_rawInfoFiles.insert(doc, path);
+    showStatusLine(tr("Exported raw info to %1").arg(path));
+    return true;
+}
+
+void MainWindow::afterExport(EditorDocument*)
+{
+    // The scene's after-export commands come with the script tools; they run
+    // only after an export that wrote its file.
+}
+
+void MainWindow::on_actionQuick_export_triggered()
+{
+    EditorView* view = m_ui->workspace->getActiveEditorView();
+    if (view && exportRawInfoOf(view, true))
+        afterExport(view->getDocument());
+}
+
+void MainWindow::on_actionSave_rawInfo_triggered()
+{
+    EditorView* view = m_ui->workspace->getActiveEditorView();
+    if (view && exportRawInfoOf(view, false))
+        afterExport(view->getDocument());
+}
+
+void MainWindow::on_actionSave_sourceCode_triggered()
+{
+    EditorView* view = m_ui->workspace->getActiveEditorView();
+    EditorDocument* doc = view ? view->getDocument() : nullptr;
+    if (!doc || refusedWhileJobRuns())
+        return;
+    const QString path = askExportFile(tr("Save source code"), tr("C++ files (*.cpp *.h);;All files (*)"), folderOf(doc));
+    if (!path.isEmpty() && exportSourceCode(doc, path))
+        showStatusLine(tr("Exported source code to %1").arg(path));
+}
+
+void MainWindow::on_action_SaveACopy_triggered()
+{
+    EditorView* view = m_ui->workspace->getActiveEditorView();
+    EditorDocument* doc = view ? view->getDocument() : nullptr;
+    if (!doc || refusedWhileJobRuns())
+        return;
+    const QString path = askExportFile(tr("Save a copy"), tr("K.E.L.P files (*.kelp)"), folderOf(doc));
+    // The document keeps its own file and its unsaved state.
+    if (!path.isEmpty() && saveSceneInEditorFormat(doc, path))
+        showStatusLine(tr("Saved a copy to %1").arg(path));
+}
+
+void MainWindow::imagesDropped(EditorView*, const std::vector<MetaImage*>&)
+{
+    // The dropped-images hook comes with the script hooks.
+}

@@ -1,0 +1,379 @@
+// The workspace of document views in the main window: opening, reopening,
+// closing documents and the window, drops, and the action state that
+// follows the current view.
+#include "mainwindow/windowTestSupport.h"
+
+#include "app/Settings.h"
+#include "app/process.h"
+#include "items/MetaImage.h"
+#include "mainwindow/EditorUndoView.h"
+#include "mainwindow/EditorWorkspace.h"
+#include "mainwindow/FilterLineEdit.h"
+#include "mainwindow/ItemListTreeView.h"
+#include "mainwindow/MainWindow.h"
+#include "ui_MainWindow.h"
+#include "views/DocumentCanvas.h"
+#include "views/EditorView.h"
+
+#include <QFile>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+using namespace windowtest;
+
+class TstWorkspace : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> m_window;
+    QTemporaryDir m_dir;
+
+    EditorWorkspace* workspace() { return m_window->workspace(); }
+    Ui::MainWindow* ui() { return m_window->form(); }
+    QString path(const QString& name) { return m_dir.filePath(name); }
+    // An edit recorded as a step, as the user's would be.
+    static void edit(EditorDocument* doc)
+    {
+        doc->addBody(-1, QStringLiteral(R"({"type":"static","position":{"x":4,"y":4}})"));
+        QVERIFY(doc->hasUnsavedChanges());
+    }
+    EditorView* openScene(const QString& file)
+    {
+        m_window->openFiles({file});
+        return workspace()->getActiveEditorView();
+    }
+
+private slots:
+    void init()
+    {
+        g_recentlyOpenedFilesList.clear();
+        g_lastSessionOpenedFilesList.clear();
+        g_maximizeAfterOpeningDocument = true;
+        g_enableCommandRecording = true;
+        m_window.reset(new MainWindow);
+        g_mainWindow = m_window.get();
+        m_window->resize(1000, 760);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        g_mainWindow = nullptr;
+    }
+
+    void anOpenFileIsOfferedAgainInAnotherView()
+    {
+        writeScene(path("a.kelp"), {b2Vec2(0, 0)});
+        EditorView* first = openScene(path("a.kelp"));
+        QVERIFY(first);
+        QCOMPARE(g_recentlyOpenedFilesList, QStringList{path("a.kelp")});
+        first->setEditMethod(EM_FIXTURE);
+        first->setViewCenter(b2Vec2(3, -2));
+        first->setViewVerticalSpan(7);
+        g_recentlyOpenedFilesList = QStringList{QStringLiteral("/elsewhere/b.kelp"), path("a.kelp")};
+
+        {
+            BoxAnswer no(QStringLiteral("File already open"), QStringLiteral("No"));
+            m_window->openFiles({path("a.kelp")});
+            QVERIFY(no.answered());
+            QVERIFY(no.text().contains(path("a.kelp")));
+        }
+        QCOMPARE(workspace()->subWindowList().size(), 1);
+        {
+            BoxAnswer yes(QStringLiteral("File already open"), QStringLiteral("Yes"));
+            m_window->openFiles({path("a.kelp")});
+            QVERIFY(yes.answered());
+        }
+        QCOMPARE(workspace()->subWindowList().size(), 2);
+        EditorView* second = workspace()->getActiveEditorView();
+        QVERIFY(second && second != first);
+        QCOMPARE(second->getDocument(), first->getDocument());
+        QCOMPARE(second->getEditMethod(), EM_FIXTURE);
+        // The same part of the scene as the view it came from.
+        QCOMPARE(second->getViewCenter().x, 3.0f);
+        QCOMPARE(second->getViewCenter().y, -2.0f);
+        QCOMPARE(second->getViewVerticalSpan(), 7.0f);
+        // A file already open does not move in the recent files.
+        QCOMPARE(g_recentlyOpenedFilesList.first(), QStringLiteral("/elsewhere/b.kelp"));
+    }
+
+    void recentFilesAreUniqueAndAtMostTwenty()
+    {
+        QFile bad(path("bad.kelp"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a scene");
+        bad.close();
+        {
+            BoxAnswer ok(QStringLiteral("K.E.L.P"), QStringLiteral("OK"));
+            m_window->openFiles({path("bad.kelp")});
+            QVERIFY(ok.answered());
+        }
+        QCOMPARE(workspace()->subWindowList().size(), 0);
+        QVERIFY(g_recentlyOpenedFilesList.isEmpty());
+
+        for (int i = 0; i < 20; ++i)
+            g_recentlyOpenedFilesList.append(QStringLiteral("/old/%1.kelp").arg(i));
+        g_recentlyOpenedFilesList[7] = path("c.kelp");
+        writeScene(path("c.kelp"), {b2Vec2(1, 1)});
+        QVERIFY(openScene(path("c.kelp")));
+        QCOMPARE(g_recentlyOpenedFilesList.size(), 20);
+        QCOMPARE(g_recentlyOpenedFilesList.first(), path("c.kelp"));
+        QCOMPARE(g_recentlyOpenedFilesList.count(path("c.kelp")), 1);
+        QCOMPARE(g_recentlyOpenedFilesList.last(), QStringLiteral("/old/19.kelp"));
+
+        writeScene(path("d.kelp"), {b2Vec2(1, 1)});
+        QVERIFY(openScene(path("d.kelp")));
+        QCOMPARE(g_recentlyOpenedFilesList.size(), 20);
+        QCOMPARE(g_recentlyOpenedFilesList.mid(0, 2), QStringList({path("d.kelp"), path("c.kelp")}));
+        QVERIFY(!g_recentlyOpenedFilesList.contains(QStringLiteral("/old/19.kelp")));
+    }
+
+    void aFailedReopenLeavesDocumentAndFileAsTheyWere()
+    {
+        writeScene(path("r.kelp"), {b2Vec2(0, 0), b2Vec2(2, 0)});
+        EditorView* view = openScene(path("r.kelp"));
+        EditorDocument* doc = view->getDocument();
+        addBox(doc, b2Vec2(5, 5));
+        edit(doc);
+        QCOMPARE(int(doc->getMetaBodies().size()), 4);
+
+        QFile file(path("r.kelp"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("{ broken");
+        file.close();
+        {
+            BoxAnswer yes(QStringLiteral("Re-open file"), QStringLiteral("Yes"));
+            BoxAnswer reason(QStringLiteral("K.E.L.P"), QStringLiteral("OK"));
+            QVERIFY(!workspace()->reopenFile());
+            QVERIFY(reason.answered());
+        }
+        QCOMPARE(workspace()->getActiveEditorView(), view);
+        QCOMPARE(view->getDocument(), doc);
+        QCOMPARE(int(doc->getMetaBodies().size()), 4);
+        QCOMPARE(doc->getUndoStack()->count(), 1);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("{ broken"));
+        file.close();
+
+        writeScene(path("r.kelp"), {b2Vec2(0, 0)});
+        {
+            BoxAnswer no(QStringLiteral("Re-open file"), QStringLiteral("No"));
+            QVERIFY(!workspace()->reopenFile());
+        }
+        QCOMPARE(int(doc->getMetaBodies().size()), 4);
+        {
+            BoxAnswer yes(QStringLiteral("Re-open file"), QStringLiteral("Yes"));
+            QVERIFY(workspace()->reopenFile());
+        }
+        QCOMPARE(int(doc->getMetaBodies().size()), 1);
+        // The reopened document starts without history.
+        QCOMPARE(doc->getUndoStack()->count(), 0);
+    }
+
+    void closingTheLastViewTakesTheDocumentAndThePanels()
+    {
+        writeScene(path("v.kelp"), {b2Vec2(0, 0)});
+        EditorView* first = openScene(path("v.kelp"));
+        workspace()->cloneView();
+        QCOMPARE(workspace()->subWindowList().size(), 2);
+        EditorDocument* doc = first->getDocument();
+        QCOMPARE(workspace()->openDocuments(), QList<EditorDocument*>{doc});
+
+        workspace()->closeActiveSubWindow();
+        QTRY_COMPARE(workspace()->subWindowList().size(), 1);
+        QVERIFY(workspace()->isDocumentOpen(doc));
+        workspace()->setActiveSubWindow(workspace()->subWindowList().first());
+        workspace()->closeActiveSubWindow();
+        QTRY_COMPARE(workspace()->subWindowList().size(), 0);
+        QVERIFY(workspace()->openDocuments().isEmpty());
+        QCOMPARE(ui()->itemlistTreeView->attachedView(), nullptr);
+        QCOMPARE(ui()->undoStackView->attachedView(), nullptr);
+        QCOMPARE(ui()->undoStackView->stack(), nullptr);
+        QCOMPARE(m_window->inspectorHeading(), QStringLiteral("No selection"));
+        QCOMPARE(m_window->contextHelpId(), QStringLiteral("nodocument"));
+        QVERIFY(!ui()->action_Save->isEnabled());
+        QVERIFY(!ui()->actionEdit_bodies->isEnabled());
+    }
+
+    void closingADocumentAsksOnceForAllItsViews()
+    {
+        writeScene(path("w.kelp"), {b2Vec2(0, 0)});
+        EditorView* view = openScene(path("w.kelp"));
+        workspace()->cloneView();
+        EditorDocument* doc = view->getDocument();
+        edit(doc);
+        QVERIFY(doc->hasUnsavedChanges());
+        {
+            BoxAnswer cancel(QStringLiteral("Unsaved document"), QStringLiteral("Cancel"));
+            ui()->action_CloseDocument->trigger();
+            QVERIFY(cancel.answered());
+        }
+        QCOMPARE(workspace()->subWindowList().size(), 2);
+        {
+            BoxAnswer discard(QStringLiteral("Unsaved document"), QStringLiteral("Discard"));
+            ui()->action_CloseDocument->trigger();
+            QVERIFY(discard.answered());
+        }
+        QTRY_COMPARE(workspace()->subWindowList().size(), 0);
+        QVERIFY(workspace()->openDocuments().isEmpty());
+    }
+
+    void quittingAsksAboutUnsavedWorkAndRecordsTheSession()
+    {
+        writeScene(path("s.kelp"), {b2Vec2(0, 0)});
+        EditorView* saved = openScene(path("s.kelp"));
+        workspace()->onFileNew_triggered();
+        EditorView* untitled = workspace()->getActiveEditorView();
+        QVERIFY(untitled && untitled != saved);
+        edit(untitled->getDocument());
+        g_lastSessionOpenedFilesList = QStringList{QStringLiteral("kept")};
+        {
+            BoxAnswer cancel(QStringLiteral("Unsaved documents"), QStringLiteral("Cancel"));
+            QVERIFY(!m_window->close());
+            QVERIFY(cancel.answered());
+        }
+        QCOMPARE(workspace()->subWindowList().size(), 2);
+        QCOMPARE(g_lastSessionOpenedFilesList, QStringList{QStringLiteral("kept")});
+        {
+            BoxAnswer exit(QStringLiteral("Unsaved documents"), QStringLiteral("Exit K.E.L.P"));
+            QVERIFY(m_window->close());
+            QVERIFY(exit.answered());
+        }
+        QCOMPARE(workspace()->subWindowList().size(), 0);
+        // Only a document with a file can be opened again.
+        QCOMPARE(g_lastSessionOpenedFilesList, QStringList{path("s.kelp")});
+    }
+
+    void twoDroppedPicturesBecomeTwoImagesInOneStep()
+    {
+        writeScene(path("p.kelp"), {b2Vec2(0, 0)});
+        EditorView* view = openScene(path("p.kelp"));
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(path("one.png")));
+        QVERIFY(picture.save(path("two.png")));
+        const int steps = view->getDocument()->getUndoStack()->count();
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path("one.png")), QUrl::fromLocalFile(path("two.png"))});
+        DocumentCanvas* canvas = view->getCanvas();
+        const QPoint inCanvas(canvas->width() / 2 + 40, canvas->height() / 2 - 30);
+        const QPoint at = workspace()->viewport()->mapFromGlobal(canvas->mapToGlobal(inCanvas));
+        // As a drag from a file manager arrives: it enters, moves and drops.
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(workspace()->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent over(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(workspace()->viewport(), &over);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(workspace()->viewport(), &drop);
+
+        const std::vector<MetaImage*>& images = view->getDocument()->getMetaImages();
+        QCOMPARE(int(images.size()), 2);
+        QCOMPARE(view->getDocument()->getUndoStack()->count(), steps + 1);
+        // The first picture lands under the cursor.
+        const b2Vec2 expected = canvas->pixelToWorld(Vector2i(inCanvas.x(), inCanvas.y()));
+        const b2Vec2 center = images.front()->getCenter();
+        QVERIFY2(std::abs(center.x - expected.x) < 0.05f && std::abs(center.y - expected.y) < 0.05f,
+                 qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(center.x).arg(center.y).arg(expected.x).arg(expected.y)));
+        QCOMPARE(workspace()->subWindowList().size(), 1);
+    }
+
+    void activatingAViewKeepsTheUsersPreferences()
+    {
+        writeScene(path("f.kelp"), {b2Vec2(0, 0)});
+        g_sortItemList = true;
+        g_itemListTypeFollowsEditMode = true;
+        EditorView* view = openScene(path("f.kelp"));
+        workspace()->cloneView();
+        workspace()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+        QVERIFY(g_sortItemList);
+        // Methods without an item list type of their own leave the list as it is.
+        ui()->actionEdit_bodies->trigger();
+        QCOMPARE(ui()->itemListTypeComboBox->currentIndex(), 0);
+        for (QAction* action : {ui()->actionEdit_world, ui()->actionEdit_vertices}) {
+            action->trigger();
+            m_window->updateAllToolbarStatusFromActiveSubwindow();
+            QCOMPARE(ui()->itemListTypeComboBox->currentIndex(), 0);
+        }
+        ui()->actionEdit_joints->trigger();
+        m_window->updateAllToolbarStatusFromActiveSubwindow();
+        QCOMPARE(ui()->itemListTypeComboBox->currentIndex(), 2);
+        g_itemListTypeFollowsEditMode = false;
+    }
+
+    void theCurrentEditModeIsCheckedAndDisabled()
+    {
+        workspace()->onFileNew_triggered();
+        EditorView* view = workspace()->getActiveEditorView();
+        view->setEditMethod(EM_JOINT);
+        m_window->updateAllToolbarStatusFromActiveSubwindow();
+        QAction* const modes[] = {ui()->actionEdit_bodies, ui()->actionEdit_fixtures, ui()->actionEdit_vertices,
+                                  ui()->actionEdit_joints, ui()->actionEdit_world,    ui()->actionEdit_images,
+                                  ui()->actionEdit_samplers, ui()->actionEdit_objects};
+        for (int method = 0; method < 8; ++method) {
+            QCOMPARE(modes[method]->isChecked(), method == EM_JOINT);
+            QCOMPARE(modes[method]->isEnabled(), method != EM_JOINT);
+        }
+        // A scene never saved cannot be read again.
+        QVERIFY(!ui()->actionReopen->isEnabled());
+        QVERIFY(ui()->actionSaveAs->isEnabled());
+        QVERIFY(ui()->actionRun->isEnabled());
+        QVERIFY(!ui()->actionPlay_Pause->isEnabled());
+        QVERIFY(ui()->itemlistDockWidget->windowTitle().startsWith(QStringLiteral("Items (F6) - untitled")));
+    }
+
+    void lettersTypedIntoTextFieldsStayThere()
+    {
+        writeScene(path("k.kelp"), {b2Vec2(0, 0)});
+        EditorView* view = openScene(path("k.kelp"));
+        view->doSelectAll();
+        ui()->action_Show_itemlist->trigger();
+        ui()->filterItemsLineEdit->setFocus();
+        QTRY_VERIFY(ui()->filterItemsLineEdit->hasFocus());
+        QTest::keyClicks(ui()->filterItemsLineEdit, QStringLiteral("gtrs"));
+        QCOMPARE(ui()->filterItemsLineEdit->text(), QStringLiteral("gtrs"));
+        QCOMPARE(view->getSharedControlState()->word, 0u);
+
+        view->getCanvas()->setFocus();
+        QTRY_VERIFY(view->getCanvas()->hasFocus());
+        QTest::keyClick(view->getCanvas(), Qt::Key_G);
+        QVERIFY(view->getSharedControlState()->word != 0);
+        QTest::keyClick(view->getCanvas(), Qt::Key_Escape);
+        QCOMPARE(view->getSharedControlState()->word, 0u);
+    }
+
+    void documentChangesWaitWhileAJobRuns()
+    {
+        writeScene(path("j.kelp"), {b2Vec2(0, 0)});
+        EditorView* view = openScene(path("j.kelp"));
+        EditorDocument* doc = view->getDocument();
+        edit(doc);
+        {
+            ScopedValue<bool> inside(g_insideProcessGUIEvents, true);
+            QVERIFY(!m_window->canUndoRedoNow());
+            QVERIFY(!m_window->canEditItemSelectionNow());
+            QVERIFY(!m_window->canEditItemPropertiesNow());
+            m_window->onUndo();
+            QCOMPARE(doc->getUndoStack()->index(), 1);
+            m_window->on_action_Save_triggered();
+            QVERIFY(doc->hasUnsavedChanges());
+            m_window->openFiles({path("j2.kelp")});
+        }
+        QCOMPARE(workspace()->subWindowList().size(), 1);
+        QVERIFY(m_window->canUndoRedoNow());
+        m_window->on_action_Save_triggered();
+        QVERIFY(!doc->hasUnsavedChanges());
+    }
+};
+
+QTEST_MAIN(TstWorkspace)
+#include "tst_workspace.moc"

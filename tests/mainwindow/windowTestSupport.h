@@ -1,0 +1,101 @@
+#ifndef WINDOWTESTSUPPORT_H
+#define WINDOWTESTSUPPORT_H
+
+// Scenes on disk and answers to the boxes the main window asks, for the GUI
+// tests of the window.
+#include "app/ScopedValue.h"
+#include "document/EditorDocument.h"
+#include "document/ScriptCommand.h"
+#include "items/MetaBody.h"
+#include "serialization/sceneFiles.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace windowtest {
+
+inline MetaBody* addBox(EditorDocument* doc, b2Vec2 p)
+{
+    ScopedValue<bool> recording(g_enableCommandRecording, false);
+    MetaBody* body = doc->addBody(-1, QStringLiteral(R"({"type":"dynamic","position":{"x":%1,"y":%2},"fixture":[)"
+                                                     R"({"density":1,"vertices":{"x":[-0.5,0.5,0.5,-0.5],)"
+                                                     R"("y":[-0.5,-0.5,0.5,0.5]},"shapes":[{"type":"polygon"}]}]})")
+                                          .arg(double(p.x))
+                                          .arg(double(p.y)));
+    doc->reconstructB2Fixtures();
+    return body;
+}
+
+// A scene file holding one box at each of the points.
+inline void writeScene(const QString& path, std::initializer_list<b2Vec2> bodies)
+{
+    std::unique_ptr<EditorDocument> doc(new EditorDocument);
+    for (b2Vec2 p : bodies)
+        addBox(doc.get(), p);
+    QVERIFY(saveSceneInEditorFormat(doc.get(), path));
+}
+
+inline MetaBody* onlyBody(EditorDocument* doc)
+{
+    return doc && doc->getMetaBodies().size() == 1 ? *doc->getMetaBodies().begin() : nullptr;
+}
+
+// The visible modal dialog of the kind on top, if any.
+template <typename T>
+T* visibleDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (T* dialog = qobject_cast<T*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// Once a box with the title shows, clicks its button with the text; the
+// title and the texts of its buttons are recorded for the test.
+class BoxAnswer : public QObject
+{
+public:
+    BoxAnswer(QString title, QString button) : m_title(std::move(title)), m_button(std::move(button))
+    {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start();
+    }
+    bool answered() const { return m_answered; }
+    QString text() const { return m_text; }
+
+private:
+    void poll()
+    {
+        QMessageBox* box = visibleDialog<QMessageBox>();
+        if (!box || box->windowTitle() != m_title)
+            return;
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text().remove(QLatin1Char('&')) == m_button) {
+                m_text = box->text();
+                m_answered = true;
+                m_timer.stop();
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+    }
+
+    QString m_title;
+    QString m_button;
+    QString m_text;
+    bool m_answered = false;
+    QTimer m_timer;
+};
+
+} // namespace windowtest
+
+#endif
