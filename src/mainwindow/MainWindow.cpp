@@ -136,6 +136,13 @@ MainWindow::MainWindow(QWidget* parent)
 
     connect(&m_imageRefreshTimer, &QTimer::timeout, this, &MainWindow::on_action_RefreshImages_triggered);
     connect(&m_objectRefreshTimer, &QTimer::timeout, this, &MainWindow::on_action_RefreshObjects_triggered);
+    m_scriptCompileTimer.setSingleShot(true);
+    m_scriptCompileTimer.setInterval(1000);
+    connect(&m_scriptCompileTimer, &QTimer::timeout, this, [this] {
+        if (m_scriptPanelView)
+            m_scriptPanelView->updateScriptStatus();
+    });
+    connect(m_ui->redezozuviTextEdit, &QPlainTextEdit::textChanged, this, &MainWindow::onScriptPanelTextChanged);
 
     setUpHelp();
 

@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QRecursiveMutex>
 #include <QStringList>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -110,6 +111,9 @@ public:
     void makeCurrentContextOfDocument(EditorDocument* doc);
     // Panels go to the current sub-window's editor view, never to one closing.
     void attachPanelsToCurrentView(DocumentView* closing);
+    // The scene script panel's text.
+    QString getScriptText() const;
+    void setScriptText(const QString& text);
     // The dropped-images hook of an editor view.
     void imagesDropped(EditorView* view, const std::vector<MetaImage*>& images);
     void allItemsChangeSelectionStatus(bool select);
@@ -297,6 +301,8 @@ private:
     void showPanel(QAction* action, QWidget* dock, bool checked, bool& preference);
     void panelVisibilityChanged(QAction* action, bool visible);
     void attachPanels(EditorView* view);
+    void attachScriptPanel(EditorView* view);
+    void onScriptPanelTextChanged();
     void setSubWindowActivated(QMdiSubWindow* window);
     // The document view of the current sub-window (it stays current while a dialog has the focus).
     DocumentView* currentDocumentView() const;
@@ -333,6 +339,8 @@ private:
     QSplitter* m_helpSplitter = nullptr;
     QTimer m_imageRefreshTimer;
     QTimer m_objectRefreshTimer;
+    QTimer m_scriptCompileTimer; // a pause in typing compiles the panel's text
+    QPointer<EditorView> m_scriptPanelView;
     QStringList m_customMenuFolders;
     bool m_restoringPosition = false;
     QString m_contextHelpId;

@@ -427,7 +427,44 @@ void MainWindow::on_action_Run_script_triggered()
 
 void MainWindow::on_runScriptButton_clicked()
 {
-    showStatusLine(tr("Running the script panel's script is not available yet."));
+    EditorView* view = commandEditorView();
+    if (!view || refusedWhileJobRuns())
+        return;
+    m_scriptCompileTimer.stop();
+    view->updateScriptStatus();
+    view->runScript();
+}
+
+QString MainWindow::getScriptText() const
+{
+    return m_ui->redezozuviTextEdit->toPlainText();
+}
+
+void MainWindow::setScriptText(const QString& text)
+{
+    // Showing another document's script changes none of them.
+    ScopedValue<bool> quiet(g_makeDocumentScriptDirtyWhenTextEditChanges, false);
+    m_ui->redezozuviTextEdit->setPlainText(text);
+}
+
+void MainWindow::attachScriptPanel(EditorView* view)
+{
+    if (view == m_scriptPanelView)
+        return;
+    m_scriptCompileTimer.stop();
+    m_scriptPanelView = view;
+    setScriptText(view ? view->getScriptText() : QString());
+    m_ui->redezozuviTextEdit->setEnabled(view != nullptr);
+}
+
+void MainWindow::onScriptPanelTextChanged()
+{
+    if (!m_scriptPanelView || !g_makeDocumentScriptDirtyWhenTextEditChanges)
+        return;
+    // The document holds the text at once, so that no swap or close loses it.
+    m_scriptPanelView->storeScriptText();
+    m_scriptPanelView->onScriptTextChanged();
+    m_scriptCompileTimer.start();
 }
 
 void MainWindow::on_sortItemlistCheckBox_toggled(bool on)
@@ -543,6 +580,7 @@ void MainWindow::attachPanels(EditorView* view)
     m_ui->itemlistTreeView->attachToEditorView(view);
     inspectorView()->attachToInspector(view ? view->getPropertyInspector() : nullptr);
     m_ui->undoStackView->attachToEditorView(view);
+    attachScriptPanel(view);
 }
 
 void MainWindow::attachPanelsToCurrentView(DocumentView* closing)

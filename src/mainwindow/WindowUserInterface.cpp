@@ -122,14 +122,18 @@ bool WindowUserInterface::getActiveLibraryScript(QString&, QString&)
     return false;
 }
 
-bool WindowUserInterface::getScriptEditorText(QString&)
+bool WindowUserInterface::getScriptEditorText(QString& text)
 {
-    // The scene script panel comes with the script tools.
-    return false;
+    if (!windowUsable() || !isOnGuiThread())
+        return false;
+    text = g_mainWindow->getScriptText();
+    return true;
 }
 
-void WindowUserInterface::setScriptEditorText(const QString&)
+void WindowUserInterface::setScriptEditorText(const QString& text)
 {
+    if (windowUsable() && isOnGuiThread())
+        g_mainWindow->setScriptText(text);
 }
 
 bool WindowUserInterface::getActiveViewSpan(b2Vec2& center, float& height, float& pixelHeight)

@@ -238,6 +238,18 @@ public:
     void doDelete();
     void setSelectionDirty();
 
+    // ---- the scene script panel (mainwindow/EditorView_script.cpp)
+
+    // The script panel's text becomes the document's script text.
+    void storeScriptText();
+    QString getScriptText();
+    // Compiles the document's script (the panel's text stored first).
+    void updateScriptStatus();
+    // Runs the compiled script; a script that is not compiled is not run.
+    void runScript();
+    // The panel's text changed: the document shows as unsaved.
+    void onScriptTextChanged();
+
     // ---- rendering (EditorView_render.cpp)
 
     void renderScene();

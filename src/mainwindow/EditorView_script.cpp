@@ -1,0 +1,68 @@
+// The editor view's side of the scene script panel: the panel shows the
+// script of the active view's document.
+#include "views/EditorView.h"
+
+#include "app/process.h"
+#include "document/EditorDocument.h"
+#include "mainwindow/MainWindow.h"
+
+#include <QMutexLocker>
+#include <QStatusBar>
+
+void EditorView::storeScriptText()
+{
+    QMutexLocker locker(m_viewMutex);
+    if (m_document && g_mainWindow)
+        m_document->setScriptText(g_mainWindow->getScriptText());
+}
+
+QString EditorView::getScriptText()
+{
+    QMutexLocker locker(m_viewMutex);
+    return m_document ? m_document->getScriptText() : QString();
+}
+
+void EditorView::updateScriptStatus()
+{
+    if (g_shuttingDown || g_disableUpdateAllToolbarStatus)
+        return;
+    QMutexLocker locker(m_viewMutex);
+    if (!m_document)
+        return;
+    storeScriptText();
+    m_document->compileScript();
+}
+
+void EditorView::runScript()
+{
+    if (g_shuttingDown)
+        return;
+    QMutexLocker locker(m_viewMutex);
+    if (!m_document || !m_document->isScriptCompiled() || !m_document->didScriptCompileSucceed())
+        return;
+    EditorDocument* document = m_document;
+    QStatusBar* status = g_mainWindow ? g_mainWindow->statusBar() : nullptr;
+    const QString before = status ? status->currentMessage() : QString();
+    if (status)
+        status->showMessage(tr("Running script..."));
+    document->runScript();
+    setSelectionDirty();
+    if (g_mainWindow) {
+        g_mainWindow->updateItemListDataChanged();
+        g_mainWindow->updateInspectorDataChanged();
+        g_mainWindow->redrawAllViews(document);
+    }
+    if (status)
+        status->showMessage(before);
+}
+
+void EditorView::onScriptTextChanged()
+{
+    if (g_shuttingDown || !g_mainWindow)
+        return;
+    QMutexLocker locker(m_viewMutex);
+    if (!m_document || !g_makeDocumentScriptDirtyWhenTextEditChanges)
+        return;
+    m_document->setScriptTextDirty();
+    g_mainWindow->updateWindowTitles(m_document);
+}

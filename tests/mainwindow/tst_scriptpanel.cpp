@@ -1,0 +1,98 @@
+// The scene script panel: it shows the script of the active view's document,
+// typing into it marks that document unsaved, and Run compiles and runs it.
+#include "mainwindow/windowTestSupport.h"
+
+#include "app/process.h"
+#include "document/EditorDocument.h"
+#include "mainwindow/EditorWorkspace.h"
+#include "mainwindow/MainWindow.h"
+#include "ui_MainWindow.h"
+#include "views/EditorView.h"
+
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QUndoStack>
+
+class TstScriptPanel : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> m_window;
+
+    EditorWorkspace* workspace() { return m_window->workspace(); }
+    Ui::MainWindow* ui() { return m_window->form(); }
+    EditorView* newScene(const QString& script)
+    {
+        auto* doc = new EditorDocument;
+        doc->setScriptText(script);
+        workspace()->addEditorView(doc, nullptr);
+        return workspace()->getActiveEditorView();
+    }
+
+private slots:
+    void init()
+    {
+        g_enableCommandRecording = true;
+        m_window.reset(new MainWindow);
+        g_mainWindow = m_window.get();
+        m_window->resize(1000, 760);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        g_mainWindow = nullptr;
+    }
+
+    void thePanelFollowsTheActiveViewsDocument()
+    {
+        EditorView* first = newScene(QStringLiteral("// first"));
+        QPlainTextEdit* panel = ui()->redezozuviTextEdit;
+        QCOMPARE(panel->toPlainText(), QStringLiteral("// first"));
+        QVERIFY2(!first->getDocument()->hasUnsavedChanges(), "showing a script changes nothing");
+
+        EditorView* second = newScene(QStringLiteral("// second"));
+        QCOMPARE(panel->toPlainText(), QStringLiteral("// second"));
+        QVERIFY(!second->getDocument()->hasUnsavedChanges());
+
+        panel->setFocus();
+        panel->moveCursor(QTextCursor::End);
+        QTest::keyClicks(panel, QStringLiteral(" edited"));
+        QCOMPARE(second->getDocument()->getScriptText(), QStringLiteral("// second edited"));
+        QVERIFY(second->getDocument()->hasUnsavedChanges());
+        QCOMPARE(first->getDocument()->getScriptText(), QStringLiteral("// first"));
+
+        static_cast<QMdiArea*>(workspace())->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+        QTRY_COMPARE(panel->toPlainText(), QStringLiteral("// first"));
+        QVERIFY(!first->getDocument()->hasUnsavedChanges());
+        QCOMPARE(second->getDocument()->getScriptText(), QStringLiteral("// second edited"));
+    }
+
+    void runCompilesAndRunsThePanelsText()
+    {
+        EditorView* view = newScene(QString());
+        EditorDocument* doc = view->getDocument();
+        QPlainTextEdit* panel = ui()->redezozuviTextEdit;
+        panel->setFocus();
+        QTest::keyClicks(panel, QStringLiteral("void main() { addBody(-1, '{\"type\":\"dynamic\"}'); }"));
+        QTest::mouseClick(ui()->runScriptButton, Qt::LeftButton);
+        QCOMPARE(doc->getBodyCount(), 1);
+        QCOMPARE(doc->getUndoStack()->count(), 1);
+        doc->getUndoStack()->undo();
+        QCOMPARE(doc->getBodyCount(), 0);
+
+        // A text that does not compile runs nothing.
+        panel->selectAll();
+        QTest::keyClicks(panel, QStringLiteral("void main() { addBody( }"));
+        QTest::mouseClick(ui()->runScriptButton, Qt::LeftButton);
+        QCOMPARE(doc->getBodyCount(), 0);
+        QVERIFY(!doc->didScriptCompileSucceed());
+    }
+};
+
+QTEST_MAIN(TstScriptPanel)
+#include "tst_scriptpanel.moc"
