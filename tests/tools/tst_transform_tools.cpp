@@ -384,6 +384,10 @@ private slots:
         QCOMPARE(t.doc()->getCursorPosition(), b2Vec2(1, -1.5f));
         QCOMPARE(t.steps(), steps + 1);
         QCOMPARE(t.lastStep(), QStringLiteral("set cursor position"));
+
+        t.controlZ();
+        QCOMPARE(t.doc()->getUndoStack()->index(), steps);
+        QCOMPARE(t.doc()->getCursorPosition(), b2Vec2(0, 0));
     }
 
     // A gesture started in one view is previewed in the other view of the
