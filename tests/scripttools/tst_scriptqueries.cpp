@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -254,9 +255,21 @@ private slots:
         ModalDriver choose({[&](QWidget* dialog) {
             auto* files = qobject_cast<QFileDialog*>(dialog);
             QVERIFY(files);
-            files->selectFile(chosen);
+            // The folder, then the name typed as a user would. A name given by
+            // selectFile() while the name field has the focus reaches the
+            // dialog only once its folder listing has come, which a loaded
+            // machine can delay; the completion popup, which would take the
+            // click on Open when the listing comes while typing, is left out.
+            files->setDirectory(QFileInfo(chosen).path());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setCompleter(nullptr);
+            name->setFocus();
+            name->clear();
+            QTest::keyClicks(name, QFileInfo(chosen).fileName());
             auto* buttons = dialog->findChild<QDialogButtonBox*>();
             QVERIFY(buttons && buttons->button(QDialogButtonBox::Open));
+            QTRY_VERIFY(buttons->button(QDialogButtonBox::Open)->isEnabled());
             QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
         }});
         QVERIFY(run("keep(queryOpenFile('Images (*.png)'));"));
