@@ -288,6 +288,13 @@ private slots:
         QCOMPARE(tip, view->getTooltipText(item));
         if (item == box)
             QVERIFY(tip.contains(doc->getNameOfItem(box)));
+        // Resting the mouse on the row shows it.
+        const QPoint rowCentre = list->visualRect(first).center();
+        QTest::mouseMove(list->viewport(), rowCentre - QPoint(3, 0));
+        QTest::mouseMove(list->viewport(), rowCentre);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), tip);
+        QToolTip::hideText();
 
         // The Joints entry, two down in the box: an empty list.
         types->setFocus();
