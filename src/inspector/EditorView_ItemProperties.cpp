@@ -43,6 +43,13 @@ public:
     void doJointBodyBChange() override { m_view->doJointBodyBChange(); }
     void doImageBodyChange() override { m_view->doImageBodyChange(); }
     void doSamplerBodyChange() override { m_view->doSamplerBodyChange(); }
+    void doImageFileChange() override { m_view->doImageFileChange(); }
+    void doSamplerFileChange() override { m_view->doSamplerFileChange(); }
+    void doObjectFileChange() override { m_view->doObjectFileChange(); }
+    bool startColorEdit(const QString& valueText, QString& newValueText) override
+    {
+        return m_view->startColorEdit(valueText, newValueText);
+    }
 
 private:
     EditorView* m_view;

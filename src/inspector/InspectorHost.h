@@ -4,6 +4,7 @@
 #include "document/editTypes.h"
 
 #include <QFont>
+#include <QString>
 
 #include <string>
 
@@ -48,6 +49,9 @@ public:
     virtual void doImageFileChange() {}
     virtual void doSamplerFileChange() {}
     virtual void doObjectFileChange() {}
+    // Asks for a colour starting at valueText ("r,g,b,a"); false when
+    // nothing is to be written, else the answer in newValueText.
+    virtual bool startColorEdit(const QString& valueText, QString& newValueText);
 };
 
 // A host that shows a given document in a given edit method.

@@ -14,6 +14,7 @@
 #include "items/MetaWorld.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
 
@@ -26,6 +27,23 @@ bool InspectorHost::shouldDisplayProperty(MetaItem* item, const std::string& key
 {
     EditorDocument* doc = getDocument();
     return doc && doc->shouldDisplayProperty_item(item, key);
+}
+
+bool InspectorHost::startColorEdit(const QString& valueText, QString& newValueText)
+{
+    const QStringList parts = valueText.split(QLatin1Char(','));
+    QColor initial(255, 255, 255, 255);
+    if (parts.size() == 4)
+        initial = QColor(parts[0].trimmed().toInt(), parts[1].trimmed().toInt(), parts[2].trimmed().toInt(),
+                         parts[3].trimmed().toInt());
+    const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow(),
+                                                 QCoreApplication::translate("EditorView", "Color tint"),
+                                                 QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
+    if (!chosen.isValid())
+        return false;
+    newValueText =
+        QStringLiteral("%1,%2,%3,%4").arg(chosen.red()).arg(chosen.green()).arg(chosen.blue()).arg(chosen.alpha());
+    return true;
 }
 
 void InspectorHost::updateAfterPropertyChange(EditorDocument*, PropertyInspector& inspector)

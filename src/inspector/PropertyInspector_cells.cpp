@@ -14,8 +14,6 @@
 #include "items/MetaFixture.h"
 #include "items/MetaSampler.h"
 
-#include <QApplication>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
@@ -196,20 +194,13 @@ void PropertyInspector::startColorEdit(ColorEditWidget* widget)
     const QModelIndex index = widget->getIndex();
     if (!nodeOf(index))
         return;
-    // The cell's colour: the four components of its editing form.
-    const QStringList parts = getPropertyValueDisplay(index, true).toString().split(',');
-    QColor initial(255, 255, 255, 255);
-    if (parts.size() == 4)
-        initial = QColor(parts[0].trimmed().toInt(), parts[1].trimmed().toInt(), parts[2].trimmed().toInt(),
-                         parts[3].trimmed().toInt());
-    const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow(),
-                                                 QCoreApplication::translate("EditorView", "Color tint"),
-                                                 QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
-    // The dialog ran an event loop: the tree may have been rebuilt meanwhile.
-    if (!chosen.isValid() || !nodeOf(index))
+    // The cell's colour in its editing form, four components.
+    QString chosen;
+    if (!m_host->startColorEdit(getPropertyValueDisplay(index, true).toString(), chosen))
         return;
-    setPropertyValue(index, QStringLiteral("%1,%2,%3,%4")
-                                .arg(chosen.red()).arg(chosen.green()).arg(chosen.blue()).arg(chosen.alpha()));
+    // The dialog ran an event loop: the tree may have been rebuilt meanwhile.
+    if (nodeOf(index))
+        setPropertyValue(index, chosen);
 }
 
 SamplerPath* PropertyInspector::sliderPath(MetaSampler*& sampler)

@@ -59,6 +59,10 @@ QVariant DocumentItemModel::data(const QModelIndex& index, int role) const
         return doc->getNameOfItem(item);
     if (role == Qt::UserRole)
         return QStringLiteral("%1_%2").arg(item->itemType()).arg(doc->getIDOfItem(item));
+    if (role == Qt::ToolTipRole) {
+        EditorView* view = qobject_cast<EditorView*>(m_view);
+        return view ? view->getTooltipText(item) : QVariant();
+    }
     if (role == ItemPointerRole)
         return QVariant::fromValue<quint64>(quint64(quintptr(item)));
     return QVariant();

@@ -502,8 +502,6 @@ void EditorWorkspace::removeView(DocumentView* view)
         if (views.isEmpty()) {
             m_documentToViewMap.remove(document);
             m_openDocuments.removeOne(document);
-            if (g_mainWindow)
-                g_mainWindow->documentClosing(document);
             // Deleted while this, its last view, still exists, so that its
             // textures go in this view's context; the view then shows nothing.
             delete document;

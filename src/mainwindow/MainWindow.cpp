@@ -24,6 +24,7 @@
 #include "views/PlayerView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -172,6 +173,8 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_undoGroup, &QUndoGroup::redoTextChanged, this, &MainWindow::onRedoTextChanged);
     connect(m_ui->menu_Edit, &QMenu::aboutToShow, this, &MainWindow::editMenuAboutToShow);
     connect(m_ui->menuFile, &QMenu::aboutToShow, this, &MainWindow::fileMenuAboutToShow);
+    // Paste follows what any program puts on the clipboard.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::updateCopyPasteAvailability);
 
     createShortcuts();
     m_ui->action_Show_help->setToolTip(tr("Toggle help display (F1)"));

@@ -9,7 +9,6 @@
 
 #include <box2d/box2d.h>
 
-#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QRecursiveMutex>
@@ -117,8 +116,6 @@ public:
     // The dropped-images hook of an editor view.
     void imagesDropped(EditorView* view, const std::vector<MetaImage*>& images);
     void allItemsChangeSelectionStatus(bool select);
-    // A document is about to be deleted: nothing of it is kept.
-    void documentClosing(EditorDocument* doc) { m_rawInfoFiles.remove(doc); }
 
     // The active editor view's position, for the script view functions;
     // (0, 0), 1 and 1 without one, and setting does nothing then.
@@ -162,6 +159,7 @@ public:
     bool askLocation(const QString& explanation, const QString& initial, b2Vec2& location) override;
     bool showTip(const QString& title, const QString& text) override;
     QWidget* dialogParent() override { return this; }
+    QTreeView* itemListTreeView() override;
     void setAutoRefreshImagesStatus(bool on);
     void setAutoRefreshObjectsStatus(bool on);
     void updateFonts();
@@ -313,7 +311,6 @@ private:
     // A document-changing command is refused while a job's events are pumped.
     bool refusedWhileJobRuns() const;
     bool askToExit(const QString& title, const QString& text);
-    QString askExportFile(const QString& title, const QString& filter, const QString& suggestion);
     // Writes the raw info; false when cancelled or not written.
     bool exportRawInfoOf(EditorView* view, bool quick);
     void afterExport(EditorDocument* doc);
@@ -345,7 +342,6 @@ private:
     bool m_restoringPosition = false;
     QString m_contextHelpId;
     QWidget* m_feedbackDialog = nullptr;
-    QHash<EditorDocument*, QString> m_rawInfoFiles; // the file each scene was last exported to
 };
 
 // The main window while it exists; null in the command-line mode.

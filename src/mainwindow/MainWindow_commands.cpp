@@ -81,6 +81,11 @@ ItemListTreeView* MainWindow::getItemListTreeView() const
     return m_ui->itemlistTreeView;
 }
 
+QTreeView* MainWindow::itemListTreeView()
+{
+    return m_ui->itemlistTreeView;
+}
+
 InspectorTableView* MainWindow::inspectorView() const
 {
     return m_ui->inspectorTableView;
@@ -231,16 +236,27 @@ void MainWindow::on_actionEdit_objects_triggered() { editMethodTriggered(EM_OBJE
 void MainWindow::on_action_Copy_triggered()
 {
     g_log.log(LL_DEBUG, "Copy triggered");
-    // The editor view's clipboard commands are not built yet; the action stays disabled.
+    if (refusedWhileJobRuns())
+        return;
+    if (EditorView* view = commandEditorView())
+        view->doCopy();
 }
 
 void MainWindow::on_action_Paste_triggered()
 {
     g_log.log(LL_DEBUG, "Paste triggered");
+    if (refusedWhileJobRuns())
+        return;
+    if (EditorView* view = commandEditorView())
+        view->doPaste();
 }
 
 void MainWindow::on_action_Duplicate_items_triggered()
 {
+    if (refusedWhileJobRuns())
+        return;
+    if (EditorView* view = commandEditorView())
+        view->doDuplicate();
 }
 
 void MainWindow::onSelectBodyForImagesTriggered()
@@ -770,19 +786,26 @@ void MainWindow::updateSaveActionEnableState()
 
 void MainWindow::updateCopyPasteAvailability()
 {
-    // The editor view offers no clipboard commands yet: copy and paste stay off.
     EditorView* view = currentEditorView();
-    m_ui->action_Copy->setEnabled(false);
-    m_ui->action_Paste->setEnabled(false);
+    m_ui->action_Copy->setEnabled(view && view->canCopyNow());
+    m_ui->action_Paste->setEnabled(view && view->canPasteNow());
     m_ui->action_Delete->setEnabled(view && view->canDeleteNow());
 }
 
 void MainWindow::editMenuAboutToShow()
 {
-    m_ui->action_Copy->setEnabled(false);
-    m_ui->action_Paste->setEnabled(false);
-    m_ui->action_Copy->setText(tr("&Copy"));
-    m_ui->action_Paste->setText(tr("&Paste"));
+    EditorView* view = currentEditorView();
+    if (!view) {
+        m_ui->action_Copy->setEnabled(false);
+        m_ui->action_Paste->setEnabled(false);
+        m_ui->action_Copy->setText(tr("&Copy"));
+        m_ui->action_Paste->setText(tr("&Paste"));
+        return;
+    }
+    m_ui->action_Copy->setEnabled(view->canCopyNow());
+    m_ui->action_Copy->setText(view->getTextForCopyAction());
+    m_ui->action_Paste->setEnabled(view->canPasteNow());
+    m_ui->action_Paste->setText(view->getTextForPasteAction());
 }
 
 void MainWindow::updateEditorButtonsFromEditorView(EditorView* view)

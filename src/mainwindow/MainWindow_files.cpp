@@ -9,7 +9,6 @@
 #include "serialization/sceneFiles.h"
 #include "views/EditorView.h"
 
-#include <QFileDialog>
 
 #include <QFileInfo>
 #include <QSettings>
@@ -113,34 +112,16 @@ void MainWindow::openFiles(QStringList files)
     m_ui->workspace->openFiles(files);
 }
 
-namespace {
-// The folder a file dialog starts in: the scene's own, else the working folder.
-QString folderOf(EditorDocument* doc)
-{
-    return doc->getRealFilename().isEmpty() ? QString() : QFileInfo(doc->getRealFilename()).path();
-}
-}
-
-QString MainWindow::askExportFile(const QString& title, const QString& filter, const QString& suggestion)
-{
-    return QFileDialog::getSaveFileName(this, title, suggestion, filter, nullptr, QFileDialog::DontUseNativeDialog);
-}
-
 bool MainWindow::exportRawInfoOf(EditorView* view, bool quick)
 {
     EditorDocument* doc = view->getDocument();
     if (!doc || refusedWhileJobRuns())
         return false;
-    QString path = m_rawInfoFiles.value(doc);
     // A scene never exported asks for its file, quick or not.
-    if (!quick || path.isEmpty()) {
-        path = askExportFile(tr("Save raw info"), tr("JSON files (*.json)"), path.isEmpty() ? folderOf(doc) : path);
-        if (path.isEmpty())
-            return false;
-    }
-    if (!exportRawInfo(doc, path))
+    const QString path = view->getRawInfoFilename(quick);
+    if (path.isEmpty() || !exportRawInfo(doc, path))
         return false;
-    m_rawInfoFiles.insert(doc, path);
+    doc->rememberedFiles().rawInfoExport = path;
     showStatusLine(tr("Exported raw info to %1").arg(path));
     return true;
 }
@@ -171,9 +152,11 @@ void MainWindow::on_actionSave_sourceCode_triggered()
     EditorDocument* doc = view ? view->getDocument() : nullptr;
     if (!doc || refusedWhileJobRuns())
         return;
-    const QString path = askExportFile(tr("Save source code"), tr("C++ files (*.cpp *.h);;All files (*)"), folderOf(doc));
-    if (!path.isEmpty() && exportSourceCode(doc, path))
-        showStatusLine(tr("Exported source code to %1").arg(path));
+    const QString path = view->getDumpFilename();
+    if (path.isEmpty() || !exportSourceCode(doc, path))
+        return;
+    doc->rememberedFiles().sourceCodeExport = path;
+    showStatusLine(tr("Exported source code to %1").arg(path));
 }
 
 void MainWindow::on_action_SaveACopy_triggered()
@@ -182,10 +165,12 @@ void MainWindow::on_action_SaveACopy_triggered()
     EditorDocument* doc = view ? view->getDocument() : nullptr;
     if (!doc || refusedWhileJobRuns())
         return;
-    const QString path = askExportFile(tr("Save a copy"), tr("K.E.L.P files (*.kelp)"), folderOf(doc));
+    const QString path = view->getSaveACopyFilename();
     // The document keeps its own file and its unsaved state.
-    if (!path.isEmpty() && saveSceneInEditorFormat(doc, path))
-        showStatusLine(tr("Saved a copy to %1").arg(path));
+    if (path.isEmpty() || !saveSceneInEditorFormat(doc, path))
+        return;
+    doc->rememberedFiles().saveACopy = path;
+    showStatusLine(tr("Saved a copy to %1").arg(path));
 }
 
 void MainWindow::imagesDropped(EditorView*, const std::vector<MetaImage*>&)

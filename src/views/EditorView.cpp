@@ -13,7 +13,6 @@
 
 #include <QCloseEvent>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMutexLocker>
@@ -461,14 +460,11 @@ bool EditorView::save(bool saveAs)
 {
     if (!m_document)
         return false;
-    QString path = m_document->getRealFilename();
-    if (saveAs || path.isEmpty()) {
-        const QString folder = path.isEmpty() ? g_lastUsedSaveSceneFileDirectory : QFileInfo(path).path();
-        path = QFileDialog::getSaveFileName(this, tr("Save scene"), folder, tr("K.E.L.P files (*.kelp)"));
-        if (path.isEmpty())
-            return false;
+    const QString path = getSaveSceneFilename(saveAs);
+    if (path.isEmpty())
+        return false;
+    if (path != m_document->getRealFilename())
         g_lastUsedSaveSceneFileDirectory = QFileInfo(path).path();
-    }
     if (!saveSceneInEditorFormat(m_document, path))
         return false;
     m_document->setFilename(path);
