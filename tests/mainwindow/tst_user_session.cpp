@@ -257,7 +257,8 @@ private slots:
             QVERIFY(cancel.answered());
         }
         QVERIFY(m_window->isVisible());
-        QVERIFY(view() && view()->getDocument()->hasUnsavedChanges());
+        // The workspace names its active view again once the window is active again.
+        QTRY_VERIFY(view() && view()->getDocument()->hasUnsavedChanges());
         screenshot("quit-cancelled");
         {
             BoxAnswer exit(QStringLiteral("Unsaved documents"), QStringLiteral("Exit K.E.L.P"));
