@@ -10,6 +10,7 @@
 #include "items/MetaSampler.h"
 #include "scripting/scriptRegistration.h"
 #include "scripting/script_fixture.h"
+#include "scripting/script_handleArrays.h"
 #include "scripting/script_image.h"
 #include "scripting/script_item.h"
 #include "scripting/script_joint.h"
@@ -231,20 +232,7 @@ CScriptArray* itemsOfBody(const redezozuvi_body& body,
                 g_log.log(LL_FATAL, "%s", problem);
         }
     }
-    CScriptArray* array = newScriptArray(declaration, (unsigned)items.size());
-    for (unsigned i = 0; i < items.size(); i++)
-        static_cast<Handle*>(array->At(i))->set(items[i]);
-    return array;
-}
-
-template <typename Handle, typename Items>
-CScriptArray* handleArray(const char* declaration, const Items& items)
-{
-    CScriptArray* array = newScriptArray(declaration, (unsigned)items.size());
-    unsigned i = 0;
-    for (auto* item : items)
-        static_cast<Handle*>(array->At(i++))->set(item);
-    return array;
+    return handleArray<Handle>(declaration, items);
 }
 
 } // namespace
