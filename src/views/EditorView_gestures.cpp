@@ -30,6 +30,18 @@ bool selectedJointsAllOf(EditorDocument* doc, std::set<b2JointType> types)
     return setContainsOnlyJointsOfType(joints, types);
 }
 
+// Pressing the tool's key again moves a joint gesture from anchor A to
+// anchor B (not for motor joints, which have one), then to the tool's extra
+// target when every selected joint has it, else back to A. 0: stay.
+uint32_t nextJointTarget(EditorDocument* doc, uint32_t old, uint32_t extra, std::set<b2JointType> extraTypes)
+{
+    if (old & CS_JOINT_ANCHOR_A)
+        return selectedJointsAllOf(doc, {e_motorJoint}) ? 0 : CS_JOINT_ANCHOR_B;
+    if (old & CS_JOINT_ANCHOR_B)
+        return selectedJointsAllOf(doc, extraTypes) ? extra : CS_JOINT_ANCHOR_A;
+    return CS_JOINT_ANCHOR_A;
+}
+
 void hideTooltip()
 {
     QToolTip::showText(QPoint(0, 0), QString());
@@ -208,16 +220,8 @@ void EditorView::keyDownForTool(Qt::Key key, uint32_t old, bool& refresh)
         if (!haveSelection())
             return;
         if ((old & CS_TRANSLATE) && (old & CS_MASK_ANCHOR_OR_LENGTH)) {
-            if (old & CS_JOINT_ANCHOR_A) {
-                if (!selectedJointsAllOf(m_document, {e_motorJoint}))
-                    switchTo(CS_TRANSLATE | CS_JOINT_ANCHOR_B);
-            } else if (old & CS_JOINT_ANCHOR_B) {
-                switchTo(selectedJointsAllOf(m_document, {e_distanceJoint, e_ropeJoint})
-                             ? CS_TRANSLATE | CS_JOINT_LENGTH
-                             : CS_TRANSLATE | CS_JOINT_ANCHOR_A);
-            } else {
-                switchTo(CS_TRANSLATE | CS_JOINT_ANCHOR_A);
-            }
+            if (const uint32_t next = nextJointTarget(m_document, old, CS_JOINT_LENGTH, {e_distanceJoint, e_ropeJoint}))
+                switchTo(CS_TRANSLATE | next);
         } else if (old == 0 || old == CS_ROTATE || old == CS_SCALE) {
             start(m_editMethod == EM_JOINT ? CS_TRANSLATE | CS_JOINT_ANCHOR_A : CS_TRANSLATE);
             becomeManipulating();
@@ -280,16 +284,8 @@ void EditorView::keyDownForTool(Qt::Key key, uint32_t old, bool& refresh)
         if (!haveSelection())
             return;
         if ((old & CS_ROTATE) && (old & CS_MASK_ANCHOR_OR_AXIS)) {
-            if (old & CS_JOINT_ANCHOR_A) {
-                if (!selectedJointsAllOf(m_document, {e_motorJoint}))
-                    switchTo(CS_ROTATE | CS_JOINT_ANCHOR_B);
-            } else if (old & CS_JOINT_ANCHOR_B) {
-                switchTo(selectedJointsAllOf(m_document, {e_prismaticJoint, e_wheelJoint})
-                             ? CS_ROTATE | CS_JOINT_AXIS
-                             : CS_ROTATE | CS_JOINT_ANCHOR_A);
-            } else {
-                switchTo(CS_ROTATE | CS_JOINT_ANCHOR_A);
-            }
+            if (const uint32_t next = nextJointTarget(m_document, old, CS_JOINT_AXIS, {e_prismaticJoint, e_wheelJoint}))
+                switchTo(CS_ROTATE | next);
         } else if (old == 0 || old == CS_TRANSLATE || old == CS_SCALE) {
             start(m_editMethod == EM_JOINT ? CS_ROTATE | CS_JOINT_ANCHOR_A : CS_ROTATE);
             redraw();
