@@ -48,9 +48,10 @@ void printItem(const Handle& handle)
         printLine(QStringLiteral("%1: invalid!").arg(QLatin1String(Handle::s_kindWord)));
         return;
     }
+    // One substitution: a "%1" inside the name is text, not a place-holder.
     printLine(QStringLiteral("%1: %2 (id %3)")
-                  .arg(QLatin1String(Handle::s_kindWord), scriptDocument()->getNameOfItem(handle.item))
-                  .arg(handle.id));
+                  .arg(QLatin1String(Handle::s_kindWord), scriptDocument()->getNameOfItem(handle.item),
+                       QString::number(handle.id)));
 }
 
 // The fixture of a shape or vertex handle, or the sampler of a path handle,
@@ -101,8 +102,7 @@ void print_shape(const redezozuvi_shape& shape)
         return;
     }
     printLine(QStringLiteral("shape: fixture %1, index %2")
-                  .arg(scriptDocument()->getNameOfFixture(shape.fixture))
-                  .arg(shape.index));
+                  .arg(scriptDocument()->getNameOfFixture(shape.fixture), QString::number(shape.index)));
 }
 
 void print_vertex(const redezozuvi_vertex& vertex)
@@ -115,8 +115,7 @@ void print_vertex(const redezozuvi_vertex& vertex)
         return;
     }
     printLine(QStringLiteral("vertex: fixture: %1, index %2")
-                  .arg(scriptDocument()->getNameOfFixture(vertex.fixture))
-                  .arg(index));
+                  .arg(scriptDocument()->getNameOfFixture(vertex.fixture), QString::number(index)));
 }
 
 void print_path(const redezozuvi_path& path)
@@ -126,8 +125,7 @@ void print_path(const redezozuvi_path& path)
         return;
     }
     printLine(QStringLiteral("path: sampler %1 (id %2)")
-                  .arg(scriptDocument()->getNameOfSampler(path.sampler))
-                  .arg(path.index));
+                  .arg(scriptDocument()->getNameOfSampler(path.sampler), QString::number(path.index)));
 }
 
 void print_array(const CScriptArray& array)

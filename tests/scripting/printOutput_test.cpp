@@ -5,6 +5,9 @@
 
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaObject.h"
 #include "items/MetaSampler.h"
 #include "scripting/scriptRun.h"
 #include "scripting/script_path.h"
@@ -125,6 +128,40 @@ TEST_F(Printing, PartsOfItemsByOwnerAndIndex)
     EXPECT_EQ((QStringList{"shape: fixture deck, index 0", "shape: invalid!", "vertex: fixture: deck, index 3",
                            "vertex: invalid!", "vertex: invalid!", "path: sampler tracer (id 42)", "path: invalid!"}),
               scriptLines(log));
+}
+
+// A name is text: place-holders inside it stay as they are, whatever the kind.
+TEST_F(Printing, NamesHoldingPlaceHoldersPrintUnchanged)
+{
+    std::set<MetaItem*> items;
+    {
+        Recording off(false);
+        items = {body(1), body(2), doc.addJoint(1, R"({"type":"revolute","bodyA":1,"bodyB":2})"),
+                 doc.addImage(1, "{}"), doc.addSampler(1, "{}"), doc.addObject(1, "{}"),
+                 doc.body_addFixture(doc.getBodyByID(1), 1, QString::fromUtf8(s_square))};
+    }
+    for (const char* name : {"box%1", "a%2b", "100%%", "%L1 %3"}) {
+        SCOPED_TRACE(name);
+        const QString n = QString::fromUtf8(name);
+        {
+            Recording off(false);
+            doc.setNameOfItems(items, n);
+        }
+        const QStringList expected = {
+            QStringLiteral("body: %1 (id 1)").arg(n),
+            QStringLiteral("fixture: %1 (id 1)").arg(n),
+            QStringLiteral("joint: %1 (id 1)").arg(n),
+            QStringLiteral("image: %1 (id 1)").arg(n),
+            QStringLiteral("sampler: %1 (id 1)").arg(n),
+            QStringLiteral("object: %1 (id 1)").arg(n),
+            QStringLiteral("shape: fixture %1, index 0").arg(n),
+            QStringLiteral("vertex: fixture: %1, index 2").arg(n),
+            QStringLiteral("path: sampler %1 (id 0)").arg(n),
+        };
+        EXPECT_EQ(expected, printed("print(getBody(1)); print(getFixture(1)); print(getJoint(1)); print(getImage(1));"
+                                    "print(getSampler(1)); print(getObject(1)); print(getFixture(1).getShape(0));"
+                                    "print(getFixture(1).getVertex(2)); print(getPath(1, 0));"));
+    }
 }
 
 // The line of an error counts the user's lines, whether the host wrapped the
