@@ -170,6 +170,7 @@ MetaSampler* EditorDocument::addSampler(b2Vec2 center)
     value["scale"] = 1;
     value["opacity"] = 1;
     value["filter"] = 1;
+    value["alphaEdgeThreshold"] = MetaSampler::s_newAlphaEdgeThreshold;
     vecToJson(false, "center", center, value, -1);
     return addSampler(-1, value, nullptr, nullptr);
 }

@@ -11,7 +11,7 @@
 MetaSampler::MetaSampler(EditorDocument* doc)
     : m_flip(false), m_body(nullptr), m_outputWidth(256), m_outputHeight(256), m_center(0, 0), m_angle(0),
       m_height(1), m_opacity(1), m_colorTint(255, 255, 255, 255), m_autoUpdate(false), m_useColor(false),
-      m_alphaEdgeThreshold(0.5f), m_cornersDirty(true), m_skeletonDirty(true), m_analysing(false),
+      m_alphaEdgeThreshold(s_newAlphaEdgeThreshold), m_cornersDirty(true), m_skeletonDirty(true), m_analysing(false),
       m_maskTexture(nullptr), m_updatingSlider(false)
 {
     setDocument(doc);
@@ -136,7 +136,7 @@ void MetaSampler::setUseColor(bool on)
 
 void MetaSampler::setAlphaEdgeThreshold(float threshold)
 {
-    m_alphaEdgeThreshold = std::isnan(threshold) ? 0.5f : std::clamp(threshold, 0.f, 1.f);
+    m_alphaEdgeThreshold = std::isnan(threshold) ? s_newAlphaEdgeThreshold : std::clamp(threshold, 0.f, 1.f);
     m_skeletonDirty = true;
 }
 

@@ -33,6 +33,8 @@ public:
     // Output sizes outside 1..s_maxOutputSize are clamped with a WARNING, so a
     // file or a script cannot divide by zero or exhaust memory.
     static constexpr int s_maxOutputSize = 8192;
+    // A new sampler's threshold; files that leave it out read 0 instead.
+    static constexpr float s_newAlphaEdgeThreshold = 0.5f;
 
     explicit MetaSampler(EditorDocument* doc);
     // Copies body, file, output size, centre, angle, height, opacity, flip and
