@@ -259,9 +259,14 @@ int main_ni()
             return fail(tr("'%1' is not a file.").arg(script));
         const QString path = scriptInfo.absoluteFilePath();
         QString text = QString::fromUtf8(read_file_doc(QString(), path.toStdString()).c_str());
+        // The include pattern wants a line feed in front of an include on the
+        // first line; the compile puts its own in front, so this one goes again
+        // and errors name the lines of the file.
         text.prepend(QLatin1Char('\n'));
         QStringList included;
         preprocessFileContents(path, included, text);
+        if (text.startsWith(QLatin1Char('\n')))
+            text.remove(0, 1);
         doc->setScriptText(text);
         if (!doc->compileScript_Impl(true))
             return fail(tr("Failed to compile script '%1'.").arg(path));

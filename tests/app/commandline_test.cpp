@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -922,6 +923,33 @@ TEST_F(CommandLine, ScriptsRunInOrderAndAFailureIsNeverASuccess)
         EXPECT_EQ(0, r.exitCode) << r.err.toStdString();
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
         EXPECT_TRUE(QFile::exists(path("out4.json")));
+    }
+}
+
+// Compiler messages name the lines of the script file, as the script panel
+// does; below an include the included lines count.
+TEST_F(CommandLine, CompilerErrorsNameTheLinesOfTheScriptFile)
+{
+    write("scene.json", R"({"gravity":{"x":0,"y":-10}})");
+    write("lib.ks", "int one() { return 1; }\nint two() { return 2; }\n");
+    const struct {
+        const char* name;
+        const char* text;
+        int line;
+    } cases[] = {
+        {"own main, error on line 5", "// five\n\nvoid main()\n{\n    vec2 v = nothing;\n}\n", 5},
+        {"no main, error on line 1", "vec2 v = nothing;\n", 1},
+        {"no main, error on line 3", "int a = 1;\n\nvec2 v = nothing;\n", 3},
+        // The included text stands between line feeds of its own.
+        {"include on line 1, error on the file's line 2", "#include \"lib.ks\"\nvoid main() { vec2 v = nothing; }\n", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("bad.ks", c.text);
+        const RunResult r = run({"-i", "scene.json", "-s", "bad.ks"});
+        EXPECT_EQ(1, r.exitCode);
+        const QRegularExpression error(QStringLiteral("ERROR  : Line %1, col \\d+: .*'nothing'").arg(c.line));
+        EXPECT_TRUE(error.match(r.err).hasMatch()) << r.err.toStdString();
     }
 }
 
