@@ -82,7 +82,7 @@ TEST_F(SamplerScene, SettersAndTheirTexts)
         {"s.setOpacity(2);", "s.getOpacity() == 1", "getSampler(1).setOpacity(2);", "getSampler(1).setOpacity(1);"},
         {"s.setOpacity(1);", "s.getOpacity() == 1", "", ""},
         {"s.setAlphaEdgeThreshold(-1);", "s.getAlphaEdgeThreshold() == 0", "getSampler(1).setAlphaEdgeThreshold(-1);",
-         "getSampler(1).setAlphaEdgeThreshold(0);"},
+         "getSampler(1).setAlphaEdgeThreshold(0.5);"},
         {"s.setFlip(2);", "s.getFlip()", "getSampler(1).setFlip(2);", "getSampler(1).setFlip(0);"},
         {"s.setFlip(true);", "s.getFlip()", "", ""},
         {"s.setAutoUpdate(5);", "s.getAutoUpdate()", "getSampler(1).setAutoUpdate(5);",
