@@ -43,7 +43,7 @@ bool EditorDocument::setFilterOfImages(std::set<MetaItem*>& items, int v) { retu
 
 bool EditorDocument::setColorTintOfImages(std::set<MetaItem*>& items, QColor v)
 {
-    return acceptTintColor(v, v.name()) && setPropertyOfItems(this, items, s_colorTint, v);
+    return setPropertyOfItems(this, items, s_colorTint, v);
 }
 
 bool EditorDocument::setColorTintOfImages(std::set<MetaItem*>& items, QString text)
@@ -64,5 +64,5 @@ bool EditorDocument::image_setFilter(MetaImage* i, int v) { return setPropertyOf
 
 bool EditorDocument::image_setColorTint(MetaImage* i, QColor v)
 {
-    return acceptTintColor(v, v.name()) && setPropertyOfItem(this, i, s_colorTint, v, true);
+    return setPropertyOfItem(this, i, s_colorTint, v, true);
 }

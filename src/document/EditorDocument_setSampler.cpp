@@ -70,7 +70,7 @@ bool EditorDocument::setOutputHeightOfSamplers(std::set<MetaItem*>& items, int v
 }
 bool EditorDocument::setColorTintOfSamplers(std::set<MetaItem*>& items, QColor v)
 {
-    return acceptTintColor(v, v.name()) && setPropertyOfItems(this, items, s_colorTint, v);
+    return setPropertyOfItems(this, items, s_colorTint, v);
 }
 bool EditorDocument::setColorTintOfSamplers(std::set<MetaItem*>& items, QString text)
 {
@@ -91,5 +91,5 @@ bool EditorDocument::sampler_setOutputWidth(MetaSampler* s, int v) { return acce
 bool EditorDocument::sampler_setOutputHeight(MetaSampler* s, int v) { return acceptOutputSize(v) && setPropertyOfItem(this, s, s_outputHeight, v, true); }
 bool EditorDocument::sampler_setColorTint(MetaSampler* s, QColor v)
 {
-    return acceptTintColor(v, v.name()) && setPropertyOfItem(this, s, s_colorTint, v, true);
+    return setPropertyOfItem(this, s, s_colorTint, v, true);
 }

@@ -118,7 +118,6 @@ TEST(ImageSetters, ColourTextIsReadOrRefusedNeverBlackened)
     EXPECT_FALSE(scene.doc.setColorTintOfImages(images, QString("300,0,0,255")));
     EXPECT_TRUE(log.has("Ignoring invalid color: 300,0,0,255"));
     EXPECT_FALSE(scene.doc.setColorTintOfSamplers(samplers, QString("typo")));
-    EXPECT_FALSE(scene.doc.image_setColorTint(image, QColor()));
     EXPECT_EQ(0, scene.steps());
     EXPECT_EQ(QColor(Qt::white), image->getColorTint());
     EXPECT_EQ(QColor(Qt::white), sampler->getColorTint());

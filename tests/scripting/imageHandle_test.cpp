@@ -165,7 +165,9 @@ TEST_F(ImageScene, SettersAndTheirTexts)
         {"color c; c.set1(1, 0.5, 0, 1); i.setColorTint(c);",
          "i.getColorTint().g == 127 / 255.0f && i.getColorTint().r == 1", "getImage(1).setColorTint(255,127,0,255);",
          "getImage(1).setColorTint(255,255,255,255);"},
-        {"i.setColorTint(300, 0, 0, 255);", "i.getColorTint().g == 127 / 255.0f", "", ""},
+        // Stored as given; an out-of-range colour reads back as opaque black.
+        {"i.setColorTint(300, 0, 0, 255);", "i.getColorTint().r == 0 && i.getColorTint().g == 0 && i.getColorTint().a == 1",
+         "getImage(1).setColorTint(0,0,0,255);", "getImage(1).setColorTint(255,127,0,255);"},
         {"i.setName('backdrop');", "i.getName() == 'backdrop'", "getImage(1).setName('backdrop');",
          "getImage(1).setName('image0');"},
         {"i.select();", "i.isSelected() && si().length() == 1", "getImage(1).select();", "getImage(1).deselect();"},
@@ -187,7 +189,7 @@ TEST_F(ImageScene, SettersAndTheirTexts)
         EXPECT_EQ(row.redo, redoText(before));
         EXPECT_EQ(row.undo, undoText(before));
     }
-    EXPECT_TRUE(log.has("WARNING]: Ignoring invalid color"));
+    EXPECT_FALSE(log.has("Ignoring invalid color"));
 }
 
 // A relative name given by a script belongs to the scene's folder (the

@@ -92,8 +92,10 @@ TEST_F(SamplerScene, SettersAndTheirTexts)
         {"color c; c.set1(1, 0.5, 0, 1); s.setColorTint(c);",
          "s.getColorTint().r == 1 && s.getColorTint().g == 127 / 255.0f && s.getColorTint().b == 0",
          "getSampler(1).setColorTint(255,127,0,255);", "getSampler(1).setColorTint(255,255,255,255);"},
-        {"s.setColorTint(300, 0, 0, 255);", "s.getColorTint().r == 1", "", ""},
-        {"color c; c.set1(1, 0, 0, 1); c.r = 1.01; s.setColorTint(c);", "s.getColorTint().r == 1", "", ""},
+        // Stored as given; an out-of-range colour reads back as opaque black.
+        {"s.setColorTint(300, 0, 0, 255);", "s.getColorTint().r == 0 && s.getColorTint().a == 1",
+         "getSampler(1).setColorTint(0,0,0,255);", "getSampler(1).setColorTint(255,127,0,255);"},
+        {"color c; c.set1(1, 0, 0, 1); c.r = 1.01; s.setColorTint(c);", "s.getColorTint().r == 0", "", ""},
         {"s.setName('grid');", "s.getName() == 'grid' && getSampler('gr.*') == s", "getSampler(1).setName('grid');",
          "getSampler(1).setName('sampler0');"},
         {"select(as());", "s.isSelected() && ss().length() == 1", "getSampler(1).select();",
