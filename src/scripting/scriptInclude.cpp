@@ -21,6 +21,13 @@ std::string read_file_doc(QString basePath, std::string name)
         g_log.log(LL_WARNING, QObject::tr("Could not open file '%1' for reading").arg(path));
         return std::string();
     }
+    // readAll gives nothing for what a QByteArray cannot hold (2 GiB), and
+    // the text is copied twice more on its way into a script.
+    if (file.size() > g_maxReadFileBytes) {
+        g_log.log(LL_WARNING, QObject::tr("File '%1' is too large to read (%2 bytes, at most %3)")
+                                  .arg(path, QString::number(file.size()), QString::number(g_maxReadFileBytes)));
+        return std::string();
+    }
     return file.readAll().toStdString();
 }
 

@@ -3,11 +3,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <string>
 
+// The most bytes a file read whole may hold.
+constexpr qint64 g_maxReadFileBytes = qint64(1) << 30;
+
 // The whole file name names, resolved against basePath; empty, with a
-// WARNING, when it is no readable regular file.
+// WARNING, when it is no readable regular file or larger than g_maxReadFileBytes.
 std::string read_file_doc(QString basePath, std::string name);
 
 // Expands every line of the form #include "name" (a line of its own, with a

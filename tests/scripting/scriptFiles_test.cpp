@@ -3,6 +3,7 @@
 
 #include "scriptHostScene.h"
 
+#include "scripting/scriptInclude.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
@@ -134,6 +135,26 @@ TEST_F(ScriptFiles, ReadingGivesEveryByteOrNothing)
         LogCapture log;
         ASSERT_TRUE(expectations(QStringLiteral("expect(readFile('%1') == '', 'empty text');").arg(c.name)));
         EXPECT_TRUE(log.text().contains(QStringLiteral("WARNING]: File '%1' does not exist").arg(path(c.path))))
+            << log.text().toStdString();
+    }
+}
+
+// A file too large to read whole is refused by name and size, not read as empty.
+TEST_F(ScriptFiles, AFileTooLargeToReadIsRefusedWithAWarning)
+{
+    const qint64 sizes[] = {g_maxReadFileBytes + 1, qint64(3) << 30};
+    for (qint64 size : sizes) {
+        SCOPED_TRACE(size);
+        QFile huge(path("scenes/huge.bin"));
+        // Sparse: no disk is used.
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(size));
+        huge.close();
+        LogCapture log;
+        ASSERT_TRUE(expectations("expect(readFile('huge.bin') == '', 'nothing read');"));
+        EXPECT_TRUE(log.text().contains(QStringLiteral("WARNING]: File '%1' is too large to read (%2 bytes, at most %3)")
+                                            .arg(path("scenes/huge.bin"))
+                                            .arg(size)
+                                            .arg(g_maxReadFileBytes)))
             << log.text().toStdString();
     }
 }
