@@ -8,6 +8,7 @@
 #include "scripting/scriptModules.h"
 
 #include <angelscript.h>
+#include <angelscript/scriptdictionary.h>
 
 #include <QObject>
 
@@ -34,6 +35,20 @@ namespace {
 QString addressText(const void* p)
 {
     return QStringLiteral("%1").arg((quintptr)p & 0xFFFFFFFFu, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+// The collector frees one level of a nest of dictionaries per pass over all
+// its objects, quadratic in the depth; emptied first, every dictionary is
+// held by the collector alone and one pass frees them all.
+void emptyDictionaries(asIScriptEngine* engine)
+{
+    const asITypeInfo* dictionary = engine->GetTypeInfoByName("dictionary");
+    void* object = nullptr;
+    asITypeInfo* type = nullptr;
+    for (asUINT i = 0; engine->GetObjectInGC(i, nullptr, &object, &type) >= 0; i++) {
+        if (type == dictionary)
+            static_cast<CScriptDictionary*>(object)->DeleteAll();
+    }
 }
 } // namespace
 
@@ -67,10 +82,11 @@ asIScriptEngine* EditorDocument::getScriptEngine()
 
 void EditorDocument::dropScriptEngine()
 {
-    if (m_scriptEngine)
-        discardDataPullingScriptFunctions();
     if (!m_scriptEngine)
         return;
+    // Before anything discards a module: that collects garbage too.
+    emptyDictionaries(m_scriptEngine);
+    discardDataPullingScriptFunctions();
     if (!g_nonInteractive)
         g_log.log(LL_DEBUG, QStringLiteral("Releasing script engine for EditorDocument %1").arg(addressText(this)));
     m_scriptEngine->ShutDownAndRelease();

@@ -136,6 +136,7 @@ void EditorDocument::setupScripting(asIScriptEngine* engine)
     if (debugWanted())
         g_log.log(LL_DEBUG, QObject::tr("Initializing global script functions"));
 
+    checkRegistration(engine->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, g_maxScriptCallDepth), "call depth");
     RegisterStdString(engine);
     RegisterScriptArray(engine, true);
     RegisterStdStringUtils(engine);

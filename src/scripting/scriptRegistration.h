@@ -12,6 +12,11 @@
 // engine set-up with a FATAL naming the declaration, in every build type.
 void checkRegistration(int result, const char* declaration);
 
+// The deepest nesting of script function calls. Deeper, the call fails with
+// the script exception "Stack overflow": the engine grows its call stack a
+// few frames at a time, so runaway recursion would otherwise run for minutes.
+constexpr AngelScript::asUINT g_maxScriptCallDepth = 10000;
+
 template <typename T>
 void zeroConstructScriptValue(void* memory)
 {
