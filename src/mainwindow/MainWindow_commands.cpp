@@ -23,6 +23,7 @@
 #include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
@@ -220,9 +221,9 @@ void MainWindow::createShortcuts()
     // key would be ambiguous and neither would fire, so the panel's own rests
     // while the text has the focus.
     QShortcut* scriptPanelClose = closeShortcut(m_ui->redezozuviDockWidget, Qt::WidgetWithChildrenShortcut);
-    connect(qApp, &QApplication::focusChanged, scriptPanelClose, [this, scriptPanelClose](QWidget*, QWidget* now) {
-        QWidget* text = m_ui->redezozuviTextEdit;
-        scriptPanelClose->setEnabled(!now || (now != text && !text->isAncestorOf(now)));
+    QPointer<QWidget> text = m_ui->redezozuviTextEdit;
+    connect(qApp, &QApplication::focusChanged, scriptPanelClose, [text, scriptPanelClose](QWidget*, QWidget* now) {
+        scriptPanelClose->setEnabled(!text || !now || (now != text && !text->isAncestorOf(now)));
     });
 
     connect(m_ui->undoStackView, &EditorUndoView::jumpRequested, this,
