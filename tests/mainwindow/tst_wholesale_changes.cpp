@@ -253,6 +253,31 @@ private slots:
         checkTitles();
     }
 
+    // The views of one document share its item trees: a change made in one
+    // leaves the other's list sound.
+    void aChangeInOneViewKeepsTheOtherViewsListSound()
+    {
+        EditorView* first = openCrateScene(QStringLiteral("two.kelp"));
+        QVERIFY(first);
+        ui()->action_cloneView->trigger();
+        QTRY_VERIFY(view() && view() != first);
+        EditorView* second = view();
+        QAbstractItemModelTester tester(first->getItemListModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        showAllRows();
+        runScript(QStringLiteral("void main() { getBody(\"crate\").delete(); addBody(-1, '{}'); addBody(-1, '{}'); }"));
+        QCOMPARE(first->getDocument()->getBodyCount(), 3);
+        checkRowsAreLive();
+
+        static_cast<QMdiArea*>(workspace())->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+        QTRY_COMPARE(view(), first);
+        showAllRows();
+        QCOMPARE(second->getItemListModel()->rowCount(), first->getItemListModel()->rowCount());
+        checkRowsAreLive();
+        hoverEveryRow();
+        ui()->itemListTypeComboBox->setCurrentIndex(0);
+        QCOMPARE(list()->model()->rowCount(), 3);
+    }
+
     // Clicking an earlier row of the undo stack panel moves the document and
     // everything that shows it to that step.
     void anUndoStackClickMovesTheWholeWindow()
