@@ -377,6 +377,8 @@ public:
     bool validateMetaSampler(MetaSampler* item) const { return m_items.samplers.isLive(item); }
     bool validateMetaObject(MetaObject* item) const { return m_items.objects.isLive(item); }
     bool validateMetaVertex(MetaVertex vertex) const;
+    // Any kind, the world excluded.
+    bool validateMetaItem(const MetaItem* item) const;
 
     // Clean state. The scene script and the scene settings count as content.
     void setClean();

@@ -57,6 +57,13 @@ unsigned long EditorDocument::getIDOfItem(MetaItem* item)
     return 0;
 }
 
+bool EditorDocument::validateMetaItem(const MetaItem* item) const
+{
+    return m_items.bodies.isLiveAddress(item) || m_items.fixtures.isLiveAddress(item) ||
+           m_items.joints.isLiveAddress(item) || m_items.images.isLiveAddress(item) ||
+           m_items.samplers.isLiveAddress(item) || m_items.objects.isLiveAddress(item);
+}
+
 void EditorDocument::determineItemTypeAndId(MetaItem* item, QString& typeWord, unsigned long& id)
 {
     if (MetaBody* body = qobject_cast<MetaBody*>(item)) {

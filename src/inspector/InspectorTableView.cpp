@@ -130,22 +130,39 @@ void InspectorTableView::onSectionResized(int logicalIndex, int, int newSize)
         m_propertyColumnWidth = newSize;
 }
 
+bool InspectorTableView::modelIsResetting() const
+{
+    // Events pumped while a script runs may come between the two halves of
+    // a reset; the end of the reset lays out and repaints.
+    auto* properties = qobject_cast<ItemPropertiesModel*>(model());
+    return g_preventPaintEventsForModelDisplays || (properties && properties->isResetting());
+}
+
 bool InspectorTableView::event(QEvent* event)
 {
-    if (g_preventPaintEventsForModelDisplays && event->type() == QEvent::Paint)
+    if (event->type() == QEvent::Paint && modelIsResetting())
         return true;
     return QTreeView::event(event);
 }
 
+bool InspectorTableView::viewportEvent(QEvent* event)
+{
+    if (modelIsResetting()) {
+        event->accept();
+        return true;
+    }
+    return QTreeView::viewportEvent(event);
+}
+
 void InspectorTableView::paintEvent(QPaintEvent* event)
 {
-    if (!g_preventPaintEventsForModelDisplays)
+    if (!modelIsResetting())
         QTreeView::paintEvent(event);
 }
 
 void InspectorTableView::doItemsLayout()
 {
-    if (!g_preventPaintEventsForModelDisplays)
+    if (!modelIsResetting())
         QTreeView::doItemsLayout();
 }
 

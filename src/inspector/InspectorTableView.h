@@ -53,11 +53,13 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void doItemsLayout() override;
 
 private:
+    bool modelIsResetting() const;
     QPointer<PropertyInspector> m_inspector;
     int m_propertyColumnWidth = 140;
 };

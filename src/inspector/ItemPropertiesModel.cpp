@@ -7,6 +7,8 @@
 #include "inspector/PropertyInspector.h"
 #include "inspector/propertyIds.h"
 
+#include <cassert>
+
 #include <QBrush>
 #include <QColor>
 #include <QFontMetrics>
@@ -84,7 +86,9 @@ QVariant ItemPropertiesModel::sizeHint(int width) const
 
 QVariant ItemPropertiesModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || !m_inspector->nodeOf(index))
+    // A wholesale change of the items that did not reset the models first.
+    assert(!isResetting() && "inspector asked for data inside a models reset");
+    if (isResetting() || !index.isValid() || !m_inspector->nodeOf(index))
         return QVariant();
     if (index.column() > 1)
         return 0;

@@ -3,6 +3,8 @@
 #include "document/EditorDocument.h"
 #include "views/EditorView.h"
 
+#include <cassert>
+
 MetaItemTreeNode* DocumentItemModel::root() const
 {
     EditorView* view = qobject_cast<EditorView*>(m_view);
@@ -49,12 +51,14 @@ int DocumentItemModel::columnCount(const QModelIndex&) const
 
 QVariant DocumentItemModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || !m_view || !m_view->getDocument())
-        return QVariant();
-    MetaItem* item = static_cast<MetaItemTreeNode*>(index.internalPointer())->item;
-    if (!item)
+    // A wholesale change of the items that did not reset the models first.
+    assert(!m_resetting && "item list asked for data inside a models reset");
+    if (m_resetting || !index.isValid() || !m_view || !m_view->getDocument())
         return QVariant();
     EditorDocument* doc = m_view->getDocument();
+    MetaItem* item = static_cast<MetaItemTreeNode*>(index.internalPointer())->item;
+    if (!item || !doc->validateMetaItem(item))
+        return QVariant();
     if (role == Qt::DisplayRole)
         return doc->getNameOfItem(item);
     if (role == Qt::UserRole)

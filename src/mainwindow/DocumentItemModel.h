@@ -23,9 +23,19 @@ public:
     void setDocumentView(DocumentView* view) { m_view = view; }
     DocumentView* getDocumentView() const { return m_view; }
 
-    void beginReset() { beginResetModel(); }
-    void endReset() { endResetModel(); }
+    void beginReset()
+    {
+        beginResetModel();
+        m_resetting = true;
+    }
+    void endReset()
+    {
+        m_resetting = false;
+        endResetModel();
+    }
+    bool isResetting() const { return m_resetting; }
 
+    // Rows whose item is no longer the document's read as no data.
     // The row's key under Qt::UserRole: "%1_%2" with the item type and the ID.
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -38,6 +48,7 @@ private:
     MetaItemTreeNode* nodeOf(const QModelIndex& index) const;
 
     DocumentView* m_view = nullptr;
+    bool m_resetting = false; // the items may be changing: no data until the end
 };
 
 #endif

@@ -3,6 +3,8 @@
 #include "document/EditorDocument.h"
 #include "views/EditorView.h"
 
+#include <QMouseEvent>
+
 EditorUndoView::EditorUndoView(QWidget* parent)
     : QUndoView(parent)
 {
@@ -23,4 +25,33 @@ void EditorUndoView::attachToEditorView(EditorView* view)
 EditorView* EditorUndoView::attachedView() const
 {
     return m_view;
+}
+
+// Row 0 is the clean start ("<empty>"), row n the state after n commands:
+// the row is the stack index.
+void EditorUndoView::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->pos());
+    if (event->button() == Qt::LeftButton && index.isValid())
+        emit jumpRequested(index.row());
+    event->accept();
+}
+
+void EditorUndoView::mouseMoveEvent(QMouseEvent* event)
+{
+    // Dragging would select rows, and selecting moves the stack.
+    event->accept();
+}
+
+void EditorUndoView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+}
+
+QModelIndex EditorUndoView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex target = QUndoView::moveCursor(action, modifiers);
+    if (target.isValid() && target != currentIndex())
+        emit jumpRequested(target.row());
+    return currentIndex();
 }

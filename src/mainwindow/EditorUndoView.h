@@ -18,6 +18,18 @@ public:
     void attachToEditorView(EditorView* view);
     EditorView* attachedView() const;
 
+signals:
+    // A row was chosen: the stack should move to index. The panel never moves
+    // the stack itself, so the move runs as a wholesale change.
+    void jumpRequested(int index);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void keyboardSearch(const QString&) override {}
+
 private:
     QPointer<EditorView> m_view;
 };

@@ -7,6 +7,7 @@
 #include "inspector/ItemPropertiesModel.h"
 #include "mainwindow/DocumentItemModel.h"
 #include "mainwindow/ItemFilterProxyModel.h"
+#include "views/DocumentView.h"
 #include "views/ViewHost.h"
 
 #include <QMutexLocker>
@@ -38,10 +39,54 @@ void EditorView::deleteItemListModels()
     m_itemFilterProxyModel = nullptr;
 }
 
+std::vector<EditorView*> EditorView::viewsSharingItems()
+{
+    std::vector<EditorView*> views{this};
+    if (!m_document)
+        return views;
+    for (DocumentView* open : DocumentView::openViews()) {
+        EditorView* view = qobject_cast<EditorView*>(open);
+        if (view && view != this && view->m_document == m_document)
+            views.push_back(view);
+    }
+    return views;
+}
+
 void EditorView::beginModelsReset()
 {
-    if (m_modelsResetDepth++ > 0)
+    for (EditorView* view : viewsSharingItems()) {
+        if (view->m_modelsResetDepth++ == 0)
+            view->beginOwnModelsReset();
+    }
+}
+
+void EditorView::endModelsReset()
+{
+    if (m_modelsResetDepth == 0)
         return;
+    const std::vector<EditorView*> views = viewsSharingItems();
+    if (m_modelsResetDepth > 1) {
+        for (EditorView* view : views) {
+            if (view->m_modelsResetDepth > 1)
+                view->m_modelsResetDepth--;
+        }
+        return;
+    }
+    // The trees are snapshots of the items: rebuilt once, before any model
+    // is asked again.
+    if (m_document)
+        m_document->generateMetaItemTrees();
+    for (EditorView* view : views) {
+        // A view opened meanwhile still shows the old trees.
+        if (view->m_modelsResetDepth == 0)
+            view->beginOwnModelsReset();
+        view->m_modelsResetDepth = 0;
+        view->endOwnModelsReset();
+    }
+}
+
+void EditorView::beginOwnModelsReset()
+{
     QMutexLocker locker(m_viewMutex);
     if (m_document)
         storeItemListExpandState(viewHost().itemListTreeView());
@@ -51,22 +96,11 @@ void EditorView::beginModelsReset()
         m_itemListModel->beginReset();
 }
 
-void EditorView::endModelsReset()
+void EditorView::endOwnModelsReset()
 {
-    if (m_modelsResetDepth == 0)
-        return;
-    if (m_modelsResetDepth > 1) {
-        m_modelsResetDepth--;
-        return;
-    }
     QMutexLocker locker(m_viewMutex);
-    // The trees are snapshots of the items: rebuilt before anyone asks
-    // again, still inside the reset.
-    if (m_document) {
+    if (m_document)
         generateItemPropertyTree();
-        m_document->generateMetaItemTrees();
-    }
-    m_modelsResetDepth = 0;
     if (m_itemPropertiesModel)
         m_itemPropertiesModel->endReset();
     if (m_itemListModel)

@@ -45,13 +45,10 @@ void EditorView::runScript()
     const QString before = status ? status->currentMessage() : QString();
     if (status)
         status->showMessage(tr("Running script..."));
-    document->runScript();
-    setSelectionDirty();
-    if (g_mainWindow) {
-        g_mainWindow->updateItemListDataChanged();
-        g_mainWindow->updateInspectorDataChanged();
-        g_mainWindow->redrawAllViews(document);
-    }
+    changeItemsWholesale([&] {
+        document->runScript();
+        setSelectionDirty();
+    });
     if (status)
         status->showMessage(before);
 }

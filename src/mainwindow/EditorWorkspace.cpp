@@ -455,9 +455,7 @@ bool EditorWorkspace::reopenFile()
     bool reopened = false;
     if (readable) {
         ContentLock lock(document);
-        view->beginModelsReset();
-        reopened = document->reopen();
-        view->endModelsReset();
+        view->changeItemsWholesale([&] { reopened = document->reopen(); }, EditorView::WC_MODELS_ONLY);
         if (reopened) {
             document->getUndoStack()->clear();
             view->clearControlState();

@@ -6,6 +6,8 @@
 #include "views/EditorView.h"
 #include "views/ViewHost.h"
 
+#include <QEvent>
+
 MetaItem* ItemListTreeView::s_lastEnteredItem = nullptr;
 
 ItemListTreeView::ItemListTreeView(QWidget* parent)
@@ -29,6 +31,9 @@ void ItemListTreeView::attachToEditorView(EditorView* view)
     m_view = view;
     setEnteredItem(nullptr);
     setModel(wanted);
+    // The remembered row's item may go with the reset.
+    if (wanted)
+        connect(wanted, &QAbstractItemModel::modelAboutToBeReset, this, [this] { s_lastEnteredItem = nullptr; });
     setEnabled(view != nullptr);
 }
 
@@ -44,6 +49,16 @@ QList<MetaItem*> ItemListTreeView::topLevelItems() const
             items.append(reinterpret_cast<MetaItem*>(quintptr(pointer)));
     }
     return items;
+}
+
+bool ItemListTreeView::viewportEvent(QEvent* event)
+{
+    if (m_view && m_view->areModelsResetting()) {
+        // The end of the reset repaints.
+        event->accept();
+        return true;
+    }
+    return QTreeView::viewportEvent(event);
 }
 
 void ItemListTreeView::leaveEvent(QEvent* event)

@@ -26,6 +26,9 @@ public:
 
 protected:
     void leaveEvent(QEvent* event) override;
+    // Events pumped while the attached view's models reset (a script runs)
+    // find rows whose items may be gone: nothing is painted or asked then.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void setEnteredItem(MetaItem* item);

@@ -678,6 +678,8 @@ void MainWindow::updateWindowTitles(EditorDocument* doc)
                                                                            : QFileInfo(name).fileName();
         window->setWindowTitle(name + (shown->hasUnsavedChanges() ? QStringLiteral("*") : QString()));
     }
+    // A save can rename the document: the panels and Re-open follow.
+    updatePanelTitles(currentDocumentView());
     updateSaveActionEnableState();
 }
 

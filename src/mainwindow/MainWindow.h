@@ -73,6 +73,9 @@ public:
     void updateRecentFileActions();
     QList<QAction*> recentFileActions() const { return m_recentFileActions; }
     void openFiles(QStringList files);
+    // Moves the view's undo stack to index as one wholesale change (undo,
+    // redo and the undo history panel all come here); false when refused.
+    bool jumpInUndoHistory(EditorView* view, int index);
     virtual void onApplicationFocusLost();
 
     // ---- log panel and delayed dialogs
@@ -308,6 +311,8 @@ private:
     // The editor view for a command: the active one, or else the last activated one.
     EditorView* commandEditorView() const;
     void runUndoRedo(bool undo);
+    // The panel titles name the view's document; Re-open needs its file.
+    void updatePanelTitles(DocumentView* view);
     // A document-changing command is refused while a job's events are pumped.
     bool refusedWhileJobRuns() const;
     bool askToExit(const QString& title, const QString& text);

@@ -17,11 +17,13 @@
 #include "views/DocumentCanvas.h"
 #include "views/EditorView.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
@@ -208,12 +210,24 @@ void MainWindow::createShortcuts()
         auto* shortcut = new QShortcut(QKeySequence(tr("Ctrl+W")), widget);
         shortcut->setContext(context);
         connect(shortcut, &QShortcut::activated, this, &MainWindow::on_actionCloseView_triggered);
+        return shortcut;
     };
     closeShortcut(this, Qt::WidgetShortcut);
     for (QWidget* widget : std::initializer_list<QWidget*>{
              m_ui->itemlistTreeView, m_ui->inspectorTableView, m_ui->logTextBrowser, m_ui->contextHelpDockWidget,
-             m_ui->helpDockWidget, m_ui->redezozuviDockWidget, m_ui->redezozuviTextEdit, m_ui->undoStackDockWidget})
+             m_ui->helpDockWidget, m_ui->undoStackDockWidget, m_ui->redezozuviTextEdit})
         closeShortcut(widget, Qt::WidgetWithChildrenShortcut);
+    // The script text lies inside the script panel: two live shortcuts for one
+    // key would be ambiguous and neither would fire, so the panel's own rests
+    // while the text has the focus.
+    QShortcut* scriptPanelClose = closeShortcut(m_ui->redezozuviDockWidget, Qt::WidgetWithChildrenShortcut);
+    QPointer<QWidget> text = m_ui->redezozuviTextEdit;
+    connect(qApp, &QApplication::focusChanged, scriptPanelClose, [text, scriptPanelClose](QWidget*, QWidget* now) {
+        scriptPanelClose->setEnabled(!text || !now || (now != text && !text->isAncestorOf(now)));
+    });
+
+    connect(m_ui->undoStackView, &EditorUndoView::jumpRequested, this,
+            [this](int index) { jumpInUndoHistory(m_ui->undoStackView->attachedView(), index); });
 }
 
 // ---- commands
@@ -470,6 +484,8 @@ void MainWindow::attachScriptPanel(EditorView* view)
     m_scriptCompileTimer.stop();
     m_scriptPanelView = view;
     setScriptText(view ? view->getScriptText() : QString());
+    // The results were the previous script's.
+    m_ui->scriptFeedbackTextBrowser->clear();
     m_ui->redezozuviTextEdit->setEnabled(view != nullptr);
 }
 
@@ -547,34 +563,28 @@ void MainWindow::onRedo()
 
 void MainWindow::runUndoRedo(bool undo)
 {
-    if (!g_allowUndoEventsNow || g_insideProcessGUIEvents)
-        return;
-    ScopedValue<bool> guard(g_allowUndoEventsNow, false);
     EditorView* view = currentEditorView();
-    if (view) {
-        if (!view->canUndoRedoNow())
-            return;
-        view->clearControlState();
-        QUndoStack* stack = view->getUndoStack();
-        if (stack)
-            showStatusLine(undo ? tr("Undoing %1...").arg(stack->undoText())
-                                : tr("Redoing %1...").arg(stack->redoText()));
-        view->beginModelsReset();
-    }
-    if (undo)
-        m_undoGroup->undo();
-    else
-        m_undoGroup->redo();
-    if (view)
-        view->endModelsReset();
-    if (DocumentView* current = currentDocumentView())
-        current->onUndoRedo();
-    updateItemListDataChanged();
-    updateInspectorDataChanged();
-    if (view) {
-        redrawAllViews(view->getDocument());
-        view->updateStatusBarDisplay();
-    }
+    QUndoStack* stack = view ? view->getUndoStack() : nullptr;
+    if (stack)
+        jumpInUndoHistory(view, undo ? stack->index() - 1 : stack->index() + 1);
+}
+
+bool MainWindow::jumpInUndoHistory(EditorView* view, int index)
+{
+    if (!g_allowUndoEventsNow || g_insideProcessGUIEvents || !view || !view->getUndoStack())
+        return false;
+    if (!view->canUndoRedoNow())
+        return false;
+    QUndoStack* stack = view->getUndoStack();
+    if (index < 0 || index > stack->count() || index == stack->index())
+        return false;
+    ScopedValue<bool> guard(g_allowUndoEventsNow, false);
+    view->clearControlState();
+    const bool undo = index < stack->index();
+    if (index == stack->index() + (undo ? -1 : 1))
+        showStatusLine(undo ? tr("Undoing %1...").arg(stack->undoText()) : tr("Redoing %1...").arg(stack->redoText()));
+    view->changeItemsWholesale([stack, index] { stack->setIndex(index); });
+    return true;
 }
 
 void MainWindow::onUndoTextChanged(const QString& text)
@@ -697,12 +707,7 @@ void MainWindow::updateAllToolbarStatusFromActiveSubwindow()
         m_ui->runScriptButton->setEnabled(view->shouldEnableAction(VCA_RUN_SCRIPT));
         enable(m_ui->actionSceneSettings, VCA_RUN_SCRIPT);
 
-        const QString name = view->getDocumentShortName();
-        m_ui->itemlistDockWidget->setWindowTitle(tr("Items (%1) - %2").arg(keys(m_ui->action_Show_itemlist), name));
-        m_ui->inspectorDockWidget->setWindowTitle(
-            tr("Properties (%1) - %2").arg(keys(m_ui->action_Show_inspectorPanel), name));
-        m_ui->redezozuviDockWidget->setWindowTitle(tr("Script (%1) - %2").arg(keys(m_ui->action_Show_script), name));
-        m_ui->undoStackDockWidget->setWindowTitle(tr("Undo stack"));
+        updatePanelTitles(view);
         m_ui->inspectorHeadingLabel->setText(view->getInspectorHeadingLabelText());
 
         for (QWidget* widget : listWidgets)
@@ -761,10 +766,7 @@ void MainWindow::updateAllToolbarStatusFromActiveSubwindow()
                             m_ui->action_Run_script, m_ui->actionSceneSettings})
         action->setEnabled(false);
     m_ui->runScriptButton->setEnabled(false);
-    m_ui->itemlistDockWidget->setWindowTitle(tr("Items (%1)").arg(keys(m_ui->action_Show_itemlist)));
-    m_ui->inspectorDockWidget->setWindowTitle(tr("Properties (%1)").arg(keys(m_ui->action_Show_inspectorPanel)));
-    m_ui->redezozuviDockWidget->setWindowTitle(tr("Script (%1)").arg(keys(m_ui->action_Show_script)));
-    m_ui->undoStackDockWidget->setWindowTitle(tr("Undo stack"));
+    updatePanelTitles(nullptr);
     m_ui->inspectorHeadingLabel->setText(tr("No selection"));
     for (QWidget* widget : listWidgets)
         widget->setEnabled(false);
@@ -774,6 +776,21 @@ void MainWindow::updateAllToolbarStatusFromActiveSubwindow()
         m_speedSpinBox->setValue(1.0);
     }
     setContextHelpId(QStringLiteral("nodocument"));
+}
+
+void MainWindow::updatePanelTitles(DocumentView* view)
+{
+    auto keys = [](QAction* action) { return action->shortcut().toString(QKeySequence::PortableText); };
+    const QString items = tr("Items (%1)").arg(keys(m_ui->action_Show_itemlist));
+    const QString properties = tr("Properties (%1)").arg(keys(m_ui->action_Show_inspectorPanel));
+    const QString script = tr("Script (%1)").arg(keys(m_ui->action_Show_script));
+    const QString name = view ? view->getDocumentShortName() : QString();
+    const QString suffix = view ? QStringLiteral(" - ") + name : QString();
+    m_ui->itemlistDockWidget->setWindowTitle(items + suffix);
+    m_ui->inspectorDockWidget->setWindowTitle(properties + suffix);
+    m_ui->redezozuviDockWidget->setWindowTitle(script + suffix);
+    m_ui->undoStackDockWidget->setWindowTitle(tr("Undo stack"));
+    m_ui->actionReopen->setEnabled(view && view->shouldEnableAction(VCA_REOPEN_SCENE));
 }
 
 void MainWindow::updateSaveActionEnableState()

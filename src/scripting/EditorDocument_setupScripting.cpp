@@ -169,4 +169,6 @@ void EditorDocument::setupScripting(asIScriptEngine* engine)
     registerScriptGlobals(engine, SGR_LAST);
 
     rebuildNameLists(engine);
+    // The steps' texts say nothing once the scene is open.
+    status("");
 }

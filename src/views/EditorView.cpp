@@ -278,13 +278,11 @@ void EditorView::setEditMethod(_editMethod method)
     if (getSharedControlState()->word)
         return;
     ViewHost& host = viewHost();
-    beginModelsReset();
-    m_editMethod = method;
+    // The inspector tree is the edit method's.
+    changeItemsWholesale([&] { m_editMethod = method; }, WC_MODELS_ONLY);
     host.updateAllToolbarStatusFromActiveSubwindow();
     updateSelectionCandidate();
     updateTooltip();
-    generateItemPropertyTree();
-    endModelsReset();
 
     host.redrawAllViews(nullptr);
     updateStatusBarDisplay();
@@ -403,21 +401,21 @@ void EditorView::onUndoRedo()
 {
     g_log.log(LL_DEBUG, "onUndoRedo");
     ViewHost& host = viewHost();
-    {
-        QMutexLocker locker(m_viewMutex);
-        updateImagesAfterLoad();
-        if (m_document) {
-            if (DocumentView::makeContextOfDocumentCurrent(m_document))
-                m_document->getTextureManager()->clearDeletedTextures();
-            m_document->clearDeletedObjects();
-            m_document->reconstructB2Fixtures();
-        }
-        setSelectionDirty();
-        updateObjectsAfterLoad();
-    }
-    beginModelsReset();
-    generateItemPropertyTree();
-    endModelsReset();
+    // Freeing deleted objects changes the items the panels show.
+    changeItemsWholesale(
+        [&] {
+            QMutexLocker locker(m_viewMutex);
+            updateImagesAfterLoad();
+            if (m_document) {
+                if (DocumentView::makeContextOfDocumentCurrent(m_document))
+                    m_document->getTextureManager()->clearDeletedTextures();
+                m_document->clearDeletedObjects();
+                m_document->reconstructB2Fixtures();
+            }
+            setSelectionDirty();
+            updateObjectsAfterLoad();
+        },
+        WC_MODELS_ONLY);
     updateSelectionCandidate();
 
     host.updateCopyPasteAvailability();
@@ -436,12 +434,13 @@ void EditorView::onUndoRedo()
 void EditorView::onReopen()
 {
     QMutexLocker locker(m_viewMutex);
-    updateImagesAfterLoad();
-    updateObjectsAfterLoad();
-    clearControlState();
-    beginModelsReset();
-    generateItemPropertyTree();
-    endModelsReset();
+    changeItemsWholesale(
+        [&] {
+            updateImagesAfterLoad();
+            updateObjectsAfterLoad();
+            clearControlState();
+        },
+        WC_MODELS_ONLY);
     ViewHost& host = viewHost();
     host.updateItemListDataChanged();
     host.updateInspectorDataChanged();

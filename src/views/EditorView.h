@@ -353,11 +353,14 @@ public:
     int getItemListType() const { return m_itemListType; }
     void setItemFilterText(const QString& text);
     QString getItemFilterText() const { return m_itemListFilterText; }
-    // Bulk changes of the document's items are bracketed by these; the end
-    // rebuilds the item trees and the inspector tree, and the expanded rows
-    // of the window's item list are kept across.
+    // Bulk changes of the document's items are bracketed by these. The item
+    // trees are the document's, so the models of every editor view of the
+    // document reset together; the end rebuilds the item trees and the
+    // inspector trees, and the expanded rows of the window's item list are
+    // kept across. Prefer changeItemsWholesale, which cannot leave one open.
     void beginModelsReset();
     void endModelsReset();
+    bool areModelsResetting() const { return m_modelsResetDepth > 0; }
     // The expanded rows of the current list type, by row key, when the tree
     // view shows this view's list.
     void storeItemListExpandState(QTreeView* treeView);
@@ -367,6 +370,18 @@ public:
     void setItemFilterRecursive(bool on);
     bool isItemFilterRecursive() const { return m_recursiveFilter; }
     const QStringList& getItemListExpandState(int type) const { return m_expandStates[type]; }
+
+    // ---- wholesale changes (EditorView_wholesale.cpp)
+
+    // What follows a wholesale change once the models are rebuilt.
+    enum WholesaleFlags {
+        WC_MODELS_ONLY = 0, // the caller refreshes what else it changed
+        WC_REFRESH = 1,     // onUndoRedo (titles, Save, Re-open, actions), panels, one redraw
+    };
+    // Runs work, which may add, free or reorder any of the document's items,
+    // with the models of every view of the document reset around it; no model
+    // is asked for data while it runs.
+    void changeItemsWholesale(const std::function<void()>& work, int flags = WC_REFRESH);
 
     // ---- item tree queries (EditorView_itemTree.cpp)
 
@@ -494,6 +509,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // This view's part of a document-wide models reset.
+    void beginOwnModelsReset();
+    void endOwnModelsReset();
+    // This view and the other editor views of its document.
+    std::vector<EditorView*> viewsSharingItems();
     void updateTooltipOfItems(std::set<MetaItem*>& candidates, const QString& heading);
     // row 0 images, 1 objects, 2 samplers.
     bool changeFileOfSelected(int row);
@@ -544,7 +564,7 @@ private:
     QTimer m_tooltipTimer;
     QString m_itemListFilterText;
     QStringList m_expandStates[7];
-    int m_modelsResetDepth = 0; // beginModelsReset calls not yet ended
+    int m_modelsResetDepth = 0; // beginModelsReset calls of the document not yet ended
 
     std::set<MetaItem*> m_candidateBodies;
     std::set<MetaItem*> m_candidateFixtures;
@@ -559,18 +579,5 @@ private:
     ItemLabels m_itemLabels;
 };
 
-// beginModelsReset and endModelsReset of a view for one scope, so every way
-// out ends the reset it began.
-class ModelsResetScope
-{
-public:
-    explicit ModelsResetScope(EditorView* view) : m_view(view) { m_view->beginModelsReset(); }
-    ~ModelsResetScope() { m_view->endModelsReset(); }
-    ModelsResetScope(const ModelsResetScope&) = delete;
-    ModelsResetScope& operator=(const ModelsResetScope&) = delete;
-
-private:
-    EditorView* m_view;
-};
 
 #endif

@@ -216,9 +216,8 @@ void EditorView::doPaste()
     else
         step = tr("paste %1 %2 onto %3 %4").arg(n).arg(noun(kind, n > 1)).arg(b).arg(bodiesNoun(b));
 
-    {
-        // The models and the undo step close on every way out.
-        ModelsResetScope reset(this);
+    // The undo step closes before the panels are rebuilt.
+    changeItemsWholesale([&] {
         NestedMacro macro(m_document->getUndoStack(), step, g_enableCommandRecording);
         std::set<MetaItem*> result;
         switch (kind) {
@@ -228,9 +227,7 @@ void EditorView::doPaste()
         case CDT_SAMPLERS: m_document->applyClipboardValueForCopy_Samplers(value, result, true); break;
         default: m_document->applyClipboardValueForCopy_Objects(value, result, true); break;
         }
-    }
-    onUndoRedo();
-    viewHost().redrawAllViews(m_document);
+    });
     g_log.log(LL_DEBUG, tr("Pasted %1 %2").arg(n).arg(s_kindRows[kind].plural));
 }
 
@@ -251,8 +248,7 @@ void EditorView::doDuplicate()
         return;
     const QString what = m_editMethod == EM_JOINT ? jointNoun(n != 1) : noun(kindOfItemType(type), n != 1);
 
-    {
-        ModelsResetScope reset(this);
+    changeItemsWholesale([&] {
         NestedMacro macro(m_document->getUndoStack(), tr("duplicate %1 %2").arg(n).arg(what),
                           g_enableCommandRecording);
         EditorDocument* doc = m_document;
@@ -290,9 +286,7 @@ void EditorView::doDuplicate()
                 doc->selectItems(copies, ST_REPLACE, type);
             break;
         }
-    }
-    onUndoRedo();
-    viewHost().redrawAllViews(m_document);
+    });
     g_log.log(LL_DEBUG, tr("Duplicated %1 %2").arg(n).arg(m_editMethod == EM_JOINT ? QStringLiteral("joints")
                                                                                  : s_kindRows[kindOfItemType(type)].plural));
     // The copies follow the mouse until the move is accepted or cancelled.

@@ -165,12 +165,15 @@ bool EditorView::changeFileOfSelected(int row)
         return false;
     const MetaItem::type kind = row == 0 ? MetaItem::MIT_IMAGE : row == 1 ? MetaItem::MIT_OBJECT : MetaItem::MIT_SAMPLER;
     std::set<MetaItem*> items = m_document->getSelectedItems(kind);
-    ModelsResetScope reset(this);
-    if (row == 0)
-        return m_document->setFileOfImages(items, file);
-    if (row == 1)
-        return m_document->setFileOfObjects(items, file);
-    return m_document->setFileOfSamplers(items, file);
+    bool changed = false;
+    changeItemsWholesale(
+        [&] {
+            changed = row == 0   ? m_document->setFileOfImages(items, file)
+                      : row == 1 ? m_document->setFileOfObjects(items, file)
+                                 : m_document->setFileOfSamplers(items, file);
+        },
+        WC_MODELS_ONLY);
+    return changed;
 }
 
 bool EditorView::doImageFileChange()
@@ -239,8 +242,7 @@ int EditorView::openImageFiles(QStringList files, Vector2i dropPixel, std::vecto
     const b2Vec2 drop = canvas->pixelToWorld(pixel);
     {
         NestedMacro macro(m_document->getUndoStack(), tr("add images"), g_enableCommandRecording);
-        {
-            ModelsResetScope reset(this);
+        changeItemsWholesale([&] {
             for (const QString& file : files) {
                 if (file.isEmpty() || !isAcceptableSuffixForImageFile(QFileInfo(file).suffix()))
                     continue;
@@ -251,9 +253,7 @@ int EditorView::openImageFiles(QStringList files, Vector2i dropPixel, std::vecto
                 if (MetaImage* image = m_document->addImage(file, drop))
                     images.push_back(image);
             }
-        }
-        onUndoRedo();
-        viewHost().redrawAllViews(m_document);
+        });
     }
     return int(images.size());
 }

@@ -81,28 +81,22 @@ bool EditorView::doSelect()
         return true;
     }
 
-    beginModelsReset();
     const std::set<int>& held = getCanvas()->m_keysDown;
     const _selectType how = held.count(Qt::Key_Shift) ? ST_ADD : held.count(Qt::Key_Control) ? ST_TOGGLE : ST_REPLACE;
-    if (m_document) {
-        switch (m_editMethod) {
-        case EM_BODY: m_document->selectItems(m_candidateBodies, how, MetaItem::MIT_BODY); break;
-        case EM_FIXTURE: m_document->selectItems(m_candidateFixtures, how, MetaItem::MIT_FIXTURE); break;
-        case EM_JOINT: m_document->selectItems(m_candidateJoints, how, MetaItem::MIT_JOINT); break;
-        case EM_IMAGE: m_document->selectItems(m_candidateImages, how, MetaItem::MIT_IMAGE); break;
-        case EM_SAMPLER: m_document->selectItems(m_candidateSamplers, how, MetaItem::MIT_SAMPLER); break;
-        case EM_OBJECT: m_document->selectItems(m_candidateObjects, how, MetaItem::MIT_OBJECT); break;
-        case EM_VERTEX: m_document->selectVertices(m_candidateVertices, how); break;
-        case EM_WORLD: break;
+    changeItemsWholesale([&] {
+        if (m_document) {
+            switch (m_editMethod) {
+            case EM_BODY: m_document->selectItems(m_candidateBodies, how, MetaItem::MIT_BODY); break;
+            case EM_FIXTURE: m_document->selectItems(m_candidateFixtures, how, MetaItem::MIT_FIXTURE); break;
+            case EM_JOINT: m_document->selectItems(m_candidateJoints, how, MetaItem::MIT_JOINT); break;
+            case EM_IMAGE: m_document->selectItems(m_candidateImages, how, MetaItem::MIT_IMAGE); break;
+            case EM_SAMPLER: m_document->selectItems(m_candidateSamplers, how, MetaItem::MIT_SAMPLER); break;
+            case EM_OBJECT: m_document->selectItems(m_candidateObjects, how, MetaItem::MIT_OBJECT); break;
+            case EM_VERTEX: m_document->selectVertices(m_candidateVertices, how); break;
+            case EM_WORLD: break;
+            }
         }
-    }
-    generateItemPropertyTree();
-    endModelsReset();
-    ViewHost& host = viewHost();
-    host.updateItemListDataChanged();
-    host.updateInspectorDataChanged();
-    onUndoRedo();
-    host.redrawAllViews(m_document);
+    });
     return !(own & CS_RECT_SELECT);
 }
 
@@ -111,18 +105,15 @@ bool EditorView::doItemSelectToggle(MetaItem* item)
     QMutexLocker locker(m_viewMutex);
     if (!m_document || !item)
         return false;
+    if (!m_document->validateMetaItem(item))
+        return false;
     std::set<MetaItem*> one{item};
-    m_document->selectItems(one, ST_TOGGLE, MetaItem::type(item->itemType()));
-    ViewHost& host = viewHost();
-    host.updateItemListDataChanged();
-    setSelectionDirty();
-    host.redrawAllViews(m_document);
-    generateItemPropertyTree();
-    host.updatePersistentEditorCells();
-    updatePropertyInspectorAfterChange();
-    host.updateWindowTitles(m_document);
-    host.updateInspectorDataChanged();
-    return m_document->isItemSelected(item);
+    const MetaItem::type kind = MetaItem::type(item->itemType());
+    changeItemsWholesale([&] {
+        m_document->selectItems(one, ST_TOGGLE, kind);
+        setSelectionDirty();
+    });
+    return m_document && m_document->isItemSelected(item);
 }
 
 void EditorView::doVertexSelectToggle(MetaVertex vertex)
@@ -130,18 +121,11 @@ void EditorView::doVertexSelectToggle(MetaVertex vertex)
     QMutexLocker locker(m_viewMutex);
     if (!m_document)
         return;
-    beginModelsReset();
     std::set<MetaVertex> one{vertex};
-    m_document->selectVertices(one, ST_TOGGLE);
-    ViewHost& host = viewHost();
-    host.updateItemListDataChanged();
-    host.updateInspectorDataChanged();
-    setSelectionDirty();
-    host.redrawAllViews(m_document);
-    generateItemPropertyTree();
-    endModelsReset();
-    host.updatePersistentEditorCells();
-    updatePropertyInspectorAfterChange();
+    changeItemsWholesale([&] {
+        m_document->selectVertices(one, ST_TOGGLE);
+        setSelectionDirty();
+    });
 }
 
 void EditorView::changeSelectionStatusOfItems(std::set<MetaItem*>& items, bool select)
@@ -149,22 +133,18 @@ void EditorView::changeSelectionStatusOfItems(std::set<MetaItem*>& items, bool s
     QMutexLocker locker(m_viewMutex);
     if (!m_document)
         return;
-    for (auto it = items.begin(); it != items.end();)
-        it = m_document->isItemSelected(*it) == select ? items.erase(it) : std::next(it);
+    // Rows may name items that are gone; those are not followed.
+    for (auto it = items.begin(); it != items.end();) {
+        const bool skip = !m_document->validateMetaItem(*it) || m_document->isItemSelected(*it) == select;
+        it = skip ? items.erase(it) : std::next(it);
+    }
     if (items.empty())
         return;
-    beginModelsReset();
-    m_document->selectItems(items, ST_TOGGLE, MetaItem::type((*items.begin())->itemType()));
-    ViewHost& host = viewHost();
-    host.updateItemListDataChanged();
-    host.updateInspectorDataChanged();
-    setSelectionDirty();
-    host.redrawAllViews(m_document);
-    generateItemPropertyTree();
-    endModelsReset();
-    host.updatePersistentEditorCells();
-    updatePropertyInspectorAfterChange();
-    host.updateWindowTitles(m_document);
+    const MetaItem::type kind = MetaItem::type((*items.begin())->itemType());
+    changeItemsWholesale([&] {
+        m_document->selectItems(items, ST_TOGGLE, kind);
+        setSelectionDirty();
+    });
 }
 
 namespace {
@@ -191,72 +171,53 @@ void EditorView::doSelectAll()
 {
     if (getSharedControlState()->word)
         return;
-    beginModelsReset();
-    if (m_document) {
-        if (m_editMethod == EM_VERTEX) {
-            std::set<MetaVertex> all;
-            m_document->getAllVertices(all);
-            m_document->selectVertices(all, ST_REPLACE);
-        } else if (selectionKind(m_editMethod) != MetaItem::MIT_NONE) {
-            std::set<MetaItem*> all = allItemsOf(m_document, m_editMethod);
-            m_document->selectItems(all, ST_REPLACE, selectionKind(m_editMethod));
+    changeItemsWholesale([&] {
+        if (m_document) {
+            if (m_editMethod == EM_VERTEX) {
+                std::set<MetaVertex> all;
+                m_document->getAllVertices(all);
+                m_document->selectVertices(all, ST_REPLACE);
+            } else if (selectionKind(m_editMethod) != MetaItem::MIT_NONE) {
+                std::set<MetaItem*> all = allItemsOf(m_document, m_editMethod);
+                m_document->selectItems(all, ST_REPLACE, selectionKind(m_editMethod));
+            }
         }
-    }
-    generateItemPropertyTree();
-    endModelsReset();
-    ViewHost& host = viewHost();
-    host.updateItemListDataChanged();
-    host.updateInspectorDataChanged();
-    onUndoRedo();
-    host.redrawAllViews(m_document);
+    });
 }
 
 void EditorView::doDeselectAll()
 {
     if (getSharedControlState()->word)
         return;
-    beginModelsReset();
-    if (m_document) {
-        if (m_editMethod == EM_VERTEX) {
-            std::set<MetaVertex> none;
-            m_document->selectVertices(none, ST_REPLACE);
-        } else if (selectionKind(m_editMethod) != MetaItem::MIT_NONE) {
-            std::set<MetaItem*> none;
-            m_document->selectItems(none, ST_REPLACE, selectionKind(m_editMethod));
+    changeItemsWholesale([&] {
+        if (m_document) {
+            if (m_editMethod == EM_VERTEX) {
+                std::set<MetaVertex> none;
+                m_document->selectVertices(none, ST_REPLACE);
+            } else if (selectionKind(m_editMethod) != MetaItem::MIT_NONE) {
+                std::set<MetaItem*> none;
+                m_document->selectItems(none, ST_REPLACE, selectionKind(m_editMethod));
+            }
         }
-    }
-    generateItemPropertyTree();
-    endModelsReset();
-    ViewHost& host = viewHost();
-    host.updateItemListDataChanged();
-    host.updateInspectorDataChanged();
-    onUndoRedo();
-    host.redrawAllViews(m_document);
+    });
 }
 
 void EditorView::doDelete()
 {
     if (!haveSelection() || !m_document || !g_allowItemDelete)
         return;
-    beginModelsReset();
-    switch (m_editMethod) {
-    case EM_BODY: m_document->deleteSelectedBodies(); break;
-    case EM_FIXTURE: m_document->deleteSelectedFixtures(); break;
-    case EM_VERTEX: m_document->deleteSelectedVertices(); break;
-    case EM_JOINT: m_document->deleteSelectedJoints(); break;
-    case EM_IMAGE: m_document->deleteSelectedImages(); break;
-    case EM_SAMPLER: m_document->deleteSelectedSamplers(); break;
-    case EM_OBJECT: m_document->deleteSelectedObjects(); break;
-    case EM_WORLD: break;
-    }
-    generateItemPropertyTree();
-    endModelsReset();
-    ViewHost& host = viewHost();
-    host.updateItemListDataChanged();
-    host.updateInspectorDataChanged();
-    host.updateCopyPasteAvailability();
+    changeItemsWholesale([&] {
+        switch (m_editMethod) {
+        case EM_BODY: m_document->deleteSelectedBodies(); break;
+        case EM_FIXTURE: m_document->deleteSelectedFixtures(); break;
+        case EM_VERTEX: m_document->deleteSelectedVertices(); break;
+        case EM_JOINT: m_document->deleteSelectedJoints(); break;
+        case EM_IMAGE: m_document->deleteSelectedImages(); break;
+        case EM_SAMPLER: m_document->deleteSelectedSamplers(); break;
+        case EM_OBJECT: m_document->deleteSelectedObjects(); break;
+        case EM_WORLD: break;
+        }
+    });
     updateSelectionCandidate();
-    host.redrawAllViews(m_document);
-    host.updateEditorButtonsFromEditorView(this);
-    host.updateWindowTitles(m_document);
+    viewHost().updateEditorButtonsFromEditorView(this);
 }
