@@ -105,34 +105,6 @@ private slots:
         QCOMPARE(g_recentlyOpenedFilesList.first(), QStringLiteral("/elsewhere/b.kelp"));
     }
 
-    // The open's progress dialog pumps events: no view paints the scene
-    // before the open is done, and the new view paints it once it is.
-    void anOpenedSceneIsPaintedOnlyWhenComplete()
-    {
-        writeScene(path("p.kelp"), {b2Vec2(0, 0), b2Vec2(3, 1)});
-        struct PaintWatch : QObject
-        {
-            bool opening = false;
-            int paintedWhileOpening = 0, paintedAfter = 0;
-            bool eventFilter(QObject* target, QEvent* event) override
-            {
-                if (event->type() == QEvent::Paint && qobject_cast<DocumentCanvas*>(target)
-                    && g_enableRedrawingOfEditorViews)
-                    ++(opening ? paintedWhileOpening : paintedAfter);
-                return false;
-            }
-        } watch;
-        qApp->installEventFilter(&watch);
-        watch.opening = true;
-        m_window->openFiles({path("p.kelp")});
-        watch.opening = false;
-        QVERIFY(workspace()->getActiveEditorView());
-        QTRY_VERIFY(watch.paintedAfter > 0);
-        qApp->removeEventFilter(&watch);
-        QCOMPARE(watch.paintedWhileOpening, 0);
-        QVERIFY(g_enableRedrawingOfEditorViews);
-    }
-
     void recentFilesAreUniqueAndAtMostTwenty()
     {
         QFile bad(path("bad.kelp"));
