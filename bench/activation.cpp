@@ -5,6 +5,8 @@
 // the inspector's rows. Goals: at most 1.2 times the baseline at 5,000, and
 // linear from 1,250 to 5,000 (the time per item within 10%).
 // Needs an X display (xvfb-run).
+#include "benchGoal.h"
+
 #include "app/ScopedValue.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
@@ -113,6 +115,10 @@ int main(int argc, char** argv)
                 "ratio at 5000 %.2f (goal <= 1.2)\n",
                 perItemSmall, perItemLarge, 100.0 * (perItemLarge / perItemSmall - 1),
                 results.back().activation / results.back().baseline);
+    reportGoal({"activation, 5,000 selected bodies", "inspector rebuild + cell pass", 1.2},
+               results.back().activation / results.back().baseline);
+    reportGoal({"activation, time per item 1,250 to 5,000", "the time per item at 1,250", 1.1},
+               perItemLarge / perItemSmall);
     g_mainWindow = nullptr;
     delete g_textAreaMutex;
     g_textAreaMutex = nullptr;

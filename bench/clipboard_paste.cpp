@@ -4,12 +4,15 @@
 // clipboard text, checking it, applying it as one undo step, refreshing the
 // view's models and rebuilding the fixtures). Baseline: the same bodies and
 // joints made in one undo step by the document's own creation functions
-// (addBody with the fixtures, addJoint with the bodies' IDs), followed by the
-// same fixture rebuild. Also the undo of the paste, and growth from 500 to
+// (addBody with the fixtures, addJoint with the bodies' IDs) from the same
+// clipboard text parsed, followed by the same fixture rebuild. Also the undo of the paste, and growth from 500 to
 // 2,000 bodies. Goals: paste at most 1.5 times the baseline, undo at most 10
 // times the paste, time per body within 10% from 500 to 2,000.
 // Needs an X display (xvfb-run).
+#include "benchGoal.h"
+
 #include "app/Log.h"
+#include "app/jsonparse.h"
 #include "app/Settings.h"
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
@@ -100,8 +103,12 @@ Times run(int n)
     }
     {
         EditorDocument doc;
-        Json::Value copy = value;
         auto start = Clock::now();
+        // The same clipboard text parsed, as the paste parses it.
+        Json::Value copy;
+        std::string errors;
+        if (!parseJson(QApplication::clipboard()->text().toStdString(), copy, errors, false))
+            std::printf("baseline could not parse the clipboard text\n");
         beginNestedMacro(doc.getUndoStack(), QStringLiteral("made"));
         std::vector<unsigned long> ids;
         Json::Value& bodies = copy["metabody"];
@@ -137,7 +144,7 @@ int main(int argc, char** argv)
     std::printf("paste of N boxed bodies and N/2 joints through the editor view, best of 3\n");
     std::printf("%6s %11s %12s %7s %10s %11s %13s\n", "bodies", "paste ms", "baseline ms", "ratio", "undo ms",
                 "undo/paste", "paste us/body");
-    std::vector<double> perBody, paste;
+    std::vector<double> perBody, paste, ratios, undoRatios;
     const int sizes[] = {500, 1000, 2000};
     for (int n : sizes) {
         Times best{1e30, 1e30, 1e30, 1e30, 1e30};
@@ -150,12 +157,17 @@ int main(int argc, char** argv)
             best.refresh = std::min(best.refresh, t.refresh);
         }
         perBody.push_back(best.paste * 1000 / n);
+        ratios.push_back(best.paste / best.baseline);
+        undoRatios.push_back(best.undo / best.paste);
         paste.push_back(best.paste);
         std::printf("%6d %11.1f %12.1f %7.2f %10.1f %11.2f %13.1f   (text %.1f ms, view refresh %.1f ms)\n", n,
                     best.paste, best.baseline, best.paste / best.baseline, best.undo, best.undo / best.paste,
                     perBody.back(), best.text, best.refresh);
     }
     std::printf("time per body, 2,000 against 500: x%.2f (linear is 1)\n", perBody.back() / perBody.front());
+    reportGoal({"paste of 2,000 bodies", "the same items made from the parsed text", 1.5}, ratios.back());
+    reportGoal({"undo of the 2,000-body paste", "the paste", 10}, undoRatios.back());
+    reportGoal({"paste, time per body 500 to 2,000", "the time per body at 500", 1.1}, perBody.back() / perBody.front());
     // Without the fixed cost of a paste (one refresh of the view): the cost
     // of each further body, from 500 to 1,000 and from 1,000 to 2,000.
     const double early = (paste[1] - paste[0]) * 1000 / (sizes[1] - sizes[0]);

@@ -3,15 +3,19 @@
 // the scene of the drawing benchmark (scene_drawing.cpp: fixtures on half as
 // many bodies, a joint of every kind per ten fixtures), built as a document.
 // Baseline, in the same canvas and view: the drawing benchmark's drawing of
-// the document's world (every fixture, a nub per body, a marker per joint)
-// after the same clear and grid. Both timed to glFinish on an 800 x 600
+// the document's world as far as the frame draws it (every fixture, a plain
+// nub per body; the BODY method draws no joint markers) after the same
+// clear and grid. Both timed to glFinish on an 800 x 600
 // canvas fitted to the scene. Goal: the frame at most 1.2 times the baseline.
 // Needs an X display (xvfb-run); --save FILE writes the first scene's frame.
+#include "benchGoal.h"
+
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/kelpmath.h"
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
+#include "tools/previews.h"
 #include "views/DocumentCanvas.h"
 #include "views/EditorView.h"
 #include "views/markers.h"
@@ -101,17 +105,16 @@ struct Scene
     EditorDocument doc;
 };
 
-// The drawing benchmark's drawing of a world.
+// What the BODY method's frame draws of a world: every fixture and a plain
+// nub per body, of the size the view's markers have; no joint markers and
+// no axes, which that method does not draw.
 void drawWorld(b2World* world, float ppu)
 {
-    const float nubSize = std::min(20 / ppu, 0.75f);
+    const float nubSize = previewMarkerSize(ppu);
     drawWorldDebugData(world, ppu);
     for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
-        drawBodyNub_maybeOnlyB2Body(nullptr, nullptr, body, g_identityMat, 0, g_bodyNubColor, false, false, true,
+        drawBodyNub_maybeOnlyB2Body(nullptr, nullptr, body, g_identityMat, 0, g_bodyNubColor, false, false, false,
                                     nubSize, ppu, true, false);
-    for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext())
-        drawJointNub_b2Joint(nullptr, joint, nullptr, nullptr, 0, g_identityMat, g_jointNubColor, false, true, true,
-                             10 / ppu, nubSize, ppu, g_identityMat, true, true, false);
 }
 
 double timed(DocumentCanvas* canvas, const std::function<void()>& draw)
@@ -152,6 +155,7 @@ int main(int argc, char** argv)
                 frames);
     std::printf("%9s %7s %6s %12s %14s %7s\n", "fixtures", "bodies", "joints", "frame ms", "baseline ms", "ratio");
     bool first = true;
+    std::vector<double> ratios;
     for (int count : {10000, 40000}) {
         Scene scene(count);
         EditorView view;
@@ -190,8 +194,11 @@ int main(int argc, char** argv)
         first = false;
         const double f = median(frame), b = median(baseline);
         std::printf("%9d %7d %6d %12.2f %14.2f %7.3f\n", count, count / 2, count / 10, f, b, f / b);
+        ratios.push_back(f / b);
         view.setDocument(nullptr);
     }
     std::printf("goal: the frame at most 1.2 x the baseline\n");
+    reportGoal({"editor frame, 10,000 fixtures", "fixtures, nubs and grid drawn directly", 1.2}, ratios[0]);
+    reportGoal({"editor frame, 40,000 fixtures", "fixtures, nubs and grid drawn directly", 1.2}, ratios[1]);
     return 0;
 }

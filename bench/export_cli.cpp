@@ -14,6 +14,8 @@
 // this program's folder; an empty KELP too). bench_export_cli --baseline IN OUT is the baseline
 // alone; bench_export_cli --scene BODIES OUT writes a scene.
 
+#include "benchGoal.h"
+
 #include <json/json.h>
 
 #include <sys/resource.h>
@@ -271,6 +273,9 @@ int main(int argc, char** argv)
     }
     std::printf("\ngrowth of the ratio from 10,000 to 40,000 bodies: time %.2fx, memory %.2fx\n",
                 figures[1].timeRatio / figures[0].timeRatio, figures[1].memoryRatio / figures[0].memoryRatio);
+    reportGoal({"raw export, 10,000 bodies with joints", "JsonCpp parse + write", 2.0}, figures[0].timeRatio);
+    reportGoal({"raw export, growth 10k to 40k", "the ratio at 10k", 1.1},
+               figures[1].timeRatio / figures[0].timeRatio);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     if (!ok)

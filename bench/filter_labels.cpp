@@ -3,6 +3,8 @@
 // native function that makes the same answer, in the same run. A frame at
 // 60 Hz has 16.7 ms; the goal is a quarter of it for the labels.
 
+#include "benchGoal.h"
+
 #include "app/Log.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
@@ -100,5 +102,6 @@ int main(int argc, char** argv)
     std::printf("  no labels script (defaults)      %7.3f\n", defaults);
     std::printf("  custom labels script             %7.3f   (x%.1f the native; goal 4 ms: %s)\n", scripted,
                 scripted / native, scripted <= 4.0 ? "met" : "missed");
+    reportGoal({"labels script, 1,000 bodies (ms a frame)", "a quarter of a 60 Hz frame", 4.0}, scripted);
     return 0;
 }

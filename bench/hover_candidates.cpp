@@ -11,6 +11,8 @@
 //   pixels rule.
 // Goals: the fixture method at most 2 times its baseline, the body method at
 // most 1.5 times, at both sizes. Needs an X display (xvfb-run).
+#include "benchGoal.h"
+
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "document/EditorDocument.h"
@@ -29,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -222,6 +225,11 @@ int main(int argc, char** argv)
                     s.fixtureMethod / s.fixtureBaseline, s.fixtureFound, s.fixtureBaselineFound);
         std::printf("%9d %-8s %12.3f %12.3f %7.2f %9ld %9ld\n", count, "BODY", s.bodyMethod, s.bodyBaseline,
                     s.bodyMethod / s.bodyBaseline, s.bodyFound, s.bodyBaselineFound);
+        const std::string fixtures = std::to_string(count) + " fixtures";
+        reportGoal({("hover, FIXTURE method, " + fixtures).c_str(), "b2World::QueryAABB + the same test", 2.0},
+                   s.fixtureMethod / s.fixtureBaseline);
+        reportGoal({("hover, BODY method, " + fixtures).c_str(), "a loop over the engine's bodies", 1.5},
+                   s.bodyMethod / s.bodyBaseline);
     }
     std::printf("goals: FIXTURE at most 2 x its baseline, BODY at most 1.5 x, at both sizes\n");
     return 0;

@@ -5,6 +5,8 @@
 // 800 x 600 canvas. Goal: at most 1.3 times the baseline. Also reported: the
 // frames to settle after a zoom, and their milliseconds each.
 // Needs an X display (xvfb-run).
+#include "benchGoal.h"
+
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "document/EditorDocument.h"
@@ -137,6 +139,7 @@ int main(int argc, char** argv)
     std::printf("%14.2f %14.2f %7.3f\n", p, b, p / b);
     std::printf("after a zoom: %d frames to settle, %.2f ms a frame\n", settle, settleMs / settle);
     std::printf("goal: at most 1.3 x the baseline\n");
+    reportGoal({"200 settled name labels", "QPainter drawing the same", 1.3}, p / b);
     view.setDocument(nullptr);
     return 0;
 }

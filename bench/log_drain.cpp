@@ -2,6 +2,8 @@
 // window's message log panel. Baseline, in the same run: appending the same
 // finished lines to a QPlainTextEdit one by one. Goal: the drain at most 2
 // times the baseline. Needs a display (xvfb-run or QT_QPA_PLATFORM=offscreen).
+#include "benchGoal.h"
+
 #include "app/Log.h"
 #include "app/process.h"
 #include "mainwindow/MainWindow.h"
@@ -83,6 +85,7 @@ int main(int argc, char** argv)
     const double baseline = median(baselines);
     std::printf("log drain of %d worker lines: %.1f ms; QPlainTextEdit appends: %.1f ms; ratio %.2f (goal <= 2)\n",
                 s_lines, drain, baseline, drain / baseline);
+    reportGoal({"log drain, 10,000 lines", "QPlainTextEdit appends", 2.0}, drain / baseline);
     delete g_textAreaMutex;
     g_textAreaMutex = nullptr;
     return 0;

@@ -5,6 +5,8 @@
 // times with the same time step and iterations, on a world read from the same
 // scene JSON as the player reads. Goal: at most 1.05 times the baseline.
 // Needs an X display (xvfb-run): the player is a GL view.
+#include "benchGoal.h"
+
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "document/EditorDocument.h"
@@ -162,5 +164,6 @@ int main(int argc, char** argv)
     std::printf("%14s %14s %7s\n", "player ms", "baseline ms", "ratio");
     std::printf("%14.1f %14.1f %7.3f\n", p, b, p / b);
     std::printf("goal: at most 1.05 x the baseline\n");
+    reportGoal({"player stepping, 1,000 boxes", "b2World::Step", 1.05}, p / b);
     return 0;
 }

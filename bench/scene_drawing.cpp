@@ -4,6 +4,8 @@
 // recording layer, from an array. Both are timed to glFinish in the same GL
 // context. Needs an X display (xvfb-run). --save FILE writes a frame of the
 // first scene; --fixtures N measures a scene of N fixtures only.
+#include "benchGoal.h"
+
 #include "app/Settings.h"
 #include "app/kelpmath.h"
 #include "views/glcalls.h"
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -299,5 +302,12 @@ int main(int argc, char** argv)
         std::printf("ratio at %d over ratio at %d: %.3f (goal: drawing at most 1.3 x the replay, "
                     "and the two ratios within 10 percent)\n",
                     counts[1], counts[0], ratios[1] / ratios[0]);
+    for (size_t k = 0; k < counts.size(); ++k)
+        reportGoal({("scene drawing, " + std::to_string(counts[k]) + " fixtures").c_str(), "replay of its GL calls",
+                    1.3},
+                   ratios[k]);
+    if (ratios.size() == 2)
+        reportGoal({"scene drawing, growth of the ratio", "the ratio at the smaller scene", 1.1},
+                   ratios[1] / ratios[0]);
     return 0;
 }

@@ -21,6 +21,8 @@
 // peak memory is the growth of the resident high-water mark over the step
 // (free heap returned and the mark reset through /proc/self/clear_refs before it).
 
+#include "benchGoal.h"
+
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/process.h"
@@ -353,6 +355,7 @@ int main(int argc, char** argv)
     row("  codec alone: write the same world to a file", codecWritten, "bytes");
     std::printf("  save / codec = %.1f, export / codec = %.1f\n\n", save.ms / codecWritten.ms,
                 exported.ms / codecWritten.ms);
+    reportGoal({"editor-format save, 10,000 items", "codec writing the same world", 1.5}, save.ms / codecWritten.ms);
 
     // One sub-scene placed 500 times.
     const Result placedOpen = inChild(argc, argv, nothing, [&]() -> long {

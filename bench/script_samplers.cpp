@@ -11,6 +11,8 @@
 //    the same fixture JSON, each making one recorded fixture. Goal: at most
 //    1.5 times the baseline.
 
+#include "benchGoal.h"
+
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/process.h"
@@ -176,6 +178,7 @@ int analysisFromScripts(const QTemporaryDir& dir, int side, int repeats)
     std::printf("%d x %d analysis from a script (alpha edge box, colour ridges written), best of %d\n", side, side,
                 repeats);
     std::printf("  1 worker    %9.1f ms\n", best[0]);
+    reportGoal({"script analysis speed-up (goal 0.6 x the threads)", "one worker", goal, true}, speedUp);
     std::printf("  %2d workers  %9.1f ms\n", hardware, best[1]);
     std::printf("  speed-up x%.2f (goal x%.2f: %s); pictures %s\n", speedUp, goal, speedUp >= goal ? "met" : "NOT MET",
                 !written[0].isEmpty() && written[0] == written[1] ? "equal" : "DIFFER");
@@ -262,6 +265,7 @@ int createFixtureAgainstAddFixture(const QTemporaryDir& dir, int side, int waves
     std::printf("  addFixture     %8.3f ms a fixture\n", best[0]);
     std::printf("  createFixture  %8.3f ms a fixture\n", best[1]);
     std::printf("  createFixture / addFixture x%.2f (goal at most x1.50: %s)\n", ratio, ratio <= 1.5 ? "met" : "NOT MET");
+    reportGoal({"createFixture on a 1,024-point path", "addFixture", 1.5}, ratio);
     return 0;
 }
 

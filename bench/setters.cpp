@@ -6,6 +6,13 @@
 // bodies and the same N texts joined in a plain list. Each size runs several
 // times; the medians are reported, with the recorded edit's time as a
 // multiple of its baseline (the ratio taken within each run).
+// Then the step is undone and redone (each replays its text through the
+// script host) against the edit's own time; where the undo's time goes is
+// shown by building the undo text alone in a module of the document's
+// engine (the compile) and by the undo with recording off. Goal: undo and
+// redo each at most 10 times the edit at 10,000 bodies.
+
+#include "benchGoal.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -13,6 +20,10 @@
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
 #include "items/MetaBody.h"
+#include "scripting/scriptRun.h"
+
+#include <angelscript.h>
+#include <angelscript/scriptbuilder.h>
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -37,6 +48,7 @@ double msSince(Clock::time_point start)
 
 struct Times {
     double set, assemble, baseline;
+    double undo, redo, compile, undoUnrecorded;
     int steps, redoChars, undoChars;
 };
 
@@ -74,6 +86,36 @@ Times run(int n)
     t.undoChars = command->getUndoScript().size();
     t.assemble = msSince(start);
 
+    // The undo text compiled alone, in a module of the same engine.
+    {
+        using namespace AngelScript;
+        const QByteArray text = (QStringLiteral("void undo_only(){\n") + command->getUndoScript()
+                                 + QStringLiteral("\n}")).toUtf8();
+        start = Clock::now();
+        CScriptBuilder builder;
+        ScriptDocumentScope scope(&doc);
+        if (startScriptModule(builder, doc.getScriptEngine(), "undo_only") < 0
+            || builder.AddSectionFromMemory("undo", text.constData(), 0, 0) < 0 || builder.BuildModule() < 0)
+            std::printf("the undo text did not compile alone\n");
+        t.compile = msSince(start);
+        doc.getScriptEngine()->DiscardModule("undo_only");
+    }
+    start = Clock::now();
+    doc.getUndoStack()->undo();
+    t.undo = msSince(start);
+    start = Clock::now();
+    doc.getUndoStack()->redo();
+    t.redo = msSince(start);
+    {
+        g_enableCommandRecording = false;
+        start = Clock::now();
+        doc.getUndoStack()->undo();
+        t.undoUnrecorded = msSince(start);
+        g_enableCommandRecording = true;
+    }
+    if (static_cast<MetaBody*>(*items.begin())->getB2Body()->GetPosition().x == 1.25f)
+        std::printf("the undo left the bodies where the edit put them\n");
+
     start = Clock::now();
     QStringList texts;
     for (MetaItem* item : items) {
@@ -101,16 +143,28 @@ int main(int argc, char** argv)
     const int sizes[2] = {1000, 10000};
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     Times t[2];
-    double ratio[2];
+    double ratio[2], undoRatio[2], redoRatio[2];
     for (int k = 0; k < 2; k++) {
-        std::vector<double> set, assemble, baseline, ratios;
+        std::vector<double> set, assemble, baseline, ratios, undo, redo, compile, unrecorded, undoRatios, redoRatios;
         for (int r = 0; r < runs; r++) {
             t[k] = run(sizes[k]);
             set.push_back(t[k].set);
             assemble.push_back(t[k].assemble);
             baseline.push_back(t[k].baseline);
             ratios.push_back(t[k].set / t[k].baseline);
+            undo.push_back(t[k].undo);
+            redo.push_back(t[k].redo);
+            compile.push_back(t[k].compile);
+            unrecorded.push_back(t[k].undoUnrecorded);
+            undoRatios.push_back(t[k].undo / t[k].set);
+            redoRatios.push_back(t[k].redo / t[k].set);
         }
+        undoRatio[k] = median(undoRatios);
+        redoRatio[k] = median(redoRatios);
+        std::printf("N=%5d  undo %8.2f ms (x%.1f the edit), redo %8.2f ms (x%.1f); the undo text compiled alone "
+                    "%8.2f ms, the undo with recording off %8.2f ms\n",
+                    sizes[k], median(undo), undoRatio[k], median(redo), redoRatio[k], median(compile),
+                    median(unrecorded));
         t[k].set = median(set);
         t[k].assemble = median(assemble);
         t[k].baseline = median(baseline);
@@ -123,5 +177,7 @@ int main(int argc, char** argv)
                 t[1].set / t[0].set, t[1].assemble / t[0].assemble, (double)t[1].undoChars / t[0].undoChars);
     std::printf("recorded edit / baseline (medians of %d runs): N=1,000 %.1fx, N=10,000 %.1fx\n", runs, ratio[0],
                 ratio[1]);
+    reportGoal({"undo of a 10,000-body position edit", "the edit", 10}, undoRatio[1]);
+    reportGoal({"redo of a 10,000-body position edit", "the edit", 10}, redoRatio[1]);
     return 0;
 }

@@ -11,6 +11,8 @@
 //   linear (about 4).
 // Each commit must leave exactly one undo step.
 
+#include "benchGoal.h"
+
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "document/EditorDocument.h"
@@ -147,6 +149,9 @@ void translateRun(int n)
     std::printf("        undo %8.2f ms (x%.1f of the commit), redo %8.2f ms (x%.1f), goal at most 10 each; "
                 "commit with rebuild and redraw %8.2f ms\n",
                 undo, undo / tool, redo, redo / tool, refresh);
+    reportGoal({"translate tool, 10,000 bodies", "the position setter", 1.5}, tool / setter);
+    reportGoal({"undo of the translation", "the commit", 10}, undo / tool);
+    reportGoal({"redo of the translation", "the commit", 10}, redo / tool);
 }
 
 double mirrorRun(int n)
@@ -175,5 +180,6 @@ int main(int argc, char** argv)
     std::printf("mirror of bodies with revolute joints: N=  500 %8.2f ms, N= 2000 %8.2f ms, growth x%.2f "
                 "(linear is 4, goal within 10%%)\n",
                 small, large, large / small);
+    reportGoal({"mirror, growth 500 to 2,000 bodies", "the time at 500 (linear is 4)", 4.4}, large / small);
     return 0;
 }

@@ -1,11 +1,14 @@
 // Opening a scene of 200 object instances (each a small scene of its own)
 // through the main window's workspace: the document read, its editor view,
 // its images and its objects loaded under the progress dialog, the view
-// fitted. Baseline, in the same run: what the command-line mode does with
-// the same file (the document read, its images and objects loaded). The view
-// creation alone (an editor view of an empty scene) is reported separately.
-// Goal: the workspace open, less the view creation, at most 1.2 times the
-// baseline. Needs an X display (xvfb-run).
+// fitted, and its first paint. Baseline, in the same run: what the
+// command-line mode does with the same file (the document read, its images
+// and objects loaded) plus one paint of the finished scene in the opened
+// view (timed to glFinish). The view creation alone (an editor view of an
+// empty scene) is reported separately. Goal: the workspace open at most 1.2
+// times the baseline. Needs an X display (xvfb-run).
+#include "benchGoal.h"
+
 #include "app/ScopedValue.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
@@ -14,6 +17,7 @@
 #include "items/MetaObject.h"
 #include "mainwindow/MainWindow.h"
 #include "serialization/sceneFiles.h"
+#include "views/DocumentCanvas.h"
 #include "views/EditorView.h"
 
 #include <QApplication>
@@ -82,6 +86,7 @@ int main(int argc, char** argv)
     std::vector<double> opens;
     std::vector<double> views;
     std::vector<double> baselines;
+    std::vector<double> paints;
     for (int round = 0; round < 5; ++round) {
         auto start = Clock::now();
         window.openFiles({scene});
@@ -90,6 +95,14 @@ int main(int argc, char** argv)
         EditorView* view = window.workspace()->getActiveEditorView();
         if (!view || view->getDocument()->getObjectCount() != 200)
             return 1;
+        DocumentCanvas* canvas = view->getCanvas();
+        canvas->makeCurrent();
+        glFinish();
+        start = Clock::now();
+        canvas->repaint();
+        canvas->makeCurrent();
+        glFinish();
+        paints.push_back(msSince(start));
         closeAll(window);
 
         start = Clock::now();
@@ -111,9 +124,11 @@ int main(int argc, char** argv)
     const double open = median(opens);
     const double view = median(views);
     const double baseline = median(baselines);
-    std::printf("workspace open of 200 objects: %.1f ms (view creation alone %.1f ms); command-line load: %.1f ms; "
-                "ratio less the view %.2f, whole %.2f (goal <= 1.2)\n",
-                open, view, baseline, (open - view) / baseline, open / baseline);
+    const double paint = median(paints);
+    std::printf("workspace open of 200 objects: %.1f ms (view creation alone %.1f ms); command-line load: %.1f ms, "
+                "one paint of the scene %.1f ms; ratio to load + paint %.2f (goal <= 1.2), less the view %.2f\n",
+                open, view, baseline, paint, open / (baseline + paint), (open - view) / (baseline + paint));
+    reportGoal({"workspace open, 200 objects", "command-line load + one paint", 1.2}, open / (baseline + paint));
     g_mainWindow = nullptr;
     return 0;
 }

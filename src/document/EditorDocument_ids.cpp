@@ -1,4 +1,5 @@
 #include "document/EditorDocument.h"
+#include "document/EngineItemHints.h"
 
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -89,11 +90,7 @@ void EditorDocument::determineItemTypeAndId(MetaItem* item, QString& typeWord, u
 
 MetaJoint* EditorDocument::getJointByB2Joint(b2Joint* joint)
 {
-    for (MetaJoint* item : getMetaJoints()) {
-        if (item->getB2Joint() == joint)
-            return item;
-    }
-    return nullptr;
+    return jointOfEngineJoint(m_items.jointItems.all, joint);
 }
 
 void EditorDocument::rememberLoadedItem(MetaItem* item)

@@ -1,6 +1,7 @@
 #include "document/EditorDocument.h"
 
 #include "document/EditCommands.h"
+#include "document/EngineItemHints.h"
 #include "document/jsonText.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -34,11 +35,7 @@ MetaFixture* EditorDocument::getMetaFixtureForb2Fixture(b2Fixture* fixture)
 
 MetaBody* EditorDocument::getBodyByB2Body(b2Body* body)
 {
-    for (MetaBody* item : m_items.allBodies) {
-        if (item->getB2Body() == body)
-            return item;
-    }
-    return nullptr;
+    return bodyOfEngineBody(m_items.allBodies, body);
 }
 
 void EditorDocument::queueFixtureForReconstruction(MetaFixture* fixture)

@@ -1,4 +1,5 @@
 #include "document/EditorDocument.h"
+#include "document/EngineItemHints.h"
 
 #include "geometry/Shape.h"
 #include "items/MetaBody.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <iterator>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -83,9 +83,7 @@ int boxedItemsInAABB(const Items& items, const b2AABB& box, Out& out, bool refre
 
 // The engine's body list is walked rather than the item set: its bodies lie
 // together in memory, so a query costs little more than reading every body's
-// position once. A body's item comes from the body's user data, a hint that
-// this query sets and checks against the document's items before use; a
-// body without a good hint sets the hints of every body once.
+// position once. A body's item comes from its hint (EngineItemHints.h).
 template <typename Out>
 int bodiesInAABB(b2World* world, const std::set<MetaBody*>& items, const b2AABB& box, Out& out, float margin)
 {
@@ -98,25 +96,17 @@ int bodiesInAABB(b2World* world, const std::set<MetaBody*>& items, const b2AABB&
         const b2Vec2 p = body->GetPosition();
         if (!(lo.x <= p.x && p.x <= hi.x && lo.y <= p.y && p.y <= hi.y))
             continue;
-        MetaBody* item = reinterpret_cast<MetaBody*>(body->GetUserData().pointer);
-        if (item && items.count(item) && item->getB2Body() == body)
+        if (MetaBody* item = hintedBody(items, body))
             out.insert(item);
         else
             unhinted.push_back(body);
     }
     if (unhinted.empty())
         return (int)out.size();
-    std::unordered_map<b2Body*, MetaBody*> owners;
-    for (MetaBody* item : items) {
-        if (b2Body* body = item->getB2Body()) {
-            body->GetUserData().pointer = reinterpret_cast<uintptr_t>(item);
-            owners[body] = item;
-        }
-    }
+    setBodyHints(items);
     for (b2Body* body : unhinted) {
-        auto it = owners.find(body);
-        if (it != owners.end())
-            out.insert(it->second);
+        if (MetaBody* item = hintedBody(items, body))
+            out.insert(item);
     }
     return (int)out.size();
 }

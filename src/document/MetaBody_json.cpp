@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,9 +120,9 @@ Json::Value MetaBody::writeToInternalJsonValues(EditorDocument* doc)
     // About the body origin, as the engine reports it.
     if (m_b2Body->GetInertia() != 0)
         floatToJson(readable, "massData-I", m_b2Body->GetInertia(), value);
-    const Json::Value custom = getCustomPropertyValueJson(this, readable);
+    Json::Value custom = getCustomPropertyValueJson(this, readable);
     if (!custom.isNull())
-        value["customProperties"] = custom;
+        value["customProperties"] = std::move(custom);
     return value;
 }
 
@@ -142,7 +143,7 @@ Json::Value MetaBody::writeToClipboardJsonValues(EditorDocument* doc, bool withF
         Json::Value fixtureValue = fixtures[k]->writeToInternalJsonValues(doc);
         if (withFixtureIds)
             fixtureValue["id"] = (Json::Int)doc->getIDOfFixture(fixtures[k]);
-        value["fixture"][(Json::ArrayIndex)k] = fixtureValue;
+        value["fixture"][(Json::ArrayIndex)k] = std::move(fixtureValue);
     }
     return value;
 }

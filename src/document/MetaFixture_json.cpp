@@ -12,6 +12,7 @@
 #include "items/customPropertyJson.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -67,9 +68,9 @@ Json::Value MetaFixture::writeToInternalJsonValues(EditorDocument* doc)
     for (int k = 0; k < getNumVertices(); k++)
         vecToJson(readable, "vertices", m_vertices[size_t(k)], value, k);
 
-    const Json::Value custom = getCustomPropertyValueJson(this, readable);
+    Json::Value custom = getCustomPropertyValueJson(this, readable);
     if (!custom.isNull() && !custom.empty())
-        value["customProperties"] = custom;
+        value["customProperties"] = std::move(custom);
     return value;
 }
 

@@ -295,9 +295,9 @@ Json::Value MetaJoint::writeToInternalJsonValues(EditorDocument* doc)
     vecToJson(readable, "anchorB", getJointLocalAnchor(m_joint, 2), value, -1);
     value["collideConnected"] = m_joint ? m_joint->GetCollideConnected() : false;
     visitJointDef(m_joint, [&](const auto& def) { writeFields(def, readable, value); });
-    const Json::Value custom = getCustomPropertyValueJson(this, readable);
+    Json::Value custom = getCustomPropertyValueJson(this, readable);
     if (!custom.isNull())
-        value["customProperties"] = custom;
+        value["customProperties"] = std::move(custom);
     return value;
 }
 

@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 Json::Value element(const QString& name)
 {
@@ -79,7 +81,7 @@ Json::Value getCustomPropertyValueJson(MetaItem* item, bool humanReadable)
 {
     Json::Value result;
     Json::ArrayIndex index = 0;
-    auto append = [&](Json::Value e) { result[index++] = e; };
+    auto append = [&](Json::Value& e) { result[index++] = std::move(e); };
 
     for (const QString& name : item->getCustomPropertyNames_int()) {
         Json::Value e = element(name);
@@ -114,7 +116,7 @@ Json::Value getCustomPropertyValueJson(MetaItem* item, bool humanReadable)
         rgba.append(c.green());
         rgba.append(c.blue());
         rgba.append(c.alpha());
-        e["color"] = rgba;
+        e["color"] = std::move(rgba);
         append(e);
     }
     return result;

@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/ProgressListener.h"
 #include "app/ScopedValue.h"
+#include "app/process.h"
 #include "app/Settings.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
@@ -261,9 +262,13 @@ void EditorWorkspace::openFiles(QStringList files)
             delete document;
             continue;
         }
+        EditorView* view = nullptr;
         {
+            // The progress dialog pumps events: no view paints the scene
+            // half-built. The new view paints once, when it is complete.
+            ScopedValue<bool> noPainting(g_enableRedrawingOfEditorViews, false);
             ContentLock lock(document);
-            EditorView* view = addEditorView(document, nullptr);
+            view = addEditorView(document, nullptr);
             view->updateImagesAfterLoad();
 
             QProgressDialog progress(tr("Opening objects..."), QString(), 0, 1, g_mainWindow);
@@ -279,6 +284,7 @@ void EditorWorkspace::openFiles(QStringList files)
             progress.setValue(1);
             view->doHome();
         }
+        view->updateCanvas();
         rememberRecentFile(file);
     }
     if (g_mainWindow)

@@ -361,6 +361,8 @@ bool propertyPasses(EditorDocument* doc, int entry, const std::function<MetaItem
 // A body of a joint: without an item it is asked about as an invalid handle.
 bool jointBodyPasses(EditorDocument* doc, b2Body* body)
 {
+    if (!hasExportFunction(doc, EFE_BODY_ITEM))
+        return true;
     return askFilter(doc, FSK_PROPERTY_EXPORT, EFE_BODY_ITEM,
                      handleOf<redezozuvi_body, MetaBody>(doc->getBodyByB2Body(body)), nullptr);
 }

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 EditorDocument* g_documentBeingSaved = nullptr;
@@ -83,9 +84,9 @@ Json::Value EditorDocument::writeMetaworld(QString folder)
     metaworld["positionIterations"] = m_positionIterations;
     metaworld["velocityIterations"] = m_velocityIterations;
     metaworld["stepsPerSecond"] = (double)m_stepsPerSecond;
-    const Json::Value worldCustom = getCustomPropertyValueJson(m_metaworld, readable);
+    Json::Value worldCustom = getCustomPropertyValueJson(m_metaworld, readable);
     if (!worldCustom.isNull())
-        metaworld["customProperties"] = worldCustom;
+        metaworld["customProperties"] = std::move(worldCustom);
 
     Json::Value& options = metaworld["exportOptions"];
     options["useHumanReadableFloats"] = m_useHumanReadableFloats;
@@ -109,7 +110,7 @@ Json::Value EditorDocument::writeMetaworld(QString folder)
     for (MetaBody* body : bodies) {
         Json::Value value = body->writeToClipboardJsonValues(this, true);
         value["id"] = jsonId(getIDOfBody(body));
-        bodyArray.append(value);
+        bodyArray.append(std::move(value));
     }
     Json::Value& jointArray = metaworld["metajoint"] = Json::Value(Json::arrayValue);
     for (MetaJoint* joint : joints) {
@@ -121,29 +122,29 @@ Json::Value EditorDocument::writeMetaworld(QString folder)
                                       .arg(getNameOfJoint(joint), getJointTypeName(joint->getType())));
         Json::Value value = joint->writeToInternalJsonValues(this);
         value["id"] = jsonId(getIDOfJoint(joint));
-        jointArray.append(value);
+        jointArray.append(std::move(value));
     }
     Json::Value& imageArray = metaworld["metaimage"] = Json::Value(Json::arrayValue);
     for (MetaImage* image : images) {
         Json::Value value = image->writeToInternalJsonValues(this, folder, false);
         value["id"] = jsonId(getIDOfImage(image));
-        imageArray.append(value);
+        imageArray.append(std::move(value));
     }
     Json::Value& samplerArray = metaworld["metasampler"] = Json::Value(Json::arrayValue);
     for (MetaSampler* sampler : samplers) {
         Json::Value value = sampler->writeToInternalJsonValues(this, folder, false);
         value["id"] = jsonId(getIDOfSampler(sampler));
-        samplerArray.append(value);
+        samplerArray.append(std::move(value));
     }
     Json::Value& objectArray = metaworld["metaobject"] = Json::Value(Json::arrayValue);
     for (MetaObject* object : objects) {
         Json::Value value = object->writeToInternalJsonValues(this, folder, false);
         value["id"] = jsonId(getIDOfObject(object));
-        objectArray.append(value);
+        objectArray.append(std::move(value));
     }
 
     Json::Value root(Json::objectValue);
-    root["metaworld"] = metaworld;
+    root["metaworld"] = std::move(metaworld);
     root["customPropertyDefs"] = getCustomPropertyDefinitionsJson();
     Json::Value& bitplaneNames = root["collisionbitplanes"]["names"] = Json::Value(Json::arrayValue);
     for (const QString& name : m_collisionBitplaneNames)
@@ -159,7 +160,7 @@ Json::Value EditorDocument::writeMetaworld(QString folder)
         value["command"] = utf8(step.command);
         value["directory"] = utf8(step.directory);
         value["enabled"] = step.enabled;
-        hooks.append(value);
+        hooks.append(std::move(value));
     }
     root["activeScript"] = utf8(getScriptText());
     return root;

@@ -269,7 +269,8 @@ void EditorDocument::generateMetaItems(SceneCodec& codec, QString folder)
             file = QDir::cleanPath(QDir::isRelativePath(file) ? folder + QLatin1Char('/') + file : file);
         MetaImage* image = new MetaImage(this, file);
         rememberLoadedItem(image);
-        MetaBody* body = record->body ? getBodyByB2Body(record->body) : nullptr;
+        const auto owner = bodyItems.find(record->body);
+        MetaBody* body = owner == bodyItems.end() ? nullptr : owner->second;
         image->setBody(body);
         image->setCenter(record->center);
         image->setAngle(record->angle);

@@ -5,6 +5,7 @@
 
 #include "app/ScopedValue.h"
 #include "app/process.h"
+#include "document/EngineItemHints.h"
 #include "items/MetaJoint.h"
 #include "items/MetaSampler.h"
 #include "items/MetaWorld.h"
@@ -216,6 +217,38 @@ TEST_F(ExportedScene, PropertiesReachTheScriptByTheirLastName)
         EXPECT_FALSE(record.isMember("name"));
         EXPECT_TRUE(record.isMember("position"));
     }
+}
+
+// The export finds the items of engine bodies and joints from hints, not
+// by walking the items for every question: the items looked at grow with
+// the scene, not with its square.
+TEST_F(FilterQueries, ExportLooksAtABoundedNumberOfItemsPerQuestion)
+{
+    Recording off(false);
+    const auto addChain = [this](int from, int to) {
+        for (int id = from; id <= to; id++) {
+            body(id);
+            doc.addJoint(id, QStringLiteral(R"({"type":"revolute","bodyA":%1,"bodyB":%2})").arg(id - 1).arg(id));
+        }
+    };
+    const auto visitsOfExport = [this] {
+        const std::size_t before = g_engineLookupVisits;
+        EXPECT_FALSE(rawInfoText(&doc, path(QStringLiteral("out.json"))).empty());
+        return g_engineLookupVisits - before;
+    };
+    addChain(2, 50);
+    EXPECT_EQ(0u, visitsOfExport()) << "without a filter function nothing is looked up";
+
+    useScript(FSK_PROPERTY_EXPORT, QStringLiteral("bool shouldExportItem(body b) { return true; }"
+                                                  "bool shouldExportItem(joint j) { return true; }"
+                                                  "bool shouldExportProperty(body b, const string &in p) { return true; }"
+                                                  "bool shouldExportProperty(joint j, const string &in p) { return true; }"));
+    const std::size_t small = visitsOfExport();
+    addChain(51, 200);
+    const std::size_t large = visitsOfExport();
+    EXPECT_GT(small, 50u * 4) << "every body and joint is asked about, with its properties";
+    // Four times the items: linear is four times the visits, quadratic sixteen.
+    EXPECT_LE(large, small * 5) << small << " items looked at for 50 bodies, " << large << " for 200";
 }
 
 // ---- filter code that misbehaves

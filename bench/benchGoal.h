@@ -1,0 +1,26 @@
+#ifndef BENCHGOAL_H
+#define BENCHGOAL_H
+
+// A benchmark's goal, kept beside the code that measures it: the program
+// prints one line per measured path, which bench/run.sh gathers into its
+// table. The ratio is the path's time over its baseline's (or a growth,
+// speed-up or other figure the goal names); most goals are an upper bound,
+// a speed-up is a lower one.
+#include <cstdio>
+
+struct BenchGoal
+{
+    const char* path;
+    const char* baseline;
+    double goal;
+    bool atLeast = false;
+};
+
+inline void reportGoal(const BenchGoal& goal, double ratio)
+{
+    std::printf("GOAL\t%s\t%s\t%s\t%g\t%.4f\n", goal.path, goal.baseline, goal.atLeast ? ">=" : "<=", goal.goal,
+                ratio);
+    std::fflush(stdout);
+}
+
+#endif
