@@ -62,6 +62,11 @@ ALLOWED = [
     ("Shape::constructFixtures(", "items", "document", "fixtures are built against the document"),
     ("MetaImage::releaseTexture()", "items", "document", "the document's texture cache"),
     ("MetaSampler::updatePath()", "items", "document", "the analysis reads the document's images"),
+    # The editor view's members that belong to what it hosts: each tool's
+    # gestures and drawing, the inspector's model, the main window's lists.
+    ("EditorView::", "views", "tools", "a tool's gestures and drawing live with the tool"),
+    ("EditorView::", "views", "inspector", "the property model is the inspector's"),
+    ("EditorView::", "views", "mainwindow", "the item list models are the main window's"),
 ]
 
 
