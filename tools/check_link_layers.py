@@ -2,11 +2,12 @@
 """Holds the layers of src/ at link time: an object file calls only functions
 defined in its own layer and those below.
 
-Usage: check_link_layers.py BUILD_DIR [--nm NM]
+Usage: check_link_layers.py BUILD_DIR [LIBRARY...] [--nm NM]
 
 Reads the object files of the libraries in BUILD_DIR
 (CMakeFiles/<library>.dir/src/<folder>/...; an archive's members lose their
-folder, so the objects are read where the compiler left them). A symbol's
+folder, so the objects are read where the compiler left them): the libraries
+named, or all of them. A symbol's
 layer is that of the object holding its strong definition (nm types T, D, B,
 R); weak copies of inline and template code belong to no layer. Prints one
 line per object and symbol that reaches up and exits 1 when there is any that
@@ -70,8 +71,8 @@ ALLOWED = [
 ]
 
 
-def object_files(build_dir):
-    """(path relative to src/, object path) of every library object in the build."""
+def object_files(build_dir, libraries):
+    """(path relative to src/, object path) of every object of the libraries."""
     found = []
     top = os.path.join(build_dir, "CMakeFiles")
     if not os.path.isdir(top):
@@ -79,6 +80,8 @@ def object_files(build_dir):
     for target in sorted(os.listdir(top)):
         src = os.path.join(top, target, "src")
         if not target.endswith(".dir") or not os.path.isdir(src):
+            continue
+        if libraries and target[:-len(".dir")] not in libraries:
             continue
         for root, _, files in os.walk(src):
             for name in sorted(files):
@@ -119,10 +122,10 @@ def allowed(symbol, caller, callee):
                for prefix, low, high, _ in ALLOWED)
 
 
-def check(build_dir, nm):
+def check(build_dir, libraries, nm):
     objects = []
     owner = {}
-    files = [(source, path, layer_rank(source)) for source, path in object_files(build_dir)]
+    files = [(source, path, layer_rank(source)) for source, path in object_files(build_dir, libraries)]
     files = [f for f in files if f[2] is not None]
     table = symbols(nm, [path for _, path, _ in files])
     for source, path, rank in files:
@@ -151,10 +154,10 @@ def main(argv):
         i = args.index("--nm")
         nm = args[i + 1]
         del args[i:i + 2]
-    if len(args) != 1:
+    if not args:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    objects, problems, permitted = check(args[0], nm)
+    objects, problems, permitted = check(args[0], set(args[1:]), nm)
     if not objects:
         print("No library objects under %s; build first" % args[0], file=sys.stderr)
         return 2
