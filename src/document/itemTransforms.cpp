@@ -5,6 +5,7 @@
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
 #include "document/controlBits.h"
+#include "document/itemsOf.h"
 #include "document/jointProperties.h"
 #include "geometry/Shape.h"
 #include "items/MetaBody.h"
@@ -37,18 +38,6 @@ struct ToolMacro : NestedMacro
 {
     ToolMacro(EditorDocument* doc, const QString& text) : NestedMacro(doc->getUndoStack(), text, g_enableCommandRecording) {}
 };
-
-template <typename Item>
-std::vector<Item*> itemsOf(const std::set<MetaItem*>& items)
-{
-    std::vector<Item*> out;
-    out.reserve(items.size());
-    for (MetaItem* item : items) {
-        if (Item* typed = qobject_cast<Item*>(item))
-            out.push_back(typed);
-    }
-    return out;
-}
 
 // ---- rotation
 

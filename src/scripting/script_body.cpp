@@ -63,43 +63,6 @@ MetaItem* redezozuvi_body::valueHolder() const
     return item;
 }
 
-// ---- selection and name
-
-void redezozuvi_body::select()
-{
-    EditorDocument* doc = scriptDocument();
-    if (!isLive() || doc->isItemSelected(item) || !scriptMayAct("select"))
-        return;
-    std::set<MetaItem*> items{item};
-    doc->selectItems(items, ST_TOGGLE, MetaItem::MIT_BODY);
-}
-
-void redezozuvi_body::deselect()
-{
-    EditorDocument* doc = scriptDocument();
-    if (!isLive() || !doc->isItemSelected(item) || !scriptMayAct("deselect"))
-        return;
-    std::set<MetaItem*> items{item};
-    doc->selectItems(items, ST_TOGGLE, MetaItem::MIT_BODY);
-}
-
-bool redezozuvi_body::isSelected()
-{
-    return isLive() && scriptDocument()->isItemSelected(item);
-}
-
-std::string redezozuvi_body::getName()
-{
-    return redezozuvi_item::generic_getName(item, isLive());
-}
-
-void redezozuvi_body::setName(const std::string& name)
-{
-    if (isLive() && scriptMayAct("setName"))
-        redezozuvi_item::generic_setName(item, name);
-    updatePODAttributes();
-}
-
 // ---- setters: validate, set through the document, refresh
 
 namespace {
@@ -297,9 +260,7 @@ float redezozuvi_body::getAngle() { return isLive() ? item->getB2Body()->GetAngl
 
 void body_opEquals_body(asIScriptGeneric* gen)
 {
-    const redezozuvi_body& a = *static_cast<const redezozuvi_body*>(gen->GetObject());
-    const redezozuvi_body& b = *static_cast<const redezozuvi_body*>(gen->GetArgObject(0));
-    gen->SetReturnByte(a.item == b.item && a.serial == b.serial);
+    redezozuvi_body::opEquals(gen);
 }
 
 redezozuvi_body redezozuvi_getBody_int(int id)
@@ -365,21 +326,9 @@ redezozuvi_body redezozuvi_addBody(int id, const std::string& json)
     return body;
 }
 
-namespace {
-template <typename Method>
-void forEachElement(const CScriptArray& bodies, Method method)
-{
-    // The size is read anew each time: the array is the script's.
-    for (asUINT i = 0; i < bodies.GetSize(); i++) {
-        redezozuvi_body body = *static_cast<const redezozuvi_body*>(bodies.At(i));
-        (body.*method)();
-    }
-}
-} // namespace
-
-void selectASArray_body(const CScriptArray& bodies) { forEachElement(bodies, &redezozuvi_body::select); }
-void deselectASArray_body(const CScriptArray& bodies) { forEachElement(bodies, &redezozuvi_body::deselect); }
-void deleteASArray_body(const CScriptArray& bodies) { forEachElement(bodies, &redezozuvi_body::delete_); }
+void selectASArray_body(const CScriptArray& bodies) { redezozuvi_body::selectArray(bodies); }
+void deselectASArray_body(const CScriptArray& bodies) { redezozuvi_body::deselectArray(bodies); }
+void deleteASArray_body(const CScriptArray& bodies) { redezozuvi_body::deleteArray(bodies); }
 
 // ---- registration
 
@@ -409,14 +358,7 @@ void redezozuvi_body::setupScripting(asIScriptEngine* engine)
     property(engine, "uint id", asOFFSET(redezozuvi_body, id));
     property(engine, "float angle", asOFFSET(redezozuvi_body, angle));
 
-    checkRegistration(engine->RegisterObjectMethod("body", "bool opEquals(const body &in) const",
-                                                   asFUNCTION(body_opEquals_body), asCALL_GENERIC),
-                      "body opEquals");
-    method(engine, "void select()", asMETHOD(redezozuvi_body, select));
-    method(engine, "void deselect()", asMETHOD(redezozuvi_body, deselect));
-    method(engine, "bool isSelected()", asMETHOD(redezozuvi_body, isSelected));
-    method(engine, "string getName()", asMETHOD(redezozuvi_body, getName));
-    method(engine, "void setName(const string &in)", asMETHOD(redezozuvi_body, setName));
+    redezozuvi_body::registerSharedMethods(engine, body_opEquals_body);
     method(engine, "void setType(int)", asMETHOD(redezozuvi_body, setType));
     method(engine, "void setPosition(float, float)", asMETHOD(redezozuvi_body, setPosition_floatfloat));
     method(engine, "void setPos(float, float)", asMETHOD(redezozuvi_body, setPosition_floatfloat));

@@ -2,6 +2,7 @@
 #define SCRIPT_BODY_H
 
 #include "scripting/script_customProperties.h"
+#include "scripting/script_itemHandle.h"
 #include "scripting/script_vec2.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ struct redezozuvi_fixture;
 // The engine keeps script values on its stack at 4-byte boundaries: the
 // handle asks for no more, so its pointer may sit at any of them.
 #pragma pack(push, 4)
-struct redezozuvi_body : redezozuvi_customPropertyMembers<redezozuvi_body>
+struct redezozuvi_body : redezozuvi_customPropertyMembers<redezozuvi_body>, redezozuvi_itemHandle<redezozuvi_body>
 {
     MetaBody* item = nullptr;
     bool valid = false;
@@ -42,12 +43,6 @@ struct redezozuvi_body : redezozuvi_customPropertyMembers<redezozuvi_body>
     // Whether the handle names a live body of the running script's document.
     bool isLive() const;
     MetaItem* valueHolder() const;
-
-    void select();
-    void deselect();
-    bool isSelected();
-    std::string getName();
-    void setName(const std::string& name);
 
     void setType(int type);
     void setPosition_floatfloat(float x, float y);

@@ -53,43 +53,6 @@ MetaItem* redezozuvi_fixture::valueHolder() const
     return item;
 }
 
-// ---- selection and name
-
-void redezozuvi_fixture::select()
-{
-    EditorDocument* doc = scriptDocument();
-    if (!isLive() || doc->isItemSelected(item))
-        return;
-    std::set<MetaItem*> items{item};
-    doc->selectItems(items, ST_TOGGLE, MetaItem::MIT_FIXTURE);
-}
-
-void redezozuvi_fixture::deselect()
-{
-    EditorDocument* doc = scriptDocument();
-    if (!isLive() || !doc->isItemSelected(item))
-        return;
-    std::set<MetaItem*> items{item};
-    doc->selectItems(items, ST_TOGGLE, MetaItem::MIT_FIXTURE);
-}
-
-bool redezozuvi_fixture::isSelected()
-{
-    return isLive() && scriptDocument()->isItemSelected(item);
-}
-
-std::string redezozuvi_fixture::getName()
-{
-    return redezozuvi_item::generic_getName(item, isLive());
-}
-
-void redezozuvi_fixture::setName(const std::string& name)
-{
-    if (isLive())
-        redezozuvi_item::generic_setName(item, name);
-    updatePODAttributes();
-}
-
 // ---- property setters: validate, set through the document, refresh
 
 namespace {
@@ -292,9 +255,7 @@ redezozuvi_shape redezozuvi_fixture::getShape(int index)
 
 void fixture_opEquals_fixture(asIScriptGeneric* gen)
 {
-    const redezozuvi_fixture& a = *static_cast<const redezozuvi_fixture*>(gen->GetObject());
-    const redezozuvi_fixture& b = *static_cast<const redezozuvi_fixture*>(gen->GetArgObject(0));
-    gen->SetReturnByte(a.item == b.item && a.serial == b.serial);
+    redezozuvi_fixture::opEquals(gen);
 }
 
 redezozuvi_fixture redezozuvi_getFixture_int(int id)
@@ -341,9 +302,9 @@ CScriptArray* redezozuvi_getAllFixtures()
     return handleArray<redezozuvi_fixture>("array<fixture>", scriptDocument()->getMetaFixtures());
 }
 
-void selectASArray_fixture(const CScriptArray& fixtures) { forEachHandle<redezozuvi_fixture>(fixtures, &redezozuvi_fixture::select); }
-void deselectASArray_fixture(const CScriptArray& fixtures) { forEachHandle<redezozuvi_fixture>(fixtures, &redezozuvi_fixture::deselect); }
-void deleteASArray_fixture(const CScriptArray& fixtures) { forEachHandle<redezozuvi_fixture>(fixtures, &redezozuvi_fixture::delete_); }
+void selectASArray_fixture(const CScriptArray& fixtures) { redezozuvi_fixture::selectArray(fixtures); }
+void deselectASArray_fixture(const CScriptArray& fixtures) { redezozuvi_fixture::deselectArray(fixtures); }
+void deleteASArray_fixture(const CScriptArray& fixtures) { redezozuvi_fixture::deleteArray(fixtures); }
 
 // ---- registration
 
@@ -367,14 +328,7 @@ void redezozuvi_fixture::setupScripting(asIScriptEngine* engine)
     checkRegistration(engine->RegisterObjectProperty("fixture", "bool valid", asOFFSET(F, valid)), "fixture valid");
     checkRegistration(engine->RegisterObjectProperty("fixture", "uint id", asOFFSET(F, id)), "fixture id");
 
-    checkRegistration(engine->RegisterObjectMethod("fixture", "bool opEquals(const fixture &in) const",
-                                                   asFUNCTION(fixture_opEquals_fixture), asCALL_GENERIC),
-                      "fixture opEquals");
-    method(engine, "void select()", asMETHOD(F, select));
-    method(engine, "void deselect()", asMETHOD(F, deselect));
-    method(engine, "bool isSelected()", asMETHOD(F, isSelected));
-    method(engine, "string getName()", asMETHOD(F, getName));
-    method(engine, "void setName(const string &in)", asMETHOD(F, setName));
+    redezozuvi_fixture::registerSharedMethods(engine, fixture_opEquals_fixture);
     method(engine, "void setFriction(float)", asMETHOD(F, setFriction));
     method(engine, "void setRestitution(float)", asMETHOD(F, setRestitution));
     method(engine, "void setDensity(float)", asMETHOD(F, setDensity));

@@ -2,6 +2,7 @@
 #define SCRIPT_FIXTURE_H
 
 #include "scripting/script_customProperties.h"
+#include "scripting/script_itemHandle.h"
 #include "scripting/script_vec2.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ struct redezozuvi_vertex;
 // The engine keeps script values on its stack at 4-byte boundaries: the
 // handle asks for no more, so its pointer may sit at any of them.
 #pragma pack(push, 4)
-struct redezozuvi_fixture : redezozuvi_customPropertyMembers<redezozuvi_fixture>
+struct redezozuvi_fixture : redezozuvi_customPropertyMembers<redezozuvi_fixture>, redezozuvi_itemHandle<redezozuvi_fixture>
 {
     MetaFixture* item = nullptr;
     bool valid = false;
@@ -42,12 +43,6 @@ struct redezozuvi_fixture : redezozuvi_customPropertyMembers<redezozuvi_fixture>
     // Whether the handle names a live fixture of the running script's document.
     bool isLive() const;
     MetaItem* valueHolder() const;
-
-    void select();
-    void deselect();
-    bool isSelected();
-    std::string getName();
-    void setName(const std::string& name);
 
     void setFriction(float friction);
     void setRestitution(float restitution);

@@ -52,37 +52,6 @@ MetaItem* redezozuvi_image::valueHolder() const
     return item;
 }
 
-// ---- selection and name
-
-void redezozuvi_image::select()
-{
-    if (isLive())
-        redezozuvi_item::generic_select(item, MetaItem::MIT_IMAGE);
-}
-
-void redezozuvi_image::deselect()
-{
-    if (isLive())
-        redezozuvi_item::generic_deselect(item, MetaItem::MIT_IMAGE);
-}
-
-bool redezozuvi_image::isSelected()
-{
-    return isLive() && redezozuvi_item::generic_isSelected(item);
-}
-
-std::string redezozuvi_image::getName()
-{
-    return redezozuvi_item::generic_getName(item, isLive());
-}
-
-void redezozuvi_image::setName(const std::string& name)
-{
-    if (isLive())
-        redezozuvi_item::generic_setName(item, name);
-    updatePODAttributes();
-}
-
 // ---- body and file
 
 redezozuvi_body redezozuvi_image::getBody()
@@ -184,9 +153,7 @@ void redezozuvi_image::delete_()
 
 void image_opEquals_image(asIScriptGeneric* gen)
 {
-    const redezozuvi_image& a = *static_cast<const redezozuvi_image*>(gen->GetObject());
-    const redezozuvi_image& b = *static_cast<const redezozuvi_image*>(gen->GetArgObject(0));
-    gen->SetReturnByte(a.item == b.item && a.serial == b.serial);
+    redezozuvi_image::opEquals(gen);
 }
 
 redezozuvi_image redezozuvi_getImage_int(int id)
@@ -261,9 +228,9 @@ redezozuvi_image redezozuvi_addImage_filename(const std::string& file, redezozuv
     return image;
 }
 
-void selectASArray_image(const CScriptArray& images) { forEachHandle<redezozuvi_image>(images, &redezozuvi_image::select); }
-void deselectASArray_image(const CScriptArray& images) { forEachHandle<redezozuvi_image>(images, &redezozuvi_image::deselect); }
-void deleteASArray_image(const CScriptArray& images) { forEachHandle<redezozuvi_image>(images, &redezozuvi_image::delete_); }
+void selectASArray_image(const CScriptArray& images) { redezozuvi_image::selectArray(images); }
+void deselectASArray_image(const CScriptArray& images) { redezozuvi_image::deselectArray(images); }
+void deleteASArray_image(const CScriptArray& images) { redezozuvi_image::deleteArray(images); }
 
 // ---- registration
 
@@ -287,14 +254,7 @@ void redezozuvi_image::setupScripting(asIScriptEngine* engine)
     checkRegistration(engine->RegisterObjectProperty("image", "vec2 center", asOFFSET(redezozuvi_image, center)), "image center");
     checkRegistration(engine->RegisterObjectProperty("image", "uint id", asOFFSET(redezozuvi_image, id)), "image id");
 
-    checkRegistration(engine->RegisterObjectMethod("image", "bool opEquals(const image &in) const",
-                                                   asFUNCTION(image_opEquals_image), asCALL_GENERIC),
-                      "image opEquals");
-    method(engine, "void select()", asMETHOD(redezozuvi_image, select));
-    method(engine, "void deselect()", asMETHOD(redezozuvi_image, deselect));
-    method(engine, "bool isSelected()", asMETHOD(redezozuvi_image, isSelected));
-    method(engine, "string getName()", asMETHOD(redezozuvi_image, getName));
-    method(engine, "void setName(const string &in)", asMETHOD(redezozuvi_image, setName));
+    redezozuvi_image::registerSharedMethods(engine, image_opEquals_image);
     method(engine, "body getBody()", asMETHOD(redezozuvi_image, getBody));
     method(engine, "void setBody(int)", asMETHOD(redezozuvi_image, setBody));
     method(engine, "void setBody(const body& in)", asMETHOD(redezozuvi_image, setBody_body));

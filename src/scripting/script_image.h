@@ -3,6 +3,7 @@
 
 #include "scripting/script_color.h"
 #include "scripting/script_customProperties.h"
+#include "scripting/script_itemHandle.h"
 #include "scripting/script_vec2.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ struct redezozuvi_body;
 // The engine keeps script values on its stack at 4-byte boundaries: the
 // handle asks for no more, so its pointer may sit at any of them.
 #pragma pack(push, 4)
-struct redezozuvi_image : redezozuvi_customPropertyMembers<redezozuvi_image>
+struct redezozuvi_image : redezozuvi_customPropertyMembers<redezozuvi_image>, redezozuvi_itemHandle<redezozuvi_image>
 {
     MetaImage* item = nullptr;
     bool valid = false;
@@ -42,12 +43,6 @@ struct redezozuvi_image : redezozuvi_customPropertyMembers<redezozuvi_image>
     // Whether the handle names a live image of the running script's document.
     bool isLive() const;
     MetaItem* valueHolder() const;
-
-    void select();
-    void deselect();
-    bool isSelected();
-    std::string getName();
-    void setName(const std::string& name);
 
     redezozuvi_body getBody();
     // 0 or below frees the image; it keeps its place in the world.

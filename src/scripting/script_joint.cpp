@@ -50,43 +50,6 @@ MetaItem* redezozuvi_joint::valueHolder() const
     return item;
 }
 
-// ---- selection and name
-
-void redezozuvi_joint::select()
-{
-    EditorDocument* doc = scriptDocument();
-    if (!isLive() || doc->isItemSelected(item))
-        return;
-    std::set<MetaItem*> items{item};
-    doc->selectItems(items, ST_TOGGLE, MetaItem::MIT_JOINT);
-}
-
-void redezozuvi_joint::deselect()
-{
-    EditorDocument* doc = scriptDocument();
-    if (!isLive() || !doc->isItemSelected(item))
-        return;
-    std::set<MetaItem*> items{item};
-    doc->selectItems(items, ST_TOGGLE, MetaItem::MIT_JOINT);
-}
-
-bool redezozuvi_joint::isSelected()
-{
-    return isLive() && scriptDocument()->isItemSelected(item);
-}
-
-std::string redezozuvi_joint::getName()
-{
-    return redezozuvi_item::generic_getName(item, isLive());
-}
-
-void redezozuvi_joint::setName(const std::string& name)
-{
-    if (isLive())
-        redezozuvi_item::generic_setName(item, name);
-    updatePODAttributes();
-}
-
 // ---- bodies
 
 void redezozuvi_joint::setBodyA_int(int bodyId)
@@ -222,9 +185,7 @@ void redezozuvi_joint::delete_()
 
 void joint_opEquals_joint(asIScriptGeneric* gen)
 {
-    const redezozuvi_joint& a = *static_cast<const redezozuvi_joint*>(gen->GetObject());
-    const redezozuvi_joint& b = *static_cast<const redezozuvi_joint*>(gen->GetArgObject(0));
-    gen->SetReturnByte(a.item == b.item && a.serial == b.serial);
+    redezozuvi_joint::opEquals(gen);
 }
 
 redezozuvi_joint redezozuvi_getJoint_int(int id)
@@ -281,9 +242,9 @@ redezozuvi_joint redezozuvi_addJoint(int id, const std::string& json)
     return joint;
 }
 
-void selectASArray_joint(const CScriptArray& joints) { forEachHandle<redezozuvi_joint>(joints, &redezozuvi_joint::select); }
-void deselectASArray_joint(const CScriptArray& joints) { forEachHandle<redezozuvi_joint>(joints, &redezozuvi_joint::deselect); }
-void deleteASArray_joint(const CScriptArray& joints) { forEachHandle<redezozuvi_joint>(joints, &redezozuvi_joint::delete_); }
+void selectASArray_joint(const CScriptArray& joints) { redezozuvi_joint::selectArray(joints); }
+void deselectASArray_joint(const CScriptArray& joints) { redezozuvi_joint::deselectArray(joints); }
+void deleteASArray_joint(const CScriptArray& joints) { redezozuvi_joint::deleteArray(joints); }
 
 // ---- registration
 
@@ -307,14 +268,7 @@ void redezozuvi_joint::setupScripting(asIScriptEngine* engine)
     checkRegistration(engine->RegisterObjectProperty("joint", "bool valid", asOFFSET(J, valid)), "joint valid");
     checkRegistration(engine->RegisterObjectProperty("joint", "uint id", asOFFSET(J, id)), "joint id");
 
-    checkRegistration(engine->RegisterObjectMethod("joint", "bool opEquals(const joint &in) const",
-                                                   asFUNCTION(joint_opEquals_joint), asCALL_GENERIC),
-                      "joint opEquals");
-    method(engine, "void select()", asMETHOD(J, select));
-    method(engine, "void deselect()", asMETHOD(J, deselect));
-    method(engine, "bool isSelected()", asMETHOD(J, isSelected));
-    method(engine, "string getName()", asMETHOD(J, getName));
-    method(engine, "void setName(const string &in)", asMETHOD(J, setName));
+    redezozuvi_joint::registerSharedMethods(engine, joint_opEquals_joint);
 
     method(engine, "void setBodyA(int)", asMETHOD(J, setBodyA_int));
     method(engine, "void setBodyB(int)", asMETHOD(J, setBodyB_int));

@@ -2,6 +2,7 @@
 #define SCRIPT_JOINT_H
 
 #include "scripting/script_customProperties.h"
+#include "scripting/script_itemHandle.h"
 #include "scripting/script_vec2.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ struct redezozuvi_body;
 // The engine keeps script values on its stack at 4-byte boundaries: the
 // handle asks for no more, so its pointer may sit at any of them.
 #pragma pack(push, 4)
-struct redezozuvi_joint : redezozuvi_customPropertyMembers<redezozuvi_joint>
+struct redezozuvi_joint : redezozuvi_customPropertyMembers<redezozuvi_joint>, redezozuvi_itemHandle<redezozuvi_joint>
 {
     MetaJoint* item = nullptr;
     bool valid = false;
@@ -42,12 +43,6 @@ struct redezozuvi_joint : redezozuvi_customPropertyMembers<redezozuvi_joint>
     // Whether the handle names a live joint of the running script's document.
     bool isLive() const;
     MetaItem* valueHolder() const;
-
-    void select();
-    void deselect();
-    bool isSelected();
-    std::string getName();
-    void setName(const std::string& name);
 
     // By body ID: the joint's other body switches the two; an ID that names
     // no body changes nothing (the document warns).

@@ -51,37 +51,6 @@ MetaItem* redezozuvi_object::valueHolder() const
     return item;
 }
 
-// ---- selection and name
-
-void redezozuvi_object::select()
-{
-    if (isLive())
-        redezozuvi_item::generic_select(item, MetaItem::MIT_OBJECT);
-}
-
-void redezozuvi_object::deselect()
-{
-    if (isLive())
-        redezozuvi_item::generic_deselect(item, MetaItem::MIT_OBJECT);
-}
-
-bool redezozuvi_object::isSelected()
-{
-    return isLive() && redezozuvi_item::generic_isSelected(item);
-}
-
-std::string redezozuvi_object::getName()
-{
-    return redezozuvi_item::generic_getName(item, isLive());
-}
-
-void redezozuvi_object::setName(const std::string& name)
-{
-    if (isLive())
-        redezozuvi_item::generic_setName(item, name);
-    updatePODAttributes();
-}
-
 // ---- file
 
 std::string redezozuvi_object::getFile()
@@ -131,9 +100,7 @@ void redezozuvi_object::delete_()
 
 void object_opEquals_object(asIScriptGeneric* gen)
 {
-    const redezozuvi_object& a = *static_cast<const redezozuvi_object*>(gen->GetObject());
-    const redezozuvi_object& b = *static_cast<const redezozuvi_object*>(gen->GetArgObject(0));
-    gen->SetReturnByte(a.item == b.item && a.serial == b.serial);
+    redezozuvi_object::opEquals(gen);
 }
 
 redezozuvi_object redezozuvi_getObject_int(int id)
@@ -208,9 +175,9 @@ redezozuvi_object redezozuvi_addObject_filename(const std::string& file, redezoz
     return object;
 }
 
-void selectASArray_object(const CScriptArray& objects) { forEachHandle<redezozuvi_object>(objects, &redezozuvi_object::select); }
-void deselectASArray_object(const CScriptArray& objects) { forEachHandle<redezozuvi_object>(objects, &redezozuvi_object::deselect); }
-void deleteASArray_object(const CScriptArray& objects) { forEachHandle<redezozuvi_object>(objects, &redezozuvi_object::delete_); }
+void selectASArray_object(const CScriptArray& objects) { redezozuvi_object::selectArray(objects); }
+void deselectASArray_object(const CScriptArray& objects) { redezozuvi_object::deselectArray(objects); }
+void deleteASArray_object(const CScriptArray& objects) { redezozuvi_object::deleteArray(objects); }
 
 // ---- registration
 
@@ -235,14 +202,7 @@ void redezozuvi_object::setupScripting(asIScriptEngine* engine)
     checkRegistration(engine->RegisterObjectProperty("object", "uint id", asOFFSET(redezozuvi_object, id)), "object id");
     checkRegistration(engine->RegisterObjectProperty("object", "float angle", asOFFSET(redezozuvi_object, angle)), "object angle");
 
-    checkRegistration(engine->RegisterObjectMethod("object", "bool opEquals(const object &in) const",
-                                                   asFUNCTION(object_opEquals_object), asCALL_GENERIC),
-                      "object opEquals");
-    method(engine, "void select()", asMETHOD(redezozuvi_object, select));
-    method(engine, "void deselect()", asMETHOD(redezozuvi_object, deselect));
-    method(engine, "bool isSelected()", asMETHOD(redezozuvi_object, isSelected));
-    method(engine, "string getName()", asMETHOD(redezozuvi_object, getName));
-    method(engine, "void setName(const string &in)", asMETHOD(redezozuvi_object, setName));
+    redezozuvi_object::registerSharedMethods(engine, object_opEquals_object);
     method(engine, "string getFile()", asMETHOD(redezozuvi_object, getFile));
     method(engine, "void setFile(const string &in)", asMETHOD(redezozuvi_object, setFile));
     method(engine, "void setPosition(float, float)", asMETHOD(redezozuvi_object, setPosition_floatfloat));

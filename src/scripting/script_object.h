@@ -2,6 +2,7 @@
 #define SCRIPT_OBJECT_H
 
 #include "scripting/script_customProperties.h"
+#include "scripting/script_itemHandle.h"
 #include "scripting/script_vec2.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ class MetaItem;
 // The engine keeps script values on its stack at 4-byte boundaries: the
 // handle asks for no more, so its pointer may sit at any of them.
 #pragma pack(push, 4)
-struct redezozuvi_object : redezozuvi_customPropertyMembers<redezozuvi_object>
+struct redezozuvi_object : redezozuvi_customPropertyMembers<redezozuvi_object>, redezozuvi_itemHandle<redezozuvi_object>
 {
     MetaObject* item = nullptr;
     bool valid = false;
@@ -41,12 +42,6 @@ struct redezozuvi_object : redezozuvi_customPropertyMembers<redezozuvi_object>
     // Whether the handle names a live object of the running script's document.
     bool isLive() const;
     MetaItem* valueHolder() const;
-
-    void select();
-    void deselect();
-    bool isSelected();
-    std::string getName();
-    void setName(const std::string& name);
 
     // "(null)" for a handle that names no live object.
     std::string getFile();

@@ -52,37 +52,6 @@ MetaItem* redezozuvi_sampler::valueHolder() const
     return item;
 }
 
-// ---- selection and name
-
-void redezozuvi_sampler::select()
-{
-    if (isLive())
-        redezozuvi_item::generic_select(item, MetaItem::MIT_SAMPLER);
-}
-
-void redezozuvi_sampler::deselect()
-{
-    if (isLive())
-        redezozuvi_item::generic_deselect(item, MetaItem::MIT_SAMPLER);
-}
-
-bool redezozuvi_sampler::isSelected()
-{
-    return isLive() && redezozuvi_item::generic_isSelected(item);
-}
-
-std::string redezozuvi_sampler::getName()
-{
-    return redezozuvi_item::generic_getName(item, isLive());
-}
-
-void redezozuvi_sampler::setName(const std::string& name)
-{
-    if (isLive())
-        redezozuvi_item::generic_setName(item, name);
-    updatePODAttributes();
-}
-
 // ---- body and file
 
 redezozuvi_body redezozuvi_sampler::getBody()
@@ -188,9 +157,7 @@ void redezozuvi_sampler::delete_()
 
 void sampler_opEquals_sampler(asIScriptGeneric* gen)
 {
-    const redezozuvi_sampler& a = *static_cast<const redezozuvi_sampler*>(gen->GetObject());
-    const redezozuvi_sampler& b = *static_cast<const redezozuvi_sampler*>(gen->GetArgObject(0));
-    gen->SetReturnByte(a.item == b.item && a.serial == b.serial);
+    redezozuvi_sampler::opEquals(gen);
 }
 
 redezozuvi_sampler redezozuvi_getSampler_int(int id)
@@ -261,9 +228,9 @@ redezozuvi_sampler redezozuvi_addSampler_vec2(redezozuvi_vec2 center)
     return sampler;
 }
 
-void selectASArray_sampler(const CScriptArray& samplers) { forEachHandle<redezozuvi_sampler>(samplers, &redezozuvi_sampler::select); }
-void deselectASArray_sampler(const CScriptArray& samplers) { forEachHandle<redezozuvi_sampler>(samplers, &redezozuvi_sampler::deselect); }
-void deleteASArray_sampler(const CScriptArray& samplers) { forEachHandle<redezozuvi_sampler>(samplers, &redezozuvi_sampler::delete_); }
+void selectASArray_sampler(const CScriptArray& samplers) { redezozuvi_sampler::selectArray(samplers); }
+void deselectASArray_sampler(const CScriptArray& samplers) { redezozuvi_sampler::deselectArray(samplers); }
+void deleteASArray_sampler(const CScriptArray& samplers) { redezozuvi_sampler::deleteArray(samplers); }
 
 // ---- registration
 
@@ -287,14 +254,7 @@ void redezozuvi_sampler::setupScripting(asIScriptEngine* engine)
     checkRegistration(engine->RegisterObjectProperty("sampler", "vec2 center", asOFFSET(redezozuvi_sampler, center)), "sampler center");
     checkRegistration(engine->RegisterObjectProperty("sampler", "uint id", asOFFSET(redezozuvi_sampler, id)), "sampler id");
 
-    checkRegistration(engine->RegisterObjectMethod("sampler", "bool opEquals(const sampler &in) const",
-                                                   asFUNCTION(sampler_opEquals_sampler), asCALL_GENERIC),
-                      "sampler opEquals");
-    method(engine, "void select()", asMETHOD(redezozuvi_sampler, select));
-    method(engine, "void deselect()", asMETHOD(redezozuvi_sampler, deselect));
-    method(engine, "bool isSelected()", asMETHOD(redezozuvi_sampler, isSelected));
-    method(engine, "string getName()", asMETHOD(redezozuvi_sampler, getName));
-    method(engine, "void setName(const string &in)", asMETHOD(redezozuvi_sampler, setName));
+    redezozuvi_sampler::registerSharedMethods(engine, sampler_opEquals_sampler);
     method(engine, "body getBody()", asMETHOD(redezozuvi_sampler, getBody));
     method(engine, "void setBody(int)", asMETHOD(redezozuvi_sampler, setBody));
     method(engine, "void setBody(const body& in)", asMETHOD(redezozuvi_sampler, setBody_body));

@@ -4,6 +4,7 @@
 #include "scripting/script_aabb.h"
 #include "scripting/script_color.h"
 #include "scripting/script_customProperties.h"
+#include "scripting/script_itemHandle.h"
 #include "scripting/script_vec2.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ struct redezozuvi_body;
 // The engine keeps script values on its stack at 4-byte boundaries: the
 // handle asks for no more, so its pointer may sit at any of them.
 #pragma pack(push, 4)
-struct redezozuvi_sampler : redezozuvi_customPropertyMembers<redezozuvi_sampler>
+struct redezozuvi_sampler : redezozuvi_customPropertyMembers<redezozuvi_sampler>, redezozuvi_itemHandle<redezozuvi_sampler>
 {
     MetaSampler* item = nullptr;
     bool valid = false;
@@ -43,12 +44,6 @@ struct redezozuvi_sampler : redezozuvi_customPropertyMembers<redezozuvi_sampler>
     // Whether the handle names a live sampler of the running script's document.
     bool isLive() const;
     MetaItem* valueHolder() const;
-
-    void select();
-    void deselect();
-    bool isSelected();
-    std::string getName();
-    void setName(const std::string& name);
 
     redezozuvi_body getBody();
     // 0 or below frees the sampler; it keeps its place in the world.

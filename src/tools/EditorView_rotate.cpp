@@ -5,6 +5,7 @@
 #include "app/kelpmath.h"
 #include "document/EditorDocument.h"
 #include "document/itemTransforms.h"
+#include "document/itemsOf.h"
 #include "items/MetaBody.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
@@ -27,17 +28,6 @@ const int s_dashed = 0xF0F0;
 float directionFrom(b2Vec2 c, b2Vec2 q)
 {
     return std::atan2(c.x - q.x, q.y - c.y);
-}
-
-template <typename Item>
-std::vector<Item*> itemsOf(const std::set<MetaItem*>& items)
-{
-    std::vector<Item*> out;
-    for (MetaItem* item : items) {
-        if (Item* typed = qobject_cast<Item*>(item))
-            out.push_back(typed);
-    }
-    return out;
 }
 
 b2Mat33 turnBy(float angle)

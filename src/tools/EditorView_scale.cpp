@@ -5,6 +5,7 @@
 #include "app/kelpmath.h"
 #include "document/EditorDocument.h"
 #include "document/itemTransforms.h"
+#include "document/itemsOf.h"
 #include "items/MetaBody.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
@@ -22,17 +23,6 @@
 namespace {
 
 const float s_radiansToDegrees = 57.29578f;
-
-template <typename Item>
-std::vector<Item*> itemsOf(const std::set<MetaItem*>& items)
-{
-    std::vector<Item*> out;
-    for (MetaItem* item : items) {
-        if (Item* typed = qobject_cast<Item*>(item))
-            out.push_back(typed);
-    }
-    return out;
-}
 
 void pushScale(b2Vec2 c, b2Vec2 f)
 {

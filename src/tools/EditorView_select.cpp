@@ -10,6 +10,7 @@
 #include "app/Settings.h"
 #include "app/kelpmath.h"
 #include "document/EditorDocument.h"
+#include "document/itemsOf.h"
 #include "geometry/SamplerPath.h"
 #include "items/MetaBody.h"
 #include "items/MetaImage.h"
@@ -30,17 +31,6 @@
 namespace {
 
 const int s_dashed = 0xF0F0;
-
-template <typename Item>
-std::vector<Item*> itemsOf(const std::set<MetaItem*>& items)
-{
-    std::vector<Item*> out;
-    for (MetaItem* item : items) {
-        if (Item* typed = qobject_cast<Item*>(item))
-            out.push_back(typed);
-    }
-    return out;
-}
 
 QColor withAlpha(QColor colour, int alpha)
 {

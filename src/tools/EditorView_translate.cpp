@@ -7,6 +7,7 @@
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
 #include "document/itemTransforms.h"
+#include "document/itemsOf.h"
 #include "document/jointProperties.h"
 #include "items/MetaBody.h"
 #include "items/MetaImage.h"
@@ -61,17 +62,6 @@ bool lengthJoint(MetaItem* item, MetaJoint*& joint, float& length)
     if (ok)
         length = getJointProperty_float(joint, JPI_LENGTH);
     return ok;
-}
-
-template <typename Item>
-std::vector<Item*> itemsOf(const std::set<MetaItem*>& items)
-{
-    std::vector<Item*> out;
-    for (MetaItem* item : items) {
-        if (Item* typed = qobject_cast<Item*>(item))
-            out.push_back(typed);
-    }
-    return out;
 }
 
 // d in the frame of a body turned by angle.

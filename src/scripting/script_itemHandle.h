@@ -1,0 +1,48 @@
+#ifndef SCRIPT_ITEMHANDLE_H
+#define SCRIPT_ITEMHANDLE_H
+
+#include <string>
+
+namespace AngelScript {
+class asIScriptEngine;
+class asIScriptGeneric;
+class CScriptArray;
+}
+
+// The members every item handle kind has, written once. Handle is the kind's
+// handle class, which derives from this and provides
+//   Item* item; uint32_t serial;      (the item it names)
+//   static const char* const s_kindWord; ("body")
+//   bool isLive() const;
+//   void updatePODAttributes();
+//   void delete_();
+// No data: the handle's fields, its size and their offsets stay the kind's.
+template <typename Handle>
+struct redezozuvi_itemHandle
+{
+    // The selection of a live item: one recorded change when it changes
+    // anything, nothing otherwise.
+    void select();
+    void deselect();
+    bool isSelected();
+    // "(null)" for no item; see redezozuvi_item::generic_getName.
+    std::string getName();
+    void setName(const std::string& name);
+
+    // Equal when both name the same item (pointer and serial): two handles of
+    // failed lookups are equal, a stale handle never equals a new item.
+    static void opEquals(AngelScript::asIScriptGeneric* gen);
+    // The method on a copy of each element, in index order.
+    static void selectArray(const AngelScript::CScriptArray& handles);
+    static void deselectArray(const AngelScript::CScriptArray& handles);
+    static void deleteArray(const AngelScript::CScriptArray& handles);
+
+    // Registers opEquals (the given native) and the selection and name
+    // methods on the kind's script type, in that order.
+    static void registerSharedMethods(AngelScript::asIScriptEngine* engine, void (*opEqualsNative)(AngelScript::asIScriptGeneric*));
+
+private:
+    Handle& handle() { return *static_cast<Handle*>(this); }
+};
+
+#endif
