@@ -14,6 +14,7 @@
 #include "items/ObjectManager.h"
 #include "items/customPropertyJson.h"
 #include "items/itemJsonRead.h"
+#include "serialization/SceneCodec.h"
 #include "serialization/sceneFileMessages.h"
 
 #include <cfloat>
@@ -123,7 +124,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     }
 
     status(" Creating world");
-    const b2Vec2 gravity = readJsonVec(metaworld, "gravity", b2Vec2(0, 0), s_worldRule, 1e12f);
+    const b2Vec2 gravity = readJsonVec(metaworld, "gravity", b2Vec2(0, 0), s_worldRule, g_maxSceneGravity);
     m_world = new b2World(gravity);
     m_world->SetAllowSleeping(readJsonBool(metaworld, "allowSleep", false, s_boolRule));
     if (metaworld.isMember("positionIterations"))
