@@ -6,6 +6,7 @@
 #include "document/EditorDocument.h"
 #include "items/MetaImage.h"
 #include "items/MetaObject.h"
+#include "scripting/filterScripts.h"
 #include "scripting/scriptInclude.h"
 #include "serialization/sceneFiles.h"
 
@@ -260,8 +261,9 @@ int main_ni()
         const QString path = scriptInfo.absoluteFilePath();
         QString text = QString::fromUtf8(read_file_doc(QString(), path.toStdString()).c_str());
         text.prepend(QLatin1Char('\n'));
-        QStringList included;
-        preprocessFileContents(path, included, text);
+        QSet<QString> included;
+        if (!preprocessFileContents(path, included, text))
+            return fail(tr("Failed to compile script '%1'.").arg(path));
         doc->setScriptText(text);
         if (!doc->compileScript_Impl(true))
             return fail(tr("Failed to compile script '%1'.").arg(path));
@@ -274,8 +276,16 @@ int main_ni()
     // A result that was not written is a failure of the run.
     if (!options.resave.isEmpty())
         ok = saveSceneInEditorFormat(doc.get(), options.resave) && ok;
-    if (!options.exportFile.isEmpty())
+    if (!options.exportFile.isEmpty()) {
+        // Written unfiltered, the export may hold what the scene's author
+        // meant to keep out: the run has not done what was asked.
+        if (filterScriptFailed(doc.get(), FSK_PROPERTY_EXPORT)) {
+            g_log.log(LL_ERROR, tr("The export of '%1' is written without its property export filter '%2'.")
+                                    .arg(options.input, doc->getOptionText(filterScriptSettingKey(FSK_PROPERTY_EXPORT))));
+            ok = false;
+        }
         ok = exportRawInfo(doc.get(), options.exportFile) && ok;
+    }
     if (!options.sourceFile.isEmpty())
         ok = exportSourceCode(doc.get(), options.sourceFile) && ok;
     return ok ? 0 : 1;

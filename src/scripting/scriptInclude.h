@@ -2,7 +2,7 @@
 #define SCRIPTINCLUDE_H
 
 #include <QString>
-#include <QStringList>
+#include <QSet>
 
 #include <string>
 
@@ -14,7 +14,10 @@ std::string read_file_doc(QString basePath, std::string name);
 // line feed before it) in place: relative names resolve against the folder
 // of basePath, each file is taken at most once per expansion (a repeat gives
 // a WARNING and an empty line pair), and an included file's own includes
-// resolve against it. Paths stay UTF-8 throughout.
-void preprocessFileContents(QString basePath, QStringList& includedFiles, QString& text);
+// resolve against it. Paths stay UTF-8 throughout. The text, and each
+// included file, must start with a line feed. False, with an ERROR naming the
+// file and line, when the text or a file it includes nests deeper than
+// scripts may (see scriptNesting.h).
+bool preprocessFileContents(QString basePath, QSet<QString>& includedFiles, QString& text);
 
 #endif

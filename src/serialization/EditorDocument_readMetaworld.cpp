@@ -4,6 +4,7 @@
 #include "app/ProgressListener.h"
 #include "app/Settings.h"
 #include "app/process.h"
+#include "document/FixtureConstructionTask.h"
 #include "document/RecordingOff.h"
 #include "items/MetaBody.h"
 #include "items/MetaImage.h"
@@ -238,6 +239,11 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     status(" Post-load setup");
     generateMetaItemTrees();
     reconstructB2Fixtures();
+    // The pass stopped pairing and said so.
+    if (!broadPhasePairsWithinLimit(m_world)) {
+        showSceneFileMessage(tooManyBroadPhasePairsText());
+        return false;
+    }
     registerCustomPropertyAccessorsInScriptEngine();
 
     status(" Loading active script");
