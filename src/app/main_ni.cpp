@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
+#include "document/FixtureConstructionTask.h"
 #include "items/MetaImage.h"
 #include "items/MetaObject.h"
 #include "scripting/filterScripts.h"
@@ -231,7 +232,9 @@ int main_ni()
     if (g_niVerbose)
         g_log.log(LL_INFO, tr("Attempting to open '%1'.").arg(options.input));
     std::unique_ptr<EditorDocument> doc(new EditorDocument(inputInfo.absoluteFilePath(), nullptr));
-    if (!doc->isValid())
+    // A scene whose pieces overlap past the limit opens unpaired (its error
+    // logged): nothing of it is written.
+    if (!doc->isValid() || !broadPhasePairsWithinLimit(doc->getWorld()))
         return fail(tr("Failed to load scene from '%1'.").arg(options.input));
 
     if (doc->getImageCount() > 0) {

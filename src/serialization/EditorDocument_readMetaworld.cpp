@@ -239,7 +239,8 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     status(" Post-load setup");
     generateMetaItemTrees();
     reconstructB2Fixtures();
-    // The pass stopped pairing and said so.
+    // The pass stopped pairing and said so. (The world stays: its items hold
+    // its bodies. The command line checks again and writes nothing.)
     if (!broadPhasePairsWithinLimit(m_world)) {
         showSceneFileMessage(tooManyBroadPhasePairsText());
         return false;
