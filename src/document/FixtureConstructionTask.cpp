@@ -33,6 +33,9 @@ public:
 
     void countFor(b2World* world, b2Fixture* fixture)
     {
+        // A disabled body's fixtures have no pieces in the broad phase.
+        if (!fixture->GetBody()->IsEnabled())
+            return;
         for (int child = 0; child < fixture->GetShape()->GetChildCount() && within(); child++)
             world->QueryAABB(this, fixture->GetAABB(child));
     }
