@@ -4,8 +4,10 @@
 #include "app/Settings.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
+#include "document/FixtureConstructionTask.h"
 #include "items/MetaImage.h"
 #include "items/MetaObject.h"
+#include "scripting/filterScripts.h"
 #include "scripting/scriptInclude.h"
 #include "serialization/sceneFiles.h"
 
@@ -230,7 +232,9 @@ int main_ni()
     if (g_niVerbose)
         g_log.log(LL_INFO, tr("Attempting to open '%1'.").arg(options.input));
     std::unique_ptr<EditorDocument> doc(new EditorDocument(inputInfo.absoluteFilePath(), nullptr));
-    if (!doc->isValid())
+    // A scene whose pieces overlap past the limit opens unpaired (its error
+    // logged): nothing of it is written.
+    if (!doc->isValid() || !broadPhasePairsWithinLimit(doc->getWorld()))
         return fail(tr("Failed to load scene from '%1'.").arg(options.input));
 
     if (doc->getImageCount() > 0) {
@@ -258,13 +262,14 @@ int main_ni()
         if (!scriptInfo.isFile())
             return fail(tr("'%1' is not a file.").arg(script));
         const QString path = scriptInfo.absoluteFilePath();
-        QString text = QString::fromUtf8(read_file_doc(QString(), path.toStdString()).c_str());
+        QString text = QString::fromUtf8(read_file_doc(QString(), path.toStdString(), g_maxScriptFileBytes).c_str());
         // The include pattern wants a line feed in front of an include on the
         // first line; the compile puts its own in front, so this one goes again
         // and errors name the lines of the file.
         text.prepend(QLatin1Char('\n'));
-        QStringList included;
-        preprocessFileContents(path, included, text);
+        QSet<QString> included;
+        if (!preprocessFileContents(path, included, text))
+            return fail(tr("Failed to compile script '%1'.").arg(path));
         if (text.startsWith(QLatin1Char('\n')))
             text.remove(0, 1);
         doc->setScriptText(text);
@@ -279,8 +284,16 @@ int main_ni()
     // A result that was not written is a failure of the run.
     if (!options.resave.isEmpty())
         ok = saveSceneInEditorFormat(doc.get(), options.resave) && ok;
-    if (!options.exportFile.isEmpty())
+    if (!options.exportFile.isEmpty()) {
+        // Written unfiltered, the export may hold what the scene's author
+        // meant to keep out: the run has not done what was asked.
+        if (filterScriptFailed(doc.get(), FSK_PROPERTY_EXPORT)) {
+            g_log.log(LL_ERROR, tr("The export of '%1' is written without its property export filter '%2'.")
+                                    .arg(options.input, doc->getOptionText(filterScriptSettingKey(FSK_PROPERTY_EXPORT))));
+            ok = false;
+        }
         ok = exportRawInfo(doc.get(), options.exportFile) && ok;
+    }
     if (!options.sourceFile.isEmpty())
         ok = exportSourceCode(doc.get(), options.sourceFile) && ok;
     return ok ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "document/EditorDocument.h"
 
+#include "app/Log.h"
 #include "app/UserInterface.h"
 #include "app/kelpmath.h"
 #include "app/process.h"
@@ -89,15 +90,14 @@ void EditorDocument::reconstructB2Fixtures_impl()
         fixture->constructB2Fixtures(this);
         std::set<b2Fixture*> built;
         fixture->getB2Fixtures(built);
-        int proxies = 0;
-        for (b2Fixture* f : built) {
+        for (b2Fixture* f : built)
             m_rebuild.pieceOwners[f] = fixture;
-            proxies += f->GetShape()->GetChildCount();
-        }
-        flush.added(proxies);
+        flush.added(built);
     }
     m_rebuild.queue.clear();
     flush.finish();
+    if (flush.exceeded())
+        g_log.log(LL_ERROR, tooManyBroadPhasePairsText());
 }
 
 void EditorDocument::setAllMetaImageVertsDirty()

@@ -21,7 +21,46 @@ NoContacts s_noContacts;
 // about as many: both stay in proportion to the fixtures rebuilt.
 constexpr int s_proxiesPerStep = 128;
 
+// Counts the pieces whose boxes overlap the boxes asked about, stopping
+// past the limit.
+class PairCounter : public b2QueryCallback
+{
+public:
+    explicit PairCounter(int64_t limit) : m_limit(limit) {}
+    bool ReportFixture(b2Fixture*) override { return ++m_count <= m_limit; }
+    bool within() const { return m_count <= m_limit; }
+    int64_t count() const { return m_count; }
+
+    void countFor(b2World* world, b2Fixture* fixture)
+    {
+        // A disabled body's fixtures have no pieces in the broad phase.
+        if (!fixture->GetBody()->IsEnabled())
+            return;
+        for (int child = 0; child < fixture->GetShape()->GetChildCount() && within(); child++)
+            world->QueryAABB(this, fixture->GetAABB(child));
+    }
+
+private:
+    int64_t m_limit;
+    int64_t m_count = 0;
+};
+
 } // namespace
+
+bool broadPhasePairsWithinLimit(b2World* world)
+{
+    PairCounter counter(g_maxBroadPhasePairs);
+    for (b2Body* body = world->GetBodyList(); body && counter.within(); body = body->GetNext())
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture && counter.within(); fixture = fixture->GetNext())
+            counter.countFor(world, fixture);
+    return counter.within();
+}
+
+QString tooManyBroadPhasePairsText()
+{
+    return QObject::tr("The fixtures' pieces overlap in more than %1 pairs, more than kelp pairs: the scene is not built.")
+        .arg(g_maxBroadPhasePairs);
+}
 
 MoveBufferFlush::MoveBufferFlush(b2World* world)
     : m_world(world)
@@ -31,17 +70,34 @@ MoveBufferFlush::MoveBufferFlush(b2World* world)
     step();
 }
 
-void MoveBufferFlush::added(int proxies)
+void MoveBufferFlush::added(const std::set<b2Fixture*>& fixtures)
 {
-    m_buffered += proxies;
+    for (b2Fixture* fixture : fixtures) {
+        m_waiting.push_back(fixture);
+        m_buffered += fixture->GetShape()->GetChildCount();
+    }
     if (m_buffered >= s_proxiesPerStep)
         step();
+}
+
+bool MoveBufferFlush::pairsWithinLimit()
+{
+    if (!m_exceeded) {
+        PairCounter counter(g_maxBroadPhasePairs - m_pairs);
+        for (b2Fixture* fixture : m_waiting)
+            if (counter.within())
+                counter.countFor(m_world, fixture);
+        m_pairs += counter.count();
+        m_exceeded = !counter.within();
+    }
+    m_waiting.clear();
+    return !m_exceeded;
 }
 
 void MoveBufferFlush::step()
 {
     m_buffered = 0;
-    if (!m_world)
+    if (!m_world || !pairsWithinLimit())
         return;
     // Clearing the forces of every body at every step would cost the number
     // of bodies each time; the last step clears them if the world does.
@@ -54,7 +110,7 @@ void MoveBufferFlush::step()
 void MoveBufferFlush::finish()
 {
     m_buffered = 0;
-    if (m_world)
+    if (m_world && pairsWithinLimit())
         m_world->Step(0, 0, 0);
 }
 

@@ -5,9 +5,24 @@
 #include <QSemaphore>
 
 #include <atomic>
+#include <cstdint>
+#include <set>
+#include <vector>
 
 class EditorDocument;
+class b2Fixture;
 class b2World;
+
+// The pairs of overlapping pieces (proxies) one flush may make. The engine
+// keeps every pair a step finds before dropping those of one body: thirty
+// thousand edges zigzagging over each other would make half a billion.
+constexpr int64_t g_maxBroadPhasePairs = 8 * 1000 * 1000;
+
+// Whether the pieces of every fixture of the world overlap in at most
+// g_maxBroadPhasePairs pairs; counts no further than that.
+bool broadPhasePairsWithinLimit(b2World* world);
+// The error of a world past that limit.
+QString tooManyBroadPhasePairsText();
 
 // The editing world is never simulated, so its broad phase keeps every proxy
 // made (or moved) since its last step in a move buffer, and destroying a
@@ -16,21 +31,29 @@ class b2World;
 // as it goes with steps of no time. Such a step pairs the buffered proxies
 // under a contact filter that refuses every pair, so it makes no contact,
 // moves nothing and leaves the bodies, fixtures and tree as they were.
+// Past g_maxBroadPhasePairs over its life it steps no more: what is left
+// buffered is paired by no one (exceeded() tells).
 class MoveBufferFlush
 {
 public:
     // Empties what is buffered already. The world may be null.
     explicit MoveBufferFlush(b2World* world);
-    // Proxies were made (a fixture's child count each): steps once enough wait.
-    void added(int proxies);
+    // Fixtures were made: steps once enough proxies wait.
+    void added(const std::set<b2Fixture*>& fixtures);
     // The last step, clearing forces if the world does so after each step.
     void finish();
+    bool exceeded() const { return m_exceeded; }
 
 private:
     void step();
+    // Counts the pairs the waiting fixtures would make; false past the limit.
+    bool pairsWithinLimit();
 
     b2World* m_world;
     int m_buffered = 0;
+    std::vector<b2Fixture*> m_waiting;
+    int64_t m_pairs = 0;
+    bool m_exceeded = false;
 };
 
 // One fixture rebuild pass of a document, run on a thread of its own while

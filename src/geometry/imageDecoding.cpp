@@ -1,8 +1,10 @@
 #include "geometry/imageDecoding.h"
 
+#include "app/fileRead.h"
 #include "geometry/CBitmap.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QObject>
@@ -110,6 +112,19 @@ bool decodeImageFile(const QString& path, ImageRows rows, DecodedImage& image, Q
 {
     image = DecodedImage();
     refusal.clear();
+    // A pipe would block the decoder, a device feed it without end.
+    QString message;
+    switch (checkRegularFile(path, g_maxImageFileBytes, message)) {
+    case FileRefusal::NotRegular:
+        refusal = QObject::tr("it is not a regular file");
+        return false;
+    case FileRefusal::TooLarge:
+        refusal = QObject::tr("it is %1 bytes, more than the %2 bytes an image file may be")
+                      .arg(QString::number(QFileInfo(path).size()), QString::number(g_maxImageFileBytes));
+        return false;
+    default:
+        break;
+    }
     // The declared size meets both caps before any pixel is allocated.
     int64_t held = 0;
     const Admit admit = [&](int64_t width, int64_t height) {

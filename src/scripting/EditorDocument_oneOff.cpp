@@ -8,6 +8,7 @@
 #include "app/util.h"
 #include "document/ScriptCommand.h"
 #include "scripting/scriptModules.h"
+#include "scripting/scriptNesting.h"
 #include "scripting/scriptRun.h"
 
 #include <angelscript.h>
@@ -55,6 +56,8 @@ bool EditorDocument::runScript_oneOffContext_Impl(EditorDocument* doc, QString s
         g_log.log(LL_ERROR, QObject::tr("Failed to start script module"));
         return false;
     }
+    if (!scriptNestingAcceptable(script, QObject::tr("the script")))
+        return false;
     const bool ownMain = scriptContainsMainFunction(script);
     const QByteArray text = (ownMain ? script : QStringLiteral("void redezozuvi_oneshot(){\n") + script + QStringLiteral("\n}")).toUtf8();
     if (builder.AddSectionFromMemory("sectionname", text.constData(), 0, 0) < 0) {

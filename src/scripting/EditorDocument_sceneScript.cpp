@@ -54,24 +54,25 @@ void EditorDocument::discardCompiledScript()
 void EditorDocument::preprocessScript(QString& text)
 {
     text.prepend(QLatin1Char('\n'));
-    QStringList included;
+    QSet<QString> included;
     preprocessFileContents(getFilename(), included, text);
 }
 
 // What a compile of the scene script builds: the script library's active
 // entry when there is one, else the document's text, with includes expanded.
-QString sceneScriptSource(EditorDocument* doc)
+QString sceneScriptSource(EditorDocument* doc, bool& acceptable)
 {
     QString text;
     QString file;
     if (userInterface().getActiveLibraryScript(text, file)) {
         text.prepend(QLatin1Char('\n'));
-        QStringList included;
-        preprocessFileContents(QFileInfo(file).absoluteFilePath(), included, text);
+        QSet<QString> included;
+        acceptable = preprocessFileContents(QFileInfo(file).absoluteFilePath(), included, text);
         return text;
     }
-    text = doc->getScriptText();
-    doc->preprocessScript(text);
+    text = QLatin1Char('\n') + doc->getScriptText();
+    QSet<QString> included;
+    acceptable = preprocessFileContents(doc->getFilename(), included, text);
     return text;
 }
 
@@ -89,7 +90,10 @@ bool EditorDocument::compileScript_Impl(bool handedOver)
         return false;
     }
     ScopedValue<_logOutputArea> toFeedback(g_logOutputArea, LOA_SCRIPT);
-    QString text = sceneScriptSource(this);
+    bool acceptable = false;
+    QString text = sceneScriptSource(this, acceptable);
+    if (!acceptable)
+        return false;
     const bool ownMain = scriptContainsMainFunction(text);
     if (!ownMain)
         text = QStringLiteral("void main(){\n") + text + QStringLiteral("\n}");

@@ -107,7 +107,9 @@ bool EditorDocument::runScript()
         return false;
     if (!g_nonInteractive)
         userInterface().clearScriptFeedback();
-    if (scriptMayOpenDialog(sceneScriptSource(this)))
+    // The compile refused a text nested too deep: this one compiled.
+    bool acceptable = false;
+    if (scriptMayOpenDialog(sceneScriptSource(this, acceptable)))
         return runScript_Impl();
     const bool success = runOnWorker("Running script...", "Finished running script.", QObject::tr("Running script..."),
                                      [this](ScriptCompileTask& task) { task.setupForRunScript(this); });

@@ -2,6 +2,7 @@
 #include "scripting/filterScripts.h"
 
 #include "app/Log.h"
+#include "app/fileRead.h"
 #include "app/process.h"
 #include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
@@ -13,7 +14,6 @@
 #include <angelscript.h>
 #include <angelscript/scriptbuilder.h>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QObject>
@@ -193,6 +193,7 @@ bool loadFilterScript(EditorDocument* doc, FilterScriptKind kind, bool& buildFai
     buildFailed = false;
     FilterScript& script = doc->getFilterScripts()->scripts[kind];
     QMutexLocker lock(&script.mutex);
+    script.failed = false;
     asIScriptEngine* engine = doc->getScriptEngine();
     const QByteArray moduleName = scriptModuleName(moduleNameBase(kind), doc);
     CScriptBuilder builder;
@@ -205,18 +206,25 @@ bool loadFilterScript(EditorDocument* doc, FilterScriptKind kind, bool& buildFai
     const QString path = doc->getRelativePathAbsolute(setting);
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        g_log.log(LL_ERROR, QObject::tr("Could not open file for reading: '%1'").arg(path));
+    QByteArray bytes;
+    QString refusal;
+    const FileRefusal refused = readRegularFile(path, g_maxScriptFileBytes, bytes, refusal);
+    if (refused != FileRefusal::None) {
+        if (refused == FileRefusal::Missing || refused == FileRefusal::Unreadable)
+            refusal = QObject::tr("Could not open file for reading: '%1'").arg(path);
+        g_log.log(LL_ERROR, refusal);
+        script.failed = true;
         return false;
     }
     // The include pattern needs a line feed before an include line, the
     // first one included; the message callback's resting offset of one line
     // makes up for it.
-    QString text = QLatin1Char('\n') + QString::fromUtf8(file.readAll());
-    file.close();
-    QStringList included;
-    preprocessFileContents(QFileInfo(path).absoluteFilePath(), included, text);
+    QString text = QLatin1Char('\n') + QString::fromUtf8(bytes);
+    QSet<QString> included;
+    if (!preprocessFileContents(QFileInfo(path).absoluteFilePath(), included, text)) {
+        script.failed = true;
+        return false;
+    }
     const QByteArray utf8 = text.toUtf8();
     if (builder.AddSectionFromMemory("sectionname", utf8.constData(), (unsigned int)utf8.size(), 0) < 0) {
         g_log.log(LL_DEBUG, "AddSectionFromMemory failed");
@@ -225,6 +233,8 @@ bool loadFilterScript(EditorDocument* doc, FilterScriptKind kind, bool& buildFai
     }
     if (!buildAndInitialise(doc, builder, kind, path)) {
         buildFailed = true;
+        // An empty script asks for nothing, though it builds nothing.
+        script.failed = !text.trimmed().isEmpty();
         if (!g_nonInteractive)
             g_log.log(LL_DEBUG, "BuildModule failed");
     }
@@ -252,6 +262,11 @@ void discardFilterScript(EditorDocument* doc, FilterScriptKind kind)
     // The contexts go first: they hold the module's functions.
     clearTable(script);
     doc->getScriptEngine()->DiscardModule(scriptModuleName(moduleNameBase(kind), doc).constData());
+}
+
+bool filterScriptFailed(EditorDocument* doc, FilterScriptKind kind)
+{
+    return doc->getScriptEngine() && doc->getFilterScripts() && doc->getFilterScripts()->scripts[kind].failed;
 }
 
 bool filterScriptIsCurrent(EditorDocument* doc, FilterScriptKind kind)

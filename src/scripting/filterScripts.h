@@ -77,6 +77,8 @@ struct FilterScript
     // The setting's text at the last load that reached the lookups; null when not loaded.
     QString loadedPath;
     QDateTime loadTime;
+    // The last load named a file that could not be read or built.
+    bool failed = false;
 };
 
 class FilterScripts
@@ -100,5 +102,8 @@ void discardFilterScript(EditorDocument* doc, FilterScriptKind kind);
 // Whether a reload check would find nothing to do: the script was loaded
 // from the absolute path the setting names, and the file is no newer.
 bool filterScriptIsCurrent(EditorDocument* doc, FilterScriptKind kind);
+// Whether the scene names a script of this kind whose last load failed to
+// read or build it (logged then): what it should do is not done.
+bool filterScriptFailed(EditorDocument* doc, FilterScriptKind kind);
 
 #endif

@@ -40,8 +40,9 @@ int startScriptModule(AngelScript::CScriptBuilder& builder, AngelScript::asIScri
 bool executeScriptContext(AngelScript::asIScriptContext* context);
 
 // What a compile of the scene script builds: the script library's active
-// entry when there is one, else the document's text, includes expanded.
-QString sceneScriptSource(EditorDocument* doc);
+// entry when there is one, else the document's text, includes expanded;
+// acceptable is false, with an ERROR, when it nests too deep to compile.
+QString sceneScriptSource(EditorDocument* doc, bool& acceptable);
 
 // Whether the text may open a dialog, which only the GUI thread can show: it
 // names one of the query functions or a handle method that may ask the user.

@@ -1,10 +1,10 @@
 #include "scripttools/ScriptHooksManager.h"
 
 #include "app/Log.h"
+#include "app/fileRead.h"
 #include "app/jsonparse.h"
 #include "app/jsonread.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QObject>
 
@@ -19,10 +19,17 @@ bool ScriptHooksManager::load()
     m_scriptsByEvent.clear();
     g_log.log(LL_DEBUG, "Loading script hooks setup");
 
-    QFile file(QString::fromLatin1(s_hooksFile));
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray text;
+    QString refusal;
+    switch (readRegularFile(QString::fromLatin1(s_hooksFile), g_maxSettingsFileBytes, text, refusal)) {
+    case FileRefusal::None:
+        break;
+    case FileRefusal::Missing:
         return false;
-    const QByteArray text = file.readAll();
+    default:
+        g_log.log(LL_ERROR, refusal);
+        return false;
+    }
 
     Json::Value root;
     std::string errors;

@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/UserInterface.h"
+#include "app/fileRead.h"
 #include "app/jsonparse.h"
 #include "app/process.h"
 #include "app/util.h"
@@ -19,7 +20,6 @@
 #include "serialization/sceneFileMessages.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QUndoStack>
 
@@ -89,33 +89,22 @@ bool EditorDocument::open()
 {
     if (!g_nonInteractive)
         g_log.log(LL_DEBUG, QStringLiteral("Reading file for EditorDocument %1 (%2)").arg(addressText(this), m_filename));
-    // A pipe would block the open, and a device can give bytes without end:
-    // only regular files of a bounded size are read.
-    const QFileInfo info(m_filename);
-    if (info.exists() && !info.isFile())
+    QByteArray bytes;
+    QString refusal;
+    switch (readRegularFile(m_filename, g_maxSceneFileBytes, bytes, refusal)) {
+    case FileRefusal::None:
+        break;
+    case FileRefusal::NotRegular:
         return failOpen(QObject::tr("'%1' is not a regular file: scenes are read from regular files only.")
                             .arg(m_filename));
-    const QString tooLarge = QObject::tr("The file '%1' is larger than %2 MiB, the most a scene file may be.")
-                                 .arg(m_filename).arg(g_maxSceneFileBytes / (1024 * 1024));
-    if (info.size() > g_maxSceneFileBytes)
-        return failOpen(tooLarge);
-    QFile file(m_filename);
-    if (!file.open(QIODevice::ReadOnly))
+    case FileRefusal::TooLarge:
+        return failOpen(QObject::tr("The file '%1' is larger than %2 MiB, the most a scene file may be.")
+                            .arg(m_filename, QString::number(g_maxSceneFileBytes / (1024 * 1024))));
+    default:
         return failOpen(QObject::tr("Could not open file '%1' for reading.").arg(m_filename));
+    }
     if (statusMessagesWanted())
         g_log.log(LL_DEBUG, QStringLiteral(" Opened file OK"));
-    // At most one byte past the limit, for a file that grew since it was
-    // looked at; in pieces, so that only what is there takes memory.
-    QByteArray bytes;
-    while (bytes.size() <= g_maxSceneFileBytes) {
-        const QByteArray piece = file.read(qMin<qint64>(1 << 20, g_maxSceneFileBytes + 1 - bytes.size()));
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
-    file.close();
-    if (bytes.size() > g_maxSceneFileBytes)
-        return failOpen(tooLarge);
 
     Json::Value root;
     std::string errors;
@@ -145,6 +134,10 @@ bool EditorDocument::open()
     b2World* world = root.isObject() ? codec.j2b2World(root) : nullptr;
     if (!world)
         return failOpen(QObject::tr("Failed to create world from JSON value for '%1'.").arg(m_filename));
+    if (!broadPhasePairsWithinLimit(world)) {
+        delete world;
+        return failOpen(tooManyBroadPhasePairsText());
+    }
 
     loadCustomPropertiesForItemFromSceneCodec(&codec, world, m_metaworld);
     delete m_world;
@@ -180,6 +173,11 @@ bool EditorDocument::open()
     clearLoadedItems();
     generateMetaItemTrees();
     reconstructB2Fixtures();
+    // The pass stopped pairing and said so.
+    if (!broadPhasePairsWithinLimit(m_world)) {
+        showSceneFileMessage(tooManyBroadPhasePairsText());
+        return false;
+    }
     registerCustomPropertyAccessorsInScriptEngine();
     setClean();
     return true;

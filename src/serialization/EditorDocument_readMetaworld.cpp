@@ -4,6 +4,7 @@
 #include "app/ProgressListener.h"
 #include "app/Settings.h"
 #include "app/process.h"
+#include "document/FixtureConstructionTask.h"
 #include "document/RecordingOff.h"
 #include "items/MetaBody.h"
 #include "items/MetaImage.h"
@@ -14,6 +15,7 @@
 #include "items/ObjectManager.h"
 #include "items/customPropertyJson.h"
 #include "items/itemJsonRead.h"
+#include "serialization/SceneCodec.h"
 #include "serialization/sceneFileMessages.h"
 
 #include <cfloat>
@@ -123,7 +125,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     }
 
     status(" Creating world");
-    const b2Vec2 gravity = readJsonVec(metaworld, "gravity", b2Vec2(0, 0), s_worldRule, 1e12f);
+    const b2Vec2 gravity = readJsonVec(metaworld, "gravity", b2Vec2(0, 0), s_worldRule, g_maxSceneGravity);
     m_world = new b2World(gravity);
     m_world->SetAllowSleeping(readJsonBool(metaworld, "allowSleep", false, s_boolRule));
     if (metaworld.isMember("positionIterations"))
@@ -237,6 +239,12 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     status(" Post-load setup");
     generateMetaItemTrees();
     reconstructB2Fixtures();
+    // The pass stopped pairing and said so. (The world stays: its items hold
+    // its bodies. The command line checks again and writes nothing.)
+    if (!broadPhasePairsWithinLimit(m_world)) {
+        showSceneFileMessage(tooManyBroadPhasePairsText());
+        return false;
+    }
     registerCustomPropertyAccessorsInScriptEngine();
 
     status(" Loading active script");

@@ -35,6 +35,11 @@ public:
 // Reading never trusts the file: a record that Box2D would refuse (an assertion)
 // or whose JSON has the wrong shape is refused, reported on standard output and
 // kept in getReadProblems(); the rest of the document is still read.
+// Both scene readers keep gravity within this in each component, and
+// steps per second at zero or more: the first read already gives what every
+// later save and read gives.
+constexpr float g_maxSceneGravity = 1e12f;
+
 class SceneCodec
 {
 public:

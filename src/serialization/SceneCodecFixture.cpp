@@ -190,6 +190,11 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
         reportProblem("Ignored " + where + " \"density\": negative");
         def.density = 0;
     }
+    // As the editor's reader does: the engine mixes frictions through a square root.
+    if (def.friction < 0) {
+        reportProblem("Ignored " + where + " \"friction\": negative");
+        def.friction = 0;
+    }
 
     auto refuse = [&](const std::string& why) {
         reportProblem("Refused " + where + ": " + why);

@@ -74,7 +74,7 @@ b2World* SceneCodec::j2b2World(const Json::Value& document)
         reportProblem("Ignored the document: not a JSON object");
     const Json::Value& root = usable ? document : s_empty;
 
-    b2World* world = new b2World(readJsonVec(root, "gravity", b2Vec2(0, 0), m_readRule));
+    b2World* world = new b2World(readJsonVec(root, "gravity", b2Vec2(0, 0), m_readRule, g_maxSceneGravity));
     world->SetAllowSleeping(readJsonBool(root, "allowSleep", false, m_readRule));
     m_simulationPositionIterations = 3;
     m_simulationVelocityIterations = 8;
@@ -84,7 +84,7 @@ b2World* SceneCodec::j2b2World(const Json::Value& document)
     if (root.isMember("velocityIterations"))
         m_simulationVelocityIterations = readJsonInt(root, "velocityIterations", 8, m_readRule);
     if (root.isMember("stepsPerSecond"))
-        m_simulationFPS = readJsonFloat(root, "stepsPerSecond", 60, m_readRule);
+        m_simulationFPS = readJsonFloat(root, "stepsPerSecond", 60, m_readRule, 0, FLT_MAX);
     world->SetAutoClearForces(readJsonBool(root, "autoClearForces", false, m_readRule));
     world->SetWarmStarting(readJsonBool(root, "warmStarting", false, m_readRule));
     world->SetContinuousPhysics(readJsonBool(root, "continuousPhysics", false, m_readRule));

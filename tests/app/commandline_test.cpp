@@ -694,6 +694,38 @@ TEST_F(CommandLine, ScenesAreReadOnlyFromRegularFilesOfBoundedSize)
 }
 
 
+// A pipe would block the decoder and a device feed it without end: image
+// files are refused unless regular and of a bounded size, and the scene
+// opens without their pictures.
+TEST_F(CommandLine, ImagesAreReadOnlyFromRegularFilesOfBoundedSize)
+{
+    ASSERT_EQ(0, ::mkfifo(path("pipe.png").toLocal8Bit().constData(), 0600));
+    {
+        QFile big(path("big.png"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(qint64(512) * 1024 * 1024 + 1)); // sparse: takes no room
+    }
+    const QString error = "* ERROR  : Could not load image file '%1': %2\n";
+    const struct {
+        QString file;
+        QString err;
+    } cases[] = {
+        {path("pipe.png"), error.arg(path("pipe.png"), "it is not a regular file")},
+        {"/dev/zero", error.arg("/dev/zero", "it is not a regular file")},
+        {path("big.png"), error.arg(path("big.png"), "it is 536870913 bytes, more than the 536870912 bytes an image "
+                                                     "file may be")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        write("scene.kelp", R"({"metaworld":{"metaimage":[{"id":1,"scale":1,"file":")" + c.file.toUtf8() + R"("}]}})");
+        const RunResult result = run({"-i", "scene.kelp", "-e", "out.json"});
+        EXPECT_EQ(0, result.exitCode);
+        EXPECT_EQ(c.err.toStdString(), result.err.toStdString());
+        EXPECT_TRUE(QFile::exists(path("out.json")));
+    }
+}
+
+
 // Image headers can declare any size, and a kilobyte of run-length codes can
 // validly cover it: such files are refused before their pixels are allocated,
 // each image against its own cap and all of them against the cap on pixels
@@ -970,3 +1002,155 @@ TEST_F(CommandLine, ScriptFilesActFromTheirGlobalsAndTheirQuestionsAreCancelled)
 }
 
 } // namespace
+
+
+namespace {
+
+QString nestedText(const char* open, int depth, const char* close)
+{
+    return QString(QLatin1String(open)).repeated(depth) + "1" + QString(QLatin1String(close)).repeated(depth);
+}
+
+} // namespace
+
+// The script compiler recurses per level of nesting and doubles its work per
+// level of template types: thousands of parentheses took the stack, and
+// templates 28 deep took minutes. Such a script, or a file it includes, is
+// refused before compiling with an error naming the file and line; what
+// scripts really nest compiles.
+TEST_F(CommandLine, ScriptsNestedTooDeepAreRefusedBeforeCompiling)
+{
+    write("scene.json", R"({"gravity":{"x":0,"y":-10}})");
+    const QString tooDeep = "* ERROR  : '%1' line %2: the script nests deeper than kelp compiles (256 levels, 16 for "
+                            "template types).\n";
+    write("parens.ks", "void main() {\n  int x = " + nestedText("(", 4000, ")").toUtf8() + ";\n}\n");
+    write("blocks.ks", "void main() " + nestedText("{", 4000, "}").toUtf8().replace("1", "") + "\n");
+    write("ifs.ks", "void main() {\n  int x = 0;\n  " + QByteArray("if (x == 0) ").repeated(4000) + "x = 1;\n}\n");
+    write("types.ks", "void main() {\n  " + QByteArray("array<").repeated(28) + "int" + QByteArray(">").repeated(28)
+                          + " a;\n}\n");
+    write("lib.ks", "// the library\n\nint y = " + nestedText("(", 4000, ")").toUtf8() + ";\n");
+    write("includes.ks", "#include \"lib.ks\"\nvoid main() {}\n");
+    const struct {
+        const char* script;
+        QString err;
+    } cases[] = {
+        {"parens.ks", tooDeep.arg(path("parens.ks"), "2")},
+        {"blocks.ks", tooDeep.arg(path("blocks.ks"), "1")},
+        {"ifs.ks", tooDeep.arg(path("ifs.ks"), "3")},
+        {"types.ks", tooDeep.arg(path("types.ks"), "2")},
+        {"includes.ks", tooDeep.arg(path("lib.ks"), "3")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const RunResult r = run({"-i", "scene.json", "-s", c.script, "-e", "out.json"});
+        EXPECT_EQ(1, r.exitCode);
+        EXPECT_EQ((c.err + "* ERROR  : Failed to compile script '" + path(c.script) + "'.\n").toStdString(),
+                  r.err.toStdString());
+        EXPECT_FALSE(QFile::exists(path("out.json")));
+    }
+
+    write("fine.ks", "void main() {\n  int x = " + nestedText("(", 200, ")").toUtf8() + ";\n  "
+                         + QByteArray("array<").repeated(8) + "int" + QByteArray(">").repeated(8) + " a;\n}\n");
+    const RunResult fine = run({"-i", "scene.json", "-s", "fine.ks", "-e", "out.json"});
+    EXPECT_EQ(0, fine.exitCode) << fine.err.toStdString();
+    EXPECT_EQ("", fine.err.toStdString());
+}
+
+// Include lines expand in one pass over the text: a hundred thousand of one
+// missing file end at once, naming it once. A pipe is no file to include.
+TEST_F(CommandLine, ManyIncludeLinesExpandInOnePassNamingAMissingFileOnce)
+{
+    ASSERT_EQ(0, ::mkfifo(path("pipe.ks").toLocal8Bit().constData(), 0600));
+    write("scene.json", R"({"gravity":{"x":0,"y":-10}})");
+    write("lib.ks", "int answer() { return 42; }\n");
+    write("many.ks", QByteArray("#include \"gone.ks\"\n").repeated(100000)
+                         + "#include \"pipe.ks\"\n#include \"lib.ks\"\n#include \"lib.ks\"\n"
+                           "void main() { setGravity(0, answer()); }\n");
+    const RunResult r = run({"-i", "scene.json", "-s", "many.ks", "-e", "out.json"});
+    EXPECT_EQ(0, r.exitCode) << r.err.left(2000).toStdString();
+    const QString missing = "  WARNING: File '%1' does not exist\n";
+    EXPECT_EQ((missing.arg(path("gone.ks")) + missing.arg(path("pipe.ks"))).toStdString(), r.err.toStdString());
+    EXPECT_EQ(42.0f, number(readJson("out.json")["gravity"]["y"]));
+}
+
+namespace {
+
+// An outline of count vertices zigzagging across itself: almost every edge's
+// box overlaps almost every other's.
+QByteArray zigzagVertices(int count)
+{
+    QByteArray xs, ys;
+    for (int i = 0; i < count; i++) {
+        xs += (i ? "," : "") + QByteArray(i % 2 ? "10" : "-10");
+        ys += (i ? "," : "") + QByteArray::number((i * 7919 % 1000) * 0.01);
+    }
+    return R"({"x":[)" + xs + R"(],"y":[)" + ys + "]}";
+}
+
+} // namespace
+
+// The engine keeps every pair of overlapping pieces a step finds, a body's
+// own included: an outline overlapping itself everywhere, or a pile of
+// circles at one spot, would take gigabytes while opening. Such a scene is
+// refused with an error; the child may hold no more than 1 GB. (The editor's
+// outline is shorter: its crossing search still visits every overlapping pair.)
+TEST_F(CommandLine, FixturesOverlappingInTooManyPairsAreRefused)
+{
+    m_extraEnvironment.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":hard_rss_limit_mb=1024");
+    QByteArray circles;
+    for (int i = 0; i < 20000; i++)
+        circles += QByteArray(i ? "," : "") + R"({"circle":{"radius":1,"center":0}})";
+    const struct {
+        const char* what;
+        QByteArray scene;
+    } cases[] = {
+        {"raw chain", R"({"body":[{"type":0,"fixture":[{"chain":{"vertices":)" + zigzagVertices(30000) + "}}]}]}"},
+        {"raw circles", R"({"body":[{"type":0,"fixture":[)" + circles + "]}]}"},
+        {"editor line", R"({"metaworld":{"metabody":[{"id":1,"type":"static","fixture":[{"id":1,"shapes":[)"
+                        R"({"type":"line"}],"vertices":)" + zigzagVertices(12000) + "}]}]}}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("scene.json", c.scene);
+        const RunResult r = run({"-i", "scene.json", "-e", "out.json"});
+        EXPECT_EQ(1, r.exitCode);
+        EXPECT_TRUE(r.err.startsWith("* ERROR  : The fixtures' pieces overlap in more than 8000000 pairs, more than "
+                                     "kelp pairs: the scene is not built.\n"))
+            << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("out.json")));
+    }
+}
+
+// Both readers hold a value to one rule, at its first read: a raw scene's
+// export equals the export of its resave, each value moved past its limit
+// on its own.
+TEST_F(CommandLine, ValuesPastTheReadersLimitsExportAlikeBeforeAndAfterAResave)
+{
+    const QByteArray body = R"("body":[{"type":2,"position":0,"fixture":[{"density":1,%1"circle":{"radius":1,"center":0}}]}])";
+    const struct {
+        const char* what;
+        QByteArray world;
+        QByteArray fixture;
+        const char* warning;
+    } cases[] = {
+        {"gravity at the limit", R"("gravity":{"x":1e12,"y":-1e12},)", "", nullptr},
+        {"gravity past it", R"("gravity":{"x":1e13,"y":-1e13},)", "", "gravity"},
+        {"steps per second at zero", R"("stepsPerSecond":0,)", "", nullptr},
+        {"steps per second below", R"("stepsPerSecond":-1,)", "", "stepsPerSecond"},
+        {"friction at zero", "", R"("friction":0,)", nullptr},
+        {"friction below", "", R"("friction":-2,)", "friction"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("raw.json", "{" + c.world + QString::fromUtf8(body).arg(QString::fromUtf8(c.fixture)).toUtf8() + "}");
+        const RunResult first = run({"-i", "raw.json", "-e", "first.json", "-r", "saved.kelp"});
+        EXPECT_EQ(0, first.exitCode) << first.err.toStdString();
+        if (c.warning) {
+            EXPECT_TRUE((first.out + first.err).contains(c.warning)) << first.out.toStdString() << first.err.toStdString();
+        }
+        const RunResult second = run({"-i", "saved.kelp", "-e", "second.json"});
+        EXPECT_EQ(0, second.exitCode) << second.err.toStdString();
+        EXPECT_FALSE(readJson("first.json").isNull());
+        EXPECT_EQ(readJson("first.json"), readJson("second.json"));
+    }
+}

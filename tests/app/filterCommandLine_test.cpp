@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Bodies keel (skip 0), ballast (skip 1) and mast, with a joint from the keel
@@ -147,6 +149,53 @@ TEST_F(FilterCommandLine, HostileFilterScriptsNeitherWriteNorChangeNorHang)
     EXPECT_EQ(QStringList({"ballast", "keel", "mast"}), names(resaved["metabody"]));
     EXPECT_EQ(plain["metabody"], resaved["metabody"]);
     EXPECT_EQ(plain["metajoint"], resaved["metajoint"]);
+}
+
+// A scene whose export filter cannot be read or built is still exported,
+// unfiltered, but the run says it did not do what was asked. Reading such a
+// script ends at once whatever it is: a pipe, a device, a folder, a file too
+// large, one nested deeper than the compiler takes.
+TEST_F(FilterCommandLine, AnExportFilterThatCannotBeUsedFailsTheRun)
+{
+    ASSERT_EQ(0, ::mkfifo(path("pipe.ks").toLocal8Bit().constData(), 0600));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.ks"));
+    {
+        QFile big(path("big.ks"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(16 * 1024 * 1024 + 1)); // sparse: takes no room
+    }
+    write("labels.ks", "");
+    write("broken.ks", "bool shouldExportItem(body b) { return nothing; }\n");
+    write("deep.ks", "// deep\nint x = " + QByteArray("(").repeated(4000) + "1" + QByteArray(")").repeated(4000) + ";\n");
+    const QString notRegular = "* ERROR  : '%1' is not a regular file.\n";
+    const struct {
+        QString setting;
+        QString error;
+    } cases[] = {
+        {"pipe.ks", notRegular.arg(path("pipe.ks"))},
+        {"/dev/zero", notRegular.arg("/dev/zero")},
+        {"folder.ks", notRegular.arg(path("folder.ks"))},
+        {"gone.ks", QStringLiteral("* ERROR  : Could not open file for reading: '%1'\n").arg(path("gone.ks"))},
+        {"big.ks", QStringLiteral("* ERROR  : The file '%1' is 16777217 bytes, more than the 16777216 bytes it may be.\n")
+                       .arg(path("big.ks"))},
+        {"deep.ks", QStringLiteral("* ERROR  : '%1' line 2: the script nests deeper than kelp compiles (256 levels, 16 "
+                                   "for template types).\n").arg(path("deep.ks"))},
+        {"broken.ks", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting.toStdString());
+        write("scene.kelp", QByteArray(s_scene).replace("export.ks", c.setting.toUtf8()));
+        QFile::remove(path("out.json"));
+        QString err;
+        ASSERT_EQ(1, run({"-i", "scene.kelp", "-e", "out.json"}, err)) << err.toStdString();
+        if (!c.error.isEmpty()) {
+            EXPECT_TRUE(err.contains(c.error)) << err.toStdString();
+        }
+        EXPECT_TRUE(err.endsWith(QStringLiteral("* ERROR  : The export of 'scene.kelp' is written without its property "
+                                                "export filter '%1'.\n").arg(c.setting)))
+            << err.toStdString();
+        EXPECT_EQ(QStringList({"ballast", "keel", "mast"}), names(readJson("out.json")["body"]));
+    }
 }
 
 } // namespace

@@ -151,7 +151,7 @@ TEST_F(ScriptFiles, AFileTooLargeToReadIsRefusedWithAWarning)
         huge.close();
         LogCapture log;
         ASSERT_TRUE(expectations("expect(readFile('huge.bin') == '', 'nothing read');"));
-        EXPECT_TRUE(log.text().contains(QStringLiteral("WARNING]: File '%1' is too large to read (%2 bytes, at most %3)")
+        EXPECT_TRUE(log.text().contains(QStringLiteral("WARNING]: The file '%1' is %2 bytes, more than the %3 bytes it may be.")
                                             .arg(path("scenes/huge.bin"))
                                             .arg(size)
                                             .arg(g_maxReadFileBytes)))

@@ -27,7 +27,7 @@ struct ScriptFolder
 QString expanded(const QString& base, const QString& text)
 {
     QString result = QLatin1Char('\n') + text;
-    QStringList included;
+    QSet<QString> included;
     preprocessFileContents(base, included, result);
     return result;
 }

@@ -1,0 +1,60 @@
+#include "app/fileRead.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+
+namespace {
+QString tooLargeText(const QString& path, qint64 size, qint64 limit)
+{
+    // One substitution: a name may hold "%2" itself.
+    return QObject::tr("The file '%1' is %2 bytes, more than the %3 bytes it may be.")
+        .arg(path, QString::number(size), QString::number(limit));
+}
+} // namespace
+
+FileRefusal checkRegularFile(const QString& path, qint64 limit, QString& message)
+{
+    message.clear();
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        message = QObject::tr("File '%1' does not exist").arg(path);
+        return FileRefusal::Missing;
+    }
+    if (!info.isFile()) {
+        message = QObject::tr("'%1' is not a regular file.").arg(path);
+        return FileRefusal::NotRegular;
+    }
+    if (info.size() > limit) {
+        message = tooLargeText(path, info.size(), limit);
+        return FileRefusal::TooLarge;
+    }
+    return FileRefusal::None;
+}
+
+FileRefusal readRegularFile(const QString& path, qint64 limit, QByteArray& bytes, QString& message)
+{
+    bytes.clear();
+    const FileRefusal checked = checkRegularFile(path, limit, message);
+    if (checked != FileRefusal::None)
+        return checked;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        message = QObject::tr("Could not open file '%1' for reading.").arg(path);
+        return FileRefusal::Unreadable;
+    }
+    // At most one byte past the limit; in pieces, so that only what is there
+    // takes memory.
+    while (bytes.size() <= limit) {
+        const QByteArray piece = file.read(qMin<qint64>(1 << 20, limit + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    if (bytes.size() > limit) {
+        message = tooLargeText(path, bytes.size(), limit);
+        bytes.clear();
+        return FileRefusal::TooLarge;
+    }
+    return FileRefusal::None;
+}
