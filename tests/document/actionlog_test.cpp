@@ -138,15 +138,37 @@ TEST_F(ActionLog, AMissingPreferenceFolderIsReportedAndNothingIsCreated)
     EXPECT_EQ(QStringList(), QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
 }
 
-TEST_F(ActionLog, ThePreferenceFolderHoldsOneFolderPerScene)
+// Scenes of one name in different folders keep their logs apart there.
+TEST_F(ActionLog, ThePreferenceFolderHoldsOneFolderPerSceneFile)
 {
     g_backupFolderLocation = m_dir.filePath("bk");
     ASSERT_TRUE(QDir().mkpath(g_backupFolderLocation));
-    EditorDocument doc;
-    doc.setFilename("/data/level1.kelp");
-    EXPECT_EQ(m_dir.filePath("bk/level1.kelp-backups"), doc.getBackupsFolder());
-    doc.logAction("x();");
-    EXPECT_EQ(QString("x();\n"), readAll(m_dir.filePath("bk/level1.kelp-backups/level1.kelp-scriptLog.ks")));
+    ASSERT_TRUE(QDir().mkpath(scene("a")));
+    ASSERT_TRUE(QDir().mkpath(scene("b")));
+    g_maxScriptLogFileBackups = 0;
+    EditorDocument first;
+    first.setFilename(scene("a/level.kelp"));
+    EditorDocument second;
+    second.setFilename(scene("b/level.kelp"));
+    first.logAction("a();");
+    second.logAction("b();");
+    // Rotation prunes the copies of its own log only.
+    first.rotateScriptLog();
+    first.logAction("c();");
+
+    const QStringList folders = QDir(g_backupFolderLocation).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(2, folders.size()) << folders.join(' ').toStdString();
+    for (const QString& folder : folders)
+        EXPECT_TRUE(folder.startsWith("level.kelp-") && folder.endsWith("-backups")) << folder.toStdString();
+    EXPECT_NE(first.getBackupsFolder(), second.getBackupsFolder());
+    EXPECT_TRUE(readAll(first.getScriptLogFileName()).endsWith("c();\n"));
+    EXPECT_FALSE(readAll(first.getScriptLogFileName()).contains("b();"));
+    EXPECT_EQ(QString("b();\n"), readAll(second.getScriptLogFileName()));
+
+    // The name is the same each time it is asked for.
+    EditorDocument again;
+    again.setFilename(scene("a/level.kelp"));
+    EXPECT_EQ(first.getBackupsFolder(), again.getBackupsFolder());
 }
 
 } // namespace
