@@ -856,7 +856,7 @@ private slots:
             if (name->completer() && name->completer()->popup()->isVisible())
                 QTest::keyClick(name->completer()->popup(), Qt::Key_Escape);
             auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-            QTest::mouseClick(buttons->buttons().first(), Qt::LeftButton);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
         });
         QTest::mouseClick(form()->browseBackupFolderLocationButton, Qt::LeftButton);
         QCOMPARE(g_backupFolderLocation, chosen.path());

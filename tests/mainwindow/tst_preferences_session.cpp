@@ -121,8 +121,8 @@ private:
 
     QColor viewBackground()
     {
-        view()->getCanvas()->update();
-        QTest::qWait(50);
+        // What the view shows after the repaints already asked for.
+        QTest::qWait(100);
         return mostFrequentColour(view()->getCanvas()->grabFrameBuffer());
     }
 
@@ -215,11 +215,13 @@ private slots:
             QSizeGrip* grip = dialog->findChild<QSizeGrip*>();
             QVERIFY(grip && grip->isVisible());
             const QSize before = dialog->size();
-            const QPoint from = grip->rect().center();
-            QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, from);
+            // Through the window system, so the grip sees the button held while the mouse moves.
+            QWindow* window = dialog->windowHandle();
+            const QPoint from = grip->mapTo(dialog, grip->rect().center());
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
             for (int step = 1; step <= 4; step++)
-                QTest::mouseMove(grip, from + QPoint(20 * step, 15 * step));
-            QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, from + QPoint(80, 60));
+                QTest::mouseMove(window, from + QPoint(20 * step, 15 * step));
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, from + QPoint(80, 60));
             QTRY_VERIFY(dialog->width() > before.width() && dialog->height() > before.height());
             enlarged = dialog->size();
             screenshot(dialog, "enlarged");
