@@ -14,6 +14,7 @@
 #include "ui_PreferencesDialog.h"
 #include "views/DocumentCanvas.h"
 #include "views/EditorView.h"
+#include "items/MetaBody.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -267,7 +268,9 @@ private slots:
             titles << window->windowTitle();
         QCOMPARE(titles, (QStringList{"level.kelp", "level.kelp"}));
         // The body selected, as a click selects it.
-        std::set<MetaItem*> body{*view()->getDocument()->getMetaBodies().begin()};
+        MetaBody* turned = *view()->getDocument()->getMetaBodies().begin();
+        QVERIFY(view()->getDocument()->body_setAngle(turned, 1.5707964f));
+        std::set<MetaItem*> body{turned};
         view()->getDocument()->selectItems(body, ST_REPLACE, MetaItem::MIT_BODY);
         m_window->updateInspectorDataChanged();
         auto* inspector = m_window->findChild<InspectorTableView*>(QStringLiteral("inspectorTableView"));
@@ -286,7 +289,7 @@ private slots:
             };
             return find(QModelIndex());
         };
-        QCOMPARE(angleText(), QStringLiteral("0 degrees"));
+        QVERIFY2(angleText().startsWith(QLatin1String("90")), qPrintable(angleText()));
 
         inOptions([&](PreferencesDialog* dialog) {
             Ui_PreferencesDialog* form = dialog->form();
@@ -301,7 +304,7 @@ private slots:
             clickTab(form->tabWidget, 1);
             QCheckBox* degrees = form->angleDisplayDegrees;
             QTest::mouseClick(degrees, Qt::LeftButton, Qt::NoModifier, QPoint(8, degrees->height() / 2));
-            QCOMPARE(angleText(), QStringLiteral("0 radians"));
+            QVERIFY2(angleText().startsWith(QLatin1String("1.57")), qPrintable(angleText()));
         });
         stop();
     }
