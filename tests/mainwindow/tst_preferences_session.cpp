@@ -9,12 +9,12 @@
 #include "app/startup.h"
 #include "dialogs/PreferencesDialog.h"
 #include "inspector/InspectorTableView.h"
+#include "items/MetaBody.h"
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 #include "ui_PreferencesDialog.h"
 #include "views/DocumentCanvas.h"
 #include "views/EditorView.h"
-#include "items/MetaBody.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
