@@ -124,11 +124,8 @@ TEST_F(SceneBackups, TheChosenLocationKeepsSameNamedScenesApart)
     ASSERT_TRUE(QDir().mkpath(g_backupFolderLocation));
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("other"))));
     const QString otherScene = path(QStringLiteral("other/level.kelp"));
-    QFile other(otherScene);
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.write("other");
-    other.close();
-    ASSERT_TRUE(other.setFileTime(s_march5, QFileDevice::FileModificationTime));
+    earlierSave("other", s_march5);
+    ASSERT_TRUE(QFile::rename(scene, otherScene));
     earlierSave("mine", s_march5);
 
     ASSERT_TRUE(saveSceneKeepingBackup(&doc, scene));
