@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSizeGrip>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 #include <map>
