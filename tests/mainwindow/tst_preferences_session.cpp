@@ -171,7 +171,8 @@ private slots:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
         g_maximizeAfterOpeningDocument = true;
         g_openMostRecentFileAfterStartup = false;
-        writeScene(scene(), {b2Vec2(0, 0)});
+        // Two small boxes far apart: the background is most of the view.
+        writeScene(scene(), {b2Vec2(0, 0), b2Vec2(8, 6)});
         QVERIFY(QDir().mkpath(scene("a")) && QDir().mkpath(scene("b")));
         writeScene(scene("a/level.kelp"), {b2Vec2(0, 0)});
         writeScene(scene("b/level.kelp"), {b2Vec2(0, 0)});
@@ -262,8 +263,9 @@ private slots:
         g_angleDisplayDegrees = true;
         writeSettings();
         start();
-        openScene(scene("a/level.kelp"));
-        openScene(scene("b/level.kelp"));
+        // Opened as the command line opens them; the dialog is what is driven here.
+        m_window->openFiles({scene("a/level.kelp"), scene("b/level.kelp")});
+        QTRY_COMPARE(m_window->workspace()->subWindowList().size(), 2);
         QStringList titles;
         for (QMdiSubWindow* window : m_window->workspace()->subWindowList())
             titles << window->windowTitle();
@@ -300,13 +302,16 @@ private slots:
             QStringList shown;
             for (QMdiSubWindow* window : m_window->workspace()->subWindowList())
                 shown << window->windowTitle();
-            QCOMPARE(shown, (QStringList{scene("a/level.kelp"), scene("b/level.kelp")}));
+            // The turned body's scene is marked unsaved.
+            QCOMPARE(shown, (QStringList{scene("a/level.kelp"), scene("b/level.kelp") + "*"}));
 
             clickTab(form->tabWidget, 1);
             QCheckBox* degrees = form->angleDisplayDegrees;
             QTest::mouseClick(degrees, Qt::LeftButton, Qt::NoModifier, QPoint(8, degrees->height() / 2));
             QVERIFY2(angleText().startsWith(QLatin1String("1.57")), qPrintable(angleText()));
         });
+        // Nothing to ask about when the window closes.
+        view()->getDocument()->setClean();
         stop();
     }
 };
