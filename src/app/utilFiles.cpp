@@ -1,6 +1,7 @@
 #include "app/util.h"
 
 #include "app/Log.h"
+#include "app/backupFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,16 +19,7 @@
 bool renameExistingFileAppendModifiedTime(QString path)
 {
     const QFileInfo info(path);
-    const QDateTime modified = info.lastModified().toLocalTime();
-    const QDate date = modified.date();
-    const QTime time = modified.time();
-    const auto twoDigits = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    const QString newPath = QStringLiteral("%1/%2-%3%4%5-%6%7%8.%9")
-                                .arg(info.path(), info.completeBaseName(),
-                                     twoDigits(date.year() - 2000), twoDigits(date.month()),
-                                     twoDigits(date.day()), twoDigits(time.hour()),
-                                     twoDigits(time.minute()), twoDigits(time.second()),
-                                     info.suffix());
+    const QString newPath = info.dir().filePath(modifiedTimeStampedName(info));
 
     // QFile::rename never replaces an existing file, so an older copy of the
     // same second is kept and the failure reported.

@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/Settings.h"
+#include "app/backupFiles.h"
 #include "app/util.h"
 
 #include <QDir>
@@ -13,11 +14,7 @@
 
 QString EditorDocument::getBackupsFolder()
 {
-    const QString sceneName = getFilename();
-    if (!g_backupFolderLocation.isEmpty())
-        return QStringLiteral("%1/%2-%3").arg(g_backupFolderLocation, QFileInfo(sceneName).fileName(),
-                                              getBackupsFolderString());
-    return QStringLiteral("%1-%2").arg(sceneName, getBackupsFolderString());
+    return backupsFolderForScene(getFilename());
 }
 
 QString EditorDocument::getScriptLogFileName()

@@ -34,6 +34,7 @@
 #include <QHelpEngine>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMutexLocker>
 #include <QPushButton>
@@ -382,6 +383,17 @@ void MainWindow::updateFonts()
     m_ui->logTextBrowser->setFont(g_fontMessageLogPanel);
     for (DocumentView* view : m_ui->workspace->getAllViewsForDocument(nullptr))
         view->resetLabels();
+}
+
+void MainWindow::scriptSyntaxHighlightingChanged()
+{
+    // The script panel's editor has no highlighter to switch yet; the
+    // preference is kept for when it has.
+}
+
+void MainWindow::setNativeMenuBar(bool native)
+{
+    menuBar()->setNativeMenuBar(native);
 }
 
 void MainWindow::allItemsChangeSelectionStatus(bool select)

@@ -3,6 +3,7 @@
 
 #include "app/Log.h"
 #include "app/UserInterface.h"
+#include "dialogs/DialogHost.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/LogTextBrowser.h"
 #include "views/ViewHost.h"
@@ -55,7 +56,7 @@ class TipDialog;
 // refreshes its panels and actions for them and keeps the view in which the
 // running tool started. GUI thread only, apart from log() and
 // pushDelayedMessage().
-class MainWindow : public QMainWindow, public ViewHost
+class MainWindow : public QMainWindow, public ViewHost, public DialogHost
 {
     Q_OBJECT
 public:
@@ -163,9 +164,11 @@ public:
     bool showTip(const QString& title, const QString& text) override;
     QWidget* dialogParent() override { return this; }
     QTreeView* itemListTreeView() override;
-    void setAutoRefreshImagesStatus(bool on);
-    void setAutoRefreshObjectsStatus(bool on);
-    void updateFonts();
+    void setAutoRefreshImagesStatus(bool on) override;
+    void setAutoRefreshObjectsStatus(bool on) override;
+    void updateFonts() override;
+    void scriptSyntaxHighlightingChanged() override;
+    void setNativeMenuBar(bool native) override;
 
     void loadCustomMenuActions();
     void refreshScriptLibraryCombobox();

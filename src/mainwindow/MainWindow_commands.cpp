@@ -6,6 +6,7 @@
 #include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/process.h"
+#include "dialogs/PreferencesDialog.h"
 #include "document/EditorDocument.h"
 #include "inspector/ItemPropertiesModel.h"
 #include "mainwindow/EditorUndoView.h"
@@ -430,7 +431,8 @@ void MainWindow::on_actionCloseView_triggered()
 
 void MainWindow::on_action_Options_triggered()
 {
-    showStatusLine(tr("The preferences dialog is not available yet."));
+    PreferencesDialog dialog(*this, this);
+    dialog.exec();
 }
 
 void MainWindow::on_actionAbout_triggered()

@@ -6,6 +6,7 @@
 #include "document/EditorDocument.h"
 #include "items/MetaSampler.h"
 #include "items/TextureManager.h"
+#include "serialization/saveSceneKeepingBackup.h"
 #include "serialization/sceneFiles.h"
 #include "views/DocumentCanvas.h"
 #include "views/ViewHost.h"
@@ -464,7 +465,7 @@ bool EditorView::save(bool saveAs)
         return false;
     if (path != m_document->getRealFilename())
         g_lastUsedSaveSceneFileDirectory = QFileInfo(path).path();
-    if (!saveSceneInEditorFormat(m_document, path))
+    if (!saveSceneKeepingBackup(m_document, path))
         return false;
     m_document->setFilename(path);
     m_document->setClean();

@@ -25,6 +25,14 @@ std::string readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
+// The one backups folder a scene has under the chosen location (empty when
+// there is none or more than one).
+QString backupsIn(const QString& location, const QString& scene)
+{
+    const QStringList found = QDir(location).entryList({scene + "-????????-backups"}, QDir::Dirs);
+    return found.size() == 1 ? location + "/" + found[0] : QString();
+}
+
 // The header's time is the only part that changes from run to run.
 std::string withoutTime(const std::string& log)
 {
@@ -116,7 +124,7 @@ TEST_F(ActionLogRecording, ASessionWritesTheseBytesToTheseFiles)
                       "getBody(1).setPosition(-0.0,7);\n"),
               readAll(path("level2.kelp-backups/level2.kelp-scriptLog.ks")));
     EXPECT_EQ(std::string("getBody(1).setAngle(4);\n"),
-              readAll(path("bk/level2.kelp-backups/level2.kelp-scriptLog.ks")));
+              readAll(backupsIn(path("bk"), "level2.kelp") + QStringLiteral("/level2.kelp-scriptLog.ks")));
     EXPECT_TRUE(QFile::exists(path("level2.kelp")));
 
     // The steps' own texts, as the history shows and replays them.
@@ -143,9 +151,9 @@ TEST_F(ActionLogRecording, ASessionWritesTheseBytesToTheseFiles)
 TEST_F(ActionLogRecording, HeldEntriesReachTheFileBeforeSavingRotatingAndClosing)
 {
     doc.setFilename(path("level1.kelp"));
-    const QString log = path("bk/level1.kelp-backups/level1.kelp-scriptLog.ks");
     ASSERT_TRUE(QDir().mkpath(path("bk")));
     g_backupFolderLocation = path("bk");
+    const QString log = doc.getScriptLogFileName();
     {
         NestedMacro step(doc.getUndoStack(), "step");
         ASSERT_TRUE(doc.body_setAngle(body(1), 1));
@@ -156,10 +164,10 @@ TEST_F(ActionLogRecording, HeldEntriesReachTheFileBeforeSavingRotatingAndClosing
         doc.rotateScriptLog();
         ASSERT_TRUE(doc.body_setAngle(body(3), 3));
     }
-    QStringList copies = QDir(path("bk/level1.kelp-backups")).entryList({"level1.kelp-scriptLog-*.ks"});
+    QStringList copies = QDir(backupsIn(path("bk"), "level1.kelp")).entryList({"level1.kelp-scriptLog-*.ks"});
     ASSERT_EQ(1, copies.size());
     EXPECT_EQ("getBody(1).setAngle(1);\ngetBody(2).setAngle(2);\n",
-              readAll(path("bk/level1.kelp-backups/") + copies[0]));
+              readAll(backupsIn(path("bk"), "level1.kelp") + QStringLiteral("/") + copies[0]));
     EXPECT_EQ("//Started script log at TIME\n\ngetBody(3).setAngle(3);\n", withoutTime(readAll(log)));
 
     // A document closed in the middle of a step.
@@ -169,7 +177,7 @@ TEST_F(ActionLogRecording, HeldEntriesReachTheFileBeforeSavingRotatingAndClosing
     other->logAction("x();");
     delete other;
     g_enableCommandMacro = 0;
-    EXPECT_EQ("x();\n", readAll(path("bk/level2.kelp-backups/level2.kelp-scriptLog.ks")));
+    EXPECT_EQ("x();\n", readAll(backupsIn(path("bk"), "level2.kelp") + QStringLiteral("/level2.kelp-scriptLog.ks")));
 }
 
 // The log is written at its name, whatever happened to the file in between.
@@ -206,7 +214,7 @@ TEST_F(ActionLogRecording, EveryEntryOfAStepWithoutItsPreferenceFolderIsReported
 
     ASSERT_TRUE(QDir().mkpath(path("missing")));
     ASSERT_TRUE(doc.body_setAngle(body(1), 1));
-    EXPECT_EQ("getBody(1).setAngle(1);\n", readAll(path("missing/level1.kelp-backups/level1.kelp-scriptLog.ks")));
+    EXPECT_EQ("getBody(1).setAngle(1);\n", readAll(backupsIn(path("missing"), "level1.kelp") + QStringLiteral("/level1.kelp-scriptLog.ks")));
 }
 
 // Entries from several threads, inside a step and outside any: every one

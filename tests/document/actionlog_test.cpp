@@ -91,8 +91,11 @@ TEST_F(ActionLog, RotationKeepsTheNewestCopiesAndTouchesNoOtherFile)
         g_backupFolderLocation = dir.path();
         EditorDocument doc;
         doc.setFilename(scene(sceneName));
-        const QString folder = dir.path() + "/" + sceneName + "-backups";
-        EXPECT_EQ(folder, doc.getBackupsFolder()) << name;
+        // Inside the chosen folder, named after the scene (and its path).
+        const QString folder = doc.getBackupsFolder();
+        EXPECT_EQ(dir.path(), QFileInfo(folder).path()) << name;
+        EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(sceneName + "-")) << name;
+        EXPECT_TRUE(folder.endsWith("-backups")) << name;
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString base = folder + "/" + sceneName + "-scriptLog";
         const QDateTime start(QDate(2013, 5, 4), QTime(13, 0, 0));
@@ -138,15 +141,38 @@ TEST_F(ActionLog, AMissingPreferenceFolderIsReportedAndNothingIsCreated)
     EXPECT_EQ(QStringList(), QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
 }
 
-TEST_F(ActionLog, ThePreferenceFolderHoldsOneFolderPerScene)
+// Scenes of one name in different folders keep their logs apart there.
+TEST_F(ActionLog, ThePreferenceFolderHoldsOneFolderPerSceneFile)
 {
     g_backupFolderLocation = m_dir.filePath("bk");
     ASSERT_TRUE(QDir().mkpath(g_backupFolderLocation));
-    EditorDocument doc;
-    doc.setFilename("/data/level1.kelp");
-    EXPECT_EQ(m_dir.filePath("bk/level1.kelp-backups"), doc.getBackupsFolder());
-    doc.logAction("x();");
-    EXPECT_EQ(QString("x();\n"), readAll(m_dir.filePath("bk/level1.kelp-backups/level1.kelp-scriptLog.ks")));
+    ASSERT_TRUE(QDir().mkpath(scene("a")));
+    ASSERT_TRUE(QDir().mkpath(scene("b")));
+    g_maxScriptLogFileBackups = 0;
+    EditorDocument first;
+    first.setFilename(scene("a/level.kelp"));
+    EditorDocument second;
+    second.setFilename(scene("b/level.kelp"));
+    first.logAction("a();");
+    second.logAction("b();");
+    // Rotation prunes the copies of its own log only.
+    first.rotateScriptLog();
+    first.logAction("c();");
+
+    // (The documents were untitled for a moment and have their folders too.)
+    const QStringList folders = QDir(g_backupFolderLocation).entryList({"level.kelp*"}, QDir::Dirs);
+    ASSERT_EQ(2, folders.size()) << folders.join(' ').toStdString();
+    for (const QString& folder : folders)
+        EXPECT_TRUE(folder.endsWith("-backups")) << folder.toStdString();
+    EXPECT_NE(first.getBackupsFolder(), second.getBackupsFolder());
+    EXPECT_TRUE(readAll(first.getScriptLogFileName()).endsWith("c();\n"));
+    EXPECT_FALSE(readAll(first.getScriptLogFileName()).contains("b();"));
+    EXPECT_EQ(QString("b();\n"), readAll(second.getScriptLogFileName()));
+
+    // The name is the same each time it is asked for.
+    EditorDocument again;
+    again.setFilename(scene("a/level.kelp"));
+    EXPECT_EQ(first.getBackupsFolder(), again.getBackupsFolder());
 }
 
 } // namespace

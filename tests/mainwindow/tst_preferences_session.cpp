@@ -1,0 +1,320 @@
+// The options dialog as a new user meets it: opened from the Tools menu over
+// a scene, a colour chosen in the toolkit's colour dialog shows in the editor
+// view at once, and the colour, a typed value, the dialog's size and its tab
+// are all there again after a restart. Screenshots of the view and of each
+// tab are written to KELP_SCREENSHOT_DIR when it is set.
+#include "mainwindow/windowTestSupport.h"
+
+#include "app/Settings.h"
+#include "app/startup.h"
+#include "dialogs/PreferencesDialog.h"
+#include "inspector/InspectorTableView.h"
+#include "items/MetaBody.h"
+#include "mainwindow/MainWindow.h"
+#include "ui_MainWindow.h"
+#include "ui_PreferencesDialog.h"
+#include "views/DocumentCanvas.h"
+#include "views/EditorView.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QSizeGrip>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include <map>
+
+using namespace windowtest;
+
+namespace {
+
+// The colour most pixels of the image have.
+QColor mostFrequentColour(const QImage& image)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); y++)
+        for (int x = 0; x < image.width(); x++)
+            counts[image.pixel(x, y) | 0xff000000u]++;
+    QRgb best = 0;
+    int most = 0;
+    for (const auto& entry : counts) {
+        if (entry.second > most) {
+            most = entry.second;
+            best = entry.first;
+        }
+    }
+    return QColor(best);
+}
+
+// Runs action, once, when a visible dialog of type T shows.
+template <typename T>
+void whenShown(QObject* owner, std::function<void(T*)> action)
+{
+    auto* timer = new QTimer(owner);
+    timer->setInterval(30);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (T* dialog = visibleDialog<T>()) {
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        }
+    });
+    timer->start();
+}
+
+void clickTab(QTabWidget* tabs, int index)
+{
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(index).center());
+}
+
+} // namespace
+
+class TstPreferencesSession : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QTemporaryDir m_settingsDir;
+    std::unique_ptr<MainWindow> m_window;
+    int m_shot = 0;
+
+    QString scene(const QString& name = QStringLiteral("scene.kelp")) const { return m_dir.filePath(name); }
+
+    void start()
+    {
+        m_window.reset(new MainWindow);
+        g_mainWindow = m_window.get();
+        m_window->readPositionSettings();
+        m_window->resize(1200, 950);
+        m_window->show();
+        startSubsystems(*m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    void stop()
+    {
+        m_window->close();
+        m_window.reset();
+        g_mainWindow = nullptr;
+        shutDownSubsystems();
+    }
+
+    void screenshot(QWidget* widget, const QString& step)
+    {
+        const QString folder = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QCoreApplication::processEvents();
+        QTest::qWait(100);
+        const QRect frame = widget->frameGeometry();
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
+                                                                          frame.height());
+        shot.save(QStringLiteral("%1/preferences-%2-%3.png").arg(folder).arg(++m_shot, 2, 10, QLatin1Char('0')).arg(step));
+    }
+
+    EditorView* view() { return m_window->workspace()->getActiveEditorView(); }
+
+    QColor viewBackground()
+    {
+        // What the view shows after the repaints already asked for.
+        QTest::qWait(100);
+        return mostFrequentColour(view()->getCanvas()->grabFrameBuffer());
+    }
+
+    // File > Open in the toolkit's file dialog.
+    void openScene(const QString& path)
+    {
+        whenShown<QFileDialog>(this, [path](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(path);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        clickMenu(m_window->form()->menuFile, m_window->form()->actionOpen);
+        QTRY_VERIFY(view() && view()->getDocument()->getRealFilename() == path);
+    }
+
+    void clickMenu(QMenu* menu, QAction* action)
+    {
+        QMenuBar* bar = m_window->form()->menuBar;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+        QTRY_VERIFY(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+    }
+
+    // Tools > Options..., with work to do inside the dialog; it must be closed by then.
+    void inOptions(std::function<void(PreferencesDialog*)> work)
+    {
+        bool seen = false;
+        whenShown<PreferencesDialog>(this, [&seen, work](PreferencesDialog* dialog) {
+            seen = true;
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            work(dialog);
+            if (dialog->isVisible())
+                QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        clickMenu(m_window->form()->menu_Tools, m_window->form()->action_Options);
+        QTRY_VERIFY(seen);
+        QVERIFY(!visibleDialog<PreferencesDialog>());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_settingsDir.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
+        g_maximizeAfterOpeningDocument = true;
+        g_openMostRecentFileAfterStartup = false;
+        // Two small boxes far apart: the background is most of the view.
+        writeScene(scene(), {b2Vec2(0, 0), b2Vec2(8, 6)});
+        QVERIFY(QDir().mkpath(scene("a")) && QDir().mkpath(scene("b")));
+        writeScene(scene("a/level.kelp"), {b2Vec2(0, 0)});
+        writeScene(scene("b/level.kelp"), {b2Vec2(0, 0)});
+    }
+
+    void aColourAndAForceChosenAsAUserSurviveARestart()
+    {
+        start();
+        openScene(scene());
+        QVERIFY(viewBackground() != QColor(0x20, 0x40, 0x60));
+        screenshot(m_window.get(), "view-before");
+
+        QSize enlarged;
+        inOptions([&](PreferencesDialog* dialog) {
+            Ui_PreferencesDialog* form = dialog->form();
+            for (int tab = 0; tab < form->tabWidget->count(); tab++) {
+                clickTab(form->tabWidget, tab);
+                screenshot(dialog, QStringLiteral("tab-%1").arg(tab));
+            }
+            clickTab(form->tabWidget, 4);
+            whenShown<QColorDialog>(this, [](QColorDialog* colours) {
+                QLineEdit* html = nullptr;
+                for (QLineEdit* edit : colours->findChildren<QLineEdit*>())
+                    if (!qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+                        html = edit;
+                QVERIFY(html);
+                html->selectAll();
+                QTest::keyClicks(html, QStringLiteral("#204060"));
+                QTest::keyClick(html, Qt::Key_Return);
+            });
+            QTest::mouseClick(form->editorViewBackgroundColorButton, Qt::LeftButton);
+            QCOMPARE(form->editorViewBackgroundColor->styleSheet(), QStringLiteral("background:#204060"));
+            // At once, behind the dialog.
+            QCOMPARE(viewBackground(), QColor(0x20, 0x40, 0x60));
+
+            clickTab(form->tabWidget, 3);
+            QDoubleSpinBox* force = form->mouseJointForceDoubleSpinBox;
+            QTest::mouseClick(force, Qt::LeftButton, Qt::NoModifier, QPoint(5, force->height() / 2));
+            force->selectAll();
+            QTest::keyClicks(force, QStringLiteral("5000"));
+            QCOMPARE(g_mouseJointForce, 5000.0f);
+
+            QSizeGrip* grip = dialog->findChild<QSizeGrip*>();
+            QVERIFY(grip && grip->isVisible());
+            const QSize before = dialog->size();
+            // Through the window system, so the grip sees the button held while the mouse moves.
+            QWindow* window = dialog->windowHandle();
+            const QPoint from = grip->mapTo(dialog, grip->rect().center());
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+            for (int step = 1; step <= 4; step++)
+                QTest::mouseMove(window, from + QPoint(20 * step, 15 * step));
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, from + QPoint(80, 60));
+            QTRY_VERIFY(dialog->width() > before.width() && dialog->height() > before.height());
+            enlarged = dialog->size();
+            screenshot(dialog, "enlarged");
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QCOMPARE(g_preferencesDialogWidth, enlarged.width());
+        QCOMPARE(g_optionsDialogTabIndex, 3);
+
+        // A restart: nothing but the settings file carries the choices over.
+        stop();
+        g_editorViewBackgroundColor = Qt::white;
+        g_mouseJointForce = 100;
+        readSettings();
+        QCOMPARE(g_editorViewBackgroundColor, QColor(0x20, 0x40, 0x60));
+        start();
+        openScene(scene());
+        QCOMPARE(viewBackground(), QColor(0x20, 0x40, 0x60));
+        screenshot(m_window.get(), "view-after-restart");
+
+        inOptions([&](PreferencesDialog* dialog) {
+            Ui_PreferencesDialog* form = dialog->form();
+            QCOMPARE(dialog->size(), enlarged);
+            QCOMPARE(form->tabWidget->currentIndex(), 3);
+            QCOMPARE(form->mouseJointForceDoubleSpinBox->value(), 5000.0);
+            clickTab(form->tabWidget, 4);
+            QCOMPARE(form->editorViewBackgroundColor->styleSheet(), QStringLiteral("background:#204060"));
+            screenshot(dialog, "colors-after-restart");
+        });
+        stop();
+    }
+
+    // Titles and the inspector's angle unit change while the dialog is still open.
+    void titlesAndAnglesFollowAtOnce()
+    {
+        g_showFullPathInTabs = false;
+        g_angleDisplayDegrees = true;
+        writeSettings();
+        start();
+        // Opened as the command line opens them; the dialog is what is driven here.
+        m_window->openFiles({scene("a/level.kelp"), scene("b/level.kelp")});
+        QTRY_COMPARE(m_window->workspace()->subWindowList().size(), 2);
+        QStringList titles;
+        for (QMdiSubWindow* window : m_window->workspace()->subWindowList())
+            titles << window->windowTitle();
+        QCOMPARE(titles, (QStringList{"level.kelp", "level.kelp"}));
+        // The body selected, as a click selects it.
+        MetaBody* turned = *view()->getDocument()->getMetaBodies().begin();
+        QVERIFY(view()->getDocument()->body_setAngle(turned, 1.5707964f));
+        std::set<MetaItem*> body{turned};
+        view()->getDocument()->selectItems(body, ST_REPLACE, MetaItem::MIT_BODY);
+        m_window->updateInspectorDataChanged();
+        auto* inspector = m_window->findChild<InspectorTableView*>(QStringLiteral("inspectorTableView"));
+        auto angleText = [inspector]() {
+            QAbstractItemModel* model = inspector->model();
+            std::function<QString(const QModelIndex&)> find = [&](const QModelIndex& parent) -> QString {
+                for (int r = 0; model && r < model->rowCount(parent); r++) {
+                    const QModelIndex cell = model->index(r, 0, parent);
+                    if (cell.data().toString() == QLatin1String("Angle"))
+                        return model->index(r, 1, parent).data().toString();
+                    const QString inner = find(cell);
+                    if (!inner.isEmpty())
+                        return inner;
+                }
+                return QString();
+            };
+            return find(QModelIndex());
+        };
+        QVERIFY2(angleText().startsWith(QLatin1String("90")), qPrintable(angleText()));
+
+        inOptions([&](PreferencesDialog* dialog) {
+            Ui_PreferencesDialog* form = dialog->form();
+            clickTab(form->tabWidget, 6);
+            QCheckBox* fullPath = form->showFullPathInTabsCheckBox;
+            QTest::mouseClick(fullPath, Qt::LeftButton, Qt::NoModifier, QPoint(8, fullPath->height() / 2));
+            QStringList shown;
+            for (QMdiSubWindow* window : m_window->workspace()->subWindowList())
+                shown << window->windowTitle();
+            // The turned body's scene is marked unsaved.
+            QCOMPARE(shown, (QStringList{scene("a/level.kelp"), scene("b/level.kelp") + "*"}));
+
+            clickTab(form->tabWidget, 1);
+            QCheckBox* degrees = form->angleDisplayDegrees;
+            QTest::mouseClick(degrees, Qt::LeftButton, Qt::NoModifier, QPoint(8, degrees->height() / 2));
+            QVERIFY2(angleText().startsWith(QLatin1String("1.57")), qPrintable(angleText()));
+        });
+        // Nothing to ask about when the window closes.
+        view()->getDocument()->setClean();
+        stop();
+    }
+};
+
+QTEST_MAIN(TstPreferencesSession)
+#include "tst_preferences_session.moc"
