@@ -248,11 +248,25 @@ void MainWindow::setUpPanels()
     connect(m_propertiesSplitter, &QSplitter::splitterMoved, this, &MainWindow::onPropertiesSplitterMoved);
 }
 
+// The collection in the current directory, else the one built beside the program.
+static QString helpCollectionFile(const QString& name)
+{
+    if (QFileInfo(name).isFile())
+        return name;
+    const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    return QFileInfo(besideProgram).isFile() ? besideProgram : name;
+}
+
 void MainWindow::setUpHelp()
 {
+    const QString collection = helpCollectionFile(tr("kelphelp_en.qhc"));
+    // Showing the home page records it as the last page: read the one to restore first.
+    const QString lastViewedPage = g_helpBrowserLastViewedPage;
     m_helpBrowser = new HelpBrowser(this);
     m_helpBrowser->setObjectName(QStringLiteral("helpBrowser"));
-    m_helpBrowser->setCollectionFile(tr("kelphelp_en.qhc"));
+    m_helpBrowser->setRemembersLastPage(true);
+    m_helpBrowser->setCollectionFile(collection);
+    connect(m_helpBrowser, &HelpBrowser::searchResultsReady, this, &MainWindow::setSearchResultDisplay);
     if (m_helpBrowser->loadHelpFile()) {
         m_helpSplitter = new QSplitter(Qt::Horizontal);
         auto* contentsLayout = new QVBoxLayout(m_ui->helpContentsTab);
@@ -278,13 +292,13 @@ void MainWindow::setUpHelp()
         connect(m_ui->helpBackButton, &QToolButton::clicked, m_helpBrowser, &QTextBrowser::backward);
         connect(m_ui->helpForwardButton, &QToolButton::clicked, m_helpBrowser, &QTextBrowser::forward);
         m_ui->helpLayout->addWidget(m_helpSplitter);
-        m_helpBrowser->showHelpPage(QStringLiteral("qthelp://velomar.kelp/help/index.html"), false);
+        m_helpBrowser->showHelpPage(HelpBrowser::s_pagePrefix + QLatin1String("index.html"), false);
         connect(m_ui->helpSearchResultsBrowser, &QTextBrowser::anchorClicked, m_helpBrowser,
                 &HelpBrowser::doSetUrlAndHighlight);
     }
     m_contextHelpBrowser = new HelpBrowser(this);
     m_contextHelpBrowser->setObjectName(QStringLiteral("contextHelpBrowser"));
-    m_contextHelpBrowser->setCollectionFile(tr("kelphelp_en.qhc"));
+    m_contextHelpBrowser->setCollectionFile(collection);
     if (m_contextHelpBrowser->loadHelpFile()) {
         m_contextHelpBrowser->setFrameShape(QFrame::NoFrame);
         m_ui->contextHelpDockWidget->setWidget(m_contextHelpBrowser);
@@ -293,8 +307,8 @@ void MainWindow::setUpHelp()
     }
     if (!m_helpBrowser->isLoaded())
         m_helpBrowser->hide();
-    if (!g_helpBrowserLastViewedPage.isEmpty())
-        m_helpBrowser->setSource(QUrl(g_helpBrowserLastViewedPage));
+    if (m_helpBrowser->isLoaded() && !lastViewedPage.isEmpty())
+        m_helpBrowser->setSource(QUrl(lastViewedPage));
 }
 
 // ---- closing

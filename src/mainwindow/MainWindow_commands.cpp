@@ -9,6 +9,7 @@
 #include "dialogs/PreferencesDialog.h"
 #include "document/EditorDocument.h"
 #include "inspector/ItemPropertiesModel.h"
+#include "mainwindow/AboutDialog.h"
 #include "mainwindow/EditorUndoView.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/FilterLineEdit.h"
@@ -437,9 +438,8 @@ void MainWindow::on_action_Options_triggered()
 
 void MainWindow::on_actionAbout_triggered()
 {
-    QMessageBox::about(this, tr("About K.E.L.P"),
-                       tr("K.E.L.P %1.%2.%3 - a two-dimensional physics scene editor.")
-                           .arg(g_kelpVersion.major).arg(g_kelpVersion.minor).arg(g_kelpVersion.revision));
+    AboutDialog dialog(this);
+    dialog.exec();
 }
 
 void MainWindow::on_actionCheck_for_updates_triggered()

@@ -5,6 +5,7 @@
 #include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "mainwindow/HelpBrowser.h"
+#include "mainwindow/TextOccurrences.h"
 #include "ui_MainWindow.h"
 
 #include <QRegularExpression>
@@ -201,27 +202,9 @@ void MainWindow::setSearchResultDisplay(const QString& html, const QString& term
 
 void MainWindow::setTextBold(QTextDocument* document, const QString& term)
 {
-    const QRegularExpression pattern(term, QRegularExpression::CaseInsensitiveOption);
-    // An empty term would match everywhere without advancing.
-    if (term.isEmpty() || !pattern.isValid())
-        return;
-    const QString text = document->toPlainText();
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    int from = 0;
-    for (;;) {
-        const QRegularExpressionMatch match = pattern.match(text, from);
-        if (!match.hasMatch())
-            break;
-        const int at = match.capturedStart();
-        cursor.setPosition(at);
-        cursor.setPosition(at + term.size(), QTextCursor::KeepAnchor);
-        QTextCharFormat format = cursor.charFormat();
-        format.setFontWeight(QFont::Bold);
-        cursor.mergeCharFormat(format);
-        from = at + term.size();
-    }
-    cursor.endEditBlock();
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    markOccurrences(document, term, bold);
 }
 
 void MainWindow::setContextHelpId(const QString& id)
