@@ -168,7 +168,10 @@ TEST_F(ScriptFiles, AKilledWriteLeavesTheOldOrTheNewContent)
     put(path("scenes/source.bin"), newText);
     const QString target = path("scenes/target.bin");
     int sawNew = 0;
-    for (int delayMs : {0, 1, 3, 7, 15, 30, 60, 120, 400}) {
+    // The last round waits until a write has landed, however slow the
+    // machine, so that the writes are seen to happen at all.
+    const int untilWritten = -1;
+    for (int delayMs : {0, 1, 3, 7, 15, 30, 60, 120, 400, untilWritten}) {
         SCOPED_TRACE(delayMs);
         put(target, oldText);
         const pid_t child = fork();
@@ -177,7 +180,12 @@ TEST_F(ScriptFiles, AKilledWriteLeavesTheOldOrTheNewContent)
             run("string s = readFile('source.bin'); for (;;) { writeFile('target.bin', s); }");
             _exit(1);
         }
-        usleep(useconds_t(delayMs) * 1000);
+        if (delayMs == untilWritten) {
+            for (int waitedMs = 0; waitedMs < 120000 && contents(target) != newText; waitedMs += 20)
+                usleep(20 * 1000);
+        } else {
+            usleep(useconds_t(delayMs) * 1000);
+        }
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(child, waitpid(child, &status, 0));
