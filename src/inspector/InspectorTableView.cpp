@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/UserInterface.h"
+#include "app/modelDisplays.h"
 #include "app/process.h"
 #include "document/CustomProperty.h"
 #include "document/EditorDocument.h"
@@ -135,6 +136,13 @@ bool InspectorTableView::event(QEvent* event)
     if (g_preventPaintEventsForModelDisplays && event->type() == QEvent::Paint)
         return true;
     return QTreeView::event(event);
+}
+
+bool InspectorTableView::viewportEvent(QEvent* event)
+{
+    if (isModelDisplayEventHeld(event))
+        return true;
+    return QTreeView::viewportEvent(event);
 }
 
 void InspectorTableView::paintEvent(QPaintEvent* event)

@@ -1,6 +1,7 @@
 #include "mainwindow/ItemListTreeView.h"
 
 #include "app/Log.h"
+#include "app/modelDisplays.h"
 #include "mainwindow/DocumentItemModel.h"
 #include "mainwindow/ItemFilterProxyModel.h"
 #include "views/EditorView.h"
@@ -50,6 +51,13 @@ void ItemListTreeView::leaveEvent(QEvent* event)
 {
     QTreeView::leaveEvent(event);
     setEnteredItem(nullptr);
+}
+
+bool ItemListTreeView::viewportEvent(QEvent* event)
+{
+    if (isModelDisplayEventHeld(event))
+        return true;
+    return QTreeView::viewportEvent(event);
 }
 
 void ItemListTreeView::setEnteredItem(MetaItem* item)

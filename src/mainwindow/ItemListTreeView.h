@@ -26,6 +26,7 @@ public:
 
 protected:
     void leaveEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void setEnteredItem(MetaItem* item);
