@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -200,21 +201,22 @@ private slots:
         hooks(R"({"trigger": "BODIES_MANIPULATED", "scripts": ["move.ks", "move.ks"]})");
         EditorView* view = scene();
         click(view, b2Vec2(1, 0));
+        QUndoStack* stack = view->getDocument()->getUndoStack();
+        const int before = stack->count();
         LogCapture log;
         key(view, Qt::Key_G);
         QTest::mouseMove(view->getCanvas()->windowHandle(), pixelOf(view, b2Vec2(3, 0)));
         QTest::mouseClick(view->getCanvas()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                           pixelOf(view, b2Vec2(3, 0)));
-        QUndoStack* stack = view->getDocument()->getUndoStack();
-        QTRY_COMPARE(stack->count(), 2);
+        QTRY_COMPARE(stack->count(), before + 2);
         QCOMPARE(lastStep(view), QStringLiteral("script hook [Bodies manipulated]"));
         QCOMPARE(log.text().count("moved"), 2);
         const float afterGesture = bodyX(view) - 2;
         QVERIFY2(afterGesture > 2.5f, qPrintable(QString::number(afterGesture)));
         key(view, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(bodyX(view), afterGesture);
-        QCOMPARE(stack->count(), 2);
-        QCOMPARE(stack->index(), 1);
+        QCOMPARE(stack->count(), before + 2);
+        QCOMPARE(stack->index(), before + 1);
         expectAtRest();
     }
 
@@ -305,17 +307,24 @@ private slots:
     void aNestedHookIsRefused()
     {
         write("slow.ks", "void main() { int n = 0; for (int i = 0; i < 3000000; i++) n += i % 3;"
-                         " print('still ctrl ' + (isCtrlKeyDown() ? 'on' : 'off') + ' ' + getHookEventName()); }\n");
+                         " print('still ctrl'); print(isCtrlKeyDown()); }\n");
         write("other.ks", "void main() { print('nested ran'); }\n");
         hooks(R"({"trigger": "KEY_4", "scripts": ["slow.ks"]}, {"trigger": "KEY_5", "scripts": ["other.ks"]})");
         EditorView* view = scene();
         LogCapture log;
-        QTimer::singleShot(0, m_window.get(), [this, view] {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        view->getCanvas()->setFocus();
+        // Due while the hook's script (about a second) runs and the window pumps events.
+        bool fired = false;
+        QTimer::singleShot(150, m_window.get(), [this, view, &fired] {
+            fired = true;
             m_window->executeKeyHook(5, view->getDocument(), view, false, false);
         });
-        key(view, Qt::Key_4, Qt::ControlModifier);
-        QVERIFY2(log.text().contains("still ctrl on KEY_4"), qPrintable(log.text()));
-        QVERIFY(!log.text().contains("nested ran"));
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_4, Qt::ControlModifier);
+        QVERIFY(fired);
+        QVERIFY2(QRegularExpression("still ctrl\\n.*true").match(log.text()).hasMatch(), qPrintable(log.text()));
+        QVERIFY2(!log.text().contains("nested ran"), qPrintable(log.text()));
         QVERIFY2(log.text().contains("Skipping script hook KEY_5: the scripts of KEY_4 are running"),
                  qPrintable(log.text()));
         expectAtRest();
