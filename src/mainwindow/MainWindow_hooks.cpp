@@ -101,6 +101,8 @@ bool MainWindow::executeScriptHook(_scriptHookEventType event, EditorDocument* d
         updateInspectorDataChanged();
         redrawAllViews(doc);
     }
+    // The closed step may have changed the scene: its views show it unsaved.
+    updateWindowTitles(doc);
     return allFound;
 }
 

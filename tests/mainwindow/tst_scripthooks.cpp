@@ -169,6 +169,7 @@ private slots:
         QCOMPARE(bodyX(view), 2.0f);
         QCOMPARE(view->getDocument()->getUndoStack()->count(), 1);
         QCOMPARE(lastStep(view), QStringLiteral("script hook [Keypress: 3]"));
+        QVERIFY2(view->parentWidget()->windowTitle().endsWith('*'), qPrintable(view->parentWidget()->windowTitle()));
         expectAtRest();
         screenshot("hooks-key3");
     }
