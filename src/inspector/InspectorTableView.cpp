@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/UserInterface.h"
+#include "app/modelDisplays.h"
 #include "app/process.h"
 #include "document/CustomProperty.h"
 #include "document/EditorDocument.h"
@@ -147,7 +148,7 @@ bool InspectorTableView::event(QEvent* event)
 
 bool InspectorTableView::viewportEvent(QEvent* event)
 {
-    if (modelIsResetting()) {
+    if (modelIsResetting() || isModelDisplayEventHeld(event)) {
         event->accept();
         return true;
     }

@@ -30,7 +30,15 @@ void EditorView::updateScriptStatus()
     if (!m_document)
         return;
     storeScriptText();
-    m_document->compileScript();
+    if (!g_mainWindow) {
+        m_document->compileScript();
+        return;
+    }
+    g_mainWindow->setScriptCompileStatusButton_StartCompile();
+    const bool compiled = m_document->compileScript();
+    g_mainWindow->setScriptCompileStatusButton_EndCompile();
+    g_mainWindow->setScriptCompileStatusButtonIcon(compiled ? QStringLiteral(":/icons/tick-circle.png")
+                                                            : QStringLiteral(":/icons/cross-circle.png"));
 }
 
 void EditorView::runScript()

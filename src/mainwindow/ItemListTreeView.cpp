@@ -1,6 +1,7 @@
 #include "mainwindow/ItemListTreeView.h"
 
 #include "app/Log.h"
+#include "app/modelDisplays.h"
 #include "mainwindow/DocumentItemModel.h"
 #include "mainwindow/ItemFilterProxyModel.h"
 #include "views/EditorView.h"
@@ -53,7 +54,7 @@ QList<MetaItem*> ItemListTreeView::topLevelItems() const
 
 bool ItemListTreeView::viewportEvent(QEvent* event)
 {
-    if (m_view && m_view->areModelsResetting()) {
+    if ((m_view && m_view->areModelsResetting()) || isModelDisplayEventHeld(event)) {
         // The end of the reset repaints.
         event->accept();
         return true;

@@ -117,7 +117,7 @@ public:
     // The scene script panel's text.
     QString getScriptText() const;
     void setScriptText(const QString& text);
-    // The dropped-images hook of an editor view.
+    // Runs the dropped-images hook for the images a drop added to the view.
     void imagesDropped(EditorView* view, const std::vector<MetaImage*>& images);
     void allItemsChangeSelectionStatus(bool select);
 
@@ -169,6 +169,29 @@ public:
     void updateFonts() override;
     void scriptSyntaxHighlightingChanged() override;
     void setNativeMenuBar(bool native) override;
+
+    // ---- scripts run for the user and the editing code
+
+    // Runs the scripts of the event on the document as one undo step, the
+    // view's panel models in reset and the editor views not redrawn
+    // meanwhile; false when the event has no node, a script file is missing
+    // or another hook's scripts are running.
+    bool executeScriptHook(_scriptHookEventType event, EditorDocument* doc, EditorView* view);
+    bool haveScriptHook(_scriptHookEventType event) override;
+    void executeKeyHook(int digit, EditorDocument* doc, EditorView* view, bool ctrl, bool alt) override;
+    void executeManipulationHook(_scriptHookEventType event, EditorDocument* doc, EditorView* view,
+                                 const ManipulationHookData& data) override;
+    // Runs a script on the current editor view's document; false without one
+    // or when it did not run.
+    bool executeScript(QString& script, const QString& undoText);
+    // Runs a change of the view's items wholesale: its panel models in reset
+    // and the item list and inspector neither painting nor answering tooltips.
+    void runWithModelsReset(EditorView* view, const std::function<void()>& run);
+    // The script panel's compile-status button.
+    void setScriptCompileStatusButton_StartCompile();
+    void setScriptCompileStatusButton_EndCompile();
+    void setScriptCompileStatusButtonIcon(const QString& path);
+    QString scriptCompileStatusIcon() const { return m_scriptCompileStatusIcon; }
 
     void loadCustomMenuActions();
     void refreshScriptLibraryCombobox();
@@ -322,6 +345,14 @@ private:
     // Writes the raw info; false when cancelled or not written.
     bool exportRawInfoOf(EditorView* view, bool quick);
     void afterExport(EditorDocument* doc);
+    // Logs and refuses a hook fired while another hook's scripts run.
+    bool refuseNestedHook(_scriptHookEventType event);
+    // The export hooks, with the exporting view (the file is chosen before,
+    // and after only when it was written).
+    void runExportHook(_scriptHookEventType event, EditorView* view);
+    // Fills the hook data, runs the event's scripts and puts the data back at rest.
+    void runHookWithData(_scriptHookEventType event, EditorDocument* doc, EditorView* view,
+                         const std::function<void()>& fill);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     QThread* m_guiThread;
@@ -350,6 +381,8 @@ private:
     bool m_restoringPosition = false;
     QString m_contextHelpId;
     QWidget* m_feedbackDialog = nullptr;
+    _scriptHookEventType m_runningHook = SHE_MAX;
+    QString m_scriptCompileStatusIcon = QStringLiteral(":/icons/tick-circle.png");
 };
 
 // The main window while it exists; null in the command-line mode.

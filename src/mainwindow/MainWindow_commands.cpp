@@ -452,21 +452,6 @@ void MainWindow::on_actionSend_feedback_triggered()
     showStatusLine(tr("The feedback form is not available yet."));
 }
 
-void MainWindow::on_action_Run_script_triggered()
-{
-    on_runScriptButton_clicked();
-}
-
-void MainWindow::on_runScriptButton_clicked()
-{
-    EditorView* view = commandEditorView();
-    if (!view || refusedWhileJobRuns())
-        return;
-    m_scriptCompileTimer.stop();
-    view->updateScriptStatus();
-    view->runScript();
-}
-
 QString MainWindow::getScriptText() const
 {
     return m_ui->redezozuviTextEdit->toPlainText();

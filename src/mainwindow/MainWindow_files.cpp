@@ -119,10 +119,14 @@ bool MainWindow::exportRawInfoOf(EditorView* view, bool quick)
         return false;
     // A scene never exported asks for its file, quick or not.
     const QString path = view->getRawInfoFilename(quick);
-    if (path.isEmpty() || !exportRawInfo(doc, path))
+    if (path.isEmpty())
+        return false;
+    runExportHook(BEFORE_EXPORT, view);
+    if (!exportRawInfo(doc, path))
         return false;
     doc->rememberedFiles().rawInfoExport = path;
     showStatusLine(tr("Exported raw info to %1").arg(path));
+    runExportHook(AFTER_EXPORT, view);
     return true;
 }
 
@@ -153,10 +157,14 @@ void MainWindow::on_actionSave_sourceCode_triggered()
     if (!doc || refusedWhileJobRuns())
         return;
     const QString path = view->getDumpFilename();
-    if (path.isEmpty() || !exportSourceCode(doc, path))
+    if (path.isEmpty())
+        return;
+    runExportHook(BEFORE_EXPORT, view);
+    if (!exportSourceCode(doc, path))
         return;
     doc->rememberedFiles().sourceCodeExport = path;
     showStatusLine(tr("Exported source code to %1").arg(path));
+    runExportHook(AFTER_EXPORT, view);
 }
 
 void MainWindow::on_action_SaveACopy_triggered()
@@ -171,9 +179,4 @@ void MainWindow::on_action_SaveACopy_triggered()
         return;
     doc->rememberedFiles().saveACopy = path;
     showStatusLine(tr("Saved a copy to %1").arg(path));
-}
-
-void MainWindow::imagesDropped(EditorView*, const std::vector<MetaImage*>&)
-{
-    // The dropped-images hook comes with the script hooks.
 }

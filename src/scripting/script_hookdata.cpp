@@ -2,7 +2,12 @@
 
 #include "app/UserInterface.h"
 #include "document/EditorDocument.h"
+#include "items/MetaBody.h"
 #include "items/MetaFixture.h"
+#include "items/MetaImage.h"
+#include "items/MetaJoint.h"
+#include "items/MetaObject.h"
+#include "items/MetaSampler.h"
 #include "scripting/script_body.h"
 #include "scripting/script_fixture.h"
 #include "scripting/script_handleArrays.h"
@@ -20,30 +25,38 @@ using namespace AngelScript;
 
 ScriptHookData g_scriptHookData;
 
+HookVertex::HookVertex(const MetaVertex& listed)
+    : vertex(listed), serial(listed.fixture ? listed.fixture->getSerial() : 0)
+{
+}
+
 namespace {
 
 // The items still live as handles; the others (deleted by an earlier script
 // of the same hook) as invalid handles, never followed.
 template <typename Handle, typename Item>
-CScriptArray* hookItems(const char* arrayDeclaration, const std::vector<Item*>& items,
+CScriptArray* hookItems(const char* arrayDeclaration, const std::vector<HookItem<Item>>& items,
                         bool (EditorDocument::*isLive)(Item*) const)
 {
     EditorDocument* doc = scriptDocument();
     std::vector<Item*> live;
     live.reserve(items.size());
-    for (Item* item : items)
-        live.push_back((doc->*isLive)(item) ? item : nullptr);
+    for (const HookItem<Item>& listed : items) {
+        const bool same = (doc->*isLive)(listed.item) && listed.item->getSerial() == listed.serial;
+        live.push_back(same ? listed.item : nullptr);
+    }
     return handleArray<Handle>(arrayDeclaration, live);
 }
 
 // A vertex handle as the vertex lookups make one: the fixture's serial, and
 // the positions while the vertex is live.
-redezozuvi_vertex vertexHandle(EditorDocument* doc, const MetaVertex& vertex)
+redezozuvi_vertex vertexHandle(EditorDocument* doc, const HookVertex& listed)
 {
+    const MetaVertex& vertex = listed.vertex;
     redezozuvi_vertex handle;
     handle.fixture = vertex.fixture;
     handle.index = uint32_t(vertex.index);
-    handle.valid = doc->validateMetaVertex(vertex);
+    handle.valid = doc->validateMetaVertex(vertex) && vertex.fixture->getSerial() == listed.serial;
     if (!handle.valid)
         return handle;
     handle.serial = vertex.fixture->getSerial();
@@ -109,7 +122,7 @@ CScriptArray* redezozuvi_getManipulatedJoints()
 CScriptArray* redezozuvi_getManipulatedVertices()
 {
     EditorDocument* doc = scriptDocument();
-    const std::vector<MetaVertex>& vertices = g_scriptHookData.manipulatedVertices;
+    const std::vector<HookVertex>& vertices = g_scriptHookData.manipulatedVertices;
     CScriptArray* array = newScriptArray("array<vertex>", unsigned(vertices.size()));
     for (unsigned i = 0; i < vertices.size(); i++)
         *static_cast<redezozuvi_vertex*>(array->At(i)) = vertexHandle(doc, vertices[i]);

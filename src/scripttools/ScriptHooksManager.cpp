@@ -2,22 +2,57 @@
 
 #include "app/Log.h"
 #include "app/fileRead.h"
+#include "app/UserInterface.h"
 #include "app/jsonparse.h"
 #include "app/jsonread.h"
 
 #include <QFileInfo>
 #include <QObject>
+#include <QSaveFile>
 
 #include <json/json.h>
+
+#include <cassert>
+#include <sstream>
 
 ScriptHooksManager* g_scriptHooksManager = nullptr;
 
 const char* const ScriptHooksManager::s_hooksFile = "config/scripthooks.json";
 
+ScriptHooksManager::ScriptHooksManager() : m_root(new ScriptEventTreeNode(SHE_MAX)) {}
+
+ScriptEventTreeNode* ScriptHooksManager::getEventNode(_scriptHookEventType type) const
+{
+    for (int i = 0; i < m_root->childCount(); i++) {
+        if (m_root->child(i)->type() == type && type != SHE_MAX)
+            return m_root->child(i);
+    }
+    return nullptr;
+}
+
+bool ScriptHooksManager::hasRunnableScript(_scriptHookEventType type) const
+{
+    const ScriptEventTreeNode* node = getEventNode(type);
+    if (!node)
+        return false;
+    for (int i = 0; i < node->childCount(); i++) {
+        if (!node->child(i)->isMissing())
+            return true;
+    }
+    return false;
+}
+
+void ScriptHooksManager::refreshEntries()
+{
+    m_root.reset(new ScriptEventTreeNode(SHE_MAX));
+    for (int i = 0; i < SHE_MAX; i++)
+        m_root->addChild(new ScriptEventTreeNode(_scriptHookEventType(i)));
+}
+
 bool ScriptHooksManager::load()
 {
-    m_scriptsByEvent.clear();
-    g_log.log(LL_DEBUG, "Loading script hooks setup");
+    refreshEntries();
+    g_log.log(LL_DEBUG, QStringLiteral("Loading script hooks setup"));
 
     QByteArray text;
     QString refusal;
@@ -39,41 +74,94 @@ bool ScriptHooksManager::load()
         return false;
     }
 
-    // The file is user input: anything of the wrong shape is skipped, never trusted.
-    const Json::Value& events = root.isObject() ? root["events"] : Json::Value::nullSingleton();
-    if (!events.isArray())
+    // The file is user input: anything of the wrong shape is reported and skipped, never trusted.
+    const Json::Value& events = jsonMember(root, "events");
+    if (events.isNull())
         return true;
+    if (!events.isArray()) {
+        g_log.log(LL_WARNING, QObject::tr("Ignoring \"events\" of '%1': not a list")
+            .arg(QString::fromLatin1(s_hooksFile)));
+        return true;
+    }
     JsonReadRule textOnly;
     textOnly.null = JsonNull::Refused;
     for (const Json::Value& element : events) {
-        std::string triggerText;
-        if (!jsonToString(jsonMember(element, "trigger"), triggerText, textOnly))
+        const Json::Value& triggerValue = jsonMember(element, "trigger");
+        if (triggerValue.isNull())
             continue;
+        std::string triggerText;
+        if (!jsonToString(triggerValue, triggerText, textOnly)) {
+            g_log.log(LL_WARNING, QObject::tr("Ignoring a script hook whose trigger is not a text"));
+            continue;
+        }
         const QString trigger = QString::fromStdString(triggerText);
         g_log.log(LL_DEBUG, QStringLiteral("Hook event: %1").arg(trigger));
-        QStringList& scripts = m_scriptsByEvent[trigger];
-        scripts.clear();
-        const Json::Value& paths = jsonMember(element, "scripts");
-        if (!paths.isArray())
+        ScriptEventTreeNode* eventNode = getEventNode(getScriptHookInternalTypeFromName(trigger));
+        if (!eventNode) {
+            g_log.log(LL_ERROR, QObject::tr("Ignoring unknown script hook event: %1").arg(trigger));
             continue;
+        }
+        eventNode->clear();
+        const Json::Value& paths = jsonMember(element, "scripts");
+        if (paths.isNull())
+            continue;
+        if (!paths.isArray()) {
+            g_log.log(LL_WARNING, QObject::tr("Ignoring the scripts of hook event %1: not a list").arg(trigger));
+            continue;
+        }
         for (const Json::Value& path : paths) {
             std::string scriptText;
-            if (!jsonToString(path, scriptText, textOnly))
+            if (!jsonToString(path, scriptText, textOnly)) {
+                g_log.log(LL_WARNING, QObject::tr("Ignoring a script of hook event %1: not a text").arg(trigger));
                 continue;
+            }
             const QString script = QString::fromStdString(scriptText);
             g_log.log(LL_DEBUG, QStringLiteral("    Script: %1").arg(script));
-            if (QFileInfo::exists(script))
-                scripts.append(script);
-            else
+            auto* node = new ScriptEventTreeNode(script);
+            eventNode->addChild(node);
+            if (QFileInfo::exists(script)) {
+                node->setNameFromContentsOfScriptFile();
+            } else {
+                node->setMissing(true);
                 g_log.log(LL_ERROR, QObject::tr("Could not find script file '%1' for hook event %2")
                     .arg(script, trigger));
+            }
         }
     }
     return true;
 }
 
-QStringList ScriptHooksManager::scriptsOfEvent(const QString& event) const
+bool ScriptHooksManager::save() const
 {
-    const auto found = m_scriptsByEvent.find(event);
-    return found == m_scriptsByEvent.end() ? QStringList() : found->second;
+    Json::Value root;
+    root["events"] = Json::Value::null;
+    for (int i = 0; i < SHE_MAX; i++) {
+        const ScriptEventTreeNode* eventNode = getEventNode(_scriptHookEventType(i));
+        if (!eventNode || eventNode->childCount() == 0)
+            continue;
+        Json::Value entry;
+        entry["trigger"] = getScriptHookInternalNameFromType(_scriptHookEventType(i)).toStdString();
+        Json::Value scripts(Json::arrayValue);
+        for (int j = 0; j < eventNode->childCount(); j++) {
+            const ScriptEventTreeNode* contentNode = eventNode->child(j);
+            assert(contentNode->type() == SHE_MAX);
+            scripts.append(contentNode->scriptfile().toUtf8().toStdString());
+        }
+        entry["scripts"] = scripts;
+        root["events"].append(entry);
+    }
+    std::ostringstream text;
+    Json::StyledStreamWriter("  ").write(text, root);
+    const std::string bytes = text.str();
+
+    const QString path = QString::fromLatin1(s_hooksFile);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())
+        || !file.commit()) {
+        const QString message = QObject::tr("Could not open file '%1' for writing.").arg(path);
+        g_log.log(LL_ERROR, message);
+        userInterface().showMessageBox(UserInterface::Critical, QStringLiteral("K.E.L.P"), message);
+        return false;
+    }
+    return true;
 }

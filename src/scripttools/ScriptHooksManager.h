@@ -1,29 +1,40 @@
 #ifndef SCRIPTHOOKSMANAGER_H
 #define SCRIPTHOOKSMANAGER_H
 
-#include <QString>
-#include <QStringList>
+#include "scripttools/ScriptEventTreeNode.h"
 
-#include <map>
+#include <memory>
 
-// Which script files run on which hook event, in their order; read from the
-// hooks file "config/scripthooks.json".
+// Which script files run on which hook event, in their order: a root with the
+// twenty event nodes and, under each, its script nodes. Read from and written
+// to the hooks file "config/scripthooks.json".
 class ScriptHooksManager
 {
 public:
     static const char* const s_hooksFile;
 
-    ScriptHooksManager() = default;
+    // A root without events: every lookup fails until load or refreshEntries.
+    ScriptHooksManager();
 
-    // Reads the hooks file into a fresh set; false when it is missing or not
-    // valid JSON (every event then has no scripts).
+    ScriptEventTreeNode* getEventTreeRootNode() const { return m_root.get(); }
+    int getEventCount() const { return SHE_MAX; }
+    // Null for SHE_MAX, values outside the events and before the first refresh.
+    ScriptEventTreeNode* getEventNode(_scriptHookEventType type) const;
+    // Whether the event has a script that can run (one not missing at load).
+    bool hasRunnableScript(_scriptHookEventType type) const;
+    // A new tree of twenty empty events.
+    void refreshEntries();
+
+    // Reads the hooks file into a fresh tree; false when it is missing or not
+    // valid JSON (every event then has no scripts). A listed script that is
+    // missing is reported and kept, marked missing.
     bool load();
-
-    // The scripts of an event, empty when it has none.
-    QStringList scriptsOfEvent(const QString& event) const;
+    // Writes the tree to the hooks file, replacing it only once it is whole;
+    // false (with an ERROR and a box) when it cannot be written.
+    bool save() const;
 
 private:
-    std::map<QString, QStringList> m_scriptsByEvent;
+    std::unique_ptr<ScriptEventTreeNode> m_root;
 };
 
 // The hooks, from start-up to shutdown; null in the command-line mode.

@@ -91,7 +91,7 @@ void EditorView::runManipulationHook(EditorDocument* doc, _editMethod method, in
     if (!host.haveScriptHook(event))
         return;
     ManipulationHookData data;
-    data.type = _manipulationHook(type);
+    data.type = _scriptHookManipulationType(type);
     switch (method) {
     case EM_BODY: appendAll(data.bodies, doc->getSelectedItems(MetaItem::MIT_BODY)); break;
     case EM_FIXTURE: appendAll(data.fixtures, doc->getSelectedItems(MetaItem::MIT_FIXTURE)); break;

@@ -294,7 +294,7 @@ public:
     b2Vec2 getScaledFactor();
     void doHookAfterRotate(EditorDocument* doc, _editMethod method);
     void doHookAfterScale(EditorDocument* doc, _editMethod method);
-    // The after-manipulation scripts of the method's kind (type: _manipulationHook).
+    // The after-manipulation scripts of the method's kind (type: _scriptHookManipulationType).
     void runManipulationHook(EditorDocument* doc, _editMethod method, int type);
     void updateImagesAfterLoad();
     void updateSamplersAfterLoad();

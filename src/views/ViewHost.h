@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include "items/MetaVertex.h"
+#include "scripting/scriptHookEvents.h"
 
 #include <QString>
 
@@ -24,33 +25,12 @@ class QMenu;
 class QTreeView;
 class QWidget;
 
-// Which tool moved the selection, for the hooks run afterwards; none between hooks.
-enum _manipulationHook {
-    MH_TRANSLATE = 0,
-    MH_ROTATE = 1,
-    MH_SCALE = 2,
-    MH_NONE = 3,
-};
-
-// The hook events of the scripts hooks file that the views fire; their
-// names there are the enumerators' names.
-enum _scriptHookEventType {
-    IMAGES_DROPPED = 10,
-    BODIES_MANIPULATED = 11,
-    FIXTURES_MANIPULATED = 12,
-    JOINTS_MANIPULATED = 13,
-    VERTICES_MANIPULATED = 14,
-    IMAGES_MANIPULATED = 15,
-    SAMPLERS_MANIPULATED = 16,
-    OBJECTS_MANIPULATED = 17,
-};
-
 // What the scripts of a manipulation hook learn: which tool ran and the items
 // of the edit method's selection it moved, in set order. For vertices each
 // vertex's fixture is listed once per vertex, in step with the vertices.
 struct ManipulationHookData
 {
-    _manipulationHook type = MH_NONE;
+    _scriptHookManipulationType type = MH_NONE;
     std::vector<MetaBody*> bodies;
     std::vector<MetaFixture*> fixtures;
     std::vector<MetaJoint*> joints;

@@ -179,7 +179,7 @@ TEST_F(StartupTest, SubsystemsStartInOrderAndShutDownClean)
     QDir().mkpath(QStringLiteral("config/actionMenu/empty"));
     writeFile(QStringLiteral("hooks/one.ks"), "\n");
     writeFile(QStringLiteral("config/scripthooks.json"),
-              "// hooks\n{ \"events\": [ { \"trigger\": \"pre_save\", \"scripts\": [\"hooks/one.ks\", \"hooks/gone.ks\"] },"
+              "// hooks\n{ \"events\": [ { \"trigger\": \"KEY_1\", \"scripts\": [\"hooks/one.ks\", \"hooks/gone.ks\"] },"
               " { \"trigger\": 5 }, \"junk\" ] }");
     g_openMostRecentFileAfterStartup = true;
     g_lastSessionOpenedFilesList = QStringList() << QStringLiteral("a.kelp") << QStringLiteral("b.kelp");
@@ -222,7 +222,7 @@ TEST_F(StartupTest, SubsystemsStartInOrderAndShutDownClean)
     EXPECT_FALSE(text.contains(QStringLiteral("Using Box2D 2.3.0")));
     EXPECT_TRUE(text.contains(QStringLiteral("Ignoring action menu: old-")));
     EXPECT_TRUE(text.contains(QStringLiteral("[  WARNING]: Could not find file 'config/actionMenu/empty/layout.json'")));
-    EXPECT_TRUE(text.contains(QStringLiteral("[* ERROR  ]: Could not find script file 'hooks/gone.ks' for hook event pre_save")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[* ERROR  ]: Could not find script file 'hooks/gone.ks' for hook event KEY_1")));
 
     // "Ready" came before the last session's files, whose opening says more.
     EXPECT_EQ(window.customMenuFolders(), QStringList() << QStringLiteral("tools"));
@@ -236,7 +236,12 @@ TEST_F(StartupTest, SubsystemsStartInOrderAndShutDownClean)
     EXPECT_EQ(combo->itemText(0), QStringLiteral("Scratch-pad"));
     EXPECT_EQ(combo->itemText(2), QStringLiteral("a.KS"));
     ASSERT_NE(g_scriptHooksManager, nullptr);
-    EXPECT_EQ(g_scriptHooksManager->scriptsOfEvent(QStringLiteral("pre_save")), QStringList() << QStringLiteral("hooks/one.ks"));
+    const ScriptEventTreeNode* key1 = g_scriptHooksManager->getEventNode(KEY_1);
+    ASSERT_NE(key1, nullptr);
+    ASSERT_EQ(key1->childCount(), 2);
+    EXPECT_EQ(key1->child(0)->scriptfile(), QStringLiteral("hooks/one.ks"));
+    // Kept for the next save, passed over by the runs.
+    EXPECT_TRUE(key1->child(1)->isMissing());
     EXPECT_NE(g_textAreaMutex, nullptr);
     EXPECT_NE(g_currentScriptContextDocumentMutex, nullptr);
 
@@ -266,7 +271,7 @@ TEST_F(StartupTest, NothingToReopenLogsNothing)
     EXPECT_FALSE(log().contains(QStringLiteral("Opening most recent documents")));
     EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Ready"));
     EXPECT_TRUE(log().contains(QStringLiteral("[* ERROR  ]: Failed to parse JSON from file 'config/scripthooks.json'")));
-    EXPECT_EQ(g_scriptHooksManager->scriptsOfEvent(QStringLiteral("pre_save")), QStringList());
+    EXPECT_FALSE(g_scriptHooksManager->hasRunnableScript(KEY_1));
 }
 
 TEST_F(StartupTest, WithoutLibFolderTheExecutableFolderComesFirstAndPluginsStayFound)

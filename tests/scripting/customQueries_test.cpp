@@ -4,6 +4,7 @@
 #include "scriptHostScene.h"
 
 #include "scripting/scriptRun.h"
+#include "scripting/script_body.h"
 #include "scripting/script_hookdata.h"
 #include "scripting/script_vertex.h"
 #include "support/LogCapture.h"
@@ -128,6 +129,38 @@ TEST_F(QueryScene, VerticesOfAHookRun)
         EXPECT_EQ(1, live->y);
         EXPECT_EQ(1, live->wx);
         EXPECT_EQ(1, live->wy);
+        EXPECT_FALSE(static_cast<const redezozuvi_vertex*>(vertices->At(1))->valid);
+        vertices->Release();
+    }
+    g_scriptHookData = ScriptHookData();
+}
+
+} // namespace
+
+namespace {
+
+// An entry is its item only while the serial matches: another item made at
+// the same address is not taken for the one listed.
+TEST_F(QueryScene, AHookEntryHoldsItsItemBySerial)
+{
+    MetaBody* body = doc.getBodyByID(2);
+    MetaFixture* fixture = doc.getFixtureByID(1);
+    HookItem<MetaBody> other(body);
+    other.serial += 1;
+    HookVertex otherVertex(MetaVertex(fixture, 2));
+    otherVertex.serial += 1;
+    g_scriptHookData.manipulatedBodies = {HookItem<MetaBody>(body), other};
+    g_scriptHookData.manipulatedVertices = {HookVertex(MetaVertex(fixture, 2)), otherVertex};
+    g_scriptHookData.manipulatedFixtures = {fixture, fixture};
+    {
+        ScriptDocumentScope scope(&doc);
+        CScriptArray* bodies = redezozuvi_getManipulatedBodies();
+        ASSERT_EQ(2u, bodies->GetSize());
+        EXPECT_TRUE(static_cast<const redezozuvi_body*>(bodies->At(0))->valid);
+        EXPECT_FALSE(static_cast<const redezozuvi_body*>(bodies->At(1))->valid);
+        bodies->Release();
+        CScriptArray* vertices = redezozuvi_getManipulatedVertices();
+        EXPECT_TRUE(static_cast<const redezozuvi_vertex*>(vertices->At(0))->valid);
         EXPECT_FALSE(static_cast<const redezozuvi_vertex*>(vertices->At(1))->valid);
         vertices->Release();
     }

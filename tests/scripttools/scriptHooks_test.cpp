@@ -6,11 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
 
-// Reads a hooks file written into a folder of its own.
+// The hooks file and its scripts in a working folder of their own.
 class ScriptHooks : public testing::Test
 {
 protected:
@@ -20,6 +21,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
         QDir().mkpath(QStringLiteral("config"));
+        write("a.ks", "// Name: Script A\n");
+        write("b.ks", "\n");
     }
     void TearDown() override { QDir::setCurrent(m_previous); }
 
@@ -29,41 +32,234 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
+    static void writeHooks(const QByteArray& text) { write(QString::fromLatin1(ScriptHooksManager::s_hooksFile), text); }
+    static QByteArray hooksFile()
+    {
+        QFile file(QString::fromLatin1(ScriptHooksManager::s_hooksFile));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // The script files of an event, in order.
+    QStringList scripts(_scriptHookEventType type) const
+    {
+        QStringList files;
+        const ScriptEventTreeNode* node = m_hooks.getEventNode(type);
+        for (int i = 0; node && i < node->childCount(); i++)
+            files << node->child(i)->scriptfile();
+        return files;
+    }
+    int eventsWithScripts() const
+    {
+        int count = 0;
+        for (int i = 0; i < SHE_MAX; i++)
+            count += scripts(_scriptHookEventType(i)).isEmpty() ? 0 : 1;
+        return count;
+    }
 
     QTemporaryDir m_dir;
     QString m_previous;
+    ScriptHooksManager m_hooks;
 };
 
-TEST_F(ScriptHooks, MembersOfTheWrongTypeAreSkipped)
+TEST_F(ScriptHooks, BeforeLoadingNoEventIsFound)
 {
-    write(QStringLiteral("hook.ks"), "\n");
-    write(QString::fromLatin1(ScriptHooksManager::s_hooksFile),
-          R"({"events": [{"trigger": "pre_save", "scripts": ["hook.ks", 5, null, ["hook.ks"]]},
-                         {"trigger": 7, "scripts": ["hook.ks"]}, {"trigger": null}, "post_save",
-                         {"trigger": "post_load", "scripts": "hook.ks"}]})");
-    ScriptHooksManager hooks;
-    LogCapture log;
-    ASSERT_TRUE(hooks.load());
-    EXPECT_EQ(QStringList{QStringLiteral("hook.ks")}, hooks.scriptsOfEvent(QStringLiteral("pre_save")));
-    EXPECT_TRUE(hooks.scriptsOfEvent(QStringLiteral("post_load")).isEmpty());
-    EXPECT_TRUE(hooks.scriptsOfEvent(QStringLiteral("7")).isEmpty());
-    EXPECT_FALSE(log.has("ERROR"));
+    EXPECT_EQ(nullptr, m_hooks.getEventNode(KEY_1));
+    EXPECT_EQ(0, m_hooks.getEventTreeRootNode()->childCount());
+    m_hooks.refreshEntries();
+    ASSERT_EQ(SHE_MAX, m_hooks.getEventTreeRootNode()->childCount());
+    for (int i = 0; i < SHE_MAX; i++)
+        EXPECT_EQ(_scriptHookEventType(i), m_hooks.getEventTreeRootNode()->child(i)->type());
+    EXPECT_EQ(nullptr, m_hooks.getEventNode(SHE_MAX));
+    EXPECT_EQ(nullptr, m_hooks.getEventNode(_scriptHookEventType(-1)));
 }
 
-// A hooks file nested past the reader's limit is refused as one that is no JSON.
-TEST_F(ScriptHooks, DeepNestingIsRefused)
+TEST_F(ScriptHooks, WithoutAFileEveryEventIsEmpty)
 {
-    const int depth = 100000;
-    write(QString::fromLatin1(ScriptHooksManager::s_hooksFile),
-          "{\"events\": [{\"trigger\": \"pre_save\", \"scripts\": " + QByteArray(depth, '[') + QByteArray(depth, ']')
-              + "}]}");
-    ScriptHooksManager hooks;
     LogCapture log;
-    EXPECT_FALSE(hooks.load());
-    EXPECT_TRUE(hooks.scriptsOfEvent(QStringLiteral("pre_save")).isEmpty());
-    EXPECT_TRUE(log.has("[* ERROR  ]: Failed to parse JSON from file 'config/scripthooks.json' : "
-                        "Exceeded stackLimit in readValue()."))
+    EXPECT_FALSE(m_hooks.load());
+    EXPECT_FALSE(log.text().contains("ERROR") || log.text().contains("WARNING")) << log.text().toStdString();
+    for (int i = 0; i < SHE_MAX; i++)
+        ASSERT_NE(nullptr, m_hooks.getEventNode(_scriptHookEventType(i)));
+    EXPECT_EQ(0, eventsWithScripts());
+}
+
+TEST_F(ScriptHooks, Loads)
+{
+    struct Row
+    {
+        const char* name;
+        const char* text;
+        bool result;
+        QStringList key1;
+        QStringList key2;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"null events", R"({"events": null})", true, {}, {}, nullptr},
+        {"empty events", R"({"events": []})", true, {}, {}, nullptr},
+        {"the second of two entries wins",
+         R"({"events": [{"trigger": "KEY_1", "scripts": ["a.ks"]}, {"trigger": "KEY_1", "scripts": ["b.ks", "a.ks"]}]})",
+         true, {"b.ks", "a.ks"}, {}, nullptr},
+        {"an unknown trigger is skipped",
+         R"({"events": [{"trigger": "key_1", "scripts": ["a.ks"]}, {"trigger": "KEY_2", "scripts": ["a.ks"]}]})",
+         true, {}, {"a.ks"}, "[* ERROR  ]: Ignoring unknown script hook event: key_1"},
+        {"no scripts clears the event",
+         R"({"events": [{"trigger": "KEY_1", "scripts": ["a.ks"]}, {"trigger": "KEY_1"}]})", true, {}, {}, nullptr},
+        {"comments", "// hooks\n{\"events\": [{\"trigger\": \"KEY_2\", /* one */ \"scripts\": [\"b.ks\"]}]}", true, {},
+         {"b.ks"}, nullptr},
+        {"not JSON", "{\"events\": [", false, {}, {}, "[* ERROR  ]: Failed to parse JSON from file 'config/scripthooks.json' : "},
+        {"wrong types",
+         R"({"events": [{"trigger": "KEY_1", "scripts": ["a.ks", 5, null, ["b.ks"]]},
+                        {"trigger": 7, "scripts": ["b.ks"]}, {"trigger": null}, "KEY_2",
+                        {"trigger": "KEY_2", "scripts": "b.ks"}]})",
+         true, {"a.ks"}, {}, nullptr},
+        {"events not a list", R"({"events": {"trigger": "KEY_1", "scripts": ["a.ks"]}})", true, {}, {}, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeHooks(row.text);
+        LogCapture log;
+        EXPECT_EQ(row.result, m_hooks.load());
+        EXPECT_EQ(row.key1, scripts(KEY_1));
+        EXPECT_EQ(row.key2, scripts(KEY_2));
+        if (row.error)
+            EXPECT_TRUE(log.text().contains(QString::fromUtf8(row.error))) << log.text().toStdString();
+        else
+            EXPECT_FALSE(log.text().contains("ERROR")) << log.text().toStdString();
+        EXPECT_EQ(int(!row.key1.isEmpty()) + int(!row.key2.isEmpty()), eventsWithScripts());
+    }
+}
+
+TEST_F(ScriptHooks, ScriptsAreNamedFromTheirHeader)
+{
+    writeHooks(R"({"events": [{"trigger": "IMAGES_DROPPED", "scripts": ["a.ks", "b.ks"]}]})");
+    ASSERT_TRUE(m_hooks.load());
+    const ScriptEventTreeNode* event = m_hooks.getEventNode(IMAGES_DROPPED);
+    EXPECT_EQ(QStringLiteral("Script A"), event->child(0)->scriptname());
+    EXPECT_EQ(QStringLiteral("b.ks"), event->child(1)->scriptname());
+}
+
+// A script missing at start-up stays listed, so that a save does not erase it.
+TEST_F(ScriptHooks, AMissingScriptIsKeptAndSavedBack)
+{
+    writeHooks(R"({"events": [{"trigger": "KEY_3", "scripts": ["gone.ks", "a.ks"]}]})");
+    LogCapture log;
+    ASSERT_TRUE(m_hooks.load());
+    EXPECT_TRUE(log.text().contains("[* ERROR  ]: Could not find script file 'gone.ks' for hook event KEY_3"));
+    EXPECT_EQ((QStringList{"gone.ks", "a.ks"}), scripts(KEY_3));
+    EXPECT_TRUE(m_hooks.getEventNode(KEY_3)->child(0)->isMissing());
+    EXPECT_FALSE(m_hooks.getEventNode(KEY_3)->child(1)->isMissing());
+    EXPECT_TRUE(m_hooks.hasRunnableScript(KEY_3));
+
+    writeHooks(R"({"events": [{"trigger": "KEY_3", "scripts": ["gone.ks"]}]})");
+    ASSERT_TRUE(m_hooks.load());
+    EXPECT_FALSE(m_hooks.hasRunnableScript(KEY_3));
+    ASSERT_TRUE(m_hooks.save());
+    ScriptHooksManager again;
+    ASSERT_TRUE(again.load());
+    ASSERT_EQ(1, again.getEventNode(KEY_3)->childCount());
+    EXPECT_EQ(QStringLiteral("gone.ks"), again.getEventNode(KEY_3)->child(0)->scriptfile());
+}
+
+TEST_F(ScriptHooks, SavedBytes)
+{
+    m_hooks.refreshEntries();
+    ASSERT_TRUE(m_hooks.save());
+    EXPECT_EQ(QByteArray("{\n  \"events\" : null\n}\n"), hooksFile());
+
+    m_hooks.getEventNode(KEY_1)->addChild(new ScriptEventTreeNode(QStringLiteral("config/scriptLibrary/a.ks")));
+    m_hooks.getEventNode(KEY_1)->addChild(new ScriptEventTreeNode(QStringLiteral("b.ks")));
+    ASSERT_TRUE(m_hooks.save());
+    EXPECT_EQ(QByteArray("{\n"
+                         "  \"events\" : \n"
+                         "  [\n"
+                         "    {\n"
+                         "      \"scripts\" : [ \"config/scriptLibrary/a.ks\", \"b.ks\" ],\n"
+                         "      \"trigger\" : \"KEY_1\"\n"
+                         "    }\n"
+                         "  ]\n"
+                         "}\n"),
+              hooksFile());
+}
+
+TEST_F(ScriptHooks, SaveThenLoadKeepsOrderAndRepeats)
+{
+    m_hooks.refreshEntries();
+    const QStringList afterExport{"b.ks", "a.ks", "b.ks"};
+    for (const QString& file : afterExport)
+        m_hooks.getEventNode(AFTER_EXPORT)->addChild(new ScriptEventTreeNode(file));
+    m_hooks.getEventNode(KEY_0)->addChild(new ScriptEventTreeNode(QStringLiteral("a.ks")));
+    ASSERT_TRUE(m_hooks.save());
+    ScriptHooksManager loaded;
+    ASSERT_TRUE(loaded.load());
+    for (int i = 0; i < SHE_MAX; i++) {
+        const ScriptEventTreeNode* saved = m_hooks.getEventNode(_scriptHookEventType(i));
+        const ScriptEventTreeNode* read = loaded.getEventNode(_scriptHookEventType(i));
+        ASSERT_EQ(saved->childCount(), read->childCount()) << i;
+        for (int j = 0; j < saved->childCount(); j++)
+            EXPECT_EQ(saved->child(j)->scriptfile(), read->child(j)->scriptfile());
+    }
+    EXPECT_EQ(afterExport, [&] {
+        QStringList files;
+        for (int j = 0; j < loaded.getEventNode(AFTER_EXPORT)->childCount(); j++)
+            files << loaded.getEventNode(AFTER_EXPORT)->child(j)->scriptfile();
+        return files;
+    }());
+}
+
+// A target that cannot be written leaves the old file whole.
+TEST_F(ScriptHooks, AnUnwritableTargetKeepsTheOldFile)
+{
+    const QByteArray old = R"({"events": [{"trigger": "KEY_1", "scripts": ["a.ks"]}]})";
+    writeHooks(old);
+    ASSERT_TRUE(m_hooks.load());
+    m_hooks.getEventNode(KEY_1)->clear();
+    ASSERT_TRUE(QFile::setPermissions(QStringLiteral("config"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    LogCapture log;
+    const bool saved = m_hooks.save();
+    QFile::setPermissions(QStringLiteral("config"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(QStringLiteral("config")).isWritable() && saved)
+        GTEST_SKIP() << "the folder stays writable (running as root)";
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(log.text().contains("[* ERROR  ]: Could not open file 'config/scripthooks.json' for writing."))
         << log.text().toStdString();
+    EXPECT_EQ(old, hooksFile());
+}
+
+TEST_F(ScriptHooks, WithoutTheFolderNothingIsWritten)
+{
+    ASSERT_TRUE(QDir(QStringLiteral("config")).removeRecursively());
+    m_hooks.refreshEntries();
+    LogCapture log;
+    EXPECT_FALSE(m_hooks.save());
+    EXPECT_TRUE(log.text().contains("[* ERROR  ]: Could not open file 'config/scripthooks.json' for writing."));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("config")));
+}
+
+TEST_F(ScriptHooks, MovingScripts)
+{
+    m_hooks.refreshEntries();
+    ScriptEventTreeNode* event = m_hooks.getEventNode(KEY_5);
+    for (const char* file : {"1.ks", "2.ks", "3.ks"})
+        event->addChild(new ScriptEventTreeNode(QString(file)));
+    ScriptEventTreeNode* first = event->child(0);
+    ScriptEventTreeNode* last = event->child(2);
+    EXPECT_FALSE(first->canMove(-1));
+    EXPECT_FALSE(last->canMove(1));
+    EXPECT_FALSE(m_hooks.getEventTreeRootNode()->canMove(0));
+    first->move(-1);
+    last->move(1);
+    EXPECT_EQ((QStringList{"1.ks", "2.ks", "3.ks"}), scripts(KEY_5));
+    first->move(2);
+    EXPECT_EQ((QStringList{"3.ks", "2.ks", "1.ks"}), scripts(KEY_5));
+    event->removeChild(event->child(1));
+    EXPECT_EQ((QStringList{"3.ks", "1.ks"}), scripts(KEY_5));
+    ScriptEventTreeNode stranger(QStringLiteral("x.ks"));
+    event->removeChild(&stranger);
+    EXPECT_EQ(2, event->childCount());
+    EXPECT_EQ(nullptr, event->child(2));
+    EXPECT_EQ(nullptr, event->child(-1));
 }
 
 } // namespace

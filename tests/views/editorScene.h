@@ -72,7 +72,7 @@ public:
     struct ManipulationHook
     {
         _scriptHookEventType event;
-        _manipulationHook hook;
+        _scriptHookManipulationType hook;
         ManipulationHookData data;
     };
     bool hooksAttached = true; // every hook event has scripts

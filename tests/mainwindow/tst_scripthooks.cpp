@@ -1,0 +1,387 @@
+// Scripts attached to hook events, run as the user fires the events: digit
+// keys, the end of a gesture, exports; and the script panel's Run and
+// compile status. The hooks file lives in the test's own working folder.
+#include "mainwindow/windowTestSupport.h"
+
+#include "app/Settings.h"
+#include "app/jsonparse.h"
+#include "app/process.h"
+#include "mainwindow/EditorWorkspace.h"
+#include "mainwindow/MainWindow.h"
+#include "scripting/script_hookdata.h"
+#include "scripttools/ScriptHooksManager.h"
+#include "support/LogCapture.h"
+#include "ui_MainWindow.h"
+#include "views/EditorView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUndoStack>
+
+
+class TstScriptHooks : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> m_window;
+    QTemporaryDir m_folder;
+    QString m_previousFolder;
+    QTemporaryDir m_backups;
+
+    Ui::MainWindow* form() { return m_window->form(); }
+
+    static void write(const QString& name, const QByteArray& text)
+    {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    // The hooks file, then loaded as at start-up.
+    static void hooks(const QByteArray& events)
+    {
+        write(QString::fromLatin1(ScriptHooksManager::s_hooksFile), "{\"events\": [" + events + "]}");
+        g_scriptHooksManager->load();
+    }
+
+    // A shown scene with one box at (1, 0).
+    EditorView* scene()
+    {
+        auto* doc = new EditorDocument;
+        windowtest::addBox(doc, b2Vec2(1, 0));
+        doc->generateMetaItemTrees();
+        doc->getUndoStack()->clear();
+        EditorView* view = m_window->addEditorView(doc);
+        view->getCanvas()->m_viewCenter.Set(0, 0);
+        view->getCanvas()->m_viewVerticalSpan = 12;
+        QCoreApplication::processEvents();
+        return view;
+    }
+    static QPoint pixelOf(EditorView* view, b2Vec2 p)
+    {
+        const Vector2i pixel = view->getCanvas()->worldToPixel(p);
+        return QPoint(pixel.x, view->getCanvas()->height() - pixel.y);
+    }
+    static void click(EditorView* view, b2Vec2 p)
+    {
+        QWindow* canvas = view->getCanvas()->windowHandle();
+        QTest::mouseMove(canvas, pixelOf(view, p));
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, pixelOf(view, p));
+    }
+    void key(EditorView* view, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        view->getCanvas()->setFocus();
+        QTest::keyClick(m_window->windowHandle(), Qt::Key(key), modifiers);
+    }
+    static float bodyX(EditorView* view)
+    {
+        return windowtest::onlyBody(view->getDocument())->getB2Body()->GetPosition().x;
+    }
+    static QString lastStep(EditorView* view)
+    {
+        QUndoStack* stack = view->getDocument()->getUndoStack();
+        return stack->text(stack->count() - 1);
+    }
+    // Nothing of a hook run is left over.
+    static void expectAtRest()
+    {
+        QVERIFY(g_scriptHookData.eventName.isEmpty());
+        QVERIFY(g_scriptHookData.manipulationType.isEmpty());
+        QVERIFY(!g_scriptHookData.ctrlKeyDown && !g_scriptHookData.altKeyDown);
+        QVERIFY(g_scriptHookData.manipulatedBodies.empty() && g_scriptHookData.droppedImages.empty());
+        QVERIFY(g_enableRedrawingOfEditorViews);
+        QVERIFY(!g_preventPaintEventsForModelDisplays);
+        QCOMPARE(g_enableCommandMacro, 0);
+    }
+    void screenshot(const char* name)
+    {
+        const QString folder = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(100);
+        const QRect frame = m_window->frameGeometry();
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+            .save(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        m_previousFolder = QDir::currentPath();
+        QDir::setCurrent(m_folder.path());
+        QDir().mkpath(QStringLiteral("config"));
+        g_backupFolderLocation = m_backups.path();
+        g_scriptHooksManager = new ScriptHooksManager;
+    }
+    void cleanupTestCase()
+    {
+        delete g_scriptHooksManager;
+        g_scriptHooksManager = nullptr;
+        QDir::setCurrent(m_previousFolder);
+    }
+    void init()
+    {
+        g_enableCommandRecording = true;
+        m_window.reset(new MainWindow);
+        g_mainWindow = m_window.get();
+        m_window->resize(1200, 900);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        g_mainWindow = nullptr;
+        g_scriptHooksManager->refreshEntries();
+    }
+
+    // Control+3 runs the KEY_3 script, which learns the key and the modifiers;
+    // its edit is one step named after the event.
+    void aDigitKeyRunsItsScripts()
+    {
+        write("key3.ks", "void main() {\n"
+                         "  print('event ' + getHookEventName() + ' ctrl ' + (isCtrlKeyDown() ? 'on' : 'off')"
+                         " + ' alt ' + (isAltKeyDown() ? 'on' : 'off') + ' lists ' + getDroppedImages().length()"
+                         " + getManipulatedBodies().length() + getManipulatedVertices().length()"
+                         " + ' type [' + getManipulationType() + ']');\n"
+                         "  body b = getAllBodies()[0]; b.setPos(b.pos.x + 1, b.pos.y);\n"
+                         "}\n");
+        hooks(R"({"trigger": "KEY_3", "scripts": ["key3.ks"]})");
+        EditorView* view = scene();
+        LogCapture log;
+        key(view, Qt::Key_3, Qt::ControlModifier);
+        QVERIFY2(log.text().contains("event KEY_3 ctrl on alt off lists 000 type []"), qPrintable(log.text()));
+        QCOMPARE(bodyX(view), 2.0f);
+        QCOMPARE(view->getDocument()->getUndoStack()->count(), 1);
+        QCOMPARE(lastStep(view), QStringLiteral("script hook [Keypress: 3]"));
+        QVERIFY2(view->parentWidget()->windowTitle().endsWith('*'), qPrintable(view->parentWidget()->windowTitle()));
+        expectAtRest();
+        screenshot("hooks-key3");
+    }
+
+    // A digit without scripts right after an undo keeps the redo step, the
+    // clean state and the number of steps.
+    void aDigitWithoutScriptsChangesNoHistory()
+    {
+        EditorView* view = scene();
+        QUndoStack* stack = view->getDocument()->getUndoStack();
+        QString edit = QStringLiteral("void main() { body b = getAllBodies()[0]; b.setPos(5, 0); }");
+        QVERIFY(m_window->executeScript(edit, QString()));
+        stack->setClean();
+        stack->undo();
+        QCOMPARE(stack->index(), 0);
+        key(view, Qt::Key_7);
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(stack->index(), 0);
+        QVERIFY(stack->canRedo());
+        QCOMPARE(stack->cleanIndex(), 1);
+        expectAtRest();
+    }
+
+    // Two scripts on the event each move the body: after the gesture's own
+    // step, one step for both, undone at once by Control+Z.
+    void twoGestureScriptsAreOneStep()
+    {
+        write("move.ks", "void main() { body b = getManipulatedBodies()[0];"
+                         " print('moved'); b.setPos(b.pos.x + 1, b.pos.y); }\n");
+        hooks(R"({"trigger": "BODIES_MANIPULATED", "scripts": ["move.ks", "move.ks"]})");
+        EditorView* view = scene();
+        click(view, b2Vec2(1, 0));
+        QUndoStack* stack = view->getDocument()->getUndoStack();
+        const int before = stack->count();
+        LogCapture log;
+        key(view, Qt::Key_G);
+        QTest::mouseMove(view->getCanvas()->windowHandle(), pixelOf(view, b2Vec2(3, 0)));
+        QTest::mouseClick(view->getCanvas()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          pixelOf(view, b2Vec2(3, 0)));
+        QTRY_COMPARE(stack->count(), before + 2);
+        QCOMPARE(lastStep(view), QStringLiteral("script hook [Bodies manipulated]"));
+        QCOMPARE(log.text().count("moved"), 2);
+        const float afterGesture = bodyX(view) - 2;
+        QVERIFY2(afterGesture > 2.5f, qPrintable(QString::number(afterGesture)));
+        key(view, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(bodyX(view), afterGesture);
+        QCOMPARE(stack->count(), before + 2);
+        QCOMPARE(stack->index(), before + 1);
+        expectAtRest();
+    }
+
+    // The first script is missing: an ERROR names it, the second does not
+    // run, and the next edit is a step of its own.
+    void aMissingScriptStopsTheEvent()
+    {
+        write("gone.ks", "void main() {}\n");
+        write("second.ks", "void main() { print('second ran'); }\n");
+        hooks(R"({"trigger": "KEY_1", "scripts": ["gone.ks", "second.ks"]})");
+        QVERIFY(QFile::remove("gone.ks"));
+        EditorView* view = scene();
+        LogCapture log;
+        key(view, Qt::Key_1);
+        QVERIFY2(log.text().contains("Could not find file 'gone.ks'"), qPrintable(log.text()));
+        QVERIFY(!log.text().contains("second ran"));
+        expectAtRest();
+        QString edit = QStringLiteral("void main() { body b = getAllBodies()[0]; b.setPos(4, 0); }");
+        QVERIFY(m_window->executeScript(edit, QStringLiteral("own step")));
+        QCOMPARE(lastStep(view), QStringLiteral("own step"));
+    }
+
+    // An include on a hook file's first line is found.
+    void anIncludeOnTheFirstLineExpands()
+    {
+        write("lib.ks", "void shift() { body b = getAllBodies()[0]; b.setPos(b.pos.x + 3, b.pos.y); }\n");
+        write("uses.ks", "#include \"lib.ks\"\nvoid main() { shift(); }\n");
+        hooks(R"({"trigger": "KEY_2", "scripts": ["uses.ks"]})");
+        EditorView* view = scene();
+        key(view, Qt::Key_2);
+        QCOMPARE(bodyX(view), 4.0f);
+    }
+
+    // Two dropped pictures: one step adding them, one for the hook, which
+    // sees both images; afterwards the list is empty again.
+    void droppedImagesReachTheHook()
+    {
+        write("dropped.ks", "void main() { image[]@ images = getDroppedImages();"
+                            " print('dropped ' + images.length() + (images[0].valid && images[1].valid ? ' valid' : ''));"
+                            " body b = getAllBodies()[0]; b.setPos(7, 0); }\n");
+        hooks(R"({"trigger": "IMAGES_DROPPED", "scripts": ["dropped.ks"]})");
+        EditorView* view = scene();
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save("one.png"));
+        QVERIFY(picture.save("two.png"));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QDir::current().filePath("one.png")),
+                      QUrl::fromLocalFile(QDir::current().filePath("two.png"))});
+        DocumentCanvas* canvas = view->getCanvas();
+        QWidget* target = m_window->workspace()->viewport();
+        const QPoint at = target->mapFromGlobal(canvas->mapToGlobal(QPoint(canvas->width() / 2, canvas->height() / 2)));
+        LogCapture log;
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDragMoveEvent over(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &over);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        QCOMPARE(int(view->getDocument()->getMetaImages().size()), 2);
+        QVERIFY2(log.text().contains("dropped 2 valid"), qPrintable(log.text()));
+        QUndoStack* stack = view->getDocument()->getUndoStack();
+        QCOMPARE(stack->count(), 2);
+        QCOMPARE(stack->text(0), QStringLiteral("add 2 images"));
+        QCOMPARE(stack->text(1), QStringLiteral("script hook [Images dropped]"));
+        expectAtRest();
+    }
+
+    // R turns the selection: the hook runs behind the gesture's step; after
+    // it the manipulation type is empty again.
+    void aRotateGestureNamesItself()
+    {
+        write("turned.ks", "void main() { print('turned ' + getManipulatedBodies().length()); }\n");
+        hooks(R"({"trigger": "BODIES_MANIPULATED", "scripts": ["turned.ks"]})");
+        EditorView* view = scene();
+        click(view, b2Vec2(1, 0));
+        LogCapture log;
+        key(view, Qt::Key_R);
+        QTest::mouseMove(view->getCanvas()->windowHandle(), pixelOf(view, b2Vec2(1, 3)));
+        QTest::mouseClick(view->getCanvas()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          pixelOf(view, b2Vec2(1, 3)));
+        QTRY_VERIFY2(log.text().contains("turned 1"), qPrintable(log.text()));
+        expectAtRest();
+    }
+
+    // A hook fired while another hook's scripts run is refused and leaves
+    // the running hook's data alone.
+    void aNestedHookIsRefused()
+    {
+        write("slow.ks", "void main() { int n = 0; for (int i = 0; i < 3000000; i++) n += i % 3;"
+                         " print('still ctrl'); print(isCtrlKeyDown()); }\n");
+        write("other.ks", "void main() { print('nested ran'); }\n");
+        hooks(R"({"trigger": "KEY_4", "scripts": ["slow.ks"]}, {"trigger": "KEY_5", "scripts": ["other.ks"]})");
+        EditorView* view = scene();
+        LogCapture log;
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        view->getCanvas()->setFocus();
+        // Due while the hook's script (about a second) runs and the window pumps events.
+        bool fired = false;
+        QTimer::singleShot(150, m_window.get(), [this, view, &fired] {
+            fired = true;
+            m_window->executeKeyHook(5, view->getDocument(), view, false, false);
+        });
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_4, Qt::ControlModifier);
+        QVERIFY(fired);
+        QVERIFY2(QRegularExpression("still ctrl\\n.*true").match(log.text()).hasMatch(), qPrintable(log.text()));
+        QVERIFY2(!log.text().contains("nested ran"), qPrintable(log.text()));
+        QVERIFY2(log.text().contains("Skipping script hook KEY_5: the scripts of KEY_4 are running"),
+                 qPrintable(log.text()));
+        expectAtRest();
+    }
+
+    // Quick export runs the before-export scripts ahead of the write and the
+    // after-export ones behind it.
+    void exportHooksRunAroundTheWrite()
+    {
+        write("add.ks", "void main() { addBody(-1, '{\"type\":\"static\"}'); }\n");
+        hooks(R"({"trigger": "BEFORE_EXPORT", "scripts": ["add.ks"]}, {"trigger": "AFTER_EXPORT", "scripts": ["add.ks"]})");
+        EditorView* view = scene();
+        view->getDocument()->rememberedFiles().rawInfoExport = QDir::current().filePath("out.json");
+        form()->actionQuick_export->trigger();
+        QFile file("out.json");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        Json::Value root;
+        std::string errors;
+        QVERIFY(parseJson(std::string_view(text.constData(), size_t(text.size())), root, errors));
+        QCOMPARE(int(root["body"].size()), 2);
+        QCOMPARE(view->getDocument()->getBodyCount(), 3);
+        expectAtRest();
+    }
+
+    // The compile-status button shows the last compile of the panel's text.
+    void theCompileStatusFollowsTheLastCompile()
+    {
+        scene();
+        QPlainTextEdit* panel = form()->redezozuviTextEdit;
+        panel->setFocus();
+        panel->selectAll();
+        QTest::keyClicks(panel, QStringLiteral("void main() { addBody( }"));
+        QTest::mouseClick(form()->runScriptButton, Qt::LeftButton);
+        QCOMPARE(form()->scriptFeedbackButton->text(), QStringLiteral("Status"));
+        QCOMPARE(form()->scriptFeedbackButton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        QCOMPARE(m_window->scriptCompileStatusIcon(), QStringLiteral(":/icons/cross-circle.png"));
+        screenshot("hooks-status-cross");
+        panel->selectAll();
+        QTest::keyClicks(panel, QStringLiteral("void main() {}"));
+        QTest::mouseClick(form()->runScriptButton, Qt::LeftButton);
+        QCOMPARE(m_window->scriptCompileStatusIcon(), QStringLiteral(":/icons/tick-circle.png"));
+        screenshot("hooks-status-tick");
+    }
+
+    // A script handed over while a player view is current runs nowhere.
+    void executeScriptNeedsAnEditorView()
+    {
+        EditorView* view = scene();
+        m_window->workspace()->addPlayerView(view->getDocument(), view);
+        QCoreApplication::processEvents();
+        QString script = QStringLiteral("void main() { addBody(-1, '{\"type\":\"static\"}'); }");
+        QVERIFY(!m_window->executeScript(script, QString()));
+        QCOMPARE(view->getDocument()->getBodyCount(), 1);
+    }
+};
+
+QTEST_MAIN(TstScriptHooks)
+#include "tst_scripthooks.moc"

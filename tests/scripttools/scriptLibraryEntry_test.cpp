@@ -1,0 +1,64 @@
+#include "scripttools/ScriptLibraryEntry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScriptHeader, NameLines)
+{
+    struct Row
+    {
+        const char* text;
+        const char* name;
+    };
+    const Row rows[] = {
+        {"// Name: Align bodies\nvoid main() {}\n", "Align bodies"},
+        {"//name:lower\n", "lower"},
+        {"//   NAME:   Padded name  \t\n", "Padded name"},
+        {"int x = 1; // Name: Behind code\n", "Behind code"},
+        {"//\nName: Under bare slashes\n", "Under bare slashes"},
+        {"// Name: First\n// Name: Second\n", "First"},
+        {"// Name:\n// Name: Second counts\n", "Second counts"},
+        {"// Name:    \n", ""},
+        {"void main() {}\n// Name: Last line without a line feed", ""},
+        {"/ Name: one slash\n", ""},
+        {"", ""},
+    };
+    for (const Row& row : rows) {
+        QString name = QStringLiteral("stale");
+        QStringList tags{QStringLiteral("stale")};
+        ScriptLibraryEntry::findNameAndTagsInScriptFile(QString::fromUtf8(row.text), name, tags);
+        EXPECT_EQ(QString::fromUtf8(row.name), name) << row.text;
+        EXPECT_TRUE(tags.isEmpty()) << row.text;
+    }
+}
+
+TEST(ScriptHeader, TagLines)
+{
+    struct Row
+    {
+        const char* text;
+        QStringList tags;
+    };
+    const Row rows[] = {
+        {"// Tags: bodies, joints\n", {"bodies", "joints"}},
+        {"// tags:a,,b,\n", {"a", "b"}},
+        {"// Tags: a,  ,b\n", {"a", "", "b"}},
+        {"// Tags: one\n// Tags: two\n", {"one"}},
+        {"// Tags: unterminated", {}},
+    };
+    for (const Row& row : rows) {
+        QString name;
+        QStringList tags;
+        ScriptLibraryEntry::findNameAndTagsInScriptFile(QString::fromUtf8(row.text), name, tags);
+        EXPECT_EQ(row.tags, tags) << row.text;
+        EXPECT_TRUE(name.isEmpty());
+    }
+    QString name;
+    QStringList tags;
+    ScriptLibraryEntry::findNameAndTagsInScriptFile(QStringLiteral("// Tags: x\n// Name: Both\n"), name, tags);
+    EXPECT_EQ(QStringLiteral("Both"), name);
+    EXPECT_EQ(QStringList{QStringLiteral("x")}, tags);
+}
+
+} // namespace
