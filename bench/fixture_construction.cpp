@@ -171,7 +171,7 @@ Row measure(const std::vector<Outline>& outlines, int rounds)
                 d.shape = &polygon;
                 made[i].push_back(body->CreateFixture(&d));
             }
-            flush.added(int(made[i].size()));
+            flush.added(std::set<b2Fixture*>(made[i].begin(), made[i].end()));
         }
         flush.finish();
     });
