@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,9 @@ Row measure(const std::vector<Outline>& outlines, int rounds)
         MoveBufferFlush flush(world);
         for (MetaFixture* f : scene.fixtures) {
             f->constructB2Fixtures(&scene.doc);
-            flush.added(f->getShape(0)->getNumPieces());
+            std::set<b2Fixture*> built;
+            f->getB2Fixtures(built);
+            flush.added(built);
         }
         flush.finish();
     });
