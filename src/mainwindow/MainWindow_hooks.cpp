@@ -4,6 +4,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/Log.h"
+#include "app/fileRead.h"
 #include "app/ScopedValue.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
@@ -21,8 +22,8 @@
 
 #include "ui_MainWindow.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QMutexLocker>
 #include <QStatusBar>
 
@@ -30,15 +31,18 @@ namespace {
 
 // A hook file's text as it runs: a line feed in front, so that an include on
 // its first line is found, and the includes expanded against its folder.
-QString hookScriptText(const QString& path)
+// False, with an ERROR, for a file that may not be read or nests too deep.
+bool hookScriptText(const QString& path, QString& text)
 {
-    QFile file(path);
-    QString text = QStringLiteral("\n");
-    if (file.open(QIODevice::ReadOnly))
-        text += QString::fromUtf8(file.readAll());
-    QStringList included;
-    preprocessFileContents(QFileInfo(path).absoluteFilePath(), included, text);
-    return text;
+    QByteArray bytes;
+    QString refusal;
+    if (readRegularFile(path, g_maxScriptFileBytes, bytes, refusal) != FileRefusal::None) {
+        g_log.log(LL_ERROR, refusal);
+        return false;
+    }
+    text = QStringLiteral("\n") + QString::fromUtf8(bytes);
+    QSet<QString> included;
+    return preprocessFileContents(QFileInfo(path).absoluteFilePath(), included, text);
 }
 
 } // namespace
@@ -92,7 +96,12 @@ bool MainWindow::executeScriptHook(_scriptHookEventType event, EditorDocument* d
                     allFound = false;
                     break;
                 }
-                EditorDocument::runScript_oneOffContext(doc, hookScriptText(path), undoText, tr("Running script..."));
+                QString text;
+                if (!hookScriptText(path, text)) {
+                    allFound = false;
+                    break;
+                }
+                EditorDocument::runScript_oneOffContext(doc, text, undoText, tr("Running script..."));
             }
         });
         if (view)
