@@ -1,6 +1,7 @@
 #include "scripttools/ScriptEventTreeNode.h"
 
 #include "app/Log.h"
+#include "app/fileRead.h"
 #include "scripttools/ScriptLibraryEntry.h"
 
 #include <QFile>
@@ -78,14 +79,15 @@ bool ScriptEventTreeNode::setNameFromContentsOfScriptFile()
         g_log.log(LL_WARNING, QObject::tr("Could not find file: '%1'").arg(m_scriptFile));
         return false;
     }
-    QFile file(m_scriptFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        g_log.log(LL_WARNING, QObject::tr("Could not open file for reading: '%1'").arg(m_scriptFile));
+    QByteArray bytes;
+    QString refusal;
+    if (readRegularFile(m_scriptFile, g_maxScriptFileBytes, bytes, refusal) != FileRefusal::None) {
+        g_log.log(LL_WARNING, refusal);
         return false;
     }
     QString name;
     QStringList tags;
-    ScriptLibraryEntry::findNameAndTagsInScriptFile(QString::fromUtf8(file.readAll()), name, tags);
+    ScriptLibraryEntry::findNameAndTagsInScriptFile(QString::fromUtf8(bytes), name, tags);
     m_scriptName = name;
     return true;
 }
