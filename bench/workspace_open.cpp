@@ -60,6 +60,10 @@ void closeAll(MainWindow& window)
 
 int main(int argc, char** argv)
 {
+    // Every new context compiles its shaders, the open's and the baseline's
+    // alike, whichever comes first and whatever earlier runs left on disk.
+    if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DISABLE"))
+        qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     QApplication app(argc, argv);
     g_textAreaMutex = new QMutex(QMutex::Recursive);
     QTemporaryDir dir;
