@@ -3,10 +3,13 @@
 // its images and its objects loaded under the progress dialog, the view
 // fitted, and its first paint. Baseline, in the same run: what the
 // command-line mode does with the same file (the document read, its images
-// and objects loaded) plus one paint of the finished scene in the opened
-// view (timed to glFinish). The view creation alone (an editor view of an
-// empty scene) is reported separately. Goal: the workspace open at most 1.2
-// times the baseline. Needs an X display (xvfb-run).
+// and objects loaded) plus the first paint of the finished scene in a new
+// view of it (timed to glFinish): a new view has a new GL context, and a
+// software renderer compiles its shaders on that context's first frames, so
+// a paint in a view that has painted before is no measure of a first one.
+// The view creation alone (an editor view of an empty scene) and a later
+// paint are reported separately. Goal: the workspace open at most 1.2 times
+// the baseline. Needs an X display (xvfb-run).
 #include "benchGoal.h"
 
 #include "app/ScopedValue.h"
@@ -57,6 +60,10 @@ void closeAll(MainWindow& window)
 
 int main(int argc, char** argv)
 {
+    // Every new context compiles its shaders, the open's and the baseline's
+    // alike, whichever comes first and whatever earlier runs left on disk.
+    if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DISABLE"))
+        qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     QApplication app(argc, argv);
     g_textAreaMutex = new QMutex(QMutex::Recursive);
     QTemporaryDir dir;
@@ -87,6 +94,7 @@ int main(int argc, char** argv)
     std::vector<double> views;
     std::vector<double> baselines;
     std::vector<double> paints;
+    std::vector<double> firstPaints;
     for (int round = 0; round < 5; ++round) {
         auto start = Clock::now();
         window.openFiles({scene});
@@ -112,23 +120,42 @@ int main(int argc, char** argv)
         closeAll(window);
 
         start = Clock::now();
+        std::unique_ptr<EditorDocument> doc(new EditorDocument(scene, nullptr));
+        for (int i = 0; i < doc->getImageCount(); i++)
+            doc->getImageN(i)->updateAfterLoad(true);
+        if (!MetaObject::loadObjects(doc.get()))
+            return 1;
+        baselines.push_back(msSince(start));
+
+        // The loaded scene's first paint: its view made and shown untimed
+        // with painting held off, so the timed frame is its context's first.
+        EditorView* fresh = nullptr;
         {
-            std::unique_ptr<EditorDocument> doc(new EditorDocument(scene, nullptr));
-            for (int i = 0; i < doc->getImageCount(); i++)
-                doc->getImageN(i)->updateAfterLoad(true);
-            if (!MetaObject::loadObjects(doc.get()))
-                return 1;
-            baselines.push_back(msSince(start));
+            ScopedValue<bool> noPainting(g_enableRedrawingOfEditorViews, false);
+            fresh = window.workspace()->addEditorView(doc.release(), nullptr);
+            fresh->doHome();
+            QCoreApplication::processEvents();
         }
+        canvas = fresh->getCanvas();
+        canvas->makeCurrent();
+        glFinish();
+        start = Clock::now();
+        canvas->repaint();
+        canvas->makeCurrent();
+        glFinish();
+        firstPaints.push_back(msSince(start));
+        closeAll(window);
     }
     const double open = median(opens);
     const double view = median(views);
     const double baseline = median(baselines);
     const double paint = median(paints);
+    const double first = median(firstPaints);
     std::printf("workspace open of 200 objects: %.1f ms (view creation alone %.1f ms); command-line load: %.1f ms, "
-                "one paint of the scene %.1f ms; ratio to load + paint %.2f (goal <= 1.2), less the view %.2f\n",
-                open, view, baseline, paint, open / (baseline + paint), (open - view) / (baseline + paint));
-    reportGoal({"workspace open, 200 objects", "command-line load + one paint", 1.2}, open / (baseline + paint));
+                "first paint of the scene in a new view %.1f ms (a later paint %.1f ms); ratio to load + first "
+                "paint %.2f (goal <= 1.2), less the view %.2f\n",
+                open, view, baseline, first, paint, open / (baseline + first), (open - view) / (baseline + first));
+    reportGoal({"workspace open, 200 objects", "command-line load + first paint", 1.2}, open / (baseline + first));
     g_mainWindow = nullptr;
     return 0;
 }
