@@ -132,6 +132,14 @@ bool polygonPiecesOfOutline(const std::vector<b2Vec2>& outline, int method,
                             const QString& fixtureName, PointLists& pieces)
 {
     pieces.clear();
+    if (outline.size() > size_t(g_maxDecomposedOutlineVertices)) {
+        g_log.log(LL_ERROR, QObject::tr("The polygon of fixture %1 has %2 vertices, more than the %3 kelp divides into "
+                                        "pieces: the fixture has no pieces.")
+                                .arg(fixtureName)
+                                .arg(outline.size())
+                                .arg(g_maxDecomposedOutlineVertices));
+        return false;
+    }
     if (method != 1) {
         PointLists accepted;
         const FailureReason failure = bayazitPieces(outline, accepted);

@@ -7,6 +7,11 @@
 
 #include <vector>
 
+// The decomposition cuts at each reflex vertex after a search of the whole
+// outline, so its work grows with the square of the vertices: a star of
+// 100,000 took half a minute. Longer outlines are refused.
+constexpr int g_maxDecomposedOutlineVertices = 10000;
+
 // The convex pieces of a polygon fixture's outline (body-local vertices,
 // already past the coincident-vertex and self-intersection refusals), in the
 // order their fixtures are to be created. Every piece has 3 to 8 points and
@@ -19,7 +24,9 @@
 // outline is triangulated, an unfit triangle being left out with an ERROR.
 //
 // Returns false when the triangulation refused the outline (its text logged
-// as a WARNING): pieces is then empty and no rounded outline is to be built.
+// as a WARNING), or the outline has more than g_maxDecomposedOutlineVertices
+// (an ERROR naming the fixture): pieces is then empty and no rounded outline
+// is to be built.
 bool polygonPiecesOfOutline(const std::vector<b2Vec2>& outline, int method,
                             const QString& fixtureName,
                             std::vector<std::vector<b2Vec2>>& pieces);

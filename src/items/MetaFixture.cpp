@@ -1,6 +1,7 @@
 #include "items/MetaFixture.h"
 
 #include "app/kelpmath.h"
+#include "geometry/polygonDecomposition.h"
 #include "items/MetaBody.h"
 
 #include <QtGlobal>
@@ -245,7 +246,16 @@ OutlineTestFlags MetaFixture::getOutlineTestFlags()
 
 void MetaFixture::updateSelfIntersectingSegments()
 {
-    m_selfIntersectingSegments = findSelfIntersectingSegments(m_vertices, getOutlineTestFlags());
+    const OutlineTestFlags flags = getOutlineTestFlags();
+    // A polygon too long to divide has no pieces to keep from crossing, and
+    // the search visits every pair of overlapping segment boxes: on a star of
+    // 100,000 vertices, billions.
+    if (flags.polygon && !flags.openLine && !flags.closedLoop
+        && m_vertices.size() > size_t(g_maxDecomposedOutlineVertices)) {
+        m_selfIntersectingSegments.clear();
+        return;
+    }
+    m_selfIntersectingSegments = findSelfIntersectingSegments(m_vertices, flags);
 }
 
 void MetaFixture::getTentativeSegmentPosition(int segment, b2Mat33 mat, std::set<int> moving, b2Vec2& start,

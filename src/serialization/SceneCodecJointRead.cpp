@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 // Joint records, reading. Bodies are named by their positions in "body", gear
 // joints' joints by their positions among the joints read. Every definition
@@ -118,6 +119,11 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
         revolute.enableLimit = in.flag("enableLimit");
         revolute.lowerAngle = in.number("lowerLimit");
         revolute.upperAngle = in.number("upperLimit");
+        // The editor's reader swaps such limits: a resave must not change them.
+        if (revolute.lowerAngle > revolute.upperAngle) {
+            reportProblem("Swapped " + where + " \"lowerLimit\" and \"upperLimit\": the lower limit was above the upper");
+            std::swap(revolute.lowerAngle, revolute.upperAngle);
+        }
         revolute.enableMotor = in.flag("enableMotor");
         revolute.motorSpeed = in.number("motorSpeed");
         revolute.maxMotorTorque = in.nonNegative("maxMotorTorque");

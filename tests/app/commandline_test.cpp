@@ -16,6 +16,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -1126,12 +1127,13 @@ TEST_F(CommandLine, FixturesOverlappingInTooManyPairsAreRefused)
 // on its own.
 TEST_F(CommandLine, ValuesPastTheReadersLimitsExportAlikeBeforeAndAfterAResave)
 {
-    const QByteArray body = R"("body":[{"type":2,"position":0,"fixture":[{"density":1,%1"circle":{"radius":1,"center":0}}]}])";
+    const QByteArray body = R"("body":[{"type":2,"position":0,"fixture":[{"density":1,%1"circle":{"radius":1,"center":0}}]}%2])";
     const struct {
         const char* what;
         QByteArray world;
         QByteArray fixture;
         const char* warning;
+        QByteArray joint = "";
     } cases[] = {
         {"gravity at the limit", R"("gravity":{"x":1e12,"y":-1e12},)", "", nullptr},
         {"gravity past it", R"("gravity":{"x":1e13,"y":-1e13},)", "", "gravity"},
@@ -1139,10 +1141,20 @@ TEST_F(CommandLine, ValuesPastTheReadersLimitsExportAlikeBeforeAndAfterAResave)
         {"steps per second below", R"("stepsPerSecond":-1,)", "", "stepsPerSecond"},
         {"friction at zero", "", R"("friction":0,)", nullptr},
         {"friction below", "", R"("friction":-2,)", "friction"},
+        {"revolute limits in order", "", "", nullptr, R"("lowerLimit":-1,"upperLimit":2)"},
+        {"revolute limits the wrong way round", "", "", "lowerLimit", R"("lowerLimit":2,"upperLimit":1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        write("raw.json", "{" + c.world + QString::fromUtf8(body).arg(QString::fromUtf8(c.fixture)).toUtf8() + "}");
+        // A joint needs a second body; the resave lists bodies in another
+        // order, so only the joint's values are compared then.
+        const bool withJoint = !c.joint.isEmpty();
+        const QByteArray joint = withJoint ? R"(,"joint":[{"type":"revolute","bodyA":1,"bodyB":0,)"
+                                             R"("anchorA":0,"anchorB":0,"enableLimit":true,)" + c.joint + "}]"
+                                           : QByteArray();
+        const QString bodies = QString::fromUtf8(body).arg(QString::fromUtf8(c.fixture),
+                                                           withJoint ? R"(,{"type":0,"position":0})" : "");
+        write("raw.json", "{" + c.world + bodies.toUtf8() + joint + "}");
         const RunResult first = run({"-i", "raw.json", "-e", "first.json", "-r", "saved.kelp"});
         EXPECT_EQ(0, first.exitCode) << first.err.toStdString();
         if (c.warning) {
@@ -1151,6 +1163,58 @@ TEST_F(CommandLine, ValuesPastTheReadersLimitsExportAlikeBeforeAndAfterAResave)
         const RunResult second = run({"-i", "saved.kelp", "-e", "second.json"});
         EXPECT_EQ(0, second.exitCode) << second.err.toStdString();
         EXPECT_FALSE(readJson("first.json").isNull());
-        EXPECT_EQ(readJson("first.json"), readJson("second.json"));
+        if (withJoint) {
+            const Json::Value a = readJson("first.json")["joint"][0], b = readJson("second.json")["joint"][0];
+            EXPECT_LT(number(a["lowerLimit"]), number(a["upperLimit"]));
+            EXPECT_EQ(a["lowerLimit"], b["lowerLimit"]);
+            EXPECT_EQ(a["upperLimit"], b["upperLimit"]);
+        } else {
+            EXPECT_EQ(readJson("first.json"), readJson("second.json"));
+        }
     }
+}
+
+
+namespace {
+
+// A star polygon: count vertices alternating between two radii, every other
+// one reflex.
+QByteArray starPolygonScene(int count)
+{
+    QByteArray xs, ys;
+    for (int i = 0; i < count; i++) {
+        const double angle = 2 * M_PI * i / count, radius = i % 2 ? 5 : 10;
+        xs += (i ? "," : "") + QByteArray::number(radius * std::cos(angle), 'f', 6);
+        ys += (i ? "," : "") + QByteArray::number(radius * std::sin(angle), 'f', 6);
+    }
+    return R"({"metaworld":{"metabody":[{"id":1,"type":"static","fixture":[{"id":1,"name":"star","shapes":[)"
+           R"({"type":"polygon"}],"vertices":{"x":[)" + xs + R"(],"y":[)" + ys + "]}}]}]}}";
+}
+
+} // namespace
+
+// Dividing a polygon into convex pieces searches the whole outline at every
+// reflex vertex: a star of a hundred thousand vertices took half a minute.
+// A polygon past the limit opens without pieces and an error naming it.
+TEST_F(CommandLine, PolygonsTooLongToDivideIntoPiecesAreRefused)
+{
+    m_extraEnvironment.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":hard_rss_limit_mb=1024");
+    const QString refused = "* ERROR  : The polygon of fixture star has %1 vertices, more than the 10000 kelp divides "
+                            "into pieces: the fixture has no pieces.\n";
+    for (int count : {100000, 10002}) {
+        SCOPED_TRACE(count);
+        write("scene.json", starPolygonScene(count));
+        const RunResult r = run({"-i", "scene.json", "-e", "out.json"});
+        EXPECT_EQ(0, r.exitCode);
+        EXPECT_EQ(refused.arg(count).toStdString(), r.err.toStdString());
+        const Json::Value out = readJson("out.json");
+        ASSERT_EQ(1u, out["body"].size());
+        EXPECT_EQ(0u, out["body"][0]["fixture"].size());
+    }
+
+    write("scene.json", starPolygonScene(40));
+    const RunResult small = run({"-i", "scene.json", "-e", "out.json"});
+    EXPECT_EQ(0, small.exitCode);
+    EXPECT_EQ("", small.err.toStdString());
+    EXPECT_LT(1u, readJson("out.json")["body"][0]["fixture"].size());
 }

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -176,3 +178,25 @@ TEST_F(PolygonPiecesOfOutline, EveryPieceIsFitForTheEngine)
 }
 
 } // namespace
+
+// Division searches the whole outline at every cut: an outline past the
+// limit is refused with an error naming the fixture, whatever the method.
+TEST_F(PolygonPiecesOfOutline, OutlinesPastTheVertexLimitAreRefused)
+{
+    for (int count : {g_maxDecomposedOutlineVertices, g_maxDecomposedOutlineVertices + 1}) {
+        std::vector<b2Vec2> outline;
+        for (int k = 0; k < count; k++)
+            outline.emplace_back(1000 * std::cos(2 * M_PI * k / count), 1000 * std::sin(2 * M_PI * k / count));
+        for (int method : {0, 1}) {
+            SCOPED_TRACE(std::to_string(count) + " vertices, method " + std::to_string(method));
+            Pieces pieces{{{9, 9}}};
+            const bool refused = count > g_maxDecomposedOutlineVertices;
+            EXPECT_EQ(!refused, run(outline, method, pieces));
+            EXPECT_EQ(refused, pieces.empty());
+            const QString error = QString("* ERROR  ]: The polygon of fixture fixture7 has %1 vertices, more than the "
+                                          "10000 kelp divides into pieces: the fixture has no pieces.")
+                                      .arg(count);
+            EXPECT_EQ(refused, logLines().contains(error)) << logLines().mid(0, 3).join('\n').toStdString();
+        }
+    }
+}
