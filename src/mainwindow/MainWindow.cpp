@@ -607,6 +607,11 @@ void MainWindow::showDelayedMessageBoxes()
     m_messageBoxQueue.clear();
     for (size_t i = 0; i < m_tipQueue.size(); ++i) {
         TipDialog* tip = m_tipQueue[i];
+        // Ticked on an earlier copy of the same tip while this one waited.
+        if (!tip->isStillWanted()) {
+            delete tip;
+            continue;
+        }
         tip->exec();
         if (tip->isStopTellingMeChecked()) {
             tip->setValueFalse();
