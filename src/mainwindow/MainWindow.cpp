@@ -5,6 +5,7 @@
 #include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/process.h"
+#include "dialogs/FilterLineEdit.h"
 #include "document/EditorDocument.h"
 #include "inspector/InspectorTableView.h"
 #include "inspector/ItemPropertiesModel.h"
@@ -165,6 +166,8 @@ MainWindow::MainWindow(QWidget* parent)
     }
 
     connect(m_ui->workspace, &QMdiArea::subWindowActivated, this, &MainWindow::setSubWindowActivated);
+    connect(m_ui->filterItemsLineEdit, &FilterLineEdit::recursiveToggled, this,
+            &MainWindow::setItemlistRecursiveFilter);
     connect(m_ui->actionUndo, &QAction::triggered, this, &MainWindow::onUndo);
     connect(m_ui->actionRedo, &QAction::triggered, this, &MainWindow::onRedo);
     connect(m_undoGroup, &QUndoGroup::canUndoChanged, m_ui->actionUndo, &QAction::setEnabled);
