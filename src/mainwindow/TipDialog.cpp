@@ -2,6 +2,8 @@
 
 #include "ui_TipDialog.h"
 
+#include <QPushButton>
+
 TipDialog::TipDialog(QWidget* parent, QString title, QString message)
     : QDialog(parent)
     , m_ui(new Ui::TipDialog)
@@ -10,7 +12,7 @@ TipDialog::TipDialog(QWidget* parent, QString title, QString message)
     setTitleText(title);
     setMessageText(message);
     setFixedSize(400, 200);
-    m_ui->buttonBox->setFocus();
+    m_ui->buttonBox->button(QDialogButtonBox::Ok)->setFocus();
 }
 
 TipDialog::~TipDialog() = default;
