@@ -156,7 +156,9 @@ private:
             QTest::mouseMove(list()->viewport(), centre);
             QTRY_VERIFY(QToolTip::isVisible());
             QTRY_COMPARE(QToolTip::text(), view()->getTooltipText(itemOf(index)));
+            // Gone before the next row: sorted rows can put the same item's rows side by side.
             QToolTip::hideText();
+            QTRY_VERIFY(!QToolTip::isVisible());
         }
     }
     void checkTitles()
