@@ -139,6 +139,8 @@ Figures measure(MainWindow& window, int bodies, int mode)
 {
     Ui::MainWindow* ui = window.form();
     EditorView* view = window.addEditorView(buildScene(bodies));
+    // The item trees are built with the models' reset.
+    view->changeItemsWholesale([] {});
     ui->itemListTypeComboBox->setCurrentIndex(mode);
     ItemListTreeView* list = ui->itemlistTreeView;
     FilterLineEdit* filter = ui->filterItemsLineEdit;
@@ -146,6 +148,7 @@ Figures measure(MainWindow& window, int bodies, int mode)
         QTest::mouseClick(filter->recursiveButton(), Qt::LeftButton);
     settle(list);
     Baseline base(list->model(), *list);
+    std::printf("(%d top-level rows, baseline %d)\n", list->model()->rowCount(), base.proxy.rowCount());
 
     std::vector<double> filters, filterBases, expands, expandBases;
     for (int round = 0; round < 5; ++round) {
@@ -176,7 +179,6 @@ Figures measure(MainWindow& window, int bodies, int mode)
             settle(&base.tree);
         }));
     }
-    (void)view;
     ScopedValue<bool> noChecks(g_allowViewsToCloseWithNoChecks, true);
     window.workspace()->closeAllSubWindows();
     QCoreApplication::processEvents();
