@@ -4,6 +4,7 @@
 #include <QAbstractItemModel>
 
 class DocumentView;
+class EditorView;
 struct MetaItemTreeNode;
 
 // The item list of one editor view: the document's item tree of the view's
@@ -20,7 +21,7 @@ public:
 
     DocumentItemModel() = default;
 
-    void setDocumentView(DocumentView* view) { m_view = view; }
+    void setDocumentView(DocumentView* view);
     DocumentView* getDocumentView() const { return m_view; }
 
     void beginReset()
@@ -42,8 +43,14 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // A tick toggles the item's selection; an edit renames it (one undo step).
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Nothing is editable or checkable while a tool gesture is in progress.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    EditorView* editorView() const;
     MetaItemTreeNode* root() const;
     MetaItemTreeNode* nodeOf(const QModelIndex& index) const;
 

@@ -3,6 +3,7 @@
 #include "document/EditorDocument.h"
 #include "views/EditorView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 EditorUndoView::EditorUndoView(QWidget* parent)
@@ -48,10 +49,12 @@ void EditorUndoView::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
 }
 
-QModelIndex EditorUndoView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+void EditorUndoView::keyPressEvent(QKeyEvent* event)
 {
-    const QModelIndex target = QUndoView::moveCursor(action, modifiers);
-    if (target.isValid() && target != currentIndex())
-        emit jumpRequested(target.row());
+    event->ignore();
+}
+
+QModelIndex EditorUndoView::moveCursor(CursorAction, Qt::KeyboardModifiers)
+{
     return currentIndex();
 }

@@ -6,7 +6,7 @@
 #include "document/EditorDocument.h"
 #include "inspector/ItemPropertiesModel.h"
 #include "mainwindow/DocumentItemModel.h"
-#include "mainwindow/ItemFilterProxyModel.h"
+#include "dialogs/ItemFilterProxyModel.h"
 #include "views/DocumentView.h"
 #include "views/ViewHost.h"
 
@@ -192,6 +192,5 @@ void EditorView::setItemFilterText(const QString& text)
 {
     m_itemListFilterText = text;
     // A pattern the user has not finished (or mistyped) matches nothing.
-    m_itemFilterProxyModel->setFilterRegularExpression(
-        QRegularExpression(text, QRegularExpression::CaseInsensitiveOption));
+    m_itemFilterProxyModel->setFilterRegularExpression(QRegularExpression(text));
 }

@@ -1,26 +1,32 @@
 #include "mainwindow/ItemListTreeView.h"
 
 #include "app/Log.h"
-#include "app/modelDisplays.h"
+#include "app/process.h"
+#include "dialogs/ItemFilterProxyModel.h"
+#include "inspector/ItemDelegate_PropertyInspector.h"
 #include "mainwindow/DocumentItemModel.h"
-#include "mainwindow/ItemFilterProxyModel.h"
 #include "views/EditorView.h"
 #include "views/ViewHost.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 
 MetaItem* ItemListTreeView::s_lastEnteredItem = nullptr;
 
 ItemListTreeView::ItemListTreeView(QWidget* parent)
     : QTreeView(parent)
 {
-    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setSortingEnabled(true);
+    setItemDelegate(new ItemDelegate_ItemList(this));
     setMouseTracking(true);
     setSelectionMode(QAbstractItemView::NoSelection);
-    connect(this, &QAbstractItemView::entered, this, [this](const QModelIndex& index) {
-        setEnteredItem(reinterpret_cast<MetaItem*>(
-            quintptr(index.data(DocumentItemModel::ItemPointerRole).toULongLong())));
-    });
+    connect(this, &QAbstractItemView::entered, this, &ItemListTreeView::onEntered);
+}
+
+QSize ItemListTreeView::sizeHint() const
+{
+    return QSize(200, 400);
 }
 
 void ItemListTreeView::attachToEditorView(EditorView* view)
@@ -28,13 +34,18 @@ void ItemListTreeView::attachToEditorView(EditorView* view)
     QAbstractItemModel* wanted = view ? view->getItemFilterProxyModel() : nullptr;
     if (view == m_view && model() == wanted)
         return;
-    g_log.log(LL_DEBUG, QString::asprintf("Item list attaching to view %08X", unsigned(quintptr(view) & 0xFFFFFFFFu)));
+    g_log.log(LL_DEBUG, QStringLiteral("Item list attaching to view %1").arg(quintptr(view), 0, 16));
+    if (m_view && m_view != view)
+        m_view->storeItemListExpandState(this);
     m_view = view;
     setEnteredItem(nullptr);
     setModel(wanted);
     // The remembered row's item may go with the reset.
     if (wanted)
-        connect(wanted, &QAbstractItemModel::modelAboutToBeReset, this, [this] { s_lastEnteredItem = nullptr; });
+        connect(wanted, &QAbstractItemModel::modelAboutToBeReset, this, [this] { setEnteredItem(nullptr); },
+                Qt::UniqueConnection);
+    if (view)
+        view->applyItemListExpandState(this);
     setEnabled(view != nullptr);
 }
 
@@ -52,20 +63,66 @@ QList<MetaItem*> ItemListTreeView::topLevelItems() const
     return items;
 }
 
-bool ItemListTreeView::viewportEvent(QEvent* event)
+void ItemListTreeView::onEntered(const QModelIndex& index)
 {
-    if ((m_view && m_view->areModelsResetting()) || isModelDisplayEventHeld(event)) {
-        // The end of the reset repaints.
-        event->accept();
-        return true;
-    }
-    return QTreeView::viewportEvent(event);
+    const quint64 pointer = index.data(DocumentItemModel::ItemPointerRole).toULongLong();
+    if (pointer)
+        setEnteredItem(reinterpret_cast<MetaItem*>(quintptr(pointer)));
+}
+
+void ItemListTreeView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!indexAt(event->pos()).isValid())
+        setEnteredItem(nullptr);
+    QTreeView::mouseMoveEvent(event);
 }
 
 void ItemListTreeView::leaveEvent(QEvent* event)
 {
     QTreeView::leaveEvent(event);
     setEnteredItem(nullptr);
+}
+
+bool ItemListTreeView::paintingPaused() const
+{
+    return g_preventPaintEventsForModelDisplays || (m_view && m_view->areModelsResetting());
+}
+
+bool ItemListTreeView::event(QEvent* event)
+{
+    if (event->type() == QEvent::Paint && paintingPaused())
+        return true;
+    return QTreeView::event(event);
+}
+
+void ItemListTreeView::paintEvent(QPaintEvent* event)
+{
+    if (!paintingPaused())
+        QTreeView::paintEvent(event);
+}
+
+void ItemListTreeView::doItemsLayout()
+{
+    if (paintingPaused()) {
+        m_layoutSkipped = true;
+        return;
+    }
+    m_layoutSkipped = false;
+    QTreeView::doItemsLayout();
+}
+
+bool ItemListTreeView::viewportEvent(QEvent* event)
+{
+    if (paintingPaused()) {
+        // The end of the reset (or of the script) lays out and repaints.
+        if (event->type() == QEvent::Paint)
+            m_layoutSkipped = true;
+        event->accept();
+        return true;
+    }
+    if (m_layoutSkipped && event->type() == QEvent::Paint)
+        doItemsLayout();
+    return QTreeView::viewportEvent(event);
 }
 
 void ItemListTreeView::setEnteredItem(MetaItem* item)

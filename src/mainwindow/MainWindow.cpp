@@ -5,6 +5,7 @@
 #include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/process.h"
+#include "dialogs/FilterLineEdit.h"
 #include "document/EditorDocument.h"
 #include "inspector/InspectorTableView.h"
 #include "inspector/ItemPropertiesModel.h"
@@ -166,6 +167,8 @@ MainWindow::MainWindow(QWidget* parent)
     }
 
     connect(m_ui->workspace, &QMdiArea::subWindowActivated, this, &MainWindow::setSubWindowActivated);
+    connect(m_ui->filterItemsLineEdit, &FilterLineEdit::recursiveToggled, this,
+            &MainWindow::setItemlistRecursiveFilter);
     connect(m_ui->actionUndo, &QAction::triggered, this, &MainWindow::onUndo);
     connect(m_ui->actionRedo, &QAction::triggered, this, &MainWindow::onRedo);
     connect(m_undoGroup, &QUndoGroup::canUndoChanged, m_ui->actionUndo, &QAction::setEnabled);
@@ -633,6 +636,11 @@ void MainWindow::showDelayedMessageBoxes()
     m_messageBoxQueue.clear();
     for (size_t i = 0; i < m_tipQueue.size(); ++i) {
         TipDialog* tip = m_tipQueue[i];
+        // Ticked on an earlier copy of the same tip while this one waited.
+        if (!tip->isStillWanted()) {
+            delete tip;
+            continue;
+        }
         tip->exec();
         if (tip->isStopTellingMeChecked()) {
             tip->setValueFalse();

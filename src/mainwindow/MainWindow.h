@@ -144,6 +144,7 @@ public:
     int getNumberOfEditorViewsOpenForDocument(EditorDocument* doc) override;
     int getNumberOfAnyViewOpenForDocument(EditorDocument* doc) override;
     bool canEditItemSelectionNow() override;
+    MetaItem* getHoveredItem(EditorDocument* doc) override;
     bool canEditItemPropertiesNow();
     bool canUndoRedoNow();
     void updateAllToolbarStatusFromActiveSubwindow() override;

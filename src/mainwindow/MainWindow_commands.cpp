@@ -6,14 +6,14 @@
 #include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/process.h"
+#include "dialogs/FilterLineEdit.h"
+#include "dialogs/ItemFilterProxyModel.h"
 #include "dialogs/PreferencesDialog.h"
 #include "document/EditorDocument.h"
 #include "inspector/ItemPropertiesModel.h"
 #include "mainwindow/AboutDialog.h"
 #include "mainwindow/EditorUndoView.h"
 #include "mainwindow/EditorWorkspace.h"
-#include "mainwindow/FilterLineEdit.h"
-#include "mainwindow/ItemFilterProxyModel.h"
 #include "mainwindow/ItemListTreeView.h"
 #include "ui_MainWindow.h"
 #include "views/DocumentCanvas.h"
@@ -120,6 +120,12 @@ bool MainWindow::canEditItemSelectionNow()
 {
     EditorView* view = currentEditorView();
     return view && !g_insideProcessGUIEvents && view->canEditItemSelectionNow();
+}
+
+MetaItem* MainWindow::getHoveredItem(EditorDocument* doc)
+{
+    // The list shows the active document only; other documents' views have nothing to highlight.
+    return doc && doc == getActiveDocument() ? ItemListTreeView::s_lastEnteredItem : nullptr;
 }
 
 bool MainWindow::canEditItemPropertiesNow()

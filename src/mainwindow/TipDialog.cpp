@@ -1,29 +1,35 @@
 #include "mainwindow/TipDialog.h"
 
-#include <QCheckBox>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QVBoxLayout>
+#include "ui_TipDialog.h"
 
-TipDialog::TipDialog(QWidget* parent, QString title, QString text)
+#include <QPushButton>
+
+TipDialog::TipDialog(QWidget* parent, QString title, QString message)
     : QDialog(parent)
+    , m_ui(new Ui::TipDialog)
+{
+    m_ui->setupUi(this);
+    setTitleText(title);
+    setMessageText(message);
+    setFixedSize(400, 200);
+    m_ui->buttonBox->button(QDialogButtonBox::Ok)->setFocus();
+}
+
+TipDialog::~TipDialog() = default;
+
+void TipDialog::setTitleText(const QString& title)
 {
     setWindowTitle(title);
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(text, this);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::RichText);
-    layout->addWidget(label);
-    m_stopTellingMe = new QCheckBox(tr("I knew that, don't tell me again."), this);
-    layout->addWidget(m_stopTellingMe);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    layout->addWidget(buttons);
+}
+
+void TipDialog::setMessageText(const QString& message)
+{
+    m_ui->label->setText(message);
 }
 
 bool TipDialog::isStopTellingMeChecked() const
 {
-    return m_stopTellingMe->isChecked();
+    return m_ui->stopTellingMeCheckBox->isChecked();
 }
 
 void TipDialog::setValueFalse()

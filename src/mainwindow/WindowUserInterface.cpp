@@ -2,7 +2,9 @@
 
 #include "app/process.h"
 #include "document/EditorDocument.h"
+#include "mainwindow/ItemListTreeView.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TipDialog.h"
 #include "scripting/waiting.h"
 #include "scripttools/scriptQuestions.h"
 #include "views/DocumentView.h"
@@ -215,6 +217,17 @@ void WindowUserInterface::itemDestroyed(MetaItem* item)
 {
     if (item && item == g_candidateFixtureFromCollisionFilterTable)
         g_candidateFixtureFromCollisionFilterTable = nullptr;
+    if (item && item == ItemListTreeView::s_lastEnteredItem)
+        ItemListTreeView::s_lastEnteredItem = nullptr;
+}
+
+void WindowUserInterface::queueTip(const QString& title, const QString& text, bool* showAgain)
+{
+    if (!g_mainWindow || (showAgain && !*showAgain))
+        return;
+    auto* tip = new TipDialog(g_mainWindow, title, text);
+    tip->setValueToSetFalse(showAgain);
+    g_mainWindow->pushDelayedTipDialog(tip);
 }
 
 void WindowUserInterface::makeGLContextCurrent(EditorDocument* doc)

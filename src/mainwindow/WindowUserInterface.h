@@ -34,6 +34,7 @@ public:
     void itemInvalidated(EditorDocument* doc, MetaItem* item) override;
     void vertexInvalidated(EditorDocument* doc, const MetaVertex& vertex) override;
     void itemDestroyed(MetaItem* item) override;
+    void queueTip(const QString& title, const QString& text, bool* showAgain) override;
     void makeGLContextCurrent(EditorDocument* doc) override;
     bool pumpsWhileWaiting() override;
     void beginWaiting(const QString& label, bool cancellable) override;

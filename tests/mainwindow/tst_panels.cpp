@@ -5,6 +5,7 @@
 
 #include "app/Settings.h"
 #include "mainwindow/EditorWorkspace.h"
+#include "mainwindow/LogTextBrowser.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TipDialog.h"
 #include "ui_MainWindow.h"
@@ -12,6 +13,9 @@
 
 #include <QDockWidget>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <QSplitter>
 #include <QCheckBox>
 #include <QTextBlock>
@@ -183,6 +187,55 @@ private slots:
         QCOMPARE(g_objectRefreshInterval, 1);
         m_window->setAutoRefreshImagesStatus(false);
         m_window->setAutoRefreshObjectsStatus(false);
+    }
+
+    // New lines follow at the bottom from the start, stop following once the
+    // wheel scrolls up, and follow again once the bar is dragged back down.
+    void theLogFollowsOnlyWhileAtTheBottom()
+    {
+        LogTextBrowser* log = ui()->logTextBrowser;
+        ui()->logDockWidget->show();
+        log->resize(300, 80);
+        QTRY_VERIFY(log->isVisible());
+        QScrollBar* bar = log->verticalScrollBar();
+        auto addLines = [&](int count) {
+            for (int i = 0; i < count; i++)
+                log->appendLine(Qt::black, QStringLiteral("line %1").arg(i));
+            QCoreApplication::processEvents();
+        };
+        addLines(40);
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+
+        const QPoint centre = log->viewport()->rect().center();
+        QWheelEvent up(centre, log->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(log->viewport(), &up);
+        const int scrolled = bar->value();
+        QVERIFY(scrolled < bar->maximum());
+        addLines(10);
+        QCOMPARE(bar->value(), scrolled);
+
+        // Dragging the handle to the bottom end of the bar.
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        const QPoint handle =
+            bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).center();
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, handle);
+        // A move with the button held (QTest's own move carries no buttons).
+        const QPoint below(handle.x(), bar->height() + 50);
+        QMouseEvent drag(QEvent::MouseMove, below, bar->mapToGlobal(below), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(bar, &drag);
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, below);
+        QCOMPARE(bar->value(), bar->maximum());
+        addLines(10);
+        QCOMPARE(bar->value(), bar->maximum());
     }
 
     // Boxes show after the event that raised them, in order, a box queued

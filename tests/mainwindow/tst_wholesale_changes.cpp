@@ -156,7 +156,9 @@ private:
             QTest::mouseMove(list()->viewport(), centre);
             QTRY_VERIFY(QToolTip::isVisible());
             QTRY_COMPARE(QToolTip::text(), view()->getTooltipText(itemOf(index)));
+            // Gone before the next row: sorted rows can put the same item's rows side by side.
             QToolTip::hideText();
+            QTRY_VERIFY(!QToolTip::isVisible());
         }
     }
     void checkTitles()
@@ -319,10 +321,12 @@ private slots:
         QVERIFY(!doc->hasUnsavedChanges());
         QCOMPARE(bodiesInFile(path("paste.kelp")), 3);
 
-        // Arrow keys in the panel move the same way.
+        // The history is not walked with the keyboard.
         key(history, Qt::Key_Up);
-        QCOMPARE(stack->index(), afterScript - 1);
-        QCOMPARE(doc->getBodyCount(), 2);
+        key(history, Qt::Key_Down);
+        QCOMPARE(stack->index(), afterScript);
+        QCOMPARE(doc->getBodyCount(), 3);
+        QCOMPARE(history->currentIndex().row(), afterScript);
         checkRowsAreLive();
         checkTitles();
     }

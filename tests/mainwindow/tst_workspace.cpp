@@ -8,7 +8,7 @@
 #include "items/MetaImage.h"
 #include "mainwindow/EditorUndoView.h"
 #include "mainwindow/EditorWorkspace.h"
-#include "mainwindow/FilterLineEdit.h"
+#include "dialogs/FilterLineEdit.h"
 #include "mainwindow/ItemListTreeView.h"
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"

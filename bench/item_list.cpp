@@ -1,0 +1,222 @@
+// The item list panel over N bodies of 3 fixtures each (one fixture in ten
+// named with a "q", no body), Bodies mode, sorted, against a baseline in the
+// same run: a QStandardItemModel of the same rows and roles under a
+// QSortFilterProxyModel (locale-aware sort, the toolkit's recursive filter)
+// in a QTreeView of the same size, font, delegate and uniform row heights.
+//
+// 1. One recursive filter keystroke ("q") typed into the filter field, until
+//    the tree has laid out and painted; the baseline sets the same pattern
+//    and paints. Goal: at most 1.5 times the baseline.
+// 2. Expand all from collapsed, then one full repaint. Goal: at most 1.5
+//    times the baseline.
+// 3. Both at 2,500 and 10,000 bodies: the time per body at 10,000 at most
+//    1.25 times that at 2,500. All mode is reported too.
+// Needs an X display (xvfb-run). Figures are medians of several rounds.
+#include "app/ScopedValue.h"
+#include "app/process.h"
+#include "dialogs/FilterLineEdit.h"
+#include "document/EditorDocument.h"
+#include "document/ScriptCommand.h"
+#include "inspector/ItemDelegate_PropertyInspector.h"
+#include "items/MetaBody.h"
+#include "mainwindow/EditorWorkspace.h"
+#include "mainwindow/ItemListTreeView.h"
+#include "mainwindow/MainWindow.h"
+#include "ui_MainWindow.h"
+#include "views/EditorView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QMutex>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double timed(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+QString fixtureName(int i)
+{
+    return i % 10 == 0 ? QStringLiteral("qfix%1").arg(i) : QStringLiteral("fix%1").arg(i);
+}
+
+EditorDocument* buildScene(int bodies)
+{
+    auto* doc = new EditorDocument;
+    ScopedValue<bool> recording(g_enableCommandRecording, false);
+    const QString fixture = QStringLiteral(R"({"density":1,"vertices":{"x":[-0.5,0.5,0.5,-0.5],)"
+                                           R"("y":[-0.5,-0.5,0.5,0.5]},"shapes":[{"type":"polygon"}]})");
+    int fixtures = 0;
+    for (int i = 0; i < bodies; ++i) {
+        MetaBody* body = doc->addBody(-1, QStringLiteral(R"({"type":"dynamic","position":{"x":%1,"y":%2},)"
+                                                         R"("fixture":[%3,%3,%3]})")
+                                              .arg(i % 100)
+                                              .arg(i / 100)
+                                              .arg(fixture));
+        doc->setNameOfItems({body}, QStringLiteral("body%1").arg(i));
+        std::set<MetaItem*> owned;
+        doc->getMetaFixturesForBody(body, owned);
+        for (MetaItem* item : owned)
+            doc->setNameOfItems({item}, fixtureName(fixtures++));
+    }
+    return doc;
+}
+
+// The same rows and roles as plain items.
+QStandardItem* rowLike(const QModelIndex& index)
+{
+    auto* item = new QStandardItem;
+    for (int role : {Qt::DisplayRole, Qt::DecorationRole, Qt::ToolTipRole, Qt::CheckStateRole, Qt::BackgroundRole,
+                     Qt::ForegroundRole, Qt::FontRole, Qt::SizeHintRole})
+        item->setData(index.data(role), role);
+    item->setCheckable(true);
+    const QAbstractItemModel* model = index.model();
+    for (int row = 0; row < model->rowCount(index); ++row)
+        item->appendRow(rowLike(model->index(row, 0, index)));
+    return item;
+}
+
+struct Baseline
+{
+    Baseline(QAbstractItemModel* source, const QTreeView& like)
+    {
+        for (int row = 0; row < source->rowCount(); ++row)
+            model.appendRow(rowLike(source->index(row, 0)));
+        proxy.setSourceModel(&model);
+        proxy.setSortLocaleAware(true);
+        proxy.setRecursiveFilteringEnabled(true);
+        proxy.setDynamicSortFilter(true);
+        tree.setUniformRowHeights(true);
+        tree.setItemDelegate(new ItemDelegate_ItemList(&tree));
+        tree.setFont(like.font());
+        tree.setModel(&proxy);
+        tree.setSortingEnabled(true);
+        tree.resize(like.size());
+        tree.show();
+        QCoreApplication::processEvents();
+    }
+    QStandardItemModel model;
+    QSortFilterProxyModel proxy;
+    QTreeView tree;
+};
+
+void settle(QTreeView* tree)
+{
+    QCoreApplication::processEvents();
+    tree->viewport()->repaint();
+}
+
+struct Figures
+{
+    double filter, filterBase, expand, expandBase;
+};
+
+Figures measure(MainWindow& window, int bodies, int mode)
+{
+    Ui::MainWindow* ui = window.form();
+    EditorView* view = window.addEditorView(buildScene(bodies));
+    // The item trees are built with the models' reset.
+    view->changeItemsWholesale([] {});
+    ui->itemListTypeComboBox->setCurrentIndex(mode);
+    ItemListTreeView* list = ui->itemlistTreeView;
+    FilterLineEdit* filter = ui->filterItemsLineEdit;
+    if (!filter->isRecursive())
+        QTest::mouseClick(filter->recursiveButton(), Qt::LeftButton);
+    settle(list);
+    Baseline base(list->model(), *list);
+    std::printf("(%d top-level rows, baseline %d)\n", list->model()->rowCount(), base.proxy.rowCount());
+
+    std::vector<double> filters, filterBases, expands, expandBases;
+    for (int round = 0; round < 5; ++round) {
+        filter->setFocus();
+        filters.push_back(timed([&] {
+            QTest::keyClick(filter, Qt::Key_Q);
+            settle(list);
+        }));
+        QTest::keyClick(filter, Qt::Key_Backspace);
+        settle(list);
+        filterBases.push_back(timed([&] {
+            base.proxy.setFilterRegularExpression(QStringLiteral("q"));
+            settle(&base.tree);
+        }));
+        base.proxy.setFilterRegularExpression(QString());
+        settle(&base.tree);
+
+        list->collapseAll();
+        settle(list);
+        expands.push_back(timed([&] {
+            list->expandAll();
+            settle(list);
+        }));
+        base.tree.collapseAll();
+        settle(&base.tree);
+        expandBases.push_back(timed([&] {
+            base.tree.expandAll();
+            settle(&base.tree);
+        }));
+    }
+    ScopedValue<bool> noChecks(g_allowViewsToCloseWithNoChecks, true);
+    window.workspace()->closeAllSubWindows();
+    QCoreApplication::processEvents();
+    return {median(filters), median(filterBases), median(expands), median(expandBases)};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    g_textAreaMutex = new QMutex(QMutex::Recursive);
+    {
+        MainWindow window;
+        g_mainWindow = &window;
+        window.resize(1200, 900);
+        window.show();
+        window.form()->itemlistDockWidget->show();
+        QCoreApplication::processEvents();
+        const int sizes[] = {2500, 10000};
+        for (int mode : {0, 6}) {
+            Figures figures[2];
+            for (int i = 0; i < 2; ++i) {
+                figures[i] = measure(window, sizes[i], mode);
+                const Figures& f = figures[i];
+                std::printf("%s, %5d bodies: filter keystroke %.1f ms (baseline %.1f, ratio %.2f; goal <= 1.5); "
+                            "expand all %.1f ms (baseline %.1f, ratio %.2f; goal <= 1.5)\n",
+                            mode == 0 ? "Bodies" : "All", sizes[i], f.filter, f.filterBase, f.filter / f.filterBase,
+                            f.expand, f.expandBase, f.expand / f.expandBase);
+            }
+            const double growFilter = (figures[1].filter / sizes[1]) / (figures[0].filter / sizes[0]);
+            const double growExpand = (figures[1].expand / sizes[1]) / (figures[0].expand / sizes[0]);
+            std::printf("%s: time per body 2500 -> 10000: filter x%.2f, expand x%.2f (goal <= 1.25)\n",
+                        mode == 0 ? "Bodies" : "All", growFilter, growExpand);
+        }
+        g_mainWindow = nullptr;
+    }
+    delete g_textAreaMutex;
+    g_textAreaMutex = nullptr;
+    return 0;
+}

@@ -1,0 +1,347 @@
+// The item list panel under real mouse and key events: its tree shapes, the
+// filter field, sorting by the header, ticking rows to select, renaming in
+// place, the rows during a gesture and the hovered item the scene highlights.
+#include "mainwindow/windowTestSupport.h"
+
+#include "app/Settings.h"
+#include "dialogs/FilterLineEdit.h"
+#include "dialogs/ItemFilterProxyModel.h"
+#include "items/MetaBody.h"
+#include "mainwindow/DocumentItemModel.h"
+#include "mainwindow/EditorWorkspace.h"
+#include "mainwindow/ItemListTreeView.h"
+#include "mainwindow/MainWindow.h"
+#include "ui_MainWindow.h"
+#include "views/DocumentCanvas.h"
+#include "views/EditorView.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QToolButton>
+#include <QUndoStack>
+
+using namespace windowtest;
+
+namespace {
+
+// A body of the given fixture names, the body itself named name.
+MetaBody* addNamedBody(EditorDocument* doc, const QString& name, const QStringList& fixtures)
+{
+    ScopedValue<bool> recording(g_enableCommandRecording, false);
+    QString shapes;
+    for (int i = 0; i < fixtures.size(); i++) {
+        shapes += QStringLiteral(R"(%1{"density":1,"vertices":{"x":[-0.5,0.5,0.5,-0.5],)"
+                                 R"("y":[-0.5,-0.5,0.5,0.5]},"shapes":[{"type":"polygon"}]})")
+                      .arg(i ? QStringLiteral(",") : QString());
+    }
+    MetaBody* body = doc->addBody(-1, QStringLiteral(R"({"type":"dynamic","position":{"x":%1,"y":0},"fixture":[%2]})")
+                                          .arg(doc->getBodyCount() * 3)
+                                          .arg(shapes));
+    doc->reconstructB2Fixtures();
+    doc->setNameOfItems({body}, name);
+    std::set<MetaItem*> owned;
+    doc->getMetaFixturesForBody(body, owned);
+    // The rows sort by name, so which fixture takes which name does not matter.
+    int i = 0;
+    for (MetaItem* fixture : owned)
+        doc->setNameOfItems({fixture}, fixtures.value(i++));
+    return body;
+}
+
+// Every visible row as its name path, in the shown order.
+QStringList visiblePaths(const QAbstractItemModel* model, const QModelIndex& parent = QModelIndex(),
+                         const QString& prefix = QString())
+{
+    QStringList paths;
+    for (int row = 0; model && row < model->rowCount(parent); row++) {
+        const QModelIndex index = model->index(row, 0, parent);
+        const QString path = prefix + index.data().toString();
+        paths << path << visiblePaths(model, index, path + QLatin1Char('/'));
+    }
+    return paths;
+}
+
+} // namespace
+
+class TstItemList : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> m_window;
+    Ui::MainWindow* ui() { return m_window->form(); }
+    EditorView* view() { return m_window->workspace()->getActiveEditorView(); }
+    EditorDocument* doc() { return view()->getDocument(); }
+    ItemListTreeView* list() { return ui()->itemlistTreeView; }
+    QAbstractItemModel* rows() { return list()->model(); }
+
+    // A new scene holding the bodies, shown in the item list.
+    void newScene(const std::vector<std::pair<QString, QStringList>>& bodies)
+    {
+        m_window->workspace()->onFileNew_triggered();
+        QVERIFY(view());
+        view()->changeItemsWholesale([&] {
+            for (const auto& body : bodies)
+                addNamedBody(doc(), body.first, body.second);
+        });
+        ui()->itemlistDockWidget->show();
+        QTRY_VERIFY(list()->isVisible());
+        QCOMPARE(list()->model(), static_cast<QAbstractItemModel*>(view()->getItemFilterProxyModel()));
+    }
+    QModelIndex rowNamed(const QString& name)
+    {
+        const QModelIndexList hits =
+            rows()->match(rows()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        return hits.value(0);
+    }
+    MetaItem* itemOf(const QModelIndex& index)
+    {
+        return reinterpret_cast<MetaItem*>(quintptr(index.data(DocumentItemModel::ItemPointerRole).toULongLong()));
+    }
+    QPoint checkBoxOf(const QModelIndex& index)
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(list());
+        option.rect = list()->visualRect(index);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        return list()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list()).center();
+    }
+    void clickCheckBox(const QModelIndex& index)
+    {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, checkBoxOf(index));
+    }
+    void setMode(int mode) { ui()->itemListTypeComboBox->setCurrentIndex(mode); }
+
+private slots:
+    void init()
+    {
+        m_window.reset(new MainWindow);
+        g_mainWindow = m_window.get();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        g_mainWindow = nullptr;
+        g_changeEditMethodOnItemSelect = false;
+    }
+
+    void listModesShapeTheTree_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QStringList>("paths");
+        QTest::newRow("bodies") << 0 << "Bodies"
+                                << QStringList{"car", "car/door", "car/wheel2", "wheel1", "wheel1/bolt"};
+        QTest::newRow("fixtures") << 1 << "Fixtures" << QStringList{"bolt", "door", "wheel2"};
+        QTest::newRow("joints") << 2 << "Joints" << QStringList{};
+        QTest::newRow("all") << 6 << "All"
+                             << QStringList{"bolt", "car", "car/door", "car/wheel2", "door",
+                                            "wheel1", "wheel1/bolt", "wheel2"};
+    }
+    void listModesShapeTheTree()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, header);
+        QFETCH(QStringList, paths);
+        newScene({{"car", {"wheel2", "door"}}, {"wheel1", {"bolt"}}});
+        setMode(mode);
+        QCOMPARE(list()->model()->headerData(0, Qt::Horizontal).toString(), header);
+        QVERIFY(!list()->isHeaderHidden());
+        QCOMPARE(visiblePaths(rows()), paths);
+    }
+
+    void theFilterFieldFollowsEachView()
+    {
+        newScene({{"car", {"wheel2", "door"}}, {"wheel1", {"bolt"}}, {"Wheel3", {"x"}}});
+        EditorView* first = view();
+        FilterLineEdit* filter = ui()->filterItemsLineEdit;
+        filter->setFocus();
+        QTest::keyClicks(filter, QStringLiteral("wheel"));
+        QCOMPARE(visiblePaths(rows()), (QStringList{"wheel1", "wheel1/bolt"}));
+        QTest::mouseClick(filter->recursiveButton(), Qt::LeftButton);
+        QCOMPARE(visiblePaths(rows()), (QStringList{"car", "car/wheel2", "wheel1"}));
+        QCOMPARE(filter->recursiveButton()->property("iconPath").toString(),
+                 QStringLiteral(":/icons/magnifier-zoom-in.png"));
+        list()->expand(rowNamed(QStringLiteral("car")));
+
+        // A second scene starts with its own empty, non-recursive filter.
+        newScene({{"a", {"b"}}});
+        QCOMPARE(filter->text(), QString());
+        QVERIFY(!filter->isRecursive());
+        QCOMPARE(visiblePaths(rows()), (QStringList{"a", "a/b"}));
+
+        for (QMdiSubWindow* window : m_window->workspace()->subWindowList()) {
+            if (window->widget() == first || window->isAncestorOf(first))
+                m_window->workspace()->setActiveSubWindow(window);
+        }
+        QTRY_COMPARE(view(), first);
+        QCOMPARE(filter->text(), QStringLiteral("wheel"));
+        QVERIFY(filter->isRecursive());
+        QCOMPARE(visiblePaths(rows()), (QStringList{"car", "car/wheel2", "wheel1"}));
+        QVERIFY(list()->isExpanded(rowNamed(QStringLiteral("car"))));
+    }
+
+    void aHeaderClickReversesTheOrder()
+    {
+        newScene({{"b", {}}, {"a", {}}, {"c", {}}});
+        QCOMPARE(visiblePaths(rows()), (QStringList{"a", "b", "c"}));
+        QHeaderView* header = list()->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+        QCOMPARE(visiblePaths(rows()), (QStringList{"c", "b", "a"}));
+    }
+
+    void tickingARowSelectsItsItem()
+    {
+        newScene({{"car", {"wheel"}}});
+        MetaItem* car = itemOf(rowNamed(QStringLiteral("car")));
+        QVERIFY(car);
+        QCOMPARE(rowNamed(QStringLiteral("car")).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QCOMPARE(rowNamed(QStringLiteral("car")).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::white));
+        clickCheckBox(rowNamed(QStringLiteral("car")));
+        QVERIFY(doc()->isItemSelected(car));
+        QCOMPARE(rowNamed(QStringLiteral("car")).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(rowNamed(QStringLiteral("car")).data(Qt::BackgroundRole).value<QBrush>().color(),
+                 QColor(QStringLiteral("#ededff")));
+        QCOMPARE(rowNamed(QStringLiteral("car")).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
+        clickCheckBox(rowNamed(QStringLiteral("car")));
+        QVERIFY(!doc()->isItemSelected(car));
+    }
+
+    void tickingInFixtureModeSwitchesToBodiesWithThePreference()
+    {
+        newScene({{"car", {"wheel"}}});
+        g_changeEditMethodOnItemSelect = true;
+        view()->setEditMethod(EM_FIXTURE);
+        clickCheckBox(rowNamed(QStringLiteral("car")));
+        QCOMPARE(view()->getEditMethod(), EM_BODY);
+    }
+
+    void rowsAreGreyAndInertDuringAGesture()
+    {
+        newScene({{"car", {"wheel"}}});
+        view()->setEditMethod(EM_BODY);
+        MetaItem* car = itemOf(rowNamed(QStringLiteral("car")));
+        std::set<MetaItem*> items{car};
+        view()->changeSelectionStatusOfItems(items, true);
+        QWidget* canvas = view()->getCanvas();
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key_G);
+        QVERIFY(!m_window->canEditItemSelectionNow());
+        const QModelIndex row = rowNamed(QStringLiteral("car"));
+        QCOMPARE(row.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(192, 192, 192));
+        QCOMPARE(row.flags(), Qt::NoItemFlags);
+        clickCheckBox(row);
+        QVERIFY(doc()->isItemSelected(car));
+        QTest::keyClick(canvas, Qt::Key_Escape);
+        QVERIFY(m_window->canEditItemSelectionNow());
+    }
+
+    void renamingRefusesAQuoteAndIsOneUndoStep()
+    {
+        newScene({{"car", {}}});
+        QUndoStack* stack = doc()->getUndoStack();
+        const int steps = stack->count();
+        auto rename = [&](const QString& from, const QString& to) {
+            const QModelIndex row = rowNamed(from);
+            QVERIFY(row.isValid());
+            // The edit key opens the name, as a double click does.
+            list()->setCurrentIndex(row);
+            list()->setFocus();
+            QTest::keyClick(list(), Qt::Key_F2);
+            QLineEdit* editor = list()->findChild<QLineEdit*>();
+            QTRY_VERIFY(editor && editor->isVisible());
+            editor->selectAll();
+            QTest::keyClicks(editor, to);
+            QTest::keyClick(editor, Qt::Key_Return);
+        };
+        {
+            BoxAnswer answer(QStringLiteral("Invalid item name!"), QStringLiteral("OK"));
+            rename(QStringLiteral("car"), QStringLiteral("bad\"name"));
+            QTRY_VERIFY(answer.answered());
+        }
+        QVERIFY(rowNamed(QStringLiteral("car")).isValid());
+        QCOMPARE(stack->count(), steps);
+        // The refused editor is gone before the next opens.
+        QTRY_VERIFY(!list()->findChild<QLineEdit*>());
+        rename(QStringLiteral("car"), QStringLiteral("truck"));
+        QTRY_VERIFY2(rowNamed(QStringLiteral("truck")).isValid(),
+                     qPrintable(doc()->getNameOfItem(*doc()->getMetaBodies().begin())));
+        QCOMPARE(stack->count(), steps + 1);
+        stack->undo();
+        QCOMPARE(doc()->getNameOfItem(*doc()->getMetaBodies().begin()), QStringLiteral("car"));
+    }
+
+    void theHoveredRowIsTheScenesHighlightedItem()
+    {
+        newScene({{"car", {}}, {"van", {}}});
+        const QModelIndex row = rowNamed(QStringLiteral("car"));
+        MetaItem* car = itemOf(row);
+        const QPoint centre = list()->visualRect(row).center();
+        QTest::mouseMove(list()->viewport(), centre - QPoint(3, 0));
+        QTest::mouseMove(list()->viewport(), centre);
+        QTRY_COMPARE(m_window->getHoveredItem(doc()), car);
+        QCOMPARE(m_window->getHoveredItem(nullptr), static_cast<MetaItem*>(nullptr));
+        // Empty space below the rows.
+        QTest::mouseMove(list()->viewport(), QPoint(centre.x(), list()->viewport()->height() - 3));
+        QTRY_COMPARE(m_window->getHoveredItem(doc()), static_cast<MetaItem*>(nullptr));
+    }
+
+    void deletingTheHoveredBodyForgetsIt()
+    {
+        newScene({{"car", {"wheel"}}, {"van", {}}});
+        const QModelIndex row = rowNamed(QStringLiteral("car"));
+        MetaItem* car = itemOf(row);
+        const QPoint centre = list()->visualRect(row).center();
+        QTest::mouseMove(list()->viewport(), centre - QPoint(3, 0));
+        QTest::mouseMove(list()->viewport(), centre);
+        QTRY_COMPARE(m_window->getHoveredItem(doc()), car);
+        view()->setEditMethod(EM_BODY);
+        std::set<MetaItem*> items{car};
+        view()->changeSelectionStatusOfItems(items, true);
+        view()->doDelete();
+        QCOMPARE(ItemListTreeView::s_lastEnteredItem, static_cast<MetaItem*>(nullptr));
+        view()->repaint();
+        QCOMPARE(visiblePaths(rows()), (QStringList{"van"}));
+    }
+
+    void theModelsStaySoundThroughChanges()
+    {
+        newScene({{"car", {"wheel2", "door"}}, {"wheel1", {"bolt"}}});
+        QAbstractItemModelTester source(view()->getItemListModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester proxy(rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (int mode : {1, 2, 3, 4, 5, 6, 0})
+            setMode(mode);
+        view()->changeItemsWholesale([&] { addNamedBody(doc(), QStringLiteral("new"), {QStringLiteral("f")}); });
+        QTest::keyClicks(ui()->filterItemsLineEdit, QStringLiteral("e"));
+        QTest::mouseClick(ui()->filterItemsLineEdit->recursiveButton(), Qt::LeftButton);
+        view()->setEditMethod(EM_BODY);
+        std::set<MetaItem*> items{itemOf(rowNamed(QStringLiteral("wheel1")))};
+        view()->changeSelectionStatusOfItems(items, true);
+        view()->doDelete();
+        QCOMPARE(visiblePaths(rows()), (QStringList{"car", "car/wheel2", "new"}));
+        doc()->getUndoStack()->undo();
+        view()->onUndoRedo();
+        ui()->filterItemsLineEdit->clear();
+        QVERIFY(rowNamed(QStringLiteral("wheel1")).isValid());
+    }
+
+    void aModelWithoutAnEditorViewIsEmpty()
+    {
+        DocumentItemModel model;
+        QCOMPARE(model.columnCount(), 0);
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("-"));
+        QVERIFY(!model.index(0, 0).isValid());
+    }
+};
+
+QTEST_MAIN(TstItemList)
+#include "tst_item_list.moc"
