@@ -48,8 +48,6 @@ ALLOWED = [
     ("EditorDocument::scriptSaysItemShouldBeExported(", "serialization", "scripting", "the export filter's question"),
     ("EditorDocument::scriptSaysPropertyShouldBeExported(", "serialization", "scripting",
      "the export filter's question"),
-    # Undo replay runs a recorded script text.
-    ("EditorDocument::runScript_oneOffContext(", "document", "scripting", "undo replay runs its script"),
     # The document made from a file, and an object's sub-scene read from its
     # file, are the reader's.
     ("EditorDocument::EditorDocument(QString, EditorDocument*)", "document", "serialization",

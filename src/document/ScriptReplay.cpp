@@ -1,9 +1,13 @@
 #include "document/ScriptReplay.h"
 
-#include "document/EditorDocument.h"
-
 namespace {
+ScriptReplayRunner g_replayHost;
 ScriptReplayRunner g_replayRunner;
+} // namespace
+
+void setScriptReplayHost(ScriptReplayRunner host)
+{
+    g_replayHost = std::move(host);
 }
 
 void setScriptReplayRunner(ScriptReplayRunner runner)
@@ -15,5 +19,7 @@ bool replayScriptText(EditorDocument* doc, const QString& text, const QString& p
 {
     if (g_replayRunner)
         return g_replayRunner(doc, text, progressText);
-    return EditorDocument::runScript_oneOffContext(doc, text, QString(), progressText);
+    if (g_replayHost)
+        return g_replayHost(doc, text, progressText);
+    return false;
 }

@@ -8,13 +8,18 @@
 class EditorDocument;
 
 // The one place where undo and redo hand a step's script text to the script
-// host: a one-off script of the document (EditorDocument::runScript_oneOffContext),
-// with no undo step of its own. True when the text compiled and ran.
+// host: a one-off script of the document, with no undo step of its own. True
+// when the text compiled and ran; false without a host.
 bool replayScriptText(EditorDocument* doc, const QString& text, const QString& progressText);
+
+using ScriptReplayRunner = std::function<bool(EditorDocument* doc, const QString& text, const QString& progressText)>;
+
+// The script host installs itself here when it builds a document's engine,
+// which every document does on construction.
+void setScriptReplayHost(ScriptReplayRunner host);
 
 // Takes the script host's place for the replays until it is set back to an
 // empty function, so tests can see the texts and choose the outcome.
-using ScriptReplayRunner = std::function<bool(EditorDocument* doc, const QString& text, const QString& progressText)>;
 void setScriptReplayRunner(ScriptReplayRunner runner);
 
 #endif

@@ -31,13 +31,6 @@ const char* const redezozuvi_body::s_kindWord = "body";
 
 // ---- pointing, refreshing, validity
 
-void redezozuvi_body::set(MetaBody* body)
-{
-    item = body;
-    serial = body ? body->getSerial() : 0;
-    updatePODAttributes();
-}
-
 void redezozuvi_body::updatePODAttributes()
 {
     pos = redezozuvi_vec2(0, 0);
@@ -50,12 +43,6 @@ void redezozuvi_body::updatePODAttributes()
     pos = redezozuvi_vec2(body->GetPosition());
     angle = body->GetAngle();
     id = (uint32_t)scriptDocument()->getIDOfBody(item);
-}
-
-bool redezozuvi_body::isLive() const
-{
-    // The pointer is followed only once the document knows it as a body.
-    return scriptDocument()->validateMetaBody(item) && item->getSerial() == serial;
 }
 
 MetaItem* redezozuvi_body::valueHolder() const
@@ -111,12 +98,6 @@ redezozuvi_fixture redezozuvi_body::addFixture(int fixtureId, const std::string&
     }
     fixture.set(made);
     return fixture;
-}
-
-void redezozuvi_body::delete_()
-{
-    if (isLive() && scriptMayAct("delete"))
-        scriptDocument()->body_delete(item);
 }
 
 // ---- coordinates
@@ -263,35 +244,11 @@ void body_opEquals_body(asIScriptGeneric* gen)
     redezozuvi_body::opEquals(gen);
 }
 
-redezozuvi_body redezozuvi_getBody_int(int id)
-{
-    redezozuvi_body body;
-    MetaBody* found = scriptDocument()->getBodyByID((unsigned long)id);
-    if (!found)
-        g_log.log(LL_WARNING, "getBody failed: %d", id);
-    body.set(found);
-    return body;
-}
+redezozuvi_body redezozuvi_getBody_int(int id) { return redezozuvi_body::byID(id); }
 
-redezozuvi_body redezozuvi_getBody_string(const std::string& pattern)
-{
-    redezozuvi_body body;
-    const QString text = fromScriptString(pattern);
-    MetaBody* found = checkNamePattern("getBody", text) ? scriptDocument()->getBodyByName(text) : nullptr;
-    if (!found)
-        g_log.log(LL_WARNING, QStringLiteral("getBody failed: ") + text);
-    body.set(found);
-    return body;
-}
+redezozuvi_body redezozuvi_getBody_string(const std::string& pattern) { return redezozuvi_body::byName(pattern); }
 
-CScriptArray* redezozuvi_getBodies(const std::string& pattern)
-{
-    std::vector<MetaBody*> found;
-    const QString text = fromScriptString(pattern);
-    if (checkNamePattern("getBodies", text))
-        scriptDocument()->getBodiesByName(text, found);
-    return handleArray<redezozuvi_body>("array<body>", found);
-}
+CScriptArray* redezozuvi_getBodies(const std::string& pattern) { return redezozuvi_body::byNames(pattern); }
 
 CScriptArray* redezozuvi_getSelectedBodies_firstSelected()
 {
@@ -308,10 +265,7 @@ CScriptArray* redezozuvi_getSelectedBodies_firstSelected()
     return handleArray<redezozuvi_body>("array<body>", bodies);
 }
 
-CScriptArray* redezozuvi_getAllBodies()
-{
-    return handleArray<redezozuvi_body>("array<body>", scriptDocument()->getMetaBodies());
-}
+CScriptArray* redezozuvi_getAllBodies() { return redezozuvi_body::all(); }
 
 redezozuvi_body redezozuvi_addBody(int id, const std::string& json)
 {

@@ -24,7 +24,7 @@ struct redezozuvi_fixture;
 // The engine keeps script values on its stack at 4-byte boundaries: the
 // handle asks for no more, so its pointer may sit at any of them.
 #pragma pack(push, 4)
-struct redezozuvi_body : redezozuvi_customPropertyMembers<redezozuvi_body>, redezozuvi_itemHandle<redezozuvi_body>
+struct redezozuvi_body : redezozuvi_customPropertyMembers<redezozuvi_body>, redezozuvi_itemHandle<redezozuvi_body, MetaBody>
 {
     MetaBody* item = nullptr;
     bool valid = false;
@@ -35,13 +35,9 @@ struct redezozuvi_body : redezozuvi_customPropertyMembers<redezozuvi_body>, rede
 
     static const char* const s_kindWord;
 
-    // Points the handle at the body (null for none) and refreshes it.
-    void set(MetaBody* body);
     // The cached fields from the live body; zeros and valid false when the
     // handle names no live body.
     void updatePODAttributes();
-    // Whether the handle names a live body of the running script's document.
-    bool isLive() const;
     MetaItem* valueHolder() const;
 
     void setType(int type);
@@ -61,7 +57,6 @@ struct redezozuvi_body : redezozuvi_customPropertyMembers<redezozuvi_body>, rede
     void setActive(int flag);
     void setMass(float mass);
     redezozuvi_fixture addFixture(int id, const std::string& json);
-    void delete_();
 
     redezozuvi_vec2 getWorldPoint(redezozuvi_vec2 point);
     redezozuvi_vec2 getLocalPoint(redezozuvi_vec2 point);

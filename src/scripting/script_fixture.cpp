@@ -26,13 +26,6 @@ const char* const redezozuvi_fixture::s_kindWord = "fixture";
 
 // ---- pointing, refreshing, validity
 
-void redezozuvi_fixture::set(MetaFixture* fixture)
-{
-    item = fixture;
-    serial = fixture ? fixture->getSerial() : 0;
-    updatePODAttributes();
-}
-
 void redezozuvi_fixture::updatePODAttributes()
 {
     id = 0;
@@ -40,12 +33,6 @@ void redezozuvi_fixture::updatePODAttributes()
     if (!valid)
         return;
     id = (uint32_t)scriptDocument()->getIDOfFixture(item);
-}
-
-bool redezozuvi_fixture::isLive() const
-{
-    // The pointer is followed only once the document knows it as a fixture.
-    return scriptDocument()->validateMetaFixture(item) && item->getSerial() == serial;
 }
 
 MetaItem* redezozuvi_fixture::valueHolder() const
@@ -188,12 +175,6 @@ void redezozuvi_fixture::setVertices_vertex(const CScriptArray& elements)
     scriptDocument()->fixture_setVertices(item, vertices);
 }
 
-void redezozuvi_fixture::delete_()
-{
-    if (isLive() && scriptMayAct("delete"))
-        scriptDocument()->fixture_delete(item);
-}
-
 void redezozuvi_fixture::reverseWinding()
 {
     if (!isLive())
@@ -258,49 +239,15 @@ void fixture_opEquals_fixture(asIScriptGeneric* gen)
     redezozuvi_fixture::opEquals(gen);
 }
 
-redezozuvi_fixture redezozuvi_getFixture_int(int id)
-{
-    redezozuvi_fixture fixture;
-    // A negative number, read as an unsigned ID, finds nothing.
-    MetaFixture* found = scriptDocument()->getFixtureByID((unsigned long)id);
-    if (!found)
-        g_log.log(LL_WARNING, "getFixture failed: %d", id);
-    fixture.set(found);
-    return fixture;
-}
+redezozuvi_fixture redezozuvi_getFixture_int(int id) { return redezozuvi_fixture::byID(id); }
 
-redezozuvi_fixture redezozuvi_getFixture_string(const std::string& pattern)
-{
-    redezozuvi_fixture fixture;
-    const QString text = fromScriptString(pattern);
-    MetaFixture* found = checkNamePattern("getFixture", text) ? scriptDocument()->getFixtureByName(text) : nullptr;
-    if (!found)
-        g_log.log(LL_WARNING, QStringLiteral("getFixture failed: ") + text);
-    fixture.set(found);
-    return fixture;
-}
+redezozuvi_fixture redezozuvi_getFixture_string(const std::string& pattern) { return redezozuvi_fixture::byName(pattern); }
 
-CScriptArray* redezozuvi_getFixtures(const std::string& pattern)
-{
-    std::vector<MetaFixture*> found;
-    const QString text = fromScriptString(pattern);
-    if (checkNamePattern("getFixtures", text))
-        scriptDocument()->getFixturesByName(text, found);
-    return handleArray<redezozuvi_fixture>("array<fixture>", found);
-}
+CScriptArray* redezozuvi_getFixtures(const std::string& pattern) { return redezozuvi_fixture::byNames(pattern); }
 
-CScriptArray* redezozuvi_getSelectedFixtures()
-{
-    std::vector<MetaFixture*> fixtures;
-    for (MetaItem* any : scriptDocument()->getSelectedItems(MetaItem::MIT_FIXTURE))
-        fixtures.push_back(qobject_cast<MetaFixture*>(any));
-    return handleArray<redezozuvi_fixture>("array<fixture>", fixtures);
-}
+CScriptArray* redezozuvi_getSelectedFixtures() { return redezozuvi_fixture::selected(); }
 
-CScriptArray* redezozuvi_getAllFixtures()
-{
-    return handleArray<redezozuvi_fixture>("array<fixture>", scriptDocument()->getMetaFixtures());
-}
+CScriptArray* redezozuvi_getAllFixtures() { return redezozuvi_fixture::all(); }
 
 void selectASArray_fixture(const CScriptArray& fixtures) { redezozuvi_fixture::selectArray(fixtures); }
 void deselectASArray_fixture(const CScriptArray& fixtures) { redezozuvi_fixture::deselectArray(fixtures); }

@@ -26,7 +26,7 @@ struct redezozuvi_vertex;
 // The engine keeps script values on its stack at 4-byte boundaries: the
 // handle asks for no more, so its pointer may sit at any of them.
 #pragma pack(push, 4)
-struct redezozuvi_fixture : redezozuvi_customPropertyMembers<redezozuvi_fixture>, redezozuvi_itemHandle<redezozuvi_fixture>
+struct redezozuvi_fixture : redezozuvi_customPropertyMembers<redezozuvi_fixture>, redezozuvi_itemHandle<redezozuvi_fixture, MetaFixture>
 {
     MetaFixture* item = nullptr;
     bool valid = false;
@@ -35,13 +35,9 @@ struct redezozuvi_fixture : redezozuvi_customPropertyMembers<redezozuvi_fixture>
 
     static const char* const s_kindWord;
 
-    // Points the handle at the fixture (null for none) and refreshes it.
-    void set(MetaFixture* fixture);
     // The cached fields from the live fixture; zeros and valid false when the
     // handle names no live fixture.
     void updatePODAttributes();
-    // Whether the handle names a live fixture of the running script's document.
-    bool isLive() const;
     MetaItem* valueHolder() const;
 
     void setFriction(float friction);
@@ -75,7 +71,6 @@ struct redezozuvi_fixture : redezozuvi_customPropertyMembers<redezozuvi_fixture>
     // an element that names no live vertex refuses the whole list (WARNING).
     void setVertices_vertex(const AngelScript::CScriptArray& vertices);
     // Deletes the fixture (one step "delete 1 fixture"); the handle keeps its cache.
-    void delete_();
     void reverseWinding();
 
     float getFriction();

@@ -23,13 +23,6 @@ const char* const redezozuvi_image::s_kindWord = "image";
 
 // ---- pointing, refreshing, validity
 
-void redezozuvi_image::set(MetaImage* image)
-{
-    item = image;
-    serial = image ? image->getSerial() : 0;
-    updatePODAttributes();
-}
-
 void redezozuvi_image::updatePODAttributes()
 {
     center = redezozuvi_vec2(0, 0);
@@ -39,12 +32,6 @@ void redezozuvi_image::updatePODAttributes()
         return;
     center = redezozuvi_vec2(item->getCenter());
     id = (uint32_t)scriptDocument()->getIDOfImage(item);
-}
-
-bool redezozuvi_image::isLive() const
-{
-    // The pointer is followed only once the document knows it as an image.
-    return scriptDocument()->validateMetaImage(item) && item->getSerial() == serial;
 }
 
 MetaItem* redezozuvi_image::valueHolder() const
@@ -143,12 +130,6 @@ redezozuvi_color redezozuvi_image::getColorTint()
     return isLive() ? colorToScript(item->getColorTint()) : redezozuvi_color(0, 0, 0, 0);
 }
 
-void redezozuvi_image::delete_()
-{
-    if (isLive() && scriptMayAct("delete"))
-        scriptDocument()->image_delete(item);
-}
-
 // ---- global functions
 
 void image_opEquals_image(asIScriptGeneric* gen)
@@ -156,49 +137,15 @@ void image_opEquals_image(asIScriptGeneric* gen)
     redezozuvi_image::opEquals(gen);
 }
 
-redezozuvi_image redezozuvi_getImage_int(int id)
-{
-    redezozuvi_image image;
-    // A negative number, read as an unsigned ID, finds nothing.
-    MetaImage* found = scriptDocument()->getImageByID((unsigned long)id);
-    if (!found)
-        g_log.log(LL_WARNING, "getImage failed: %d", id);
-    image.set(found);
-    return image;
-}
+redezozuvi_image redezozuvi_getImage_int(int id) { return redezozuvi_image::byID(id); }
 
-redezozuvi_image redezozuvi_getImage_string(const std::string& pattern)
-{
-    redezozuvi_image image;
-    const QString text = fromScriptString(pattern);
-    MetaImage* found = checkNamePattern("getImage", text) ? scriptDocument()->getImageByName(text) : nullptr;
-    if (!found)
-        g_log.log(LL_WARNING, QStringLiteral("getImage failed: ") + text);
-    image.set(found);
-    return image;
-}
+redezozuvi_image redezozuvi_getImage_string(const std::string& pattern) { return redezozuvi_image::byName(pattern); }
 
-CScriptArray* redezozuvi_getImages(const std::string& pattern)
-{
-    std::vector<MetaImage*> found;
-    const QString text = fromScriptString(pattern);
-    if (checkNamePattern("getImages", text))
-        scriptDocument()->getImagesByName(text, found);
-    return handleArray<redezozuvi_image>("array<image>", found);
-}
+CScriptArray* redezozuvi_getImages(const std::string& pattern) { return redezozuvi_image::byNames(pattern); }
 
-CScriptArray* redezozuvi_getSelectedImages()
-{
-    std::vector<MetaImage*> selected;
-    for (MetaItem* any : scriptDocument()->getSelectedItems(MetaItem::MIT_IMAGE))
-        selected.push_back(qobject_cast<MetaImage*>(any));
-    return handleArray<redezozuvi_image>("array<image>", selected);
-}
+CScriptArray* redezozuvi_getSelectedImages() { return redezozuvi_image::selected(); }
 
-CScriptArray* redezozuvi_getAllImages()
-{
-    return handleArray<redezozuvi_image>("array<image>", scriptDocument()->getMetaImages());
-}
+CScriptArray* redezozuvi_getAllImages() { return redezozuvi_image::all(); }
 
 redezozuvi_image redezozuvi_addImage(int id, const std::string& json)
 {

@@ -25,7 +25,7 @@ struct redezozuvi_body;
 // The engine keeps script values on its stack at 4-byte boundaries: the
 // handle asks for no more, so its pointer may sit at any of them.
 #pragma pack(push, 4)
-struct redezozuvi_image : redezozuvi_customPropertyMembers<redezozuvi_image>, redezozuvi_itemHandle<redezozuvi_image>
+struct redezozuvi_image : redezozuvi_customPropertyMembers<redezozuvi_image>, redezozuvi_itemHandle<redezozuvi_image, MetaImage>
 {
     MetaImage* item = nullptr;
     bool valid = false;
@@ -35,13 +35,9 @@ struct redezozuvi_image : redezozuvi_customPropertyMembers<redezozuvi_image>, re
 
     static const char* const s_kindWord;
 
-    // Points the handle at the image (null for none) and refreshes it.
-    void set(MetaImage* image);
     // The cached fields from the live image; zeros and valid false when the
     // handle names no live image.
     void updatePODAttributes();
-    // Whether the handle names a live image of the running script's document.
-    bool isLive() const;
     MetaItem* valueHolder() const;
 
     redezozuvi_body getBody();
@@ -83,7 +79,6 @@ struct redezozuvi_image : redezozuvi_customPropertyMembers<redezozuvi_image>, re
     int getPixelHeight();
     redezozuvi_color getColorTint();
 
-    void delete_();
 
     // Registers the kind's properties, methods and global functions on the
     // type that the registration has declared.

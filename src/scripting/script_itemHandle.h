@@ -13,13 +13,26 @@ class CScriptArray;
 // handle class, which derives from this and provides
 //   Item* item; uint32_t serial;      (the item it names)
 //   static const char* const s_kindWord; ("body")
-//   bool isLive() const;
 //   void updatePODAttributes();
-//   void delete_();
 // No data: the handle's fields, its size and their offsets stay the kind's.
-template <typename Handle>
+template <typename Handle, typename Item>
 struct redezozuvi_itemHandle
 {
+    // Points the handle at the item (null for none) and refreshes it.
+    void set(Item* item);
+    // Whether the handle names a live item of the running script's document.
+    bool isLive() const;
+    void delete_();
+
+    // The lookups behind the kind's getBody(int), getBody(string),
+    // getBodies(string), getSelectedBodies() and getAllBodies(): a failed
+    // single lookup warns "getBody failed: ..." and gives the invalid handle.
+    static Handle byID(int id);
+    static Handle byName(const std::string& pattern);
+    static AngelScript::CScriptArray* byNames(const std::string& pattern);
+    static AngelScript::CScriptArray* selected();
+    static AngelScript::CScriptArray* all();
+
     // The selection of a live item: one recorded change when it changes
     // anything, nothing otherwise.
     void select();
@@ -43,6 +56,7 @@ struct redezozuvi_itemHandle
 
 private:
     Handle& handle() { return *static_cast<Handle*>(this); }
+    const Handle& handle() const { return *static_cast<const Handle*>(this); }
 };
 
 #endif

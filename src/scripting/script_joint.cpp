@@ -23,13 +23,6 @@ const char* const redezozuvi_joint::s_kindWord = "joint";
 
 // ---- pointing, refreshing, validity
 
-void redezozuvi_joint::set(MetaJoint* joint)
-{
-    item = joint;
-    serial = joint ? joint->getSerial() : 0;
-    updatePODAttributes();
-}
-
 void redezozuvi_joint::updatePODAttributes()
 {
     id = 0;
@@ -37,12 +30,6 @@ void redezozuvi_joint::updatePODAttributes()
     if (!valid)
         return;
     id = (uint32_t)scriptDocument()->getIDOfJoint(item);
-}
-
-bool redezozuvi_joint::isLive() const
-{
-    // The pointer is followed only once the document knows it as a joint.
-    return scriptDocument()->validateMetaJoint(item) && item->getSerial() == serial;
 }
 
 MetaItem* redezozuvi_joint::valueHolder() const
@@ -175,12 +162,6 @@ void redezozuvi_joint::setCollideConnected(int flag)
     updatePODAttributes();
 }
 
-void redezozuvi_joint::delete_()
-{
-    if (isLive())
-        scriptDocument()->joint_delete(item);
-}
-
 // ---- global functions
 
 void joint_opEquals_joint(asIScriptGeneric* gen)
@@ -188,49 +169,15 @@ void joint_opEquals_joint(asIScriptGeneric* gen)
     redezozuvi_joint::opEquals(gen);
 }
 
-redezozuvi_joint redezozuvi_getJoint_int(int id)
-{
-    redezozuvi_joint joint;
-    // A negative number, read as an unsigned ID, finds nothing.
-    MetaJoint* found = scriptDocument()->getJointByID((unsigned long)id);
-    if (!found)
-        g_log.log(LL_WARNING, "getJoint failed: %d", id);
-    joint.set(found);
-    return joint;
-}
+redezozuvi_joint redezozuvi_getJoint_int(int id) { return redezozuvi_joint::byID(id); }
 
-redezozuvi_joint redezozuvi_getJoint_string(const std::string& pattern)
-{
-    redezozuvi_joint joint;
-    const QString text = fromScriptString(pattern);
-    MetaJoint* found = checkNamePattern("getJoint", text) ? scriptDocument()->getJointByName(text) : nullptr;
-    if (!found)
-        g_log.log(LL_WARNING, QStringLiteral("getJoint failed: ") + text);
-    joint.set(found);
-    return joint;
-}
+redezozuvi_joint redezozuvi_getJoint_string(const std::string& pattern) { return redezozuvi_joint::byName(pattern); }
 
-CScriptArray* redezozuvi_getJoints(const std::string& pattern)
-{
-    std::vector<MetaJoint*> found;
-    const QString text = fromScriptString(pattern);
-    if (checkNamePattern("getJoints", text))
-        scriptDocument()->getJointsByName(text, found);
-    return handleArray<redezozuvi_joint>("array<joint>", found);
-}
+CScriptArray* redezozuvi_getJoints(const std::string& pattern) { return redezozuvi_joint::byNames(pattern); }
 
-CScriptArray* redezozuvi_getSelectedJoints()
-{
-    std::vector<MetaJoint*> joints;
-    for (MetaItem* any : scriptDocument()->getSelectedItems(MetaItem::MIT_JOINT))
-        joints.push_back(qobject_cast<MetaJoint*>(any));
-    return handleArray<redezozuvi_joint>("array<joint>", joints);
-}
+CScriptArray* redezozuvi_getSelectedJoints() { return redezozuvi_joint::selected(); }
 
-CScriptArray* redezozuvi_getAllJoints()
-{
-    return handleArray<redezozuvi_joint>("array<joint>", scriptDocument()->getMetaJoints());
-}
+CScriptArray* redezozuvi_getAllJoints() { return redezozuvi_joint::all(); }
 
 redezozuvi_joint redezozuvi_addJoint(int id, const std::string& json)
 {

@@ -26,7 +26,7 @@ struct redezozuvi_body;
 // The engine keeps script values on its stack at 4-byte boundaries: the
 // handle asks for no more, so its pointer may sit at any of them.
 #pragma pack(push, 4)
-struct redezozuvi_joint : redezozuvi_customPropertyMembers<redezozuvi_joint>, redezozuvi_itemHandle<redezozuvi_joint>
+struct redezozuvi_joint : redezozuvi_customPropertyMembers<redezozuvi_joint>, redezozuvi_itemHandle<redezozuvi_joint, MetaJoint>
 {
     MetaJoint* item = nullptr;
     bool valid = false;
@@ -35,13 +35,9 @@ struct redezozuvi_joint : redezozuvi_customPropertyMembers<redezozuvi_joint>, re
 
     static const char* const s_kindWord;
 
-    // Points the handle at the joint (null for none) and refreshes it.
-    void set(MetaJoint* joint);
     // The cached fields from the live joint; zeros and valid false when the
     // handle names no live joint.
     void updatePODAttributes();
-    // Whether the handle names a live joint of the running script's document.
-    bool isLive() const;
     MetaItem* valueHolder() const;
 
     // By body ID: the joint's other body switches the two; an ID that names
@@ -67,7 +63,6 @@ struct redezozuvi_joint : redezozuvi_customPropertyMembers<redezozuvi_joint>, re
     int getType();
     bool getCollideConnected();
     void setCollideConnected(int flag);
-    void delete_();
 
     // ---- the properties that depend on the joint type
     // (script_jointTypeProperties.cpp). A getter on a type without the

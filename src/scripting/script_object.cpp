@@ -20,13 +20,6 @@ const char* const redezozuvi_object::s_kindWord = "object";
 
 // ---- pointing, refreshing, validity
 
-void redezozuvi_object::set(MetaObject* object)
-{
-    item = object;
-    serial = object ? object->getSerial() : 0;
-    updatePODAttributes();
-}
-
 void redezozuvi_object::updatePODAttributes()
 {
     pos = redezozuvi_vec2(0, 0);
@@ -38,12 +31,6 @@ void redezozuvi_object::updatePODAttributes()
     pos = redezozuvi_vec2(item->getPosition());
     angle = item->getAngle();
     id = (uint32_t)scriptDocument()->getIDOfObject(item);
-}
-
-bool redezozuvi_object::isLive() const
-{
-    // The pointer is followed only once the document knows it as an object.
-    return scriptDocument()->validateMetaObject(item) && item->getSerial() == serial;
 }
 
 MetaItem* redezozuvi_object::valueHolder() const
@@ -90,12 +77,6 @@ float redezozuvi_object::getAngle() { return isLive() ? item->getAngle() : 0; }
 float redezozuvi_object::getScale() { return isLive() ? item->getScale() : 0; }
 bool redezozuvi_object::getFlip() { return isLive() && item->getFlip(); }
 
-void redezozuvi_object::delete_()
-{
-    if (isLive() && scriptMayAct("delete"))
-        scriptDocument()->object_delete(item);
-}
-
 // ---- global functions
 
 void object_opEquals_object(asIScriptGeneric* gen)
@@ -103,49 +84,15 @@ void object_opEquals_object(asIScriptGeneric* gen)
     redezozuvi_object::opEquals(gen);
 }
 
-redezozuvi_object redezozuvi_getObject_int(int id)
-{
-    redezozuvi_object object;
-    // A negative number, read as an unsigned ID, finds nothing.
-    MetaObject* found = scriptDocument()->getObjectByID((unsigned long)id);
-    if (!found)
-        g_log.log(LL_WARNING, "getObject failed: %d", id);
-    object.set(found);
-    return object;
-}
+redezozuvi_object redezozuvi_getObject_int(int id) { return redezozuvi_object::byID(id); }
 
-redezozuvi_object redezozuvi_getObject_string(const std::string& pattern)
-{
-    redezozuvi_object object;
-    const QString text = fromScriptString(pattern);
-    MetaObject* found = checkNamePattern("getObject", text) ? scriptDocument()->getObjectByName(text) : nullptr;
-    if (!found)
-        g_log.log(LL_WARNING, QStringLiteral("getObject failed: ") + text);
-    object.set(found);
-    return object;
-}
+redezozuvi_object redezozuvi_getObject_string(const std::string& pattern) { return redezozuvi_object::byName(pattern); }
 
-CScriptArray* redezozuvi_getObjects(const std::string& pattern)
-{
-    std::vector<MetaObject*> found;
-    const QString text = fromScriptString(pattern);
-    if (checkNamePattern("getObjects", text))
-        scriptDocument()->getObjectsByName(text, found);
-    return handleArray<redezozuvi_object>("array<object>", found);
-}
+CScriptArray* redezozuvi_getObjects(const std::string& pattern) { return redezozuvi_object::byNames(pattern); }
 
-CScriptArray* redezozuvi_getSelectedObjects()
-{
-    std::vector<MetaObject*> selected;
-    for (MetaItem* any : scriptDocument()->getSelectedItems(MetaItem::MIT_OBJECT))
-        selected.push_back(qobject_cast<MetaObject*>(any));
-    return handleArray<redezozuvi_object>("array<object>", selected);
-}
+CScriptArray* redezozuvi_getSelectedObjects() { return redezozuvi_object::selected(); }
 
-CScriptArray* redezozuvi_getAllObjects()
-{
-    return handleArray<redezozuvi_object>("array<object>", scriptDocument()->getMetaObjects());
-}
+CScriptArray* redezozuvi_getAllObjects() { return redezozuvi_object::all(); }
 
 redezozuvi_object redezozuvi_addObject(int id, const std::string& json)
 {

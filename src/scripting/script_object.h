@@ -23,7 +23,7 @@ class MetaItem;
 // The engine keeps script values on its stack at 4-byte boundaries: the
 // handle asks for no more, so its pointer may sit at any of them.
 #pragma pack(push, 4)
-struct redezozuvi_object : redezozuvi_customPropertyMembers<redezozuvi_object>, redezozuvi_itemHandle<redezozuvi_object>
+struct redezozuvi_object : redezozuvi_customPropertyMembers<redezozuvi_object>, redezozuvi_itemHandle<redezozuvi_object, MetaObject>
 {
     MetaObject* item = nullptr;
     bool valid = false;
@@ -34,13 +34,9 @@ struct redezozuvi_object : redezozuvi_customPropertyMembers<redezozuvi_object>, 
 
     static const char* const s_kindWord;
 
-    // Points the handle at the object (null for none) and refreshes it.
-    void set(MetaObject* object);
     // The cached fields from the live object; zeros and valid false when the
     // handle names no live object.
     void updatePODAttributes();
-    // Whether the handle names a live object of the running script's document.
-    bool isLive() const;
     MetaItem* valueHolder() const;
 
     // "(null)" for a handle that names no live object.
@@ -60,7 +56,6 @@ struct redezozuvi_object : redezozuvi_customPropertyMembers<redezozuvi_object>, 
     float getScale();
     bool getFlip();
 
-    void delete_();
 
     // Registers the kind's properties, methods and global functions on the
     // type that the registration has declared.

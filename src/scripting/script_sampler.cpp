@@ -23,13 +23,6 @@ const char* const redezozuvi_sampler::s_kindWord = "sampler";
 
 // ---- pointing, refreshing, validity
 
-void redezozuvi_sampler::set(MetaSampler* sampler)
-{
-    item = sampler;
-    serial = sampler ? sampler->getSerial() : 0;
-    updatePODAttributes();
-}
-
 void redezozuvi_sampler::updatePODAttributes()
 {
     center = redezozuvi_vec2(0, 0);
@@ -39,12 +32,6 @@ void redezozuvi_sampler::updatePODAttributes()
         return;
     center = redezozuvi_vec2(item->getCenter());
     id = (uint32_t)scriptDocument()->getIDOfSampler(item);
-}
-
-bool redezozuvi_sampler::isLive() const
-{
-    // The pointer is followed only once the document knows it as a sampler.
-    return scriptDocument()->validateMetaSampler(item) && item->getSerial() == serial;
 }
 
 MetaItem* redezozuvi_sampler::valueHolder() const
@@ -147,12 +134,6 @@ redezozuvi_color redezozuvi_sampler::getColorTint()
     return isLive() ? colorToScript(item->getColorTint()) : redezozuvi_color(0, 0, 0, 0);
 }
 
-void redezozuvi_sampler::delete_()
-{
-    if (isLive() && scriptMayAct("delete"))
-        scriptDocument()->sampler_delete(item);
-}
-
 // ---- global functions
 
 void sampler_opEquals_sampler(asIScriptGeneric* gen)
@@ -160,49 +141,15 @@ void sampler_opEquals_sampler(asIScriptGeneric* gen)
     redezozuvi_sampler::opEquals(gen);
 }
 
-redezozuvi_sampler redezozuvi_getSampler_int(int id)
-{
-    redezozuvi_sampler sampler;
-    // A negative number, read as an unsigned ID, finds nothing.
-    MetaSampler* found = scriptDocument()->getSamplerByID((unsigned long)id);
-    if (!found)
-        g_log.log(LL_WARNING, "getSampler failed: %d", id);
-    sampler.set(found);
-    return sampler;
-}
+redezozuvi_sampler redezozuvi_getSampler_int(int id) { return redezozuvi_sampler::byID(id); }
 
-redezozuvi_sampler redezozuvi_getSampler_string(const std::string& pattern)
-{
-    redezozuvi_sampler sampler;
-    const QString text = fromScriptString(pattern);
-    MetaSampler* found = checkNamePattern("getSampler", text) ? scriptDocument()->getSamplerByName(text) : nullptr;
-    if (!found)
-        g_log.log(LL_WARNING, QStringLiteral("getSampler failed: ") + text);
-    sampler.set(found);
-    return sampler;
-}
+redezozuvi_sampler redezozuvi_getSampler_string(const std::string& pattern) { return redezozuvi_sampler::byName(pattern); }
 
-CScriptArray* redezozuvi_getSamplers(const std::string& pattern)
-{
-    std::vector<MetaSampler*> found;
-    const QString text = fromScriptString(pattern);
-    if (checkNamePattern("getSamplers", text))
-        scriptDocument()->getSamplersByName(text, found);
-    return handleArray<redezozuvi_sampler>("array<sampler>", found);
-}
+CScriptArray* redezozuvi_getSamplers(const std::string& pattern) { return redezozuvi_sampler::byNames(pattern); }
 
-CScriptArray* redezozuvi_getSelectedSamplers()
-{
-    std::vector<MetaSampler*> selected;
-    for (MetaItem* any : scriptDocument()->getSelectedItems(MetaItem::MIT_SAMPLER))
-        selected.push_back(qobject_cast<MetaSampler*>(any));
-    return handleArray<redezozuvi_sampler>("array<sampler>", selected);
-}
+CScriptArray* redezozuvi_getSelectedSamplers() { return redezozuvi_sampler::selected(); }
 
-CScriptArray* redezozuvi_getAllSamplers()
-{
-    return handleArray<redezozuvi_sampler>("array<sampler>", scriptDocument()->getMetaSamplers());
-}
+CScriptArray* redezozuvi_getAllSamplers() { return redezozuvi_sampler::all(); }
 
 redezozuvi_sampler redezozuvi_addSampler(int id, const std::string& json)
 {

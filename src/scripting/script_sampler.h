@@ -26,7 +26,7 @@ struct redezozuvi_body;
 // The engine keeps script values on its stack at 4-byte boundaries: the
 // handle asks for no more, so its pointer may sit at any of them.
 #pragma pack(push, 4)
-struct redezozuvi_sampler : redezozuvi_customPropertyMembers<redezozuvi_sampler>, redezozuvi_itemHandle<redezozuvi_sampler>
+struct redezozuvi_sampler : redezozuvi_customPropertyMembers<redezozuvi_sampler>, redezozuvi_itemHandle<redezozuvi_sampler, MetaSampler>
 {
     MetaSampler* item = nullptr;
     bool valid = false;
@@ -36,13 +36,9 @@ struct redezozuvi_sampler : redezozuvi_customPropertyMembers<redezozuvi_sampler>
 
     static const char* const s_kindWord;
 
-    // Points the handle at the sampler (null for none) and refreshes it.
-    void set(MetaSampler* sampler);
     // The cached fields from the live sampler; zeros and valid false when the
     // handle names no live sampler.
     void updatePODAttributes();
-    // Whether the handle names a live sampler of the running script's document.
-    bool isLive() const;
     MetaItem* valueHolder() const;
 
     redezozuvi_body getBody();
@@ -109,7 +105,6 @@ struct redezozuvi_sampler : redezozuvi_customPropertyMembers<redezozuvi_sampler>
     // control points), or none without edges.
     AngelScript::CScriptArray* getAlphaEdgePathSeedPoints();
 
-    void delete_();
 
     // Registers the kind's properties, methods and global functions on the
     // type that the registration has declared.
