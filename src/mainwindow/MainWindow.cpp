@@ -330,6 +330,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (g_scriptLibrary && g_scriptLibrary->hasUnsavedScripts()
+        && !askToExit(tr("Unsaved scripts"),
+                      tr("There are unsaved scripts in the script panel.\nDo you wish to exit K.E.L.P?"))) {
+        event->ignore();
+        return;
+    }
     g_shuttingDown = true;
     g_log.log(LL_DEBUG, "Quitting K.E.L.P - closing all views...");
     g_lastSessionOpenedFilesList.clear();
@@ -798,21 +804,3 @@ void MainWindow::loadCustomMenuActions()
     }
 }
 
-void MainWindow::refreshScriptLibraryCombobox()
-{
-    if (!g_scriptLibrary)
-        return;
-    QComboBox* combo = m_ui->libraryScriptNameComboBox;
-    combo->clear();
-    combo->addItem(tr("Scratch-pad%1").arg(QString()));
-    for (const QString& file : g_scriptLibrary->files())
-        combo->addItem(QFileInfo(file).fileName(), file);
-}
-
-void MainWindow::updateScriptLibraryButtons()
-{
-    if (!g_scriptLibrary)
-        return;
-    // Nothing can be saved yet: the scratch-pad is active.
-    m_ui->saveLibraryScriptButton->setEnabled(false);
-}
