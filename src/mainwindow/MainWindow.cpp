@@ -16,6 +16,7 @@
 #include "mainwindow/TipDialog.h"
 #include "mainwindow/WindowUserInterface.h"
 #include "scripting/WaitingDialog.h"
+#include "scripttools/RedezozuviSyntaxHighlighter.h"
 #include "scripttools/ScriptLibrary.h"
 #include "scripttools/locationDialog.h"
 #include "ui_MainWindow.h"
@@ -145,6 +146,8 @@ MainWindow::MainWindow(QWidget* parent)
             m_scriptPanelView->updateScriptStatus();
     });
     connect(m_ui->redezozuviTextEdit, &QPlainTextEdit::textChanged, this, &MainWindow::onScriptPanelTextChanged);
+    m_scriptHighlighter = new RedezozuviSyntaxHighlighter(m_ui->redezozuviTextEdit->document());
+    scriptSyntaxHighlightingChanged();
 
     setUpHelp();
 
@@ -407,8 +410,8 @@ void MainWindow::updateFonts()
 
 void MainWindow::scriptSyntaxHighlightingChanged()
 {
-    // The script panel's editor has no highlighter to switch yet; the
-    // preference is kept for when it has.
+    // Detached, the highlighter takes its colours off the text.
+    m_scriptHighlighter->setDocument(g_useSyntaxHighlighting ? m_ui->redezozuviTextEdit->document() : nullptr);
 }
 
 void MainWindow::setNativeMenuBar(bool native)

@@ -36,6 +36,7 @@ class MetaImage;
 class MetaItem;
 struct MetaVertex;
 class QAction;
+class RedezozuviSyntaxHighlighter;
 class QDoubleSpinBox;
 class QMdiArea;
 class QMdiSubWindow;
@@ -391,6 +392,8 @@ private:
     QWidget* m_feedbackDialog = nullptr;
     _scriptHookEventType m_runningHook = SHE_MAX;
     QString m_scriptCompileStatusIcon = QStringLiteral(":/icons/tick-circle.png");
+    // Owned by the script panel's document.
+    RedezozuviSyntaxHighlighter* m_scriptHighlighter = nullptr;
 };
 
 // The main window while it exists; null in the command-line mode.
