@@ -69,7 +69,7 @@ QString script(int lines)
         QStringLiteral("    body b%1 = getBody('hull %1'); // the hull\n"),
         QStringLiteral("    vec2 p%1 = b%1.getPos() + vec2(sqrt(2.0), %1);\n"),
         QStringLiteral("    if (p%1.length() > 3 && b%1.getName() != \"x\") { array<fixture> f = b%1.getFixtures(); }\n"),
-        QStringLiteral("    for (int i = 0; i < %1; i++) print('step ' + i); /* inline */ string s%1;\n"),
+        QStringLiteral("    for (int i = 0; i < %1; i++) print('step ' + i); string s%1; // no comment closes below\n"),
     };
     QString text;
     for (int i = 0; i < lines; i++)

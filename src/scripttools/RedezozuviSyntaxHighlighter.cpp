@@ -2,9 +2,10 @@
 
 #include "document/EditorDocument.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QTextCharFormat>
+
+#include <cctype>
 
 namespace {
 
@@ -74,19 +75,27 @@ void RedezozuviSyntaxHighlighter::highlightBlock(const QString& text)
     static NameSet globalFunctions;
     static NameSet objectTypes;
     static NameSet objectMethods;
-    // The same word classes as the patterns' word boundaries.
-    static const QRegularExpression word(QStringLiteral("\\w+"));
 
     const QSet<QString>& functions = globalFunctions.of(EditorDocument::s_globalFunctionNamesRegExp);
     const QSet<QString>& types = objectTypes.of(EditorDocument::s_objectTypeNamesRegExp);
     const QSet<QString>& methods = objectMethods.of(EditorDocument::s_objectFunctionNamesRegExp);
 
     // Names and keywords: each word takes the strongest list that holds it.
-    QRegularExpressionMatchIterator words = word.globalMatch(text);
-    while (words.hasNext()) {
-        const QRegularExpressionMatch match = words.next();
-        const int start = match.capturedStart();
-        const int length = match.capturedLength();
+    // Words are runs of the patterns' word characters, which are ASCII ones.
+    const auto isWordChar = [](QChar c) {
+        const ushort u = c.unicode();
+        return u < 128 && (std::isalnum(u) || u == '_');
+    };
+    const int size = text.size();
+    for (int at = 0; at < size;) {
+        if (!isWordChar(text[at])) {
+            ++at;
+            continue;
+        }
+        const int start = at;
+        while (at < size && isWordChar(text[at]))
+            ++at;
+        const int length = at - start;
         const QString found = QString::fromRawData(text.constData() + start, length);
         if (keywordSet.contains(found))
             setFormat(start, length, keywordFormat);
