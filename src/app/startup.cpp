@@ -119,6 +119,7 @@ void startSubsystems(MainWindow& window)
     window.loadCustomMenuActions();
 
     g_scriptLibrary = new ScriptLibrary();
+    g_scriptLibrary->setPanel(&window);
     g_scriptLibrary->refreshEntries();
     window.refreshScriptLibraryCombobox();
     window.updateScriptLibraryButtons();

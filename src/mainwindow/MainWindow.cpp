@@ -17,6 +17,7 @@
 #include "mainwindow/TipDialog.h"
 #include "mainwindow/WindowUserInterface.h"
 #include "scripting/WaitingDialog.h"
+#include "scripttools/RedezozuviSyntaxHighlighter.h"
 #include "scripttools/ScriptLibrary.h"
 #include "scripttools/locationDialog.h"
 #include "ui_MainWindow.h"
@@ -146,6 +147,8 @@ MainWindow::MainWindow(QWidget* parent)
             m_scriptPanelView->updateScriptStatus();
     });
     connect(m_ui->redezozuviTextEdit, &QPlainTextEdit::textChanged, this, &MainWindow::onScriptPanelTextChanged);
+    m_scriptHighlighter = new RedezozuviSyntaxHighlighter(m_ui->redezozuviTextEdit->document());
+    scriptSyntaxHighlightingChanged();
 
     setUpHelp();
 
@@ -333,6 +336,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (g_scriptLibrary && g_scriptLibrary->hasUnsavedScripts()
+        && !askToExit(tr("Unsaved scripts"),
+                      tr("There are unsaved scripts in the script panel.\nDo you wish to exit K.E.L.P?"))) {
+        event->ignore();
+        return;
+    }
     g_shuttingDown = true;
     g_log.log(LL_DEBUG, "Quitting K.E.L.P - closing all views...");
     g_lastSessionOpenedFilesList.clear();
@@ -404,8 +413,8 @@ void MainWindow::updateFonts()
 
 void MainWindow::scriptSyntaxHighlightingChanged()
 {
-    // The script panel's editor has no highlighter to switch yet; the
-    // preference is kept for when it has.
+    // Detached, the highlighter takes its colours off the text.
+    m_scriptHighlighter->setDocument(g_useSyntaxHighlighting ? m_ui->redezozuviTextEdit->document() : nullptr);
 }
 
 void MainWindow::setNativeMenuBar(bool native)
@@ -806,21 +815,3 @@ void MainWindow::loadCustomMenuActions()
     }
 }
 
-void MainWindow::refreshScriptLibraryCombobox()
-{
-    if (!g_scriptLibrary)
-        return;
-    QComboBox* combo = m_ui->libraryScriptNameComboBox;
-    combo->clear();
-    combo->addItem(tr("Scratch-pad%1").arg(QString()));
-    for (const QString& file : g_scriptLibrary->files())
-        combo->addItem(QFileInfo(file).fileName(), file);
-}
-
-void MainWindow::updateScriptLibraryButtons()
-{
-    if (!g_scriptLibrary)
-        return;
-    // Nothing can be saved yet: the scratch-pad is active.
-    m_ui->saveLibraryScriptButton->setEnabled(false);
-}

@@ -6,6 +6,7 @@
 #include "dialogs/DialogHost.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/LogTextBrowser.h"
+#include "scripttools/ScriptLibraryPanel.h"
 #include "views/ViewHost.h"
 
 #include <box2d/box2d.h>
@@ -35,6 +36,7 @@ class MetaImage;
 class MetaItem;
 struct MetaVertex;
 class QAction;
+class RedezozuviSyntaxHighlighter;
 class QDoubleSpinBox;
 class QMdiArea;
 class QMdiSubWindow;
@@ -56,7 +58,7 @@ class TipDialog;
 // refreshes its panels and actions for them and keeps the view in which the
 // running tool started. GUI thread only, apart from log() and
 // pushDelayedMessage().
-class MainWindow : public QMainWindow, public ViewHost, public DialogHost
+class MainWindow : public QMainWindow, public ViewHost, public DialogHost, public ScriptLibraryPanel
 {
     Q_OBJECT
 public:
@@ -115,7 +117,7 @@ public:
     // Panels go to the current sub-window's editor view, never to one closing.
     void attachPanelsToCurrentView(DocumentView* closing);
     // The scene script panel's text.
-    QString getScriptText() const;
+    QString getScriptText() const override;
     void setScriptText(const QString& text);
     // Runs the dropped-images hook for the images a drop added to the view.
     void imagesDropped(EditorView* view, const std::vector<MetaImage*>& images);
@@ -195,8 +197,15 @@ public:
     QString scriptCompileStatusIcon() const { return m_scriptCompileStatusIcon; }
 
     void loadCustomMenuActions();
-    void refreshScriptLibraryCombobox();
-    void updateScriptLibraryButtons();
+    // The script library's view of the panel (MainWindow_scriptLibrary.cpp).
+    void refreshScriptLibraryCombobox() override;
+    void selectCurrentScriptLibraryEntryInCombobox() override;
+    void updateScriptLibraryComboboxNames() override;
+    void updateScriptLibraryButtons() override;
+    QStringList askScriptFilesToOpen(const QString& caption, const QString& folder, const QString& filter) override;
+    QString askScriptFileToSave(const QString& caption, const QString& folder, const QString& filter) override;
+    bool askOverwriteOpenScript(const QString& title, const QString& text) override;
+    void showScriptSaveFailure(const QString& title, const QString& text) override;
 
     // ---- panels
 
@@ -384,6 +393,8 @@ private:
     QWidget* m_feedbackDialog = nullptr;
     _scriptHookEventType m_runningHook = SHE_MAX;
     QString m_scriptCompileStatusIcon = QStringLiteral(":/icons/tick-circle.png");
+    // Owned by the script panel's document.
+    RedezozuviSyntaxHighlighter* m_scriptHighlighter = nullptr;
 };
 
 // The main window while it exists; null in the command-line mode.

@@ -1,28 +1,81 @@
 #ifndef SCRIPTLIBRARY_H
 #define SCRIPTLIBRARY_H
 
+#include "scripttools/ScriptLibraryEntry.h"
+
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
+class ScriptLibraryPanel;
+
 // Appends the absolute paths of the script files (*.ks, any case) below the
-// folder, depth first in name order, to the list.
+// folder, depth first in name order (case-sensitive, files and folders
+// mixed), to the list. Hidden names are skipped; a folder already entered
+// (by its canonical path) is not entered again, so link loops end.
 void findScriptsInLibrary(const QString& folder, QStringList& list);
 
 // The interactive program's collection of script files: those found below the
-// library folder (g_scriptLibraryFolder), in the order they were first found.
+// library folder (g_scriptLibraryFolder), those opened from elsewhere and the
+// untitled ones not saved yet. Opened and new scripts come first, the scan's
+// in the order they were first found.
 class ScriptLibrary
 {
 public:
-    ScriptLibrary() = default;
+    ScriptLibrary();
+    ~ScriptLibrary();
+    ScriptLibrary(const ScriptLibrary&) = delete;
+    ScriptLibrary& operator=(const ScriptLibrary&) = delete;
 
-    // Rescans the library folder; files found earlier keep their place and new
-    // ones are appended.
+    // Not owned; null leaves the library silent and answers every dialog with cancel.
+    void setPanel(ScriptLibraryPanel* panel) { m_panel = panel; }
+
+    void setActiveEntry(ScriptLibraryEntry* entry) { m_activeEntry = entry; }
+    ScriptLibraryEntry* getActiveEntry() const { return m_activeEntry; }
+
+    // One file, one entry: paths of an existing file compare canonically.
+    ScriptLibraryEntry* getEntryByFile(const QString& path) const;
+    int getEntryCount() const { return int(m_entries.size()); }
+    ScriptLibraryEntry* getEntry(int index) const;
+    int getEntryCount_realSavedEntriesOnly() const;
+    ScriptLibraryEntry* getEntry_realSavedEntriesOnly(int index) const;
+    // Every entry in list order is appended; the tag filter is the caller's.
+    int getEntries(const QStringList& tags, std::vector<ScriptLibraryEntry*>& out) const;
+    const QSet<QString>& allTags() const { return m_allTags; }
+    bool hasUnsavedScripts() const;
+
+    ScriptLibraryEntry* openFile(const QString& path);
+    void doNew();
+    void doOpen();
+    void doSave();
+    // Written through a temporary file, so a failed write leaves the old one whole.
+    bool saveFile(const ScriptLibraryEntry* entry, const QString& path);
+    // Rescans the library folder: new files are appended, changed ones
+    // reloaded unless they hold unsaved edits.
     void refreshEntries();
+    // Rebuilds the tag set and drops chosen filter tags no entry carries.
+    void updateAllTagsList();
+    void onScriptTextChanged();
 
-    const QStringList& files() const { return m_files; }
+    static QString getUntitledName();
+    static int s_untitledNameCounter;
 
 private:
-    QStringList m_files;
+    void setEntryFile(ScriptLibraryEntry* entry, const QString& path);
+    QString fileKey(const QString& path) const;
+
+    std::vector<std::unique_ptr<ScriptLibraryEntry>> m_entries;
+    ScriptLibraryEntry* m_activeEntry = nullptr;
+    // The file's canonical path (or the path itself while there is no file) to its entry.
+    QHash<QString, ScriptLibraryEntry*> m_byFile;
+    // Dropped by an overwrite; the editor may still show them.
+    std::vector<std::unique_ptr<ScriptLibraryEntry>> m_dropped;
+    QSet<QString> m_allTags;
+    ScriptLibraryPanel* m_panel = nullptr;
 };
 
 // The library, from start-up to shutdown; null in the command-line mode.

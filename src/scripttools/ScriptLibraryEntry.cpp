@@ -1,5 +1,10 @@
 #include "scripttools/ScriptLibraryEntry.h"
 
+#include "app/Log.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -27,4 +32,39 @@ void ScriptLibraryEntry::findNameAndTagsInScriptFile(const QString& text, QStrin
     const QString tagText = headerValue(text, QStringLiteral("Tags:"));
     for (const QString& part : tagText.split(QLatin1Char(','), Qt::SkipEmptyParts))
         tags.append(part.trimmed());
+}
+
+QString ScriptLibraryEntry::name() const
+{
+    QString shown = m_name;
+    if (shown.isEmpty())
+        shown = QFileInfo(m_file).fileName();
+    if (shown.isEmpty())
+        shown = m_tmpName;
+    return m_dirty ? QStringLiteral("* ") + shown : shown;
+}
+
+bool ScriptLibraryEntry::loadFile()
+{
+    m_dirty = false;
+    if (!QFileInfo::exists(m_file)) {
+        g_log.log(LL_ERROR, QCoreApplication::translate("ScriptLibrary", "Could not find file: '%1'").arg(m_file));
+        return false;
+    }
+    QFile file(m_file);
+    if (!file.open(QIODevice::ReadOnly)) {
+        g_log.log(LL_ERROR,
+                  QCoreApplication::translate("ScriptLibrary", "Could not open file for reading: '%1'").arg(m_file));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const int end = bytes.indexOf('\0');
+    m_text = QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
+    return true;
+}
+
+void ScriptLibraryEntry::refreshEmbeddedProperties()
+{
+    m_fileTime = m_file.isEmpty() ? QDateTime() : QFileInfo(m_file).lastModified();
+    findNameAndTagsInScriptFile(m_text, m_name, m_tags);
 }

@@ -1,18 +1,55 @@
 #ifndef SCRIPTLIBRARYENTRY_H
 #define SCRIPTLIBRARYENTRY_H
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-// One script of the library.
+// One script of the library: its file (empty until an untitled script is
+// saved), its text with unsaved edits, and the name and tags of its header.
 class ScriptLibraryEntry
 {
 public:
+    explicit ScriptLibraryEntry(const QString& file = QString()) : m_file(file) {}
+
+    const QString& file() const { return m_file; }
+    const QString& text() const { return m_text; }
+    bool dirty() const { return m_dirty; }
+    const QStringList& tags() const { return m_tags; }
+    const QDateTime& fileLastModified() const { return m_fileTime; }
+
+    void setFile(const QString& file) { m_file = file; }
+    void setName(const QString& name) { m_name = name; }
+    void setTmpName(const QString& name) { m_tmpName = name; }
+    void setText(const QString& text) { m_text = text; }
+    void setDirty(bool dirty) { m_dirty = dirty; }
+    void setTags(const QStringList& tags) { m_tags = tags; }
+
+    // The header name, else the file name, else the untitled name; "* " in
+    // front while there are unsaved edits.
+    QString name() const;
+
+    // Reads the file into the text, up to the first NUL byte. The dirty flag
+    // is cleared whatever happens; on failure the text stays and false comes back.
+    bool loadFile();
+
+    // Stores the file's modification time and the name and tags of the text.
+    void refreshEmbeddedProperties();
+
     // The values of the first "// Name:" and "// Tags:" header lines of a
     // script text (any letter case, blanks allowed after the slashes, the
     // line ended by a line feed); empty when the text has none. Tags are
     // split at commas, empty parts dropped, each part trimmed.
     static void findNameAndTagsInScriptFile(const QString& text, QString& name, QStringList& tags);
+
+private:
+    QString m_file;
+    QString m_name;
+    QStringList m_tags;
+    QString m_text;
+    QDateTime m_fileTime;
+    bool m_dirty = false;
+    QString m_tmpName;
 };
 
 #endif

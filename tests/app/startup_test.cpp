@@ -227,9 +227,9 @@ TEST_F(StartupTest, SubsystemsStartInOrderAndShutDownClean)
     // "Ready" came before the last session's files, whose opening says more.
     EXPECT_EQ(window.customMenuFolders(), QStringList() << QStringLiteral("tools"));
     ASSERT_NE(g_scriptLibrary, nullptr);
-    EXPECT_EQ(g_scriptLibrary->files(), QStringList()
-              << m_dir.filePath(QStringLiteral("config/scriptLibrary/b.ks"))
-              << m_dir.filePath(QStringLiteral("config/scriptLibrary/sub/a.KS")));
+    ASSERT_EQ(g_scriptLibrary->getEntryCount(), 2);
+    EXPECT_EQ(g_scriptLibrary->getEntry(0)->file(), m_dir.filePath(QStringLiteral("config/scriptLibrary/b.ks")));
+    EXPECT_EQ(g_scriptLibrary->getEntry(1)->file(), m_dir.filePath(QStringLiteral("config/scriptLibrary/sub/a.KS")));
     auto* combo = window.findChild<QComboBox*>(QStringLiteral("libraryScriptNameComboBox"));
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(combo->count(), 3);

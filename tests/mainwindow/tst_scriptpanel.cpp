@@ -2,6 +2,8 @@
 // typing into it marks that document unsaved, and Run compiles and runs it.
 #include "mainwindow/windowTestSupport.h"
 
+#include "app/ScopedValue.h"
+#include "app/Settings.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "mainwindow/EditorWorkspace.h"
@@ -11,6 +13,8 @@
 
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -91,6 +95,36 @@ private slots:
         QTest::mouseClick(ui()->runScriptButton, Qt::LeftButton);
         QCOMPARE(doc->getBodyCount(), 0);
         QVERIFY(!doc->didScriptCompileSucceed());
+    }
+
+    void theHighlightingSwitchTakesEffectAtOnce()
+    {
+        newScene(QStringLiteral("int x; // note"));
+        QPlainTextEdit* panel = ui()->redezozuviTextEdit;
+        const auto colours = [panel] {
+            QStringList found;
+            for (const QTextLayout::FormatRange& range : panel->document()->firstBlock().layout()->formats())
+                found << QStringLiteral("%1+%2 %3")
+                             .arg(range.start)
+                             .arg(range.length)
+                             .arg(range.format.foreground().color().name());
+            return found;
+        };
+        const QStringList coloured{QStringLiteral("0+3 #c6c68d"), QStringLiteral("7+7 #008000")};
+        QTRY_COMPARE(colours(), coloured);
+
+        ScopedValue<bool> off(g_useSyntaxHighlighting, false);
+        m_window->scriptSyntaxHighlightingChanged();
+        QCOMPARE(colours(), QStringList());
+        // Typing while off colours nothing.
+        panel->setFocus();
+        panel->moveCursor(QTextCursor::End);
+        QTest::keyClicks(panel, QStringLiteral(" int"));
+        QCOMPARE(colours(), QStringList());
+
+        g_useSyntaxHighlighting = true;
+        m_window->scriptSyntaxHighlightingChanged();
+        QTRY_COMPARE(colours(), (QStringList{QStringLiteral("0+3 #c6c68d"), QStringLiteral("7+11 #008000")}));
     }
 };
 

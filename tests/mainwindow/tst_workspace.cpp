@@ -3,6 +3,7 @@
 // follows the current view.
 #include "mainwindow/windowTestSupport.h"
 
+#include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/process.h"
 #include "items/MetaImage.h"
@@ -11,6 +12,7 @@
 #include "dialogs/FilterLineEdit.h"
 #include "mainwindow/ItemListTreeView.h"
 #include "mainwindow/MainWindow.h"
+#include "scripttools/ScriptLibrary.h"
 #include "ui_MainWindow.h"
 #include "views/DocumentCanvas.h"
 #include "views/EditorView.h"
@@ -250,6 +252,26 @@ private slots:
         QCOMPARE(workspace()->subWindowList().size(), 0);
         // Only a document with a file can be opened again.
         QCOMPARE(g_lastSessionOpenedFilesList, QStringList{path("s.kelp")});
+    }
+
+    void quittingWithAnUnsavedLibraryScriptAsks()
+    {
+        ScriptLibrary library;
+        ScopedValue<ScriptLibrary*> installed(g_scriptLibrary, &library);
+        library.setPanel(m_window.get());
+        library.doNew();
+        library.getActiveEntry()->setDirty(true);
+        {
+            BoxAnswer cancel(QStringLiteral("Unsaved scripts"), QStringLiteral("Cancel"));
+            QVERIFY(!m_window->close());
+            QVERIFY(cancel.answered());
+        }
+        QVERIFY(m_window->isVisible());
+        {
+            BoxAnswer exit(QStringLiteral("Unsaved scripts"), QStringLiteral("Exit K.E.L.P"));
+            QVERIFY(m_window->close());
+            QVERIFY(exit.answered());
+        }
     }
 
     void twoDroppedPicturesBecomeTwoImagesInOneStep()

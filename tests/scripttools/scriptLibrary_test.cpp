@@ -1,0 +1,308 @@
+#include "scripttools/ScriptLibrary.h"
+
+#include "app/Settings.h"
+#include "document/EditorDocument.h"
+#include "scripttools/ScriptLibraryPanel.h"
+#include "support/LogCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what the library asks of the panel and answers its dialogs from a script.
+class FakePanel : public ScriptLibraryPanel
+{
+public:
+    QString getScriptText() const override { return text; }
+    void refreshScriptLibraryCombobox() override { calls << QStringLiteral("refill"); }
+    void selectCurrentScriptLibraryEntryInCombobox() override { calls << QStringLiteral("select"); }
+    void updateScriptLibraryComboboxNames() override { calls << QStringLiteral("names"); }
+    void updateScriptLibraryButtons() override { calls << QStringLiteral("buttons"); }
+    QStringList askScriptFilesToOpen(const QString&, const QString&, const QString&) override { return toOpen; }
+    QString askScriptFileToSave(const QString&, const QString&, const QString&) override { return saveAs; }
+    bool askOverwriteOpenScript(const QString& title, const QString&) override
+    {
+        calls << title;
+        return overwrite;
+    }
+    void showScriptSaveFailure(const QString& title, const QString&) override { calls << title; }
+
+    QString text;
+    QStringList toOpen;
+    QString saveAs;
+    bool overwrite = false;
+    QStringList calls;
+};
+
+class ScriptLibraryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_oldFolder = g_scriptLibraryFolder;
+        m_oldTags = g_scriptTags;
+        m_oldOpenFolder = g_lastUsedScriptOpenFileDirectory;
+        g_scriptLibraryFolder = m_dir.path();
+        g_scriptTags.clear();
+        m_library.setPanel(&m_panel);
+    }
+    void TearDown() override
+    {
+        g_scriptLibraryFolder = m_oldFolder;
+        g_scriptTags = m_oldTags;
+        g_lastUsedScriptOpenFileDirectory = m_oldOpenFolder;
+    }
+
+    QString write(const QString& relative, const QByteArray& content)
+    {
+        const QString path = m_dir.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        return path;
+    }
+    QByteArray read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    // Modification times may not tick between two writes in a test.
+    void touchLater(const QString& path, int seconds)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(seconds), QFileDevice::FileModificationTime));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_oldFolder;
+    QStringList m_oldTags;
+    QString m_oldOpenFolder;
+    FakePanel m_panel;
+    ScriptLibrary m_library;
+};
+
+TEST_F(ScriptLibraryTest, ScanOrderIsCaseSensitiveMixedAndSkipsHiddenAndLoops)
+{
+    write(QStringLiteral("c.ks"), "");
+    write(QStringLiteral("a.ks"), "");
+    write(QStringLiteral("A.KS"), "");
+    write(QStringLiteral("B/x.ks"), "");
+    write(QStringLiteral("notes.txt"), "");
+    write(QStringLiteral(".hidden.ks"), "");
+    write(QStringLiteral(".hid/z.ks"), "");
+    ASSERT_TRUE(QFile::link(m_dir.path(), m_dir.filePath(QStringLiteral("B/loop"))));
+
+    QStringList found;
+    findScriptsInLibrary(m_dir.path(), found);
+    const QString root = QDir(m_dir.path()).absolutePath();
+    EXPECT_EQ(found, QStringList() << root + "/A.KS" << root + "/B/x.ks" << root + "/a.ks" << root + "/c.ks");
+
+    QStringList none;
+    findScriptsInLibrary(m_dir.filePath(QStringLiteral("missing")), none);
+    EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(ScriptLibraryTest, RefreshReloadsOnlyChangedCleanFiles)
+{
+    const QString path = write(QStringLiteral("one.ks"), "// Name: One\n// Tags: t1\n");
+    m_library.refreshEntries();
+    ASSERT_EQ(m_library.getEntryCount(), 1);
+    ScriptLibraryEntry* entry = m_library.getEntry(0);
+    EXPECT_EQ(entry->name(), QStringLiteral("One"));
+    EXPECT_TRUE(m_panel.calls.contains(QStringLiteral("refill")));
+
+    // Nothing changed: no reload, no refill.
+    m_panel.calls.clear();
+    entry->setText(QStringLiteral("kept"));
+    m_library.refreshEntries();
+    EXPECT_EQ(entry->text(), QStringLiteral("kept"));
+    EXPECT_FALSE(m_panel.calls.contains(QStringLiteral("refill")));
+    EXPECT_EQ(m_library.getEntryCount(), 1);
+
+    // Changed on disk while holding unsaved edits: the edits win, and the user is told.
+    write(QStringLiteral("one.ks"), "// Name: Two\n");
+    touchLater(path, 10);
+    entry->setDirty(true);
+    {
+        LogCapture log;
+        m_library.refreshEntries();
+        EXPECT_TRUE(log.text().contains(QStringLiteral("WARNING")));
+        EXPECT_TRUE(log.text().contains(path));
+    }
+    EXPECT_EQ(entry->text(), QStringLiteral("kept"));
+    EXPECT_TRUE(entry->dirty());
+
+    // Changed and clean: reloaded, header read again, combobox refilled.
+    entry->setDirty(false);
+    m_panel.calls.clear();
+    m_library.refreshEntries();
+    EXPECT_EQ(entry->text(), QStringLiteral("// Name: Two\n"));
+    EXPECT_EQ(entry->name(), QStringLiteral("Two"));
+    EXPECT_TRUE(m_panel.calls.contains(QStringLiteral("refill")));
+    EXPECT_EQ(m_library.getEntryCount(), 1);
+}
+
+TEST_F(ScriptLibraryTest, OneFileOneEntryWhateverThePath)
+{
+    const QString path = write(QStringLiteral("sub/s.ks"), "x");
+    ScriptLibraryEntry* opened = m_library.openFile(m_dir.filePath(QStringLiteral("sub/../sub/s.ks")));
+    EXPECT_EQ(m_library.openFile(path), opened);
+    m_library.refreshEntries();
+    EXPECT_EQ(m_library.getEntryCount(), 1);
+    EXPECT_EQ(m_library.getEntryByFile(path), opened);
+    EXPECT_EQ(m_library.getEntryByFile(m_dir.filePath(QStringLiteral("other.ks"))), nullptr);
+}
+
+TEST_F(ScriptLibraryTest, UntitledNamesCountUpNewerFirst)
+{
+    ScriptLibrary::s_untitledNameCounter = 1;
+    m_library.doNew();
+    m_library.doNew();
+    ASSERT_EQ(m_library.getEntryCount(), 2);
+    EXPECT_EQ(m_library.getEntry(0)->name(), QStringLiteral("untitled2"));
+    EXPECT_EQ(m_library.getEntry(1)->name(), QStringLiteral("untitled1"));
+    EXPECT_EQ(m_library.getActiveEntry(), m_library.getEntry(0));
+    EXPECT_FALSE(m_library.hasUnsavedScripts());
+    EXPECT_EQ(m_library.getEntryCount_realSavedEntriesOnly(), 0);
+    EXPECT_EQ(m_library.getEntry_realSavedEntriesOnly(0), nullptr);
+}
+
+TEST_F(ScriptLibraryTest, EditingMarksTheActiveEntryOnce)
+{
+    m_library.doNew();
+    ScriptLibraryEntry* entry = m_library.getActiveEntry();
+    m_panel.calls.clear();
+    m_library.onScriptTextChanged();
+    m_library.onScriptTextChanged();
+    EXPECT_TRUE(entry->dirty());
+    EXPECT_TRUE(entry->name().startsWith(QStringLiteral("* ")));
+    EXPECT_TRUE(m_library.hasUnsavedScripts());
+    EXPECT_EQ(m_panel.calls, QStringList() << QStringLiteral("names") << QStringLiteral("buttons"));
+}
+
+TEST_F(ScriptLibraryTest, SavingAnUntitledScript)
+{
+    m_library.doNew();
+    ScriptLibraryEntry* entry = m_library.getActiveEntry();
+    entry->setDirty(true);
+    m_panel.text = QStringLiteral("// Name: Saved\n// Tags: a, b\n");
+
+    // Cancelled: nothing written, nothing said.
+    m_panel.calls.clear();
+    m_library.doSave();
+    EXPECT_TRUE(entry->dirty());
+    EXPECT_TRUE(entry->file().isEmpty());
+    EXPECT_TRUE(m_panel.calls.isEmpty());
+
+    // Into a folder that cannot exist: dirty and untitled kept, an ERROR and a box.
+    m_panel.saveAs = write(QStringLiteral("plain"), "") + QStringLiteral("/x.ks");
+    {
+        LogCapture log;
+        m_library.doSave();
+        EXPECT_TRUE(log.text().contains(QStringLiteral("ERROR")));
+    }
+    EXPECT_TRUE(entry->dirty());
+    EXPECT_TRUE(entry->file().isEmpty());
+    EXPECT_EQ(m_panel.calls, QStringList() << QStringLiteral("Save failed"));
+
+    m_panel.saveAs = m_dir.filePath(QStringLiteral("saved.ks"));
+    m_library.doSave();
+    EXPECT_EQ(read(m_panel.saveAs), m_panel.text.toUtf8());
+    EXPECT_FALSE(entry->dirty());
+    EXPECT_EQ(entry->file(), m_panel.saveAs);
+    EXPECT_EQ(entry->name(), QStringLiteral("Saved"));
+    EXPECT_EQ(m_library.allTags(), (QSet<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(m_library.getEntryByFile(m_panel.saveAs), entry);
+}
+
+TEST_F(ScriptLibraryTest, SaveFailureOfAFileKeepsTheEdits)
+{
+    const QString path = write(QStringLiteral("gone/s.ks"), "old");
+    ScriptLibraryEntry* entry = m_library.openFile(path);
+    m_library.setActiveEntry(entry);
+    entry->setDirty(true);
+    ASSERT_TRUE(QDir(m_dir.filePath(QStringLiteral("gone"))).removeRecursively());
+    m_panel.text = QStringLiteral("new");
+    m_library.doSave();
+    EXPECT_TRUE(entry->dirty());
+    EXPECT_TRUE(m_panel.calls.contains(QStringLiteral("Save failed")));
+}
+
+TEST_F(ScriptLibraryTest, SavingOverAnOpenFile)
+{
+    const QString path = write(QStringLiteral("held.ks"), "// Name: Held\n// Tags: h\n");
+    ScriptLibraryEntry* held = m_library.openFile(path);
+    m_library.doNew();
+    ScriptLibraryEntry* untitled = m_library.getActiveEntry();
+    untitled->setDirty(true);
+    m_panel.text = QStringLiteral("// Name: Other\nnew text\n");
+    m_panel.saveAs = path;
+
+    // Cancel leaves both as they were.
+    m_library.doSave();
+    EXPECT_EQ(m_library.getEntryCount(), 2);
+    EXPECT_EQ(m_library.getActiveEntry(), untitled);
+    EXPECT_TRUE(untitled->dirty());
+    EXPECT_EQ(read(path), QByteArray("// Name: Held\n// Tags: h\n"));
+
+    m_panel.overwrite = true;
+    m_library.doSave();
+    ASSERT_EQ(m_library.getEntryCount(), 1);
+    EXPECT_EQ(m_library.getEntry(0), held);
+    EXPECT_EQ(m_library.getActiveEntry(), held);
+    EXPECT_EQ(held->text(), m_panel.text);
+    EXPECT_EQ(read(path), m_panel.text.toUtf8());
+    EXPECT_EQ(held->name(), QStringLiteral("Held"));
+    EXPECT_EQ(held->tags(), QStringList{QStringLiteral("h")});
+    // Still readable: the editor shows it until it switches.
+    EXPECT_TRUE(untitled->file().isEmpty());
+}
+
+TEST_F(ScriptLibraryTest, ChosenTagsNoEntryCarriesArePruned)
+{
+    write(QStringLiteral("t.ks"), "// Tags: kept\n");
+    g_scriptTags = QStringList() << QStringLiteral("gone") << QStringLiteral("kept") << QStringLiteral("gone2");
+    m_library.refreshEntries();
+    EXPECT_EQ(g_scriptTags, QStringList{QStringLiteral("kept")});
+}
+
+TEST_F(ScriptLibraryTest, TextStopsAtNul)
+{
+    const QString path = write(QStringLiteral("nul.ks"), QByteArray("before\0after", 12));
+    ScriptLibraryEntry* entry = m_library.openFile(path);
+    EXPECT_EQ(entry->text(), QStringLiteral("before"));
+    entry->setText(QStringLiteral("one") + QChar(0) + QStringLiteral("two"));
+    ASSERT_TRUE(m_library.saveFile(entry, path));
+    EXPECT_EQ(read(path), QByteArray("one"));
+}
+
+TEST_F(ScriptLibraryTest, MissingFileStillBecomesAnEntry)
+{
+    LogCapture log;
+    ScriptLibraryEntry* entry = m_library.openFile(m_dir.filePath(QStringLiteral("absent.ks")));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("Could not find file")));
+    EXPECT_TRUE(entry->text().isEmpty());
+    EXPECT_EQ(entry->name(), QStringLiteral("absent.ks"));
+}
+
+TEST_F(ScriptLibraryTest, OpenTakesTheDialogsFilesLastActive)
+{
+    const QString a = write(QStringLiteral("o/a.ks"), "a");
+    const QString b = write(QStringLiteral("o/b.ks"), "b");
+    m_panel.toOpen = QStringList() << a << b;
+    m_library.doOpen();
+    ASSERT_EQ(m_library.getEntryCount(), 2);
+    EXPECT_EQ(m_library.getEntry(0)->file(), b);
+    EXPECT_EQ(m_library.getActiveEntry(), m_library.getEntry(0));
+    EXPECT_EQ(g_lastUsedScriptOpenFileDirectory, QFileInfo(a).absolutePath());
+    EXPECT_EQ(m_panel.calls.last(), QStringLiteral("select"));
+}
+
+} // namespace
