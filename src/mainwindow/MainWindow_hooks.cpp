@@ -36,7 +36,7 @@ QString hookScriptText(const QString& path)
     QString text = QStringLiteral("\n");
     if (file.open(QIODevice::ReadOnly))
         text += QString::fromUtf8(file.readAll());
-    QStringList included;
+    QSet<QString> included;
     preprocessFileContents(QFileInfo(path).absoluteFilePath(), included, text);
     return text;
 }
