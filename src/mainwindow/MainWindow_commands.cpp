@@ -10,6 +10,7 @@
 #include "document/EditorDocument.h"
 #include "inspector/ItemPropertiesModel.h"
 #include "mainwindow/AboutDialog.h"
+#include "mainwindow/CheckVersionDialog.h"
 #include "mainwindow/EditorUndoView.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/FilterLineEdit.h"
@@ -444,7 +445,8 @@ void MainWindow::on_actionAbout_triggered()
 
 void MainWindow::on_actionCheck_for_updates_triggered()
 {
-    showStatusLine(tr("The version check is not available yet."));
+    CheckVersionDialog dialog;
+    dialog.exec();
 }
 
 void MainWindow::on_actionSend_feedback_triggered()
