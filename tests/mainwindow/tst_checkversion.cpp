@@ -5,10 +5,13 @@
 #include "app/versionText.h"
 #include "localHttpServer.h"
 #include "mainwindow/CheckVersionDialog.h"
+#include "mainwindow/MainWindow.h"
 #include "mainwindow/ReleaseNotesItemModel.h"
 #include "ui_CheckVersionDialog.h"
+#include "ui_MainWindow.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QBrush>
 #include <QDesktopServices>
 #include <QNetworkProxy>
@@ -241,6 +244,39 @@ private slots:
         QTest::mouseClick(dialog->form()->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    }
+
+    void theHelpMenuFindsANewerVersion()
+    {
+        const auto [major, minor, patch] = *parseVersionText(kelpVersionText());
+        const QString newer = QStringLiteral("%1.%2.%3").arg(major).arg(minor + 1).arg(patch);
+        m_server.response = json(quoted(newer), QStringLiteral(R"([
+            {"version": "%1", "category": "New", "details": "Joints show their limits<ul><li>revolute</li><li>prismatic</li></ul>", "category_id": 1},
+            {"version": "%1", "category": "Fix", "details": "Undo keeps the selection", "category_id": 4}])").arg(newer).toUtf8());
+        MainWindow window;
+        g_mainWindow = &window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString seen;
+        int rows = -1;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<CheckVersionDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->form()->latestVersionLabel->text() == QLatin1String("Checking..."))
+                return;
+            watch.stop();
+            seen = dialog->form()->latestVersionLabel->text();
+            rows = dialog->releaseNotesModel()->rowCount();
+            const QString shot = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
+            if (!shot.isEmpty())
+                dialog->grab().save(shot + QStringLiteral("/checkversion.png"));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        watch.start(20);
+        window.form()->actionCheck_for_updates->trigger();
+        QCOMPARE(seen, newer);
+        QCOMPARE(rows, 2);
+        g_mainWindow = nullptr;
     }
 
     void processHTMLTurnsListTagsIntoLines_data()
