@@ -12,6 +12,8 @@
 #include "document/EditorDocument.h"
 #include "inspector/ItemPropertiesModel.h"
 #include "mainwindow/AboutDialog.h"
+#include "mainwindow/CheckVersionDialog.h"
+#include "mainwindow/FeedbackDialog.h"
 #include "mainwindow/EditorUndoView.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/ItemListTreeView.h"
@@ -450,12 +452,16 @@ void MainWindow::on_actionAbout_triggered()
 
 void MainWindow::on_actionCheck_for_updates_triggered()
 {
-    showStatusLine(tr("The version check is not available yet."));
+    CheckVersionDialog dialog;
+    dialog.exec();
 }
 
 void MainWindow::on_actionSend_feedback_triggered()
 {
-    showStatusLine(tr("The feedback form is not available yet."));
+    // One form at a time: a new use of the command replaces the old one, a
+    // request it still waits for included.
+    delete m_feedbackDialog;
+    m_feedbackDialog = new FeedbackDialog(this);
 }
 
 QString MainWindow::getScriptText() const

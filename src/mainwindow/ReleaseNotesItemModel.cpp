@@ -1,0 +1,142 @@
+#include "mainwindow/ReleaseNotesItemModel.h"
+
+#include "app/jsonread.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QSize>
+
+ReleaseNotesItemModel::~ReleaseNotesItemModel() = default;
+
+QModelIndex ReleaseNotesItemModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
+QModelIndex ReleaseNotesItemModel::parent(const QModelIndex&) const
+{
+    return QModelIndex();
+}
+
+int ReleaseNotesItemModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_notes.size());
+}
+
+int ReleaseNotesItemModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
+
+static QColor categoryColor(int categoryId)
+{
+    switch (categoryId) {
+    case 1: return QColor(QStringLiteral("#eff9ef"));
+    case 2: return QColor(QStringLiteral("#cfcff9"));
+    case 3: return QColor(QStringLiteral("#e5e5f9"));
+    case 4: return QColor(QStringLiteral("#f9e0e0"));
+    case 5: return QColor(QStringLiteral("#e8e8e8"));
+    default: return QColor(255, 255, 255);
+    }
+}
+
+QVariant ReleaseNotesItemModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    const rnote& note = m_notes[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::StatusTipRole:
+        return index.column() == 0 ? note.version : index.column() == 1 ? note.category : note.details;
+    case Qt::TextAlignmentRole:
+        return int(index.column() == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    case Qt::BackgroundRole:
+        return QBrush(categoryColor(note.category_id));
+    case Qt::SizeHintRole:
+        if (index.column() == 0)
+            return QSize(60, 22);
+        if (index.column() == 1)
+            return QSize(80, 22);
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ReleaseNotesItemModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        if (role == Qt::DisplayRole) {
+            switch (section) {
+            case 0: return tr("Version");
+            case 1: return tr("Category");
+            case 2: return tr("Details");
+            default: break;
+            }
+        } else if (role == Qt::SizeHintRole) {
+            if (section == 0)
+                return QSize(60, 22);
+            if (section == 1)
+                return QSize(80, 22);
+        }
+    }
+    return QAbstractItemModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags ReleaseNotesItemModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+void ReleaseNotesItemModel::clear()
+{
+    beginResetModel();
+    m_notes.clear();
+    endResetModel();
+}
+
+// Only text is text: a number or a boolean keeps the default.
+static void readText(const Json::Value& note, const char* key, QString& out)
+{
+    const Json::Value& value = jsonMember(note, key);
+    if (value.isString())
+        out = QString::fromStdString(value.asString());
+}
+
+void ReleaseNotesItemModel::setupDataFromJson(Json::Value root)
+{
+    clear();
+    beginResetModel();
+    const Json::Value& notes = jsonMember(root, "notes");
+    for (Json::ArrayIndex i = 0;; ++i) {
+        const Json::Value& element = jsonElement(notes, i);
+        if (!element.isObject())
+            break;
+        rnote note;
+        readText(element, "version", note.version);
+        readText(element, "category", note.category);
+        readText(element, "details", note.details);
+        readText(element, "date", note.date);
+        const Json::Value& id = jsonMember(element, "category_id");
+        if (id.isInt())
+            note.category_id = id.asInt();
+        processHTML(note.details);
+        m_notes.push_back(note);
+    }
+    endResetModel();
+}
+
+void ReleaseNotesItemModel::processHTML(QString& text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1String("<ul>"), QLatin1String("\n"));
+    text.replace(QLatin1String("</ul>"), QLatin1String("\n\n"));
+    text.replace(QLatin1String("<li>"), QLatin1String("\n    "));
+    text.replace(QLatin1String("</li>"), QString());
+}
