@@ -1,9 +1,9 @@
 #include "scripttools/ScriptLibraryEntry.h"
 
 #include "app/Log.h"
+#include "app/fileRead.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -51,13 +51,12 @@ bool ScriptLibraryEntry::loadFile()
         g_log.log(LL_ERROR, QCoreApplication::translate("ScriptLibrary", "Could not find file: '%1'").arg(m_file));
         return false;
     }
-    QFile file(m_file);
-    if (!file.open(QIODevice::ReadOnly)) {
-        g_log.log(LL_ERROR,
-                  QCoreApplication::translate("ScriptLibrary", "Could not open file for reading: '%1'").arg(m_file));
+    QByteArray bytes;
+    QString refusal;
+    if (readRegularFile(m_file, g_maxScriptFileBytes, bytes, refusal) != FileRefusal::None) {
+        g_log.log(LL_ERROR, refusal);
         return false;
     }
-    const QByteArray bytes = file.readAll();
     const int end = bytes.indexOf('\0');
     m_text = QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
     return true;
