@@ -226,7 +226,9 @@ TEST(ScriptEngine, StatusTextsAndDebugLinesOnlyWhereWanted)
             "Registering script types: fixture",   "Registering script types: joint",
             "Registering script types: shape",     "Registering script types: image",
             "Registering script types: sampler",   "Registering script types: path",
-            "Registering script types: world",     "Registering script types: object"};
+            "Registering script types: world",     "Registering script types: object",
+            // The last clears the status bar again.
+            ""};
         EXPECT_EQ(c.statusTexts ? expected : std::vector<QString>{}, ui.statusMessages);
         EXPECT_EQ(c.debugLines, log.has("Initializing global script functions"));
         EXPECT_EQ(c.debugLines, log.has("Initializing script types"));
