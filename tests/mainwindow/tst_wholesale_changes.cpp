@@ -154,8 +154,9 @@ private:
             const QPoint centre = list()->visualRect(index).center();
             QTest::mouseMove(list()->viewport(), centre - QPoint(3, 0));
             QTest::mouseMove(list()->viewport(), centre);
-            QTRY_VERIFY(QToolTip::isVisible());
-            QTRY_COMPARE(QToolTip::text(), view()->getTooltipText(itemOf(index)));
+            // A loaded machine is slow to raise a tooltip.
+            QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), view()->getTooltipText(itemOf(index)), 20000);
             // Gone before the next row: sorted rows can put the same item's rows side by side.
             QToolTip::hideText();
             QTRY_VERIFY(!QToolTip::isVisible());
