@@ -2,7 +2,6 @@
 
 #include "app/Log.h"
 #include "app/UserInterface.h"
-#include "app/modelDisplays.h"
 #include "app/process.h"
 #include "document/CustomProperty.h"
 #include "document/EditorDocument.h"
@@ -148,7 +147,7 @@ bool InspectorTableView::event(QEvent* event)
 
 bool InspectorTableView::viewportEvent(QEvent* event)
 {
-    if (modelIsResetting() || isModelDisplayEventHeld(event)) {
+    if (modelIsResetting()) {
         event->accept();
         return true;
     }
