@@ -164,6 +164,7 @@ private:
     }
     void checkTitles()
     {
+        QVERIFY(view());
         EditorDocument* doc = view()->getDocument();
         QCOMPARE(title().endsWith(QLatin1Char('*')), doc->hasUnsavedChanges());
         QCOMPARE(ui()->action_Save->isEnabled(), doc->hasUnsavedChanges());
