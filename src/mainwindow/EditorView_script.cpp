@@ -2,6 +2,7 @@
 // script of the active view's document.
 #include "views/EditorView.h"
 
+#include "app/ScopedValue.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "mainwindow/MainWindow.h"
@@ -54,6 +55,8 @@ void EditorView::runScript()
     if (status)
         status->showMessage(tr("Running script..."));
     changeItemsWholesale([&] {
+        // Events pumped by the script must not paint the panels' half-changed items.
+        ScopedValue<bool> noModelDisplays(g_preventPaintEventsForModelDisplays, true);
         document->runScript();
         setSelectionDirty();
     });

@@ -188,7 +188,8 @@ public:
     // or when it did not run.
     bool executeScript(QString& script, const QString& undoText);
     // Runs a change of the view's items wholesale: its panel models in reset
-    // and the item list and inspector neither painting nor answering tooltips.
+    // and the item list and inspector neither painting nor answering tooltips;
+    // then the view's one refresh (without a view, the caller refreshes).
     void runWithModelsReset(EditorView* view, const std::function<void()>& run);
     // The script panel's compile-status button.
     void setScriptCompileStatusButton_StartCompile();

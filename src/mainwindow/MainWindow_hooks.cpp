@@ -51,13 +51,16 @@ void MainWindow::runWithModelsReset(EditorView* view, const std::function<void()
 {
     // The item list and the inspector would read models whose items change
     // under them while events are pumped: no painting, no tooltips meanwhile.
-    ScopedValue<bool> noModelDisplays(g_preventPaintEventsForModelDisplays, true);
-    if (!view) {
+    const auto guarded = [&run] {
+        ScopedValue<bool> noModelDisplays(g_preventPaintEventsForModelDisplays, true);
         run();
+    };
+    if (!view) {
+        guarded();
         return;
     }
-    // The callers refresh titles and panels themselves once the run ends.
-    view->changeItemsWholesale(run, EditorView::WC_MODELS_ONLY);
+    // One reset and one refresh (titles, panels, a redraw) once the run ends.
+    view->changeItemsWholesale(guarded, EditorView::WC_REFRESH);
 }
 
 bool MainWindow::haveScriptHook(_scriptHookEventType event)
@@ -104,11 +107,11 @@ bool MainWindow::executeScriptHook(_scriptHookEventType event, EditorDocument* d
                 EditorDocument::runScript_oneOffContext(doc, text, undoText, tr("Running script..."));
             }
         });
-        if (view)
-            view->onUndoRedo();
-        updateItemListDataChanged();
-        updateInspectorDataChanged();
-        redrawAllViews(doc);
+        if (!view) {
+            updateItemListDataChanged();
+            updateInspectorDataChanged();
+            redrawAllViews(doc);
+        }
     }
     // The closed step may have changed the scene: its views show it unsaved.
     updateWindowTitles(doc);
@@ -195,11 +198,6 @@ bool MainWindow::executeScript(QString& script, const QString& undoText)
     runWithModelsReset(view, [&] {
         success = EditorDocument::runScript_oneOffContext(doc, script, undoText, tr("Running script..."));
     });
-    view->onUndoRedo();
-    updateItemListDataChanged();
-    updateInspectorDataChanged();
-    redrawAllViews(doc);
-    view->updateStatusBarDisplay();
     return success;
 }
 
@@ -216,9 +214,7 @@ void MainWindow::on_runScriptButton_clicked()
     // The panel's text now, not after the typing pause.
     m_scriptCompileTimer.stop();
     view->updateScriptStatus();
-    runWithModelsReset(view, [view] { view->runScript(); });
-    view->onUndoRedo();
-    redrawAllViews(view->getDocument());
+    view->runScript();
 }
 
 void MainWindow::setScriptCompileStatusButton_StartCompile()

@@ -400,23 +400,29 @@ void EditorView::abandonControlState()
 
 void EditorView::onUndoRedo()
 {
-    g_log.log(LL_DEBUG, "onUndoRedo");
-    ViewHost& host = viewHost();
     // Freeing deleted objects changes the items the panels show.
-    changeItemsWholesale(
-        [&] {
-            QMutexLocker locker(m_viewMutex);
-            updateImagesAfterLoad();
-            if (m_document) {
-                if (DocumentView::makeContextOfDocumentCurrent(m_document))
-                    m_document->getTextureManager()->clearDeletedTextures();
-                m_document->clearDeletedObjects();
-                m_document->reconstructB2Fixtures();
-            }
-            setSelectionDirty();
-            updateObjectsAfterLoad();
-        },
-        WC_MODELS_ONLY);
+    changeItemsWholesale([&] { reconcileItemsAfterChange(); }, WC_MODELS_ONLY);
+    updateAfterItemsChanged();
+}
+
+void EditorView::reconcileItemsAfterChange()
+{
+    g_log.log(LL_DEBUG, "onUndoRedo");
+    QMutexLocker locker(m_viewMutex);
+    updateImagesAfterLoad();
+    if (m_document) {
+        if (DocumentView::makeContextOfDocumentCurrent(m_document))
+            m_document->getTextureManager()->clearDeletedTextures();
+        m_document->clearDeletedObjects();
+        m_document->reconstructB2Fixtures();
+    }
+    setSelectionDirty();
+    updateObjectsAfterLoad();
+}
+
+void EditorView::updateAfterItemsChanged()
+{
+    ViewHost& host = viewHost();
     updateSelectionCandidate();
 
     host.updateCopyPasteAvailability();

@@ -383,6 +383,14 @@ public:
     // is asked for data while it runs.
     void changeItemsWholesale(const std::function<void()>& work, int flags = WC_REFRESH);
 
+private:
+    // The two halves of onUndoRedo: what must run while the models are reset
+    // (freeing deleted items, rebuilding engine fixtures), and what follows.
+    void reconcileItemsAfterChange();
+    void updateAfterItemsChanged();
+
+public:
+
     // ---- item tree queries (EditorView_itemTree.cpp)
 
     // The document's tree of the list type; null without a document.

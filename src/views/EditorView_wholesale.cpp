@@ -23,11 +23,14 @@ void EditorView::changeItemsWholesale(const std::function<void()>& work, int fla
             }
         } reset(self);
         work();
+        // Inside the same reset: the trees and models are rebuilt once.
+        if (self && (flags & WC_REFRESH))
+            reconcileItemsAfterChange();
     }
     if (!self || !(flags & WC_REFRESH))
         return;
     ViewHost& host = viewHost();
-    onUndoRedo();
+    updateAfterItemsChanged();
     host.updateUndoRedoToolbarStatusFromActiveSubwindow();
     host.updateItemListDataChanged();
     host.updateInspectorDataChanged();
