@@ -72,7 +72,7 @@ private slots:
         AboutDialog dialog;
         QTextBrowser* page = dialog.form()->acknowledgmentsTextBrowser;
         QCOMPARE(page->source(), QUrl(QStringLiteral("qrc:/acknowledgements.html")));
-        for (const char* text : {"Qt", "Box2D", "AngelScript", "JsonCpp", "CGAL", "GMP", "Bayazit",
+        for (const char* text : {"Qt", "Box2D", "AngelScript", "JsonCpp", "CGAL", "GMP", "Bayazit", "GNOME Project",
                                  "GNU General Public License, version 3 or later"})
             QVERIFY2(page->toPlainText().contains(QLatin1String(text)), text);
         QVERIFY(!page->loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("qrc:/style-ack.css")))
