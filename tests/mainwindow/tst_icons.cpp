@@ -1,17 +1,16 @@
 // The pictures compiled into the program: every icon name the sources, the
 // forms and the icon table use loads as a 16 x 16 picture, and the main
 // window's commands and buttons show the picture they name, in toolbars that
-// draw pictures. KELP_SCREENSHOT_DIR, when set, names a folder that gets the
-// window and each toolbar as drawn.
+// draw pictures; the window and each toolbar are kept as pictures.
 #include "dialogs/FilterLineEdit.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
+#include "userWalkthrough.h"
 
 #include <QAction>
 #include <QDirIterator>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -36,20 +35,6 @@ QImage picture(const QString& path)
 class TstIcons : public QObject
 {
     Q_OBJECT
-
-    // From the screen, as shown: a widget's own grab leaves the scene view black.
-    static void saveShot(QWidget* widget, const QString& name)
-    {
-        const QString folder = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QTest::qWait(300); // the scene view's first frame
-        const QPixmap shot = widget->screen()->grabWindow(widget->window()->winId(),
-                                                          widget->mapTo(widget->window(), QPoint()).x(),
-                                                          widget->mapTo(widget->window(), QPoint()).y(),
-                                                          widget->width(), widget->height());
-        QVERIFY(shot.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
-    }
 
 private slots:
     void everyNamedIconLoads_data()
@@ -183,9 +168,9 @@ private slots:
                          qPrintable(action->objectName()));
             }
             if (bar->isVisible())
-                saveShot(bar, QStringLiteral("toolbar-") + bar->objectName());
+                walkthrough::saveScreenshot(bar, QStringLiteral("toolbar-") + bar->objectName());
         }
-        saveShot(&window, QStringLiteral("mainwindow"));
+        walkthrough::saveScreenshot(&window, QStringLiteral("mainwindow"));
         g_mainWindow = nullptr;
     }
 };
