@@ -171,6 +171,11 @@ private slots:
                 walkthrough::saveScreenshot(bar, QStringLiteral("toolbar-") + bar->objectName());
         }
         walkthrough::saveScreenshot(&window, QStringLiteral("mainwindow"));
+
+        // A player view of the scene: its sub-window's mark and its panel.
+        QTest::mouseClick(ui->sceneToolbar->widgetForAction(ui->actionRun), Qt::LeftButton);
+        QTRY_COMPARE(ui->workspace->subWindowList().size(), 2);
+        walkthrough::saveScreenshot(&window, QStringLiteral("mainwindow-player"));
         g_mainWindow = nullptr;
     }
 };
