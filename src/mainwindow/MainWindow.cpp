@@ -30,7 +30,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
@@ -100,11 +99,6 @@ MainWindow::MainWindow(QWidget* parent)
     setUpPanels();
 
     m_ui->sortItemlistCheckBox->hide();
-    // Without the pictures compiled in, the toolbars name their commands.
-    if (!QFile::exists(QStringLiteral(":/icons/em_body.png"))) {
-        for (QToolBar* bar : findChildren<QToolBar*>())
-            bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    }
 
     // The player toolbar's speed factor and its display menu.
     m_speedSpinBox = new QDoubleSpinBox(this);

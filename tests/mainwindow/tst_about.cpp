@@ -5,6 +5,7 @@
 #include "mainwindow/MainWindow.h"
 #include "ui_AboutDialog.h"
 #include "ui_MainWindow.h"
+#include "userWalkthrough.h"
 
 #include <angelscript.h>
 #include <box2d/box2d.h>
@@ -72,7 +73,7 @@ private slots:
         AboutDialog dialog;
         QTextBrowser* page = dialog.form()->acknowledgmentsTextBrowser;
         QCOMPARE(page->source(), QUrl(QStringLiteral("qrc:/acknowledgements.html")));
-        for (const char* text : {"Qt", "Box2D", "AngelScript", "JsonCpp", "CGAL", "GMP", "Bayazit",
+        for (const char* text : {"Qt", "Box2D", "AngelScript", "JsonCpp", "CGAL", "GMP", "Bayazit", "GNOME Project",
                                  "GNU General Public License, version 3 or later"})
             QVERIFY2(page->toPlainText().contains(QLatin1String(text)), text);
         QVERIFY(!page->loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("qrc:/style-ack.css")))
@@ -111,14 +112,23 @@ private slots:
         g_mainWindow = &window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QString seenVersion;
-        QTimer::singleShot(0, [&] {
-            if (auto* dialog = qobject_cast<AboutDialog*>(QApplication::activeModalWidget())) {
-                seenVersion = dialog->form()->versionLabel->text();
-                QTest::keyClick(dialog, Qt::Key_Escape);
-            }
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<AboutDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            watch.stop();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            seenVersion = dialog->form()->versionLabel->text();
+            walkthrough::saveScreenshot(dialog, QStringLiteral("about"));
+            QTest::keyClick(dialog, Qt::Key_Escape);
         });
-        window.form()->actionAbout->trigger();
+        watch.start(20);
+        walkthrough::chooseFromMenu(&window, window.form()->menu_Help, window.form()->actionAbout);
+        QTRY_VERIFY(!watch.isActive());
         QVERIFY(seenVersion.startsWith(QLatin1String("K.E.L.P editor ")));
         g_mainWindow = nullptr;
     }

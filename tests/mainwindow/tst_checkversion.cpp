@@ -9,6 +9,7 @@
 #include "mainwindow/ReleaseNotesItemModel.h"
 #include "ui_CheckVersionDialog.h"
 #include "ui_MainWindow.h"
+#include "userWalkthrough.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -256,7 +257,8 @@ private slots:
         MainWindow window;
         g_mainWindow = &window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QString seen;
         int rows = -1;
         QTimer watch;
@@ -267,13 +269,12 @@ private slots:
             watch.stop();
             seen = dialog->form()->latestVersionLabel->text();
             rows = dialog->releaseNotesModel()->rowCount();
-            const QString shot = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
-            if (!shot.isEmpty())
-                dialog->grab().save(shot + QStringLiteral("/checkversion.png"));
+            walkthrough::saveScreenshot(dialog, QStringLiteral("checkversion"));
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
         watch.start(20);
-        window.form()->actionCheck_for_updates->trigger();
+        walkthrough::chooseFromMenu(&window, window.form()->menu_Help, window.form()->actionCheck_for_updates);
+        QTRY_VERIFY(!watch.isActive());
         QCOMPARE(seen, newer);
         QCOMPARE(rows, 2);
         g_mainWindow = nullptr;

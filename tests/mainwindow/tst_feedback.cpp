@@ -8,6 +8,7 @@
 #include "mainwindow/MainWindow.h"
 #include "ui_FeedbackDialog.h"
 #include "ui_MainWindow.h"
+#include "userWalkthrough.h"
 
 #include <QApplication>
 #include <QImage>
@@ -88,6 +89,7 @@ class TstFeedback : public QObject
     };
     Seen m_seen;
     bool m_answered = false;
+    QString m_boxShotName; // when set, the box is kept as a picture
     QTimer m_boxWatch;
 
     FeedbackDialog* form() { return m_window->findChild<FeedbackDialog*>(); }
@@ -110,6 +112,8 @@ class TstFeedback : public QObject
             m_seen = {box->windowTitle(), box->text(), box->textFormat(), form()->form()->sendButton->isEnabled()};
             m_answered = true;
             m_boxWatch.stop();
+            if (!m_boxShotName.isEmpty())
+                walkthrough::saveScreenshot(box, m_boxShotName);
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
             return;
         }
@@ -151,6 +155,7 @@ private slots:
     void cleanup()
     {
         m_boxWatch.stop();
+        m_boxShotName.clear();
         m_window.reset();
         g_mainWindow = nullptr;
     }
@@ -231,6 +236,36 @@ private slots:
         // Received: the form is done with.
         QTRY_VERIFY(!dialog->isVisible());
         QVERIFY(!ui->sendButton->isEnabled());
+    }
+
+    void theHelpMenuSendsFeedbackInJapaneseWithAScreenshot()
+    {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        walkthrough::chooseFromMenu(m_window.get(), m_window->form()->menu_Help, m_window->form()->actionSend_feedback);
+        FeedbackDialog* dialog = form();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const Ui::FeedbackDialog* ui = dialog->form();
+        clickBox(ui->attachScreenshotCheckBox);
+        QVERIFY(ui->screenshotGroupBox->isVisible());
+        QTest::mouseClick(ui->contactLineEdit, Qt::LeftButton);
+        typeText(ui->contactLineEdit, QStringLiteral("山田 <yamada@example.test>"));
+        QTest::mouseClick(ui->messageDetails->viewport(), Qt::LeftButton);
+        const QString message = QStringLiteral("関節の限界が表示されません。\n再生すると物体が止まります。");
+        typeText(ui->messageDetails, message);
+        walkthrough::saveScreenshot(dialog, QStringLiteral("feedback-form"));
+
+        m_server.response = json(R"({"success": "yes"})");
+        m_boxShotName = QStringLiteral("feedback-received");
+        watchForTheBox();
+        QTest::mouseClick(ui->sendButton, Qt::LeftButton);
+        QTRY_VERIFY(m_answered);
+        QCOMPARE(m_seen.title, QStringLiteral("Message received"));
+        QCOMPARE(m_server.requests.size(), 1);
+        const QByteArray body = LocalHttpServer::body(m_server.requests[0]);
+        QVERIFY(body.contains(message.toUtf8()));
+        QVERIFY(body.contains("filename=\"screenshot.png\""));
     }
 
     void eachAnswerBringsItsBox_data()

@@ -2,6 +2,7 @@
 // a result clicked, a link followed, a restart, and the context help following
 // a vertex translation.
 #include "mainwindow/windowTestSupport.h"
+#include "userWalkthrough.h"
 
 #include "app/Settings.h"
 #include "mainwindow/HelpBrowser.h"
@@ -120,6 +121,7 @@ private slots:
         clickLink(ui()->helpSearchResultsBrowser, QStringLiteral("Motors"));
         QTRY_COMPARE(helpBrowser()->source().toString(), page("motors.html"));
         QCOMPARE(greenCharacters(helpBrowser()), 5);
+        walkthrough::saveScreenshot(m_window.get(), QStringLiteral("help-search-result"));
         QCOMPARE(g_helpBrowserLastViewedPage, page("motors.html"));
     }
 
@@ -137,6 +139,7 @@ private slots:
         openWindow();
         QCOMPARE(helpBrowser()->source().toString(), page("bodies.html"));
         QVERIFY(helpBrowser()->toPlainText().contains(QLatin1String("A hinge joins two bodies.")));
+        walkthrough::saveScreenshot(m_window.get(), QStringLiteral("help-after-restart"));
     }
 
     void contextHelpFollowsAVertexTranslation()
@@ -152,6 +155,7 @@ private slots:
         QTest::keyClick(view->getCanvas(), Qt::Key_G);
         QTRY_COMPARE(contextHelpBrowser()->source().toString(), page("context_editor_vertex_translate.html"));
         QVERIFY(contextHelpBrowser()->toPlainText().contains(QLatin1String("Moving vertices")));
+        walkthrough::saveScreenshot(m_window.get(), QStringLiteral("help-context-vertex-translate"));
         QTest::keyClick(view->getCanvas(), Qt::Key_Escape);
         QTRY_COMPARE(contextHelpBrowser()->source().toString(), page("context_editor_vertex_selected.html"));
     }
