@@ -6,6 +6,7 @@
 namespace AngelScript {
 class asIScriptEngine;
 class asIScriptGeneric;
+struct asSFuncPtr;
 class CScriptArray;
 }
 
@@ -44,15 +45,15 @@ struct redezozuvi_itemHandle
 
     // Equal when both name the same item (pointer and serial): two handles of
     // failed lookups are equal, a stale handle never equals a new item.
-    static void opEquals(AngelScript::asIScriptGeneric* gen);
+    static bool equals(const Handle& a, const Handle& b);
     // The method on a copy of each element, in index order.
     static void selectArray(const AngelScript::CScriptArray& handles);
     static void deselectArray(const AngelScript::CScriptArray& handles);
     static void deleteArray(const AngelScript::CScriptArray& handles);
 
-    // Registers opEquals (the given native) and the selection and name
-    // methods on the kind's script type, in that order.
-    static void registerSharedMethods(AngelScript::asIScriptEngine* engine, void (*opEqualsNative)(AngelScript::asIScriptGeneric*));
+    // Registers opEquals (the kind's named native, a generic one) and the
+    // selection and name methods on the kind's script type, in that order.
+    static void registerSharedMethods(AngelScript::asIScriptEngine* engine, const AngelScript::asSFuncPtr& opEqualsNative);
 
 private:
     Handle& handle() { return *static_cast<Handle*>(this); }
