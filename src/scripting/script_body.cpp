@@ -298,11 +298,6 @@ void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& 
     checkRegistration(engine->RegisterObjectMethod("body", declaration, function, asCALL_GENERIC), declaration);
 }
 
-void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
-{
-    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_GENERIC), declaration);
-}
-
 } // namespace
 
 void redezozuvi_body::setupScripting(asIScriptEngine* engine)
@@ -359,15 +354,13 @@ void redezozuvi_body::setupScripting(asIScriptEngine* engine)
     method(engine, "float getMass()", GENERIC_METHOD(redezozuvi_body, getMass));
     method(engine, "float getAngle()", GENERIC_METHOD(redezozuvi_body, getAngle));
 
-    global(engine, "body getBody(int)", GENERIC_FUNCTION(redezozuvi_getBody_int));
-    global(engine, "body getBody(const string &in)", GENERIC_FUNCTION(redezozuvi_getBody_string));
-    global(engine, "body[]@ getBodies(const string &in)", GENERIC_FUNCTION(redezozuvi_getBodies));
-    global(engine, "body[]@ getSelectedBodies()", GENERIC_FUNCTION(redezozuvi_getSelectedBodies_firstSelected));
-    global(engine, "body[]@ sb()", GENERIC_FUNCTION(redezozuvi_getSelectedBodies_firstSelected));
-    global(engine, "body[]@ getAllBodies()", GENERIC_FUNCTION(redezozuvi_getAllBodies));
-    global(engine, "body[]@ ab()", GENERIC_FUNCTION(redezozuvi_getAllBodies));
-    global(engine, "body addBody(int, const string &in)", GENERIC_FUNCTION(redezozuvi_addBody));
-    global(engine, "void select(const body[] &in)", GENERIC_FUNCTION(selectASArray_body));
-    global(engine, "void deselect(const body[] &in)", GENERIC_FUNCTION(deselectASArray_body));
-    global(engine, "void delete(const body[] &in)", GENERIC_FUNCTION(deleteASArray_body));
+    redezozuvi_body::registerSharedGlobals(engine, {"sb", "ab",
+        GENERIC_FUNCTION(redezozuvi_getBody_int), GENERIC_FUNCTION(redezozuvi_getBody_string),
+        GENERIC_FUNCTION(redezozuvi_getBodies), GENERIC_FUNCTION(redezozuvi_getSelectedBodies_firstSelected),
+        GENERIC_FUNCTION(redezozuvi_getAllBodies),
+        {
+            {"body addBody(int, const string &in)", GENERIC_FUNCTION(redezozuvi_addBody)},
+        },
+        GENERIC_FUNCTION(selectASArray_body), GENERIC_FUNCTION(deselectASArray_body),
+        GENERIC_FUNCTION(deleteASArray_body)});
 }

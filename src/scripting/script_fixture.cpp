@@ -262,11 +262,6 @@ void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& 
     checkRegistration(engine->RegisterObjectMethod("fixture", declaration, function, asCALL_GENERIC), declaration);
 }
 
-void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
-{
-    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_GENERIC), declaration);
-}
-
 } // namespace
 
 void redezozuvi_fixture::setupScripting(asIScriptEngine* engine)
@@ -309,14 +304,11 @@ void redezozuvi_fixture::setupScripting(asIScriptEngine* engine)
     method(engine, "shape getShape(int)", GENERIC_METHOD(F, getShape));
     registerCustomPropertyMethods<redezozuvi_fixture>(engine, "fixture");
 
-    global(engine, "fixture getFixture(int)", GENERIC_FUNCTION(redezozuvi_getFixture_int));
-    global(engine, "fixture getFixture(const string &in)", GENERIC_FUNCTION(redezozuvi_getFixture_string));
-    global(engine, "fixture[]@ getFixtures(const string &in)", GENERIC_FUNCTION(redezozuvi_getFixtures));
-    global(engine, "fixture[]@ getSelectedFixtures()", GENERIC_FUNCTION(redezozuvi_getSelectedFixtures));
-    global(engine, "fixture[]@ sf()", GENERIC_FUNCTION(redezozuvi_getSelectedFixtures));
-    global(engine, "fixture[]@ getAllFixtures()", GENERIC_FUNCTION(redezozuvi_getAllFixtures));
-    global(engine, "fixture[]@ af()", GENERIC_FUNCTION(redezozuvi_getAllFixtures));
-    global(engine, "void select(const fixture[] &in)", GENERIC_FUNCTION(selectASArray_fixture));
-    global(engine, "void deselect(const fixture[] &in)", GENERIC_FUNCTION(deselectASArray_fixture));
-    global(engine, "void delete(const fixture[] &in)", GENERIC_FUNCTION(deleteASArray_fixture));
+    redezozuvi_fixture::registerSharedGlobals(engine, {"sf", "af",
+        GENERIC_FUNCTION(redezozuvi_getFixture_int), GENERIC_FUNCTION(redezozuvi_getFixture_string),
+        GENERIC_FUNCTION(redezozuvi_getFixtures), GENERIC_FUNCTION(redezozuvi_getSelectedFixtures),
+        GENERIC_FUNCTION(redezozuvi_getAllFixtures),
+        {},
+        GENERIC_FUNCTION(selectASArray_fixture), GENERIC_FUNCTION(deselectASArray_fixture),
+        GENERIC_FUNCTION(deleteASArray_fixture)});
 }

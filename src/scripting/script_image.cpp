@@ -188,11 +188,6 @@ void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& 
     checkRegistration(engine->RegisterObjectMethod("image", declaration, function, asCALL_GENERIC), declaration);
 }
 
-void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
-{
-    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_GENERIC), declaration);
-}
-
 } // namespace
 
 void redezozuvi_image::setupScripting(asIScriptEngine* engine)
@@ -235,16 +230,14 @@ void redezozuvi_image::setupScripting(asIScriptEngine* engine)
     method(engine, "void delete()", GENERIC_METHOD(redezozuvi_image, delete_));
     registerCustomPropertyMethods<redezozuvi_image>(engine, "image");
 
-    global(engine, "image getImage(int)", GENERIC_FUNCTION(redezozuvi_getImage_int));
-    global(engine, "image getImage(const string &in)", GENERIC_FUNCTION(redezozuvi_getImage_string));
-    global(engine, "image[]@ getImages(const string &in)", GENERIC_FUNCTION(redezozuvi_getImages));
-    global(engine, "image[]@ getSelectedImages()", GENERIC_FUNCTION(redezozuvi_getSelectedImages));
-    global(engine, "image[]@ si()", GENERIC_FUNCTION(redezozuvi_getSelectedImages));
-    global(engine, "image[]@ getAllImages()", GENERIC_FUNCTION(redezozuvi_getAllImages));
-    global(engine, "image[]@ ai()", GENERIC_FUNCTION(redezozuvi_getAllImages));
-    global(engine, "image addImage(int, const string &in)", GENERIC_FUNCTION(redezozuvi_addImage));
-    global(engine, "image addImage(const string &in, vec2)", GENERIC_FUNCTION(redezozuvi_addImage_filename));
-    global(engine, "void select(const image[] &in)", GENERIC_FUNCTION(selectASArray_image));
-    global(engine, "void deselect(const image[] &in)", GENERIC_FUNCTION(deselectASArray_image));
-    global(engine, "void delete(const image[] &in)", GENERIC_FUNCTION(deleteASArray_image));
+    redezozuvi_image::registerSharedGlobals(engine, {"si", "ai",
+        GENERIC_FUNCTION(redezozuvi_getImage_int), GENERIC_FUNCTION(redezozuvi_getImage_string),
+        GENERIC_FUNCTION(redezozuvi_getImages), GENERIC_FUNCTION(redezozuvi_getSelectedImages),
+        GENERIC_FUNCTION(redezozuvi_getAllImages),
+        {
+            {"image addImage(int, const string &in)", GENERIC_FUNCTION(redezozuvi_addImage)},
+            {"image addImage(const string &in, vec2)", GENERIC_FUNCTION(redezozuvi_addImage_filename)},
+        },
+        GENERIC_FUNCTION(selectASArray_image), GENERIC_FUNCTION(deselectASArray_image),
+        GENERIC_FUNCTION(deleteASArray_image)});
 }

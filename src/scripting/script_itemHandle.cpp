@@ -222,6 +222,32 @@ void redezozuvi_itemHandle<Handle, Item>::registerSharedMethods(asIScriptEngine*
         checkRegistration(engine->RegisterObjectMethod(kind.c_str(), m.declaration, m.function, asCALL_GENERIC), m.declaration);
 }
 
+template <typename Handle, typename Item>
+void redezozuvi_itemHandle<Handle, Item>::registerSharedGlobals(asIScriptEngine* engine, const redezozuvi_itemGlobals& globals)
+{
+    const std::string kind = Handle::s_kindWord;
+    const std::string one = std::string(" get") + documentOf<Item>::s_one;
+    const std::string many = documentOf<Item>::s_many;
+    const std::string array = kind + "[]@ ";
+    std::vector<std::pair<std::string, asSFuncPtr>> functions = {
+        {kind + one + "(int)", globals.byID},
+        {kind + one + "(const string &in)", globals.byName},
+        {array + "get" + many + "(const string &in)", globals.byNames},
+        {array + "getSelected" + many + "()", globals.selected},
+        {array + globals.selectedShort + "()", globals.selected},
+        {array + "getAll" + many + "()", globals.all},
+        {array + globals.allShort + "()", globals.all},
+    };
+    for (const auto& [declaration, function] : globals.own)
+        functions.emplace_back(declaration, function);
+    const std::string handles = "(const " + kind + "[] &in)";
+    functions.emplace_back("void select" + handles, globals.selectArray);
+    functions.emplace_back("void deselect" + handles, globals.deselectArray);
+    functions.emplace_back("void delete" + handles, globals.deleteArray);
+    for (const auto& [declaration, function] : functions)
+        checkRegistration(engine->RegisterGlobalFunction(declaration.c_str(), function, asCALL_GENERIC), declaration.c_str());
+}
+
 template struct redezozuvi_itemHandle<redezozuvi_body, MetaBody>;
 template struct redezozuvi_itemHandle<redezozuvi_fixture, MetaFixture>;
 template struct redezozuvi_itemHandle<redezozuvi_joint, MetaJoint>;

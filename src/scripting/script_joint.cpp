@@ -202,11 +202,6 @@ void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& 
     checkRegistration(engine->RegisterObjectMethod("joint", declaration, function, asCALL_GENERIC), declaration);
 }
 
-void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
-{
-    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_GENERIC), declaration);
-}
-
 } // namespace
 
 void redezozuvi_joint::setupScripting(asIScriptEngine* engine)
@@ -272,15 +267,13 @@ void redezozuvi_joint::setupScripting(asIScriptEngine* engine)
 
     registerCustomPropertyMethods<redezozuvi_joint>(engine, "joint");
 
-    global(engine, "joint getJoint(int)", GENERIC_FUNCTION(redezozuvi_getJoint_int));
-    global(engine, "joint getJoint(const string &in)", GENERIC_FUNCTION(redezozuvi_getJoint_string));
-    global(engine, "joint[]@ getJoints(const string &in)", GENERIC_FUNCTION(redezozuvi_getJoints));
-    global(engine, "joint[]@ getSelectedJoints()", GENERIC_FUNCTION(redezozuvi_getSelectedJoints));
-    global(engine, "joint[]@ sj()", GENERIC_FUNCTION(redezozuvi_getSelectedJoints));
-    global(engine, "joint[]@ getAllJoints()", GENERIC_FUNCTION(redezozuvi_getAllJoints));
-    global(engine, "joint[]@ aj()", GENERIC_FUNCTION(redezozuvi_getAllJoints));
-    global(engine, "joint addJoint(int, const string &in)", GENERIC_FUNCTION(redezozuvi_addJoint));
-    global(engine, "void select(const joint[] &in)", GENERIC_FUNCTION(selectASArray_joint));
-    global(engine, "void deselect(const joint[] &in)", GENERIC_FUNCTION(deselectASArray_joint));
-    global(engine, "void delete(const joint[] &in)", GENERIC_FUNCTION(deleteASArray_joint));
+    redezozuvi_joint::registerSharedGlobals(engine, {"sj", "aj",
+        GENERIC_FUNCTION(redezozuvi_getJoint_int), GENERIC_FUNCTION(redezozuvi_getJoint_string),
+        GENERIC_FUNCTION(redezozuvi_getJoints), GENERIC_FUNCTION(redezozuvi_getSelectedJoints),
+        GENERIC_FUNCTION(redezozuvi_getAllJoints),
+        {
+            {"joint addJoint(int, const string &in)", GENERIC_FUNCTION(redezozuvi_addJoint)},
+        },
+        GENERIC_FUNCTION(selectASArray_joint), GENERIC_FUNCTION(deselectASArray_joint),
+        GENERIC_FUNCTION(deleteASArray_joint)});
 }

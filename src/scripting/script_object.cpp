@@ -135,11 +135,6 @@ void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& 
     checkRegistration(engine->RegisterObjectMethod("object", declaration, function, asCALL_GENERIC), declaration);
 }
 
-void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
-{
-    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_GENERIC), declaration);
-}
-
 } // namespace
 
 void redezozuvi_object::setupScripting(asIScriptEngine* engine)
@@ -166,16 +161,14 @@ void redezozuvi_object::setupScripting(asIScriptEngine* engine)
     method(engine, "void setFlip(int)", GENERIC_METHOD(redezozuvi_object, setFlip));
     method(engine, "void setFlip(bool)", GENERIC_METHOD(redezozuvi_object, setFlip_bool));
 
-    global(engine, "object getObject(int)", GENERIC_FUNCTION(redezozuvi_getObject_int));
-    global(engine, "object getObject(const string &in)", GENERIC_FUNCTION(redezozuvi_getObject_string));
-    global(engine, "object[]@ getObjects(const string &in)", GENERIC_FUNCTION(redezozuvi_getObjects));
-    global(engine, "object[]@ getSelectedObjects()", GENERIC_FUNCTION(redezozuvi_getSelectedObjects));
-    global(engine, "object[]@ so()", GENERIC_FUNCTION(redezozuvi_getSelectedObjects));
-    global(engine, "object[]@ getAllObjects()", GENERIC_FUNCTION(redezozuvi_getAllObjects));
-    global(engine, "object[]@ ao()", GENERIC_FUNCTION(redezozuvi_getAllObjects));
-    global(engine, "object addObject(int, const string &in)", GENERIC_FUNCTION(redezozuvi_addObject));
-    global(engine, "object addObject(const string &in, vec2)", GENERIC_FUNCTION(redezozuvi_addObject_filename));
-    global(engine, "void select(const object[] &in)", GENERIC_FUNCTION(selectASArray_object));
-    global(engine, "void deselect(const object[] &in)", GENERIC_FUNCTION(deselectASArray_object));
-    global(engine, "void delete(const object[] &in)", GENERIC_FUNCTION(deleteASArray_object));
+    redezozuvi_object::registerSharedGlobals(engine, {"so", "ao",
+        GENERIC_FUNCTION(redezozuvi_getObject_int), GENERIC_FUNCTION(redezozuvi_getObject_string),
+        GENERIC_FUNCTION(redezozuvi_getObjects), GENERIC_FUNCTION(redezozuvi_getSelectedObjects),
+        GENERIC_FUNCTION(redezozuvi_getAllObjects),
+        {
+            {"object addObject(int, const string &in)", GENERIC_FUNCTION(redezozuvi_addObject)},
+            {"object addObject(const string &in, vec2)", GENERIC_FUNCTION(redezozuvi_addObject_filename)},
+        },
+        GENERIC_FUNCTION(selectASArray_object), GENERIC_FUNCTION(deselectASArray_object),
+        GENERIC_FUNCTION(deleteASArray_object)});
 }

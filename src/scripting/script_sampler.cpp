@@ -188,11 +188,6 @@ void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& 
     checkRegistration(engine->RegisterObjectMethod("sampler", declaration, function, asCALL_GENERIC), declaration);
 }
 
-void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
-{
-    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_GENERIC), declaration);
-}
-
 } // namespace
 
 void redezozuvi_sampler::setupScripting(asIScriptEngine* engine)
@@ -257,16 +252,14 @@ void redezozuvi_sampler::setupScripting(asIScriptEngine* engine)
     method(engine, "void delete()", GENERIC_METHOD(redezozuvi_sampler, delete_));
     registerCustomPropertyMethods<redezozuvi_sampler>(engine, "sampler");
 
-    global(engine, "sampler getSampler(int)", GENERIC_FUNCTION(redezozuvi_getSampler_int));
-    global(engine, "sampler getSampler(const string &in)", GENERIC_FUNCTION(redezozuvi_getSampler_string));
-    global(engine, "sampler[]@ getSamplers(const string &in)", GENERIC_FUNCTION(redezozuvi_getSamplers));
-    global(engine, "sampler[]@ getSelectedSamplers()", GENERIC_FUNCTION(redezozuvi_getSelectedSamplers));
-    global(engine, "sampler[]@ ss()", GENERIC_FUNCTION(redezozuvi_getSelectedSamplers));
-    global(engine, "sampler[]@ getAllSamplers()", GENERIC_FUNCTION(redezozuvi_getAllSamplers));
-    global(engine, "sampler[]@ as()", GENERIC_FUNCTION(redezozuvi_getAllSamplers));
-    global(engine, "sampler addSampler(int, const string &in)", GENERIC_FUNCTION(redezozuvi_addSampler));
-    global(engine, "sampler addSampler(vec2)", GENERIC_FUNCTION(redezozuvi_addSampler_vec2));
-    global(engine, "void select(const sampler[] &in)", GENERIC_FUNCTION(selectASArray_sampler));
-    global(engine, "void deselect(const sampler[] &in)", GENERIC_FUNCTION(deselectASArray_sampler));
-    global(engine, "void delete(const sampler[] &in)", GENERIC_FUNCTION(deleteASArray_sampler));
+    redezozuvi_sampler::registerSharedGlobals(engine, {"ss", "as",
+        GENERIC_FUNCTION(redezozuvi_getSampler_int), GENERIC_FUNCTION(redezozuvi_getSampler_string),
+        GENERIC_FUNCTION(redezozuvi_getSamplers), GENERIC_FUNCTION(redezozuvi_getSelectedSamplers),
+        GENERIC_FUNCTION(redezozuvi_getAllSamplers),
+        {
+            {"sampler addSampler(int, const string &in)", GENERIC_FUNCTION(redezozuvi_addSampler)},
+            {"sampler addSampler(vec2)", GENERIC_FUNCTION(redezozuvi_addSampler_vec2)},
+        },
+        GENERIC_FUNCTION(selectASArray_sampler), GENERIC_FUNCTION(deselectASArray_sampler),
+        GENERIC_FUNCTION(deleteASArray_sampler)});
 }
