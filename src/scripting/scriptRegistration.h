@@ -1,6 +1,8 @@
 #ifndef SCRIPTREGISTRATION_H
 #define SCRIPTREGISTRATION_H
 
+#include "scripting/scriptGenericCall.h"
+
 #include <angelscript.h>
 
 #include <cstring>
@@ -20,9 +22,11 @@ constexpr AngelScript::asUINT g_maxScriptCallDepth = 10000;
 template <typename T>
 void zeroConstructScriptValue(void* memory)
 {
-    // Padding too: values are compared and copied as bytes.
-    std::memset(memory, 0, sizeof(T));
-    new (memory) T();
+    // Padding too: values are compared and copied as bytes. Built aside, as
+    // the engine's memory may sit at a 4-byte boundary.
+    alignas(T) unsigned char value[sizeof(T)] = {};
+    new (value) T();
+    std::memcpy(memory, value, sizeof(T));
 }
 
 // Registers a plain-data value type of the application class T under name,

@@ -68,7 +68,7 @@ void registerScriptAabb(asIScriptEngine* engine)
         {"bool opEquals(const aabb &in) const", asFUNCTION(aabb_opEquals_aabb), asCALL_GENERIC},
         {"aabb opAdd(const aabb &in) const", asFUNCTION(aabb_opAdd_aabb), asCALL_GENERIC},
         {"aabb opAddAssign(const aabb &in) const", asFUNCTION(aabb_opAddAssign_aabb), asCALL_GENERIC},
-        {"aabb set(float, float, float, float)", asMETHOD(redezozuvi_aabb, set_float2), asCALL_THISCALL},
+        {"aabb set(float, float, float, float)", GENERIC_METHOD(redezozuvi_aabb, set_float2), asCALL_GENERIC},
     };
     for (const auto& m : methods)
         checkRegistration(engine->RegisterObjectMethod("aabb", m.declaration, m.function, m.convention), m.declaration);

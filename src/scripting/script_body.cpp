@@ -239,9 +239,9 @@ float redezozuvi_body::getAngle() { return isLive() ? item->getB2Body()->GetAngl
 
 // ---- global functions
 
-void body_opEquals_body(asIScriptGeneric* gen)
+bool body_opEquals_body(const redezozuvi_body& a, const redezozuvi_body& b)
 {
-    redezozuvi_body::opEquals(gen);
+    return redezozuvi_body::equals(a, b);
 }
 
 redezozuvi_body redezozuvi_getBody_int(int id) { return redezozuvi_body::byID(id); }
@@ -295,12 +295,7 @@ void property(asIScriptEngine* engine, const char* declaration, int offset)
 
 void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
 {
-    checkRegistration(engine->RegisterObjectMethod("body", declaration, function, asCALL_THISCALL), declaration);
-}
-
-void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
-{
-    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL), declaration);
+    checkRegistration(engine->RegisterObjectMethod("body", declaration, function, asCALL_GENERIC), declaration);
 }
 
 } // namespace
@@ -312,62 +307,60 @@ void redezozuvi_body::setupScripting(asIScriptEngine* engine)
     property(engine, "uint id", asOFFSET(redezozuvi_body, id));
     property(engine, "float angle", asOFFSET(redezozuvi_body, angle));
 
-    redezozuvi_body::registerSharedMethods(engine, body_opEquals_body);
-    method(engine, "void setType(int)", asMETHOD(redezozuvi_body, setType));
-    method(engine, "void setPosition(float, float)", asMETHOD(redezozuvi_body, setPosition_floatfloat));
-    method(engine, "void setPos(float, float)", asMETHOD(redezozuvi_body, setPosition_floatfloat));
-    method(engine, "void setPosition(vec2)", asMETHOD(redezozuvi_body, setPosition_vec2));
-    method(engine, "void setPos(vec2)", asMETHOD(redezozuvi_body, setPosition_vec2));
-    method(engine, "void setAngle(float)", asMETHOD(redezozuvi_body, setAngle));
-    method(engine, "void setGravityScale(float)", asMETHOD(redezozuvi_body, setGravityScale));
-    method(engine, "void setAngularVelocity(float)", asMETHOD(redezozuvi_body, setAngularVelocity));
-    method(engine, "void setLinearDamping(float)", asMETHOD(redezozuvi_body, setLinearDamping));
-    method(engine, "void setAngularDamping(float)", asMETHOD(redezozuvi_body, setAngularDamping));
-    method(engine, "void setLinearVelocity(float, float)", asMETHOD(redezozuvi_body, setLinearVelocity_floatfloat));
-    method(engine, "void setLinearVelocity(vec2)", asMETHOD(redezozuvi_body, setLinearVelocity_vec2));
-    method(engine, "void setBullet(int)", asMETHOD(redezozuvi_body, setBullet));
-    method(engine, "void setFixedRotation(int)", asMETHOD(redezozuvi_body, setFixedRotation));
-    method(engine, "void setSleepingAllowed(int)", asMETHOD(redezozuvi_body, setSleepingAllowed));
-    method(engine, "void setAwake(int)", asMETHOD(redezozuvi_body, setAwake));
-    method(engine, "void setActive(int)", asMETHOD(redezozuvi_body, setActive));
-    method(engine, "void setMass(float)", asMETHOD(redezozuvi_body, setMass));
-    method(engine, "fixture addFixture(int, const string &in)", asMETHOD(redezozuvi_body, addFixture));
-    method(engine, "void delete()", asMETHOD(redezozuvi_body, delete_));
-    method(engine, "vec2 getWorldPoint(vec2)", asMETHOD(redezozuvi_body, getWorldPoint));
-    method(engine, "vec2 getLocalPoint(vec2)", asMETHOD(redezozuvi_body, getLocalPoint));
-    method(engine, "vec2 getWorldVector(vec2)", asMETHOD(redezozuvi_body, getWorldVector));
-    method(engine, "vec2 getLocalVector(vec2)", asMETHOD(redezozuvi_body, getLocalVector));
-    method(engine, "vec2 getWorldCenter()", asMETHOD(redezozuvi_body, getWorldCenter));
-    method(engine, "vec2 getLocalCenter()", asMETHOD(redezozuvi_body, getLocalCenter));
-    method(engine, "fixture[]@ getFixtures()", asMETHOD(redezozuvi_body, getFixtures));
-    method(engine, "image[]@ getImages()", asMETHOD(redezozuvi_body, getImages));
-    method(engine, "sampler[]@ getSamplers()", asMETHOD(redezozuvi_body, getSamplers));
-    method(engine, "joint[]@ getJoints()", asMETHOD(redezozuvi_body, getJoints));
-    method(engine, "joint[]@ getJoints(const body &in)", asMETHOD(redezozuvi_body, getJoints_toBody));
+    redezozuvi_body::registerSharedMethods(engine, GENERIC_FUNCTION_OBJFIRST(body_opEquals_body));
+    method(engine, "void setType(int)", GENERIC_METHOD(redezozuvi_body, setType));
+    method(engine, "void setPosition(float, float)", GENERIC_METHOD(redezozuvi_body, setPosition_floatfloat));
+    method(engine, "void setPos(float, float)", GENERIC_METHOD(redezozuvi_body, setPosition_floatfloat));
+    method(engine, "void setPosition(vec2)", GENERIC_METHOD(redezozuvi_body, setPosition_vec2));
+    method(engine, "void setPos(vec2)", GENERIC_METHOD(redezozuvi_body, setPosition_vec2));
+    method(engine, "void setAngle(float)", GENERIC_METHOD(redezozuvi_body, setAngle));
+    method(engine, "void setGravityScale(float)", GENERIC_METHOD(redezozuvi_body, setGravityScale));
+    method(engine, "void setAngularVelocity(float)", GENERIC_METHOD(redezozuvi_body, setAngularVelocity));
+    method(engine, "void setLinearDamping(float)", GENERIC_METHOD(redezozuvi_body, setLinearDamping));
+    method(engine, "void setAngularDamping(float)", GENERIC_METHOD(redezozuvi_body, setAngularDamping));
+    method(engine, "void setLinearVelocity(float, float)", GENERIC_METHOD(redezozuvi_body, setLinearVelocity_floatfloat));
+    method(engine, "void setLinearVelocity(vec2)", GENERIC_METHOD(redezozuvi_body, setLinearVelocity_vec2));
+    method(engine, "void setBullet(int)", GENERIC_METHOD(redezozuvi_body, setBullet));
+    method(engine, "void setFixedRotation(int)", GENERIC_METHOD(redezozuvi_body, setFixedRotation));
+    method(engine, "void setSleepingAllowed(int)", GENERIC_METHOD(redezozuvi_body, setSleepingAllowed));
+    method(engine, "void setAwake(int)", GENERIC_METHOD(redezozuvi_body, setAwake));
+    method(engine, "void setActive(int)", GENERIC_METHOD(redezozuvi_body, setActive));
+    method(engine, "void setMass(float)", GENERIC_METHOD(redezozuvi_body, setMass));
+    method(engine, "fixture addFixture(int, const string &in)", GENERIC_METHOD(redezozuvi_body, addFixture));
+    method(engine, "void delete()", GENERIC_METHOD(redezozuvi_body, delete_));
+    method(engine, "vec2 getWorldPoint(vec2)", GENERIC_METHOD(redezozuvi_body, getWorldPoint));
+    method(engine, "vec2 getLocalPoint(vec2)", GENERIC_METHOD(redezozuvi_body, getLocalPoint));
+    method(engine, "vec2 getWorldVector(vec2)", GENERIC_METHOD(redezozuvi_body, getWorldVector));
+    method(engine, "vec2 getLocalVector(vec2)", GENERIC_METHOD(redezozuvi_body, getLocalVector));
+    method(engine, "vec2 getWorldCenter()", GENERIC_METHOD(redezozuvi_body, getWorldCenter));
+    method(engine, "vec2 getLocalCenter()", GENERIC_METHOD(redezozuvi_body, getLocalCenter));
+    method(engine, "fixture[]@ getFixtures()", GENERIC_METHOD(redezozuvi_body, getFixtures));
+    method(engine, "image[]@ getImages()", GENERIC_METHOD(redezozuvi_body, getImages));
+    method(engine, "sampler[]@ getSamplers()", GENERIC_METHOD(redezozuvi_body, getSamplers));
+    method(engine, "joint[]@ getJoints()", GENERIC_METHOD(redezozuvi_body, getJoints));
+    method(engine, "joint[]@ getJoints(const body &in)", GENERIC_METHOD(redezozuvi_body, getJoints_toBody));
     registerCustomPropertyMethods<redezozuvi_body>(engine, "body");
-    method(engine, "int getType()", asMETHOD(redezozuvi_body, getType));
-    method(engine, "bool isBullet()", asMETHOD(redezozuvi_body, isBullet));
-    method(engine, "bool isFixedRotation()", asMETHOD(redezozuvi_body, isFixedRotation));
-    method(engine, "bool isSleepingAllowed()", asMETHOD(redezozuvi_body, isSleepingAllowed));
-    method(engine, "bool isAwake()", asMETHOD(redezozuvi_body, isAwake));
-    method(engine, "bool isActive()", asMETHOD(redezozuvi_body, isActive));
-    method(engine, "vec2 getLinearVelocity()", asMETHOD(redezozuvi_body, getLinearVelocity));
-    method(engine, "float getAngularVelocity()", asMETHOD(redezozuvi_body, getAngularVelocity));
-    method(engine, "float getLinearDamping()", asMETHOD(redezozuvi_body, getLinearDamping));
-    method(engine, "float getAngularDamping()", asMETHOD(redezozuvi_body, getAngularDamping));
-    method(engine, "float getGravityScale()", asMETHOD(redezozuvi_body, getGravityScale));
-    method(engine, "float getMass()", asMETHOD(redezozuvi_body, getMass));
-    method(engine, "float getAngle()", asMETHOD(redezozuvi_body, getAngle));
+    method(engine, "int getType()", GENERIC_METHOD(redezozuvi_body, getType));
+    method(engine, "bool isBullet()", GENERIC_METHOD(redezozuvi_body, isBullet));
+    method(engine, "bool isFixedRotation()", GENERIC_METHOD(redezozuvi_body, isFixedRotation));
+    method(engine, "bool isSleepingAllowed()", GENERIC_METHOD(redezozuvi_body, isSleepingAllowed));
+    method(engine, "bool isAwake()", GENERIC_METHOD(redezozuvi_body, isAwake));
+    method(engine, "bool isActive()", GENERIC_METHOD(redezozuvi_body, isActive));
+    method(engine, "vec2 getLinearVelocity()", GENERIC_METHOD(redezozuvi_body, getLinearVelocity));
+    method(engine, "float getAngularVelocity()", GENERIC_METHOD(redezozuvi_body, getAngularVelocity));
+    method(engine, "float getLinearDamping()", GENERIC_METHOD(redezozuvi_body, getLinearDamping));
+    method(engine, "float getAngularDamping()", GENERIC_METHOD(redezozuvi_body, getAngularDamping));
+    method(engine, "float getGravityScale()", GENERIC_METHOD(redezozuvi_body, getGravityScale));
+    method(engine, "float getMass()", GENERIC_METHOD(redezozuvi_body, getMass));
+    method(engine, "float getAngle()", GENERIC_METHOD(redezozuvi_body, getAngle));
 
-    global(engine, "body getBody(int)", asFUNCTION(redezozuvi_getBody_int));
-    global(engine, "body getBody(const string &in)", asFUNCTION(redezozuvi_getBody_string));
-    global(engine, "body[]@ getBodies(const string &in)", asFUNCTION(redezozuvi_getBodies));
-    global(engine, "body[]@ getSelectedBodies()", asFUNCTION(redezozuvi_getSelectedBodies_firstSelected));
-    global(engine, "body[]@ sb()", asFUNCTION(redezozuvi_getSelectedBodies_firstSelected));
-    global(engine, "body[]@ getAllBodies()", asFUNCTION(redezozuvi_getAllBodies));
-    global(engine, "body[]@ ab()", asFUNCTION(redezozuvi_getAllBodies));
-    global(engine, "body addBody(int, const string &in)", asFUNCTION(redezozuvi_addBody));
-    global(engine, "void select(const body[] &in)", asFUNCTION(selectASArray_body));
-    global(engine, "void deselect(const body[] &in)", asFUNCTION(deselectASArray_body));
-    global(engine, "void delete(const body[] &in)", asFUNCTION(deleteASArray_body));
+    redezozuvi_body::registerSharedGlobals(engine, {"sb", "ab",
+        GENERIC_FUNCTION(redezozuvi_getBody_int), GENERIC_FUNCTION(redezozuvi_getBody_string),
+        GENERIC_FUNCTION(redezozuvi_getBodies), GENERIC_FUNCTION(redezozuvi_getSelectedBodies_firstSelected),
+        GENERIC_FUNCTION(redezozuvi_getAllBodies),
+        {
+            {"body addBody(int, const string &in)", GENERIC_FUNCTION(redezozuvi_addBody)},
+        },
+        GENERIC_FUNCTION(selectASArray_body), GENERIC_FUNCTION(deselectASArray_body),
+        GENERIC_FUNCTION(deleteASArray_body)});
 }

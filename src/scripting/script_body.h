@@ -96,7 +96,7 @@ static_assert(sizeof(void*) != 8 || sizeof(redezozuvi_body) == 32, "the register
 
 // Equal when both name the same item (pointer and serial): two handles of
 // failed lookups are equal, a stale handle never equals a new item.
-void body_opEquals_body(AngelScript::asIScriptGeneric* gen);
+bool body_opEquals_body(const redezozuvi_body& a, const redezozuvi_body& b);
 
 redezozuvi_body redezozuvi_getBody_int(int id);
 redezozuvi_body redezozuvi_getBody_string(const std::string& pattern);

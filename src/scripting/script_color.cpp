@@ -242,10 +242,10 @@ void registerScriptColor(asIScriptEngine* engine)
     for (const auto& op : operators)
         method(engine, op.declaration, asFUNCTION(op.function), asCALL_GENERIC);
 
-    method(engine, "color set255(int, int, int, int)", asMETHOD(redezozuvi_color, set_int2), asCALL_THISCALL);
-    method(engine, "color set1(float, float, float, float)", asMETHOD(redezozuvi_color, set_float2), asCALL_THISCALL);
-    method(engine, "color setHex(const string& in)", asMETHOD(redezozuvi_color, set_string2), asCALL_THISCALL);
-    method(engine, "string getStr1()", asMETHOD(redezozuvi_color, getStr1), asCALL_THISCALL);
-    method(engine, "string getStr255()", asMETHOD(redezozuvi_color, getStr255), asCALL_THISCALL);
-    method(engine, "string getStrHex()", asMETHOD(redezozuvi_color, getStrHex), asCALL_THISCALL);
+    method(engine, "color set255(int, int, int, int)", GENERIC_METHOD(redezozuvi_color, set_int2), asCALL_GENERIC);
+    method(engine, "color set1(float, float, float, float)", GENERIC_METHOD(redezozuvi_color, set_float2), asCALL_GENERIC);
+    method(engine, "color setHex(const string& in)", GENERIC_METHOD(redezozuvi_color, set_string2), asCALL_GENERIC);
+    method(engine, "string getStr1()", GENERIC_METHOD(redezozuvi_color, getStr1), asCALL_GENERIC);
+    method(engine, "string getStr255()", GENERIC_METHOD(redezozuvi_color, getStr255), asCALL_GENERIC);
+    method(engine, "string getStrHex()", GENERIC_METHOD(redezozuvi_color, getStrHex), asCALL_GENERIC);
 }

@@ -283,18 +283,10 @@ void redezozuvi_customPropertyMembers<Handle>::setCustomProperty_color(redezozuv
 
 namespace {
 
-// A member of the base as the handle's own method: the base holds no data and
-// sits at the handle's address, so the handle's this reaches it unchanged.
-template <typename Handle, typename R, typename... A>
-asSFuncPtr member(R (redezozuvi_customPropertyMembers<Handle>::*function)(A...))
-{
-    return asSMethodPtr<sizeof(void (Handle::*)())>::Convert(static_cast<R (Handle::*)(A...)>(function));
-}
-
 template <typename Handle>
 void method(asIScriptEngine* engine, const char* type, const char* declaration, const asSFuncPtr& function)
 {
-    checkRegistration(engine->RegisterObjectMethod(type, declaration, function, asCALL_THISCALL), declaration);
+    checkRegistration(engine->RegisterObjectMethod(type, declaration, function, asCALL_GENERIC), declaration);
 }
 
 // Accessor functions carry this mark as user data, so that a name check can
@@ -308,29 +300,29 @@ template <typename Handle>
 void registerCustomPropertyMethods(asIScriptEngine* engine, const char* type)
 {
     using M = redezozuvi_customPropertyMembers<Handle>;
-    method<Handle>(engine, type, "string[]& getCustomProperties()", member<Handle>(&M::getCustomProperties));
-    method<Handle>(engine, type, "bool hasCustomProperty(const string &in)", member<Handle>(&M::hasCustomProperty));
+    method<Handle>(engine, type, "string[]& getCustomProperties()", GENERIC_METHOD_ON(Handle, M, getCustomProperties));
+    method<Handle>(engine, type, "bool hasCustomProperty(const string &in)", GENERIC_METHOD_ON(Handle, M, hasCustomProperty));
     method<Handle>(engine, type, "string getCustomPropertyType(const string &in)",
-                   member<Handle>(&M::getCustomPropertyType));
-    method<Handle>(engine, type, "int getCustomInt(const string &in, int d = 0)", member<Handle>(&M::getCustomInt));
+                   GENERIC_METHOD_ON(Handle, M, getCustomPropertyType));
+    method<Handle>(engine, type, "int getCustomInt(const string &in, int d = 0)", GENERIC_METHOD_ON(Handle, M, getCustomInt));
     method<Handle>(engine, type, "float getCustomFloat(const string &in, float d = 0)",
-                   member<Handle>(&M::getCustomFloat));
+                   GENERIC_METHOD_ON(Handle, M, getCustomFloat));
     method<Handle>(engine, type, "string getCustomString(const string &in, string d = \"\")",
-                   member<Handle>(&M::getCustomString));
-    method<Handle>(engine, type, "vec2 getCustomVec2(const string &in, vec2)", member<Handle>(&M::getCustomVector));
-    method<Handle>(engine, type, "vec2 getCustomVec2(const string &in)", member<Handle>(&M::getCustomVector_noDefVal));
+                   GENERIC_METHOD_ON(Handle, M, getCustomString));
+    method<Handle>(engine, type, "vec2 getCustomVec2(const string &in, vec2)", GENERIC_METHOD_ON(Handle, M, getCustomVector));
+    method<Handle>(engine, type, "vec2 getCustomVec2(const string &in)", GENERIC_METHOD_ON(Handle, M, getCustomVector_noDefVal));
     method<Handle>(engine, type, "bool getCustomBool(const string &in, bool d = false)",
-                   member<Handle>(&M::getCustomBool));
-    method<Handle>(engine, type, "color getCustomColor(const string &in, color)", member<Handle>(&M::getCustomColor));
-    method<Handle>(engine, type, "color getCustomColor(const string &in)", member<Handle>(&M::getCustomColor_noDefVal));
-    method<Handle>(engine, type, "void setCustomInt(const string &in, int)", member<Handle>(&M::setCustomInt));
-    method<Handle>(engine, type, "void setCustomFloat(const string &in, float)", member<Handle>(&M::setCustomFloat));
-    method<Handle>(engine, type, "void setCustomString(const string &in, string)", member<Handle>(&M::setCustomString));
-    method<Handle>(engine, type, "void setCustomVec2(const string &in, vec2)", member<Handle>(&M::setCustomVector));
-    method<Handle>(engine, type, "void setCustomBool(const string &in, bool)", member<Handle>(&M::setCustomBool));
-    method<Handle>(engine, type, "void setCustomBool(const string &in, int)", member<Handle>(&M::setCustomBool_int));
-    method<Handle>(engine, type, "void setCustomColor(const string &in, color)", member<Handle>(&M::setCustomColor));
-    method<Handle>(engine, type, "void clearCustomProperty(const string &in)", member<Handle>(&M::clearCustomProperty));
+                   GENERIC_METHOD_ON(Handle, M, getCustomBool));
+    method<Handle>(engine, type, "color getCustomColor(const string &in, color)", GENERIC_METHOD_ON(Handle, M, getCustomColor));
+    method<Handle>(engine, type, "color getCustomColor(const string &in)", GENERIC_METHOD_ON(Handle, M, getCustomColor_noDefVal));
+    method<Handle>(engine, type, "void setCustomInt(const string &in, int)", GENERIC_METHOD_ON(Handle, M, setCustomInt));
+    method<Handle>(engine, type, "void setCustomFloat(const string &in, float)", GENERIC_METHOD_ON(Handle, M, setCustomFloat));
+    method<Handle>(engine, type, "void setCustomString(const string &in, string)", GENERIC_METHOD_ON(Handle, M, setCustomString));
+    method<Handle>(engine, type, "void setCustomVec2(const string &in, vec2)", GENERIC_METHOD_ON(Handle, M, setCustomVector));
+    method<Handle>(engine, type, "void setCustomBool(const string &in, bool)", GENERIC_METHOD_ON(Handle, M, setCustomBool));
+    method<Handle>(engine, type, "void setCustomBool(const string &in, int)", GENERIC_METHOD_ON(Handle, M, setCustomBool_int));
+    method<Handle>(engine, type, "void setCustomColor(const string &in, color)", GENERIC_METHOD_ON(Handle, M, setCustomColor));
+    method<Handle>(engine, type, "void clearCustomProperty(const string &in)", GENERIC_METHOD_ON(Handle, M, clearCustomProperty));
 }
 
 const char* customPropertyScriptType(const QString& cls)
@@ -353,28 +345,28 @@ bool registerAccessorPair(asIScriptEngine* engine, const char* type, _customProp
     asSFuncPtr getter, setter;
     switch (valueType) {
     case CPT_INT:
-        getter = member<Handle>(&M::getCustomProperty_int_noDefault);
-        setter = member<Handle>(&M::setCustomProperty_int);
+        getter = GENERIC_METHOD_ON(Handle, M, getCustomProperty_int_noDefault);
+        setter = GENERIC_METHOD_ON(Handle, M, setCustomProperty_int);
         break;
     case CPT_FLOAT:
-        getter = member<Handle>(&M::getCustomProperty_float_noDefault);
-        setter = member<Handle>(&M::setCustomProperty_float);
+        getter = GENERIC_METHOD_ON(Handle, M, getCustomProperty_float_noDefault);
+        setter = GENERIC_METHOD_ON(Handle, M, setCustomProperty_float);
         break;
     case CPT_STRING:
-        getter = member<Handle>(&M::getCustomProperty_string_noDefault);
-        setter = member<Handle>(&M::setCustomProperty_string);
+        getter = GENERIC_METHOD_ON(Handle, M, getCustomProperty_string_noDefault);
+        setter = GENERIC_METHOD_ON(Handle, M, setCustomProperty_string);
         break;
     case CPT_VEC2:
-        getter = member<Handle>(&M::getCustomProperty_vec2_noDefault);
-        setter = member<Handle>(&M::setCustomProperty_vec2);
+        getter = GENERIC_METHOD_ON(Handle, M, getCustomProperty_vec2_noDefault);
+        setter = GENERIC_METHOD_ON(Handle, M, setCustomProperty_vec2);
         break;
     case CPT_BOOL:
-        getter = member<Handle>(&M::getCustomProperty_bool_noDefault);
-        setter = member<Handle>(&M::setCustomProperty_bool);
+        getter = GENERIC_METHOD_ON(Handle, M, getCustomProperty_bool_noDefault);
+        setter = GENERIC_METHOD_ON(Handle, M, setCustomProperty_bool);
         break;
     case CPT_COLOR:
-        getter = member<Handle>(&M::getCustomProperty_color_noDefault);
-        setter = member<Handle>(&M::setCustomProperty_color);
+        getter = GENERIC_METHOD_ON(Handle, M, getCustomProperty_color_noDefault);
+        setter = GENERIC_METHOD_ON(Handle, M, setCustomProperty_color);
         break;
     default:
         return true;
@@ -387,7 +379,7 @@ bool registerAccessorPair(asIScriptEngine* engine, const char* type, _customProp
         "void set_" + shortName + "(" + word + (valueType == CPT_STRING ? "&in" : "") + ") property";
     for (const auto& [declaration, function] :
          {std::make_pair(getterDeclaration, getter), std::make_pair(setterDeclaration, setter)}) {
-        const int r = engine->RegisterObjectMethod(type, declaration.constData(), function, asCALL_THISCALL);
+        const int r = engine->RegisterObjectMethod(type, declaration.constData(), function, asCALL_GENERIC);
         if (r < 0)
             return false;
         engine->GetFunctionById(r)->SetUserData(&s_accessorMark, s_accessorMarkSlot);
@@ -503,18 +495,18 @@ void registerCustomPropertyDefinitionFunctions(asIScriptEngine* engine)
         asSFuncPtr function;
     } functions[] = {
         {"bool addCustomProperty(const string &in, const string &in, const string &in, const string &in)",
-         asFUNCTION(add_custom_property)},
-        {"bool removeCustomProperty(const string &in, const string &in)", asFUNCTION(remove_custom_property)},
+         GENERIC_FUNCTION(add_custom_property)},
+        {"bool removeCustomProperty(const string &in, const string &in)", GENERIC_FUNCTION(remove_custom_property)},
         {"bool setCustomPropertyNames(const string &in, const string &in, const string &in, const string &in)",
-         asFUNCTION(change_custom_property_names)},
-        {"string[]@ getCustomProperties(const string &in)", asFUNCTION(get_custom_property_list)},
+         GENERIC_FUNCTION(change_custom_property_names)},
+        {"string[]@ getCustomProperties(const string &in)", GENERIC_FUNCTION(get_custom_property_list)},
         {"bool insertCustomPropertyComboboxEntry(const string &in, const string &in, const string &in, int)",
-         asFUNCTION(insert_custom_property_combobox_entry)},
+         GENERIC_FUNCTION(insert_custom_property_combobox_entry)},
         {"bool insertCustomPropertyComboboxEntry(const string &in, const string &in, const string &in)",
-         asFUNCTION(insert_custom_property_combobox_entry_default_index)},
+         GENERIC_FUNCTION(insert_custom_property_combobox_entry_default_index)},
     };
     for (const auto& f : functions)
-        checkRegistration(engine->RegisterGlobalFunction(f.declaration, f.function, asCALL_CDECL), f.declaration);
+        checkRegistration(engine->RegisterGlobalFunction(f.declaration, f.function, asCALL_GENERIC), f.declaration);
 }
 
 template struct redezozuvi_customPropertyMembers<redezozuvi_body>;

@@ -234,9 +234,9 @@ redezozuvi_shape redezozuvi_fixture::getShape(int index)
 
 // ---- global functions
 
-void fixture_opEquals_fixture(asIScriptGeneric* gen)
+bool fixture_opEquals_fixture(const redezozuvi_fixture& a, const redezozuvi_fixture& b)
 {
-    redezozuvi_fixture::opEquals(gen);
+    return redezozuvi_fixture::equals(a, b);
 }
 
 redezozuvi_fixture redezozuvi_getFixture_int(int id) { return redezozuvi_fixture::byID(id); }
@@ -259,12 +259,7 @@ namespace {
 
 void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
 {
-    checkRegistration(engine->RegisterObjectMethod("fixture", declaration, function, asCALL_THISCALL), declaration);
-}
-
-void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
-{
-    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL), declaration);
+    checkRegistration(engine->RegisterObjectMethod("fixture", declaration, function, asCALL_GENERIC), declaration);
 }
 
 } // namespace
@@ -275,48 +270,45 @@ void redezozuvi_fixture::setupScripting(asIScriptEngine* engine)
     checkRegistration(engine->RegisterObjectProperty("fixture", "bool valid", asOFFSET(F, valid)), "fixture valid");
     checkRegistration(engine->RegisterObjectProperty("fixture", "uint id", asOFFSET(F, id)), "fixture id");
 
-    redezozuvi_fixture::registerSharedMethods(engine, fixture_opEquals_fixture);
-    method(engine, "void setFriction(float)", asMETHOD(F, setFriction));
-    method(engine, "void setRestitution(float)", asMETHOD(F, setRestitution));
-    method(engine, "void setDensity(float)", asMETHOD(F, setDensity));
-    method(engine, "void setSensor(int)", asMETHOD(F, setSensor));
-    method(engine, "void setFilterCategoryBits(int)", asMETHOD(F, setFilterCategoryBits));
-    method(engine, "void setFilterMaskBits(int)", asMETHOD(F, setFilterMaskBits));
-    method(engine, "void setFilterGroupIndex(int)", asMETHOD(F, setFilterGroupIndex));
-    method(engine, "void setMass(float)", asMETHOD(F, setMass));
-    method(engine, "vertex getVertex(int)", asMETHOD(F, getVertex));
-    method(engine, "body getBody()", asMETHOD(F, getBody));
-    method(engine, "void setVertex(int,float,float)", asMETHOD(F, setVertex_floatfloat));
-    method(engine, "void setVertex(int,vec2)", asMETHOD(F, setVertex_vec2));
-    method(engine, "vertex addVertex(int,float,float)", asMETHOD(F, addVertex_floatfloat));
-    method(engine, "vertex addVertex(int,vec2)", asMETHOD(F, addVertex_vec2));
-    method(engine, "void deleteVertex(int)", asMETHOD(F, deleteVertex));
-    method(engine, "int getNumVertices()", asMETHOD(F, getNumVertices));
-    method(engine, "vertex[]@ getVertices()", asMETHOD(F, getVertices));
-    method(engine, "void setVertices(const vec2[] &in)", asMETHOD(F, setVertices_vec2));
-    method(engine, "void setVertices(const vertex[] &in)", asMETHOD(F, setVertices_vertex));
-    method(engine, "void delete()", asMETHOD(F, delete_));
-    method(engine, "void reverseWinding()", asMETHOD(F, reverseWinding));
-    method(engine, "float getFriction()", asMETHOD(F, getFriction));
-    method(engine, "float getRestitution()", asMETHOD(F, getRestitution));
-    method(engine, "float getDensity()", asMETHOD(F, getDensity));
-    method(engine, "bool isSensor()", asMETHOD(F, isSensor));
-    method(engine, "int getFilterCategoryBits()", asMETHOD(F, getFilterCategoryBits));
-    method(engine, "int getFilterMaskBits()", asMETHOD(F, getFilterMaskBits));
-    method(engine, "int getFilterGroupIndex()", asMETHOD(F, getFilterGroupIndex));
-    method(engine, "float getMass()", asMETHOD(F, getMass));
-    method(engine, "shape[]@ getShapes()", asMETHOD(F, getShapes));
-    method(engine, "shape getShape(int)", asMETHOD(F, getShape));
+    redezozuvi_fixture::registerSharedMethods(engine, GENERIC_FUNCTION_OBJFIRST(fixture_opEquals_fixture));
+    method(engine, "void setFriction(float)", GENERIC_METHOD(F, setFriction));
+    method(engine, "void setRestitution(float)", GENERIC_METHOD(F, setRestitution));
+    method(engine, "void setDensity(float)", GENERIC_METHOD(F, setDensity));
+    method(engine, "void setSensor(int)", GENERIC_METHOD(F, setSensor));
+    method(engine, "void setFilterCategoryBits(int)", GENERIC_METHOD(F, setFilterCategoryBits));
+    method(engine, "void setFilterMaskBits(int)", GENERIC_METHOD(F, setFilterMaskBits));
+    method(engine, "void setFilterGroupIndex(int)", GENERIC_METHOD(F, setFilterGroupIndex));
+    method(engine, "void setMass(float)", GENERIC_METHOD(F, setMass));
+    method(engine, "vertex getVertex(int)", GENERIC_METHOD(F, getVertex));
+    method(engine, "body getBody()", GENERIC_METHOD(F, getBody));
+    method(engine, "void setVertex(int,float,float)", GENERIC_METHOD(F, setVertex_floatfloat));
+    method(engine, "void setVertex(int,vec2)", GENERIC_METHOD(F, setVertex_vec2));
+    method(engine, "vertex addVertex(int,float,float)", GENERIC_METHOD(F, addVertex_floatfloat));
+    method(engine, "vertex addVertex(int,vec2)", GENERIC_METHOD(F, addVertex_vec2));
+    method(engine, "void deleteVertex(int)", GENERIC_METHOD(F, deleteVertex));
+    method(engine, "int getNumVertices()", GENERIC_METHOD(F, getNumVertices));
+    method(engine, "vertex[]@ getVertices()", GENERIC_METHOD(F, getVertices));
+    method(engine, "void setVertices(const vec2[] &in)", GENERIC_METHOD(F, setVertices_vec2));
+    method(engine, "void setVertices(const vertex[] &in)", GENERIC_METHOD(F, setVertices_vertex));
+    method(engine, "void delete()", GENERIC_METHOD(F, delete_));
+    method(engine, "void reverseWinding()", GENERIC_METHOD(F, reverseWinding));
+    method(engine, "float getFriction()", GENERIC_METHOD(F, getFriction));
+    method(engine, "float getRestitution()", GENERIC_METHOD(F, getRestitution));
+    method(engine, "float getDensity()", GENERIC_METHOD(F, getDensity));
+    method(engine, "bool isSensor()", GENERIC_METHOD(F, isSensor));
+    method(engine, "int getFilterCategoryBits()", GENERIC_METHOD(F, getFilterCategoryBits));
+    method(engine, "int getFilterMaskBits()", GENERIC_METHOD(F, getFilterMaskBits));
+    method(engine, "int getFilterGroupIndex()", GENERIC_METHOD(F, getFilterGroupIndex));
+    method(engine, "float getMass()", GENERIC_METHOD(F, getMass));
+    method(engine, "shape[]@ getShapes()", GENERIC_METHOD(F, getShapes));
+    method(engine, "shape getShape(int)", GENERIC_METHOD(F, getShape));
     registerCustomPropertyMethods<redezozuvi_fixture>(engine, "fixture");
 
-    global(engine, "fixture getFixture(int)", asFUNCTION(redezozuvi_getFixture_int));
-    global(engine, "fixture getFixture(const string &in)", asFUNCTION(redezozuvi_getFixture_string));
-    global(engine, "fixture[]@ getFixtures(const string &in)", asFUNCTION(redezozuvi_getFixtures));
-    global(engine, "fixture[]@ getSelectedFixtures()", asFUNCTION(redezozuvi_getSelectedFixtures));
-    global(engine, "fixture[]@ sf()", asFUNCTION(redezozuvi_getSelectedFixtures));
-    global(engine, "fixture[]@ getAllFixtures()", asFUNCTION(redezozuvi_getAllFixtures));
-    global(engine, "fixture[]@ af()", asFUNCTION(redezozuvi_getAllFixtures));
-    global(engine, "void select(const fixture[] &in)", asFUNCTION(selectASArray_fixture));
-    global(engine, "void deselect(const fixture[] &in)", asFUNCTION(deselectASArray_fixture));
-    global(engine, "void delete(const fixture[] &in)", asFUNCTION(deleteASArray_fixture));
+    redezozuvi_fixture::registerSharedGlobals(engine, {"sf", "af",
+        GENERIC_FUNCTION(redezozuvi_getFixture_int), GENERIC_FUNCTION(redezozuvi_getFixture_string),
+        GENERIC_FUNCTION(redezozuvi_getFixtures), GENERIC_FUNCTION(redezozuvi_getSelectedFixtures),
+        GENERIC_FUNCTION(redezozuvi_getAllFixtures),
+        {},
+        GENERIC_FUNCTION(selectASArray_fixture), GENERIC_FUNCTION(deselectASArray_fixture),
+        GENERIC_FUNCTION(deleteASArray_fixture)});
 }

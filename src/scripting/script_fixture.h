@@ -93,7 +93,7 @@ struct redezozuvi_fixture : redezozuvi_customPropertyMembers<redezozuvi_fixture>
 static_assert(sizeof(void*) != 8 || sizeof(redezozuvi_fixture) == 20, "the registered size of \"fixture\"");
 
 // Equal when both name the same item (pointer and serial).
-void fixture_opEquals_fixture(AngelScript::asIScriptGeneric* gen);
+bool fixture_opEquals_fixture(const redezozuvi_fixture& a, const redezozuvi_fixture& b);
 
 // The fixture with the ID; WARNING "getFixture failed: %d" and the invalid handle when there is none.
 redezozuvi_fixture redezozuvi_getFixture_int(int id);

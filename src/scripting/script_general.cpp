@@ -61,9 +61,9 @@ float radtodeg(float radians)
 
 void registerScriptMathHelpers(asIScriptEngine* engine)
 {
-    checkRegistration(engine->RegisterGlobalFunction("float rnd()", asFUNCTION(rnd), asCALL_CDECL), "rnd");
-    checkRegistration(engine->RegisterGlobalFunction("float dr(float)", asFUNCTION(degtorad), asCALL_CDECL), "dr");
-    checkRegistration(engine->RegisterGlobalFunction("float rd(float)", asFUNCTION(radtodeg), asCALL_CDECL), "rd");
+    checkRegistration(engine->RegisterGlobalFunction("float rnd()", GENERIC_FUNCTION(rnd), asCALL_GENERIC), "rnd");
+    checkRegistration(engine->RegisterGlobalFunction("float dr(float)", GENERIC_FUNCTION(degtorad), asCALL_GENERIC), "dr");
+    checkRegistration(engine->RegisterGlobalFunction("float rd(float)", GENERIC_FUNCTION(radtodeg), asCALL_GENERIC), "rd");
 }
 
 void registerScriptFuncdefs(asIScriptEngine* engine)

@@ -132,9 +132,9 @@ redezozuvi_color redezozuvi_image::getColorTint()
 
 // ---- global functions
 
-void image_opEquals_image(asIScriptGeneric* gen)
+bool image_opEquals_image(const redezozuvi_image& a, const redezozuvi_image& b)
 {
-    redezozuvi_image::opEquals(gen);
+    return redezozuvi_image::equals(a, b);
 }
 
 redezozuvi_image redezozuvi_getImage_int(int id) { return redezozuvi_image::byID(id); }
@@ -185,12 +185,7 @@ namespace {
 
 void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
 {
-    checkRegistration(engine->RegisterObjectMethod("image", declaration, function, asCALL_THISCALL), declaration);
-}
-
-void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
-{
-    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL), declaration);
+    checkRegistration(engine->RegisterObjectMethod("image", declaration, function, asCALL_GENERIC), declaration);
 }
 
 } // namespace
@@ -201,50 +196,48 @@ void redezozuvi_image::setupScripting(asIScriptEngine* engine)
     checkRegistration(engine->RegisterObjectProperty("image", "vec2 center", asOFFSET(redezozuvi_image, center)), "image center");
     checkRegistration(engine->RegisterObjectProperty("image", "uint id", asOFFSET(redezozuvi_image, id)), "image id");
 
-    redezozuvi_image::registerSharedMethods(engine, image_opEquals_image);
-    method(engine, "body getBody()", asMETHOD(redezozuvi_image, getBody));
-    method(engine, "void setBody(int)", asMETHOD(redezozuvi_image, setBody));
-    method(engine, "void setBody(const body& in)", asMETHOD(redezozuvi_image, setBody_body));
-    method(engine, "string getFile()", asMETHOD(redezozuvi_image, getFile));
-    method(engine, "void setFile(const string &in)", asMETHOD(redezozuvi_image, setFile));
-    method(engine, "void setCenter(float, float)", asMETHOD(redezozuvi_image, setCenter_floatfloat));
-    method(engine, "void setCenter(vec2)", asMETHOD(redezozuvi_image, setCenter_vec2));
-    method(engine, "void setAngle(float)", asMETHOD(redezozuvi_image, setAngle));
-    method(engine, "void setScale(float)", asMETHOD(redezozuvi_image, setScale));
-    method(engine, "void setHeight(float)", asMETHOD(redezozuvi_image, setScale));
-    method(engine, "void setAspectScale(float)", asMETHOD(redezozuvi_image, setAspectScale));
-    method(engine, "void setOpacity(float)", asMETHOD(redezozuvi_image, setOpacity));
-    method(engine, "void setFlip(int)", asMETHOD(redezozuvi_image, setFlip));
-    method(engine, "void setFlip(bool)", asMETHOD(redezozuvi_image, setFlip_bool));
-    method(engine, "void setFilter(int)", asMETHOD(redezozuvi_image, setFilter));
-    method(engine, "void setRenderOrder(float)", asMETHOD(redezozuvi_image, setRenderOrder));
-    method(engine, "void setColorTint(int,int,int,int)", asMETHOD(redezozuvi_image, setColorTint));
-    method(engine, "void setColorTint(color)", asMETHOD(redezozuvi_image, setColorTint_color));
-    method(engine, "vec2 getCenter()", asMETHOD(redezozuvi_image, getCenter));
-    method(engine, "float getAngle()", asMETHOD(redezozuvi_image, getAngle));
-    method(engine, "float getScale()", asMETHOD(redezozuvi_image, getScale));
-    method(engine, "float getHeight()", asMETHOD(redezozuvi_image, getScale));
-    method(engine, "float getAspectScale()", asMETHOD(redezozuvi_image, getAspectScale));
-    method(engine, "float getOpacity()", asMETHOD(redezozuvi_image, getOpacity));
-    method(engine, "bool getFlip()", asMETHOD(redezozuvi_image, getFlip));
-    method(engine, "int getFilter()", asMETHOD(redezozuvi_image, getFilter));
-    method(engine, "float getRenderOrder()", asMETHOD(redezozuvi_image, getRenderOrder));
-    method(engine, "int getPixelWidth()", asMETHOD(redezozuvi_image, getPixelWidth));
-    method(engine, "int getPixelHeight()", asMETHOD(redezozuvi_image, getPixelHeight));
-    method(engine, "color getColorTint()", asMETHOD(redezozuvi_image, getColorTint));
-    method(engine, "void delete()", asMETHOD(redezozuvi_image, delete_));
+    redezozuvi_image::registerSharedMethods(engine, GENERIC_FUNCTION_OBJFIRST(image_opEquals_image));
+    method(engine, "body getBody()", GENERIC_METHOD(redezozuvi_image, getBody));
+    method(engine, "void setBody(int)", GENERIC_METHOD(redezozuvi_image, setBody));
+    method(engine, "void setBody(const body& in)", GENERIC_METHOD(redezozuvi_image, setBody_body));
+    method(engine, "string getFile()", GENERIC_METHOD(redezozuvi_image, getFile));
+    method(engine, "void setFile(const string &in)", GENERIC_METHOD(redezozuvi_image, setFile));
+    method(engine, "void setCenter(float, float)", GENERIC_METHOD(redezozuvi_image, setCenter_floatfloat));
+    method(engine, "void setCenter(vec2)", GENERIC_METHOD(redezozuvi_image, setCenter_vec2));
+    method(engine, "void setAngle(float)", GENERIC_METHOD(redezozuvi_image, setAngle));
+    method(engine, "void setScale(float)", GENERIC_METHOD(redezozuvi_image, setScale));
+    method(engine, "void setHeight(float)", GENERIC_METHOD(redezozuvi_image, setScale));
+    method(engine, "void setAspectScale(float)", GENERIC_METHOD(redezozuvi_image, setAspectScale));
+    method(engine, "void setOpacity(float)", GENERIC_METHOD(redezozuvi_image, setOpacity));
+    method(engine, "void setFlip(int)", GENERIC_METHOD(redezozuvi_image, setFlip));
+    method(engine, "void setFlip(bool)", GENERIC_METHOD(redezozuvi_image, setFlip_bool));
+    method(engine, "void setFilter(int)", GENERIC_METHOD(redezozuvi_image, setFilter));
+    method(engine, "void setRenderOrder(float)", GENERIC_METHOD(redezozuvi_image, setRenderOrder));
+    method(engine, "void setColorTint(int,int,int,int)", GENERIC_METHOD(redezozuvi_image, setColorTint));
+    method(engine, "void setColorTint(color)", GENERIC_METHOD(redezozuvi_image, setColorTint_color));
+    method(engine, "vec2 getCenter()", GENERIC_METHOD(redezozuvi_image, getCenter));
+    method(engine, "float getAngle()", GENERIC_METHOD(redezozuvi_image, getAngle));
+    method(engine, "float getScale()", GENERIC_METHOD(redezozuvi_image, getScale));
+    method(engine, "float getHeight()", GENERIC_METHOD(redezozuvi_image, getScale));
+    method(engine, "float getAspectScale()", GENERIC_METHOD(redezozuvi_image, getAspectScale));
+    method(engine, "float getOpacity()", GENERIC_METHOD(redezozuvi_image, getOpacity));
+    method(engine, "bool getFlip()", GENERIC_METHOD(redezozuvi_image, getFlip));
+    method(engine, "int getFilter()", GENERIC_METHOD(redezozuvi_image, getFilter));
+    method(engine, "float getRenderOrder()", GENERIC_METHOD(redezozuvi_image, getRenderOrder));
+    method(engine, "int getPixelWidth()", GENERIC_METHOD(redezozuvi_image, getPixelWidth));
+    method(engine, "int getPixelHeight()", GENERIC_METHOD(redezozuvi_image, getPixelHeight));
+    method(engine, "color getColorTint()", GENERIC_METHOD(redezozuvi_image, getColorTint));
+    method(engine, "void delete()", GENERIC_METHOD(redezozuvi_image, delete_));
     registerCustomPropertyMethods<redezozuvi_image>(engine, "image");
 
-    global(engine, "image getImage(int)", asFUNCTION(redezozuvi_getImage_int));
-    global(engine, "image getImage(const string &in)", asFUNCTION(redezozuvi_getImage_string));
-    global(engine, "image[]@ getImages(const string &in)", asFUNCTION(redezozuvi_getImages));
-    global(engine, "image[]@ getSelectedImages()", asFUNCTION(redezozuvi_getSelectedImages));
-    global(engine, "image[]@ si()", asFUNCTION(redezozuvi_getSelectedImages));
-    global(engine, "image[]@ getAllImages()", asFUNCTION(redezozuvi_getAllImages));
-    global(engine, "image[]@ ai()", asFUNCTION(redezozuvi_getAllImages));
-    global(engine, "image addImage(int, const string &in)", asFUNCTION(redezozuvi_addImage));
-    global(engine, "image addImage(const string &in, vec2)", asFUNCTION(redezozuvi_addImage_filename));
-    global(engine, "void select(const image[] &in)", asFUNCTION(selectASArray_image));
-    global(engine, "void deselect(const image[] &in)", asFUNCTION(deselectASArray_image));
-    global(engine, "void delete(const image[] &in)", asFUNCTION(deleteASArray_image));
+    redezozuvi_image::registerSharedGlobals(engine, {"si", "ai",
+        GENERIC_FUNCTION(redezozuvi_getImage_int), GENERIC_FUNCTION(redezozuvi_getImage_string),
+        GENERIC_FUNCTION(redezozuvi_getImages), GENERIC_FUNCTION(redezozuvi_getSelectedImages),
+        GENERIC_FUNCTION(redezozuvi_getAllImages),
+        {
+            {"image addImage(int, const string &in)", GENERIC_FUNCTION(redezozuvi_addImage)},
+            {"image addImage(const string &in, vec2)", GENERIC_FUNCTION(redezozuvi_addImage_filename)},
+        },
+        GENERIC_FUNCTION(selectASArray_image), GENERIC_FUNCTION(deselectASArray_image),
+        GENERIC_FUNCTION(deleteASArray_image)});
 }

@@ -88,7 +88,7 @@ struct redezozuvi_image : redezozuvi_customPropertyMembers<redezozuvi_image>, re
 static_assert(sizeof(void*) != 8 || sizeof(redezozuvi_image) == 28, "the registered size of \"image\"");
 
 // Equal when both name the same item (pointer and serial).
-void image_opEquals_image(AngelScript::asIScriptGeneric* gen);
+bool image_opEquals_image(const redezozuvi_image& a, const redezozuvi_image& b);
 
 // The image with the ID; WARNING "getImage failed: %d" and the invalid handle when there is none.
 redezozuvi_image redezozuvi_getImage_int(int id);

@@ -178,11 +178,9 @@ void redezozuvi_itemHandle<Handle, Item>::setName(const std::string& name)
 }
 
 template <typename Handle, typename Item>
-void redezozuvi_itemHandle<Handle, Item>::opEquals(asIScriptGeneric* gen)
+bool redezozuvi_itemHandle<Handle, Item>::equals(const Handle& a, const Handle& b)
 {
-    const Handle& a = *static_cast<const Handle*>(gen->GetObject());
-    const Handle& b = *static_cast<const Handle*>(gen->GetArgObject(0));
-    gen->SetReturnByte(a.item == b.item && a.serial == b.serial);
+    return a.item == b.item && a.serial == b.serial;
 }
 
 template <typename Handle, typename Item>
@@ -204,24 +202,50 @@ void redezozuvi_itemHandle<Handle, Item>::deleteArray(const CScriptArray& handle
 }
 
 template <typename Handle, typename Item>
-void redezozuvi_itemHandle<Handle, Item>::registerSharedMethods(asIScriptEngine* engine, void (*opEqualsNative)(asIScriptGeneric*))
+void redezozuvi_itemHandle<Handle, Item>::registerSharedMethods(asIScriptEngine* engine, const asSFuncPtr& opEqualsNative)
 {
     const std::string kind = Handle::s_kindWord;
     const std::string equals = "bool opEquals(const " + kind + " &in) const";
-    checkRegistration(engine->RegisterObjectMethod(kind.c_str(), equals.c_str(), asFUNCTION(opEqualsNative), asCALL_GENERIC),
+    checkRegistration(engine->RegisterObjectMethod(kind.c_str(), equals.c_str(), opEqualsNative, asCALL_GENERIC),
                       (kind + " opEquals").c_str());
     const struct {
         const char* declaration;
         asSFuncPtr function;
     } methods[] = {
-        {"void select()", asMETHOD(Handle, select)},
-        {"void deselect()", asMETHOD(Handle, deselect)},
-        {"bool isSelected()", asMETHOD(Handle, isSelected)},
-        {"string getName()", asMETHOD(Handle, getName)},
-        {"void setName(const string &in)", asMETHOD(Handle, setName)},
+        {"void select()", GENERIC_METHOD(Handle, select)},
+        {"void deselect()", GENERIC_METHOD(Handle, deselect)},
+        {"bool isSelected()", GENERIC_METHOD(Handle, isSelected)},
+        {"string getName()", GENERIC_METHOD(Handle, getName)},
+        {"void setName(const string &in)", GENERIC_METHOD(Handle, setName)},
     };
     for (const auto& m : methods)
-        checkRegistration(engine->RegisterObjectMethod(kind.c_str(), m.declaration, m.function, asCALL_THISCALL), m.declaration);
+        checkRegistration(engine->RegisterObjectMethod(kind.c_str(), m.declaration, m.function, asCALL_GENERIC), m.declaration);
+}
+
+template <typename Handle, typename Item>
+void redezozuvi_itemHandle<Handle, Item>::registerSharedGlobals(asIScriptEngine* engine, const redezozuvi_itemGlobals& globals)
+{
+    const std::string kind = Handle::s_kindWord;
+    const std::string one = std::string(" get") + documentOf<Item>::s_one;
+    const std::string many = documentOf<Item>::s_many;
+    const std::string array = kind + "[]@ ";
+    std::vector<std::pair<std::string, asSFuncPtr>> functions = {
+        {kind + one + "(int)", globals.byID},
+        {kind + one + "(const string &in)", globals.byName},
+        {array + "get" + many + "(const string &in)", globals.byNames},
+        {array + "getSelected" + many + "()", globals.selected},
+        {array + globals.selectedShort + "()", globals.selected},
+        {array + "getAll" + many + "()", globals.all},
+        {array + globals.allShort + "()", globals.all},
+    };
+    for (const auto& [declaration, function] : globals.own)
+        functions.emplace_back(declaration, function);
+    const std::string handles = "(const " + kind + "[] &in)";
+    functions.emplace_back("void select" + handles, globals.selectArray);
+    functions.emplace_back("void deselect" + handles, globals.deselectArray);
+    functions.emplace_back("void delete" + handles, globals.deleteArray);
+    for (const auto& [declaration, function] : functions)
+        checkRegistration(engine->RegisterGlobalFunction(declaration.c_str(), function, asCALL_GENERIC), declaration.c_str());
 }
 
 template struct redezozuvi_itemHandle<redezozuvi_body, MetaBody>;

@@ -1,13 +1,33 @@
 #ifndef SCRIPT_ITEMHANDLE_H
 #define SCRIPT_ITEMHANDLE_H
 
+#include <angelscript.h>
+
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace AngelScript {
-class asIScriptEngine;
-class asIScriptGeneric;
 class CScriptArray;
 }
+
+// A kind's global functions as the engine calls them (generic natives), and
+// its short names for the selected and all lookups ("sb", "ab").
+struct redezozuvi_itemGlobals
+{
+    const char* selectedShort;
+    const char* allShort;
+    AngelScript::asSFuncPtr byID;
+    AngelScript::asSFuncPtr byName;
+    AngelScript::asSFuncPtr byNames;
+    AngelScript::asSFuncPtr selected;
+    AngelScript::asSFuncPtr all;
+    // The kind's own, such as its add functions: declaration and native.
+    std::vector<std::pair<const char*, AngelScript::asSFuncPtr>> own;
+    AngelScript::asSFuncPtr selectArray;
+    AngelScript::asSFuncPtr deselectArray;
+    AngelScript::asSFuncPtr deleteArray;
+};
 
 // The members every item handle kind has, written once. Handle is the kind's
 // handle class, which derives from this and provides
@@ -44,15 +64,20 @@ struct redezozuvi_itemHandle
 
     // Equal when both name the same item (pointer and serial): two handles of
     // failed lookups are equal, a stale handle never equals a new item.
-    static void opEquals(AngelScript::asIScriptGeneric* gen);
+    static bool equals(const Handle& a, const Handle& b);
     // The method on a copy of each element, in index order.
     static void selectArray(const AngelScript::CScriptArray& handles);
     static void deselectArray(const AngelScript::CScriptArray& handles);
     static void deleteArray(const AngelScript::CScriptArray& handles);
 
-    // Registers opEquals (the given native) and the selection and name
-    // methods on the kind's script type, in that order.
-    static void registerSharedMethods(AngelScript::asIScriptEngine* engine, void (*opEqualsNative)(AngelScript::asIScriptGeneric*));
+    // Registers opEquals (the kind's named native, a generic one) and the
+    // selection and name methods on the kind's script type, in that order.
+    static void registerSharedMethods(AngelScript::asIScriptEngine* engine, const AngelScript::asSFuncPtr& opEqualsNative);
+    // Registers the kind's global functions: getBody(int), getBody(string),
+    // getBodies(string), getSelectedBodies(), its short name,
+    // getAllBodies(), its short name, the kind's own, then select, deselect
+    // and delete of an array of handles.
+    static void registerSharedGlobals(AngelScript::asIScriptEngine* engine, const redezozuvi_itemGlobals& globals);
 
 private:
     Handle& handle() { return *static_cast<Handle*>(this); }

@@ -164,9 +164,9 @@ void redezozuvi_joint::setCollideConnected(int flag)
 
 // ---- global functions
 
-void joint_opEquals_joint(asIScriptGeneric* gen)
+bool joint_opEquals_joint(const redezozuvi_joint& a, const redezozuvi_joint& b)
 {
-    redezozuvi_joint::opEquals(gen);
+    return redezozuvi_joint::equals(a, b);
 }
 
 redezozuvi_joint redezozuvi_getJoint_int(int id) { return redezozuvi_joint::byID(id); }
@@ -199,12 +199,7 @@ namespace {
 
 void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
 {
-    checkRegistration(engine->RegisterObjectMethod("joint", declaration, function, asCALL_THISCALL), declaration);
-}
-
-void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
-{
-    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL), declaration);
+    checkRegistration(engine->RegisterObjectMethod("joint", declaration, function, asCALL_GENERIC), declaration);
 }
 
 } // namespace
@@ -215,72 +210,70 @@ void redezozuvi_joint::setupScripting(asIScriptEngine* engine)
     checkRegistration(engine->RegisterObjectProperty("joint", "bool valid", asOFFSET(J, valid)), "joint valid");
     checkRegistration(engine->RegisterObjectProperty("joint", "uint id", asOFFSET(J, id)), "joint id");
 
-    redezozuvi_joint::registerSharedMethods(engine, joint_opEquals_joint);
+    redezozuvi_joint::registerSharedMethods(engine, GENERIC_FUNCTION_OBJFIRST(joint_opEquals_joint));
 
-    method(engine, "void setBodyA(int)", asMETHOD(J, setBodyA_int));
-    method(engine, "void setBodyB(int)", asMETHOD(J, setBodyB_int));
-    method(engine, "void setBodyA(const body& in)", asMETHOD(J, setBodyA_body));
-    method(engine, "void setBodyB(const body& in)", asMETHOD(J, setBodyB_body));
-    method(engine, "body getBodyA()", asMETHOD(J, getBodyA));
-    method(engine, "body getBodyB()", asMETHOD(J, getBodyB));
+    method(engine, "void setBodyA(int)", GENERIC_METHOD(J, setBodyA_int));
+    method(engine, "void setBodyB(int)", GENERIC_METHOD(J, setBodyB_int));
+    method(engine, "void setBodyA(const body& in)", GENERIC_METHOD(J, setBodyA_body));
+    method(engine, "void setBodyB(const body& in)", GENERIC_METHOD(J, setBodyB_body));
+    method(engine, "body getBodyA()", GENERIC_METHOD(J, getBodyA));
+    method(engine, "body getBodyB()", GENERIC_METHOD(J, getBodyB));
 
-    method(engine, "void setLocalAnchorA(float, float)", asMETHOD(J, setLocalAnchorA_floatfloat));
-    method(engine, "void setLocalAnchorB(float, float)", asMETHOD(J, setLocalAnchorB_floatfloat));
-    method(engine, "void setLocalAnchorA(vec2)", asMETHOD(J, setLocalAnchorA_vec2));
-    method(engine, "void setLocalAnchorB(vec2)", asMETHOD(J, setLocalAnchorB_vec2));
+    method(engine, "void setLocalAnchorA(float, float)", GENERIC_METHOD(J, setLocalAnchorA_floatfloat));
+    method(engine, "void setLocalAnchorB(float, float)", GENERIC_METHOD(J, setLocalAnchorB_floatfloat));
+    method(engine, "void setLocalAnchorA(vec2)", GENERIC_METHOD(J, setLocalAnchorA_vec2));
+    method(engine, "void setLocalAnchorB(vec2)", GENERIC_METHOD(J, setLocalAnchorB_vec2));
 
-    method(engine, "void setCollideConnected(int)", asMETHOD(J, setCollideConnected));
-    method(engine, "void setEnableLimit(int)", asMETHOD(J, setEnableLimit_int));
-    method(engine, "void setEnableMotor(int)", asMETHOD(J, setEnableMotor_int));
-    method(engine, "void setEnableLimit(bool)", asMETHOD(J, setEnableLimit_bool));
-    method(engine, "void setEnableMotor(bool)", asMETHOD(J, setEnableMotor_bool));
+    method(engine, "void setCollideConnected(int)", GENERIC_METHOD(J, setCollideConnected));
+    method(engine, "void setEnableLimit(int)", GENERIC_METHOD(J, setEnableLimit_int));
+    method(engine, "void setEnableMotor(int)", GENERIC_METHOD(J, setEnableMotor_int));
+    method(engine, "void setEnableLimit(bool)", GENERIC_METHOD(J, setEnableLimit_bool));
+    method(engine, "void setEnableMotor(bool)", GENERIC_METHOD(J, setEnableMotor_bool));
 
-    method(engine, "void setReferenceAngle(float)", asMETHOD(J, setReferenceAngle));
-    method(engine, "void setLowerLimit(float)", asMETHOD(J, setLowerLimit));
-    method(engine, "void setUpperLimit(float)", asMETHOD(J, setUpperLimit));
-    method(engine, "void setMotorSpeed(float)", asMETHOD(J, setMotorSpeed));
-    method(engine, "void setMaxMotorTorque(float)", asMETHOD(J, setMaxMotorTorque));
-    method(engine, "void setMaxMotorForce(float)", asMETHOD(J, setMaxMotorForce));
-    method(engine, "void setLength(float)", asMETHOD(J, setLength));
-    method(engine, "void setFrequency(float)", asMETHOD(J, setFrequency));
-    method(engine, "void setDampingRatio(float)", asMETHOD(J, setDampingRatio));
-    method(engine, "void setCorrectionFactor(float)", asMETHOD(J, setCorrectionFactor));
-    method(engine, "void setLocalAxis(float, float)", asMETHOD(J, setLocalAxis_floatfloat));
-    method(engine, "void setLocalAxis(vec2)", asMETHOD(J, setLocalAxis_vec2));
+    method(engine, "void setReferenceAngle(float)", GENERIC_METHOD(J, setReferenceAngle));
+    method(engine, "void setLowerLimit(float)", GENERIC_METHOD(J, setLowerLimit));
+    method(engine, "void setUpperLimit(float)", GENERIC_METHOD(J, setUpperLimit));
+    method(engine, "void setMotorSpeed(float)", GENERIC_METHOD(J, setMotorSpeed));
+    method(engine, "void setMaxMotorTorque(float)", GENERIC_METHOD(J, setMaxMotorTorque));
+    method(engine, "void setMaxMotorForce(float)", GENERIC_METHOD(J, setMaxMotorForce));
+    method(engine, "void setLength(float)", GENERIC_METHOD(J, setLength));
+    method(engine, "void setFrequency(float)", GENERIC_METHOD(J, setFrequency));
+    method(engine, "void setDampingRatio(float)", GENERIC_METHOD(J, setDampingRatio));
+    method(engine, "void setCorrectionFactor(float)", GENERIC_METHOD(J, setCorrectionFactor));
+    method(engine, "void setLocalAxis(float, float)", GENERIC_METHOD(J, setLocalAxis_floatfloat));
+    method(engine, "void setLocalAxis(vec2)", GENERIC_METHOD(J, setLocalAxis_vec2));
 
-    method(engine, "void delete()", asMETHOD(J, delete_));
+    method(engine, "void delete()", GENERIC_METHOD(J, delete_));
 
-    method(engine, "int getType()", asMETHOD(J, getType));
-    method(engine, "bool getCollideConnected()", asMETHOD(J, getCollideConnected));
-    method(engine, "float getLength()", asMETHOD(J, getLength));
-    method(engine, "vec2 getLocalAnchorA()", asMETHOD(J, getLocalAnchorA));
-    method(engine, "vec2 getLocalAnchorB()", asMETHOD(J, getLocalAnchorB));
-    method(engine, "vec2 getWorldAnchorA()", asMETHOD(J, getWorldAnchorA));
-    method(engine, "vec2 getWorldAnchorB()", asMETHOD(J, getWorldAnchorB));
-    method(engine, "float getFrequency()", asMETHOD(J, getFrequency));
-    method(engine, "float getDampingRatio()", asMETHOD(J, getDampingRatio));
-    method(engine, "float getReferenceAngle()", asMETHOD(J, getReferenceAngle));
-    method(engine, "float getLowerLimit()", asMETHOD(J, getLowerLimit));
-    method(engine, "float getUpperLimit()", asMETHOD(J, getUpperLimit));
-    method(engine, "bool getEnableMotor()", asMETHOD(J, getEnableMotor));
-    method(engine, "bool getEnableLimit()", asMETHOD(J, getEnableLimit));
-    method(engine, "vec2 getLocalAxis()", asMETHOD(J, getLocalAxis));
-    method(engine, "float getMotorSpeed()", asMETHOD(J, getMotorSpeed));
-    method(engine, "float getMaxMotorTorque()", asMETHOD(J, getMaxMotorTorque));
-    method(engine, "float getMaxMotorForce()", asMETHOD(J, getMaxMotorForce));
-    method(engine, "float getCorrectionFactor()", asMETHOD(J, getCorrectionFactor));
+    method(engine, "int getType()", GENERIC_METHOD(J, getType));
+    method(engine, "bool getCollideConnected()", GENERIC_METHOD(J, getCollideConnected));
+    method(engine, "float getLength()", GENERIC_METHOD(J, getLength));
+    method(engine, "vec2 getLocalAnchorA()", GENERIC_METHOD(J, getLocalAnchorA));
+    method(engine, "vec2 getLocalAnchorB()", GENERIC_METHOD(J, getLocalAnchorB));
+    method(engine, "vec2 getWorldAnchorA()", GENERIC_METHOD(J, getWorldAnchorA));
+    method(engine, "vec2 getWorldAnchorB()", GENERIC_METHOD(J, getWorldAnchorB));
+    method(engine, "float getFrequency()", GENERIC_METHOD(J, getFrequency));
+    method(engine, "float getDampingRatio()", GENERIC_METHOD(J, getDampingRatio));
+    method(engine, "float getReferenceAngle()", GENERIC_METHOD(J, getReferenceAngle));
+    method(engine, "float getLowerLimit()", GENERIC_METHOD(J, getLowerLimit));
+    method(engine, "float getUpperLimit()", GENERIC_METHOD(J, getUpperLimit));
+    method(engine, "bool getEnableMotor()", GENERIC_METHOD(J, getEnableMotor));
+    method(engine, "bool getEnableLimit()", GENERIC_METHOD(J, getEnableLimit));
+    method(engine, "vec2 getLocalAxis()", GENERIC_METHOD(J, getLocalAxis));
+    method(engine, "float getMotorSpeed()", GENERIC_METHOD(J, getMotorSpeed));
+    method(engine, "float getMaxMotorTorque()", GENERIC_METHOD(J, getMaxMotorTorque));
+    method(engine, "float getMaxMotorForce()", GENERIC_METHOD(J, getMaxMotorForce));
+    method(engine, "float getCorrectionFactor()", GENERIC_METHOD(J, getCorrectionFactor));
 
     registerCustomPropertyMethods<redezozuvi_joint>(engine, "joint");
 
-    global(engine, "joint getJoint(int)", asFUNCTION(redezozuvi_getJoint_int));
-    global(engine, "joint getJoint(const string &in)", asFUNCTION(redezozuvi_getJoint_string));
-    global(engine, "joint[]@ getJoints(const string &in)", asFUNCTION(redezozuvi_getJoints));
-    global(engine, "joint[]@ getSelectedJoints()", asFUNCTION(redezozuvi_getSelectedJoints));
-    global(engine, "joint[]@ sj()", asFUNCTION(redezozuvi_getSelectedJoints));
-    global(engine, "joint[]@ getAllJoints()", asFUNCTION(redezozuvi_getAllJoints));
-    global(engine, "joint[]@ aj()", asFUNCTION(redezozuvi_getAllJoints));
-    global(engine, "joint addJoint(int, const string &in)", asFUNCTION(redezozuvi_addJoint));
-    global(engine, "void select(const joint[] &in)", asFUNCTION(selectASArray_joint));
-    global(engine, "void deselect(const joint[] &in)", asFUNCTION(deselectASArray_joint));
-    global(engine, "void delete(const joint[] &in)", asFUNCTION(deleteASArray_joint));
+    redezozuvi_joint::registerSharedGlobals(engine, {"sj", "aj",
+        GENERIC_FUNCTION(redezozuvi_getJoint_int), GENERIC_FUNCTION(redezozuvi_getJoint_string),
+        GENERIC_FUNCTION(redezozuvi_getJoints), GENERIC_FUNCTION(redezozuvi_getSelectedJoints),
+        GENERIC_FUNCTION(redezozuvi_getAllJoints),
+        {
+            {"joint addJoint(int, const string &in)", GENERIC_FUNCTION(redezozuvi_addJoint)},
+        },
+        GENERIC_FUNCTION(selectASArray_joint), GENERIC_FUNCTION(deselectASArray_joint),
+        GENERIC_FUNCTION(deleteASArray_joint)});
 }

@@ -109,7 +109,7 @@ struct redezozuvi_joint : redezozuvi_customPropertyMembers<redezozuvi_joint>, re
 static_assert(sizeof(void*) != 8 || sizeof(redezozuvi_joint) == 20, "the registered size of \"joint\"");
 
 // Equal when both name the same item (pointer and serial).
-void joint_opEquals_joint(AngelScript::asIScriptGeneric* gen);
+bool joint_opEquals_joint(const redezozuvi_joint& a, const redezozuvi_joint& b);
 
 // The joint with the ID; WARNING "getJoint failed: %d" and the invalid handle when there is none.
 redezozuvi_joint redezozuvi_getJoint_int(int id);

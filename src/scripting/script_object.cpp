@@ -79,9 +79,9 @@ bool redezozuvi_object::getFlip() { return isLive() && item->getFlip(); }
 
 // ---- global functions
 
-void object_opEquals_object(asIScriptGeneric* gen)
+bool object_opEquals_object(const redezozuvi_object& a, const redezozuvi_object& b)
 {
-    redezozuvi_object::opEquals(gen);
+    return redezozuvi_object::equals(a, b);
 }
 
 redezozuvi_object redezozuvi_getObject_int(int id) { return redezozuvi_object::byID(id); }
@@ -132,12 +132,7 @@ namespace {
 
 void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
 {
-    checkRegistration(engine->RegisterObjectMethod("object", declaration, function, asCALL_THISCALL), declaration);
-}
-
-void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
-{
-    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL), declaration);
+    checkRegistration(engine->RegisterObjectMethod("object", declaration, function, asCALL_GENERIC), declaration);
 }
 
 } // namespace
@@ -149,33 +144,31 @@ void redezozuvi_object::setupScripting(asIScriptEngine* engine)
     checkRegistration(engine->RegisterObjectProperty("object", "uint id", asOFFSET(redezozuvi_object, id)), "object id");
     checkRegistration(engine->RegisterObjectProperty("object", "float angle", asOFFSET(redezozuvi_object, angle)), "object angle");
 
-    redezozuvi_object::registerSharedMethods(engine, object_opEquals_object);
-    method(engine, "string getFile()", asMETHOD(redezozuvi_object, getFile));
-    method(engine, "void setFile(const string &in)", asMETHOD(redezozuvi_object, setFile));
-    method(engine, "void setPosition(float, float)", asMETHOD(redezozuvi_object, setPosition_floatfloat));
-    method(engine, "void setPos(float, float)", asMETHOD(redezozuvi_object, setPosition_floatfloat));
-    method(engine, "void setPosition(vec2)", asMETHOD(redezozuvi_object, setPosition_vec2));
-    method(engine, "void setPos(vec2)", asMETHOD(redezozuvi_object, setPosition_vec2));
-    method(engine, "void setAngle(float)", asMETHOD(redezozuvi_object, setAngle));
-    method(engine, "void setScale(float)", asMETHOD(redezozuvi_object, setScale));
-    method(engine, "bool getFlip()", asMETHOD(redezozuvi_object, getFlip));
-    method(engine, "void delete()", asMETHOD(redezozuvi_object, delete_));
+    redezozuvi_object::registerSharedMethods(engine, GENERIC_FUNCTION_OBJFIRST(object_opEquals_object));
+    method(engine, "string getFile()", GENERIC_METHOD(redezozuvi_object, getFile));
+    method(engine, "void setFile(const string &in)", GENERIC_METHOD(redezozuvi_object, setFile));
+    method(engine, "void setPosition(float, float)", GENERIC_METHOD(redezozuvi_object, setPosition_floatfloat));
+    method(engine, "void setPos(float, float)", GENERIC_METHOD(redezozuvi_object, setPosition_floatfloat));
+    method(engine, "void setPosition(vec2)", GENERIC_METHOD(redezozuvi_object, setPosition_vec2));
+    method(engine, "void setPos(vec2)", GENERIC_METHOD(redezozuvi_object, setPosition_vec2));
+    method(engine, "void setAngle(float)", GENERIC_METHOD(redezozuvi_object, setAngle));
+    method(engine, "void setScale(float)", GENERIC_METHOD(redezozuvi_object, setScale));
+    method(engine, "bool getFlip()", GENERIC_METHOD(redezozuvi_object, getFlip));
+    method(engine, "void delete()", GENERIC_METHOD(redezozuvi_object, delete_));
     registerCustomPropertyMethods<redezozuvi_object>(engine, "object");
-    method(engine, "float getAngle()", asMETHOD(redezozuvi_object, getAngle));
-    method(engine, "float getScale()", asMETHOD(redezozuvi_object, getScale));
-    method(engine, "void setFlip(int)", asMETHOD(redezozuvi_object, setFlip));
-    method(engine, "void setFlip(bool)", asMETHOD(redezozuvi_object, setFlip_bool));
+    method(engine, "float getAngle()", GENERIC_METHOD(redezozuvi_object, getAngle));
+    method(engine, "float getScale()", GENERIC_METHOD(redezozuvi_object, getScale));
+    method(engine, "void setFlip(int)", GENERIC_METHOD(redezozuvi_object, setFlip));
+    method(engine, "void setFlip(bool)", GENERIC_METHOD(redezozuvi_object, setFlip_bool));
 
-    global(engine, "object getObject(int)", asFUNCTION(redezozuvi_getObject_int));
-    global(engine, "object getObject(const string &in)", asFUNCTION(redezozuvi_getObject_string));
-    global(engine, "object[]@ getObjects(const string &in)", asFUNCTION(redezozuvi_getObjects));
-    global(engine, "object[]@ getSelectedObjects()", asFUNCTION(redezozuvi_getSelectedObjects));
-    global(engine, "object[]@ so()", asFUNCTION(redezozuvi_getSelectedObjects));
-    global(engine, "object[]@ getAllObjects()", asFUNCTION(redezozuvi_getAllObjects));
-    global(engine, "object[]@ ao()", asFUNCTION(redezozuvi_getAllObjects));
-    global(engine, "object addObject(int, const string &in)", asFUNCTION(redezozuvi_addObject));
-    global(engine, "object addObject(const string &in, vec2)", asFUNCTION(redezozuvi_addObject_filename));
-    global(engine, "void select(const object[] &in)", asFUNCTION(selectASArray_object));
-    global(engine, "void deselect(const object[] &in)", asFUNCTION(deselectASArray_object));
-    global(engine, "void delete(const object[] &in)", asFUNCTION(deleteASArray_object));
+    redezozuvi_object::registerSharedGlobals(engine, {"so", "ao",
+        GENERIC_FUNCTION(redezozuvi_getObject_int), GENERIC_FUNCTION(redezozuvi_getObject_string),
+        GENERIC_FUNCTION(redezozuvi_getObjects), GENERIC_FUNCTION(redezozuvi_getSelectedObjects),
+        GENERIC_FUNCTION(redezozuvi_getAllObjects),
+        {
+            {"object addObject(int, const string &in)", GENERIC_FUNCTION(redezozuvi_addObject)},
+            {"object addObject(const string &in, vec2)", GENERIC_FUNCTION(redezozuvi_addObject_filename)},
+        },
+        GENERIC_FUNCTION(selectASArray_object), GENERIC_FUNCTION(deselectASArray_object),
+        GENERIC_FUNCTION(deleteASArray_object)});
 }

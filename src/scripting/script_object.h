@@ -65,7 +65,7 @@ struct redezozuvi_object : redezozuvi_customPropertyMembers<redezozuvi_object>, 
 static_assert(sizeof(void*) != 8 || sizeof(redezozuvi_object) == 32, "the registered size of \"object\"");
 
 // Equal when both name the same item (pointer and serial).
-void object_opEquals_object(AngelScript::asIScriptGeneric* gen);
+bool object_opEquals_object(const redezozuvi_object& a, const redezozuvi_object& b);
 
 // The object with the ID; WARNING "getObject failed: %d" and the invalid handle when there is none.
 redezozuvi_object redezozuvi_getObject_int(int id);

@@ -158,11 +158,9 @@ redezozuvi_vec2 redezozuvi_path::getControlPoint_world(int i)
 
 // ---- global functions
 
-void path_opEquals_path(asIScriptGeneric* gen)
+bool path_opEquals_path(const redezozuvi_path& a, const redezozuvi_path& b)
 {
-    const redezozuvi_path& a = *static_cast<const redezozuvi_path*>(gen->GetObject());
-    const redezozuvi_path& b = *static_cast<const redezozuvi_path*>(gen->GetArgObject(0));
-    gen->SetReturnByte(a.sampler == b.sampler && a.serial == b.serial && a.index == b.index);
+    return a.sampler == b.sampler && a.serial == b.serial && a.index == b.index;
 }
 
 redezozuvi_path redezozuvi_getPath_int(int samplerId, int index)
@@ -249,7 +247,7 @@ namespace {
 
 void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
 {
-    checkRegistration(engine->RegisterObjectMethod("path", declaration, function, asCALL_THISCALL), declaration);
+    checkRegistration(engine->RegisterObjectMethod("path", declaration, function, asCALL_GENERIC), declaration);
 }
 
 } // namespace
@@ -260,28 +258,28 @@ void redezozuvi_path::setupScripting(asIScriptEngine* engine)
     checkRegistration(engine->RegisterObjectProperty("path", "int type", asOFFSET(redezozuvi_path, type)), "path type");
 
     checkRegistration(engine->RegisterObjectMethod("path", "bool opEquals(const path &in) const",
-                                                   asFUNCTION(path_opEquals_path), asCALL_GENERIC),
+                                                   GENERIC_FUNCTION_OBJFIRST(path_opEquals_path), asCALL_GENERIC),
                       "path opEquals");
-    method(engine, "void setType(int)", asMETHOD(redezozuvi_path, setType));
-    method(engine, "int getType()", asMETHOD(redezozuvi_path, getType));
-    method(engine, "void setRadius(float)", asMETHOD(redezozuvi_path, setRadius));
-    method(engine, "float getRadius()", asMETHOD(redezozuvi_path, getRadius));
-    method(engine, "void setMaxPoints(int)", asMETHOD(redezozuvi_path, setMaxPoints));
-    method(engine, "int getMaxPoints()", asMETHOD(redezozuvi_path, getMaxPoints));
-    method(engine, "void setMinAngle(int)", asMETHOD(redezozuvi_path, setMinAngle));
-    method(engine, "int getMinAngle()", asMETHOD(redezozuvi_path, getMinAngle));
-    method(engine, "void addControlPoint(int, vec2)", asMETHOD(redezozuvi_path, addControlPoint_vec2));
-    method(engine, "void addControlPoint(int, float, float)", asMETHOD(redezozuvi_path, addControlPoint_floatfloat));
-    method(engine, "void setControlPoint(int, vec2)", asMETHOD(redezozuvi_path, setControlPoint_vec2));
-    method(engine, "void setControlPoint(int, float, float)", asMETHOD(redezozuvi_path, setControlPoint_floatfloat));
-    method(engine, "void deleteControlPoint(int)", asMETHOD(redezozuvi_path, deleteControlPoint));
-    method(engine, "int getNumControlPoints()", asMETHOD(redezozuvi_path, getNumControlPoints));
-    method(engine, "vec2 getControlPoint(int)", asMETHOD(redezozuvi_path, getControlPoint));
-    method(engine, "vec2 getWorldControlPoint(int)", asMETHOD(redezozuvi_path, getControlPoint_world));
+    method(engine, "void setType(int)", GENERIC_METHOD(redezozuvi_path, setType));
+    method(engine, "int getType()", GENERIC_METHOD(redezozuvi_path, getType));
+    method(engine, "void setRadius(float)", GENERIC_METHOD(redezozuvi_path, setRadius));
+    method(engine, "float getRadius()", GENERIC_METHOD(redezozuvi_path, getRadius));
+    method(engine, "void setMaxPoints(int)", GENERIC_METHOD(redezozuvi_path, setMaxPoints));
+    method(engine, "int getMaxPoints()", GENERIC_METHOD(redezozuvi_path, getMaxPoints));
+    method(engine, "void setMinAngle(int)", GENERIC_METHOD(redezozuvi_path, setMinAngle));
+    method(engine, "int getMinAngle()", GENERIC_METHOD(redezozuvi_path, getMinAngle));
+    method(engine, "void addControlPoint(int, vec2)", GENERIC_METHOD(redezozuvi_path, addControlPoint_vec2));
+    method(engine, "void addControlPoint(int, float, float)", GENERIC_METHOD(redezozuvi_path, addControlPoint_floatfloat));
+    method(engine, "void setControlPoint(int, vec2)", GENERIC_METHOD(redezozuvi_path, setControlPoint_vec2));
+    method(engine, "void setControlPoint(int, float, float)", GENERIC_METHOD(redezozuvi_path, setControlPoint_floatfloat));
+    method(engine, "void deleteControlPoint(int)", GENERIC_METHOD(redezozuvi_path, deleteControlPoint));
+    method(engine, "int getNumControlPoints()", GENERIC_METHOD(redezozuvi_path, getNumControlPoints));
+    method(engine, "vec2 getControlPoint(int)", GENERIC_METHOD(redezozuvi_path, getControlPoint));
+    method(engine, "vec2 getWorldControlPoint(int)", GENERIC_METHOD(redezozuvi_path, getControlPoint_world));
 
-    checkRegistration(engine->RegisterGlobalFunction("path getPath(int,int)", asFUNCTION(redezozuvi_getPath_int), asCALL_CDECL),
+    checkRegistration(engine->RegisterGlobalFunction("path getPath(int,int)", GENERIC_FUNCTION(redezozuvi_getPath_int), asCALL_GENERIC),
                       "getPath");
     checkRegistration(engine->RegisterGlobalFunction("fixture createFixture(const body& in, const path& in)",
-                                                     asFUNCTION(redezozuvi_createFixture_body_path), asCALL_CDECL),
+                                                     GENERIC_FUNCTION(redezozuvi_createFixture_body_path), asCALL_GENERIC),
                       "createFixture");
 }

@@ -68,7 +68,7 @@ struct redezozuvi_path
 static_assert(sizeof(void*) != 8 || sizeof(redezozuvi_path) == 24, "the registered size of \"path\"");
 
 // Equal when both name the same sampler (pointer and serial) and index.
-void path_opEquals_path(AngelScript::asIScriptGeneric* gen);
+bool path_opEquals_path(const redezozuvi_path& a, const redezozuvi_path& b);
 
 // The path of the sampler with the ID; WARNING and the invalid handle (index
 // -1) for an unknown sampler or an index past the paths other than 0.

@@ -136,9 +136,9 @@ redezozuvi_color redezozuvi_sampler::getColorTint()
 
 // ---- global functions
 
-void sampler_opEquals_sampler(asIScriptGeneric* gen)
+bool sampler_opEquals_sampler(const redezozuvi_sampler& a, const redezozuvi_sampler& b)
 {
-    redezozuvi_sampler::opEquals(gen);
+    return redezozuvi_sampler::equals(a, b);
 }
 
 redezozuvi_sampler redezozuvi_getSampler_int(int id) { return redezozuvi_sampler::byID(id); }
@@ -185,12 +185,7 @@ namespace {
 
 void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
 {
-    checkRegistration(engine->RegisterObjectMethod("sampler", declaration, function, asCALL_THISCALL), declaration);
-}
-
-void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
-{
-    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL), declaration);
+    checkRegistration(engine->RegisterObjectMethod("sampler", declaration, function, asCALL_GENERIC), declaration);
 }
 
 } // namespace
@@ -201,72 +196,70 @@ void redezozuvi_sampler::setupScripting(asIScriptEngine* engine)
     checkRegistration(engine->RegisterObjectProperty("sampler", "vec2 center", asOFFSET(redezozuvi_sampler, center)), "sampler center");
     checkRegistration(engine->RegisterObjectProperty("sampler", "uint id", asOFFSET(redezozuvi_sampler, id)), "sampler id");
 
-    redezozuvi_sampler::registerSharedMethods(engine, sampler_opEquals_sampler);
-    method(engine, "body getBody()", asMETHOD(redezozuvi_sampler, getBody));
-    method(engine, "void setBody(int)", asMETHOD(redezozuvi_sampler, setBody));
-    method(engine, "void setBody(const body& in)", asMETHOD(redezozuvi_sampler, setBody_body));
-    method(engine, "string getFile()", asMETHOD(redezozuvi_sampler, getFile));
-    method(engine, "void setFile(const string &in)", asMETHOD(redezozuvi_sampler, setFile));
+    redezozuvi_sampler::registerSharedMethods(engine, GENERIC_FUNCTION_OBJFIRST(sampler_opEquals_sampler));
+    method(engine, "body getBody()", GENERIC_METHOD(redezozuvi_sampler, getBody));
+    method(engine, "void setBody(int)", GENERIC_METHOD(redezozuvi_sampler, setBody));
+    method(engine, "void setBody(const body& in)", GENERIC_METHOD(redezozuvi_sampler, setBody_body));
+    method(engine, "string getFile()", GENERIC_METHOD(redezozuvi_sampler, getFile));
+    method(engine, "void setFile(const string &in)", GENERIC_METHOD(redezozuvi_sampler, setFile));
 
-    method(engine, "void setCenter(float, float)", asMETHOD(redezozuvi_sampler, setCenter_floatfloat));
-    method(engine, "void setCenter(vec2)", asMETHOD(redezozuvi_sampler, setCenter_vec2));
-    method(engine, "void setAngle(float)", asMETHOD(redezozuvi_sampler, setAngle));
-    method(engine, "void setHeight(float)", asMETHOD(redezozuvi_sampler, setHeight));
-    method(engine, "void setOutputWidth(int)", asMETHOD(redezozuvi_sampler, setOutputWidth));
-    method(engine, "void setOutputHeight(int)", asMETHOD(redezozuvi_sampler, setOutputHeight));
-    method(engine, "void setOpacity(float)", asMETHOD(redezozuvi_sampler, setOpacity));
-    method(engine, "void setAlphaEdgeThreshold(float)", asMETHOD(redezozuvi_sampler, setAlphaEdgeThreshold));
-    method(engine, "void setFlip(int)", asMETHOD(redezozuvi_sampler, setFlip));
-    method(engine, "void setFlip(bool)", asMETHOD(redezozuvi_sampler, setFlip_bool));
-    method(engine, "void setColorTint(int,int,int,int)", asMETHOD(redezozuvi_sampler, setColorTint));
-    method(engine, "void setColorTint(color)", asMETHOD(redezozuvi_sampler, setColorTint_color));
-    method(engine, "void setAutoUpdate(int)", asMETHOD(redezozuvi_sampler, setAutoUpdate));
-    method(engine, "void setAutoUpdate(bool)", asMETHOD(redezozuvi_sampler, setAutoUpdate_bool));
-    method(engine, "void setUseColor(int)", asMETHOD(redezozuvi_sampler, setUseColor));
-    method(engine, "void setUseColor(bool)", asMETHOD(redezozuvi_sampler, setUseColor_bool));
+    method(engine, "void setCenter(float, float)", GENERIC_METHOD(redezozuvi_sampler, setCenter_floatfloat));
+    method(engine, "void setCenter(vec2)", GENERIC_METHOD(redezozuvi_sampler, setCenter_vec2));
+    method(engine, "void setAngle(float)", GENERIC_METHOD(redezozuvi_sampler, setAngle));
+    method(engine, "void setHeight(float)", GENERIC_METHOD(redezozuvi_sampler, setHeight));
+    method(engine, "void setOutputWidth(int)", GENERIC_METHOD(redezozuvi_sampler, setOutputWidth));
+    method(engine, "void setOutputHeight(int)", GENERIC_METHOD(redezozuvi_sampler, setOutputHeight));
+    method(engine, "void setOpacity(float)", GENERIC_METHOD(redezozuvi_sampler, setOpacity));
+    method(engine, "void setAlphaEdgeThreshold(float)", GENERIC_METHOD(redezozuvi_sampler, setAlphaEdgeThreshold));
+    method(engine, "void setFlip(int)", GENERIC_METHOD(redezozuvi_sampler, setFlip));
+    method(engine, "void setFlip(bool)", GENERIC_METHOD(redezozuvi_sampler, setFlip_bool));
+    method(engine, "void setColorTint(int,int,int,int)", GENERIC_METHOD(redezozuvi_sampler, setColorTint));
+    method(engine, "void setColorTint(color)", GENERIC_METHOD(redezozuvi_sampler, setColorTint_color));
+    method(engine, "void setAutoUpdate(int)", GENERIC_METHOD(redezozuvi_sampler, setAutoUpdate));
+    method(engine, "void setAutoUpdate(bool)", GENERIC_METHOD(redezozuvi_sampler, setAutoUpdate_bool));
+    method(engine, "void setUseColor(int)", GENERIC_METHOD(redezozuvi_sampler, setUseColor));
+    method(engine, "void setUseColor(bool)", GENERIC_METHOD(redezozuvi_sampler, setUseColor_bool));
 
-    method(engine, "vec2 getCenter()", asMETHOD(redezozuvi_sampler, getCenter));
-    method(engine, "float getAngle()", asMETHOD(redezozuvi_sampler, getAngle));
-    method(engine, "float getHeight()", asMETHOD(redezozuvi_sampler, getHeight));
-    method(engine, "float getOpacity()", asMETHOD(redezozuvi_sampler, getOpacity));
-    method(engine, "float getAlphaEdgeThreshold()", asMETHOD(redezozuvi_sampler, getAlphaEdgeThreshold));
-    method(engine, "bool getFlip()", asMETHOD(redezozuvi_sampler, getFlip));
-    method(engine, "int getOutputWidth()", asMETHOD(redezozuvi_sampler, getOutputWidth));
-    method(engine, "int getOutputHeight()", asMETHOD(redezozuvi_sampler, getOutputHeight));
-    method(engine, "color getColorTint()", asMETHOD(redezozuvi_sampler, getColorTint));
-    method(engine, "bool getAutoUpdate()", asMETHOD(redezozuvi_sampler, getAutoUpdate));
-    method(engine, "bool getUseColor()", asMETHOD(redezozuvi_sampler, getUseColor));
+    method(engine, "vec2 getCenter()", GENERIC_METHOD(redezozuvi_sampler, getCenter));
+    method(engine, "float getAngle()", GENERIC_METHOD(redezozuvi_sampler, getAngle));
+    method(engine, "float getHeight()", GENERIC_METHOD(redezozuvi_sampler, getHeight));
+    method(engine, "float getOpacity()", GENERIC_METHOD(redezozuvi_sampler, getOpacity));
+    method(engine, "float getAlphaEdgeThreshold()", GENERIC_METHOD(redezozuvi_sampler, getAlphaEdgeThreshold));
+    method(engine, "bool getFlip()", GENERIC_METHOD(redezozuvi_sampler, getFlip));
+    method(engine, "int getOutputWidth()", GENERIC_METHOD(redezozuvi_sampler, getOutputWidth));
+    method(engine, "int getOutputHeight()", GENERIC_METHOD(redezozuvi_sampler, getOutputHeight));
+    method(engine, "color getColorTint()", GENERIC_METHOD(redezozuvi_sampler, getColorTint));
+    method(engine, "bool getAutoUpdate()", GENERIC_METHOD(redezozuvi_sampler, getAutoUpdate));
+    method(engine, "bool getUseColor()", GENERIC_METHOD(redezozuvi_sampler, getUseColor));
 
-    method(engine, "void writeToFile()", asMETHOD(redezozuvi_sampler, writeToFile_RGBA));
-    method(engine, "void writeToFile(const string &in)", asMETHOD(redezozuvi_sampler, writeToFile_RGBA_string));
-    method(engine, "void writeToFile_alpha()", asMETHOD(redezozuvi_sampler, writeToFile_alphaValues));
-    method(engine, "void writeToFile_alpha(const string &in)", asMETHOD(redezozuvi_sampler, writeToFile_alphaValues_string));
-    method(engine, "void writeToFile_alphaEdge()", asMETHOD(redezozuvi_sampler, writeToFile_alphaEdgeValues));
+    method(engine, "void writeToFile()", GENERIC_METHOD(redezozuvi_sampler, writeToFile_RGBA));
+    method(engine, "void writeToFile(const string &in)", GENERIC_METHOD(redezozuvi_sampler, writeToFile_RGBA_string));
+    method(engine, "void writeToFile_alpha()", GENERIC_METHOD(redezozuvi_sampler, writeToFile_alphaValues));
+    method(engine, "void writeToFile_alpha(const string &in)", GENERIC_METHOD(redezozuvi_sampler, writeToFile_alphaValues_string));
+    method(engine, "void writeToFile_alphaEdge()", GENERIC_METHOD(redezozuvi_sampler, writeToFile_alphaEdgeValues));
     method(engine, "void writeToFile_alphaEdge(const string &in)",
-           asMETHOD(redezozuvi_sampler, writeToFile_alphaEdgeValues_string));
-    method(engine, "void writeToFile_colorEdgeSobel()", asMETHOD(redezozuvi_sampler, writeToFile_colorEdgeValuesSobel));
+           GENERIC_METHOD(redezozuvi_sampler, writeToFile_alphaEdgeValues_string));
+    method(engine, "void writeToFile_colorEdgeSobel()", GENERIC_METHOD(redezozuvi_sampler, writeToFile_colorEdgeValuesSobel));
     method(engine, "void writeToFile_colorEdgeSobel(const string &in)",
-           asMETHOD(redezozuvi_sampler, writeToFile_colorEdgeValuesSobel_string));
+           GENERIC_METHOD(redezozuvi_sampler, writeToFile_colorEdgeValuesSobel_string));
     method(engine, "void writeToFile_colorEdgeLocalMaxima()",
-           asMETHOD(redezozuvi_sampler, writeToFile_colorEdgeValuesLocalMaxima));
+           GENERIC_METHOD(redezozuvi_sampler, writeToFile_colorEdgeValuesLocalMaxima));
     method(engine, "void writeToFile_colorEdgeLocalMaxima(const string &in)",
-           asMETHOD(redezozuvi_sampler, writeToFile_colorEdgeValuesLocalMaxima_string));
-    method(engine, "aabb getAlphaEdgeAABB()", asMETHOD(redezozuvi_sampler, getAlphaEdgeValuesAABB));
-    method(engine, "vec2[]@ getAlphaEdgePathSeedPoints()", asMETHOD(redezozuvi_sampler, getAlphaEdgePathSeedPoints));
+           GENERIC_METHOD(redezozuvi_sampler, writeToFile_colorEdgeValuesLocalMaxima_string));
+    method(engine, "aabb getAlphaEdgeAABB()", GENERIC_METHOD(redezozuvi_sampler, getAlphaEdgeValuesAABB));
+    method(engine, "vec2[]@ getAlphaEdgePathSeedPoints()", GENERIC_METHOD(redezozuvi_sampler, getAlphaEdgePathSeedPoints));
 
-    method(engine, "void delete()", asMETHOD(redezozuvi_sampler, delete_));
+    method(engine, "void delete()", GENERIC_METHOD(redezozuvi_sampler, delete_));
     registerCustomPropertyMethods<redezozuvi_sampler>(engine, "sampler");
 
-    global(engine, "sampler getSampler(int)", asFUNCTION(redezozuvi_getSampler_int));
-    global(engine, "sampler getSampler(const string &in)", asFUNCTION(redezozuvi_getSampler_string));
-    global(engine, "sampler[]@ getSamplers(const string &in)", asFUNCTION(redezozuvi_getSamplers));
-    global(engine, "sampler[]@ getSelectedSamplers()", asFUNCTION(redezozuvi_getSelectedSamplers));
-    global(engine, "sampler[]@ ss()", asFUNCTION(redezozuvi_getSelectedSamplers));
-    global(engine, "sampler[]@ getAllSamplers()", asFUNCTION(redezozuvi_getAllSamplers));
-    global(engine, "sampler[]@ as()", asFUNCTION(redezozuvi_getAllSamplers));
-    global(engine, "sampler addSampler(int, const string &in)", asFUNCTION(redezozuvi_addSampler));
-    global(engine, "sampler addSampler(vec2)", asFUNCTION(redezozuvi_addSampler_vec2));
-    global(engine, "void select(const sampler[] &in)", asFUNCTION(selectASArray_sampler));
-    global(engine, "void deselect(const sampler[] &in)", asFUNCTION(deselectASArray_sampler));
-    global(engine, "void delete(const sampler[] &in)", asFUNCTION(deleteASArray_sampler));
+    redezozuvi_sampler::registerSharedGlobals(engine, {"ss", "as",
+        GENERIC_FUNCTION(redezozuvi_getSampler_int), GENERIC_FUNCTION(redezozuvi_getSampler_string),
+        GENERIC_FUNCTION(redezozuvi_getSamplers), GENERIC_FUNCTION(redezozuvi_getSelectedSamplers),
+        GENERIC_FUNCTION(redezozuvi_getAllSamplers),
+        {
+            {"sampler addSampler(int, const string &in)", GENERIC_FUNCTION(redezozuvi_addSampler)},
+            {"sampler addSampler(vec2)", GENERIC_FUNCTION(redezozuvi_addSampler_vec2)},
+        },
+        GENERIC_FUNCTION(selectASArray_sampler), GENERIC_FUNCTION(deselectASArray_sampler),
+        GENERIC_FUNCTION(deleteASArray_sampler)});
 }

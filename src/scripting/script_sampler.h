@@ -114,7 +114,7 @@ struct redezozuvi_sampler : redezozuvi_customPropertyMembers<redezozuvi_sampler>
 static_assert(sizeof(void*) != 8 || sizeof(redezozuvi_sampler) == 28, "the registered size of \"sampler\"");
 
 // Equal when both name the same item (pointer and serial).
-void sampler_opEquals_sampler(AngelScript::asIScriptGeneric* gen);
+bool sampler_opEquals_sampler(const redezozuvi_sampler& a, const redezozuvi_sampler& b);
 
 // The sampler with the ID; WARNING "getSampler failed: %d" and the invalid handle when there is none.
 redezozuvi_sampler redezozuvi_getSampler_int(int id);

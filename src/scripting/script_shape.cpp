@@ -62,11 +62,9 @@ float redezozuvi_shape::getRadius()
     return isLive() ? fixture->getShapeRadius(index) : -1.0f;
 }
 
-void shape_opEquals_shape(asIScriptGeneric* gen)
+bool shape_opEquals_shape(const redezozuvi_shape& a, const redezozuvi_shape& b)
 {
-    const redezozuvi_shape& a = *static_cast<const redezozuvi_shape*>(gen->GetObject());
-    const redezozuvi_shape& b = *static_cast<const redezozuvi_shape*>(gen->GetArgObject(0));
-    gen->SetReturnByte(a.fixture == b.fixture && a.serial == b.serial && a.index == b.index);
+    return a.fixture == b.fixture && a.serial == b.serial && a.index == b.index;
 }
 
 redezozuvi_shape redezozuvi_getShape_int(int fixtureId, int index)
@@ -91,15 +89,15 @@ void redezozuvi_shape::setupScripting(asIScriptEngine* engine)
     checkRegistration(engine->RegisterObjectProperty("shape", "bool valid", asOFFSET(S, valid)), "shape valid");
     checkRegistration(engine->RegisterObjectProperty("shape", "int type", asOFFSET(S, type)), "shape type");
     checkRegistration(engine->RegisterObjectMethod("shape", "bool opEquals(const shape &in) const",
-                                                   asFUNCTION(shape_opEquals_shape), asCALL_GENERIC),
+                                                   GENERIC_FUNCTION_OBJFIRST(shape_opEquals_shape), asCALL_GENERIC),
                       "shape opEquals");
-    checkRegistration(engine->RegisterObjectMethod("shape", "void setType(int)", asMETHOD(S, setType), asCALL_THISCALL),
+    checkRegistration(engine->RegisterObjectMethod("shape", "void setType(int)", GENERIC_METHOD(S, setType), asCALL_GENERIC),
                       "shape setType");
-    checkRegistration(engine->RegisterObjectMethod("shape", "void setRadius(float)", asMETHOD(S, setRadius), asCALL_THISCALL),
+    checkRegistration(engine->RegisterObjectMethod("shape", "void setRadius(float)", GENERIC_METHOD(S, setRadius), asCALL_GENERIC),
                       "shape setRadius");
-    checkRegistration(engine->RegisterObjectMethod("shape", "float getRadius()", asMETHOD(S, getRadius), asCALL_THISCALL),
+    checkRegistration(engine->RegisterObjectMethod("shape", "float getRadius()", GENERIC_METHOD(S, getRadius), asCALL_GENERIC),
                       "shape getRadius");
-    checkRegistration(engine->RegisterGlobalFunction("shape getShape(int,int)", asFUNCTION(redezozuvi_getShape_int),
-                                                     asCALL_CDECL),
+    checkRegistration(engine->RegisterGlobalFunction("shape getShape(int,int)", GENERIC_FUNCTION(redezozuvi_getShape_int),
+                                                     asCALL_GENERIC),
                       "getShape");
 }

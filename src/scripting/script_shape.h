@@ -45,7 +45,7 @@ struct redezozuvi_shape
 static_assert(sizeof(void*) != 8 || sizeof(redezozuvi_shape) == 24, "the registered size of \"shape\"");
 
 // Equal when both name the same fixture (pointer and serial) and index.
-void shape_opEquals_shape(AngelScript::asIScriptGeneric* gen);
+bool shape_opEquals_shape(const redezozuvi_shape& a, const redezozuvi_shape& b);
 
 redezozuvi_shape redezozuvi_getShape_int(int fixtureId, int index);
 

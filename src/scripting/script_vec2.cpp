@@ -158,41 +158,21 @@ std::string vec2Text(const redezozuvi_vec2& v)
     return out.str();
 }
 
-std::string& stringSelf(asIScriptGeneric* gen)
+std::string& string_AssignVec2(std::string& s, redezozuvi_vec2 v)
 {
-    return *static_cast<std::string*>(gen->GetObject());
+    s = vec2Text(v);
+    return s;
 }
 
-const redezozuvi_vec2& vec2Argument(asIScriptGeneric* gen)
+std::string& string_AddAssignVec2(std::string& s, redezozuvi_vec2 v)
 {
-    return *static_cast<const redezozuvi_vec2*>(gen->GetArgObject(0));
+    s += vec2Text(v);
+    return s;
 }
 
-void string_AssignVec2(asIScriptGeneric* gen)
-{
-    std::string& s = stringSelf(gen);
-    s = vec2Text(vec2Argument(gen));
-    gen->SetReturnAddress(&s);
-}
+std::string string_AddString2Vec2(const std::string& s, redezozuvi_vec2 v) { return s + vec2Text(v); }
 
-void string_AddAssignVec2(asIScriptGeneric* gen)
-{
-    std::string& s = stringSelf(gen);
-    s += vec2Text(vec2Argument(gen));
-    gen->SetReturnAddress(&s);
-}
-
-void string_AddString2Vec2Generic(asIScriptGeneric* gen)
-{
-    std::string result = stringSelf(gen) + vec2Text(vec2Argument(gen));
-    gen->SetReturnObject(&result);
-}
-
-void string_AddVec22StringGeneric(asIScriptGeneric* gen)
-{
-    std::string result = vec2Text(vec2Argument(gen)) + stringSelf(gen);
-    gen->SetReturnObject(&result);
-}
+std::string string_AddVec22String(const std::string& s, redezozuvi_vec2 v) { return vec2Text(v) + s; }
 
 void method(asIScriptEngine* engine, const char* type, const char* declaration, const asSFuncPtr& function,
             asDWORD convention)
@@ -227,24 +207,24 @@ void registerScriptVec2(asIScriptEngine* engine)
     for (const auto& op : operators)
         method(engine, "vec2", op.declaration, asFUNCTION(op.function), asCALL_GENERIC);
 
-    method(engine, "vec2", "vec2 set(float, float)", asMETHOD(redezozuvi_vec2, set_floatfloat), asCALL_THISCALL);
-    method(engine, "vec2", "float length()", asMETHOD(redezozuvi_vec2, length), asCALL_THISCALL);
-    method(engine, "vec2", "float normalize()", asMETHOD(redezozuvi_vec2, normalize), asCALL_THISCALL);
-    method(engine, "vec2", "vec2 normalized()", asMETHOD(redezozuvi_vec2, normalized), asCALL_THISCALL);
-    method(engine, "vec2", "float distanceTo(const vec2 &in)", asMETHOD(redezozuvi_vec2, distTo), asCALL_THISCALL);
-    method(engine, "vec2", "vec2 projectOnto(const vec2 &in)", asMETHOD(redezozuvi_vec2, projectOnto),
-           asCALL_THISCALL);
-    method(engine, "vec2", "vec2 projectedOnto(const vec2 &in)", asMETHOD(redezozuvi_vec2, projectedOnto),
-           asCALL_THISCALL);
-    method(engine, "vec2", "float dot(const vec2 &in)", asMETHOD(redezozuvi_vec2, dot), asCALL_THISCALL);
-    method(engine, "vec2", "float cross(const vec2 &in)", asMETHOD(redezozuvi_vec2, cross), asCALL_THISCALL);
-    method(engine, "vec2", "vec2 rotatedBy(float)", asMETHOD(redezozuvi_vec2, rotatedBy), asCALL_THISCALL);
+    method(engine, "vec2", "vec2 set(float, float)", GENERIC_METHOD(redezozuvi_vec2, set_floatfloat), asCALL_GENERIC);
+    method(engine, "vec2", "float length()", GENERIC_METHOD(redezozuvi_vec2, length), asCALL_GENERIC);
+    method(engine, "vec2", "float normalize()", GENERIC_METHOD(redezozuvi_vec2, normalize), asCALL_GENERIC);
+    method(engine, "vec2", "vec2 normalized()", GENERIC_METHOD(redezozuvi_vec2, normalized), asCALL_GENERIC);
+    method(engine, "vec2", "float distanceTo(const vec2 &in)", GENERIC_METHOD(redezozuvi_vec2, distTo), asCALL_GENERIC);
+    method(engine, "vec2", "vec2 projectOnto(const vec2 &in)", GENERIC_METHOD(redezozuvi_vec2, projectOnto),
+           asCALL_GENERIC);
+    method(engine, "vec2", "vec2 projectedOnto(const vec2 &in)", GENERIC_METHOD(redezozuvi_vec2, projectedOnto),
+           asCALL_GENERIC);
+    method(engine, "vec2", "float dot(const vec2 &in)", GENERIC_METHOD(redezozuvi_vec2, dot), asCALL_GENERIC);
+    method(engine, "vec2", "float cross(const vec2 &in)", GENERIC_METHOD(redezozuvi_vec2, cross), asCALL_GENERIC);
+    method(engine, "vec2", "vec2 rotatedBy(float)", GENERIC_METHOD(redezozuvi_vec2, rotatedBy), asCALL_GENERIC);
 }
 
 void registerScriptVec2StringMethods(asIScriptEngine* engine)
 {
-    method(engine, "string", "string &opAssign(vec2)", asFUNCTION(string_AssignVec2), asCALL_GENERIC);
-    method(engine, "string", "string &opAddAssign(vec2)", asFUNCTION(string_AddAssignVec2), asCALL_GENERIC);
-    method(engine, "string", "string opAdd(vec2) const", asFUNCTION(string_AddString2Vec2Generic), asCALL_GENERIC);
-    method(engine, "string", "string opAdd_r(vec2) const", asFUNCTION(string_AddVec22StringGeneric), asCALL_GENERIC);
+    method(engine, "string", "string &opAssign(vec2)", GENERIC_FUNCTION_OBJFIRST(string_AssignVec2), asCALL_GENERIC);
+    method(engine, "string", "string &opAddAssign(vec2)", GENERIC_FUNCTION_OBJFIRST(string_AddAssignVec2), asCALL_GENERIC);
+    method(engine, "string", "string opAdd(vec2) const", GENERIC_FUNCTION_OBJFIRST(string_AddString2Vec2), asCALL_GENERIC);
+    method(engine, "string", "string opAdd_r(vec2) const", GENERIC_FUNCTION_OBJFIRST(string_AddVec22String), asCALL_GENERIC);
 }

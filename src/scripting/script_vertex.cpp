@@ -178,11 +178,9 @@ redezozuvi_vertex redezozuvi_vertex::prevVertex()
 
 // ---- global functions
 
-void vertex_opEquals_vertex(asIScriptGeneric* gen)
+bool vertex_opEquals_vertex(const redezozuvi_vertex& a, const redezozuvi_vertex& b)
 {
-    const redezozuvi_vertex& a = *static_cast<const redezozuvi_vertex*>(gen->GetObject());
-    const redezozuvi_vertex& b = *static_cast<const redezozuvi_vertex*>(gen->GetArgObject(0));
-    gen->SetReturnByte(a.fixture == b.fixture && a.serial == b.serial && a.index == b.index);
+    return a.fixture == b.fixture && a.serial == b.serial && a.index == b.index;
 }
 
 namespace {
@@ -285,12 +283,12 @@ void property(asIScriptEngine* engine, const char* declaration, int offset)
 
 void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
 {
-    checkRegistration(engine->RegisterObjectMethod("vertex", declaration, function, asCALL_THISCALL), declaration);
+    checkRegistration(engine->RegisterObjectMethod("vertex", declaration, function, asCALL_GENERIC), declaration);
 }
 
 void global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
 {
-    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL), declaration);
+    checkRegistration(engine->RegisterGlobalFunction(declaration, function, asCALL_GENERIC), declaration);
 }
 
 } // namespace
@@ -308,28 +306,28 @@ void redezozuvi_vertex::setupScripting(asIScriptEngine* engine)
     property(engine, "float wy", asOFFSET(V, wy));
 
     checkRegistration(engine->RegisterObjectMethod("vertex", "bool opEquals(const vertex &in) const",
-                                                   asFUNCTION(vertex_opEquals_vertex), asCALL_GENERIC),
+                                                   GENERIC_FUNCTION_OBJFIRST(vertex_opEquals_vertex), asCALL_GENERIC),
                       "vertex opEquals");
-    method(engine, "void select()", asMETHOD(V, select));
-    method(engine, "void deselect()", asMETHOD(V, deselect));
-    method(engine, "bool isSelected()", asMETHOD(V, isSelected));
-    method(engine, "void setPos(float, float)", asMETHOD(V, setPos_floatfloat));
-    method(engine, "void setPos(vec2)", asMETHOD(V, setPos_vec2));
-    method(engine, "void setWorldPos(float, float)", asMETHOD(V, setWorldPos_floatfloat));
-    method(engine, "void setWorldPos(vec2)", asMETHOD(V, setWorldPos_vec2));
-    method(engine, "fixture getFixture()", asMETHOD(V, getFixture));
-    method(engine, "void delete()", asMETHOD(V, delete_));
-    method(engine, "vertex next()", asMETHOD(V, nextVertex));
-    method(engine, "vertex prev()", asMETHOD(V, prevVertex));
+    method(engine, "void select()", GENERIC_METHOD(V, select));
+    method(engine, "void deselect()", GENERIC_METHOD(V, deselect));
+    method(engine, "bool isSelected()", GENERIC_METHOD(V, isSelected));
+    method(engine, "void setPos(float, float)", GENERIC_METHOD(V, setPos_floatfloat));
+    method(engine, "void setPos(vec2)", GENERIC_METHOD(V, setPos_vec2));
+    method(engine, "void setWorldPos(float, float)", GENERIC_METHOD(V, setWorldPos_floatfloat));
+    method(engine, "void setWorldPos(vec2)", GENERIC_METHOD(V, setWorldPos_vec2));
+    method(engine, "fixture getFixture()", GENERIC_METHOD(V, getFixture));
+    method(engine, "void delete()", GENERIC_METHOD(V, delete_));
+    method(engine, "vertex next()", GENERIC_METHOD(V, nextVertex));
+    method(engine, "vertex prev()", GENERIC_METHOD(V, prevVertex));
 
-    global(engine, "vertex getVertex(int,int)", asFUNCTION(redezozuvi_getVertex_int));
-    global(engine, "vertex getVertex(const string &in, int)", asFUNCTION(redezozuvi_getVertex_string));
-    global(engine, "vertex[]@ getVertices(const string &in)", asFUNCTION(redezozuvi_getVertices));
-    global(engine, "vertex[]@ getSelectedVertices()", asFUNCTION(redezozuvi_getSelectedVertices));
-    global(engine, "vertex[]@ sv()", asFUNCTION(redezozuvi_getSelectedVertices));
-    global(engine, "vertex[]@ getAllVertices()", asFUNCTION(redezozuvi_getAllVertices));
-    global(engine, "vertex[]@ av()", asFUNCTION(redezozuvi_getAllVertices));
-    global(engine, "void select(const vertex[] &in)", asFUNCTION(selectASArray_vertex));
-    global(engine, "void deselect(const vertex[] &in)", asFUNCTION(deselectASArray_vertex));
-    global(engine, "void delete(const vertex[] &in)", asFUNCTION(deleteASArray_vertex));
+    global(engine, "vertex getVertex(int,int)", GENERIC_FUNCTION(redezozuvi_getVertex_int));
+    global(engine, "vertex getVertex(const string &in, int)", GENERIC_FUNCTION(redezozuvi_getVertex_string));
+    global(engine, "vertex[]@ getVertices(const string &in)", GENERIC_FUNCTION(redezozuvi_getVertices));
+    global(engine, "vertex[]@ getSelectedVertices()", GENERIC_FUNCTION(redezozuvi_getSelectedVertices));
+    global(engine, "vertex[]@ sv()", GENERIC_FUNCTION(redezozuvi_getSelectedVertices));
+    global(engine, "vertex[]@ getAllVertices()", GENERIC_FUNCTION(redezozuvi_getAllVertices));
+    global(engine, "vertex[]@ av()", GENERIC_FUNCTION(redezozuvi_getAllVertices));
+    global(engine, "void select(const vertex[] &in)", GENERIC_FUNCTION(selectASArray_vertex));
+    global(engine, "void deselect(const vertex[] &in)", GENERIC_FUNCTION(deselectASArray_vertex));
+    global(engine, "void delete(const vertex[] &in)", GENERIC_FUNCTION(deleteASArray_vertex));
 }

@@ -70,7 +70,7 @@ struct redezozuvi_vertex
 static_assert(sizeof(void*) != 8 || sizeof(redezozuvi_vertex) == 52, "the registered size of \"vertex\"");
 
 // Equal when both name the same fixture (pointer and serial) and index.
-void vertex_opEquals_vertex(AngelScript::asIScriptGeneric* gen);
+bool vertex_opEquals_vertex(const redezozuvi_vertex& a, const redezozuvi_vertex& b);
 
 redezozuvi_vertex redezozuvi_getVertex_int(int fixtureId, int index);
 redezozuvi_vertex redezozuvi_getVertex_string(const std::string& pattern, int index);

@@ -24,6 +24,6 @@ redezozuvi_world redezozuvi_getWorld()
 void redezozuvi_world::setupScripting(asIScriptEngine* engine)
 {
     registerCustomPropertyMethods<redezozuvi_world>(engine, "world");
-    checkRegistration(engine->RegisterGlobalFunction("world getWorld()", asFUNCTION(redezozuvi_getWorld), asCALL_CDECL),
+    checkRegistration(engine->RegisterGlobalFunction("world getWorld()", GENERIC_FUNCTION(redezozuvi_getWorld), asCALL_GENERIC),
                       "getWorld");
 }

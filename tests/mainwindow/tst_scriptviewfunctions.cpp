@@ -5,6 +5,7 @@
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "mainwindow/MainWindow.h"
+#include "scripting/scriptGenericCall.h"
 #include "views/DocumentCanvas.h"
 #include "views/EditorView.h"
 
@@ -94,7 +95,7 @@ private slots:
         m_doc = new EditorDocument;
         asIScriptEngine* engine = m_doc->getScriptEngine();
         QVERIFY(engine->RegisterGlobalFunction("void keep(float)", asFUNCTION(keepFloat), asCALL_CDECL) >= 0);
-        QVERIFY(engine->RegisterGlobalFunction("void keep(const string &in)", asFUNCTION(keepText), asCALL_CDECL) >= 0);
+        QVERIFY(engine->RegisterGlobalFunction("void keep(const string &in)", GENERIC_FUNCTION(keepText), asCALL_GENERIC) >= 0);
         QVERIFY(engine->RegisterGlobalFunction("void keepThread()", asFUNCTION(keepThread), asCALL_CDECL) >= 0);
     }
 

@@ -79,7 +79,7 @@ struct CustomScene : ScriptHostScene
         if (engine->GetGlobalFunctionByDecl("bool callFilter(bodyFilterFunc@, const body &in)"))
             return;
         ASSERT_GE(engine->RegisterGlobalFunction("bool callFilter(bodyFilterFunc@, const body &in)",
-                                                 asFUNCTION(callFilterNative), asCALL_CDECL),
+                                                 GENERIC_FUNCTION(callFilterNative), asCALL_GENERIC),
                   0);
         ASSERT_GE(engine->RegisterGlobalFunction("int heldArrays()", asFUNCTION(heldArraysNative), asCALL_CDECL), 0);
     }

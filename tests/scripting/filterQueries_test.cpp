@@ -9,6 +9,7 @@
 #include "items/MetaJoint.h"
 #include "items/MetaSampler.h"
 #include "items/MetaWorld.h"
+#include "scripting/scriptGenericCall.h"
 #include "scripting/scriptRun.h"
 #include "support/TestUserInterface.h"
 
@@ -399,7 +400,7 @@ TEST_F(FilterQueries, AQueryInsideAScriptRunLeavesTheRunAsItWas)
 {
     using namespace AngelScript;
     s_labelled = keel;
-    ASSERT_GE(doc.getScriptEngine()->RegisterGlobalFunction("string labelNow()", asFUNCTION(labelNow), asCALL_CDECL), 0);
+    ASSERT_GE(doc.getScriptEngine()->RegisterGlobalFunction("string labelNow()", GENERIC_FUNCTION(labelNow), asCALL_GENERIC), 0);
     useScript(FSK_CUSTOM_LABELS, QStringLiteral("void setLabelText(body b, string &out t) { t = '<' + b.getName() + '>'; }"));
     QMutex mutex(QMutex::Recursive);
     ScopedValue<QMutex*> withMutex(g_currentScriptContextDocumentMutex, &mutex);

@@ -161,7 +161,7 @@ TEST(ScriptEngine, ApostrophesQuoteStrings)
     asIScriptEngine* engine = doc.getScriptEngine();
     EXPECT_EQ(0u, engine->GetEngineProperty(asEP_USE_CHARACTER_LITERALS));
     EXPECT_EQ(0u, engine->GetEngineProperty(asEP_ALLOW_MULTILINE_STRINGS));
-    ASSERT_GE(engine->RegisterGlobalFunction("void keepText(const string &in)", asFUNCTION(keepText), asCALL_CDECL), 0);
+    ASSERT_GE(engine->RegisterGlobalFunction("void keepText(const string &in)", GENERIC_FUNCTION(keepText), asCALL_GENERIC), 0);
     EXPECT_EQ(asEXECUTION_FINISHED, runScriptText(engine, "void main() { keepText('a' + 'it\\'s'); }"));
     EXPECT_EQ("ait's", s_text);
 }

@@ -5,6 +5,7 @@
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
 #include "document/documentTestSupport.h"
+#include "scripting/scriptGenericCall.h"
 
 #include <angelscript.h>
 
@@ -59,9 +60,9 @@ inline void registerNatives(EditorDocument& doc)
     using namespace AngelScript;
     asIScriptEngine* engine = doc.getScriptEngine();
     ASSERT_GE(engine->RegisterGlobalFunction("void sleep(int)", asFUNCTION(sleepNative), asCALL_CDECL), 0);
-    ASSERT_GE(engine->RegisterGlobalFunction("void fail(const string &in)", asFUNCTION(failNative), asCALL_CDECL), 0);
-    ASSERT_GE(engine->RegisterGlobalFunction("void expect(bool, const string &in)", asFUNCTION(expectNative), asCALL_CDECL), 0);
-    ASSERT_GE(engine->RegisterGlobalFunction("void note(const string &in)", asFUNCTION(noteNative), asCALL_CDECL), 0);
+    ASSERT_GE(engine->RegisterGlobalFunction("void fail(const string &in)", GENERIC_FUNCTION(failNative), asCALL_GENERIC), 0);
+    ASSERT_GE(engine->RegisterGlobalFunction("void expect(bool, const string &in)", GENERIC_FUNCTION(expectNative), asCALL_GENERIC), 0);
+    ASSERT_GE(engine->RegisterGlobalFunction("void note(const string &in)", GENERIC_FUNCTION(noteNative), asCALL_GENERIC), 0);
 }
 
 } // namespace scripthost

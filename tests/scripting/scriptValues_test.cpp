@@ -2,6 +2,7 @@
 
 #include "document/EditorDocument.h"
 #include "scripting/script_aabb.h"
+#include "scripting/scriptGenericCall.h"
 #include "scripting/script_body.h"
 #include "scripting/script_color.h"
 #include "scripting/script_fixture.h"
@@ -55,7 +56,7 @@ struct ScriptScene : ::testing::Test
         engine->RegisterGlobalFunction("void keep(color)", asFUNCTION(keepColor), asCALL_CDECL);
         engine->RegisterGlobalFunction("void keep(aabb)", asFUNCTION(keepAabb), asCALL_CDECL);
         engine->RegisterGlobalFunction("void keep(float)", asFUNCTION(keepFloat), asCALL_CDECL);
-        engine->RegisterGlobalFunction("void keep(const string &in)", asFUNCTION(keepString), asCALL_CDECL);
+        engine->RegisterGlobalFunction("void keep(const string &in)", GENERIC_FUNCTION(keepString), asCALL_GENERIC);
     }
     int run(const std::string& body) { return runScriptText(doc.getScriptEngine(), "void main() {\n" + body + "\n}"); }
 
@@ -286,23 +287,24 @@ void keepReference(const T& value)
     kept<T>().push_back(value);
 }
 
-// Natives return every type by value (what the API's lookups do); only the
+// Natives return every type by value (what the API's lookups do), registered
+// through the adapter the API uses; only the
 // types flagged as all-float or all-integer may also be passed by value to a
 // native on this platform, which the API never does with the others.
 template <typename T>
 void registerRoundTrip(asIScriptEngine* engine, const std::string& type, bool byValue)
 {
     kept<T>().clear();
-    ASSERT_GE(engine->RegisterGlobalFunction((type + " made_" + type + "()").c_str(), asFUNCTION(patterned<T>),
-                                             asCALL_CDECL),
+    ASSERT_GE(engine->RegisterGlobalFunction((type + " made_" + type + "()").c_str(), GENERIC_FUNCTION(patterned<T>),
+                                             asCALL_GENERIC),
               0);
     ASSERT_GE(engine->RegisterGlobalFunction(("void keepRef(const " + type + " &in)").c_str(),
-                                             asFUNCTION(keepReference<T>), asCALL_CDECL),
+                                             GENERIC_FUNCTION(keepReference<T>), asCALL_GENERIC),
               0);
     if (!byValue)
         return;
-    ASSERT_GE(engine->RegisterGlobalFunction((type + " echo(" + type + ")").c_str(), asFUNCTION(echo<T>), asCALL_CDECL), 0);
-    ASSERT_GE(engine->RegisterGlobalFunction(("void keepValue(" + type + ")").c_str(), asFUNCTION(keepValue<T>), asCALL_CDECL),
+    ASSERT_GE(engine->RegisterGlobalFunction((type + " echo(" + type + ")").c_str(), GENERIC_FUNCTION(echo<T>), asCALL_GENERIC), 0);
+    ASSERT_GE(engine->RegisterGlobalFunction(("void keepValue(" + type + ")").c_str(), GENERIC_FUNCTION(keepValue<T>), asCALL_GENERIC),
               0);
 }
 

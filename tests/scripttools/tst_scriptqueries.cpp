@@ -1,6 +1,7 @@
 // Scripts' questions in their real dialogs, answered with key presses as a
 // person would, from scripts on the GUI thread and on the worker.
 
+#include "scripting/scriptGenericCall.h"
 #include "scripting/script_queries.h"
 #include "scripttools/scriptDialogs.h"
 #include "support/InteractiveWindow.h"
@@ -100,13 +101,13 @@ private slots:
         asIScriptEngine* engine = m_app->doc->getScriptEngine();
         QVERIFY(engine->RegisterGlobalFunction("void keep(float)", asFUNCTION(keepFloat), asCALL_CDECL) >= 0);
         QVERIFY(engine->RegisterGlobalFunction("void keep(float, float)", asFUNCTION(keepVec2), asCALL_CDECL) >= 0);
-        QVERIFY(engine->RegisterGlobalFunction("void keep(const string &in)", asFUNCTION(keepText), asCALL_CDECL) >= 0);
+        QVERIFY(engine->RegisterGlobalFunction("void keep(const string &in)", GENERIC_FUNCTION(keepText), asCALL_GENERIC) >= 0);
         QVERIFY(engine->RegisterGlobalFunction("void keep(bool)", asFUNCTION(keepBool), asCALL_CDECL) >= 0);
         QVERIFY(engine->RegisterGlobalFunction("void keepThread()", asFUNCTION(keepThread), asCALL_CDECL) >= 0);
         // The question under a name the host does not look for: its script
         // runs on the worker.
-        QVERIFY(engine->RegisterGlobalFunction("bool ask(const string &in)", asFUNCTION(redezozuvi_queryYesNo),
-                                               asCALL_CDECL) >= 0);
+        QVERIFY(engine->RegisterGlobalFunction("bool ask(const string &in)", GENERIC_FUNCTION(redezozuvi_queryYesNo),
+                                               asCALL_GENERIC) >= 0);
     }
 
     void cleanupTestCase() { m_app.reset(); }
