@@ -1,5 +1,6 @@
 // One frame of the editor view: the scene layers in their order, the fixture
-// colour modes, the one tool overlay of the frame and the help line.
+// colour modes, the one tool overlay of the frame (the tools draw it) and the
+// help line.
 #include "views/EditorView.h"
 
 #include "app/ScopedValue.h"
