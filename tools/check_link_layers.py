@@ -43,29 +43,31 @@ ALLOWED = [
     ("EditorDocument::customPropertyNameConflict(", "document", "scripting",
      "a definition's name must not clash with the script API, which only the host knows"),
     ("EditorDocument::setScriptText(", "serialization", "scripting", "a read scene script rebuilds the engine"),
-    # The export filter asks the scene script which items and properties to
-    # write.
-    ("EditorDocument::scriptSaysItemShouldBeExported(", "serialization", "scripting", "the export filter's question"),
-    ("EditorDocument::scriptSaysPropertyShouldBeExported(", "serialization", "scripting",
-     "the export filter's question"),
-    # The document made from a file, and an object's sub-scene read from its
-    # file, are the reader's.
-    ("EditorDocument::EditorDocument(QString, EditorDocument*)", "document", "serialization",
-     "an object's sub-scene is a document read from a file"),
-    ("EditorDocument::addObjectToScene(", "document", "serialization", "placing an object reads its file"),
-    ("EditorDocument::getOptionText(", "document", "serialization", "the reader's option texts"),
     # Geometry's sampler path reads the body and slider of its sampler item.
     ("SamplerPath::", "geometry", "items", "the path follows its sampler's body"),
-    # Items whose bodies need the document: the fixture's shape construction,
-    # the image's texture, the sampler's path analysis.
-    ("Shape::constructFixtures(", "items", "document", "fixtures are built against the document"),
+    # Items whose bodies need the document: the image's texture, the
+    # sampler's path analysis.
     ("MetaImage::releaseTexture()", "items", "document", "the document's texture cache"),
     ("MetaSampler::updatePath()", "items", "document", "the analysis reads the document's images"),
-    # The editor view's members that belong to what it hosts: each tool's
-    # gestures and drawing, the inspector's model, the main window's lists.
-    ("EditorView::", "views", "tools", "a tool's gestures and drawing live with the tool"),
-    ("EditorView::", "views", "inspector", "the property model is the inspector's"),
-    ("EditorView::", "views", "mainwindow", "the item list models are the main window's"),
+    # The editor view's members whose bodies live with what the view hosts.
+    # A view owns its own item list and property models, built and freed with
+    # it and reset around a wholesale change; their classes are the main
+    # window's and the inspector's.
+    ("EditorView::createItemListModels()", "views", "mainwindow", "a view builds its own item list models"),
+    ("EditorView::deleteItemListModels()", "views", "mainwindow", "a view frees its own item list models"),
+    ("EditorView::beginModelsReset()", "views", "mainwindow", "a wholesale change resets the view's lists"),
+    ("EditorView::endModelsReset()", "views", "mainwindow", "a wholesale change resets the view's lists"),
+    ("EditorView::createItemPropertiesModel()", "views", "inspector", "a view builds its own property model"),
+    ("EditorView::deleteItemPropertiesModel()", "views", "inspector", "a view frees its own property model"),
+    ("EditorView::generateItemPropertyTree()", "views", "inspector", "a new document refills the view's properties"),
+    # Each frame draws the running tool's handles, Enter and Escape end its
+    # edit, and the status line and the gestures read its snapped amount:
+    # all of them the tool's own.
+    ("EditorView::renderToolOverlay(", "views", "tools", "the running tool draws its handles"),
+    ("EditorView::accept(bool)", "views", "tools", "the running tool commits or drops its edit"),
+    ("EditorView::getTranslatedDelta()", "views", "tools", "the move tool's snapped amount"),
+    ("EditorView::getRotatedAngle()", "views", "tools", "the rotate tool's snapped amount"),
+    ("EditorView::getScaledFactor()", "views", "tools", "the scale tool's snapped amount"),
 ]
 
 

@@ -13,6 +13,11 @@ void EditorDocument::addBodyToScene(MetaBody* body)
     m_items.allBodies.insert(body);
 }
 
+void EditorDocument::addObjectToScene(MetaObject* object)
+{
+    m_items.objectItems.all.insert(object);
+}
+
 void EditorDocument::addMetaFixtureToBody(MetaFixture* fixture, MetaBody* body)
 {
     m_items.fixturesOfBody[body].insert(fixture);

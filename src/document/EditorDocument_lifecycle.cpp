@@ -7,6 +7,7 @@
 #include "app/util.h"
 #include "document/EditCommands.h"
 #include "document/ScriptCommand.h"
+#include "geometry/Shape.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaJoint.h"
@@ -33,6 +34,14 @@ EditorDocument::EditorDocument(EditorDocument* owner, b2World* world)
       m_metaworld(new MetaWorld()),
       m_untitledNumber(-1)
 {
+    // Once per process: documents may be built on more than one thread.
+    static const bool fixtureNamerInstalled = [] {
+        Shape::setFixtureNamer([](EditorDocument* doc, ShapeOwner* owner) {
+            return doc->getNameOfFixture(static_cast<MetaFixture*>(owner));
+        });
+        return true;
+    }();
+    (void)fixtureNamerInstalled;
     setOptionsFromPreferences();
     setSelectionDirty(EM_BODY);
 }

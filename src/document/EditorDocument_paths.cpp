@@ -44,3 +44,14 @@ QString EditorDocument::getRelativeBasePath(const char* extraPathKey, bool relat
         resolved = QFileInfo(resolved).path();
     return resolved;
 }
+
+QString EditorDocument::getOptionText(const char* key) const
+{
+    auto it = m_sceneFiles.optionTexts.find(key);
+    return it == m_sceneFiles.optionTexts.end() ? QString() : it->second;
+}
+
+void EditorDocument::setOptionText(const char* key, QString value)
+{
+    m_sceneFiles.optionTexts[key] = value;
+}

@@ -33,14 +33,18 @@ QString canonicalOrGiven(const QString& file)
     return canonical.isEmpty() ? file : canonical;
 }
 
+SubSceneReader g_subSceneReader;
+
 EditorDocument* readScene(const QString& file, EditorDocument* owner)
 {
+    if (!g_subSceneReader)
+        return nullptr;
     EditorDocument* doc = nullptr;
     {
         ScopedValue<bool> opening(g_openingObjectDocument, true);
-        doc = new EditorDocument(file, owner);
+        doc = g_subSceneReader(file, owner);
     }
-    if (doc->isValid())
+    if (doc && doc->isValid())
         return doc;
     delete doc;
     return nullptr;
@@ -105,6 +109,11 @@ private:
 };
 
 } // namespace
+
+void setSubSceneReader(SubSceneReader reader)
+{
+    g_subSceneReader = std::move(reader);
+}
 
 ObjectManager::ObjectManager(EditorDocument* owner) : m_owner(owner) {}
 

@@ -1,5 +1,5 @@
 // The members of Shape that work through the document: forced shape changes
-// are recorded steps, and the document knows the fixture's name.
+// are recorded steps.
 #include "geometry/Shape.h"
 
 #include "app/Log.h"
@@ -36,11 +36,6 @@ MetaFixture* ownerFixture(Shape* shape)
 }
 
 } // namespace
-
-void Shape::constructFixtures(EditorDocument* doc)
-{
-    constructPieces(doc ? doc->getNameOfFixture(ownerFixture(this)) : QString());
-}
 
 void Shape::onVerticesRemoved(EditorDocument* doc)
 {

@@ -88,8 +88,12 @@ public:
     // ---- construction (Shape_construct.cpp)
 
     // Replaces the pieces by new ones built from the owner's outline; doc only
-    // names the fixture in messages and may be null (defined with the document).
+    // names the fixture in messages and may be null.
     void constructFixtures(EditorDocument* doc);
+    // The document's name of a shape owner's fixture; the document installs
+    // it (setFixtureNamer). Without one the messages name no fixture.
+    using FixtureNamer = QString (*)(EditorDocument* doc, ShapeOwner* owner);
+    static void setFixtureNamer(FixtureNamer namer);
     // The same, with the fixture's name for the messages.
     void constructPieces(const QString& fixtureName);
     void clearFixtures();

@@ -206,6 +206,20 @@ void Shape::addPiece(const b2Shape& shape)
     restoreLinearVelocity(body, velocity);
 }
 
+namespace {
+Shape::FixtureNamer g_fixtureNamer = nullptr;
+} // namespace
+
+void Shape::setFixtureNamer(FixtureNamer namer)
+{
+    g_fixtureNamer = namer;
+}
+
+void Shape::constructFixtures(EditorDocument* doc)
+{
+    constructPieces(doc && g_fixtureNamer ? g_fixtureNamer(doc, m_owner) : QString());
+}
+
 void Shape::constructPieces(const QString& fixtureName)
 {
     b2Body* body = ownerBody();

@@ -5,6 +5,7 @@
 #include <QRecursiveMutex>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class EditorDocument;
@@ -13,6 +14,11 @@ class MetaObject;
 // True while the cache reads a sub-scene; the scene reader then skips the
 // main window's updates.
 extern bool g_openingObjectDocument;
+
+// Reads the document of a sub-scene file for owner; the scene reader
+// installs itself (setSubSceneReader). Without one no file gives a scene.
+using SubSceneReader = std::function<EditorDocument*(const QString& file, EditorDocument* owner)>;
+void setSubSceneReader(SubSceneReader reader);
 
 // The most object instances one scene may expand to: its objects and those
 // inside their sub-scenes at every depth together. A few objects placing a

@@ -4,7 +4,7 @@
 
 #include "app/Log.h"
 #include "app/process.h"
-#include "document/ScriptReplay.h"
+#include "scripting/coreHosts.h"
 #include "scripting/filterScripts.h"
 #include "scripting/scriptModules.h"
 
@@ -55,14 +55,7 @@ void emptyDictionaries(asIScriptEngine* engine)
 
 void EditorDocument::createScriptEngine()
 {
-    // Once per process: documents may be built on more than one thread.
-    static const bool replayHostInstalled = [] {
-        setScriptReplayHost([](EditorDocument* doc, const QString& text, const QString& progressText) {
-            return runScript_oneOffContext(doc, text, QString(), progressText);
-        });
-        return true;
-    }();
-    (void)replayHostInstalled;
+    installCoreHosts();
     if (!g_nonInteractive)
         g_log.log(LL_DEBUG, QStringLiteral("Setting up script engine for EditorDocument %1").arg(addressText(this)));
     // The engine must be asked for the library's own version: any other

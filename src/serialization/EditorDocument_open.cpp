@@ -288,11 +288,6 @@ void EditorDocument::generateMetaItems(SceneCodec& codec, QString folder)
 
 // ---- object items and the sub-scene cache
 
-void EditorDocument::addObjectToScene(MetaObject* object)
-{
-    m_items.objectItems.all.insert(object);
-}
-
 void EditorDocument::clearDeletedObjects()
 {
     getObjectManager()->clearDeletedObjects();
@@ -311,15 +306,4 @@ void EditorDocument::refreshObjects()
     // Through the same instance limit as opening: a sub-scene edited on disk
     // can place more instances than the scene did when it was opened.
     MetaObject::loadObjects(this);
-}
-
-QString EditorDocument::getOptionText(const char* key) const
-{
-    auto it = m_sceneFiles.optionTexts.find(key);
-    return it == m_sceneFiles.optionTexts.end() ? QString() : it->second;
-}
-
-void EditorDocument::setOptionText(const char* key, QString value)
-{
-    m_sceneFiles.optionTexts[key] = value;
 }

@@ -7,6 +7,15 @@ EditorDocument* g_documentForExportedJson = nullptr;
 bool g_shouldExcludeSpecifiedProperties = false;
 
 namespace {
+ExportFilterScript* g_exportFilterScript = nullptr;
+} // namespace
+
+void setExportFilterScript(ExportFilterScript* script)
+{
+    g_exportFilterScript = script;
+}
+
+namespace {
 // Most documents switch nothing off: then no identifier need be looked up.
 bool excludesNothing()
 {
@@ -30,14 +39,15 @@ template <class Item> bool propertyPasses(Item* item, const std::string& identif
 {
     if (!shouldExport_general(identifier))
         return false;
-    if (!g_documentForExportedJson)
+    if (!g_documentForExportedJson || !g_exportFilterScript)
         return true;
-    return g_documentForExportedJson->scriptSaysPropertyShouldBeExported(item, identifier);
+    return g_exportFilterScript->propertyPasses(g_documentForExportedJson, item, identifier);
 }
 
 template <class Item> bool itemPasses(Item* item)
 {
-    return !g_documentForExportedJson || g_documentForExportedJson->scriptSaysItemShouldBeExported(item);
+    return !g_documentForExportedJson || !g_exportFilterScript
+           || g_exportFilterScript->itemPasses(g_documentForExportedJson, item);
 }
 } // namespace
 

@@ -43,6 +43,31 @@ bool shouldExportItem(b2Joint* joint);
 bool shouldExportItem(SceneCodecImage* image);
 bool shouldExportItem(SceneCodecObject* object);
 
+// The export filter script's answers for one document's items, which only
+// the script host can give; it installs itself (setExportFilterScript).
+// Without one every item and property passes, as with a script that has no
+// filter functions.
+class ExportFilterScript
+{
+public:
+    virtual bool itemPasses(EditorDocument* doc, b2Body* body) = 0;
+    virtual bool itemPasses(EditorDocument* doc, b2Fixture* fixture) = 0;
+    virtual bool itemPasses(EditorDocument* doc, b2Joint* joint) = 0;
+    virtual bool itemPasses(EditorDocument* doc, SceneCodecImage* image) = 0;
+    virtual bool itemPasses(EditorDocument* doc, SceneCodecObject* object) = 0;
+    virtual bool propertyPasses(EditorDocument* doc, b2World* world, const std::string& identifier) = 0;
+    virtual bool propertyPasses(EditorDocument* doc, b2Body* body, const std::string& identifier) = 0;
+    virtual bool propertyPasses(EditorDocument* doc, b2Fixture* fixture, const std::string& identifier) = 0;
+    virtual bool propertyPasses(EditorDocument* doc, b2Joint* joint, const std::string& identifier) = 0;
+    virtual bool propertyPasses(EditorDocument* doc, SceneCodecImage* image, const std::string& identifier) = 0;
+    virtual bool propertyPasses(EditorDocument* doc, SceneCodecObject* object, const std::string& identifier) = 0;
+
+protected:
+    ~ExportFilterScript() = default;
+};
+
+void setExportFilterScript(ExportFilterScript* script);
+
 // Images are written in ascending render order.
 bool compareSceneCodecImagesByRenderOrder_ascending(const SceneCodecImage* a, const SceneCodecImage* b);
 

@@ -496,32 +496,3 @@ void EditorView::renderUI_SamplerPathPoints()
         drawPoint(mouse, QColor(255, 255, 255, 255), 8);
     }
 }
-
-// ---- after a load
-
-void EditorView::updateImagesAfterLoad()
-{
-    if (!m_document)
-        return;
-    getCanvas()->makeCurrent();
-    for (int i = 0; i < m_document->getImageCount(); i++)
-        m_document->getImageN(i)->updateAfterLoad(true);
-}
-
-void EditorView::updateSamplersAfterLoad()
-{
-    g_log.log(LL_DEBUG, QStringLiteral("EditorView::updateSamplersAfterLoad()"));
-    if (!m_document)
-        return;
-    for (MetaSampler* sampler : m_document->getMetaSamplers())
-        sampler->updateVerts();
-}
-
-void EditorView::updateObjectsAfterLoad()
-{
-    g_log.log(LL_DEBUG, QStringLiteral("EditorView::updateObjectsAfterLoad()"));
-    if (!m_document)
-        return;
-    for (MetaObject* object : m_document->getMetaObjects())
-        object->updateAfterLoad();
-}

@@ -72,14 +72,6 @@ b2Vec2 intoBody(b2Vec2 d, b2Body* body)
 
 } // namespace
 
-b2AABB EditorView::getDragSelectBounds()
-{
-    b2AABB box;
-    box.lowerBound = b2Min(m_controlState.startPoint, m_controlState.currentPoint);
-    box.upperBound = b2Max(m_controlState.startPoint, m_controlState.currentPoint);
-    return box;
-}
-
 b2Vec2 EditorView::getTranslatedDelta()
 {
     const ControlState* state = getSharedControlState();

@@ -4,6 +4,8 @@
 #include "app/Settings.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
+#include "items/MetaImage.h"
+#include "items/MetaObject.h"
 #include "items/MetaSampler.h"
 #include "items/TextureManager.h"
 #include "serialization/saveSceneKeepingBackup.h"
@@ -510,4 +512,33 @@ void EditorView::closeEvent(QCloseEvent* event)
     // on this signal frees its textures in this canvas's context.
     event->accept();
     emit documentViewClosing(this);
+}
+
+// ---- after a load
+
+void EditorView::updateImagesAfterLoad()
+{
+    if (!m_document)
+        return;
+    getCanvas()->makeCurrent();
+    for (int i = 0; i < m_document->getImageCount(); i++)
+        m_document->getImageN(i)->updateAfterLoad(true);
+}
+
+void EditorView::updateSamplersAfterLoad()
+{
+    g_log.log(LL_DEBUG, QStringLiteral("EditorView::updateSamplersAfterLoad()"));
+    if (!m_document)
+        return;
+    for (MetaSampler* sampler : m_document->getMetaSamplers())
+        sampler->updateVerts();
+}
+
+void EditorView::updateObjectsAfterLoad()
+{
+    g_log.log(LL_DEBUG, QStringLiteral("EditorView::updateObjectsAfterLoad()"));
+    if (!m_document)
+        return;
+    for (MetaObject* object : m_document->getMetaObjects())
+        object->updateAfterLoad();
 }

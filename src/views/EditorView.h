@@ -268,7 +268,9 @@ public:
     void setRenderingDensityRelativeFixtures(bool on);
     bool isRenderingMatchingFilterFixtures();
     bool isRenderingDensityRelativeFixtures();
-    // The tool overlays: one per frame, chosen by the shared record.
+    // The tool overlays: one per frame, chosen by the shared record
+    // (tools/EditorView_toolOverlay.cpp, but for the measure tool's).
+    void renderToolOverlay(uint32_t word);
     void renderSelectUI();
     void renderMeasureUI();
     void renderTranslateUI();

@@ -71,6 +71,14 @@ float EditorView::pixelsToWorld(float pixels)
 
 // ---- recomputing
 
+b2AABB EditorView::getDragSelectBounds()
+{
+    b2AABB box;
+    box.lowerBound = b2Min(m_controlState.startPoint, m_controlState.currentPoint);
+    box.upperBound = b2Max(m_controlState.startPoint, m_controlState.currentPoint);
+    return box;
+}
+
 void EditorView::clearCandidates()
 {
     m_candidateBodies.clear();

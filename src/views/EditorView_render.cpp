@@ -1,5 +1,6 @@
 // One frame of the editor view: the scene layers in their order, the fixture
-// colour modes, the one tool overlay of the frame and the help line.
+// colour modes, the one tool overlay of the frame (the tools draw it) and the
+// help line.
 #include "views/EditorView.h"
 
 #include "app/ScopedValue.h"
@@ -79,21 +80,7 @@ void EditorView::renderScene()
         renderSamplers();
     }
 
-    switch (toolOverlayOf(word)) {
-    case TO_SELECT: renderSelectUI(); break;
-    case TO_PATH_POINTS:
-        if (MetaSampler* sampler = getSingleActiveSampler()) {
-            sampler->renderOutline(g_samplerSelectedColor, 1.5f);
-            sampler->renderAxes(canvas->worldToPixel_dimension(1), 1);
-        }
-        renderUI_SamplerPathPoints();
-        break;
-    case TO_MEASURE: renderMeasureUI(); break;
-    case TO_TRANSLATE: renderTranslateUI(); break;
-    case TO_ROTATE: renderRotateUI(); break;
-    case TO_SCALE: renderScaleUI(); break;
-    case TO_NONE: break;
-    }
+    renderToolOverlay(word);
 
     if (m_document)
         drawCursor(m_document->getCursorPosition(), canvas->worldToPixel_dimension(1), 1);
@@ -259,27 +246,7 @@ bool EditorView::isRenderingDensityRelativeFixtures()
     return m_document && m_document->isRenderingDensityRelativeFixtures();
 }
 
-// ---- the tool overlays
-
-void EditorView::renderSelectUI()
-{
-    const bool colourMode = isRenderingMatchingFilterFixtures() || isRenderingDensityRelativeFixtures();
-    renderSelectUI_Images();
-    renderSelectUI_Fixtures(!colourMode, true);
-    renderSelectUI_Vertices();
-    renderSelectUI_VertexList();
-    renderSelectUI_Bodies();
-    renderSelectUI_Joints();
-    renderSelectUI_Samplers();
-    renderSelectUI_Objects();
-    renderErrorsThatShouldAlwaysBeVisible();
-    if (haveSelection())
-        drawCross(m_document->getSelectionCenter(m_editMethod), QColor(255, 255, 255, 255), 1,
-                  pixelsToWorld(18));
-    if (getSharedControlState()->word & CS_CURSOR)
-        renderSelectUI_Cursor();
-    renderSelectUI_World();
-}
+// ---- the measure tool's overlay
 
 void EditorView::renderMeasureUI()
 {
@@ -298,80 +265,6 @@ void EditorView::renderMeasureUI()
     for (const MeasureText& t : measureTexts(s, c))
         canvas->drawTextAtWorldPosition(&painter, t.text, t.point, Vector2i(t.offsetX, t.offsetY), box, text, true,
                                         true);
-}
-
-namespace {
-
-const QColor s_lockXColour(255, 127, 127, 255);
-const QColor s_lockYColour(127, 255, 127, 255);
-const QColor s_guideColour(192, 192, 192, 255);
-
-// Solid lines across the whole view through p for the view's own axis locks.
-void drawLockLines(uint32_t ownWord, const b2AABB& box, b2Vec2 p)
-{
-    if (ownWord & CS_LOCK_X)
-        drawLine(b2Vec2(box.lowerBound.x, p.y), b2Vec2(box.upperBound.x, p.y), s_lockXColour, s_lockXColour, false,
-                 1, 0);
-    if (ownWord & CS_LOCK_Y)
-        drawLine(b2Vec2(p.x, box.lowerBound.y), b2Vec2(p.x, box.upperBound.y), s_lockYColour, s_lockYColour, false,
-                 1, 0);
-}
-
-} // namespace
-
-void EditorView::renderRotateUI()
-{
-    if (!m_document)
-        return;
-    const b2Vec2 centre = getRotationCenter();
-    drawLine(centre, getSharedControlState()->currentPoint, s_guideColour, s_guideColour, true, 1, 0xF0F0);
-    switch (m_editMethod) {
-    case EM_BODY: renderRotateUI_Bodies(); break;
-    case EM_FIXTURE: renderRotateUI_Fixtures(); break;
-    case EM_VERTEX: renderRotateUI_Vertices(); break;
-    case EM_JOINT: renderRotateUI_Joints(); break;
-    case EM_WORLD: renderRotateUI_World(); break;
-    case EM_IMAGE: renderRotateUI_Images(); break;
-    case EM_SAMPLER: renderRotateUI_Samplers(); break;
-    case EM_OBJECT: renderRotateUI_Objects(); break;
-    }
-}
-
-void EditorView::renderScaleUI()
-{
-    if (!m_document)
-        return;
-    const b2Vec2 centre = getScaleCenter();
-    const b2Vec2 selection = m_document->getSelectionCenter(m_editMethod);
-    drawLockLines(m_controlState.word, getCanvas()->getViewAABB(), selection);
-    drawLine(centre, getSharedControlState()->currentPoint, s_guideColour, s_guideColour, true, 1, 0xF0F0);
-    switch (m_editMethod) {
-    case EM_BODY: renderScaleUI_Bodies(); break;
-    case EM_FIXTURE: renderScaleUI_Fixtures(); break;
-    case EM_VERTEX: renderScaleUI_Vertices(); break;
-    case EM_JOINT: renderScaleUI_Joints(); break;
-    case EM_IMAGE: renderScaleUI_Images(); break;
-    case EM_SAMPLER: renderScaleUI_Samplers(); break;
-    case EM_OBJECT: renderScaleUI_Objects(); break;
-    case EM_WORLD: break;
-    }
-}
-
-void EditorView::renderTranslateUI()
-{
-    if (!m_document)
-        return;
-    drawLockLines(m_controlState.word, getCanvas()->getViewAABB(), getPointForRestrictedAxis());
-    switch (m_editMethod) {
-    case EM_BODY: renderTranslateUI_Bodies(); break;
-    case EM_FIXTURE: renderTranslateUI_Fixtures(); break;
-    case EM_VERTEX: renderTranslateUI_Vertices(); break;
-    case EM_JOINT: renderTranslateUI_Joints(); break;
-    case EM_IMAGE: renderTranslateUI_Images(); break;
-    case EM_SAMPLER: renderTranslateUI_Samplers(); break;
-    case EM_OBJECT: renderTranslateUI_Objects(); break;
-    case EM_WORLD: break;
-    }
 }
 
 b2Vec2 EditorView::getPointForRestrictedAxis()
