@@ -187,6 +187,10 @@ public:
     void executeKeyHook(int digit, EditorDocument* doc, EditorView* view, bool ctrl, bool alt) override;
     void executeManipulationHook(_scriptHookEventType event, EditorDocument* doc, EditorView* view,
                                  const ManipulationHookData& data) override;
+    // Runs the scene's enabled after-export command once the user approved
+    // it here: an approval is asked for in a modal question and kept per scene
+    // in the settings (MainWindow_systemHooks.cpp).
+    void executeSystemHooks_afterExport(EditorDocument* doc);
     // Runs a script on the current editor view's document; false without one
     // or when it did not run.
     bool executeScript(QString& script, const QString& undoText);
@@ -373,10 +377,14 @@ private:
     bool askToExit(const QString& title, const QString& text);
     // Writes the raw info; false when cancelled or not written.
     bool exportRawInfoOf(EditorView* view, bool quick);
-    void afterExport(EditorDocument* doc);
     // Logs and refuses a hook fired while another hook's scripts run.
     bool refuseNestedHook(_scriptHookEventType event);
     bool customMenuFilesChanged(const QStringList& folders) const;
+    // Saves the view's scene; an approved after-export command goes along
+    // when the scene gets another file.
+    void saveCarryingApproval(EditorView* view, bool saveAs);
+    // The modal question before an unapproved after-export command runs.
+    bool askToRunAfterExport(const QString& scene, const QStringList& arguments, const QString& directory);
     // The export hooks, with the exporting view (the file is chosen before,
     // and after only when it was written).
     void runExportHook(_scriptHookEventType event, EditorView* view);
