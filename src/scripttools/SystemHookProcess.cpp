@@ -12,6 +12,13 @@ SystemHookProcess::SystemHookProcess(QObject* parent) : QProcess(parent)
     connect(this, &QProcess::readyReadStandardError, this, &SystemHookProcess::procReadStdErr);
 }
 
+SystemHookProcess::~SystemHookProcess()
+{
+    // The base's destructor ends a program still running and signals on the
+    // way, when this part of the object is gone already.
+    disconnect(this, nullptr, this, nullptr);
+}
+
 SystemHookProcess* SystemHookProcess::run(QObject* parent, const QString& hookName, const QString& command,
                                           QStringList arguments, const QString& directory)
 {

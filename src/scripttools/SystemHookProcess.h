@@ -12,6 +12,7 @@ class SystemHookProcess : public QProcess
     Q_OBJECT
 public:
     explicit SystemHookProcess(QObject* parent);
+    ~SystemHookProcess() override;
 
     void setHookName(const QString& name) { m_hookName = name; }
     QString getHookName() const { return m_hookName; }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -126,4 +127,20 @@ TEST_F(SystemHookProcessTest, AnEmptyCommandIsIgnored)
     EXPECT_EQ(SystemHookProcess::run(&owner, QStringLiteral("after export"), QStringLiteral("\"\""), {}, m_dir.path()),
               nullptr);
     EXPECT_TRUE(log.has("Ignoring system hook for [after export]: command is empty"));
+}
+
+// Its owner going first ends a program still running, without reporting
+// into the half-destroyed process.
+TEST_F(SystemHookProcessTest, TheOwnerEndsARunningProgram)
+{
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QObject owner;
+        ASSERT_NE(SystemHookProcess::run(&owner, QStringLiteral("after export"), QStringLiteral("sleep 20"),
+                                         {QStringLiteral("sleep"), QStringLiteral("20")}, m_dir.path()),
+                  nullptr);
+        QTest::qWait(100);
+    }
+    EXPECT_LT(clock.elapsed(), 10000);
 }
