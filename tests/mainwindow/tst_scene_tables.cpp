@@ -361,7 +361,9 @@ private slots:
         QTest::mouseMove(table()->viewport(), cellCentre(1, 2));
         QTest::qWait(100);
         QTest::mouseMove(table()->viewport(), cellCentre(0, 2));
-        screenshot(canvas, "preview_on_bit_cell", 0);
+        // The pointer's move reaches the table through the display: look
+        // until the frame painted while the pointer rests there shows.
+        QTRY_VERIFY_WITH_TIMEOUT(screenshot(canvas, "preview_on_bit_cell", 10) != normal, 3000);
         QCOMPARE(g_candidateFixtureFromCollisionFilterTable, static_cast<MetaFixture*>(nullptr));
         QVERIFY(!view()->isRenderingMatchingFilterFixtures());
         QCOMPARE(m_window->manipulatingView(), manipulating);
