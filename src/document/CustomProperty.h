@@ -53,6 +53,7 @@ public:
     void insertComboboxEntry(int index, QString value);
     void deleteComboboxEntry(int index);
     void copyComboboxEntriesFrom(const CustomProperty* other) { m_comboboxEntries = other->m_comboboxEntries; }
+    void setComboboxEntries(const QStringList& entries) { m_comboboxEntries = entries; }
 
     // Read as a field: there is no getter for it.
     _customPropertyType m_type = CPT_UNKNOWN;

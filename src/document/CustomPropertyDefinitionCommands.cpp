@@ -16,14 +16,23 @@ QString insertComboboxEntryStatement(const QString& className, const QString& na
         .arg(scriptStringLiteral(className), scriptStringLiteral(name), scriptStringLiteral(entry));
 }
 
+QString setComboboxEntriesStatement(const QString& className, const QString& name, const QStringList& entries)
+{
+    QStringList literals;
+    for (const QString& entry : entries)
+        literals << scriptStringLiteral(entry);
+    // An empty initialisation list is not a list the script language takes.
+    const QString list = entries.isEmpty() ? QString() : QStringLiteral(" = {%1}").arg(literals.join(QLatin1Char(',')));
+    return QStringLiteral("{array<string> redezozuvi_tmp_o%1; setCustomPropertyComboboxEntries(%2,%3,redezozuvi_tmp_o);}")
+        .arg(list, scriptStringLiteral(className), scriptStringLiteral(name));
+}
+
 CustomPropertyComboboxEntriesCommand::CustomPropertyComboboxEntriesCommand(EditorDocument* doc, QString className,
-                                                                           QString name, QStringList entries)
+                                                                           QString name, QStringList oldEntries,
+                                                                           QStringList newEntries)
     : ScriptCommand(doc)
 {
-    QStringList lines;
-    for (const QString& entry : entries)
-        lines << insertComboboxEntryStatement(className, name, entry);
-    m_redoScript = lines.join(QLatin1Char('\n'));
-    m_undoScript = m_redoScript;
+    m_redoScript = setComboboxEntriesStatement(className, name, newEntries);
+    m_undoScript = setComboboxEntriesStatement(className, name, oldEntries);
     finishConstruction();
 }

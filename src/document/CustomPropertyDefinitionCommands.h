@@ -11,16 +11,18 @@ QString addCustomPropertyStatement(const QString& className, const QString& name
                                    const QString& typeName);
 QString insertComboboxEntryStatement(const QString& className, const QString& name, const QString& entry);
 
-// Keeps a definition's option list in the undo step that removes it. Both
-// texts append the entries in order with insertCustomPropertyComboboxEntry:
-// on the definition that still holds them (redo, before the removal) that
-// changes nothing; on the definition that undo has just added again it
-// brings the options back.
+// A statement that makes the definition's option list exactly the entries,
+// duplicates and order kept.
+QString setComboboxEntriesStatement(const QString& className, const QString& name, const QStringList& entries);
+
+// A definition's option list changing from one list to another: by itself,
+// in the step that makes a definition with options, and in the steps that
+// edit or remove one, so undo and redo bring the list back exactly.
 class CustomPropertyComboboxEntriesCommand : public ScriptCommand
 {
 public:
     CustomPropertyComboboxEntriesCommand(EditorDocument* doc, QString className, QString name,
-                                         QStringList entries);
+                                         QStringList oldEntries, QStringList newEntries);
 };
 
 #endif

@@ -548,11 +548,19 @@ public:
     // short name that breaks the name rule, cannot be a script property or
     // that another definition of the class holds, so nothing is lost at the
     // next save and open.
+    // Keeps the options as they are.
     bool changeCustomPropertyNames(QString cls, QString oldShortName, QString newShortName, QString newDisplayName);
+    // The names and the option list in one step "change property name"; the
+    // same refusals, with their text in error. An edit that changes nothing
+    // records nothing.
+    bool changeCustomProperty(QString cls, QString oldShortName, QString newShortName, QString newDisplayName,
+                              QStringList newOptions, QString& error);
     // Clears the value from every item of the class; undo brings back the
     // definition with its options and every value.
     bool removeCustomProperty(QString cls, QString shortName);
     bool insertCustomPropertyComboboxEntry(QString cls, QString shortName, QString entry, int index);
+    // The whole option list, duplicates and order kept; a recorded step when it differs.
+    bool setCustomPropertyComboboxEntries(QString cls, QString shortName, QStringList entries);
     // Deletes every definition; records nothing, values and flag untouched.
     void clearCustomProperties();
     // Set by every add, rename and remove: the script accessors are stale.

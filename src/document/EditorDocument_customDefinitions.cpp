@@ -10,6 +10,7 @@
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
+#include "items/MetaObject.h"
 #include "items/MetaSampler.h"
 #include "items/MetaWorld.h"
 
@@ -48,7 +49,8 @@ std::vector<MetaItem*> EditorDocument::getItemsOfCustomPropertyClass(const QStri
         items.assign(m_items.imageItems.all.begin(), m_items.imageItems.all.end());
     else if (cls == QLatin1String("sampler"))
         items.assign(m_items.samplerItems.all.begin(), m_items.samplerItems.all.end());
-    // Object items are not part of the program yet: "object" has none.
+    else if (cls == QLatin1String("object"))
+        items.assign(m_items.objectItems.all.begin(), m_items.objectItems.all.end());
     return items;
 }
 
@@ -109,6 +111,10 @@ bool EditorDocument::addCustomProperty(CustomProperty definition, QString& error
             pushCustomValueSets(this, item, shortName, customValueTypesHeld(item, shortName));
         pushCommand(new AddCustomPropertyCommand(this, cls, shortName, definition.getDisplayName(),
                                                  getCustomPropertyTypeStrFromType(definition.m_type)));
+        if (definition.getNumComboboxEntries() > 0) {
+            pushCommand(new CustomPropertyComboboxEntriesCommand(this, cls, shortName, QStringList(),
+                                                                 definition.getComboboxEntries()));
+        }
     }
     m_customPropertyDefs.all.insert(new CustomProperty(definition));
     m_customPropertyDefs.engineRebuildNeeded = true;
@@ -118,33 +124,50 @@ bool EditorDocument::addCustomProperty(CustomProperty definition, QString& error
 bool EditorDocument::changeCustomPropertyNames(QString cls, QString oldShortName, QString newShortName,
                                                QString newDisplayName)
 {
+    const CustomProperty* definition = getCustomProperty(cls, oldShortName);
+    const QStringList options = definition ? definition->getComboboxEntries() : QStringList();
+    QString error;
+    return changeCustomProperty(cls, oldShortName, newShortName, newDisplayName, options, error);
+}
+
+bool EditorDocument::changeCustomProperty(QString cls, QString oldShortName, QString newShortName,
+                                          QString newDisplayName, QStringList newOptions, QString& error)
+{
     CustomProperty* definition = getCustomProperty(cls, oldShortName);
+    QString text;
     if (!definition) {
-        return refuse(QObject::tr("Could not change property names for '%1' in class '%2': property not found")
-                          .arg(oldShortName, cls));
+        text = QObject::tr("Could not change property names for '%1' in class '%2': property not found")
+                   .arg(oldShortName, cls);
     }
     // A name the rule refuses would be refused when the file is opened again,
     // losing the definition and its values; a taken name would merge two.
-    if (!validateCustomPropertyShortName(newShortName.toStdString())) {
-        return refuse(QObject::tr("Could not change property names for '%1' in class '%2': invalid name '%3'.\n\n%4")
-                          .arg(oldShortName, cls, newShortName, QObject::tr(s_invalidNameRule)));
-    }
-    if (newShortName != oldShortName && getCustomProperty(cls, newShortName)) {
-        return refuse(QObject::tr("Could not change property names for '%1' in class '%2' because property '%3' "
-                                  "already exists")
-                          .arg(oldShortName, cls, newShortName));
-    }
-    if (newShortName != oldShortName) {
+    else if (!validateCustomPropertyShortName(newShortName.toStdString())) {
+        text = QObject::tr("Could not change property names for '%1' in class '%2': invalid name '%3'.\n\n%4")
+                   .arg(oldShortName, cls, newShortName, QObject::tr(s_invalidNameRule));
+    } else if (newShortName != oldShortName && getCustomProperty(cls, newShortName)) {
+        text = QObject::tr("Could not change property names for '%1' in class '%2' because property '%3' "
+                           "already exists")
+                   .arg(oldShortName, cls, newShortName);
+    } else if (newShortName != oldShortName) {
         const QString conflict = customPropertyNameConflict(cls, newShortName);
         if (!conflict.isEmpty()) {
-            return refuse(QObject::tr("Could not change property names for '%1' in class '%2': invalid name "
-                                      "'%3'.\n\n%4")
-                              .arg(oldShortName, cls, newShortName, conflict));
+            text = QObject::tr("Could not change property names for '%1' in class '%2': invalid name "
+                               "'%3'.\n\n%4")
+                       .arg(oldShortName, cls, newShortName, conflict);
         }
     }
+    if (!text.isEmpty()) {
+        error = text;
+        return refuse(text);
+    }
 
-    const bool recording = g_enableCommandRecording;
     const bool moving = newShortName != oldShortName;
+    const bool renaming = moving || newDisplayName != definition->getDisplayName();
+    const QStringList oldOptions = definition->getComboboxEntries();
+    // An empty step would still drop the redo history.
+    if (!renaming && newOptions == oldOptions)
+        return true;
+    const bool recording = g_enableCommandRecording;
     const std::vector<MetaItem*> items = getItemsOfCustomPropertyClass(cls);
     NestedMacro macro(m_undo.stack(), QObject::tr("change property name"), recording);
     if (recording && moving) {
@@ -158,12 +181,15 @@ bool EditorDocument::changeCustomPropertyNames(QString cls, QString oldShortName
             pushCommand(new ClearCustomPropertyValueCommand(this, item, newShortName));
         }
     }
-    if (recording) {
+    if (recording && renaming) {
         pushCommand(new SetCustomPropertyNamesCommand(this, cls, oldShortName, definition->getDisplayName(),
                                                       newShortName, newDisplayName));
     }
+    if (recording && newOptions != oldOptions)
+        pushCommand(new CustomPropertyComboboxEntriesCommand(this, cls, newShortName, oldOptions, newOptions));
     definition->setShortName(newShortName);
     definition->setDisplayName(newDisplayName);
+    definition->setComboboxEntries(newOptions);
     if (moving) {
         for (MetaItem* item : items) {
             const QStringList moved = customValueTypesHeld(item, oldShortName);
@@ -180,7 +206,8 @@ bool EditorDocument::changeCustomPropertyNames(QString cls, QString oldShortName
             pushCustomValueSets(this, item, newShortName, kept, true);
         }
     }
-    m_customPropertyDefs.engineRebuildNeeded = true;
+    if (renaming)
+        m_customPropertyDefs.engineRebuildNeeded = true;
     return true;
 }
 
@@ -198,7 +225,7 @@ bool EditorDocument::removeCustomProperty(QString cls, QString shortName)
     if (g_enableCommandRecording) {
         if (definition->getNumComboboxEntries() > 0) {
             pushCommand(new CustomPropertyComboboxEntriesCommand(this, cls, shortName,
-                                                                 definition->getComboboxEntries()));
+                                                                 definition->getComboboxEntries(), QStringList()));
         }
         pushCommand(new RemoveCustomPropertyCommand(this, cls, shortName, definition->getDisplayName(),
                                                     getCustomPropertyTypeStrFromType(definition->m_type)));
@@ -218,6 +245,26 @@ bool EditorDocument::insertCustomPropertyComboboxEntry(QString cls, QString shor
                           .arg(shortName, cls, entry));
     }
     definition->insertComboboxEntry(index, entry);
+    return true;
+}
+
+bool EditorDocument::setCustomPropertyComboboxEntries(QString cls, QString shortName, QStringList entries)
+{
+    CustomProperty* definition = getCustomProperty(cls, shortName);
+    if (!definition) {
+        return refuse(QObject::tr("Could not set the combobox entries of property '%1' of class '%2': property "
+                                  "not found")
+                          .arg(shortName, cls));
+    }
+    const QStringList old = definition->getComboboxEntries();
+    if (old == entries)
+        return true;
+    NestedMacro macro(m_undo.stack(),
+                      QObject::tr("set options of property '%1' of class '%2'").arg(shortName, cls),
+                      g_enableCommandRecording);
+    if (g_enableCommandRecording)
+        pushCommand(new CustomPropertyComboboxEntriesCommand(this, cls, shortName, old, entries));
+    definition->setComboboxEntries(entries);
     return true;
 }
 

@@ -3,6 +3,8 @@
 // each item list type across those resets.
 #include "views/EditorView.h"
 
+#include "dialogs/CollisionFilterModel.h"
+#include "dialogs/CustomPropertiesModel.h"
 #include "document/EditorDocument.h"
 #include "inspector/ItemPropertiesModel.h"
 #include "mainwindow/DocumentItemModel.h"
@@ -94,6 +96,10 @@ void EditorView::beginOwnModelsReset()
         m_itemPropertiesModel->beginReset();
     if (m_itemListModel)
         m_itemListModel->beginReset();
+    if (m_collisionFilterModel)
+        m_collisionFilterModel->beginReset();
+    if (m_customPropertiesModel)
+        m_customPropertiesModel->beginReset();
 }
 
 void EditorView::endOwnModelsReset()
@@ -105,6 +111,10 @@ void EditorView::endOwnModelsReset()
         m_itemPropertiesModel->endReset();
     if (m_itemListModel)
         m_itemListModel->endReset();
+    if (m_collisionFilterModel)
+        m_collisionFilterModel->endReset();
+    if (m_customPropertiesModel)
+        m_customPropertiesModel->endReset();
     if (m_document)
         applyItemListExpandState(viewHost().itemListTreeView());
 }

@@ -5,6 +5,9 @@
 #include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/process.h"
+#include "dialogs/CollisionFilterModel.h"
+#include "dialogs/CollisionFilterTableView.h"
+#include "dialogs/CustomPropertyEditDialog.h"
 #include "dialogs/FilterLineEdit.h"
 #include "document/EditorDocument.h"
 #include "inspector/InspectorTableView.h"
@@ -190,6 +193,9 @@ MainWindow::MainWindow(QWidget* parent)
     m_helpBrowser->setupSearchEngine();
 
     installViewHost(this);
+    InspectorTableView::setCustomPropertyEditor([this](CustomProperty& definition, int classIndex) {
+        return CustomPropertyEditDialog::enterNewDefinition(definition, classIndex, this);
+    });
     updateAllToolbarStatusFromActiveSubwindow();
 }
 
@@ -204,6 +210,8 @@ MainWindow::~MainWindow()
     m_ui->inspectorTableView->attachToInspector(nullptr);
     m_ui->itemlistTreeView->attachToEditorView(nullptr);
     m_ui->undoStackView->attachToEditorView(nullptr);
+    m_ui->collisionBitplanesTableView->attachToEditorView(nullptr);
+    InspectorTableView::setCustomPropertyEditor(nullptr);
     {
         ScopedValue<bool> noChecks(g_allowViewsToCloseWithNoChecks, true);
         ScopedValue<bool> noUpdates(g_disableUpdateAllToolbarStatus, true);
@@ -680,6 +688,13 @@ void MainWindow::updateInspectorDataChanged()
     InspectorTableView* inspector = inspectorView();
     inspector->attachToInspector(view ? view->getPropertyInspector() : nullptr);
     inspector->updatePropertyInspectorAfterChange();
+    // The bit columns come and go with the edit mode and the selection.
+    if (CollisionFilterModel* filters = view ? view->getCollisionFilterModel() : nullptr) {
+        filters->beginReset();
+        filters->endReset();
+    }
+    m_ui->collisionBitplanesTableView->attachToEditorView(view);
+    m_ui->collisionBitplanesTableView->updateColumnWidths();
     updatePropertiesSplitterSizes();
     if (DocumentView* current = currentDocumentView())
         m_ui->inspectorHeadingLabel->setText(current->getInspectorHeadingLabelText());

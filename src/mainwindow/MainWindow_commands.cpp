@@ -605,6 +605,7 @@ void MainWindow::attachPanels(EditorView* view)
     m_ui->itemlistTreeView->attachToEditorView(view);
     inspectorView()->attachToInspector(view ? view->getPropertyInspector() : nullptr);
     m_ui->undoStackView->attachToEditorView(view);
+    m_ui->collisionBitplanesTableView->attachToEditorView(view);
     attachScriptPanel(view);
 }
 

@@ -486,6 +486,17 @@ bool insert_custom_property_combobox_entry_default_index(const std::string& cls,
     return insert_custom_property_combobox_entry(cls, name, value, -1);
 }
 
+bool set_custom_property_combobox_entries(const std::string& cls, const std::string& name, const CScriptArray& values)
+{
+    EditorDocument* doc = scriptDocument();
+    if (!scriptMayAct("setCustomPropertyComboboxEntries"))
+        return false;
+    QStringList entries;
+    for (unsigned i = 0; i < values.GetSize(); i++)
+        entries << fromScriptString(*static_cast<const std::string*>(values.At(i)));
+    return doc->setCustomPropertyComboboxEntries(fromScriptString(cls), fromScriptString(name), entries);
+}
+
 } // namespace
 
 void registerCustomPropertyDefinitionFunctions(asIScriptEngine* engine)
@@ -504,6 +515,8 @@ void registerCustomPropertyDefinitionFunctions(asIScriptEngine* engine)
          GENERIC_FUNCTION(insert_custom_property_combobox_entry)},
         {"bool insertCustomPropertyComboboxEntry(const string &in, const string &in, const string &in)",
          GENERIC_FUNCTION(insert_custom_property_combobox_entry_default_index)},
+        {"bool setCustomPropertyComboboxEntries(const string &in, const string &in, const string[] &in)",
+         GENERIC_FUNCTION(set_custom_property_combobox_entries)},
     };
     for (const auto& f : functions)
         checkRegistration(engine->RegisterGlobalFunction(f.declaration, f.function, asCALL_GENERIC), f.declaration);

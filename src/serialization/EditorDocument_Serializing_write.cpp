@@ -147,7 +147,8 @@ Json::Value EditorDocument::writeMetaworld(QString folder)
     root["metaworld"] = std::move(metaworld);
     root["customPropertyDefs"] = getCustomPropertyDefinitionsJson();
     Json::Value& bitplaneNames = root["collisionbitplanes"]["names"] = Json::Value(Json::arrayValue);
-    for (const QString& name : m_collisionBitplaneNames)
+    // Up to the last renamed one: a rename undone leaves no default names behind.
+    for (const QString& name : getChangedCollisionBitplaneNames())
         bitplaneNames.append(name.toStdString());
     // Only the switched-off identifiers: one switched back on drops out.
     Json::Value& excluded = root["excludedJsonExportProperties"] = Json::Value(Json::arrayValue);

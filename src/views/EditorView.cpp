@@ -54,6 +54,7 @@ EditorView::EditorView(QWidget* parent)
 
     createItemListModels();
     createItemPropertiesModel();
+    createSceneTableModels();
 
     // Repeating: a tick while a button is held tries again one delay later.
     m_tooltipTimer.setSingleShot(false);
@@ -64,6 +65,7 @@ EditorView::~EditorView()
 {
     g_log.log(LL_DEBUG, "Destroying editor view");
     clearCandidates();
+    deleteSceneTableModels();
     deleteItemPropertiesModel();
     deleteItemListModels();
     delete m_ui;

@@ -26,7 +26,11 @@ namespace Ui {
 class EditorView;
 }
 class DocumentCanvas;
+class CollisionFilterModel;
+class CustomPropertiesModel;
 class DocumentItemModel;
+class ExportedPropertiesModel;
+class MySortFilterProxyModel;
 class ItemFilterProxyModel;
 class InspectorHost;
 class ItemPropertiesModel;
@@ -353,6 +357,11 @@ public:
     DocumentItemModel* getItemListModel() { return m_itemListModel; }
     ItemFilterProxyModel* getItemFilterProxyModel() { return m_itemFilterProxyModel; }
     int getItemListType() const { return m_itemListType; }
+    // The scene tables' models (mainwindow/EditorView_sceneTables.cpp).
+    CollisionFilterModel* getCollisionFilterModel() const { return m_collisionFilterModel; }
+    CustomPropertiesModel* getCustomPropertiesModel() const { return m_customPropertiesModel; }
+    MySortFilterProxyModel* getCustomPropertiesProxyModel() const { return m_customPropertiesProxyModel; }
+    ExportedPropertiesModel* getExportedPropertiesModel() const { return m_exportedPropertiesModel; }
     void setItemFilterText(const QString& text);
     QString getItemFilterText() const { return m_itemListFilterText; }
     // Bulk changes of the document's items are bracketed by these. The item
@@ -545,6 +554,8 @@ private:
     void deleteItemListModels();
     void createItemPropertiesModel();
     void deleteItemPropertiesModel();
+    void createSceneTableModels();
+    void deleteSceneTableModels();
     // After a key or move that changed the tool or the method.
     void refreshAfterToolChange();
     // The view becomes the main window's manipulating view.
@@ -569,6 +580,10 @@ private:
     InspectorHost* m_inspectorHost = nullptr;
     PropertyInspector* m_propertyInspector = nullptr;
     ItemPropertiesModel* m_itemPropertiesModel = nullptr; // the inspector's
+    CollisionFilterModel* m_collisionFilterModel = nullptr;
+    CustomPropertiesModel* m_customPropertiesModel = nullptr;
+    MySortFilterProxyModel* m_customPropertiesProxyModel = nullptr;
+    ExportedPropertiesModel* m_exportedPropertiesModel = nullptr;
     int m_itemListType = 0;
     bool m_recursiveFilter = false;
     QTimer m_tooltipTimer;

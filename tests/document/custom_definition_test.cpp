@@ -4,6 +4,7 @@
 #include "customScene.h"
 
 #include "document/CustomProperty.h"
+#include "document/CustomPropertyDefinitionCommands.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -139,10 +140,14 @@ TEST(CustomDefinitions, AddStoresACopyAndSetsTheRebuildFlag)
               scene.doc.getUndoStack()->text(scene.doc.getUndoStack()->count() - 1));
     scene.replay->texts.clear();
     ASSERT_TRUE(scene.doc.undo());
-    EXPECT_EQ(QStringList("removeCustomProperty('joint','aim');"), scene.replay->texts);
+    // The options come and go with the definition.
+    EXPECT_EQ(QStringList(setComboboxEntriesStatement("joint", "aim", {}) + "removeCustomProperty('joint','aim');"),
+              scene.replay->texts);
     EXPECT_EQ(nullptr, scene.doc.getCustomProperty("joint", "aim"));
     ASSERT_TRUE(scene.doc.redo());
-    EXPECT_EQ(QStringList("addCustomProperty('joint','aim','Aim','vec2');"), scene.replay->texts.mid(1));
+    EXPECT_EQ(QStringList("addCustomProperty('joint','aim','Aim','vec2');"
+                          + setComboboxEntriesStatement("joint", "aim", {"one"})),
+              scene.replay->texts.mid(1));
 }
 
 TEST(CustomDefinitions, NamesInNamespaceSortedByDisplayName)

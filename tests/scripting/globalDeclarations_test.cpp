@@ -197,6 +197,7 @@ const char* const s_declarations[] = {
     "string[]@ getCustomProperties(const string &in)",
     "bool insertCustomPropertyComboboxEntry(const string &in, const string &in, const string &in, int)",
     "bool insertCustomPropertyComboboxEntry(const string &in, const string &in, const string &in)",
+    "bool setCustomPropertyComboboxEntries(const string &in, const string &in, const string[] &in)",
     "void setCollisionBitplaneName(int, const string &in)",
     "string getCollisionBitplaneName(int)",
     "string jsonEncode(const dictionary &in)",
@@ -233,7 +234,7 @@ TEST(GlobalFunctions, EveryDeclarationRegistersInItsOrder)
     for (asUINT i = 0; i < engine->GetGlobalFunctionCount(); i++)
         position[engine->GetGlobalFunctionByIndex(i)] = i;
 
-    ASSERT_EQ(205u, sizeof(s_declarations) / sizeof(s_declarations[0]));
+    ASSERT_EQ(206u, sizeof(s_declarations) / sizeof(s_declarations[0]));
     std::map<const asIScriptFunction*, const char*> seen;
     long previous = -1;
     for (const char* declaration : s_declarations) {

@@ -10,6 +10,9 @@
 
 #include <functional>
 
+#include "items/MetaFixture.h"
+#include "items/MetaObject.h"
+
 namespace {
 
 const char* const s_square =
@@ -299,6 +302,167 @@ TEST(UndoRoundTrip, EveryEditRoundTripsThroughTheHost)
         EXPECT_EQ(before, sceneText(doc));
         EXPECT_EQ(steps, doc.getUndoStack()->count());
     }
+}
+
+// The document operations the definition and bitplane tables call, each
+// after a scene set up by a script: one undo step that undo and redo replay
+// bit for bit, options and all.
+TEST(UndoRoundTrip, TableEditsRoundTripThroughTheHost)
+{
+    const QString fixtures = QStringLiteral(
+        "getBody(1).addFixture(2, '%1'); getBody(1).addFixture(3, '%1');"
+        "getFixture(2).setFilterCategoryBits(9); select(getAllFixtures());").arg(QString::fromUtf8(s_square));
+    const QString grip = fixtures
+        + "addCustomProperty('fixture', 'grip', 'Grip', 'float');"
+          "insertCustomPropertyComboboxEntry('fixture', 'grip', '0.5');"
+          "insertCustomPropertyComboboxEntry('fixture', 'grip', '0.9');"
+          "getFixture(1).setCustomFloat('grip', 0.5); getFixture(3).setCustomFloat('grip', 0.9);"
+          "getFixture(2).setCustomString('friction2', 'kept');";
+    const QString weight = "addCustomProperty('object', 'weight', 'Weight', 'float');"
+                           "getObject(1).setCustomFloat('weight', 2.5);";
+    auto definition = [](const char* cls, const char* name, _customPropertyType type, QStringList options) {
+        CustomProperty d;
+        d.setNamespace(cls);
+        d.setShortName(name);
+        d.setDisplayName(QString(name).toUpper());
+        d.setType(type);
+        d.setComboboxEntries(options);
+        return d;
+    };
+    auto fixture = [](EditorDocument& doc, int id) { return doc.getFixtureByID(id); };
+    const struct {
+        const char* name;
+        QString setup;
+        std::function<void(EditorDocument&)> edit;
+        std::function<void(EditorDocument&)> check;
+        bool otherKinds = false;
+        bool fresh = false;
+    } rows[] = {
+        {"new definition with options", "",
+         [&](EditorDocument& doc) {
+             QString error;
+             ASSERT_TRUE(doc.addCustomProperty(definition("body", "kind", CPT_STRING, {"a", "b"}), error));
+         },
+         [](EditorDocument& doc) {
+             EXPECT_EQ(QStringList({"a", "b"}), doc.getCustomProperty("body", "kind")->getComboboxEntries());
+         }},
+        {"rename with values while replacing the options", grip,
+         [](EditorDocument& doc) {
+             QString error;
+             ASSERT_TRUE(doc.changeCustomProperty("fixture", "grip", "friction2", "Friction", {"0.2", "0.2", "1"}, error));
+         },
+         [&](EditorDocument& doc) {
+             EXPECT_EQ(QStringList({"0.2", "0.2", "1"}),
+                       doc.getCustomProperty("fixture", "friction2")->getComboboxEntries());
+             EXPECT_EQ(0.5f, doc.getCustomPropertyValue_float(fixture(doc, 1), "friction2", 0));
+             EXPECT_EQ(0.9f, doc.getCustomPropertyValue_float(fixture(doc, 3), "friction2", 0));
+             EXPECT_FALSE(fixture(doc, 1)->hasCustomProperty("grip"));
+         }},
+        {"options alone", grip,
+         [](EditorDocument& doc) { ASSERT_TRUE(doc.setCustomPropertyComboboxEntries("fixture", "grip", {"x", "'y\\"})); }},
+        {"delete with values and options", grip,
+         [](EditorDocument& doc) { ASSERT_TRUE(doc.removeCustomProperty("fixture", "grip")); },
+         [&](EditorDocument& doc) { EXPECT_FALSE(fixture(doc, 3)->hasCustomProperty("grip")); }},
+        {"category bit click on three fixtures", fixtures,
+         [](EditorDocument& doc) { doc.setBitForSelectedFixtures(3, false, 5); },
+         [&](EditorDocument& doc) {
+             for (int id = 1; id <= 3; id++)
+                 EXPECT_EQ(0u, fixture(doc, id)->getFilterData().categoryBits & 8u) << id;
+         }},
+        {"mask bit 31 click", fixtures, [](EditorDocument& doc) { doc.setBitForSelectedFixtures(31, true, 6); }},
+        {"bitplane 20 of a fresh scene", "",
+         [](EditorDocument& doc) { doc.setCollisionBitplaneName(20, "far"); }, nullptr, false, true},
+        {"object class rename with object values", weight,
+         [](EditorDocument& doc) { ASSERT_TRUE(doc.changeCustomPropertyNames("object", "weight", "mass2", "Mass")); },
+         [](EditorDocument& doc) {
+             MetaItem* object = doc.getObjectByID(1);
+             EXPECT_EQ(2.5f, doc.getCustomPropertyValue_float(object, "mass2", 0));
+             EXPECT_FALSE(object->hasCustomProperty("weight"));
+         },
+         true},
+        {"object class removal with object values", weight,
+         [](EditorDocument& doc) { ASSERT_TRUE(doc.removeCustomProperty("object", "weight")); },
+         [](EditorDocument& doc) { EXPECT_FALSE((doc.getObjectByID(1))->hasCustomProperty("weight")); }, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<ScriptHost> host(row.fresh ? new ScriptHost : new RoundTripScene(row.otherKinds));
+        EditorDocument& doc = host->doc;
+        {
+            Recording off(false);
+            ASSERT_TRUE(row.setup.isEmpty() || host->run(row.setup));
+            host->withNatives();
+        }
+        Recording recording(true);
+        const std::string before = sceneText(doc);
+        row.edit(doc);
+        host->withNatives();
+        const std::string after = sceneText(doc);
+        ASSERT_NE(before, after);
+        if (row.check)
+            row.check(doc);
+        ASSERT_EQ(1, doc.getUndoStack()->count());
+        ASSERT_TRUE(doc.undo());
+        EXPECT_EQ(before, sceneText(doc));
+        ASSERT_TRUE(doc.redo());
+        EXPECT_EQ(after, sceneText(doc));
+        if (row.check)
+            row.check(doc);
+        ASSERT_TRUE(doc.undo());
+        EXPECT_EQ(before, sceneText(doc));
+        EXPECT_EQ(1, doc.getUndoStack()->count());
+    }
+}
+
+// An edit that changes nothing adds no step, so the redo history survives it.
+TEST(UndoRoundTrip, AnEditChangingNothingRecordsNothing)
+{
+    RoundTripScene scene(false);
+    EditorDocument& doc = scene.doc;
+    Recording recording(true);
+    doc.setCollisionBitplaneName(5, "ground");
+    ASSERT_TRUE(doc.undo());
+    ASSERT_TRUE(doc.getUndoStack()->canRedo());
+    QString error;
+    EXPECT_TRUE(doc.changeCustomProperty("body", "speed", "speed", "Speed", {"1.5"}, error));
+    EXPECT_TRUE(doc.changeCustomPropertyNames("body", "speed", "speed", "Speed"));
+    EXPECT_TRUE(doc.setCustomPropertyComboboxEntries("body", "speed", {"1.5"}));
+    doc.setCollisionBitplaneName(3, "walls");
+    EXPECT_EQ(1, doc.getUndoStack()->count());
+    EXPECT_TRUE(doc.getUndoStack()->canRedo());
+    // Options alone are the same one step, named as the rename.
+    EXPECT_TRUE(doc.changeCustomProperty("body", "speed", "speed", "Speed", {"1.5", "2"}, error));
+    EXPECT_EQ(QStringLiteral("change property name"), doc.getUndoStack()->text(doc.getUndoStack()->count() - 1));
+}
+
+// A refused rename says why, as a refused add does.
+TEST(UndoRoundTrip, RefusedRenameGivesItsReason)
+{
+    RoundTripScene scene(false);
+    EditorDocument& doc = scene.doc;
+    QString error;
+    doc.addCustomProperty([] {
+        CustomProperty d;
+        d.setNamespace("body");
+        d.setShortName("other");
+        d.setType(CPT_INT);
+        return d;
+    }(), error);
+    ASSERT_TRUE(error.isEmpty());
+    Recording recording(true);
+    const int steps = doc.getUndoStack()->count();
+    const struct {
+        const char* newName;
+        const char* says;
+    } rows[] = {{"other", "already exists"}, {"2fast", "invalid name '2fast'"}, {"if", "reserved word"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.newName);
+        error.clear();
+        EXPECT_FALSE(doc.changeCustomProperty("body", "speed", row.newName, "S", {}, error));
+        EXPECT_TRUE(error.contains(row.says)) << error.toStdString();
+    }
+    EXPECT_EQ(steps, doc.getUndoStack()->count());
+    EXPECT_EQ(QStringList({"1.5"}), doc.getCustomProperty("body", "speed")->getComboboxEntries());
 }
 
 } // namespace

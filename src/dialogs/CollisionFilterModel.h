@@ -1,0 +1,54 @@
+#ifndef COLLISIONFILTERMODEL_H
+#define COLLISIONFILTERMODEL_H
+
+#include <QAbstractItemModel>
+
+#include <array>
+
+class DocumentView;
+class EditorView;
+
+// Whether none (0), all (1) or some (2) of the view's selected fixtures have
+// the bit in their category bits (property id 5) or mask bits (6); 0 for no
+// fixtures or another id.
+int bitStatus(EditorView* view, int bit, int propertyId);
+
+// The 32 collision bitplanes of one editor view's document: the scene's
+// bitplane names, and the category and mask bits of the selected fixtures
+// while the view is in fixture mode with a selection. One per editor view.
+class CollisionFilterModel : public QAbstractItemModel
+{
+public:
+    void setDocumentView(DocumentView* view);
+    EditorView* getEditorView() const;
+    // Around changes of the selection, its filters or the edit mode.
+    void beginReset();
+    void endReset();
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& index) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // A press on the cell: sets the bit on every selected fixture when none
+    // has it, else clears it on all, as one undo step. False when the press
+    // is not a bit cell's or editing is not possible now.
+    bool mousePress(int row, int column);
+
+private:
+    // Every bit's status, worked out once per walk of the selection: a view
+    // asks every role of every cell on each paint. Emptied by every reset.
+    int cachedStatus(int bit, int propertyId) const;
+
+    DocumentView* m_view = nullptr;
+    int m_resetDepth = 0;
+    mutable bool m_statusKnown = false;
+    mutable std::array<unsigned char, 64> m_status{};
+    mutable std::array<int, 3> m_statusKey{};
+};
+
+#endif
