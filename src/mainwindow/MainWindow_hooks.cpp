@@ -17,6 +17,7 @@
 #include "items/MetaSampler.h"
 #include "scripting/scriptInclude.h"
 #include "scripting/script_hookdata.h"
+#include "scripttools/ScriptHooksDialog.h"
 #include "scripttools/ScriptHooksManager.h"
 #include "views/EditorView.h"
 
@@ -244,4 +245,10 @@ void MainWindow::setScriptCompileStatusButtonIcon(const QString& path)
     m_scriptCompileStatusIcon = path;
     m_ui->scriptFeedbackButton->setIcon(QIcon(path));
     m_ui->scriptFeedbackButton->repaint();
+}
+
+void MainWindow::on_openScriptHooksDialogButton_clicked()
+{
+    ScriptHooksDialog dialog;
+    dialog.exec();
 }
