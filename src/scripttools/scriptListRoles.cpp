@@ -38,7 +38,8 @@ bool scriptListCommonRole(int role, QVariant& value)
         value = QBrush(Qt::black);
         return true;
     case Qt::SizeHintRole:
-        value = mainWindow() ? QVariant(QSize(100, QFontMetrics(mainWindow()->font()).height())) : QVariant(QSize());
+        // Without a window no size at all: an invalid one would make the rows zero high.
+        value = mainWindow() ? QVariant(QSize(100, QFontMetrics(mainWindow()->font()).height())) : QVariant();
         return true;
     case Qt::CheckStateRole:
         value = QVariant();
