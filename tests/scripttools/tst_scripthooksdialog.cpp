@@ -14,6 +14,8 @@
 #include "support/LogCapture.h"
 #include "support/ModalDriver.h"
 #include "ui_ScriptHooksDialog.h"
+#include "views/DocumentCanvas.h"
+#include "views/EditorView.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -204,7 +206,8 @@ private slots:
         QDir().mkpath(QStringLiteral("config"));
         QDir().mkpath(QStringLiteral("lib"));
         for (const char* name : {"Alpha", "Beta", "Gamma"})
-            write(scriptPath(QLatin1String(name)), QByteArray("// Name: ") + name + "\n");
+            write(scriptPath(QLatin1String(name)),
+                  QByteArray("// Name: ") + name + "\nvoid main() { print('" + name + " ran'); }\n");
         g_scriptLibraryFolder = QDir::current().absoluteFilePath(QStringLiteral("lib"));
         g_expandedScriptHooks.clear();
         g_scriptLibrary = new ScriptLibrary;
@@ -623,12 +626,13 @@ private slots:
         QVERIFY(log.has("ScriptLibraryContentsModel::data unhandled case: 256"));
     }
 
-    // As a new user opens it: the script panel's button, a modal dialog
-    // without a parent, the window's font in its rows; gone once closed.
-    void thePanelsHooksButtonOpensIt()
+    // As a new user meets it: the script panel's button opens a modal dialog
+    // without a parent, its rows in the window's font; a script attached
+    // there and left with Escape runs on its key, but a restart forgets it.
+    void aScriptAttachedFromThePanelRunsUntilARestart()
     {
-        attach(KEY_1, "Alpha");
-        g_expandedScriptHooks = QStringList{"1"};
+        attach(KEY_3, "Alpha");
+        g_expandedScriptHooks = QStringList{"3"};
         g_scriptDockWidgetVisible = true;
         InteractiveWindow window;
         QVERIFY(window.exposed());
@@ -648,11 +652,11 @@ private slots:
             QVERIFY(!dialog->parentWidget());
             QVERIFY(dialog->isModal());
             const QFont font = g_mainWindow->font();
-            const QModelIndex event = eventRow(*dialog, KEY_1);
+            const QModelIndex event = eventRow(*dialog, KEY_3);
             QCOMPARE(event.data(Qt::FontRole).value<QFont>(), font);
             QCOMPARE(event.data(Qt::SizeHintRole).toSize(), QSize(100, QFontMetrics(font).height()));
-            addScript(*dialog, "Beta", KEY_1);
-            clickScriptRow(*dialog, KEY_1, 1);
+            addScript(*dialog, "Beta", KEY_3);
+            clickScriptRow(*dialog, KEY_3, 1);
             const QString folder = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
             if (!folder.isEmpty())
                 dialog->grab().save(QDir(folder).filePath(QStringLiteral("script-hooks-dialog.png")));
@@ -662,7 +666,21 @@ private slots:
         QTRY_VERIFY(driver.allStepsDone());
         QCOMPARE(driver.m_unexpectedWindows, 0);
         QTRY_VERIFY(!seen);
-        QCOMPARE(attached(KEY_1), (QStringList{"Alpha", "Beta"}));
+        QCOMPARE(attached(KEY_3), (QStringList{"Alpha", "Beta"}));
+
+        auto* doc = new EditorDocument;
+        EditorView* view = window.window->addEditorView(doc);
+        QCoreApplication::processEvents();
+        window.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.window.get()));
+        view->getCanvas()->setFocus();
+        LogCapture log;
+        QTest::keyClick(window.window->windowHandle(), Qt::Key_3);
+        QVERIFY2(log.has("Alpha ran") && log.has("Beta ran"), qPrintable(log.text()));
+
+        ScriptHooksManager restarted;
+        restarted.load();
+        QCOMPARE(attached(restarted, KEY_3), QStringList());
     }
 
 private:
