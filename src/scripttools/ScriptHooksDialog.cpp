@@ -111,7 +111,7 @@ void ScriptHooksDialog::selectEventNode(ScriptEventTreeNode* node)
         ? m_hooksModel->index(parentNode->row(), 0) : QModelIndex();
     const QModelIndex shown = m_hooksProxy->mapFromSource(m_hooksModel->index(node->row(), 0, parentIndex));
     m_form->eventsTreeView->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect);
-    m_selectedTreeNode = shown.isValid() ? node : nullptr;
+    m_selectedTreeNode = node;
 }
 
 void ScriptHooksDialog::changeTree(const std::function<ScriptEventTreeNode*()>& change)

@@ -33,8 +33,7 @@ public:
     QAbstractItemModel* modelForScripts() const;
     void setDirty(bool dirty) { m_dirty = dirty; }
 
-    // Makes the node's row current and selected, and remembers the node; a
-    // node whose row the filter hides is forgotten, so no button acts on it.
+    // Makes the node's row current and selected, and remembers the node.
     void selectEventNode(ScriptEventTreeNode* node);
     void storeHooksTreeExpandState();
     void applyHooksTreeExpandState();
