@@ -23,6 +23,10 @@ void writeSettings();
 // builds a new font from family and point size alone.
 void readFont(QSettings* settings, QFont* font, const QString& name);
 void writeFont(QSettings* settings, const QFont* font, const QString& name);
+// A list kept in the settings file beside the preferences, for records
+// the program keeps itself rather than the user's choices.
+QStringList readSettingsList(const QString& key);
+void writeSettingsList(const QString& key, const QStringList& values);
 // Fonts built before the application object exists have no screen to take
 // their resolution from; the entry point calls this once the application exists.
 void rebuildSettingsFonts();

@@ -88,3 +88,14 @@ void rebuildSettingsFonts()
     for (const SettingsFont& entry : settingsFonts())
         *entry.font = QFont(entry.font->family(), entry.font->pointSize());
 }
+
+QStringList readSettingsList(const QString& key)
+{
+    return openStore().value(key).toStringList();
+}
+
+void writeSettingsList(const QString& key, const QStringList& values)
+{
+    QSettings settings = openStore();
+    settings.setValue(key, values);
+}

@@ -179,6 +179,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_undoGroup, &QUndoGroup::undoTextChanged, this, &MainWindow::onUndoTextChanged);
     connect(m_undoGroup, &QUndoGroup::redoTextChanged, this, &MainWindow::onRedoTextChanged);
     connect(m_ui->menu_Edit, &QMenu::aboutToShow, this, &MainWindow::editMenuAboutToShow);
+    connect(m_ui->menu_Actions, &QMenu::aboutToShow, this, &MainWindow::customActionsMenuAboutToShow);
     connect(m_ui->menuFile, &QMenu::aboutToShow, this, &MainWindow::fileMenuAboutToShow);
     // Paste follows what any program puts on the clipboard.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::updateCopyPasteAvailability);
@@ -219,6 +220,7 @@ MainWindow::~MainWindow()
     for (TipDialog* tip : m_tipQueue)
         delete tip;
     delete m_undoGroup;
+    clearCustomMenuActions();
     // The views' host goes with the window (there is one window; another
     // made meanwhile is not put back, so no host outlives its window).
     if (&viewHost() == this)
@@ -790,28 +792,5 @@ bool MainWindow::showTip(const QString& title, const QString& text)
     TipDialog dialog(this, title, text);
     dialog.exec();
     return dialog.isStopTellingMeChecked();
-}
-
-void MainWindow::loadCustomMenuActions()
-{
-    // The menus themselves come with the script tools; for now the folders
-    // that hold a layout are found and remembered.
-    const QString root = QStringLiteral("config/actionMenu");
-    const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    g_log.log(LL_DEBUG, "Found %d action menu folders", folders.size());
-    m_customMenuFolders.clear();
-    for (const QString& folder : folders) {
-        if (folder.endsWith(QLatin1Char('-'))) {
-            g_log.log(LL_DEBUG, tr("Ignoring action menu: %1").arg(folder));
-            continue;
-        }
-        g_log.log(LL_DEBUG, tr("Loading action menu: %1").arg(folder));
-        const QString layout = QStringLiteral("%1/%2/layout.json").arg(root, folder);
-        if (!QFileInfo(layout).isFile()) {
-            g_log.log(LL_WARNING, tr("Could not find file '%1'").arg(layout));
-            continue;
-        }
-        m_customMenuFolders.append(folder);
-    }
 }
 

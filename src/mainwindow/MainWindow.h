@@ -11,6 +11,7 @@
 
 #include <box2d/box2d.h>
 
+#include <QDateTime>
 #include <QList>
 #include <QMainWindow>
 #include <QRecursiveMutex>
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 namespace Ui {
 class MainWindow;
 }
+class CustomActionMenuItem;
 class DocumentView;
 class EditorDocument;
 class EditorView;
@@ -184,6 +187,10 @@ public:
     void executeKeyHook(int digit, EditorDocument* doc, EditorView* view, bool ctrl, bool alt) override;
     void executeManipulationHook(_scriptHookEventType event, EditorDocument* doc, EditorView* view,
                                  const ManipulationHookData& data) override;
+    // Runs the scene's enabled after-export command once the user approved
+    // it here: an approval is asked for in a modal question and kept per scene
+    // in the settings (MainWindow_systemHooks.cpp).
+    void executeSystemHooks_afterExport(EditorDocument* doc);
     // Runs a script on the current editor view's document; false without one
     // or when it did not run.
     bool executeScript(QString& script, const QString& undoText);
@@ -196,7 +203,23 @@ public:
     void setScriptCompileStatusButtonIcon(const QString& path);
     QString scriptCompileStatusIcon() const { return m_scriptCompileStatusIcon; }
 
+    // ---- custom action menus (MainWindow_customActions.cpp)
+
+    // Reads the folders of config/actionMenu again when a layout file came,
+    // changed or went since the last time.
     void loadCustomMenuActions();
+    void clearCustomMenuActions();
+    // Rescans, then adds the actions to the menu, disabled without a view
+    // or when the view's selection does not fit them.
+    void buildCustomMenu(EditorView* view, QMenu* menu) override;
+    void buildCustomMenu_sub(EditorView* view, QMenu* menu, CustomActionMenuItem* item);
+    void setLastExecutedCustomActionMenuFolder(const QString& folder);
+    // The folder of the action whose script runs now; "" otherwise.
+    QString getLastExecutedCustomActionMenuFolder() const;
+    // Runs an action's script file (basePath without ".ks") as one undo step.
+    void runCustomAction(const QString basePath, const QString folder, const QString undoText);
+    // The layout files read at the last rebuild.
+    QStringList customMenuLayoutFiles() const;
     // The script library's view of the panel (MainWindow_scriptLibrary.cpp).
     void refreshScriptLibraryCombobox() override;
     void selectCurrentScriptLibraryEntryInCombobox() override;
@@ -223,7 +246,6 @@ public:
     HelpBrowser* helpBrowser() const { return m_helpBrowser; }
     QSplitter* propertiesSplitter() const { return m_propertiesSplitter; }
     QSplitter* scriptSplitter() const { return m_scriptSplitter; }
-    QStringList customMenuFolders() const { return m_customMenuFolders; }
     Ui::MainWindow* form() const { return m_ui.get(); }
 
 public slots:
@@ -276,6 +298,7 @@ public slots:
     void onUndoTextChanged(const QString& text);
     void onRedoTextChanged(const QString& text);
     void editMenuAboutToShow();
+    void customActionsMenuAboutToShow();
     void fileMenuAboutToShow();
     void openRecentFile();
 
@@ -355,9 +378,14 @@ private:
     bool askToExit(const QString& title, const QString& text);
     // Writes the raw info; false when cancelled or not written.
     bool exportRawInfoOf(EditorView* view, bool quick);
-    void afterExport(EditorDocument* doc);
     // Logs and refuses a hook fired while another hook's scripts run.
     bool refuseNestedHook(_scriptHookEventType event);
+    bool customMenuFilesChanged(const QStringList& folders) const;
+    // Saves the view's scene; an approved after-export command goes along
+    // when the scene gets another file.
+    void saveCarryingApproval(EditorView* view, bool saveAs);
+    // The modal question before an unapproved after-export command runs.
+    bool askToRunAfterExport(const QString& scene, const QStringList& arguments, const QString& directory);
     // The export hooks, with the exporting view (the file is chosen before,
     // and after only when it was written).
     void runExportHook(_scriptHookEventType event, EditorView* view);
@@ -388,7 +416,9 @@ private:
     QTimer m_objectRefreshTimer;
     QTimer m_scriptCompileTimer; // a pause in typing compiles the panel's text
     QPointer<EditorView> m_scriptPanelView;
-    QStringList m_customMenuFolders;
+    CustomActionMenuItem* m_rootCustomMenuActionItem = nullptr;
+    std::map<QString, QDateTime> m_customMenuFileTimes;
+    QString m_lastExecutedCustomActionMenuFolder;
     bool m_restoringPosition = false;
     QString m_contextHelpId;
     QWidget* m_feedbackDialog = nullptr;

@@ -306,7 +306,7 @@ void MainWindow::on_action_Save_triggered()
     if (refusedWhileJobRuns())
         return;
     if (EditorView* view = m_ui->workspace->getActiveEditorView())
-        view->save(false);
+        saveCarryingApproval(view, false);
 }
 
 void MainWindow::on_actionSaveAs_triggered()
@@ -314,7 +314,7 @@ void MainWindow::on_actionSaveAs_triggered()
     if (refusedWhileJobRuns())
         return;
     if (EditorView* view = m_ui->workspace->getActiveEditorView())
-        view->save(true);
+        saveCarryingApproval(view, true);
 }
 
 void MainWindow::on_action_Delete_triggered()

@@ -130,24 +130,18 @@ bool MainWindow::exportRawInfoOf(EditorView* view, bool quick)
     return true;
 }
 
-void MainWindow::afterExport(EditorDocument*)
-{
-    // The scene's after-export commands come with the script tools; they run
-    // only after an export that wrote its file.
-}
-
 void MainWindow::on_actionQuick_export_triggered()
 {
     EditorView* view = m_ui->workspace->getActiveEditorView();
     if (view && exportRawInfoOf(view, true))
-        afterExport(view->getDocument());
+        executeSystemHooks_afterExport(view->getDocument());
 }
 
 void MainWindow::on_actionSave_rawInfo_triggered()
 {
     EditorView* view = m_ui->workspace->getActiveEditorView();
     if (view && exportRawInfoOf(view, false))
-        afterExport(view->getDocument());
+        executeSystemHooks_afterExport(view->getDocument());
 }
 
 void MainWindow::on_actionSave_sourceCode_triggered()

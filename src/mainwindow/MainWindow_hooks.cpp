@@ -4,7 +4,6 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/Log.h"
-#include "app/fileRead.h"
 #include "app/ScopedValue.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
@@ -15,38 +14,17 @@
 #include "items/MetaJoint.h"
 #include "items/MetaObject.h"
 #include "items/MetaSampler.h"
-#include "scripting/scriptInclude.h"
 #include "scripting/script_hookdata.h"
 #include "scripttools/ScriptHooksDialog.h"
 #include "scripttools/ScriptHooksManager.h"
+#include "scripttools/scriptFileText.h"
 #include "views/EditorView.h"
 
 #include "ui_MainWindow.h"
 
 #include <QFileInfo>
-#include <QSet>
 #include <QMutexLocker>
 #include <QStatusBar>
-
-namespace {
-
-// A hook file's text as it runs: a line feed in front, so that an include on
-// its first line is found, and the includes expanded against its folder.
-// False, with an ERROR, for a file that may not be read or nests too deep.
-bool hookScriptText(const QString& path, QString& text)
-{
-    QByteArray bytes;
-    QString refusal;
-    if (readRegularFile(path, g_maxScriptFileBytes, bytes, refusal) != FileRefusal::None) {
-        g_log.log(LL_ERROR, refusal);
-        return false;
-    }
-    text = QStringLiteral("\n") + QString::fromUtf8(bytes);
-    QSet<QString> included;
-    return preprocessFileContents(QFileInfo(path).absoluteFilePath(), included, text);
-}
-
-} // namespace
 
 void MainWindow::runWithModelsReset(EditorView* view, const std::function<void()>& run)
 {
@@ -98,7 +76,7 @@ bool MainWindow::executeScriptHook(_scriptHookEventType event, EditorDocument* d
                     break;
                 }
                 QString text;
-                if (!hookScriptText(path, text)) {
+                if (!scriptFileText(path, text)) {
                     allFound = false;
                     break;
                 }

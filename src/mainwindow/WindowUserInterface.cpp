@@ -192,6 +192,11 @@ QString WindowUserInterface::getCurrentEditMode()
     });
 }
 
+QString WindowUserInterface::getCurrentActionMenuFolder()
+{
+    return withWindow(QString(), [](MainWindow* window) { return window->getLastExecutedCustomActionMenuFolder(); });
+}
+
 bool WindowUserInterface::askScriptQuestion(const ScriptQuestion& question, ScriptAnswer& answer)
 {
     // From a worker the question waits for the GUI thread, which runs events

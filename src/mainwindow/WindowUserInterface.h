@@ -30,6 +30,7 @@ public:
     void setActiveViewHeight(float height) override;
     b2Vec2 getLastMousePosition() override;
     QString getCurrentEditMode() override;
+    QString getCurrentActionMenuFolder() override;
     bool askScriptQuestion(const ScriptQuestion& question, ScriptAnswer& answer) override;
     void itemInvalidated(EditorDocument* doc, MetaItem* item) override;
     void vertexInvalidated(EditorDocument* doc, const MetaVertex& vertex) override;

@@ -229,6 +229,18 @@ TEST_F(CommandLine, InputChecksAndOptionParsing)
     EXPECT_FALSE(QFile::exists(path("after.kelp")));
 }
 
+// A scene's after-export command never runs from the command line, enabled
+// or not, approved or not.
+TEST_F(CommandLine, AfterExportCommandsNeverRun)
+{
+    write("scene.kelp", R"({"metaworld":{},"systemhooks":{"afterExport":[)"
+                        R"({"command":"touch marker","directory":"","enabled":true}]}})");
+    const RunResult result = run({"-i", "scene.kelp", "-e", "out.json"});
+    ASSERT_EQ(0, result.exitCode) << result.err.toStdString();
+    EXPECT_TRUE(QFile::exists(path("out.json")));
+    EXPECT_FALSE(QFile::exists(path("marker")));
+}
+
 TEST_F(CommandLine, RawSceneResavedOpensToTheSameItems)
 {
     write("scene.json",

@@ -225,7 +225,7 @@ TEST_F(StartupTest, SubsystemsStartInOrderAndShutDownClean)
     EXPECT_TRUE(text.contains(QStringLiteral("[* ERROR  ]: Could not find script file 'hooks/gone.ks' for hook event KEY_1")));
 
     // "Ready" came before the last session's files, whose opening says more.
-    EXPECT_EQ(window.customMenuFolders(), QStringList() << QStringLiteral("tools"));
+    EXPECT_EQ(window.customMenuLayoutFiles(), QStringList() << QStringLiteral("config/actionMenu/tools/layout.json"));
     ASSERT_NE(g_scriptLibrary, nullptr);
     ASSERT_EQ(g_scriptLibrary->getEntryCount(), 2);
     EXPECT_EQ(g_scriptLibrary->getEntry(0)->file(), m_dir.filePath(QStringLiteral("config/scriptLibrary/b.ks")));

@@ -1,0 +1,205 @@
+// A scene's after-export command as a user meets it: a scene from another
+// folder whose command makes a marker file, exported with Quick export. It
+// runs only after the user said "Run" in the question, and then unasked
+// until the command or the scene's file changes. With KELP_SCREENSHOT_DIR
+// set, the question is saved there as a picture.
+#include "mainwindow/windowTestSupport.h"
+
+#include "app/Settings.h"
+#include "document/SystemHookProcessStep.h"
+#include "document/afterExportCommand.h"
+#include "mainwindow/MainWindow.h"
+#include "serialization/sceneFiles.h"
+#include "support/LogCapture.h"
+#include "support/ModalDriver.h"
+#include "ui_MainWindow.h"
+#include "views/EditorView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+
+class TstAfterExport : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> m_window;
+    QTemporaryDir m_work;
+    QTemporaryDir m_sceneFolder;
+    QString m_previousFolder;
+
+    QString scenePath() const { return m_sceneFolder.filePath(QStringLiteral("machine.kelp")); }
+    QString marker() const { return m_sceneFolder.filePath(QStringLiteral("out/marker")); }
+
+    // The scene file with its enabled command, as received from someone.
+    void writeScene(const QString& path, const QString& command)
+    {
+        std::unique_ptr<EditorDocument> doc(new EditorDocument);
+        windowtest::addBox(doc.get(), b2Vec2(0, 0));
+        SystemHookProcessStep* step = doc->getAfterExportSystemHook(0);
+        step->enabled = true;
+        step->command = command;
+        QVERIFY(saveSceneInEditorFormat(doc.get(), path));
+    }
+    EditorView* open(const QString& path)
+    {
+        m_window->openFiles({path});
+        QCoreApplication::processEvents();
+        EditorView* view = m_window->activeEditorView();
+        if (view)
+            view->getDocument()->rememberedFiles().rawInfoExport = m_sceneFolder.filePath(QStringLiteral("out/export.json"));
+        return view;
+    }
+    // Quick export, the question (if any) answered by the steps; true when
+    // every step was used and no other window came.
+    bool quickExport(std::vector<ModalDriver::Step> steps)
+    {
+        ModalDriver driver(std::move(steps));
+        m_window->form()->actionQuick_export->trigger();
+        return driver.allStepsDone() && driver.m_unexpectedWindows == 0;
+    }
+    static ModalDriver::Step answer(const QString& button, QString* text = nullptr, bool screenshot = false)
+    {
+        return [=](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("After-export command"));
+            QCOMPARE(box->textFormat(), Qt::PlainText);
+            QCOMPARE(box->defaultButton()->text(), QStringLiteral("Don't run"));
+            if (text)
+                *text = box->text();
+            if (screenshot)
+                shoot(box);
+            if (button == QLatin1String("Escape")) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == button) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+            }
+            QFAIL("no such button");
+        };
+    }
+    static void shoot(QWidget* box)
+    {
+        const QString folder = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(200);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/afterexport-question.png"));
+        Q_UNUSED(box);
+    }
+    bool markerAppears() { return QTest::qWaitFor([this] { return QFile::exists(marker()); }, 5000); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_work.isValid() && m_sceneFolder.isValid());
+        m_previousFolder = QDir::currentPath();
+        QDir::setCurrent(m_work.path());
+        g_backupFolderLocation = m_work.filePath(QStringLiteral("backups"));
+        QVERIFY(QDir().mkpath(g_backupFolderLocation));
+        QVERIFY(QDir().mkpath(m_sceneFolder.filePath(QStringLiteral("out"))));
+    }
+    void cleanupTestCase() { QDir::setCurrent(m_previousFolder); }
+    void init()
+    {
+        writeSettingsList(QStringLiteral("systemhooks/approvedafterexport"), {});
+        QFile::remove(marker());
+        m_window.reset(new MainWindow);
+        g_mainWindow = m_window.get();
+        m_window->resize(1200, 900);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        g_mainWindow = nullptr;
+    }
+
+    // Don't run (and Escape) run nothing and warn, and the next export asks
+    // again; Run runs it and later exports run it unasked; an edited command
+    // asks again.
+    void theCommandRunsOnlyOnceApproved()
+    {
+        writeScene(scenePath(), QStringLiteral("touch \"%{EXPORTDIR}/marker\""));
+        EditorView* view = open(scenePath());
+        QVERIFY(view);
+        EditorDocument* doc = view->getDocument();
+        QVERIFY(!afterExportRunsUnasked(doc));
+        QString question;
+        {
+            LogCapture log;
+            QVERIFY(quickExport({answer(QStringLiteral("Don't run"), &question, true)}));
+            QVERIFY2(log.text().contains(QStringLiteral("Did not run the after-export command of %1").arg(scenePath())),
+                     qPrintable(log.text()));
+        }
+        const QString exportFolder = QFileInfo(marker()).path();
+        QVERIFY2(question.contains(scenePath()) && question.contains(QStringLiteral("Program: touch\n")) &&
+                     question.contains(QStringLiteral("\n    %1/marker\n").arg(exportFolder)) &&
+                     question.contains(QStringLiteral("Working folder: %1\n").arg(exportFolder)),
+                 qPrintable(question));
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(marker()));
+        QVERIFY(quickExport({answer(QStringLiteral("Escape"))}));
+        QVERIFY(!QFile::exists(marker()));
+
+        QVERIFY(quickExport({answer(QStringLiteral("Run"))}));
+        QVERIFY(markerAppears());
+        QVERIFY(afterExportRunsUnasked(doc));
+        QVERIFY(QFile::remove(marker()));
+        QVERIFY(quickExport({}));
+        QVERIFY(markerAppears());
+
+        QVERIFY(QFile::remove(marker()));
+        doc->getAfterExportSystemHook(0)->command = QStringLiteral("touch \"%{EXPORTDIR}/marker\" ");
+        QVERIFY(!afterExportRunsUnasked(doc));
+        QVERIFY(quickExport({answer(QStringLiteral("Don't run"))}));
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(marker()));
+    }
+
+    // A copy of an approved scene opened from another path asks again; a
+    // disabled step does nothing at all.
+    void aCopyAsksAgainAndADisabledStepIsQuiet()
+    {
+        writeScene(scenePath(), QStringLiteral("touch ../out/marker"));
+        SystemHookProcessStep step;
+        step.enabled = true;
+        step.command = QStringLiteral("touch ../out/marker");
+        approveAfterExport(scenePath(), step);
+        const QString copy = m_sceneFolder.filePath(QStringLiteral("copy/machine.kelp"));
+        QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+        QVERIFY(QFile::copy(scenePath(), copy));
+        EditorView* view = open(copy);
+        QVERIFY(view);
+        QVERIFY(quickExport({answer(QStringLiteral("Don't run"))}));
+        QVERIFY(!QFile::exists(marker()));
+
+        view = open(scenePath());
+        QVERIFY(view);
+        view->getDocument()->getAfterExportSystemHook(0)->enabled = false;
+        {
+            LogCapture log;
+            QVERIFY(quickExport({}));
+            QVERIFY(!log.text().contains(QStringLiteral("system command")));
+        }
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(marker()));
+        view->getDocument()->getAfterExportSystemHook(0)->enabled = true;
+        QVERIFY(quickExport({}));
+        QVERIFY(markerAppears());
+    }
+};
+
+QTEST_MAIN(TstAfterExport)
+#include "tst_afterexport.moc"
