@@ -54,6 +54,7 @@ ScriptHooksDialog::ScriptHooksDialog(QWidget* parent)
     connect(m_form->eventsTreeView, &QAbstractItemView::clicked, this, &ScriptHooksDialog::selectedEventIndex);
     connect(m_form->scriptsListView, &QAbstractItemView::clicked, this, &ScriptHooksDialog::selectedScriptIndex);
 
+    m_form->scriptLibraryPathLineEdit->setPathType(SPT_FOLDER);
     m_form->scriptLibraryPathLineEdit->setText(g_scriptLibraryFolder);
     m_form->filterEventsLineEdit->setEnableRecursive(false);
     m_form->filterScriptsLineEdit->setEnableRecursive(false);
