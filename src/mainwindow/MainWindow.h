@@ -311,6 +311,7 @@ public slots:
     void on_runScriptButton_clicked();
     void on_scriptFeedbackButton_clicked();
     void on_scriptLibraryButton_clicked();
+    void on_openScriptHooksDialogButton_clicked();
     void on_collisionSettingsButton_clicked();
     void on_helpSearchButton_clicked();
     void on_helpSearchTermLineEdit_returnPressed();

@@ -15,6 +15,7 @@
 #include "items/MetaObject.h"
 #include "items/MetaSampler.h"
 #include "scripting/script_hookdata.h"
+#include "scripttools/ScriptHooksDialog.h"
 #include "scripttools/ScriptHooksManager.h"
 #include "scripttools/scriptFileText.h"
 #include "views/EditorView.h"
@@ -218,4 +219,10 @@ void MainWindow::setScriptCompileStatusButtonIcon(const QString& path)
     m_scriptCompileStatusIcon = path;
     m_ui->scriptFeedbackButton->setIcon(QIcon(path));
     m_ui->scriptFeedbackButton->repaint();
+}
+
+void MainWindow::on_openScriptHooksDialogButton_clicked()
+{
+    ScriptHooksDialog dialog;
+    dialog.exec();
 }

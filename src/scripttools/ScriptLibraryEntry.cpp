@@ -36,12 +36,17 @@ void ScriptLibraryEntry::findNameAndTagsInScriptFile(const QString& text, QStrin
 
 QString ScriptLibraryEntry::name() const
 {
+    return m_dirty ? QStringLiteral("* ") + plainName() : plainName();
+}
+
+QString ScriptLibraryEntry::plainName() const
+{
     QString shown = m_name;
     if (shown.isEmpty())
         shown = QFileInfo(m_file).fileName();
     if (shown.isEmpty())
         shown = m_tmpName;
-    return m_dirty ? QStringLiteral("* ") + shown : shown;
+    return shown;
 }
 
 bool ScriptLibraryEntry::loadFile()

@@ -28,6 +28,8 @@ public:
     // The header name, else the file name, else the untitled name; "* " in
     // front while there are unsaved edits.
     QString name() const;
+    // The same without the unsaved-edits mark, for names kept beyond the edit.
+    QString plainName() const;
 
     // Reads the file into the text, up to the first NUL byte. The dirty flag
     // is cleared whatever happens; on failure the text stays and false comes back.

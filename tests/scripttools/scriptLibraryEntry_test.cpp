@@ -61,4 +61,34 @@ TEST(ScriptHeader, TagLines)
     EXPECT_EQ(QStringList{QStringLiteral("x")}, tags);
 }
 
+
+// The shown name falls back from the header name to the file name to the
+// untitled name; only name() carries the mark of unsaved edits.
+TEST(ScriptEntryName, FallbacksAndTheUnsavedMark)
+{
+    struct Case {
+        const char* header;
+        const char* file;
+        const char* untitled;
+        bool dirty;
+        const char* name;
+        const char* plainName;
+    };
+    const Case cases[] = {
+        {"Header", "lib/a.ks", "untitled1", false, "Header", "Header"},
+        {"Header", "lib/a.ks", "untitled1", true, "* Header", "Header"},
+        {"", "lib/a.ks", "untitled1", true, "* a.ks", "a.ks"},
+        {"", "", "untitled1", true, "* untitled1", "untitled1"},
+        {"", "", "untitled1", false, "untitled1", "untitled1"},
+    };
+    for (const Case& c : cases) {
+        ScriptLibraryEntry entry{QString::fromLatin1(c.file)};
+        entry.setName(QString::fromLatin1(c.header));
+        entry.setTmpName(QString::fromLatin1(c.untitled));
+        entry.setDirty(c.dirty);
+        EXPECT_EQ(entry.name(), QString::fromLatin1(c.name)) << c.name;
+        EXPECT_EQ(entry.plainName(), QString::fromLatin1(c.plainName)) << c.name;
+    }
+}
+
 } // namespace
