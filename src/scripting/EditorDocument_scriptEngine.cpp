@@ -6,6 +6,7 @@
 #include "app/process.h"
 #include "document/ScriptReplay.h"
 #include "scripting/filterScripts.h"
+#include "scripting/replayProgram.h"
 #include "scripting/scriptModules.h"
 
 #include <angelscript.h>
@@ -58,7 +59,7 @@ void EditorDocument::createScriptEngine()
     // Once per process: documents may be built on more than one thread.
     static const bool replayHostInstalled = [] {
         setScriptReplayHost([](EditorDocument* doc, const QString& text, const QString& progressText) {
-            return runScript_oneOffContext(doc, text, QString(), progressText);
+            return runScript_oneOffContext(doc, replayProgram(text), QString(), progressText);
         });
         return true;
     }();
