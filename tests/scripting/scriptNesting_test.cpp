@@ -1,5 +1,7 @@
 #include "scripting/scriptNesting.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
