@@ -3,6 +3,7 @@
 #include "document/EditorDocument.h"
 #include "document/ScriptReplay.h"
 #include "items/ObjectManager.h"
+#include "scripting/replayProgram.h"
 #include "serialization/exportFilter.h"
 
 namespace {
@@ -58,7 +59,7 @@ void installCoreHosts()
     // Documents may be built on more than one thread.
     static const bool installed = [] {
         setScriptReplayHost([](EditorDocument* doc, const QString& text, const QString& progressText) {
-            return EditorDocument::runScript_oneOffContext(doc, text, QString(), progressText);
+            return EditorDocument::runScript_oneOffContext(doc, replayProgram(text), QString(), progressText);
         });
         static DocumentExportFilterScript exportFilterScript;
         setExportFilterScript(&exportFilterScript);

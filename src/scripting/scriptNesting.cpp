@@ -23,7 +23,10 @@ bool opensStatement(const QStringRef& word)
 class Scanner
 {
 public:
-    explicit Scanner(const QString& text) : m_text(text), m_frames(1, 0) {}
+    Scanner(const QString& text, std::vector<int>* statementEnds)
+        : m_text(text), m_frames(1, 0), m_statementEnds(statementEnds)
+    {
+    }
 
     int excessLine(int firstLine)
     {
@@ -111,6 +114,8 @@ private:
         if (!continues) {
             m_depth -= m_frames.back();
             m_frames.back() = 0;
+            if (m_statementEnds && m_braces.empty())
+                m_statementEnds->push_back(m_at + 1);
         }
     }
 
@@ -167,13 +172,22 @@ private:
     int m_templates = 0;
     bool m_afterWord = false;
     QStringRef m_lastWord;
+    std::vector<int>* m_statementEnds;
 };
 
 } // namespace
 
 int lineOfExcessNesting(const QString& text, int firstLine)
 {
-    return Scanner(text).excessLine(firstLine);
+    return Scanner(text, nullptr).excessLine(firstLine);
+}
+
+std::vector<int> topLevelStatementEnds(const QString& text)
+{
+    std::vector<int> ends;
+    if (Scanner(text, &ends).excessLine(1) != 0)
+        ends.clear();
+    return ends;
 }
 
 bool scriptNestingAcceptable(const QString& text, const QString& source, int firstLine)

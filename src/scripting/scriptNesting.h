@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // Brackets of every kind, and statements nested in if/else/for/while/do
 // without braces, counted together.
 constexpr int g_maxScriptNesting = 256;
@@ -16,6 +18,11 @@ constexpr int g_maxScriptTemplateNesting = 16;
 // The line (counted from firstLine for the text's first) where the text
 // first passes a limit, or 0 when it stays within both.
 int lineOfExcessNesting(const QString& text, int firstLine = 1);
+
+// The offsets just past each statement at the top level of the text (its
+// closing semicolon or brace; an if with its else, a do with its while, is
+// one statement). Empty when the text nests past a limit.
+std::vector<int> topLevelStatementEnds(const QString& text);
 
 // False, with an ERROR naming the source and the line, when the text nests
 // past a limit.

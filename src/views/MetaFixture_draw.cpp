@@ -31,9 +31,13 @@ void MetaFixture::drawPiecesOfShapes(const b2Mat33& mat, float startAngle, float
                                      float internalEdgeAlpha, bool radiusLine, int stipple)
 {
     for (Shape* shape : m_shapes) {
-        // Each shape fills every pixel once, whatever its pieces overlap.
-        shape->drawB2Fixtures(mat, startAngle, colour, pixelsPerUnit, internalEdgeAlpha, radiusLine, stipple);
         const _metaFixtureShapeType type = shape->getType();
+        // A thin polygon of one piece has no internal edges: the piece's
+        // edges are the outline drawn over them below.
+        const bool outlineOnly = type == MFST_POLYGON && shape->radiusCountsAsZero() && shape->getNumPieces() == 1;
+        // Each shape fills every pixel once, whatever its pieces overlap.
+        shape->drawB2Fixtures(mat, startAngle, colour, pixelsPerUnit, outlineOnly ? 0.0f : internalEdgeAlpha,
+                              radiusLine, stipple);
         if (!shape->radiusCountsAsZero() && type != MFST_CIRCLE)
             shape->drawFatSurfaceOutline(mat, colour, pixelsPerUnit, 1.0f, stipple);
         // Thin polygons always show their outline; a line or loop that could

@@ -107,6 +107,29 @@ private slots:
         QCOMPARE(g_recentlyOpenedFilesList.first(), QStringLiteral("/elsewhere/b.kelp"));
     }
 
+    // Paints of the new view's canvas that may draw: those with painting on.
+    void anOpenedSceneIsPaintedOnceWhenComplete()
+    {
+        writeScene(path("p.kelp"), {b2Vec2(0, 0), b2Vec2(2, 1)});
+        struct PaintCounter : QObject
+        {
+            int drawing = 0;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint && qobject_cast<DocumentCanvas*>(watched)
+                    && g_enableRedrawingOfEditorViews)
+                    drawing++;
+                return false;
+            }
+        } counter;
+        qApp->installEventFilter(&counter);
+        EditorView* view = openScene(path("p.kelp"));
+        QVERIFY(view);
+        QTest::qWait(300);
+        qApp->removeEventFilter(&counter);
+        QCOMPARE(counter.drawing, 1);
+    }
+
     void recentFilesAreUniqueAndAtMostTwenty()
     {
         QFile bad(path("bad.kelp"));

@@ -1,5 +1,7 @@
 #include "scripting/scriptNesting.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +78,43 @@ TEST(ScriptNesting, LinesCountFromTheGivenFirstLine)
     const QString text = "\n// a ( comment\nstring s = \"two\nlines\";\n" + parens(g_maxScriptNesting + 1);
     EXPECT_EQ(5, lineOfExcessNesting(text));
     EXPECT_EQ(4, lineOfExcessNesting(text, 0));
+}
+
+// Each statement of the text as its end offsets cut it.
+QStringList statementsOf(const QString& text)
+{
+    QStringList statements;
+    int start = 0;
+    for (int end : topLevelStatementEnds(text)) {
+        statements << text.mid(start, end - start).trimmed();
+        start = end;
+    }
+    return statements;
+}
+
+TEST(ScriptNesting, TopLevelStatementsEndAtTheirOwnSemicolonOrBrace)
+{
+    const struct {
+        const char* what;
+        QString text;
+        QStringList statements;
+    } cases[] = {
+        {"calls", "getBody(1).setPosition(1,2);getBody(2).setAngle(0.5);\nsetCursor(0,0);",
+         {"getBody(1).setPosition(1,2);", "getBody(2).setAngle(0.5);", "setCursor(0,0);"}},
+        {"a block with its declarations", "{\n\tfixture f = getFixture(1);\n\tf.setVertex(0,1,2);\n}\nx();",
+         {"{\n\tfixture f = getFixture(1);\n\tf.setVertex(0,1,2);\n}", "x();"}},
+        {"if with else, do with while, a for's header",
+         "if (a) b(); else { c(); }\ndo x++; while (x < 3);\nfor (int i = 0; i < 2; i++) y();",
+         {"if (a) b(); else { c(); }", "do x++; while (x < 3);", "for (int i = 0; i < 2; i++) y();"}},
+        {"semicolons and braces that are not code",
+         "s('a;}', \"b;{\");// c; }\nt(\"\"\"d;}\"\"\");/* e; } */u();",
+         {"s('a;}', \"b;{\");", "// c; }\nt(\"\"\"d;}\"\"\");", "/* e; } */u();"}},
+        {"a text too deep to compile", repeated("(", g_maxScriptNesting + 1) + ";", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.statements, statementsOf(c.text));
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "document/CustomProperty.h"
 #include "items/MetaBody.h"
+#include "scripting/replayProgram.h"
 
 #include <json/json.h>
 
@@ -463,6 +464,44 @@ TEST(UndoRoundTrip, RefusedRenameGivesItsReason)
     }
     EXPECT_EQ(steps, doc.getUndoStack()->count());
     EXPECT_EQ(QStringList({"1.5"}), doc.getCustomProperty("body", "speed")->getComboboxEntries());
+// A step longer than one function of the replay program: its texts run in
+// pieces, the braced blocks that declare variables kept whole, in order.
+TEST(UndoRoundTrip, AStepOfManyStatementsRoundTripsInPieces)
+{
+    RoundTripScene scene(true);
+    EditorDocument& doc = scene.doc;
+    Recording recording(true);
+    const std::string before = sceneText(doc);
+    ASSERT_TRUE(scene.run("for (int i = 0; i < 200; i++) { getBody(1).setPosition(i, -i);"
+                          " getFixture(1).setVertex(2, 1.25 + i, 0); getBody(2).setCustomVec2('aim', mv(i, 1)); }"));
+    const std::string after = sceneText(doc);
+    ASSERT_EQ(1, doc.getUndoStack()->count());
+    auto* step = dynamic_cast<ScriptCommand*>(const_cast<QUndoCommand*>(doc.getUndoStack()->command(0)->child(0)));
+    ASSERT_NE(nullptr, step);
+    const QString undoText = step->getUndoScript();
+    const QString program = replayProgram(undoText);
+    ASSERT_TRUE(program.contains(QStringLiteral("void redezozuvi_replay1()")));
+    // Every line of the text on the line it has in the one-function wrapper.
+    const QStringList lines = undoText.split(QLatin1Char('\n'));
+    const QStringList programLines = program.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); i++)
+        ASSERT_TRUE(programLines.value(i + 1).contains(lines[i])) << i;
+
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(before, sceneText(doc));
+    ASSERT_TRUE(doc.redo());
+    EXPECT_EQ(after, sceneText(doc));
+}
+
+TEST(UndoRoundTrip, ShortTextsAndTextsWithTheirOwnMainReplayAsTheyAre)
+{
+    const QString statement = QStringLiteral("getBody(1).setPosition(1,2);\n");
+    const QString shortText = statement.repeated(2 * g_replayStatementsPerFunction - 1);
+    EXPECT_EQ(shortText, replayProgram(shortText));
+    const QString withMain = statement.repeated(4 * g_replayStatementsPerFunction) + QStringLiteral("void main(){}");
+    EXPECT_EQ(withMain, replayProgram(withMain));
+    const QString longText = shortText + statement;
+    EXPECT_NE(longText, replayProgram(longText));
 }
 
 } // namespace
