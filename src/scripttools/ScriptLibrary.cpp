@@ -1,6 +1,8 @@
 #include "scripttools/ScriptLibrary.h"
 
 #include "app/Log.h"
+#include "app/ScopedValue.h"
+#include "app/process.h"
 #include "app/Settings.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutexLocker>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -306,4 +309,27 @@ void ScriptLibrary::onScriptTextChanged()
         m_panel->updateScriptLibraryComboboxNames();
         m_panel->updateScriptLibraryButtons();
     }
+}
+
+void ScriptLibrary::updateScriptStatus()
+{
+    if (g_shuttingDown || g_disableUpdateAllToolbarStatus)
+        return;
+    QMutexLocker locker(&m_mutex);
+    if (!m_activeEntry)
+        return;
+    ScopedValue<bool> quiet(g_runningOnlyForScriptLibrary, true);
+    if (m_panel)
+        m_activeEntry->setText(m_panel->getScriptText());
+    if (!m_privateDocument)
+        m_privateDocument = std::make_unique<EditorDocument>();
+    if (m_panel)
+        m_panel->setScriptCompileStatusButton_StartCompile();
+    m_privateDocument->compileScript();
+    if (!m_panel)
+        return;
+    m_panel->setScriptCompileStatusButton_EndCompile();
+    m_panel->setScriptCompileStatusButtonIcon(m_privateDocument->didScriptCompileSucceed()
+                                                  ? QStringLiteral(":/icons/tick-circle.png")
+                                                  : QStringLiteral(":/icons/cross-circle.png"));
 }
