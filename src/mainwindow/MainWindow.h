@@ -223,6 +223,7 @@ public:
     void updateScriptTagFilterButtonIcon();
     void updateScriptSplitterSizes();
     QToolButton* scriptTagFilterButton() const { return m_scriptTagFilterButton; }
+    QString scriptTagFilterIcon() const { return m_scriptTagFilterIcon; }
 
     // ---- panels
 
@@ -410,6 +411,7 @@ private:
     QSplitter* m_scriptSplitter = nullptr;
     QToolButton* m_scriptTagFilterButton = nullptr;
     QList<QAction*> m_scriptTagActions;
+    QString m_scriptTagFilterIcon;
     QSplitter* m_propertiesSplitter = nullptr;
     QSplitter* m_helpSplitter = nullptr;
     QTimer m_imageRefreshTimer;

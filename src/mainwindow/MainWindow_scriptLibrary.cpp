@@ -141,9 +141,10 @@ void MainWindow::updateScriptLibraryButtons()
 void MainWindow::updateScriptTagFilterButtonIcon()
 {
     const int chosen = g_scriptTags.size();
-    m_scriptTagFilterButton->setIcon(QIcon(chosen == 0   ? QStringLiteral(":/icons/tags.png")
-                                           : chosen == 1 ? QStringLiteral(":/icons/tags1-label.png")
-                                                         : QStringLiteral(":/icons/tags-label.png")));
+    m_scriptTagFilterIcon = chosen == 0   ? QStringLiteral(":/icons/tags.png")
+                            : chosen == 1 ? QStringLiteral(":/icons/tags1-label.png")
+                                          : QStringLiteral(":/icons/tags-label.png");
+    m_scriptTagFilterButton->setIcon(QIcon(m_scriptTagFilterIcon));
 }
 
 void MainWindow::refilterScriptLibraryCombobox()

@@ -195,6 +195,11 @@ int RedezozuviTextEdit::lineNumberAreaWidth() const
     return digits * fontMetrics().horizontalAdvance(QLatin1Char('9')) + 3;
 }
 
+QWidget* RedezozuviTextEdit::lineNumberArea() const
+{
+    return m_lineNumberArea;
+}
+
 void RedezozuviTextEdit::updateLineNumberAreaWidth(int)
 {
     setViewportMargins(lineNumberAreaWidth(), 0, 0, 0);

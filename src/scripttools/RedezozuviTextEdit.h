@@ -53,6 +53,7 @@ public:
 
     QSize sizeHint() const override { return QSize(300, 300); }
     int lineNumberAreaWidth() const;
+    QWidget* lineNumberArea() const;
     void lineNumberAreaPaintEvent(QPaintEvent* event);
 
 public slots:
