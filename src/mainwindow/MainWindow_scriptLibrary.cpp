@@ -122,8 +122,11 @@ void MainWindow::updateScriptLibraryButtons()
     m_ui->saveLibraryScriptButton->setEnabled(active ? active->dirty() : currentEditorView() != nullptr);
 
     QMenu* menu = m_scriptTagFilterButton->menu();
-    menu->clear();
-    qDeleteAll(m_scriptTagActions);
+    // Later: a tag's own toggle ends up here while its action still signals.
+    for (QAction* action : qAsConst(m_scriptTagActions)) {
+        menu->removeAction(action);
+        action->deleteLater();
+    }
     m_scriptTagActions.clear();
     QStringList tags = g_scriptLibrary->allTags().values();
     std::sort(tags.begin(), tags.end());

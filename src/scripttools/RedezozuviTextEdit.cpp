@@ -54,6 +54,8 @@ RedezozuviTextEdit::RedezozuviTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 
 RedezozuviTextEdit::~RedezozuviTextEdit()
 {
+    // The document empties as it goes: that is no edit for anyone.
+    disconnect(this, &QPlainTextEdit::textChanged, this, &RedezozuviTextEdit::onTextChanged);
     // Deleted while still attached to the document, so no re-colouring runs.
     m_highlighter->setDocument(nullptr);
     delete m_highlighter;
