@@ -273,9 +273,6 @@ bool filterScriptIsCurrent(EditorDocument* doc, FilterScriptKind kind)
 {
     FilterScript& script = doc->getFilterScripts()->scripts[kind];
     const QString resolved = doc->getRelativePathAbsolute(doc->getOptionText(filterScriptSettingKey(kind)));
-    // No script set and none loaded: there is nothing to reload.
-    if (resolved.isEmpty())
-        return script.loadedPath.isEmpty();
     // Only an absolute setting can equal the stored text once resolved.
     if (resolved != script.loadedPath || !script.loadTime.isValid())
         return false;
