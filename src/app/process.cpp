@@ -18,6 +18,7 @@ bool g_insideProcessGUIEvents = false;
 bool g_preventPaintEventsForModelDisplays = false;
 bool g_shuttingDown = false;
 bool g_doingScriptAutocompile = false;
+bool g_disableUpdateAllToolbarStatus = false;
 
 bool isOnGuiThread()
 {

@@ -46,5 +46,8 @@ extern bool g_preventPaintEventsForModelDisplays;
 // Set by the main window once it has begun to close for good: timers that
 // would still fire (the player's steps) do nothing.
 extern bool g_shuttingDown;
+// Set by the workspace while a view closes: no action state updates and no
+// compile of the script panel meanwhile.
+extern bool g_disableUpdateAllToolbarStatus;
 
 #endif

@@ -61,6 +61,10 @@ extern bool g_reopeningDocument;
 // True at rest; the script editor clears it while it swaps texts, so that
 // the swap does not make the document's script dirty.
 extern bool g_makeDocumentScriptDirtyWhenTextEditChanges;
+// Set while the script library makes or uses its private document: that
+// document neither announces itself, nor keeps an action log, nor loads
+// the scene filter scripts.
+extern bool g_runningOnlyForScriptLibrary;
 
 // One open scene. It owns every item, its editing b2World and its undo stack;
 // items hold no name, ID or selection: the document keeps those.

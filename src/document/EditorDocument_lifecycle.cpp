@@ -20,6 +20,7 @@
 
 int EditorDocument::s_untitledNameCounter = 1;
 bool g_makeDocumentScriptDirtyWhenTextEditChanges = true;
+bool g_runningOnlyForScriptLibrary = false;
 
 namespace {
 QString addressText(const void* p)
@@ -60,8 +61,12 @@ void EditorDocument::setOptionsFromPreferences()
 EditorDocument::EditorDocument() : EditorDocument(nullptr, new b2World(b2Vec2(0, -10)))
 {
     g_log.log(LL_DEBUG, QStringLiteral("Constructing EditorDocument ") + addressText(this));
-    g_log.log(LL_INFO, QObject::tr("Created new document"));
+    // The script library's own document only compiles: it is no scene of the user's.
+    if (!g_runningOnlyForScriptLibrary)
+        g_log.log(LL_INFO, QObject::tr("Created new document"));
     createScriptEngine();
+    if (g_runningOnlyForScriptLibrary)
+        return;
     loadDataPullingScriptFunctions();
     // The first use of the name: an untitled scene takes its number here.
     rotateScriptLog();

@@ -6,6 +6,7 @@
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "mainwindow/MainWindow.h"
+#include "scripttools/ScriptLibrary.h"
 
 #include <QMutexLocker>
 #include <QStatusBar>
@@ -30,7 +31,12 @@ void EditorView::updateScriptStatus()
     QMutexLocker locker(m_viewMutex);
     if (!m_document)
         return;
-    storeScriptText();
+    // The compile builds the library's active script when there is one.
+    ScriptLibraryEntry* entry = g_scriptLibrary ? g_scriptLibrary->getActiveEntry() : nullptr;
+    if (entry && g_mainWindow)
+        entry->setText(g_mainWindow->getScriptText());
+    else
+        storeScriptText();
     if (!g_mainWindow) {
         m_document->compileScript();
         return;

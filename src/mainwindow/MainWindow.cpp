@@ -20,7 +20,7 @@
 #include "mainwindow/TipDialog.h"
 #include "mainwindow/WindowUserInterface.h"
 #include "scripting/WaitingDialog.h"
-#include "scripttools/RedezozuviSyntaxHighlighter.h"
+#include "scripttools/RedezozuviTextEdit.h"
 #include "scripttools/ScriptLibrary.h"
 #include "scripttools/locationDialog.h"
 #include "ui_MainWindow.h"
@@ -52,7 +52,6 @@
 #include <QWindow>
 
 MainWindow* g_mainWindow = nullptr;
-bool g_disableUpdateAllToolbarStatus = false;
 bool g_allowUndoEventsNow = true;
 bool g_insideShowDelayedMessageBoxes = false;
 bool g_ignoreDockPanelVisibilityChanges = false;
@@ -137,15 +136,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     connect(&m_imageRefreshTimer, &QTimer::timeout, this, &MainWindow::on_action_RefreshImages_triggered);
     connect(&m_objectRefreshTimer, &QTimer::timeout, this, &MainWindow::on_action_RefreshObjects_triggered);
-    m_scriptCompileTimer.setSingleShot(true);
-    m_scriptCompileTimer.setInterval(1000);
-    connect(&m_scriptCompileTimer, &QTimer::timeout, this, [this] {
-        if (m_scriptPanelView)
-            m_scriptPanelView->updateScriptStatus();
-    });
-    connect(m_ui->redezozuviTextEdit, &QPlainTextEdit::textChanged, this, &MainWindow::onScriptPanelTextChanged);
-    m_scriptHighlighter = new RedezozuviSyntaxHighlighter(m_ui->redezozuviTextEdit->document());
-    scriptSyntaxHighlightingChanged();
+    m_ui->redezozuviTextEdit->setHost(this);
 
     setUpHelp();
 
@@ -242,8 +233,20 @@ void MainWindow::setUpPanels()
     m_ui->verticalLayout_2->addWidget(m_scriptSplitter);
     m_ui->verticalLayout_2->addWidget(m_ui->scriptContentsButtons);
     m_scriptSplitter->setStretchFactor(0, 1);
-    m_scriptSplitter->setSizes({200, g_scriptFeedbackVisible ? g_scriptSplitterFeedbackHeight : 0});
+    updateScriptSplitterSizes();
     connect(m_scriptSplitter, &QSplitter::splitterMoved, this, &MainWindow::onScriptSplitterMoved);
+    m_scriptTagFilterButton = new QToolButton(m_ui->scriptLibraryWidget);
+    m_scriptTagFilterButton->setObjectName(QStringLiteral("scriptTagFilterButton"));
+    m_scriptTagFilterButton->setCheckable(true);
+    m_scriptTagFilterButton->setMenu(new QMenu(m_scriptTagFilterButton));
+    m_scriptTagFilterButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_scriptTagFilterButton->setChecked(g_scriptTagFilterOn);
+    m_scriptTagFilterButton->setToolTip(
+        tr("When this button is pressed, the contents of the combobox will be restricted to scripts that have "
+           "matching tags. Choose which tags to match by clicking the small arrow on the side.<br>"));
+    updateScriptTagFilterButtonIcon();
+    m_ui->scriptLibraryWidget->layout()->addWidget(m_scriptTagFilterButton);
+    connect(m_scriptTagFilterButton, &QToolButton::toggled, this, &MainWindow::onScriptTagFilterButton_toggled);
 
     // Properties panel: the inspector over the collision bitplanes.
     takeOut(m_ui->verticalLayout_4, {m_ui->mainPropertiesWidget, m_ui->collisionBitplanesWidget,
@@ -418,7 +421,7 @@ void MainWindow::updateFonts()
 void MainWindow::scriptSyntaxHighlightingChanged()
 {
     // Detached, the highlighter takes its colours off the text.
-    m_scriptHighlighter->setDocument(g_useSyntaxHighlighting ? m_ui->redezozuviTextEdit->document() : nullptr);
+    m_ui->redezozuviTextEdit->enableSyntaxHighlighting(g_useSyntaxHighlighting);
 }
 
 void MainWindow::setNativeMenuBar(bool native)

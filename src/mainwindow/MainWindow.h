@@ -6,7 +6,7 @@
 #include "dialogs/DialogHost.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/LogTextBrowser.h"
-#include "scripttools/ScriptLibraryPanel.h"
+#include "scripttools/ScriptEditorHost.h"
 #include "views/ViewHost.h"
 
 #include <box2d/box2d.h>
@@ -39,7 +39,7 @@ class MetaImage;
 class MetaItem;
 struct MetaVertex;
 class QAction;
-class RedezozuviSyntaxHighlighter;
+class RedezozuviTextEdit;
 class QDoubleSpinBox;
 class QMdiArea;
 class QMdiSubWindow;
@@ -61,7 +61,7 @@ class TipDialog;
 // refreshes its panels and actions for them and keeps the view in which the
 // running tool started. GUI thread only, apart from log() and
 // pushDelayedMessage().
-class MainWindow : public QMainWindow, public ViewHost, public DialogHost, public ScriptLibraryPanel
+class MainWindow : public QMainWindow, public ViewHost, public DialogHost, public ScriptEditorHost
 {
     Q_OBJECT
 public:
@@ -199,9 +199,13 @@ public:
     // then the view's one refresh (without a view, the caller refreshes).
     void runWithModelsReset(EditorView* view, const std::function<void()>& run);
     // The script panel's compile-status button.
-    void setScriptCompileStatusButton_StartCompile();
-    void setScriptCompileStatusButton_EndCompile();
-    void setScriptCompileStatusButtonIcon(const QString& path);
+    void setScriptCompileStatusButton_StartCompile() override;
+    void setScriptCompileStatusButton_EndCompile() override;
+    void setScriptCompileStatusButtonIcon(const QString& path) override;
+    // The script editor's red lines of the last compile.
+    void setScriptErrorLine(int line);
+    void clearScriptFeedback();
+    RedezozuviTextEdit* scriptEditor() const;
     QString scriptCompileStatusIcon() const { return m_scriptCompileStatusIcon; }
 
     // ---- custom action menus (MainWindow_customActions.cpp)
@@ -230,6 +234,20 @@ public:
     QString askScriptFileToSave(const QString& caption, const QString& folder, const QString& filter) override;
     bool askOverwriteOpenScript(const QString& title, const QString& text) override;
     void showScriptSaveFailure(const QString& title, const QString& text) override;
+    // The script editor's view of the scene script (MainWindow_scriptLibrary.cpp).
+    QString viewScriptText(EditorView* view) override;
+    void storeViewScriptText(EditorView* view) override;
+    void viewScriptTextChanged(EditorView* view) override;
+    void updateViewScriptStatus(EditorView* view) override;
+    // Opens script files in the library and shows the last in the panel.
+    void openScriptFiles(const QStringList& paths);
+    // Reloads the scene filter scripts whose files changed; each scene that
+    // reloaded one is redrawn once.
+    void checkDataPullScriptFilesForUpdates();
+    void updateScriptTagFilterButtonIcon();
+    void updateScriptSplitterSizes();
+    QToolButton* scriptTagFilterButton() const { return m_scriptTagFilterButton; }
+    QString scriptTagFilterIcon() const { return m_scriptTagFilterIcon; }
 
     // ---- panels
 
@@ -311,7 +329,13 @@ public slots:
     void on_runScriptButton_clicked();
     void on_scriptFeedbackButton_clicked();
     void on_scriptLibraryButton_clicked();
+    void on_libraryScriptNameComboBox_currentIndexChanged(int row);
+    void on_newLibraryScriptButton_clicked();
+    void on_openLibraryScriptButton_clicked();
+    void on_saveLibraryScriptButton_clicked();
     void on_openScriptHooksDialogButton_clicked();
+    void onScriptTagFilterButton_toggled(bool on);
+    void onScriptTag_toggled(bool checked);
     void on_collisionSettingsButton_clicked();
     void on_helpSearchButton_clicked();
     void on_helpSearchTermLineEdit_returnPressed();
@@ -364,7 +388,6 @@ private:
     void panelVisibilityChanged(QAction* action, bool visible);
     void attachPanels(EditorView* view);
     void attachScriptPanel(EditorView* view);
-    void onScriptPanelTextChanged();
     void setSubWindowActivated(QMdiSubWindow* window);
     // The document view of the current sub-window (it stays current while a dialog has the focus).
     DocumentView* currentDocumentView() const;
@@ -372,6 +395,10 @@ private:
     // The editor view for a command: the active one, or else the last activated one.
     EditorView* commandEditorView() const;
     void runUndoRedo(bool undo);
+    // "Scratch-pad - " and the active document's file name.
+    QString scratchPadText() const;
+    // Refills the library combobox after a change of the tag filter.
+    void refilterScriptLibraryCombobox();
     // The panel titles name the view's document; Re-open needs its file.
     void updatePanelTitles(DocumentView* view);
     // A document-changing command is refused while a job's events are pumped.
@@ -411,12 +438,13 @@ private:
     std::vector<QMessageBox*> m_messageBoxQueue;
     std::vector<TipDialog*> m_tipQueue;
     QSplitter* m_scriptSplitter = nullptr;
+    QToolButton* m_scriptTagFilterButton = nullptr;
+    QList<QAction*> m_scriptTagActions;
+    QString m_scriptTagFilterIcon;
     QSplitter* m_propertiesSplitter = nullptr;
     QSplitter* m_helpSplitter = nullptr;
     QTimer m_imageRefreshTimer;
     QTimer m_objectRefreshTimer;
-    QTimer m_scriptCompileTimer; // a pause in typing compiles the panel's text
-    QPointer<EditorView> m_scriptPanelView;
     CustomActionMenuItem* m_rootCustomMenuActionItem = nullptr;
     std::map<QString, QDateTime> m_customMenuFileTimes;
     QString m_lastExecutedCustomActionMenuFolder;
@@ -425,8 +453,6 @@ private:
     QWidget* m_feedbackDialog = nullptr;
     _scriptHookEventType m_runningHook = SHE_MAX;
     QString m_scriptCompileStatusIcon = QStringLiteral(":/icons/tick-circle.png");
-    // Owned by the script panel's document.
-    RedezozuviSyntaxHighlighter* m_scriptHighlighter = nullptr;
 };
 
 // The main window while it exists; null in the command-line mode.
@@ -438,5 +464,8 @@ extern bool g_allowUndoEventsNow;
 extern bool g_insideShowDelayedMessageBoxes;
 // Set while all panels are hidden or shown at once.
 extern bool g_ignoreDockPanelVisibilityChanges;
+// While false, choosing a row of the library combobox leaves the library's
+// active script as it is (the tag filter refills the rows).
+extern bool g_switchActiveScriptWhenComboboxIndexChanges;
 
 #endif

@@ -478,24 +478,12 @@ void MainWindow::setScriptText(const QString& text)
 
 void MainWindow::attachScriptPanel(EditorView* view)
 {
-    if (view == m_scriptPanelView)
+    RedezozuviTextEdit* editor = m_ui->redezozuviTextEdit;
+    if (view == editor->attachedView())
         return;
-    m_scriptCompileTimer.stop();
-    m_scriptPanelView = view;
-    setScriptText(view ? view->getScriptText() : QString());
+    editor->attachToEditorView(view);
     // The results were the previous script's.
     m_ui->scriptFeedbackTextBrowser->clear();
-    m_ui->redezozuviTextEdit->setEnabled(view != nullptr);
-}
-
-void MainWindow::onScriptPanelTextChanged()
-{
-    if (!m_scriptPanelView || !g_makeDocumentScriptDirtyWhenTextEditChanges)
-        return;
-    // The document holds the text at once, so that no swap or close loses it.
-    m_scriptPanelView->storeScriptText();
-    m_scriptPanelView->onScriptTextChanged();
-    m_scriptCompileTimer.start();
 }
 
 void MainWindow::on_sortItemlistCheckBox_toggled(bool on)

@@ -191,8 +191,7 @@ void MainWindow::on_runScriptButton_clicked()
     if (!view || !view->getDocument() || refusedWhileJobRuns())
         return;
     // The panel's text now, not after the typing pause.
-    m_scriptCompileTimer.stop();
-    view->updateScriptStatus();
+    m_ui->redezozuviTextEdit->updateCompileStatus();
     view->runScript();
 }
 
@@ -211,7 +210,24 @@ void MainWindow::setScriptCompileStatusButton_EndCompile()
     button->setText(tr("Status"));
     button->repaint();
     // Its gutter shows the lines the compile found wrong.
+    m_ui->redezozuviTextEdit->viewport()->update();
     m_ui->redezozuviTextEdit->update();
+}
+
+void MainWindow::setScriptErrorLine(int line)
+{
+    m_ui->redezozuviTextEdit->setErrorLine(line);
+}
+
+void MainWindow::clearScriptFeedback()
+{
+    m_ui->redezozuviTextEdit->clearErrorLines();
+    m_ui->scriptFeedbackTextBrowser->clear();
+}
+
+RedezozuviTextEdit* MainWindow::scriptEditor() const
+{
+    return m_ui->redezozuviTextEdit;
 }
 
 void MainWindow::setScriptCompileStatusButtonIcon(const QString& path)

@@ -162,20 +162,6 @@ void MainWindow::on_collisionSettingsButton_clicked()
     updatePropertiesSplitterSizes();
 }
 
-void MainWindow::on_scriptFeedbackButton_clicked()
-{
-    const QList<int> sizes = m_scriptSplitter->sizes();
-    const bool visible = sizes.value(1) == 0;
-    m_scriptSplitter->setSizes({sizes.value(0), visible ? g_scriptSplitterFeedbackHeight : 0});
-    g_scriptFeedbackVisible = visible;
-    writeSettings();
-}
-
-void MainWindow::on_scriptLibraryButton_clicked()
-{
-    m_ui->scriptLibraryWidget->setVisible(!m_ui->scriptLibraryWidget->isVisible());
-}
-
 // ---- help
 
 void MainWindow::on_helpSearchButton_clicked()

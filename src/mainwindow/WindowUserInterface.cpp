@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TipDialog.h"
 #include "scripting/waiting.h"
+#include "scripttools/ScriptLibrary.h"
 #include "scripttools/scriptQuestions.h"
 #include "views/DocumentView.h"
 #include "views/EditorView.h"
@@ -107,21 +108,34 @@ void WindowUserInterface::showStatusMessage(const QString& text)
         g_mainWindow->statusBar()->showMessage(text);
 }
 
-void WindowUserInterface::setScriptErrorLine(int)
+void WindowUserInterface::setScriptErrorLine(int line)
 {
-    // The script editor comes with the script tools.
+    if (!g_mainWindow || g_nonInteractive)
+        return;
+    if (isOnGuiThread()) {
+        g_mainWindow->setScriptErrorLine(line);
+        return;
+    }
+    // Compiles report from their worker; the editor is the GUI thread's, and
+    // the compile's closing pass of events delivers this before it repaints.
+    QMetaObject::invokeMethod(
+        g_mainWindow, [line] { g_mainWindow->setScriptErrorLine(line); }, Qt::QueuedConnection);
 }
 
 void WindowUserInterface::clearScriptFeedback()
 {
     if (windowUsable())
-        g_mainWindow->scriptFeedbackTextBrowser()->clear();
+        g_mainWindow->clearScriptFeedback();
 }
 
-bool WindowUserInterface::getActiveLibraryScript(QString&, QString&)
+bool WindowUserInterface::getActiveLibraryScript(QString& text, QString& file)
 {
-    // The library's entries become active with the script tools.
-    return false;
+    const ScriptLibraryEntry* entry = g_scriptLibrary ? g_scriptLibrary->getActiveEntry() : nullptr;
+    if (!entry)
+        return false;
+    text = entry->text();
+    file = entry->file();
+    return true;
 }
 
 bool WindowUserInterface::getScriptEditorText(QString& text)

@@ -1,6 +1,8 @@
 #include "scripttools/ScriptLibrary.h"
 
 #include "app/Log.h"
+#include "app/ScopedValue.h"
+#include "app/process.h"
 #include "app/Settings.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutexLocker>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -39,7 +42,7 @@ void scanFolder(const QString& folder, QStringList& list, QSet<QString>& visited
         if (info.isDir())
             scanFolder(path, list, visited);
         else
-            list.append(QFileInfo(path).absoluteFilePath());
+            list.append(info.absoluteFilePath());
     }
 }
 
@@ -72,7 +75,11 @@ ScriptLibraryEntry* ScriptLibrary::getEntryByFile(const QString& path) const
 {
     if (path.isEmpty())
         return nullptr;
-    return m_byFile.value(fileKey(path), m_byFile.value(path));
+    // The spelling the entry was made with first: a rescan finds every known
+    // file so, without resolving its links.
+    if (ScriptLibraryEntry* known = m_byFile.value(path))
+        return known;
+    return m_byFile.value(fileKey(path));
 }
 
 ScriptLibraryEntry* ScriptLibrary::getEntry(int index) const
@@ -306,4 +313,27 @@ void ScriptLibrary::onScriptTextChanged()
         m_panel->updateScriptLibraryComboboxNames();
         m_panel->updateScriptLibraryButtons();
     }
+}
+
+void ScriptLibrary::updateScriptStatus()
+{
+    if (g_shuttingDown || g_disableUpdateAllToolbarStatus)
+        return;
+    QMutexLocker locker(&m_mutex);
+    if (!m_activeEntry)
+        return;
+    ScopedValue<bool> quiet(g_runningOnlyForScriptLibrary, true);
+    if (m_panel)
+        m_activeEntry->setText(m_panel->getScriptText());
+    if (!m_privateDocument)
+        m_privateDocument = std::make_unique<EditorDocument>();
+    if (m_panel)
+        m_panel->setScriptCompileStatusButton_StartCompile();
+    m_privateDocument->compileScript();
+    if (!m_panel)
+        return;
+    m_panel->setScriptCompileStatusButton_EndCompile();
+    m_panel->setScriptCompileStatusButtonIcon(m_privateDocument->didScriptCompileSucceed()
+                                                  ? QStringLiteral(":/icons/tick-circle.png")
+                                                  : QStringLiteral(":/icons/cross-circle.png"));
 }

@@ -4,6 +4,7 @@
 #include "scripttools/ScriptLibraryEntry.h"
 
 #include <QHash>
+#include <QRecursiveMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class EditorDocument;
 class ScriptLibraryPanel;
 
 // Appends the absolute paths of the script files (*.ks, any case) below the
@@ -60,6 +62,9 @@ public:
     // Rebuilds the tag set and drops chosen filter tags no entry carries.
     void updateAllTagsList();
     void onScriptTextChanged();
+    // Compiles the active entry with the library's own document, for the
+    // compile status while no editor view is open.
+    void updateScriptStatus();
 
     static QString getUntitledName();
     static int s_untitledNameCounter;
@@ -76,6 +81,10 @@ private:
     std::vector<std::unique_ptr<ScriptLibraryEntry>> m_dropped;
     QSet<QString> m_allTags;
     ScriptLibraryPanel* m_panel = nullptr;
+    // Made at the first compile: most runs never need it.
+    std::unique_ptr<EditorDocument> m_privateDocument;
+    // A compile pumps events, so another may start inside it.
+    QRecursiveMutex m_mutex;
 };
 
 // The library, from start-up to shutdown; null in the command-line mode.

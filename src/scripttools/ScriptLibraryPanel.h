@@ -28,6 +28,11 @@ public:
     // True for "Overwrite".
     virtual bool askOverwriteOpenScript(const QString& title, const QString& text) = 0;
     virtual void showScriptSaveFailure(const QString& title, const QString& text) = 0;
+
+    // The compile-status button around a compile of a library script.
+    virtual void setScriptCompileStatusButton_StartCompile() {}
+    virtual void setScriptCompileStatusButton_EndCompile() {}
+    virtual void setScriptCompileStatusButtonIcon(const QString& path) { Q_UNUSED(path) }
 };
 
 #endif

@@ -1,0 +1,336 @@
+// The script panel as a new user meets it: live compiling with red error
+// lines, the library row with its scripts, tag filter, new and save, the
+// results pane, and the question when quitting with unsaved scripts.
+#include "mainwindow/windowTestSupport.h"
+
+#include "app/ScopedValue.h"
+#include "app/Settings.h"
+#include "document/EditorDocument.h"
+#include "mainwindow/EditorWorkspace.h"
+#include "mainwindow/MainWindow.h"
+#include "scripttools/RedezozuviTextEdit.h"
+#include "scripttools/ScriptLibrary.h"
+#include "support/LogCapture.h"
+#include "ui_MainWindow.h"
+#include "views/EditorView.h"
+
+#include <QComboBox>
+#include <map>
+#include <QMenu>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+// Counts the repaints asked for each document.
+class CountingWindow : public MainWindow
+{
+public:
+    void redrawAllViews(EditorDocument* doc) override
+    {
+        ++redraws[doc];
+        MainWindow::redrawAllViews(doc);
+    }
+    std::map<EditorDocument*, int> redraws;
+};
+
+class TstScriptLibrary : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<CountingWindow> m_window;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_oldFolder;
+    QStringList m_oldTags;
+
+    Ui::MainWindow* ui() { return m_window->form(); }
+    RedezozuviTextEdit* editor() { return m_window->scriptEditor(); }
+    QComboBox* combo() { return ui()->libraryScriptNameComboBox; }
+    QString scratchPad() { return QStringLiteral("Scratch-pad - %1").arg(m_window->getActiveDocument()->getFilename()); }
+    EditorView* newScene(const QString& script)
+    {
+        auto* doc = new EditorDocument;
+        doc->setScriptText(script);
+        m_window->workspace()->addEditorView(doc, nullptr);
+        return m_window->workspace()->getActiveEditorView();
+    }
+    void write(const QString& name, const QByteArray& text)
+    {
+        QFile file(m_dir->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QString read(const QString& name)
+    {
+        QFile file(m_dir->filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // Key by key; a line feed is the Return key.
+    void keys(const QString& text)
+    {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(editor(), Qt::Key_Return);
+            QTest::keyClicks(editor(), lines[i]);
+        }
+    }
+    void type(const QString& text)
+    {
+        editor()->setFocus();
+        editor()->moveCursor(QTextCursor::End);
+        keys(text);
+    }
+    void replaceWith(const QString& text)
+    {
+        editor()->setFocus();
+        editor()->selectAll();
+        keys(text);
+    }
+    // Picks a row of the combobox from the keyboard.
+    void pickRow(int row)
+    {
+        combo()->setFocus();
+        QTRY_VERIFY(combo()->hasFocus());
+        while (combo()->currentIndex() < row)
+            QTest::keyClick(combo(), Qt::Key_Down);
+        while (combo()->currentIndex() > row)
+            QTest::keyClick(combo(), Qt::Key_Up);
+    }
+    QStringList rows()
+    {
+        QStringList texts;
+        for (int row = 0; row < combo()->count(); ++row)
+            texts << combo()->itemText(row);
+        return texts;
+    }
+    QAction* tagAction(const QString& tag)
+    {
+        for (QAction* action : m_window->scriptTagFilterButton()->menu()->actions()) {
+            if (action->text() == tag)
+                return action;
+        }
+        return nullptr;
+    }
+    void grabPanel(const char* name)
+    {
+        QTest::qWait(50);
+        ui()->redezozuviDockWidget->grab().save(QStringLiteral("/tmp/s45-%1.png").arg(QLatin1String(name)));
+    }
+
+private slots:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        m_oldFolder = g_scriptLibraryFolder;
+        m_oldTags = g_scriptTags;
+        g_scriptLibraryFolder = m_dir->path();
+        g_scriptTags.clear();
+        g_scriptTagFilterOn = false;
+        g_scriptHooksPanelVisible = false;
+        g_scriptFeedbackVisible = true;
+        g_scriptSplitterFeedbackHeight = 120;
+        write(QStringLiteral("alpha.ks"), "// Tags: alpha\nvoid main() {}\n");
+        write(QStringLiteral("beta.ks"), "// Name: Beta script\n// Tags: beta, shared\nvoid main() {}\n");
+
+        g_enableCommandRecording = true;
+        m_window.reset(new CountingWindow);
+        g_mainWindow = m_window.get();
+        editor()->setCompileInterval(300);
+        ScriptLibrary::s_untitledNameCounter = 1;
+        g_scriptLibrary = new ScriptLibrary;
+        g_scriptLibrary->setPanel(m_window.get());
+        g_scriptLibrary->refreshEntries();
+        m_window->refreshScriptLibraryCombobox();
+        m_window->updateScriptLibraryButtons();
+        ui()->action_Show_script->setChecked(true);
+        m_window->on_action_Show_script_triggered(true);
+        m_window->resize(1200, 900);
+        m_window->resizeDocks({ui()->redezozuviDockWidget}, {700}, Qt::Vertical);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    void cleanup()
+    {
+        // Nothing may ask at exit here.
+        for (int i = 0; i < g_scriptLibrary->getEntryCount(); ++i)
+            g_scriptLibrary->getEntry(i)->setDirty(false);
+        g_scriptLibrary->setPanel(nullptr);
+        m_window.reset();
+        g_mainWindow = nullptr;
+        delete g_scriptLibrary;
+        g_scriptLibrary = nullptr;
+        g_scriptLibraryFolder = m_oldFolder;
+        g_scriptTags = m_oldTags;
+        g_scriptTagFilterOn = false;
+        m_dir.reset();
+    }
+
+    void aPauseInTypingMarksTheWrongLineAndTheFixTicks()
+    {
+        newScene(QString());
+        type(QStringLiteral("void main() {\n  int x = ;\n}"));
+        QTRY_COMPARE(m_window->scriptCompileStatusIcon(), QStringLiteral(":/icons/cross-circle.png"));
+        QTRY_VERIFY(!editor()->errorLines().empty());
+        QCOMPARE(*editor()->errorLines().begin(), 2);
+        const QImage gutter = editor()->lineNumberArea()->grab().toImage();
+        const int lineHeight = editor()->lineNumberArea()->fontMetrics().height();
+        QCOMPARE(QColor(gutter.pixel(1, lineHeight + lineHeight / 2)), QColor(Qt::red));
+        grabPanel("panel-error");
+
+        replaceWith(QStringLiteral("void main() {\n  int x = 1;\n}"));
+        QVERIFY2(editor()->errorLines().empty(), "typing takes the red lines away");
+        QTRY_COMPARE(m_window->scriptCompileStatusIcon(), QStringLiteral(":/icons/tick-circle.png"));
+        QVERIFY(editor()->errorLines().empty());
+    }
+
+    // With no scene open the library compiles with a document of its own,
+    // which no one sees: it announces nothing.
+    void aLibraryScriptCompilesWithoutAScene()
+    {
+        LogCapture log;
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        pickRow(1);
+        QVERIFY(editor()->isEnabled());
+        replaceWith(QStringLiteral("void main() {\n  int x = ;\n}"));
+        QTRY_COMPARE(m_window->scriptCompileStatusIcon(), QStringLiteral(":/icons/cross-circle.png"));
+        QTRY_VERIFY(editor()->errorLines().count(2));
+        replaceWith(QStringLiteral("void main() {\n  int x = 1;\n}"));
+        QTRY_COMPARE(m_window->scriptCompileStatusIcon(), QStringLiteral(":/icons/tick-circle.png"));
+        QVERIFY(!log.text().contains(QStringLiteral("Created new document")));
+        QCOMPARE(combo()->currentText(), QStringLiteral("* alpha.ks"));
+    }
+
+    void theLibraryButtonShowsTheRowAndRemembersIt()
+    {
+        QVERIFY(!ui()->scriptLibraryWidget->isVisible());
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        QVERIFY(ui()->scriptLibraryWidget->isVisible());
+        QVERIFY(g_scriptHooksPanelVisible);
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        QVERIFY(!ui()->scriptLibraryWidget->isVisible());
+        QVERIFY(!g_scriptHooksPanelVisible);
+    }
+
+    void editingALibraryScriptAndSavingIt()
+    {
+        newScene(QStringLiteral("// scene"));
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        QCOMPARE(rows(), (QStringList{scratchPad(), QStringLiteral("alpha.ks"),
+                                      QStringLiteral("Beta script")}));
+        QVERIFY2(ui()->saveLibraryScriptButton->isEnabled(), "the scratch-pad of an editor view");
+        pickRow(2);
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("// Name: Beta script\n// Tags: beta, shared\nvoid main() {}\n"));
+        QVERIFY(!ui()->saveLibraryScriptButton->isEnabled());
+        type(QStringLiteral("// more"));
+        QCOMPARE(combo()->currentText(), QStringLiteral("* Beta script"));
+        QVERIFY(ui()->saveLibraryScriptButton->isEnabled());
+        grabPanel("panel-library-dirty");
+        QTest::mouseClick(ui()->saveLibraryScriptButton, Qt::LeftButton);
+        QCOMPARE(read(QStringLiteral("beta.ks")),
+                 QStringLiteral("// Name: Beta script\n// Tags: beta, shared\nvoid main() {}\n// more"));
+        QCOMPARE(combo()->currentText(), QStringLiteral("Beta script"));
+        QVERIFY(!ui()->saveLibraryScriptButton->isEnabled());
+        // The scene's own script was never touched.
+        QCOMPARE(m_window->getActiveDocument()->getScriptText(), QStringLiteral("// scene"));
+    }
+
+    void theTagFilterFallsBackToTheScratchPad()
+    {
+        newScene(QStringLiteral("// scene"));
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        pickRow(2);
+        QCOMPARE(g_scriptLibrary->getActiveEntry()->name(), QStringLiteral("Beta script"));
+        QTest::mouseClick(ui()->newLibraryScriptButton, Qt::LeftButton);
+        QCOMPARE(combo()->currentText(), QStringLiteral("untitled1"));
+        pickRow(3);
+        QCOMPARE(combo()->currentText(), QStringLiteral("Beta script"));
+
+        QCOMPARE(m_window->scriptTagFilterIcon(), QStringLiteral(":/icons/tags.png"));
+        QToolButton* filter = m_window->scriptTagFilterButton();
+        QTest::mouseClick(filter, Qt::LeftButton, Qt::NoModifier, QPoint(4, filter->height() / 2));
+        QVERIFY(g_scriptTagFilterOn);
+        QCOMPARE(rows().size(), 4); // no tag chosen: everything
+        QVERIFY(tagAction(QStringLiteral("alpha")));
+        tagAction(QStringLiteral("alpha"))->trigger();
+        QCOMPARE(g_scriptTags, QStringList{QStringLiteral("alpha")});
+        QCOMPARE(m_window->scriptTagFilterIcon(), QStringLiteral(":/icons/tags1-label.png"));
+        QCOMPARE(rows(), (QStringList{scratchPad(), QStringLiteral("untitled1"),
+                                      QStringLiteral("alpha.ks")}));
+        QCOMPARE(combo()->currentIndex(), 0);
+        QCOMPARE(g_scriptLibrary->getActiveEntry(), nullptr);
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("// scene"));
+
+        tagAction(QStringLiteral("shared"))->trigger();
+        QCOMPARE(m_window->scriptTagFilterIcon(), QStringLiteral(":/icons/tags-label.png"));
+        QCOMPARE(rows().size(), 4);
+        // Off and on again: the chosen tags stay.
+        QTest::mouseClick(filter, Qt::LeftButton, Qt::NoModifier, QPoint(4, filter->height() / 2));
+        QTest::mouseClick(filter, Qt::LeftButton, Qt::NoModifier, QPoint(4, filter->height() / 2));
+        QCOMPARE(g_scriptTags.size(), 2);
+        grabPanel("panel-tag-filter");
+    }
+
+    void saveIsOffWithTheScratchPadOfAPlayerView()
+    {
+        EditorView* view = newScene(QString());
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        QVERIFY(ui()->saveLibraryScriptButton->isEnabled());
+        m_window->workspace()->addPlayerView(view->getDocument(), view);
+        QTRY_VERIFY(!ui()->saveLibraryScriptButton->isEnabled());
+    }
+
+    void theResultsPaneDraggedShutComesBackAt120()
+    {
+        QSplitter* splitter = m_window->scriptSplitter();
+        QTRY_COMPARE(splitter->sizes().value(1), 120);
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QMouseEvent drag(QEvent::MouseMove, grip + QPoint(0, 400), handle->mapToGlobal(grip + QPoint(0, 400)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &drag);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(0, 400));
+        QCOMPARE(splitter->sizes().value(1), 0);
+        QVERIFY(!g_scriptFeedbackVisible);
+        QTest::mouseClick(ui()->scriptFeedbackButton, Qt::LeftButton);
+        QCOMPARE(splitter->sizes().value(1), 120);
+        QVERIFY(g_scriptFeedbackVisible);
+    }
+
+    void savingADisplayFilterRedrawsItsSceneOnce()
+    {
+        EditorView* filtered = newScene(QString());
+        EditorDocument* doc = filtered->getDocument();
+        doc->setOptionText("propertyDisplayFilterScriptFile", m_dir->filePath(QStringLiteral("beta.ks")));
+        doc->loadPropertyDisplayFilterScriptFunctions();
+        m_window->workspace()->addEditorView(doc, filtered);
+        EditorView* other = newScene(QString());
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        pickRow(2);
+        QCOMPARE(combo()->currentText(), QStringLiteral("Beta script"));
+        type(QStringLiteral("// changed"));
+        QTest::qWait(20); // a later modification time than the load's
+        m_window->redraws.clear();
+        QTest::mouseClick(ui()->saveLibraryScriptButton, Qt::LeftButton);
+        QCOMPARE(m_window->redraws[doc], 1);
+        QVERIFY(m_window->redraws[other->getDocument()] <= 1);
+    }
+
+    void quittingWithAnUnsavedScriptAsks()
+    {
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        pickRow(1);
+        type(QStringLiteral("// unsaved"));
+        QVERIFY(g_scriptLibrary->hasUnsavedScripts());
+        windowtest::BoxAnswer cancel(QStringLiteral("Unsaved scripts"), QStringLiteral("Cancel"));
+        m_window->close();
+        QVERIFY(cancel.answered());
+        QVERIFY(m_window->isVisible());
+    }
+};
+
+QTEST_MAIN(TstScriptLibrary)
+#include "tst_scriptlibrary.moc"
