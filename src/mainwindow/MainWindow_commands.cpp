@@ -709,8 +709,9 @@ void MainWindow::updateAllToolbarStatusFromActiveSubwindow()
         updatePanelTitles(view);
         m_ui->inspectorHeadingLabel->setText(view->getInspectorHeadingLabelText());
 
+        // A player view attaches no panels: they stay disabled.
         for (QWidget* widget : listWidgets)
-            widget->setEnabled(view->shouldEnableAction(VCA_UNUSED));
+            widget->setEnabled(editor && view->shouldEnableAction(VCA_UNUSED));
         // The sort box shows the user's preference: a view has no say in it.
         {
             const QSignalBlocker blocker(m_ui->sortItemlistCheckBox);

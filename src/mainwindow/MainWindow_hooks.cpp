@@ -19,6 +19,7 @@
 #include "scripting/script_hookdata.h"
 #include "scripttools/ScriptHooksManager.h"
 #include "views/EditorView.h"
+#include "views/ModelDisplayTreeView.h"
 
 #include "ui_MainWindow.h"
 
@@ -51,7 +52,7 @@ void MainWindow::runWithModelsReset(EditorView* view, const std::function<void()
 {
     // The item list and the inspector would read models whose items change
     // under them while events are pumped: no painting, no tooltips meanwhile.
-    ScopedValue<bool> noModelDisplays(g_preventPaintEventsForModelDisplays, true);
+    ModelDisplaysPause noModelDisplays;
     if (!view) {
         run();
         return;
