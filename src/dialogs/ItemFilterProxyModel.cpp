@@ -1,5 +1,7 @@
 #include "dialogs/ItemFilterProxyModel.h"
 
+#include <QSignalBlocker>
+
 bool ItemFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
     if (QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent))
@@ -17,4 +19,15 @@ bool ItemFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& so
     if (!sourceParent.isValid())
         return false;
     return filterAcceptsRow(sourceParent.row(), sourceParent.parent());
+}
+
+void ItemFilterProxyModel::setFilterPattern(const QRegularExpression& pattern)
+{
+    emit layoutAboutToBeChanged();
+    {
+        // Persistent indexes still follow the rows; only the announcements wait.
+        const QSignalBlocker blocker(this);
+        setFilterRegularExpression(pattern);
+    }
+    emit layoutChanged();
 }

@@ -15,6 +15,10 @@ public:
 
     void setRecursive(bool recursive) { m_recursive = recursive; }
     bool isRecursive() const { return m_recursive; }
+    // Sets the pattern as one layout change: hiding and showing rows range by
+    // range would cost an attached tree a layout per range, quadratic over a
+    // long list. Expanded rows that stay keep their state.
+    void setFilterPattern(const QRegularExpression& pattern);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

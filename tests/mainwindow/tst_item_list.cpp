@@ -221,6 +221,26 @@ private slots:
         QCOMPARE(visiblePaths(rows()), paths);
     }
 
+    // A keystroke changes the rows as one layout change: the rows that stay
+    // keep their expanded state, and the models stay sound.
+    void typingKeepsTheExpandedRowsThatStay()
+    {
+        newScene({{"car", {"wheel2", "door"}}, {"van", {"bolt"}}});
+        QAbstractItemModelTester tester(rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list()->expand(rowNamed(QStringLiteral("car")));
+        list()->expand(rowNamed(QStringLiteral("van")));
+        FilterLineEdit* filter = ui()->filterItemsLineEdit;
+        filter->setFocus();
+        QTest::keyClicks(filter, QStringLiteral("ca"));
+        QCOMPARE(visiblePaths(rows()), (QStringList{"car", "car/door", "car/wheel2"}));
+        QVERIFY(list()->isExpanded(rowNamed(QStringLiteral("car"))));
+        QVERIFY(list()->visualRect(rowNamed(QStringLiteral("wheel2"))).isValid());
+        QTest::keyClick(filter, Qt::Key_Backspace);
+        QTest::keyClick(filter, Qt::Key_Backspace);
+        QCOMPARE(visiblePaths(rows()), (QStringList{"car", "car/door", "car/wheel2", "van", "van/bolt"}));
+        QVERIFY(list()->isExpanded(rowNamed(QStringLiteral("car"))));
+    }
+
     // Paints skipped while a script ran are made up for when it ends: no
     // list or inspector left blank or stale.
     void theListsPaintAgainOnceThePauseEnds()
