@@ -159,6 +159,15 @@ Figures measure(MainWindow& window, int bodies, int mode)
             QTest::keyClick(filter, Qt::Key_Q);
             settle(list);
         }));
+        if (round == 0)
+            std::printf("(after the keystroke: %d top-level rows, field %s, baseline shows %d)\n",
+                        list->model()->rowCount(), filter->isEnabled() ? "enabled" : "disabled",
+                        [&] {
+                            base.proxy.setFilterRegularExpression(QStringLiteral("q"));
+                            const int shown = base.proxy.rowCount();
+                            base.proxy.setFilterRegularExpression(QString());
+                            return shown;
+                        }());
         QTest::keyClick(filter, Qt::Key_Backspace);
         settle(list);
         filterBases.push_back(timed([&] {
