@@ -1,10 +1,8 @@
 #include "dialogs/ItemFilterProxyModel.h"
 
-#include <QSignalBlocker>
-
 bool ItemFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    if (QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent))
+    if (rowMatches(sourceRow, sourceParent))
         return true;
     const QAbstractItemModel* source = sourceModel();
     if (m_recursive) {
@@ -21,13 +19,18 @@ bool ItemFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& so
     return filterAcceptsRow(sourceParent.row(), sourceParent.parent());
 }
 
+bool ItemFilterProxyModel::rowMatches(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (!m_ownPattern)
+        return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+    // An invalid pattern matches nothing, an empty one everything.
+    const QModelIndex key = sourceModel()->index(sourceRow, filterKeyColumn(), sourceParent);
+    return key.data(filterRole()).toString().contains(m_pattern);
+}
+
 void ItemFilterProxyModel::setFilterPattern(const QRegularExpression& pattern)
 {
-    emit layoutAboutToBeChanged();
-    {
-        // Persistent indexes still follow the rows; only the announcements wait.
-        const QSignalBlocker blocker(this);
-        setFilterRegularExpression(pattern);
-    }
-    emit layoutChanged();
+    m_pattern = pattern;
+    m_ownPattern = true;
+    invalidate();
 }
