@@ -506,9 +506,10 @@ void MainWindow::on_sortItemlistCheckBox_toggled(bool on)
         m_ui->itemlistTreeView->attachToEditorView(m_ui->workspace->getActiveEditorView());
 }
 
+// The panel's fields act on the view whose rows the list shows.
 void MainWindow::on_filterItemsLineEdit_textChanged(const QString& text)
 {
-    if (EditorView* view = m_ui->workspace->getActiveEditorView())
+    if (EditorView* view = m_ui->itemlistTreeView->attachedView())
         view->setItemFilterText(text);
 }
 
@@ -516,7 +517,7 @@ void MainWindow::on_itemListTypeComboBox_currentIndexChanged(int index)
 {
     if (index < 0)
         return;
-    if (EditorView* view = m_ui->workspace->getActiveEditorView())
+    if (EditorView* view = m_ui->itemlistTreeView->attachedView())
         view->setItemListType(index, m_ui->itemlistTreeView);
 }
 
@@ -532,7 +533,7 @@ void MainWindow::on_selectNoneItemsButton_clicked()
 
 void MainWindow::setItemlistRecursiveFilter(bool recursive)
 {
-    if (EditorView* view = m_ui->workspace->getActiveEditorView())
+    if (EditorView* view = m_ui->itemlistTreeView->attachedView())
         view->setItemFilterRecursive(recursive);
     m_ui->filterItemsLineEdit->setRecursiveIcon(recursive);
 }
