@@ -44,9 +44,13 @@ FileRefusal readRegularFile(const QString& path, qint64 limit, QByteArray& bytes
         return FileRefusal::Unreadable;
     }
     // At most one byte past the limit; in pieces, so that only what is there
-    // takes memory.
+    // takes memory. A read allocates all it asks for: a piece asks for what
+    // the file holds by its size and a byte more, to find the end; past its
+    // size (a file that grew, or one that tells none) as much as was read.
+    const qint64 expected = file.size();
     while (bytes.size() <= limit) {
-        const QByteArray piece = file.read(qMin<qint64>(1 << 20, limit + 1 - bytes.size()));
+        const qint64 wanted = qMax<qint64>(expected - bytes.size(), bytes.size()) + 1;
+        const QByteArray piece = file.read(qMin<qint64>(qMin<qint64>(1 << 20, wanted), limit + 1 - bytes.size()));
         if (piece.isEmpty())
             break;
         bytes += piece;
