@@ -215,7 +215,9 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
     }
     std::set<MetaItem*> fixtureItems;
     doc->getMetaFixturesForBody(body, fixtureItems);
-    if (def.type == b2_dynamicBody && fixtureItems.empty())
+    const bool massStored = value.isMember("massData-mass") || value.isMember("massData-center")
+                            || value.isMember("massData-I");
+    if (def.type == b2_dynamicBody && fixtureItems.empty() && massStored)
         readStoredMassData(body->getB2Body(), value, doc->getNameOfBody(body));
     loadCustomPropertyValuesFromJson(body, customProperties);
     return body;
