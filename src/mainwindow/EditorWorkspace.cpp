@@ -14,7 +14,6 @@
 #include "views/DocumentCanvas.h"
 #include "views/EditorView.h"
 
-#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -284,10 +283,6 @@ void EditorWorkspace::openFiles(QStringList files)
             }
             progress.setValue(1);
             view->doHome();
-            // The new window's exposes (its map and its first expose) are
-            // taken now, with painting off: each would draw the whole scene,
-            // and the update below draws it once.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         view->updateCanvas();
         rememberRecentFile(file);
