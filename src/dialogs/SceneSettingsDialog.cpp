@@ -29,6 +29,25 @@ SceneSettingsDialog::SceneSettingsDialog(SceneSettingsHost& host, QWidget* paren
     redo->setContext(Qt::WidgetWithChildrenShortcut);
     connect(redo, &QShortcut::activated, this, &SceneSettingsDialog::onRedo);
 
+    // Without the pictures compiled in, the script buttons name what they do.
+    if (!QFile::exists(QStringLiteral(":/icons/script-open.png"))) {
+        const std::pair<QToolButton*, QString> named[] = {
+            { ui->customLabelsScriptFileBrowseButton, tr("Open...") },
+            { ui->customLabelsScriptFileInitButton, tr("New...") },
+            { ui->customLabelsScriptFileEditButton, tr("Edit") },
+            { ui->propertyDisplayFilterScriptFileBrowseButton, tr("Open...") },
+            { ui->propertyDisplayFilterScriptFileInitButton, tr("New...") },
+            { ui->propertyDisplayFilterScriptFileEditButton, tr("Edit") },
+            { ui->propertyExportFilterScriptFileBrowseButton, tr("Open...") },
+            { ui->propertyExportFilterScriptFileInitButton, tr("New...") },
+            { ui->propertyExportFilterScriptFileEditButton, tr("Edit") },
+        };
+        for (const auto& button : named) {
+            button.first->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button.first->setText(button.second);
+        }
+    }
+
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, &SceneSettingsDialog::onTabIndexChanged);
     // An index the tab widget does not have leaves the first tab shown and the stored index as it was.
     ui->tabWidget->setCurrentIndex(g_sceneSettingsDialogTabIndex);

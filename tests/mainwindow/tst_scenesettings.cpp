@@ -9,6 +9,7 @@
 
 #include "app/Settings.h"
 #include "app/jsonnumbers.h"
+#include "app/process.h"
 #include "app/startup.h"
 #include "dialogs/SceneSettingsDialog.h"
 #include "mainwindow/MainWindow.h"
@@ -87,7 +88,7 @@ void writeText(const QString& path, const QByteArray& text)
     file.write(text);
 }
 
-const char* const s_labelsScript = "void setLabelText_body(body b, string &out text) { text = 'x'; }\nvoid main(){}\n";
+const char* const s_labelsScript = "void setLabelText(body b, string &out text) { text = 'x'; }\nvoid main(){}\n";
 
 enum Close { Ok, Escape };
 
@@ -314,6 +315,26 @@ private slots:
         }
     }
 
+    // Browsed, the script labels the items at once, and Escape keeps it.
+    void aBrowsedLabelsScriptLabelsAtOnce()
+    {
+        resetDocument();
+        MetaBody* body = onlyBody(doc());
+        QString before;
+        QVERIFY(doc()->setLabelText_item(body, before));
+        QVERIFY(before != QStringLiteral("x"));
+        inSettings([&](SceneSettingsDialog* dialog) {
+            clickTab(dialog->form()->tabWidget, 1);
+            answerFileDialog(this, path("labels.ks"));
+            QTest::mouseClick(dialog->form()->customLabelsScriptFileBrowseButton, Qt::LeftButton);
+            QVERIFY(dialog->form()->customLabelsScriptFileEditButton->isEnabled());
+        });
+        QString label;
+        QVERIFY(doc()->setLabelText_item(body, label));
+        QCOMPARE(label, QStringLiteral("x"));
+        QCOMPARE(g_lastUsedCustomLabelsScriptDirectory, m_dir.path());
+    }
+
     void tabSizeAndTitleAreRemembered()
     {
         g_sceneSettingsDialogTabIndex = 4;
@@ -326,19 +347,19 @@ private slots:
                 screenshot(dialog, QStringLiteral("tab-%1").arg(tab));
             }
             QCOMPARE(g_sceneSettingsDialogTabIndex, 4);
-            dialog->resize(700, 450);
+            dialog->resize(720, 520);
         });
         // From the settings file.
         g_sceneSettingsDialogTabIndex = 0;
         g_sceneSettingsDialogWidth = g_sceneSettingsDialogHeight = 100;
         readSettings();
         QCOMPARE(g_sceneSettingsDialogTabIndex, 4);
-        QCOMPARE(QSize(g_sceneSettingsDialogWidth, g_sceneSettingsDialogHeight), QSize(700, 450));
+        QCOMPARE(QSize(g_sceneSettingsDialogWidth, g_sceneSettingsDialogHeight), QSize(720, 520));
 
         g_sceneSettingsDialogTabIndex = 9;
         inSettings([&](SceneSettingsDialog* dialog) {
             QCOMPARE(dialog->form()->tabWidget->currentIndex(), 0);
-            QCOMPARE(dialog->size(), QSize(700, 450));
+            QCOMPARE(dialog->size(), QSize(720, 520));
         });
         QCOMPARE(g_sceneSettingsDialogTabIndex, 9);
     }
@@ -468,6 +489,13 @@ private slots:
             QTest::keyClick(dialog->form()->tabWidget->tabBar(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
             QCOMPARE(view()->getUndoStack()->index(), index);
             QCOMPARE(onlyBody(doc())->getB2Body()->GetAngle(), angle + 1);
+
+            // Not while a job runs on the scene.
+            {
+                ScopedValue<bool> busy(g_insideProcessGUIEvents, true);
+                QTest::keyClick(dialog->form()->tabWidget->tabBar(), Qt::Key_Z, Qt::ControlModifier);
+                QCOMPARE(view()->getUndoStack()->index(), index);
+            }
 
             // In a text field the keys undo the typing, not the scene.
             QLineEdit* edit = dialog->form()->imagePathRelativeLineEdit;
