@@ -43,10 +43,12 @@ FileRefusal readRegularFile(const QString& path, qint64 limit, QByteArray& bytes
         message = QObject::tr("Could not open file '%1' for reading.").arg(path);
         return FileRefusal::Unreadable;
     }
-    // At most one byte past the limit; in pieces, so that only what is there
-    // takes memory.
+    // At most one byte past the limit; in pieces no larger than what the file
+    // says it holds (plus one, to see it end), so that only what is there
+    // takes memory and a small file costs no large buffer.
     while (bytes.size() <= limit) {
-        const QByteArray piece = file.read(qMin<qint64>(1 << 20, limit + 1 - bytes.size()));
+        const qint64 expected = qMax<qint64>(file.size() - bytes.size(), 0) + 1;
+        const QByteArray piece = file.read(qMin<qint64>(qMin<qint64>(1 << 20, expected), limit + 1 - bytes.size()));
         if (piece.isEmpty())
             break;
         bytes += piece;

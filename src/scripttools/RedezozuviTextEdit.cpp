@@ -236,9 +236,12 @@ void RedezozuviTextEdit::highlightCurrentLine()
     line.cursor = textCursor();
     line.cursor.clearSelection();
     setExtraSelections({line});
-    // With nothing to show the editor looks like the gutter.
-    setStyleSheet(showsSomething() ? QStringLiteral("background-color:#ffffff;")
-                                   : QStringLiteral("background-color:#edeceb;"));
+    // With nothing to show the editor looks like the gutter. Set only when it
+    // changes: a new style sheet polishes the widget again, at every keystroke.
+    const QString sheet = showsSomething() ? QStringLiteral("background-color:#ffffff;")
+                                           : QStringLiteral("background-color:#edeceb;");
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
 }
 
 void RedezozuviTextEdit::lineNumberAreaPaintEvent(QPaintEvent* event)

@@ -42,7 +42,7 @@ void scanFolder(const QString& folder, QStringList& list, QSet<QString>& visited
         if (info.isDir())
             scanFolder(path, list, visited);
         else
-            list.append(QFileInfo(path).absoluteFilePath());
+            list.append(info.absoluteFilePath());
     }
 }
 
@@ -75,7 +75,11 @@ ScriptLibraryEntry* ScriptLibrary::getEntryByFile(const QString& path) const
 {
     if (path.isEmpty())
         return nullptr;
-    return m_byFile.value(fileKey(path), m_byFile.value(path));
+    // The spelling the entry was made with first: a rescan finds every known
+    // file so, without resolving its links.
+    if (ScriptLibraryEntry* known = m_byFile.value(path))
+        return known;
+    return m_byFile.value(fileKey(path));
 }
 
 ScriptLibraryEntry* ScriptLibrary::getEntry(int index) const

@@ -9,12 +9,18 @@
 
 namespace {
 
-// The trimmed text behind the key on its first header line; null without one.
-QString headerValue(const QString& text, const QString& key)
+QRegularExpression headerLine(const QString& key)
 {
-    const QRegularExpression line(QStringLiteral("//\\s*") + QRegularExpression::escape(key)
-                                      + QStringLiteral("[^\\n]+\\n"),
-                                  QRegularExpression::CaseInsensitiveOption);
+    QRegularExpression line(QStringLiteral("//\\s*") + QRegularExpression::escape(key) + QStringLiteral("[^\\n]+\\n"),
+                            QRegularExpression::CaseInsensitiveOption);
+    line.optimize();
+    return line;
+}
+
+// The trimmed text behind the key on its first header line (found by the
+// key's pattern); null without one.
+QString headerValue(const QString& text, const QRegularExpression& line, const QString& key)
+{
     const QRegularExpressionMatch match = line.match(text);
     if (!match.hasMatch())
         return QString();
@@ -27,9 +33,14 @@ QString headerValue(const QString& text, const QString& key)
 
 void ScriptLibraryEntry::findNameAndTagsInScriptFile(const QString& text, QString& name, QStringList& tags)
 {
-    name = headerValue(text, QStringLiteral("Name:"));
+    // A library scan reads thousands of headers: the patterns are built once.
+    static const QString nameKey = QStringLiteral("Name:");
+    static const QString tagsKey = QStringLiteral("Tags:");
+    static const QRegularExpression nameLine = headerLine(nameKey);
+    static const QRegularExpression tagsLine = headerLine(tagsKey);
+    name = headerValue(text, nameLine, nameKey);
     tags.clear();
-    const QString tagText = headerValue(text, QStringLiteral("Tags:"));
+    const QString tagText = headerValue(text, tagsLine, tagsKey);
     for (const QString& part : tagText.split(QLatin1Char(','), Qt::SkipEmptyParts))
         tags.append(part.trimmed());
 }

@@ -10,21 +10,35 @@
 #include "mainwindow/MainWindow.h"
 #include "scripttools/RedezozuviTextEdit.h"
 #include "scripttools/ScriptLibrary.h"
+#include "support/LogCapture.h"
 #include "ui_MainWindow.h"
 #include "views/EditorView.h"
 
 #include <QComboBox>
+#include <map>
 #include <QMenu>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+// Counts the repaints asked for each document.
+class CountingWindow : public MainWindow
+{
+public:
+    void redrawAllViews(EditorDocument* doc) override
+    {
+        ++redraws[doc];
+        MainWindow::redrawAllViews(doc);
+    }
+    std::map<EditorDocument*, int> redraws;
+};
 
 class TstScriptLibrary : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<CountingWindow> m_window;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_oldFolder;
     QStringList m_oldTags;
@@ -120,7 +134,7 @@ private slots:
         write(QStringLiteral("beta.ks"), "// Name: Beta script\n// Tags: beta, shared\nvoid main() {}\n");
 
         g_enableCommandRecording = true;
-        m_window.reset(new MainWindow);
+        m_window.reset(new CountingWindow);
         g_mainWindow = m_window.get();
         editor()->setCompileInterval(300);
         ScriptLibrary::s_untitledNameCounter = 1;
@@ -170,6 +184,23 @@ private slots:
         QVERIFY2(editor()->errorLines().empty(), "typing takes the red lines away");
         QTRY_COMPARE(m_window->scriptCompileStatusIcon(), QStringLiteral(":/icons/tick-circle.png"));
         QVERIFY(editor()->errorLines().empty());
+    }
+
+    // With no scene open the library compiles with a document of its own,
+    // which no one sees: it announces nothing.
+    void aLibraryScriptCompilesWithoutAScene()
+    {
+        LogCapture log;
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        pickRow(1);
+        QVERIFY(editor()->isEnabled());
+        replaceWith(QStringLiteral("void main() {\n  int x = ;\n}"));
+        QTRY_COMPARE(m_window->scriptCompileStatusIcon(), QStringLiteral(":/icons/cross-circle.png"));
+        QTRY_VERIFY(editor()->errorLines().count(2));
+        replaceWith(QStringLiteral("void main() {\n  int x = 1;\n}"));
+        QTRY_COMPARE(m_window->scriptCompileStatusIcon(), QStringLiteral(":/icons/tick-circle.png"));
+        QVERIFY(!log.text().contains(QStringLiteral("Created new document")));
+        QCOMPARE(combo()->currentText(), QStringLiteral("* alpha.ks"));
     }
 
     void theLibraryButtonShowsTheRowAndRemembersIt()
@@ -267,6 +298,25 @@ private slots:
         QTest::mouseClick(ui()->scriptFeedbackButton, Qt::LeftButton);
         QCOMPARE(splitter->sizes().value(1), 120);
         QVERIFY(g_scriptFeedbackVisible);
+    }
+
+    void savingADisplayFilterRedrawsItsSceneOnce()
+    {
+        EditorView* filtered = newScene(QString());
+        EditorDocument* doc = filtered->getDocument();
+        doc->setOptionText("propertyDisplayFilterScriptFile", m_dir->filePath(QStringLiteral("beta.ks")));
+        doc->loadPropertyDisplayFilterScriptFunctions();
+        m_window->workspace()->addEditorView(doc, filtered);
+        EditorView* other = newScene(QString());
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        pickRow(2);
+        QCOMPARE(combo()->currentText(), QStringLiteral("Beta script"));
+        type(QStringLiteral("// changed"));
+        QTest::qWait(20); // a later modification time than the load's
+        m_window->redraws.clear();
+        QTest::mouseClick(ui()->saveLibraryScriptButton, Qt::LeftButton);
+        QCOMPARE(m_window->redraws[doc], 1);
+        QVERIFY(m_window->redraws[other->getDocument()] <= 1);
     }
 
     void quittingWithAnUnsavedScriptAsks()
