@@ -505,8 +505,8 @@ private slots:
             QCOMPARE(view()->getUndoStack()->index(), index);
 
             // With nothing left to undo the keys do nothing.
-            while (view()->getUndoStack()->canUndo())
-                view()->getUndoStack()->undo();
+            while (doc()->undo()) {
+            }
             QTest::keyClick(dialog->form()->tabWidget->tabBar(), Qt::Key_Z, Qt::ControlModifier);
             QCOMPARE(view()->getUndoStack()->index(), 0);
         });
