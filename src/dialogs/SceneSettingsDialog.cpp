@@ -1,14 +1,21 @@
 #include "dialogs/SceneSettingsDialog.h"
 
 #include "app/Settings.h"
+#include "dialogs/CustomPropertiesModel.h"
+#include "dialogs/CustomPropertyEditDialog.h"
 #include "dialogs/SceneSettingsHost.h"
 #include "document/EditorDocument.h"
+#include "document/afterExportCommand.h"
 #include "inspector/ItemPropertiesModel.h"
 #include "scripting/filterTemplates.h"
+#include "ui_CustomPropertyEditDialog.h"
 #include "ui_SceneSettingsDialog.h"
 #include "views/EditorView.h"
 
+#include <QClipboard>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QShortcut>
@@ -29,26 +36,15 @@ SceneSettingsDialog::SceneSettingsDialog(SceneSettingsHost& host, QWidget* paren
     redo->setContext(Qt::WidgetWithChildrenShortcut);
     connect(redo, &QShortcut::activated, this, &SceneSettingsDialog::onRedo);
 
-    // Without the pictures compiled in, the script buttons name what they do.
-    if (!QFile::exists(QStringLiteral(":/icons/script-open.png"))) {
-        const std::pair<QToolButton*, QString> named[] = {
-            { ui->customLabelsScriptFileBrowseButton, tr("Open...") },
-            { ui->customLabelsScriptFileInitButton, tr("New...") },
-            { ui->customLabelsScriptFileEditButton, tr("Edit") },
-            { ui->propertyDisplayFilterScriptFileBrowseButton, tr("Open...") },
-            { ui->propertyDisplayFilterScriptFileInitButton, tr("New...") },
-            { ui->propertyDisplayFilterScriptFileEditButton, tr("Edit") },
-            { ui->propertyExportFilterScriptFileBrowseButton, tr("Open...") },
-            { ui->propertyExportFilterScriptFileInitButton, tr("New...") },
-            { ui->propertyExportFilterScriptFileEditButton, tr("Edit") },
-        };
-        for (const auto& button : named) {
-            button.first->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            button.first->setText(button.second);
-        }
-    }
+    connect(ui->propertiesTableView, &QAbstractItemView::clicked, this, &SceneSettingsDialog::onSelectionChanged);
+    ui->editPropertyButton->setEnabled(false);
+    ui->deletePropertyButton->setEnabled(false);
 
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, &SceneSettingsDialog::onTabIndexChanged);
+    for (SystemPathLineEdit* edit : { ui->afterExportCommandLineEdit, ui->afterExportDirectoryLineEdit,
+                                      ui->imagePathRelativeLineEdit, ui->customLabelsScriptLineEdit,
+                                      ui->propertyExportFilterScriptLineEdit, ui->propertyDisplayFilterScriptLineEdit })
+        connect(edit, &SystemPathLineEdit::gotFocus, this, &SceneSettingsDialog::onLineEditFocusChanged);
     // An index the tab widget does not have leaves the first tab shown and the stored index as it was.
     ui->tabWidget->setCurrentIndex(g_sceneSettingsDialogTabIndex);
 }
@@ -66,9 +62,30 @@ EditorDocument* SceneSettingsDialog::document() const
 void SceneSettingsDialog::attachToEditorView(EditorView* view)
 {
     m_view = view;
+    ui->propertiesTableView->attachToEditorView(view);
+    ui->exportedPropertiesTreeView->attachToEditorView(view);
     EditorDocument* doc = document();
     if (!doc)
         return;
+    const std::pair<SystemPathLineEdit*, _systemPathType> paths[] = {
+        { ui->afterExportCommandLineEdit, SPT_COMMAND },
+        { ui->afterExportDirectoryLineEdit, SPT_EXPORT_FOLDER },
+        { ui->imagePathRelativeLineEdit, SPT_IMAGE_FOLDER },
+        { ui->customLabelsScriptLineEdit, SPT_SCENE_RELATIVE_FILE },
+        { ui->propertyExportFilterScriptLineEdit, SPT_SCENE_RELATIVE_FILE },
+        { ui->propertyDisplayFilterScriptLineEdit, SPT_SCENE_RELATIVE_FILE },
+    };
+    for (const auto& path : paths) {
+        path.first->setDocument(doc);
+        path.first->setPathType(path.second);
+    }
+    if (ui->macroComboBox->count() == 0) {
+        const char* const macros[] = { QT_TR_NOOP("Folder containing .kelp file"),
+                                       QT_TR_NOOP("Folder containing exported file"),
+                                       QT_TR_NOOP("The .kelp file name"), QT_TR_NOOP("The exported file name") };
+        for (int i = 0; i < 4; ++i)
+            ui->macroComboBox->addItem(tr(macros[i]), i);
+    }
     ui->imagePathRelativeLineEdit->setText(doc->getOptionText("extraImagePathRelative"));
     ui->customLabelsScriptLineEdit->setText(doc->getOptionText("customLabelsScriptFile"));
     ui->propertyExportFilterScriptLineEdit->setText(doc->getOptionText("propertyExportFilterScriptFile"));
@@ -102,6 +119,16 @@ void SceneSettingsDialog::updatePreviewDisplay()
     ui->imagePathRelativeLineEdit->setEnabled(imagesRelative);
     ui->saveObjectPathsRelativeToKELPFileCheckBox->setEnabled(!doc->saveFullPathForObjects());
 
+    const SystemHookProcessStep* step = doc->getAfterExportSystemHook(0);
+    ui->afterExportEnableCheckBox->setChecked(step->enabled);
+    for (QWidget* row : std::initializer_list<QWidget*>{ ui->afterExportCommandLabel, ui->afterExportCommandLineEdit,
+                                                         ui->afterExportDirectoryLabel, ui->afterExportDirectoryLineEdit,
+                                                         ui->afterExportDirectoryBrowseButton })
+        row->setEnabled(step->enabled);
+    ui->afterExportCommandLineEdit->setText(step->command);
+    ui->afterExportDirectoryLineEdit->setText(step->directory);
+    updateAfterExportRunLine();
+
     updateScriptEditButtonStatus();
 
     setWindowTitle(tr("Scene settings - %1").arg(m_view->getDocumentShortName()));
@@ -114,6 +141,11 @@ void SceneSettingsDialog::updateRelatedViews()
         return;
     m_view->generateItemPropertyTree();
     doc->updateScriptEngineIfNecessary();
+    if (CustomPropertiesModel* model = m_view->getCustomPropertiesModel()) {
+        model->beginReset();
+        model->endReset();
+        emit model->dataChanged(QModelIndex(), QModelIndex());
+    }
     if (ItemPropertiesModel* model = m_view->getItemPropertiesModel()) {
         model->beginReset();
         model->endReset();
@@ -385,4 +417,200 @@ void SceneSettingsDialog::on_propertyDisplayFilterScriptFileEditButton_clicked()
 void SceneSettingsDialog::on_propertyExportFilterScriptFileEditButton_clicked()
 {
     editScript(ExportFilterScript);
+}
+
+// ---- custom property definitions
+
+CustomProperty* SceneSettingsDialog::selectedDefinition() const
+{
+    const QModelIndexList selected = ui->propertiesTableView->selectionModel()
+                                         ? ui->propertiesTableView->selectionModel()->selectedIndexes()
+                                         : QModelIndexList();
+    if (selected.isEmpty())
+        return nullptr;
+    return reinterpret_cast<CustomProperty*>(selected.first().data(CustomPropertiesModel::DefinitionRole).toULongLong());
+}
+
+void SceneSettingsDialog::onSelectionChanged()
+{
+    const QItemSelectionModel* selection = ui->propertiesTableView->selectionModel();
+    const bool any = selection && !selection->selectedIndexes().isEmpty();
+    ui->editPropertyButton->setEnabled(any);
+    ui->deletePropertyButton->setEnabled(any);
+}
+
+void SceneSettingsDialog::on_newPropertyButton_clicked()
+{
+    EditorDocument* doc = document();
+    if (!doc)
+        return;
+    CustomProperty definition;
+    // A refusal asks again with everything entered, until added or cancelled.
+    while (CustomPropertyEditDialog::enterNewDefinition(definition, -1, this)) {
+        QString error;
+        if (doc->addCustomProperty(definition, error)) {
+            updateRelatedViews();
+            return;
+        }
+        QMessageBox::warning(this, QStringLiteral("Invalid settings"), error, QMessageBox::Ok);
+    }
+}
+
+void SceneSettingsDialog::on_editPropertyButton_clicked()
+{
+    EditorDocument* doc = document();
+    CustomProperty* definition = doc ? selectedDefinition() : nullptr;
+    if (!definition)
+        return;
+    const QString cls = definition->getNamespace();
+    const QString oldShortName = definition->getShortName();
+    CustomProperty copy(*definition);
+    for (;;) {
+        CustomPropertyEditDialog dialog(&copy, this);
+        dialog.setupForEdit();
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        copy.setShortName(dialog.ui->shortNameEdit->text());
+        copy.setDisplayName(dialog.ui->displayNameEdit->text());
+        QString error;
+        if (doc->changeCustomProperty(cls, oldShortName, copy.getShortName(), copy.getDisplayName(),
+                                      copy.getComboboxEntries(), error)) {
+            updateRelatedViews();
+            return;
+        }
+        QMessageBox::warning(this, tr("Invalid settings"), error, QMessageBox::Ok);
+    }
+}
+
+void SceneSettingsDialog::on_deletePropertyButton_clicked()
+{
+    EditorDocument* doc = document();
+    CustomProperty* definition = doc ? selectedDefinition() : nullptr;
+    if (!definition)
+        return;
+    const QString cls = definition->getNamespace();
+    const QString shortName = definition->getShortName();
+    const auto answer = QMessageBox::question(
+        this, tr("Delete custom property"),
+        tr("Delete property '%1' from class '%2'?\n\nRemember to update any scripts which use this property.")
+            .arg(shortName, cls),
+        QMessageBox::Ok | QMessageBox::Cancel);
+    if (answer != QMessageBox::Ok)
+        return;
+    if (doc->removeCustomProperty(cls, shortName))
+        updateRelatedViews();
+    ui->propertiesTableView->clearSelection();
+    onSelectionChanged();
+}
+
+void SceneSettingsDialog::on_copyToClipboardButton_clicked()
+{
+    if (EditorDocument* doc = document())
+        QGuiApplication::clipboard()->setText(doc->getCustomPropertyReplicationScriptString(), QClipboard::Clipboard);
+}
+
+void SceneSettingsDialog::on_expandAllButton_clicked()
+{
+    ui->exportedPropertiesTreeView->expandAll();
+}
+
+// ---- after-export command
+
+void SceneSettingsDialog::updateAfterExportRunLine()
+{
+    EditorDocument* doc = document();
+    if (!doc)
+        return;
+    const SystemHookProcessStep* step = doc->getAfterExportSystemHook(0);
+    const SystemCommandMacros macros = systemCommandMacros(doc);
+    const QStringList arguments = resolveSystemCommand(step->command, macros);
+    QString line;
+    if (!step->enabled) {
+        line = tr("Nothing runs after export: not enabled.");
+    } else if (arguments.isEmpty()) {
+        line = tr("Nothing runs after export: the command is empty.");
+    } else {
+        QStringList shown;
+        for (const QString& argument : arguments)
+            shown << QStringLiteral("[%1]").arg(argument);
+        line = tr("Runs %1 in [%2]").arg(shown.join(QLatin1Char(' ')),
+                                         resolveSystemCommandDirectory(step->directory, macros));
+        // Approval is given only by the question at export, never here.
+        if (!afterExportRunsUnasked(doc))
+            line += tr(" - will not run unasked: the next export asks first.");
+    }
+    ui->afterExportRunLineEdit->setText(line);
+    ui->afterExportRunLineEdit->setCursorPosition(0);
+    ui->afterExportRunLineEdit->setToolTip(line.toHtmlEscaped());
+}
+
+void SceneSettingsDialog::on_afterExportEnableCheckBox_toggled(bool on)
+{
+    EditorDocument* doc = document();
+    if (!doc)
+        return;
+    SystemHookProcessStep* step = doc->getAfterExportSystemHook(0);
+    // Loading sets the box to what the document holds: no change, no mark.
+    if (step->enabled == on)
+        return;
+    step->enabled = on;
+    flagChanged();
+    updatePreviewDisplay();
+}
+
+void SceneSettingsDialog::on_afterExportCommandLineEdit_textEdited(const QString& text)
+{
+    if (EditorDocument* doc = document()) {
+        flagChanged();
+        doc->getAfterExportSystemHook(0)->command = text;
+        updateAfterExportRunLine();
+    }
+}
+
+void SceneSettingsDialog::on_afterExportDirectoryLineEdit_textEdited(const QString& text)
+{
+    if (EditorDocument* doc = document()) {
+        flagChanged();
+        doc->getAfterExportSystemHook(0)->directory = text;
+        updateAfterExportRunLine();
+    }
+}
+
+void SceneSettingsDialog::on_afterExportDirectoryBrowseButton_clicked()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Set working directory"),
+                                                             g_lastUsedSaveRawInfoDirectory, QFileDialog::ShowDirsOnly);
+    EditorDocument* doc = document();
+    if (folder.isEmpty() || !doc)
+        return;
+    ui->afterExportDirectoryLineEdit->setText(folder);
+    doc->getAfterExportSystemHook(0)->directory = folder;
+    flagChanged();
+    updateAfterExportRunLine();
+}
+
+void SceneSettingsDialog::on_macroComboBox_activated(int)
+{
+}
+
+void SceneSettingsDialog::on_insertMacroButton_clicked()
+{
+    if (!m_lastFocusedPathEdit)
+        return;
+    const char* const macros[] = { "%{KELPDIR}", "%{EXPORTDIR}", "%{KELPFILE}", "%{EXPORTFILE}" };
+    const int index = ui->macroComboBox->currentIndex();
+    const QString macro = index >= 0 && index < 4 ? QString::fromLatin1(macros[index]) : QString();
+    QLineEdit* edit = m_lastFocusedPathEdit;
+    if ((edit != ui->afterExportCommandLineEdit && edit != ui->afterExportDirectoryLineEdit) || !edit->isEnabled())
+        return;
+    // As typed: the edit's textEdited slot stores the text and marks the scene.
+    edit->insert(macro);
+    edit->setFocus();
+}
+
+void SceneSettingsDialog::onLineEditFocusChanged()
+{
+    if (m_updatingDisplay || !sender())
+        return;
+    m_lastFocusedPathEdit = qobject_cast<QLineEdit*>(sender());
 }

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QPointer>
 
+class CustomProperty;
 class EditorDocument;
 class EditorView;
 class QLineEdit;
@@ -70,6 +71,21 @@ private slots:
     void on_propertyDisplayFilterScriptFileEditButton_clicked();
     void on_propertyExportFilterScriptFileEditButton_clicked();
 
+    void onSelectionChanged();
+    void on_newPropertyButton_clicked();
+    void on_editPropertyButton_clicked();
+    void on_deletePropertyButton_clicked();
+    void on_copyToClipboardButton_clicked();
+    void on_expandAllButton_clicked();
+
+    void on_afterExportEnableCheckBox_toggled(bool on);
+    void on_afterExportCommandLineEdit_textEdited(const QString& text);
+    void on_afterExportDirectoryLineEdit_textEdited(const QString& text);
+    void on_afterExportDirectoryBrowseButton_clicked();
+    void on_macroComboBox_activated(int index);
+    void on_insertMacroButton_clicked();
+    void onLineEditFocusChanged();
+
 private:
     enum ScriptKind { LabelsScript, ExportFilterScript, DisplayFilterScript };
     struct ScriptRow {
@@ -86,12 +102,17 @@ private:
     void editScript(ScriptKind kind);
 
     EditorDocument* document() const;
+    // The definition of the table's first selected row, or null.
+    CustomProperty* selectedDefinition() const;
+    // The after-export command as the runner would start it, and whether it would ask first.
+    void updateAfterExportRunLine();
     // Marks the document changed and retitles its windows.
     void flagChanged();
     // The check box rule: nothing while loading; store, mark changed, maybe reload the display.
     void storeOption(void (EditorDocument::*set)(bool), bool on, bool reloadDisplay);
 
     bool m_updatingDisplay = false;
+    QLineEdit* m_lastFocusedPathEdit = nullptr;
     Ui_SceneSettingsDialog* ui;
     SceneSettingsHost& m_host;
     QPointer<EditorView> m_view;

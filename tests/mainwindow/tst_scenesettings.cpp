@@ -11,15 +11,20 @@
 #include "app/jsonnumbers.h"
 #include "app/process.h"
 #include "app/startup.h"
+#include "dialogs/CustomPropertyEditDialog.h"
 #include "dialogs/SceneSettingsDialog.h"
+#include "dialogs/SystemPathLineEdit.h"
 #include "mainwindow/MainWindow.h"
 #include "scripttools/ScriptLibrary.h"
 #include "scripttools/ScriptLibraryEntry.h"
+#include "ui_CustomPropertyEditDialog.h"
 #include "ui_MainWindow.h"
 #include "ui_SceneSettingsDialog.h"
 #include "views/EditorView.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -29,6 +34,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTabBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUndoStack>
@@ -89,6 +95,32 @@ void writeText(const QString& path, const QByteArray& text)
 }
 
 const char* const s_labelsScript = "void setLabelText(body b, string &out text) { text = 'x'; }\nvoid main(){}\n";
+
+// Fills the next edit dialog (class and type only when it offers them) and closes it.
+void answerEditDialog(QObject* owner, const QString& cls, const QString& type, const QString& shortName,
+                      bool ok = true, std::function<void(CustomPropertyEditDialog*)> check = {})
+{
+    whenShown<CustomPropertyEditDialog>(owner, [=](CustomPropertyEditDialog* dialog) {
+        if (check)
+            check(dialog);
+        if (dialog->ui->classComboBox->isVisible()) {
+            dialog->ui->classComboBox->setCurrentIndex(dialog->ui->classComboBox->findText(cls));
+            dialog->ui->typeComboBox->setCurrentIndex(dialog->ui->typeComboBox->findText(type));
+        }
+        dialog->ui->shortNameEdit->selectAll();
+        QTest::keyClicks(dialog->ui->shortNameEdit, shortName);
+        if (ok)
+            QTest::mouseClick(dialog->ui->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        else
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+}
+
+void clickRow(QTableView* table, int row)
+{
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(row, 0)).center());
+}
 
 enum Close { Ok, Escape };
 
@@ -212,6 +244,9 @@ private:
         for (const char* key : { "extraImagePathRelative", "customLabelsScriptFile", "propertyExportFilterScriptFile",
                                  "propertyDisplayFilterScriptFile" })
             d->setOptionText(key, QString());
+        *d->getAfterExportSystemHook(0) = SystemHookProcessStep();
+        d->clearCustomProperties();
+        d->updateScriptEngineIfNecessary();
         d->setClean();
         m_window->updateWindowTitles(d);
     }
@@ -223,7 +258,7 @@ private:
             return Change{ name, tab, [member](SceneSettingsDialog* d, QObject*) { clickBox(d->form()->*member); },
                            [get](EditorDocument* doc) { return flag((doc->*get)()); }, "0", "1", true, true };
         };
-        auto typed = [](const char* name, int tab, QLineEdit* Ui::*member, const char* key) {
+        auto typed = [](const char* name, int tab, SystemPathLineEdit* Ui::*member, const char* key) {
             return Change{ name, tab,
                            [member](SceneSettingsDialog* d, QObject*) { typeInto(d->form()->*member, "typed.ks"); },
                            [key](EditorDocument* doc) { return doc->getOptionText(key); }, "", "typed.ks", false,
@@ -244,6 +279,10 @@ private:
             box("compact zero vectors", 2, &Ui::compactZeroVecsCheckBox, &EditorDocument::compactZeroVecs),
             box("full sampler output paths", 4, &Ui::saveFullSamplerOutputPathsCheckbox,
                 &EditorDocument::saveFullPathForSamplerOutput),
+            Change{ "after-export enable", 3,
+                    [](SceneSettingsDialog* d, QObject*) { clickBox(d->form()->afterExportEnableCheckBox); },
+                    [](EditorDocument* doc) { return flag(doc->getAfterExportSystemHook(0)->enabled); }, "0", "1",
+                    true, true },
             Change{ "human-readable floats", 2,
                     [](SceneSettingsDialog* d, QObject*) { clickBox(d->form()->useHumanReadableFloatsCheckbox); },
                     [](EditorDocument* doc) { return flag(doc->useHumanReadableFloats()); }, "1", "0", true, true },
@@ -510,6 +549,181 @@ private slots:
             QTest::keyClick(dialog->form()->tabWidget->tabBar(), Qt::Key_Z, Qt::ControlModifier);
             QCOMPARE(view()->getUndoStack()->index(), 0);
         });
+    }
+
+    void definitionsAreUndoStepsOfTheDialog()
+    {
+        resetDocument();
+        MetaBody* body = onlyBody(doc());
+        const QString script = QStringLiteral("void f(body b) { float s = b.speed; }\nvoid main() {}\n");
+        doc()->setScriptText(script);
+        inSettings([&](SceneSettingsDialog* dialog) {
+            Ui_SceneSettingsDialog* form = dialog->form();
+            clickTab(form->tabWidget, 0);
+            QTableView* table = form->propertiesTableView;
+            QVERIFY(!form->editPropertyButton->isEnabled());
+            QVERIFY(!form->deletePropertyButton->isEnabled());
+
+            answerEditDialog(this, "body", "float", "speed");
+            QTest::mouseClick(form->newPropertyButton, Qt::LeftButton);
+            CustomProperty* speed = doc()->getCustomProperty("body", "speed");
+            QVERIFY(speed);
+            QCOMPARE(speed->m_type, CPT_FLOAT);
+            QCOMPARE(table->model()->rowCount(), 1);
+            QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("speed"));
+            QVERIFY(doc()->compileScript());
+
+            // The dialog's own keys step the scene's history, the engine following.
+            QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY(!doc()->getCustomProperty("body", "speed"));
+            QCOMPARE(table->model()->rowCount(), 0);
+            QVERIFY(!doc()->compileScript());
+            QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QVERIFY(doc()->getCustomProperty("body", "speed"));
+            QCOMPARE(table->model()->rowCount(), 1);
+            QVERIFY(doc()->compileScript());
+
+            // A duplicate: its reason, then the edit dialog again with what was entered.
+            const int steps = view()->getUndoStack()->count();
+            BoxAnswer duplicate(QStringLiteral("Invalid settings"), QStringLiteral("OK"));
+            bool askedAgain = false;
+            answerEditDialog(this, "body", "float", "speed", true, [&](CustomPropertyEditDialog*) {
+                answerEditDialog(this, "body", "float", "", false, [&](CustomPropertyEditDialog* again) {
+                    askedAgain = true;
+                    QCOMPARE(again->ui->shortNameEdit->text(), QStringLiteral("speed"));
+                    QCOMPARE(again->ui->classComboBox->currentText(), QStringLiteral("body"));
+                });
+            });
+            QTest::mouseClick(form->newPropertyButton, Qt::LeftButton);
+            QVERIFY(duplicate.answered());
+            QVERIFY(askedAgain);
+            QCOMPARE(duplicate.text(), QStringLiteral("Could not add property 'speed' to class 'body' because it already exists"));
+            QCOMPARE(view()->getUndoStack()->count(), steps);
+
+            // A rename the document refuses: its reason, the edit dialog again with what was entered.
+            clickRow(table, 0);
+            QVERIFY(form->editPropertyButton->isEnabled());
+            BoxAnswer invalid(QStringLiteral("Invalid settings"), QStringLiteral("OK"));
+            QString reentered;
+            answerEditDialog(this, "", "", "2fast", true, [&](CustomPropertyEditDialog*) {
+                answerEditDialog(this, "", "", "", false,
+                                 [&](CustomPropertyEditDialog* again) { reentered = again->ui->shortNameEdit->text(); });
+            });
+            QTest::mouseClick(form->editPropertyButton, Qt::LeftButton);
+            QVERIFY(invalid.answered());
+            QCOMPARE(reentered, QStringLiteral("2fast"));
+            QVERIFY(doc()->getCustomProperty("body", "speed"));
+            QCOMPARE(view()->getUndoStack()->count(), steps);
+
+            // Copy gives the document's replication script.
+            QTest::mouseClick(form->copyToClipboardButton, Qt::LeftButton);
+            QCOMPARE(QGuiApplication::clipboard()->text(), doc()->getCustomPropertyReplicationScriptString());
+            QVERIFY(QGuiApplication::clipboard()->text().contains("addCustomProperty('body','speed','speed','float');\n"));
+
+            // Deleted with its values; one undo brings back both.
+            doc()->setCustomPropertyValue_float(body, "speed", 3.5f);
+            clickRow(table, 0);
+            BoxAnswer sure(QStringLiteral("Delete custom property"), QStringLiteral("OK"));
+            QTest::mouseClick(form->deletePropertyButton, Qt::LeftButton);
+            QVERIFY(sure.answered());
+            QVERIFY(!doc()->getCustomProperty("body", "speed"));
+            QVERIFY(!doc()->itemHasCustomProperty(body, "speed"));
+            QVERIFY(!form->editPropertyButton->isEnabled());
+            QVERIFY(!form->deletePropertyButton->isEnabled());
+            QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY(doc()->getCustomProperty("body", "speed"));
+            QCOMPARE(doc()->getCustomPropertyValue_float(body, "speed", 0), 3.5f);
+            QCOMPARE(table->model()->rowCount(), 1);
+        });
+        // They reached the document at once: Escape keeps them.
+        QVERIFY(doc()->getCustomProperty("body", "speed"));
+        doc()->setScriptText(QString());
+    }
+
+    void insertPutsTheMacroAtTheCursor()
+    {
+        resetDocument();
+        SystemHookProcessStep* step = doc()->getAfterExportSystemHook(0);
+        step->enabled = true;
+        step->command = QStringLiteral("tool --in");
+        inSettings([&](SceneSettingsDialog* dialog) {
+            Ui_SceneSettingsDialog* form = dialog->form();
+            QLineEdit* command = form->afterExportCommandLineEdit;
+            clickTab(form->tabWidget, 3);
+            QVERIFY(!doc()->hasUnsavedChanges());
+            QCOMPARE(form->macroComboBox->count(), 4);
+            form->macroComboBox->setFocus();
+            QTest::keyClick(form->macroComboBox, Qt::Key_End);
+            QCOMPARE(form->macroComboBox->currentText(), QStringLiteral("The exported file name"));
+
+            // Nothing had the focus, then the image path: nothing to insert into.
+            QTest::mouseClick(form->insertMacroButton, Qt::LeftButton);
+            clickTab(form->tabWidget, 2);
+            QTest::mouseClick(form->imagePathRelativeLineEdit, Qt::LeftButton);
+            clickTab(form->tabWidget, 3);
+            QTest::mouseClick(form->insertMacroButton, Qt::LeftButton);
+            QCOMPARE(command->text(), QStringLiteral("tool --in"));
+            QVERIFY(form->imagePathRelativeLineEdit->text().isEmpty());
+
+            QTest::mouseClick(command, Qt::LeftButton);
+            QTest::keyClick(command, Qt::Key_Home);
+            for (int i = 0; i < 5; i++)
+                QTest::keyClick(command, Qt::Key_Right);
+            QTest::mouseClick(form->insertMacroButton, Qt::LeftButton);
+            QCOMPARE(command->text(), QStringLiteral("tool %{EXPORTFILE}--in"));
+            QTRY_VERIFY(command->hasFocus());
+            QCOMPARE(step->command, QStringLiteral("tool %{EXPORTFILE}--in"));
+            QVERIFY(doc()->hasUnsavedChanges());
+            const QString runs = form->afterExportRunLineEdit->text();
+            QVERIFY2(runs.startsWith(QStringLiteral("Runs [tool] [")), qPrintable(runs));
+            QVERIFY2(runs.contains(QStringLiteral("will not run unasked")), qPrintable(runs));
+
+            // Disabled rows take nothing.
+            clickBox(form->afterExportEnableCheckBox);
+            QVERIFY(!step->enabled);
+            QVERIFY(!command->isEnabled());
+            QTest::mouseClick(form->insertMacroButton, Qt::LeftButton);
+            QCOMPARE(command->text(), QStringLiteral("tool %{EXPORTFILE}--in"));
+            QVERIFY(form->afterExportRunLineEdit->text().startsWith(QStringLiteral("Nothing runs")));
+        });
+    }
+
+    // A scene from elsewhere with an enabled command: the tab shows what would
+    // run and that it asks first; the export asks, and declined nothing runs.
+    void aStrangersCommandDoesNotRunUnasked()
+    {
+        const QString marker = path("marker");
+        const QString scene = path("hook.kelp");
+        {
+            std::unique_ptr<EditorDocument> written(new EditorDocument);
+            addBox(written.get(), b2Vec2(0, 0));
+            *written->getAfterExportSystemHook(0) = SystemHookProcessStep{ true, "touch " + marker, QString() };
+            QVERIFY(saveSceneInEditorFormat(written.get(), scene));
+        }
+        openScene(scene);
+        inSettings([&](SceneSettingsDialog* dialog) {
+            Ui_SceneSettingsDialog* form = dialog->form();
+            clickTab(form->tabWidget, 3);
+            const QString runs = form->afterExportRunLineEdit->text();
+            QVERIFY2(runs.startsWith(QStringLiteral("Runs [touch] [%1] in [").arg(marker)), qPrintable(runs));
+            QVERIFY2(runs.endsWith(QStringLiteral("will not run unasked: the next export asks first.")), qPrintable(runs));
+        }, Ok);
+
+        bool asked = false;
+        whenShown<QMessageBox>(this, [&asked](QMessageBox* box) {
+            asked = box->windowTitle() == QStringLiteral("After-export command");
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        const QString exported = path("hook.json");
+        answerFileDialog(this, exported);
+        clickMenu(m_window->form()->menuFile, m_window->form()->actionQuick_export);
+        QTRY_VERIFY(QFileInfo::exists(exported));
+        QTRY_VERIFY(asked);
+        QTest::qWait(300);
+        QVERIFY(!QFileInfo::exists(marker));
+        doc()->setClean();
+        m_window->workspace()->closeActiveSubWindow();
+        QTRY_VERIFY(view() && doc()->getRealFilename() == path("a.kelp"));
     }
 
     // Unchecked, OK, saved, reopened and exported: the floats are hex.
