@@ -180,8 +180,16 @@ private:
         shutDownSubsystems();
     }
 
+    // Nested dialogs leave the window to come back to its place asynchronously.
+    void waitActive(QWidget* window)
+    {
+        window->activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == window);
+    }
+
     void openScene(const QString& file)
     {
+        waitActive(m_window.get());
         answerFileDialog(this, file);
         clickMenu(m_window->form()->menuFile, m_window->form()->actionOpen);
         QTRY_VERIFY(view() && doc()->getRealFilename() == file);
@@ -386,19 +394,19 @@ private slots:
                 screenshot(dialog, QStringLiteral("tab-%1").arg(tab));
             }
             QCOMPARE(g_sceneSettingsDialogTabIndex, 4);
-            dialog->resize(720, 520);
+            dialog->resize(720, 620);
         });
         // From the settings file.
         g_sceneSettingsDialogTabIndex = 0;
         g_sceneSettingsDialogWidth = g_sceneSettingsDialogHeight = 100;
         readSettings();
         QCOMPARE(g_sceneSettingsDialogTabIndex, 4);
-        QCOMPARE(QSize(g_sceneSettingsDialogWidth, g_sceneSettingsDialogHeight), QSize(720, 520));
+        QCOMPARE(QSize(g_sceneSettingsDialogWidth, g_sceneSettingsDialogHeight), QSize(720, 620));
 
         g_sceneSettingsDialogTabIndex = 9;
         inSettings([&](SceneSettingsDialog* dialog) {
             QCOMPARE(dialog->form()->tabWidget->currentIndex(), 0);
-            QCOMPARE(dialog->size(), QSize(720, 520));
+            QCOMPARE(dialog->size(), QSize(720, 620));
         });
         QCOMPARE(g_sceneSettingsDialogTabIndex, 9);
     }
@@ -557,6 +565,8 @@ private slots:
         MetaBody* body = onlyBody(doc());
         const QString script = QStringLiteral("void f(body b) { float s = b.speed; }\nvoid main() {}\n");
         doc()->setScriptText(script);
+        // The scene's own script, not a library entry an earlier case opened.
+        g_scriptLibrary->setActiveEntry(nullptr);
         inSettings([&](SceneSettingsDialog* dialog) {
             Ui_SceneSettingsDialog* form = dialog->form();
             clickTab(form->tabWidget, 0);
@@ -572,6 +582,7 @@ private slots:
             QCOMPARE(table->model()->rowCount(), 1);
             QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("speed"));
             QVERIFY(doc()->compileScript());
+            waitActive(dialog);
 
             // The dialog's own keys step the scene's history, the engine following.
             QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
@@ -630,6 +641,7 @@ private slots:
             QVERIFY(!doc()->itemHasCustomProperty(body, "speed"));
             QVERIFY(!form->editPropertyButton->isEnabled());
             QVERIFY(!form->deletePropertyButton->isEnabled());
+            waitActive(dialog);
             QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
             QVERIFY(doc()->getCustomProperty("body", "speed"));
             QCOMPARE(doc()->getCustomPropertyValue_float(body, "speed", 0), 3.5f);
@@ -721,6 +733,8 @@ private slots:
         QTRY_VERIFY(asked);
         QTest::qWait(300);
         QVERIFY(!QFileInfo::exists(marker));
+        waitActive(m_window.get());
+        QTRY_VERIFY(view() && doc()->getRealFilename() == scene);
         doc()->setClean();
         m_window->workspace()->closeActiveSubWindow();
         QTRY_VERIFY(view() && doc()->getRealFilename() == path("a.kelp"));
