@@ -541,7 +541,8 @@ void SceneSettingsDialog::updateAfterExportRunLine()
     }
     ui->afterExportRunLineEdit->setText(line);
     ui->afterExportRunLineEdit->setCursorPosition(0);
-    ui->afterExportRunLineEdit->setToolTip(line.toHtmlEscaped());
+    // Paths and arguments come from the scene file: shown as text, never read as markup.
+    ui->afterExportRunLineEdit->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>").arg(line.toHtmlEscaped()));
 }
 
 void SceneSettingsDialog::on_afterExportEnableCheckBox_toggled(bool on)

@@ -449,6 +449,13 @@ private slots:
             clickBox(form->saveImagePathsRelativeToKELPFileCheckBox);
             QCOMPARE(form->imagePathRelativeLineEdit->placeholderText(),
                      QStringLiteral("(relative paths start from exported file location)"));
+
+            QTreeView* tree = form->exportedPropertiesTreeView;
+            QVERIFY(tree->model() && tree->model()->rowCount() > 0);
+            const QModelIndex world = tree->model()->index(0, 0);
+            QVERIFY(!tree->isExpanded(world));
+            QTest::mouseClick(form->expandAllButton, Qt::LeftButton);
+            QVERIFY(tree->isExpanded(world));
         });
     }
 
