@@ -697,12 +697,32 @@ private slots:
             QVERIFY2(runs.startsWith(QStringLiteral("Runs [tool] [")), qPrintable(runs));
             QVERIFY2(runs.contains(QStringLiteral("will not run unasked")), qPrintable(runs));
 
+            // In the field the keys undo the typing, never a scene step.
+            const int steps = view()->getUndoStack()->count();
+            QTest::keyClicks(command, "x");
+            QCOMPARE(step->command, QStringLiteral("tool %{EXPORTFILE}x--in"));
+            // The field's own undo (it takes the insertion along with the typing).
+            QTest::keyClick(command, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY(!command->text().contains(QLatin1Char('x')));
+            QCOMPARE(step->command, command->text());
+            QCOMPARE(view()->getUndoStack()->count(), steps);
+
+            // A cancelled folder chooser changes nothing.
+            step->directory = QStringLiteral("out");
+            form->afterExportDirectoryLineEdit->setText(step->directory);
+            whenShown<QFileDialog>(this, [](QFileDialog* chooser) { QTest::keyClick(chooser, Qt::Key_Escape); });
+            QTest::mouseClick(form->afterExportDirectoryBrowseButton, Qt::LeftButton);
+            QCOMPARE(step->directory, QStringLiteral("out"));
+            QCOMPARE(form->afterExportDirectoryLineEdit->text(), QStringLiteral("out"));
+
             // Disabled rows take nothing.
             clickBox(form->afterExportEnableCheckBox);
             QVERIFY(!step->enabled);
             QVERIFY(!command->isEnabled());
+            const QString disabled = command->text();
             QTest::mouseClick(form->insertMacroButton, Qt::LeftButton);
-            QCOMPARE(command->text(), QStringLiteral("tool %{EXPORTFILE}--in"));
+            QCOMPARE(command->text(), disabled);
+            QCOMPARE(step->command, disabled);
             QVERIFY(form->afterExportRunLineEdit->text().startsWith(QStringLiteral("Nothing runs")));
         });
     }
