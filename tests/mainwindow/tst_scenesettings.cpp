@@ -20,6 +20,7 @@
 #include "ui_CustomPropertyEditDialog.h"
 #include "ui_MainWindow.h"
 #include "ui_SceneSettingsDialog.h"
+#include "inspector/ItemPropertiesModel.h"
 #include "views/EditorView.h"
 
 #include <QCheckBox>
@@ -574,6 +575,14 @@ private slots:
         doc()->setScriptText(script);
         // The scene's own script, not a library entry an earlier case opened.
         g_scriptLibrary->setActiveEntry(nullptr);
+        std::set<MetaItem*> selected{ body };
+        doc()->selectItems(selected, ST_REPLACE, MetaItem::MIT_BODY);
+        QAbstractItemModel* inspector = view()->getItemPropertiesModel();
+        auto inspectorShowsSpeed = [inspector] {
+            return !inspector->match(inspector->index(0, 0), Qt::DisplayRole, QStringLiteral("speed"), 1,
+                                     Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+        };
+        QVERIFY(!inspectorShowsSpeed());
         inSettings([&](SceneSettingsDialog* dialog) {
             Ui_SceneSettingsDialog* form = dialog->form();
             clickTab(form->tabWidget, 0);
@@ -589,6 +598,7 @@ private slots:
             QCOMPARE(table->model()->rowCount(), 1);
             QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("speed"));
             QVERIFY(doc()->compileScript());
+            QVERIFY(inspectorShowsSpeed());
             waitActive(dialog);
 
             // The dialog's own keys step the scene's history, the engine following.
@@ -596,6 +606,7 @@ private slots:
             QVERIFY(!doc()->getCustomProperty("body", "speed"));
             QCOMPARE(table->model()->rowCount(), 0);
             QVERIFY(!doc()->compileScript());
+            QVERIFY(!inspectorShowsSpeed());
             QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
             QVERIFY(doc()->getCustomProperty("body", "speed"));
             QCOMPARE(table->model()->rowCount(), 1);
