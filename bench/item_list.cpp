@@ -12,6 +12,8 @@
 // 3. Both at 2,500 and 10,000 bodies: the time per body at 10,000 at most
 //    1.25 times that at 2,500. All mode is reported too.
 // Needs an X display (xvfb-run). Figures are medians of several rounds.
+#include "benchGoal.h"
+
 #include "app/ScopedValue.h"
 #include "app/process.h"
 #include "dialogs/FilterLineEdit.h"
@@ -157,6 +159,15 @@ Figures measure(MainWindow& window, int bodies, int mode)
             QTest::keyClick(filter, Qt::Key_Q);
             settle(list);
         }));
+        if (round == 0)
+            std::printf("(after the keystroke: %d top-level rows, field %s, baseline shows %d)\n",
+                        list->model()->rowCount(), filter->isEnabled() ? "enabled" : "disabled",
+                        [&] {
+                            base.proxy.setFilterRegularExpression(QStringLiteral("q"));
+                            const int shown = base.proxy.rowCount();
+                            base.proxy.setFilterRegularExpression(QString());
+                            return shown;
+                        }());
         QTest::keyClick(filter, Qt::Key_Backspace);
         settle(list);
         filterBases.push_back(timed([&] {
@@ -213,6 +224,24 @@ int main(int argc, char** argv)
             const double growExpand = (figures[1].expand / sizes[1]) / (figures[0].expand / sizes[0]);
             std::printf("%s: time per body 2500 -> 10000: filter x%.2f, expand x%.2f (goal <= 1.25)\n",
                         mode == 0 ? "Bodies" : "All", growFilter, growExpand);
+            // The goals hold for Bodies mode; All mode is reported beside them.
+            if (mode == 0) {
+                const char* const filterPaths[] = {"item list filter keystroke, 2500 bodies",
+                                                   "item list filter keystroke, 10000 bodies"};
+                const char* const expandPaths[] = {"item list expand all, 2500 bodies",
+                                                   "item list expand all, 10000 bodies"};
+                for (int i = 0; i < 2; ++i) {
+                    const Figures& f = figures[i];
+                    reportGoal({filterPaths[i], "QStandardItemModel + QSortFilterProxyModel", 1.5},
+                               f.filter / f.filterBase);
+                    reportGoal({expandPaths[i], "QStandardItemModel + QSortFilterProxyModel", 1.5},
+                               f.expand / f.expandBase);
+                }
+                reportGoal({"item list filter, time per body 10000 / 2500", "the same at 2500 bodies", 1.25},
+                           growFilter);
+                reportGoal({"item list expand all, time per body 10000 / 2500", "the same at 2500 bodies", 1.25},
+                           growExpand);
+            }
         }
         g_mainWindow = nullptr;
     }

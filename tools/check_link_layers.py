@@ -55,6 +55,8 @@ ALLOWED = [
     # window's and the inspector's.
     ("EditorView::createItemListModels()", "views", "mainwindow", "a view builds its own item list models"),
     ("EditorView::deleteItemListModels()", "views", "mainwindow", "a view frees its own item list models"),
+    ("EditorView::createSceneTableModels()", "views", "mainwindow", "a view builds its own scene definition tables"),
+    ("EditorView::deleteSceneTableModels()", "views", "mainwindow", "a view frees its own scene definition tables"),
     ("EditorView::beginModelsReset()", "views", "mainwindow", "a wholesale change resets the view's lists"),
     ("EditorView::endModelsReset()", "views", "mainwindow", "a wholesale change resets the view's lists"),
     ("EditorView::createItemPropertiesModel()", "views", "inspector", "a view builds its own property model"),

@@ -43,12 +43,14 @@ FileRefusal readRegularFile(const QString& path, qint64 limit, QByteArray& bytes
         message = QObject::tr("Could not open file '%1' for reading.").arg(path);
         return FileRefusal::Unreadable;
     }
-    // At most one byte past the limit; in pieces no larger than what the file
-    // says it holds (plus one, to see it end), so that only what is there
-    // takes memory and a small file costs no large buffer.
+    // At most one byte past the limit; in pieces, so that only what is there
+    // takes memory. A read allocates all it asks for: a piece asks for what
+    // the file holds by its size and a byte more, to find the end; past its
+    // size (a file that grew, or one that tells none) as much as was read.
+    const qint64 expected = file.size();
     while (bytes.size() <= limit) {
-        const qint64 expected = qMax<qint64>(file.size() - bytes.size(), 0) + 1;
-        const QByteArray piece = file.read(qMin<qint64>(qMin<qint64>(1 << 20, expected), limit + 1 - bytes.size()));
+        const qint64 wanted = qMax<qint64>(expected - bytes.size(), bytes.size()) + 1;
+        const QByteArray piece = file.read(qMin<qint64>(qMin<qint64>(1 << 20, wanted), limit + 1 - bytes.size()));
         if (piece.isEmpty())
             break;
         bytes += piece;

@@ -556,6 +556,19 @@ void restoreLinearVelocity(b2Body* body, b2Vec2 velocity)
         body->SetLinearVelocity(velocity);
 }
 
+bool takeStoredInertia(b2MassData& massData)
+{
+    if (!(massData.I > 0))
+        return true;
+    const float usedMass = massData.mass > 0 ? massData.mass : 1;
+    const float aboutCentre = massData.I - usedMass * b2Dot(massData.center, massData.center);
+    if (aboutCentre > 0)
+        return true;
+    const bool none = aboutCentre == 0;
+    massData.I = 0;
+    return none;
+}
+
 bool areVecsEqual(b2Vec2 a, b2Vec2 b)
 {
     return a.x == b.x && a.y == b.y;

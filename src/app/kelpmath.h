@@ -142,6 +142,15 @@ private:
 // velocity is set, since setting one wakes a sleeping body.
 void restoreLinearVelocity(b2Body* body, b2Vec2 velocity);
 
+// Makes a stored rotational inertia (about the body origin) one that
+// b2Body::SetMassData takes for a dynamic body without fixed rotation: what is
+// left about the centre of mass must stay above 0, or the engine asserts. A
+// mass of 0 or less counts as 1, as the engine takes it. An inertia of exactly
+// the mass times the squared centre distance is what a body with none about
+// its centre writes: it becomes 0. False when the inertia is below that (or not
+// a number); it is then 0 as well.
+bool takeStoredInertia(b2MassData& massData);
+
 bool areVecsEqual(b2Vec2 a, b2Vec2 b);
 bool areColorsEqual(QColor a, QColor b);
 // Borders included.

@@ -9,6 +9,7 @@
 #include "items/MetaObject.h"
 #include "scripting/filterScripts.h"
 #include "scripting/scriptInclude.h"
+#include "serialization/gatherWorlds.h"
 #include "serialization/sceneFiles.h"
 
 #include <angelscript.h>
@@ -20,6 +21,7 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
 
 
 namespace {
@@ -284,6 +286,11 @@ int main_ni()
     // A result that was not written is a failure of the run.
     if (!options.resave.isEmpty())
         ok = saveSceneInEditorFormat(doc.get(), options.resave) && ok;
+    // The object instances are made once for both exports.
+    std::optional<GatheredWorlds> gathered;
+    if (!options.exportFile.isEmpty() && !options.sourceFile.isEmpty())
+        gathered.emplace(doc.get());
+    const GatheredWorlds* shared = gathered ? &*gathered : nullptr;
     if (!options.exportFile.isEmpty()) {
         // Written unfiltered, the export may hold what the scene's author
         // meant to keep out: the run has not done what was asked.
@@ -292,9 +299,9 @@ int main_ni()
                                     .arg(options.input, doc->getOptionText(filterScriptSettingKey(FSK_PROPERTY_EXPORT))));
             ok = false;
         }
-        ok = exportRawInfo(doc.get(), options.exportFile) && ok;
+        ok = exportRawInfo(doc.get(), options.exportFile, shared) && ok;
     }
     if (!options.sourceFile.isEmpty())
-        ok = exportSourceCode(doc.get(), options.sourceFile) && ok;
+        ok = exportSourceCode(doc.get(), options.sourceFile, shared) && ok;
     return ok ? 0 : 1;
 }

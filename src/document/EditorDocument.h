@@ -91,7 +91,12 @@ public:
     // scene script is then not compiled and its last build counts as good.
     void createScriptEngine();
     // The document's engine; a document without one is a programming error.
+    // A deferred engine is made here.
     AngelScript::asIScriptEngine* getScriptEngine();
+    // The engine, made now if it was deferred; null when it cannot be made.
+    AngelScript::asIScriptEngine* scriptEngineMadeIfDeferred();
+    // Whether the document has made its engine (tests, and the deferral's own checks).
+    bool hasScriptEngine() const { return m_scriptEngine != nullptr; }
     // Discards the filter-script modules and releases the engine.
     void dropScriptEngine();
     // Drops and recreates the engine, with the custom property accessors and
@@ -1359,6 +1364,10 @@ private:
     std::vector<SystemHookProcessStep> m_afterExportSystemHooks;
 
     AngelScript::asIScriptEngine* m_scriptEngine = nullptr;
+    // A scene another places (a sub-scene, an object instance) is read and
+    // gathered thousands of times and rarely runs a script: its engine is
+    // made when a script first needs it.
+    bool m_scriptEngineDeferred = false;
     // The filter scripts' modules and state; made with the first engine.
     struct FilterScriptsDeleter {
         void operator()(FilterScripts* scripts) const;

@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
+#include "app/kelpmath.h"
 #include "app/util.h"
 #include "document/EditCommands.h"
 #include "document/EditorDocument.h"
@@ -16,9 +17,6 @@
 #include <vector>
 
 namespace {
-// Coordinates and speeds beyond this are no scene anyone builds; keeping them
-// bounded keeps the engine's box arithmetic finite.
-const float s_maxCoordinate = 1e12f;
 const JsonReadRule s_rule = itemJsonRule("body");
 
 const char* bodyTypeName(b2BodyType type)
@@ -50,8 +48,8 @@ b2BodyDef readBodyDef(const Json::Value& value)
 {
     b2BodyDef def;
     def.type = readBodyType(value);
-    def.position = readJsonVec(value, "position", b2Vec2(0, 0), s_rule, s_maxCoordinate);
-    def.linearVelocity = readJsonVec(value, "linearVelocity", b2Vec2(0, 0), s_rule, s_maxCoordinate);
+    def.position = readJsonVec(value, "position", b2Vec2(0, 0), s_rule, s_maxSceneCoordinate);
+    def.linearVelocity = readJsonVec(value, "linearVelocity", b2Vec2(0, 0), s_rule, s_maxSceneCoordinate);
     def.angle = readJsonFloat(value, "angle", 0, s_rule);
     def.angularVelocity = readJsonFloat(value, "angularVelocity", 0, s_rule);
     // The engine requires damping of zero or more.
@@ -64,6 +62,23 @@ b2BodyDef readBodyDef(const Json::Value& value)
     def.bullet = readJsonBool(value, "bullet", false, s_rule);
     def.enabled = readJsonBool(value, "active", true, s_rule);
     return def;
+}
+
+// A dynamic body without fixtures keeps the mass data it was given (the raw
+// reader sets it so); with fixtures the mass follows their densities.
+void readStoredMassData(b2Body* body, const Json::Value& value, const QString& name)
+{
+    b2MassData massData;
+    massData.mass = readJsonFloat(value, "massData-mass", 0, s_rule);
+    massData.center = readJsonVec(value, "massData-center", b2Vec2(0, 0), s_rule);
+    massData.I = readJsonFloat(value, "massData-I", 0, s_rule);
+    if (!body->IsFixedRotation() && !takeStoredInertia(massData))
+        g_log.log(LL_WARNING, QObject::tr("Ignoring \"massData-I\" of body %1: below mass times the squared "
+                                          "centre distance")
+                                  .arg(name));
+    const b2Vec2 velocity = body->GetLinearVelocity();
+    body->SetMassData(&massData);
+    restoreLinearVelocity(body, velocity);
 }
 
 // Takes "fixture" out of value; anything but an array is dropped with a WARNING.
@@ -90,6 +105,8 @@ Json::Value MetaBody::writeToInternalJsonValues(EditorDocument* doc)
     const QString name = doc->getNameOfBody(this);
     if (!name.isEmpty())
         value["name"] = convertQStringToUTF8String(name);
+    if (!m_path.isEmpty())
+        value["path"] = convertQStringToUTF8String(m_path);
     if (const char* type = bodyTypeName(m_b2Body->GetType()))
         value["type"] = type;
     vecToJson(readable, "position", m_b2Body->GetPosition(), value, -1);
@@ -162,10 +179,12 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
     // value never leaves half a body behind.
     const b2BodyDef def = readBodyDef(value);
     const QString requestedName = readJsonString(value, "name", QString(), s_rule);
+    const QString path = readJsonString(value, "path", QString(), s_rule);
     Json::Value fixtures = takeFixtures(value);
     const Json::Value& customProperties = jsonMember(value, "customProperties");
 
     MetaBody* body = new MetaBody(doc->getWorld()->CreateBody(&def));
+    body->setPath(path);
     doc->addBodyToScene(body);
 
     unsigned long bodyId = id < 1 ? 0 : (unsigned long)id;
@@ -194,6 +213,12 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
         // The fixture reader loads the fixture's own custom values.
         doc->body_addFixture(body, fixtureId, element);
     }
+    std::set<MetaItem*> fixtureItems;
+    doc->getMetaFixturesForBody(body, fixtureItems);
+    const bool massStored = value.isMember("massData-mass") || value.isMember("massData-center")
+                            || value.isMember("massData-I");
+    if (def.type == b2_dynamicBody && fixtureItems.empty() && massStored)
+        readStoredMassData(body->getB2Body(), value, doc->getNameOfBody(body));
     loadCustomPropertyValuesFromJson(body, customProperties);
     return body;
 }

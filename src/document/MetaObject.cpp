@@ -169,12 +169,13 @@ bool MetaObject::loadObjects(EditorDocument* doc)
         object->updateVerts();
     }
     ObjectManager* cache = doc->getObjectManager();
-    if (cache->countInstances(doc, g_maxObjectInstances, ObjectManager::CachedScenes) <= g_maxObjectInstances)
+    if (cache->countInstanceWork(doc, g_maxObjectWork, ObjectManager::CachedScenes) <= g_maxObjectWork)
         return true;
     g_log.log(LL_ERROR, QObject::tr("Could not load the objects of '%1': they make more than %2 object instances, "
-                                    "counting the objects inside other objects at every depth.")
+                                    "bodies and fixtures together, counting the objects inside other objects at "
+                                    "every depth.")
                             .arg(doc->getFilename())
-                            .arg(g_maxObjectInstances));
+                            .arg(g_maxObjectWork));
     for (MetaObject* object : doc->getMetaObjects()) {
         object->clear();
         object->showLoadFailed();

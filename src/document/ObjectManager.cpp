@@ -82,12 +82,14 @@ private:
             const QString& canonical = known.value();
             if (checkLoops && !canonical.isEmpty() && m_above.contains(canonical))
                 continue;
-            m_count++;
-            if (canonical.isEmpty())
+            if (canonical.isEmpty()) {
+                m_count += objectInstanceWork(nullptr);
                 continue;
+            }
             auto taken = m_scenes.constFind(canonical);
             if (taken == m_scenes.constEnd())
                 taken = m_scenes.insert(canonical, m_sceneOf(file));
+            m_count += objectInstanceWork(taken.value());
             if (!taken.value())
                 continue;
             // The document's own name stays in, a self-placing document
@@ -113,6 +115,11 @@ private:
 void setSubSceneReader(SubSceneReader reader)
 {
     g_subSceneReader = std::move(reader);
+}
+
+int objectInstanceWork(EditorDocument* scene)
+{
+    return scene ? 1 + int(scene->getMetaBodies().size() + scene->getMetaFixtures().size()) : 1;
 }
 
 ObjectManager::ObjectManager(EditorDocument* owner) : m_owner(owner) {}
@@ -229,7 +236,7 @@ void ObjectManager::clear()
     }
 }
 
-int ObjectManager::countInstances(EditorDocument* doc, int limit, SceneSource source)
+int ObjectManager::countInstanceWork(EditorDocument* doc, int limit, SceneSource source)
 {
     QMutexLocker locker(&m_mutex);
     std::vector<EditorDocument*> taken;

@@ -2,7 +2,6 @@
 
 #include "app/Log.h"
 #include "app/UserInterface.h"
-#include "app/process.h"
 #include "document/CustomProperty.h"
 #include "document/EditorDocument.h"
 #include "inspector/ItemDelegate_PropertyInspector.h"
@@ -39,7 +38,7 @@ int classIndexOf(_editMethod method)
 }
 } // namespace
 
-InspectorTableView::InspectorTableView(QWidget* parent) : QTreeView(parent)
+InspectorTableView::InspectorTableView(QWidget* parent) : ModelDisplayTreeView(parent)
 {
     setUniformRowHeights(true);
     setSortingEnabled(false);
@@ -132,38 +131,8 @@ void InspectorTableView::onSectionResized(int logicalIndex, int, int newSize)
 
 bool InspectorTableView::modelIsResetting() const
 {
-    // Events pumped while a script runs may come between the two halves of
-    // a reset; the end of the reset lays out and repaints.
     auto* properties = qobject_cast<ItemPropertiesModel*>(model());
-    return g_preventPaintEventsForModelDisplays || (properties && properties->isResetting());
-}
-
-bool InspectorTableView::event(QEvent* event)
-{
-    if (event->type() == QEvent::Paint && modelIsResetting())
-        return true;
-    return QTreeView::event(event);
-}
-
-bool InspectorTableView::viewportEvent(QEvent* event)
-{
-    if (modelIsResetting()) {
-        event->accept();
-        return true;
-    }
-    return QTreeView::viewportEvent(event);
-}
-
-void InspectorTableView::paintEvent(QPaintEvent* event)
-{
-    if (!modelIsResetting())
-        QTreeView::paintEvent(event);
-}
-
-void InspectorTableView::doItemsLayout()
-{
-    if (!modelIsResetting())
-        QTreeView::doItemsLayout();
+    return properties && properties->isResetting();
 }
 
 void InspectorTableView::mouseReleaseEvent(QMouseEvent* event)

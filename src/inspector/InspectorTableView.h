@@ -1,8 +1,9 @@
 #ifndef INSPECTORTABLEVIEW_H
 #define INSPECTORTABLEVIEW_H
 
+#include "views/ModelDisplayTreeView.h"
+
 #include <QPointer>
-#include <QTreeView>
 
 #include <functional>
 
@@ -13,7 +14,7 @@ class PropertyInspector;
 // names, values and cell editors, and the right-click command "New custom
 // property". The main window docks it and attaches the inspector of the
 // active editor view (null detaches, which disables the panel).
-class InspectorTableView : public QTreeView
+class InspectorTableView : public ModelDisplayTreeView
 {
     Q_OBJECT
 
@@ -52,14 +53,10 @@ signals:
     void customPropertyAdded();
 
 protected:
-    bool event(QEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void doItemsLayout() override;
+    bool modelIsResetting() const override;
 
 private:
-    bool modelIsResetting() const;
     QPointer<PropertyInspector> m_inspector;
     int m_propertyColumnWidth = 140;
 };

@@ -29,6 +29,11 @@ public:
     bool isReallyActive();
     void setReallyActive(bool active);
 
+    // The name path a raw scene gave the body (the object instance it was
+    // exported from); kept so that it is written again.
+    const QString& getPath() const { return m_path; }
+    void setPath(const QString& path) { m_path = path; }
+
     // Reaches the mass by scaling the densities of the solid fixtures, each
     // through the document's undo-recorded density setter.
     void setMass(EditorDocument* doc, float mass);
@@ -51,6 +56,7 @@ public:
 private:
     b2Body* m_b2Body;
     bool m_reallyActive;
+    QString m_path;
 };
 
 #endif

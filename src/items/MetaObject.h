@@ -52,8 +52,8 @@ public:
     void updateAfterLoad();
     // Opening's last step: loads the sub-scenes of every object of doc (a
     // root document). False, with an ERROR naming the file and the limit,
-    // when they make more than g_maxObjectInstances instances
-    // (ObjectManager::countInstances): then every object is left without its
+    // when they make more than g_maxObjectWork instances, bodies and fixtures
+    // (ObjectManager::countInstanceWork): then every object is left without its
     // scene, as one whose file failed to load.
     static bool loadObjects(EditorDocument* doc);
     // Returns the sub-scene to the cache; a reload is then due.

@@ -20,11 +20,18 @@ extern bool g_openingObjectDocument;
 using SubSceneReader = std::function<EditorDocument*(const QString& file, EditorDocument* owner)>;
 void setSubSceneReader(SubSceneReader reader);
 
-// The most object instances one scene may expand to: its objects and those
-// inside their sub-scenes at every depth together. A few objects placing a
-// scene that places its sub-scene a few times, and so on, reach millions
-// from a few small files; opening and gathering stop past this instead.
-constexpr int g_maxObjectInstances = 10000;
+// The most work one scene's objects may expand to: each object instance
+// counts one, and one more for each body and each fixture of its scene, the
+// objects inside sub-scenes at every depth counted too. Each instance is a
+// document and a world of its own, and a few objects placing a scene that
+// places its sub-scene a few times, and so on, reach millions from a few small
+// files; opening and gathering stop past this instead. (10,000 instances of a
+// one-body scene are 30,000.)
+constexpr int g_maxObjectWork = 30000;
+
+// The work one instance of scene makes (see g_maxObjectWork); scene may be
+// null, for an object whose file does not load.
+int objectInstanceWork(EditorDocument* scene);
 
 // One cache entry: a loaded sub-scene and its outstanding references.
 struct objectInfo {
@@ -44,7 +51,7 @@ struct objectInfo {
 class ObjectManager
 {
 public:
-    // Where countInstances takes the scenes of the objects from.
+    // Where countInstanceWork takes the scenes of the objects from.
     enum SceneSource {
         CachedScenes, // this cache, as opened
         ScenesOnDisk, // each file read once more, as it is now
@@ -64,13 +71,13 @@ public:
     bool needRefreshObjects();
     void clear();
 
-    // The object instances doc's objects make as gathering makes them: every
-    // object counts, whether its file loads or not, then the objects of its
-    // scene do, at every depth; an object whose file is among the scenes
-    // above it is left out. Each scene is read once and counting stops past
-    // limit, so no instance is made and a scene expanding to millions costs
-    // no more than limit steps.
-    int countInstances(EditorDocument* doc, int limit, SceneSource source);
+    // The work (g_maxObjectWork) doc's objects make as gathering makes their
+    // instances: every object counts, whether its file loads or not, with its
+    // scene's bodies and fixtures, then the objects of its scene do, at every
+    // depth; an object whose file is among the scenes above it is left out.
+    // Each scene is read once and counting stops past limit, so no instance
+    // is made and a scene expanding to millions costs no more than limit steps.
+    int countInstanceWork(EditorDocument* doc, int limit, SceneSource source);
 
     void lockContent() { m_mutex.lock(); }
     bool tryLockContent() { return m_mutex.tryLock(); }

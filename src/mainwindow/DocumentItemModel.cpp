@@ -58,7 +58,28 @@ QModelIndex DocumentItemModel::parent(const QModelIndex& child) const
     MetaItemTreeNode* parent = static_cast<MetaItemTreeNode*>(child.internalPointer())->parent;
     if (!parent || parent == root())
         return QModelIndex();
-    return createIndex(parent->parent ? parent->parent->siblingIndexOf(parent) : 0, 0, parent);
+    return createIndex(rowOf(parent), 0, parent);
+}
+
+int DocumentItemModel::rowOf(const MetaItemTreeNode* node) const
+{
+    const MetaItemTreeNode* parent = node->parent;
+    if (!parent)
+        return 0;
+    // The trees are rebuilt wholesale, and a new node may take a freed one's
+    // address: a remembered row counts only while it still holds the node.
+    const auto known = m_rows.constFind(node);
+    if (known != m_rows.cend() && *known < parent->childCount() && parent->child(*known) == node)
+        return *known;
+    const int row = parent->siblingIndexOf(node);
+    for (int i = 0; i < parent->childCount(); i++)
+        m_rows.insert(parent->child(i), i);
+    return row;
+}
+
+void DocumentItemModel::resetInternalData()
+{
+    m_rows.clear();
 }
 
 int DocumentItemModel::rowCount(const QModelIndex& parent) const

@@ -2,6 +2,7 @@
 #define DOCUMENTITEMMODEL_H
 
 #include <QAbstractItemModel>
+#include <QHash>
 
 class DocumentView;
 class EditorView;
@@ -49,13 +50,22 @@ public:
     // Nothing is editable or checkable while a tool gesture is in progress.
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+protected slots:
+    void resetInternalData();
+
 private:
+    // The row of a node under its parent. Rows are remembered per tree: a
+    // search per call made each parent lookup cost the length of the list,
+    // and the proxy and the tree ask for parents of every row they track.
+    int rowOf(const MetaItemTreeNode* node) const;
+
     EditorView* editorView() const;
     MetaItemTreeNode* root() const;
     MetaItemTreeNode* nodeOf(const QModelIndex& index) const;
 
     DocumentView* m_view = nullptr;
     bool m_resetting = false; // the items may be changing: no data until the end
+    mutable QHash<const MetaItemTreeNode*, int> m_rows;
 };
 
 #endif

@@ -202,5 +202,5 @@ void EditorView::setItemFilterText(const QString& text)
 {
     m_itemListFilterText = text;
     // A pattern the user has not finished (or mistyped) matches nothing.
-    m_itemFilterProxyModel->setFilterRegularExpression(QRegularExpression(text));
+    m_itemFilterProxyModel->setFilterPattern(QRegularExpression(text));
 }

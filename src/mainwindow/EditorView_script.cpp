@@ -2,11 +2,11 @@
 // script of the active view's document.
 #include "views/EditorView.h"
 
-#include "app/ScopedValue.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "mainwindow/MainWindow.h"
 #include "scripttools/ScriptLibrary.h"
+#include "views/ModelDisplayTreeView.h"
 
 #include <QMutexLocker>
 #include <QStatusBar>
@@ -62,7 +62,7 @@ void EditorView::runScript()
         status->showMessage(tr("Running script..."));
     changeItemsWholesale([&] {
         // Events pumped by the script must not paint the panels' half-changed items.
-        ScopedValue<bool> noModelDisplays(g_preventPaintEventsForModelDisplays, true);
+        ModelDisplaysPause noModelDisplays;
         document->runScript();
         setSelectionDirty();
     });

@@ -1,20 +1,18 @@
 #include "mainwindow/ItemListTreeView.h"
 
 #include "app/Log.h"
-#include "app/process.h"
 #include "dialogs/ItemFilterProxyModel.h"
 #include "inspector/ItemDelegate_PropertyInspector.h"
 #include "mainwindow/DocumentItemModel.h"
 #include "views/EditorView.h"
 #include "views/ViewHost.h"
 
-#include <QEvent>
 #include <QMouseEvent>
 
 MetaItem* ItemListTreeView::s_lastEnteredItem = nullptr;
 
 ItemListTreeView::ItemListTreeView(QWidget* parent)
-    : QTreeView(parent)
+    : ModelDisplayTreeView(parent)
 {
     setUniformRowHeights(true);
     setSortingEnabled(true);
@@ -83,46 +81,9 @@ void ItemListTreeView::leaveEvent(QEvent* event)
     setEnteredItem(nullptr);
 }
 
-bool ItemListTreeView::paintingPaused() const
+bool ItemListTreeView::modelIsResetting() const
 {
-    return g_preventPaintEventsForModelDisplays || (m_view && m_view->areModelsResetting());
-}
-
-bool ItemListTreeView::event(QEvent* event)
-{
-    if (event->type() == QEvent::Paint && paintingPaused())
-        return true;
-    return QTreeView::event(event);
-}
-
-void ItemListTreeView::paintEvent(QPaintEvent* event)
-{
-    if (!paintingPaused())
-        QTreeView::paintEvent(event);
-}
-
-void ItemListTreeView::doItemsLayout()
-{
-    if (paintingPaused()) {
-        m_layoutSkipped = true;
-        return;
-    }
-    m_layoutSkipped = false;
-    QTreeView::doItemsLayout();
-}
-
-bool ItemListTreeView::viewportEvent(QEvent* event)
-{
-    if (paintingPaused()) {
-        // The end of the reset (or of the script) lays out and repaints.
-        if (event->type() == QEvent::Paint)
-            m_layoutSkipped = true;
-        event->accept();
-        return true;
-    }
-    if (m_layoutSkipped && event->type() == QEvent::Paint)
-        doItemsLayout();
-    return QTreeView::viewportEvent(event);
+    return m_view && m_view->areModelsResetting();
 }
 
 void ItemListTreeView::setEnteredItem(MetaItem* item)

@@ -1,8 +1,9 @@
 #ifndef ITEMLISTTREEVIEW_H
 #define ITEMLISTTREEVIEW_H
 
+#include "views/ModelDisplayTreeView.h"
+
 #include <QPointer>
-#include <QTreeView>
 
 class EditorView;
 class MetaItem;
@@ -10,7 +11,7 @@ class MetaItem;
 // The item list panel: the attached editor view's filtered, sorted item
 // list; none and disabled without a view. The row under the mouse names the
 // item the scene views highlight.
-class ItemListTreeView : public QTreeView
+class ItemListTreeView : public ModelDisplayTreeView
 {
     Q_OBJECT
 
@@ -31,22 +32,15 @@ public slots:
     void onEntered(const QModelIndex& index);
 
 protected:
-    bool event(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void doItemsLayout() override;
-    // Events pumped while the attached view's models reset find rows whose
-    // items may be gone: nothing is painted or asked then.
-    bool viewportEvent(QEvent* event) override;
+    // Rows asked while the attached view's models reset may name items gone.
+    bool modelIsResetting() const override;
 
 private:
-    bool paintingPaused() const;
     void setEnteredItem(MetaItem* item);
 
     QPointer<EditorView> m_view;
-    // A layout skipped while painting was paused is done before the next paint.
-    bool m_layoutSkipped = false;
 };
 
 #endif

@@ -498,9 +498,10 @@ void MainWindow::on_sortItemlistCheckBox_toggled(bool on)
         m_ui->itemlistTreeView->attachToEditorView(m_ui->workspace->getActiveEditorView());
 }
 
+// The panel's fields act on the view whose rows the list shows.
 void MainWindow::on_filterItemsLineEdit_textChanged(const QString& text)
 {
-    if (EditorView* view = m_ui->workspace->getActiveEditorView())
+    if (EditorView* view = m_ui->itemlistTreeView->attachedView())
         view->setItemFilterText(text);
 }
 
@@ -508,7 +509,7 @@ void MainWindow::on_itemListTypeComboBox_currentIndexChanged(int index)
 {
     if (index < 0)
         return;
-    if (EditorView* view = m_ui->workspace->getActiveEditorView())
+    if (EditorView* view = m_ui->itemlistTreeView->attachedView())
         view->setItemListType(index, m_ui->itemlistTreeView);
 }
 
@@ -524,7 +525,7 @@ void MainWindow::on_selectNoneItemsButton_clicked()
 
 void MainWindow::setItemlistRecursiveFilter(bool recursive)
 {
-    if (EditorView* view = m_ui->workspace->getActiveEditorView())
+    if (EditorView* view = m_ui->itemlistTreeView->attachedView())
         view->setItemFilterRecursive(recursive);
     m_ui->filterItemsLineEdit->setRecursiveIcon(recursive);
 }
@@ -710,8 +711,9 @@ void MainWindow::updateAllToolbarStatusFromActiveSubwindow()
         updatePanelTitles(view);
         m_ui->inspectorHeadingLabel->setText(view->getInspectorHeadingLabelText());
 
+        // A player view attaches no panels: they stay disabled.
         for (QWidget* widget : listWidgets)
-            widget->setEnabled(view->shouldEnableAction(VCA_UNUSED));
+            widget->setEnabled(editor && view->shouldEnableAction(VCA_UNUSED));
         // The sort box shows the user's preference: a view has no say in it.
         {
             const QSignalBlocker blocker(m_ui->sortItemlistCheckBox);

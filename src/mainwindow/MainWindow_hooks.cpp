@@ -19,6 +19,7 @@
 #include "scripttools/ScriptHooksManager.h"
 #include "scripttools/scriptFileText.h"
 #include "views/EditorView.h"
+#include "views/ModelDisplayTreeView.h"
 
 #include "ui_MainWindow.h"
 
@@ -31,7 +32,7 @@ void MainWindow::runWithModelsReset(EditorView* view, const std::function<void()
     // The item list and the inspector would read models whose items change
     // under them while events are pumped: no painting, no tooltips meanwhile.
     const auto guarded = [&run] {
-        ScopedValue<bool> noModelDisplays(g_preventPaintEventsForModelDisplays, true);
+        ModelDisplaysPause noModelDisplays;
         run();
     };
     if (!view) {

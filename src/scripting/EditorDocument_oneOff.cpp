@@ -44,7 +44,7 @@ struct ContextRelease
 bool EditorDocument::runScript_oneOffContext_Impl(EditorDocument* doc, QString script, QString macroText)
 {
     ContentLock contentLock(doc);
-    asIScriptEngine* engine = doc->m_scriptEngine;
+    asIScriptEngine* engine = doc->scriptEngineMadeIfDeferred();
     if (!engine) {
         g_log.log(LL_ERROR, QObject::tr("Cannot run the script: the scene has no script engine."));
         return false;

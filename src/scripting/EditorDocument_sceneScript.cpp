@@ -79,6 +79,7 @@ QString sceneScriptSource(EditorDocument* doc, bool& acceptable)
 bool EditorDocument::compileScript_Impl(bool handedOver)
 {
     discardCompiledScript();
+    scriptEngineMadeIfDeferred();
     assert(m_scriptEngine && "s_scriptEngine");
     if (!m_scriptEngine)
         return false;

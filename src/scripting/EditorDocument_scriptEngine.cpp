@@ -1,5 +1,6 @@
-// The document's script engine: made with the document, rebuilt when the
-// custom property definitions change, released with it.
+// The document's script engine: made with the document (with a placed scene,
+// when a script first needs it), rebuilt when the custom property definitions
+// change, released with it.
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
@@ -73,9 +74,20 @@ void EditorDocument::createScriptEngine()
     m_scriptCompileSucceeded = true;
 }
 
+asIScriptEngine* EditorDocument::scriptEngineMadeIfDeferred()
+{
+    if (!m_scriptEngine && m_scriptEngineDeferred) {
+        m_scriptEngineDeferred = false;
+        createScriptEngine();
+        registerCustomPropertyAccessorsInScriptEngine();
+        loadDataPullingScriptFunctions();
+    }
+    return m_scriptEngine;
+}
+
 asIScriptEngine* EditorDocument::getScriptEngine()
 {
-    if (!m_scriptEngine) {
+    if (!scriptEngineMadeIfDeferred()) {
         g_log.log(LL_FATAL, QObject::tr("Script engine is null!"));
         assert(m_scriptEngine && "s_scriptEngine");
     }
@@ -99,6 +111,11 @@ void EditorDocument::rebuildScriptEngineIfNecessary()
 {
     if (!isScriptEngineRebuildNeeded())
         return;
+    // A deferred engine registers the definitions as they are when it is made.
+    if (!m_scriptEngine && m_scriptEngineDeferred) {
+        setScriptEngineRebuildNeeded(false);
+        return;
+    }
     dropScriptEngine();
     createScriptEngine();
     registerCustomPropertyAccessorsInScriptEngine();

@@ -75,7 +75,10 @@ EditorDocument::EditorDocument(QString filename, EditorDocument* owner) : Editor
 {
     if (!g_nonInteractive)
         g_log.log(LL_DEBUG, QStringLiteral("Constructing EditorDocument ") + addressText(this));
-    createScriptEngine();
+    if (owner)
+        m_scriptEngineDeferred = true;
+    else
+        createScriptEngine();
     m_filename = filename;
     const bool opened = open();
     if (opened && statusMessagesWanted())
@@ -152,6 +155,7 @@ bool EditorDocument::open()
 
     for (MetaBody* body : m_items.loadedBodies) {
         setNameOfBody(body, QString::fromStdString(codec.getBodyName(body->getB2Body())));
+        body->setPath(QString::fromStdString(codec.getBodyPath(body->getB2Body())));
         loadCustomPropertiesForItemFromSceneCodec(&codec, body->getB2Body(), body);
     }
     for (MetaJoint* joint : m_items.loadedJoints) {

@@ -104,8 +104,10 @@ bool EditorDocument::reopen()
     rotateScriptLog();
     // Everything held in the old engine goes with it.
     dropScriptEngine();
-    createScriptEngine();
-    loadDataPullingScriptFunctions();
+    if (!m_scriptEngineDeferred) {
+        createScriptEngine();
+        loadDataPullingScriptFunctions();
+    }
 
     {
         RecordingOff recordingOff;

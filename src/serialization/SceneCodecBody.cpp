@@ -88,9 +88,10 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
 
     b2BodyDef def;
     def.type = b2BodyType(type);
-    def.position = readJsonVec(record, "position", b2Vec2(0, 0), m_readRule);
+    // Within the editor reader's bounds, so that a resave reads the same.
+    def.position = readJsonVec(record, "position", b2Vec2(0, 0), m_readRule, s_maxSceneCoordinate);
     def.angle = readJsonFloat(record, "angle", 0, m_readRule);
-    def.linearVelocity = readJsonVec(record, "linearVelocity", b2Vec2(0, 0), m_readRule);
+    def.linearVelocity = readJsonVec(record, "linearVelocity", b2Vec2(0, 0), m_readRule, s_maxSceneCoordinate);
     def.angularVelocity = readJsonFloat(record, "angularVelocity", 0, m_readRule);
     def.linearDamping = readJsonFloat(record, "linearDamping", 0, m_readRule);
     def.angularDamping = readJsonFloat(record, "angularDamping", 0, m_readRule);
@@ -138,13 +139,8 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
     massData.mass = readJsonFloat(record, "massData-mass", 0, m_readRule);
     massData.center = readJsonVec(record, "massData-center", b2Vec2(0, 0), m_readRule);
     massData.I = readJsonFloat(record, "massData-I", 0, m_readRule);
-    // Box2D asserts that a used inertia stays positive about the centre of mass.
-    const float usedMass = massData.mass > 0 ? massData.mass : 1;
-    if (type == b2_dynamicBody && !def.fixedRotation && massData.I > 0
-        && !(massData.I - usedMass * b2Dot(massData.center, massData.center) > 0)) {
-        reportProblem("Ignored " + where + " \"massData-I\": not above mass times the squared centre distance");
-        massData.I = 0;
-    }
+    if (type == b2_dynamicBody && !def.fixedRotation && !takeStoredInertia(massData))
+        reportProblem("Ignored " + where + " \"massData-I\": below mass times the squared centre distance");
     body->SetMassData(&massData);
     // Each change of the mass moved the velocity by the angular velocity times
     // the shift of the centre of mass; the record's velocity is the body's own.

@@ -1,6 +1,8 @@
 #include "serialization/SceneCodec.h"
 #include "serialization/exportFilter.h"
 
+#include "items/customPropertyJson.h"
+
 // Custom property lists: the "customProperties" array of each item, one holder
 // of values per item address.
 
@@ -148,6 +150,15 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
     for (Json::ArrayIndex i = 0; !jsonElement(list, i).isNull(); i++) {
         const Json::Value& e = list[i];
         const std::string what = "custom property " + std::to_string(i) + " of " + where;
+        // The editor's rule, so that a value read here is kept by every later read.
+        auto nameUsable = [&](const std::string& name) {
+            if (isValidCustomPropertyShortName(QString::fromStdString(name)))
+                return true;
+            reportProblem("Ignored " + what + ": its name \"" + name
+                          + "\" does not start with a letter or underscore and go on with letters, digits or "
+                            "underscores");
+            return false;
+        };
         if (!e.isObject()) {
             reportProblem("Ignored " + what + ": not a JSON object");
             continue;
@@ -160,6 +171,8 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
         // property; its type is taken from the JSON value.
         if (!hasTypeKey && !e.isMember("name") && e.size() == 1) {
             const std::string name = e.getMemberNames().front();
+            if (!nameUsable(name))
+                continue;
             const Json::Value& v = e[name];
             b2Vec2 vector;
             SceneCodecColor4 color;
@@ -191,6 +204,8 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
             reportProblem("Ignored " + what + ": its name is not text");
             continue;
         }
+        if (!nameUsable(name))
+            continue;
         auto refuse = [&](const char* key) { reportProblem("Ignored " + what + " \"" + key + "\": wrong type"); };
 
         int number = 0;

@@ -18,6 +18,11 @@ static std::string describe(const std::string& where, const char* key)
 
 void SceneCodec::reportReadIssue(const JsonIssue& issue)
 {
+    if (issue.fault == JsonFault::OutOfRange) {
+        reportProblem("Clamped " + describe(m_readingWhere, issue.key) + ": " + issue.found.toStdString()
+                      + " is out of range, using " + issue.used.toStdString());
+        return;
+    }
     const char* what = "";
     if (issue.fault == JsonFault::NotFinite) {
         what = issue.kind == JsonKind::Vec ? "not a finite vector" : "not a finite number";

@@ -10,6 +10,8 @@
 #include "serialization/jsonWriter.h"
 #include "serialization/sceneFiles.h"
 
+#include <optional>
+
 namespace {
 
 // Each record becomes text as soon as the codec made it: a scene's export is
@@ -25,17 +27,24 @@ private:
     JsonObjectTextStream& m_text;
 };
 
-// The document's worlds gathered for one export, written on request.
+// The document's worlds gathered for one export (or for every export of a
+// run), written on request.
 class RawInfo
 {
 public:
-    RawInfo(EditorDocument* doc, const QString& outputPath)
-        : m_doc(doc), m_codec(doc->useHumanReadableFloats(), doc->useGsonFormat()), m_gathered(prepare(), outputPath, m_codec)
+    RawInfo(EditorDocument* doc, const QString& outputPath, const GatheredWorlds* shared)
+        : m_doc(doc), m_codec(doc->useHumanReadableFloats(), doc->useGsonFormat())
     {
+        prepare();
+        if (!shared)
+            m_own.emplace(doc);
+        m_gathered = shared ? shared : &*m_own;
+        if (m_gathered->complete())
+            m_worlds = m_gathered->registerWith(m_codec, outputPath);
     }
 
     // False when gathering stopped at the object instance limit (logged).
-    bool complete() const { return m_gathered.complete(); }
+    bool complete() const { return m_gathered->complete(); }
 
     // The text in pieces; false when the sink failed.
     bool write(const JsonObjectTextStream::Sink& sink)
@@ -46,13 +55,13 @@ public:
         ExportedJsonScope exporting(m_doc);
         JsonObjectTextStream text(m_doc->usePrettyPrint() ? JsonLayout::Indented : JsonLayout::Compact, sink);
         TextTarget target(text);
-        m_codec.write(m_gathered.worlds(), target);
+        m_codec.write(m_worlds, target);
         return text.finish();
     }
 
 private:
-    // The codec's settings, before gathering adds the items.
-    EditorDocument* prepare()
+    // The codec's settings, before the gathered items are added.
+    void prepare()
     {
         m_codec.setSimulationPositionIterations(m_doc->getPositionIterations());
         m_codec.setSimulationVelocityIterations(m_doc->getVelocityIterations());
@@ -61,19 +70,20 @@ private:
             m_codec.addCollisionBitplaneName(m_doc->getCollisionBitplaneName(i).toUtf8().toStdString());
         // The world writer keeps the world's values under a null item.
         setCustomPropertiesInJson(m_doc->getWorldForScript(), m_codec, nullptr);
-        return m_doc;
     }
 
     EditorDocument* m_doc;
     SceneCodec m_codec;
-    GatheredWorlds m_gathered;
+    std::optional<GatheredWorlds> m_own;
+    const GatheredWorlds* m_gathered;
+    std::vector<b2World*> m_worlds;
 };
 
 } // namespace
 
 std::string rawInfoText(EditorDocument* doc, QString outputPath)
 {
-    RawInfo info(doc, outputPath);
+    RawInfo info(doc, outputPath, nullptr);
     std::string text;
     if (!info.complete())
         return text;
@@ -84,13 +94,13 @@ std::string rawInfoText(EditorDocument* doc, QString outputPath)
     return text;
 }
 
-bool exportRawInfo(EditorDocument* doc, QString path)
+bool exportRawInfo(EditorDocument* doc, QString path, const GatheredWorlds* gathered)
 {
     if (!doc || !doc->isValid()) {
         g_log.log(LL_ERROR, QObject::tr("Could not export '%1': no scene.").arg(path));
         return false;
     }
-    RawInfo info(doc, path);
+    RawInfo info(doc, path, gathered);
     return info.complete()
            && writeFileAtomically(path, [&info](const FilePieceWriter& piece) { return info.write(piece); });
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -366,12 +367,16 @@ private:
 };
 } // namespace
 
-std::string sourceCodeText(EditorDocument* doc, QString outputPath)
+std::string sourceCodeText(EditorDocument* doc, QString outputPath, const GatheredWorlds* shared)
 {
-    SceneCodec codec;
-    GatheredWorlds gathered(doc, outputPath, codec);
+    std::optional<GatheredWorlds> own;
+    if (!shared)
+        own.emplace(doc);
+    const GatheredWorlds& gathered = shared ? *shared : *own;
     if (!gathered.complete())
         return std::string();
+    SceneCodec codec;
+    const std::vector<b2World*> worlds = gathered.registerWith(codec, outputPath);
     std::ostringstream out;
     out << "// Made by kelp: the scene's world, rebuilt with the Box2D API.\n"
            "// kelpCreateWorld() returns a new world; the caller owns it.\n\n"
@@ -380,17 +385,17 @@ std::string sourceCodeText(EditorDocument* doc, QString outputPath)
     out << "const int kelpVelocityIterations = " << doc->getVelocityIterations() << ";\n";
     out << "const float kelpStepsPerSecond = " << real(doc->getStepsPerSecond()) << ";\n\n";
     out << "b2World* kelpCreateWorld()\n{\n";
-    Writer(codec, out).world(gathered.worlds().front(), gathered.worlds());
+    Writer(codec, out).world(worlds.front(), worlds);
     out << "}\n";
     return out.str();
 }
 
-bool exportSourceCode(EditorDocument* doc, QString path)
+bool exportSourceCode(EditorDocument* doc, QString path, const GatheredWorlds* gathered)
 {
     if (!doc || !doc->isValid()) {
         g_log.log(LL_ERROR, QObject::tr("Could not export '%1': no scene.").arg(path));
         return false;
     }
-    const std::string text = sourceCodeText(doc, path);
+    const std::string text = sourceCodeText(doc, path, gathered);
     return !text.empty() && writeFileAtomically(path, text);
 }

@@ -12,10 +12,11 @@
 #include <string>
 
 class EditorDocument;
+class GatheredWorlds;
 
 // The whole scene: the exclusion list and the export filter script concern
 // the world JSON export only. Empty when gathering stopped at the object
-// instance limit (logged).
-std::string sourceCodeText(EditorDocument* doc, QString outputPath);
+// instance limit (logged). With shared, its gathering is used instead of a new one.
+std::string sourceCodeText(EditorDocument* doc, QString outputPath, const GatheredWorlds* shared = nullptr);
 
 #endif

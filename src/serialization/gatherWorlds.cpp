@@ -90,21 +90,33 @@ void applyRealActiveStatus(EditorDocument* doc, bool real)
 }
 } // namespace
 
-GatheredWorlds::GatheredWorlds(EditorDocument* document, QString outputPath, SceneCodec& codec)
-    : m_document(document)
+GatheredWorlds::GatheredWorlds(EditorDocument* document) : m_document(document)
 {
-    setItemsInJson(document, document, outputPath, codec, QString(), false);
-    m_complete = gatherWorlds(document, outputPath, m_worlds, m_instances, codec, false);
+    m_complete = gatherInstances(document, m_instances);
     applyRealActiveStatus(document, true);
-    for (EditorDocument* instance : m_instances)
-        applyRealActiveStatus(instance, true);
+    for (const GatheredInstance& instance : m_instances)
+        applyRealActiveStatus(instance.document, true);
+}
+
+GatheredWorlds::GatheredWorlds(EditorDocument* document, QString outputPath, SceneCodec& codec)
+    : GatheredWorlds(document)
+{
+    m_worlds = registerWith(codec, outputPath);
 }
 
 GatheredWorlds::~GatheredWorlds()
 {
-    for (EditorDocument* instance : m_instances)
-        delete instance;
+    for (const GatheredInstance& instance : m_instances)
+        delete instance.document;
     applyRealActiveStatus(m_document, false);
+}
+
+std::vector<b2World*> GatheredWorlds::registerWith(SceneCodec& codec, QString outputPath) const
+{
+    std::vector<b2World*> worlds;
+    setItemsInJson(m_document, m_document, outputPath, codec, QString(), false);
+    registerInstances(m_document, m_instances, outputPath, codec, false, worlds);
+    return worlds;
 }
 
 void setCustomPropertiesInJson(MetaItem* item, SceneCodec& codec, void* key)
@@ -137,7 +149,8 @@ void setItemsInJson(EditorDocument* root, EditorDocument* items, QString outputP
     for (MetaBody* body : items->getMetaBodies()) {
         b2Body* b = body->getB2Body();
         codec.setBodyName(b, utf8(items->getNameOfBody(body)).c_str());
-        codec.setBodyPath(b, path.c_str());
+        // An instance's bodies take the instance's path; the document's own keep theirs.
+        codec.setBodyPath(b, namePath.isEmpty() ? utf8(body->getPath()).c_str() : path.c_str());
         setCustomPropertiesInJson(body, codec, b);
     }
     for (MetaFixture* fixture : items->getMetaFixtures()) {
@@ -193,41 +206,37 @@ namespace {
 // What one gathering carries down the nesting.
 struct Gathering {
     EditorDocument* root;
-    QString outputPath;
-    std::vector<b2World*>& worlds;
-    std::vector<EditorDocument*>& instances;
-    SceneCodec& codec;
-    bool keepFilePaths;
+    std::vector<GatheredInstance>& instances;
     std::vector<objectTransformInfo> stack;
-    // Placements reached, loaded or not: the count the limit is on.
-    int placements;
+    // The work of the placements reached, loaded or not: what the limit is on.
+    int work;
     bool stopped;
 };
 
 void logInstanceLimit(EditorDocument* document)
 {
     g_log.log(LL_ERROR, QObject::tr("Could not gather the worlds of '%1': its objects make more than %2 object "
-                                    "instances, counting the objects inside other objects at every depth.")
+                                    "instances, bodies and fixtures together, counting the objects inside other "
+                                    "objects at every depth.")
                             .arg(document->getFilename())
-                            .arg(g_maxObjectInstances));
+                            .arg(g_maxObjectWork));
 }
 
 void gatherInstance(Gathering& g, MetaObject* object, const QString& namePath)
 {
     if (!object || g.stopped)
         return;
+    EditorDocument* instance = object->getTransformedObjectDocumentInstance(g.stack);
     // The count was made before; only a file changed since can pass it.
-    if (++g.placements > g_maxObjectInstances) {
+    g.work += objectInstanceWork(instance);
+    if (g.work > g_maxObjectWork) {
+        delete instance;
         logInstanceLimit(g.root);
         g.stopped = true;
         return;
     }
-    EditorDocument* instance = object->getTransformedObjectDocumentInstance(g.stack);
-    if (instance) {
-        setItemsInJson(g.root, instance, g.outputPath, g.codec, namePath, g.keepFilePaths);
-        g.worlds.push_back(instance->getWorld());
-        g.instances.push_back(instance);
-    }
+    if (instance)
+        g.instances.push_back(GatheredInstance{instance, namePath});
     g.stack.push_back(objectTransformInfo{object->getPosition(), object->getAngle(), object->getScale(),
                                           object->getFlip()});
     if (instance) {
@@ -249,11 +258,10 @@ void gatherInstance(Gathering& g, MetaObject* object, const QString& namePath)
 
 } // namespace
 
-bool gatherWorlds(EditorDocument* document, QString outputPath, std::vector<b2World*>& worlds,
-                  std::vector<EditorDocument*>& instanceDocuments, SceneCodec& codec, bool keepFilePaths)
+bool gatherInstances(EditorDocument* document, std::vector<GatheredInstance>& instances)
 {
     g_shapeTooSmallDuringGather = false;
-    Gathering g{document, outputPath, worlds, instanceDocuments, codec, keepFilePaths, {}, 0, false};
+    Gathering g{document, instances, {}, 0, false};
     {
         ScopedValue<bool> gathering(g_gatheringWorlds, true);
         PolygonPieceSharing sharing;
@@ -262,12 +270,10 @@ bool gatherWorlds(EditorDocument* document, QString outputPath, std::vector<b2Wo
         std::optional<ScopedValue<bool>> onThisThread;
         if (g_nonInteractive)
             onThisThread.emplace(g_doFixtureReconstructionInMainThread, true);
-        worlds.push_back(document->getWorld());
         // Counted on the files as they are now (the cache may hold older
         // ones), before any instance is made.
-        if (document->getObjectManager()->countInstances(document, g_maxObjectInstances,
-                                                         ObjectManager::ScenesOnDisk)
-            > g_maxObjectInstances) {
+        if (document->getObjectManager()->countInstanceWork(document, g_maxObjectWork, ObjectManager::ScenesOnDisk)
+            > g_maxObjectWork) {
             logInstanceLimit(document);
             return false;
         }
@@ -282,4 +288,26 @@ bool gatherWorlds(EditorDocument* document, QString outputPath, std::vector<b2Wo
                               "became too small. This can be due to circle radii becoming too small or by vertices "
                               "of a polygon being too close together."));
     return !g.stopped;
+}
+
+void registerInstances(EditorDocument* root, const std::vector<GatheredInstance>& instances, QString outputPath,
+                       SceneCodec& codec, bool keepFilePaths, std::vector<b2World*>& worlds)
+{
+    worlds.push_back(root->getWorld());
+    for (const GatheredInstance& instance : instances) {
+        setItemsInJson(root, instance.document, outputPath, codec, instance.namePath, keepFilePaths);
+        worlds.push_back(instance.document->getWorld());
+    }
+}
+
+bool gatherWorlds(EditorDocument* document, QString outputPath, std::vector<b2World*>& worlds,
+                  std::vector<EditorDocument*>& instanceDocuments, SceneCodec& codec, bool keepFilePaths)
+{
+    std::vector<GatheredInstance> instances;
+    const bool complete = gatherInstances(document, instances);
+    registerInstances(document, complete ? instances : std::vector<GatheredInstance>(), outputPath, codec,
+                      keepFilePaths, worlds);
+    for (const GatheredInstance& instance : instances)
+        instanceDocuments.push_back(instance.document);
+    return complete;
 }

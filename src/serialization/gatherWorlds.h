@@ -24,44 +24,66 @@ void setCustomPropertiesInJson(MetaItem* item, SceneCodec& codec, void* key);
 void setItemsInJson(EditorDocument* root, EditorDocument* items, QString outputPath, SceneCodec& codec,
                     QString namePath, bool keepFilePaths);
 
-// Appends the document's editing world, then one transformed instance world
-// per object at any depth (depth first, each object before those of its scene).
-// The instance documents are the caller's to delete after the codec wrote.
-// Instances of one sub-scene at one scale and flip share their polygons'
-// convex pieces. False, with an ERROR naming the document's file and the
-// limit, when its objects make more than g_maxObjectInstances instances:
-// that is found before any instance is made, from the scene files as they
-// are now, and then only the document's own world is gathered. (A file
-// changed while gathering runs stops it at the limit.)
+// One transformed instance of an object at any depth: its own document, and
+// the name path its bodies and objects are written with.
+struct GatheredInstance {
+    EditorDocument* document;
+    QString namePath;
+};
+
+// Makes one transformed instance document per object at any depth (depth
+// first, each object before those of its scene); they are the caller's to
+// delete. Instances of one sub-scene at one scale and flip share their
+// polygons' convex pieces. False, with an ERROR naming the document's file
+// and the limit, when its objects make more than g_maxObjectWork instances,
+// bodies and fixtures together: that is found before any instance is made,
+// from the scene files as they are now. (A file changed while gathering runs
+// stops it at the limit.)
+bool gatherInstances(EditorDocument* document, std::vector<GatheredInstance>& instances);
+
+// Appends root's editing world and then each instance's world to worlds, and
+// registers the instances' items with the codec under their name paths.
+void registerInstances(EditorDocument* root, const std::vector<GatheredInstance>& instances, QString outputPath,
+                       SceneCodec& codec, bool keepFilePaths, std::vector<b2World*>& worlds);
+
+// Both of the above for one codec: past the limit only the document's own
+// world is appended (the instance documents made are still handed over).
 bool gatherWorlds(EditorDocument* document, QString outputPath, std::vector<b2World*>& worlds,
                   std::vector<EditorDocument*>& instanceDocuments, SceneCodec& codec, bool keepFilePaths);
 
-// The export's gathering in one: registers the document's items, gathers its
-// worlds and gives every gathered body its own active setting. The destructor
-// deletes the instance documents and enables the document's bodies again, so
-// the codec must be written while this lives.
+// The exports' gathering, made once for every export of a run: the instance
+// documents, with every gathered body given its own active setting. The
+// destructor deletes the instance documents and enables the document's bodies
+// again, so every codec registered must be written while this lives.
 class GatheredWorlds
 {
 public:
+    explicit GatheredWorlds(EditorDocument* document);
+    // Gathers and registers with codec at once: worlds() holds what it gave.
     GatheredWorlds(EditorDocument* document, QString outputPath, SceneCodec& codec);
     ~GatheredWorlds();
     GatheredWorlds(const GatheredWorlds&) = delete;
     GatheredWorlds& operator=(const GatheredWorlds&) = delete;
 
-    const std::vector<b2World*>& worlds() const { return m_worlds; }
-    // False when gathering stopped at the instance limit (see gatherWorlds).
+    EditorDocument* document() const { return m_document; }
+    // False when gathering stopped at the instance limit (see gatherInstances).
     bool complete() const { return m_complete; }
+    // Registers the document's items and the instances' with codec (image
+    // files relative to outputPath's folder); the worlds, the document's first.
+    std::vector<b2World*> registerWith(SceneCodec& codec, QString outputPath) const;
+    // The worlds the constructor with a codec registered.
+    const std::vector<b2World*>& worlds() const { return m_worlds; }
 
 private:
     EditorDocument* m_document;
     bool m_complete;
+    std::vector<GatheredInstance> m_instances;
     std::vector<b2World*> m_worlds;
-    std::vector<EditorDocument*> m_instances;
 };
 
 // Adds the number of worlds object contributes: 0 without a loaded scene,
 // else 1 plus those of the objects of its scene. Each placement is walked:
-// opening keeps a scene's within g_maxObjectInstances.
+// opening keeps a scene's within g_maxObjectWork.
 void countWorlds(MetaObject* object, int& count);
 
 #endif

@@ -4,6 +4,7 @@
 #include <QString>
 
 class EditorDocument;
+class GatheredWorlds;
 class MetaBody;
 class MetaImage;
 class MetaJoint;
@@ -25,7 +26,9 @@ bool compareObjectsById_ascending(MetaObject* a, MetaObject* b);
 bool saveSceneInEditorFormat(EditorDocument* doc, QString path);
 
 // The raw info and C++ source exports; false (with an ERROR) when not written.
-bool exportRawInfo(EditorDocument* doc, QString path);
-bool exportSourceCode(EditorDocument* doc, QString path);
+// Given a gathering of doc (gatherWorlds.h), they use it instead of gathering
+// the object instances again: a run making both gathers once.
+bool exportRawInfo(EditorDocument* doc, QString path, const GatheredWorlds* gathered = nullptr);
+bool exportSourceCode(EditorDocument* doc, QString path, const GatheredWorlds* gathered = nullptr);
 
 #endif

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -82,11 +83,11 @@ protected:
         return run(process, args);
     }
 
-    RunResult run(QProcess& process, const QStringList& args) const
+    RunResult run(QProcess& process, const QStringList& args, int waitMs = 120000) const
     {
         start(process, args);
         RunResult result;
-        if (!process.waitForFinished(120000))
+        if (!process.waitForFinished(waitMs))
             return result;
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
         result.out = QString::fromUtf8(process.readAllStandardOutput());
@@ -825,11 +826,108 @@ TEST_F(CommandLine, ObjectsExpandingPastTheLimitStopOpening)
         writePlacingLevels(m_dir.path(), levels.first, levels.second);
         const RunResult result = run({"-i", "l0.kelp", "-e", "out.json", "-r", "out.kelp", "-c", "out.cpp"});
         EXPECT_EQ(1, result.exitCode) << result.err.toStdString();
-        EXPECT_EQ(QStringLiteral("* ERROR  : Could not load the objects of '%1': they make more than 10000 object "
-                                 "instances, counting the objects inside other objects at every depth.\n")
+        EXPECT_EQ(QStringLiteral("* ERROR  : Could not load the objects of '%1': they make more than 30000 object "
+                                 "instances, bodies and fixtures together, counting the objects inside other "
+                                 "objects at every depth.\n")
                       .arg(path("l0.kelp"))
                       .toStdString(),
                   result.err.toStdString());
+        for (const char* output : {"out.json", "out.kelp", "out.cpp"})
+            EXPECT_FALSE(QFile::exists(path(output))) << output;
+    }
+}
+
+// The child's memory is bounded: by the sanitizer's limit on its resident
+// memory where it runs under one (which reserves more address space than any
+// limit would allow), else by a limit on its address space.
+class MemoryBoundProcess : public QProcess
+{
+public:
+    explicit MemoryBoundProcess(rlim_t bytes) : m_bytes(bytes) {}
+
+    static QString sanitizerOptions(rlim_t bytes)
+    {
+        return qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":hard_rss_limit_mb=%1").arg(bytes >> 20);
+    }
+
+protected:
+    void setupChildProcess() override
+    {
+#if !defined(__SANITIZE_ADDRESS__)
+        const rlimit limit = {m_bytes, m_bytes};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(99);
+#endif
+    }
+
+private:
+    rlim_t m_bytes;
+};
+
+// Objects placing objects: every instance is a document of its own, so the
+// limit is on the work they expand to, instances with their bodies and
+// fixtures. Five levels each placing the next six times (9,330 instances of
+// a one-body scene) and 10,000 instances side by side are within it and end
+// in bounded memory with every result written; one more, or a scene of many
+// bodies placed a few times, is refused.
+TEST_F(CommandLine, ObjectInstancesWithinTheWorkLimitExportInBoundedMemory)
+{
+    // Before, the five levels took 7 GB. The sanitizer's build is slow: the
+    // wait is long, since only the end is checked.
+    const rlim_t memory = rlim_t(3) << 30;
+    m_extraEnvironment.insert("ASAN_OPTIONS", MemoryBoundProcess::sanitizerOptions(memory));
+    const auto runBounded = [&](const QStringList& args) {
+        MemoryBoundProcess process(memory);
+        return run(process, args, 900000);
+    };
+    const QStringList outputs = {"-e", "out.json", "-r", "out.kelp", "-c", "out.cpp"};
+
+    QStringList sixTimes;
+    for (int i = 0; i < 6; i++)
+        sixTimes << "l%1.kelp";
+    writePlacingLevels(m_dir.path(), 5, sixTimes);
+    RunResult r = runBounded(QStringList{"-i", "l0.kelp"} + outputs);
+    ASSERT_EQ(0, r.exitCode) << r.err.toStdString();
+    EXPECT_EQ(1 + 9330, int(readJson("out.json")["body"].size()));
+    EXPECT_TRUE(QFile::exists(path("out.cpp")));
+
+    const QByteArray one = R"({"metaworld":{"metabody":[{"id":1,"type":"dynamic","fixture":[{"id":1,"density":1,)"
+                           R"("shapes":[{"type":"circle","radius":0.5}],"vertices":{"x":[0],"y":[0]}}]}]}})";
+    write("one.kelp", one);
+    const auto placing = [](const char* file, int count) {
+        QByteArray objects;
+        for (int i = 1; i <= count; i++)
+            objects += (i > 1 ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i) + R"(,"file":")" + file
+                       + R"(","position":{"x":)" + QByteArray::number(i) + R"(,"y":0},"scale":1})";
+        return R"({"metaworld":{"metaobject":[)" + objects + "]}}";
+    };
+    write("flat.kelp", placing("one.kelp", 10000));
+    r = runBounded(QStringList{"-i", "flat.kelp"} + outputs);
+    ASSERT_EQ(0, r.exitCode) << r.err.toStdString();
+    EXPECT_EQ(10000, int(readJson("out.json")["body"].size()));
+
+    // 2,000 bodies with a fixture each, placed eight times: 32,008.
+    write("many.kelp", bodiesScene(2000));
+    const struct {
+        const char* what;
+        QByteArray scene;
+    } refused[] = {
+        {"10,001 instances", placing("one.kelp", 10001)},
+        {"a scene of many bodies placed a few times", placing("many.kelp", 8)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        for (const char* output : {"out.json", "out.kelp", "out.cpp"})
+            QFile::remove(path(output));
+        write("root.kelp", c.scene);
+        r = runBounded(QStringList{"-i", "root.kelp"} + outputs);
+        EXPECT_EQ(1, r.exitCode);
+        EXPECT_EQ(QStringLiteral("* ERROR  : Could not load the objects of '%1': they make more than 30000 object "
+                                 "instances, bodies and fixtures together, counting the objects inside other "
+                                 "objects at every depth.\n")
+                      .arg(path("root.kelp"))
+                      .toStdString(),
+                  r.err.toStdString());
         for (const char* output : {"out.json", "out.kelp", "out.cpp"})
             EXPECT_FALSE(QFile::exists(path(output))) << output;
     }
@@ -1183,6 +1281,81 @@ TEST_F(CommandLine, ValuesPastTheReadersLimitsExportAlikeBeforeAndAfterAResave)
         } else {
             EXPECT_EQ(readJson("first.json"), readJson("second.json"));
         }
+    }
+}
+
+
+// What a raw scene gives that the editor format has to keep too: the export
+// of the first read equals the export after a resave, and a raw export read
+// again exports the same. What neither reader can keep is refused at the
+// first read, naming the item.
+TEST_F(CommandLine, RawScenesExportTheSameAfterAResaveAndAfterARawRoundTrip)
+{
+    const auto custom = [](const QByteArray& list) {
+        return R"({"body":[{"type":0,"customProperties":[)" + list + "]}]}";
+    };
+    const struct {
+        const char* what;
+        QByteArray scene;
+        const char* refused; // in the first read's output, or null
+        std::function<void(const Json::Value&)> check;
+    } cases[] = {
+        {"a fixtureless dynamic body's mass and inertia",
+         R"({"body":[{"type":2,"massData-mass":5,"massData-I":2,"massData-center":{"x":0.5,"y":0}}]})", nullptr,
+         [](const Json::Value& out) {
+             EXPECT_EQ(5.0f, number(out["body"][0]["massData-mass"]));
+             EXPECT_EQ(2.0f, number(out["body"][0]["massData-I"]));
+             EXPECT_EQ(0.5f, number(out["body"][0]["massData-center"]["x"]));
+         }},
+        // About the origin, the inertia written is at least the centre term,
+        // mass times the squared centre distance (here 5): exactly that is a
+        // body with none about its centre.
+        {"a fixtureless body's inertia below the centre term",
+         R"({"body":[{"type":2,"massData-mass":5,"massData-I":1,"massData-center":{"x":1,"y":0}}]})", "massData-I",
+         [](const Json::Value& out) { EXPECT_EQ(5.0f, number(out["body"][0]["massData-I"])); }},
+        {"a fixtureless body's inertia at the centre term",
+         R"({"body":[{"type":2,"massData-mass":5,"massData-I":5,"massData-center":{"x":1,"y":0}}]})", nullptr,
+         [](const Json::Value& out) { EXPECT_EQ(5.0f, number(out["body"][0]["massData-I"])); }},
+        {"a fixtureless dynamic body at the default mass", R"({"body":[{"type":2}]})", nullptr,
+         [](const Json::Value& out) { EXPECT_EQ(1.0f, number(out["body"][0]["massData-mass"])); }},
+        {"custom names usable", custom(R"({"name":"lives9","int":9},{"name":"_x","string":"s"})"), nullptr,
+         [](const Json::Value& out) { EXPECT_EQ(2u, out["body"][0]["customProperties"].size()); }},
+        {"a custom name starting with a digit", custom(R"({"name":"9lives","int":9},{"name":"ok","int":1})"),
+         "\"9lives\"", [](const Json::Value& out) { EXPECT_EQ(1u, out["body"][0]["customProperties"].size()); }},
+        {"an empty custom name", custom(R"({"name":"","int":9})"), "\"\"",
+         [](const Json::Value& out) { EXPECT_FALSE(out["body"][0].isMember("customProperties")); }},
+        {"a custom name with a space", custom(R"({"name":"a b","bool":true})"), "\"a b\"",
+         [](const Json::Value& out) { EXPECT_FALSE(out["body"][0].isMember("customProperties")); }},
+        {"a compact custom name with a space", custom(R"({"a b":1.5})"), "\"a b\"",
+         [](const Json::Value& out) { EXPECT_FALSE(out["body"][0].isMember("customProperties")); }},
+        {"a body's path", R"({"body":[{"type":0,"name":"wheel","path":"car/front"}]})", nullptr,
+         [](const Json::Value& out) { EXPECT_EQ("car/front", out["body"][0]["path"].asString()); }},
+        {"coordinates at the limit", R"({"body":[{"type":2,"position":{"x":1e12,"y":-1e12}}]})", nullptr,
+         [](const Json::Value& out) { EXPECT_EQ(1e12f, number(out["body"][0]["position"]["x"])); }},
+        {"coordinates past it", R"({"body":[{"type":2,"position":{"x":1e13,"y":-1e13}}]})", "position",
+         [](const Json::Value& out) { EXPECT_EQ(1e12f, number(out["body"][0]["position"]["x"])); }},
+        {"damping below zero", R"({"body":[{"type":2,"linearDamping":-1,"angularDamping":-2}]})", "linearDamping",
+         [](const Json::Value& out) { EXPECT_FALSE(out["body"][0].isMember("linearDamping")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("raw.json", c.scene);
+        const RunResult first = run({"-i", "raw.json", "-e", "first.json", "-r", "saved.kelp"});
+        ASSERT_EQ(0, first.exitCode) << first.err.toStdString();
+        if (c.refused)
+            EXPECT_TRUE((first.out + first.err).contains(c.refused)) << (first.out + first.err).toStdString();
+        else
+            EXPECT_EQ("", (first.out + first.err).toStdString());
+        const RunResult second = run({"-i", "saved.kelp", "-e", "second.json"});
+        ASSERT_EQ(0, second.exitCode) << second.err.toStdString();
+        EXPECT_EQ("", second.err.toStdString()) << "what the first read kept, the editor format keeps";
+        const RunResult third = run({"-i", "first.json", "-e", "third.json"});
+        ASSERT_EQ(0, third.exitCode) << third.err.toStdString();
+        const Json::Value exported = readJson("first.json");
+        ASSERT_FALSE(exported.isNull());
+        c.check(exported);
+        EXPECT_EQ(exported, readJson("second.json"));
+        EXPECT_EQ(exported, readJson("third.json"));
     }
 }
 

@@ -268,9 +268,10 @@ TEST(ObjectSubScene, SpellingsOfOneFileShareOneLoad)
     EXPECT_EQ(scene, root->getObjectByID(3)->getObjectDocument());
 }
 
-// Counted as gathering makes them: every object, loaded or not, then those
-// of its scene; a file already above is a loop, except for the root's own
-// objects (a scene placing itself is gathered once).
+// Counted as gathering makes them: every object, loaded or not, with its
+// scene's bodies and fixtures, then those of its scene; a file already above
+// is a loop, except for the root's own objects (a scene placing itself is
+// gathered once).
 TEST(ObjectSubScene, InstancesAreCountedAsGatheringMakesThem)
 {
     SubSceneFiles files;
@@ -280,37 +281,42 @@ TEST(ObjectSubScene, InstancesAreCountedAsGatheringMakesThem)
     files.write("self.kelp", SubSceneFiles::objects({"self.kelp", "leaf.kelp"}));
     files.write("a.kelp", SubSceneFiles::objects({"b.kelp"}));
     files.write("b.kelp", SubSceneFiles::objects({"a.kelp", "leaf.kelp"}));
+    // A leaf instance is one, with a body and a fixture: 3; a missing file 1.
     const struct {
         const char* root;
         int instances;
     } cases[] = {
         {"leaf.kelp", 0},
-        {"mid.kelp", 3},
-        {"tree.kelp", 3 * 4 + 1},
+        {"mid.kelp", 3 + 3 + 1},
+        {"tree.kelp", 3 * (1 + 7) + 3},
         // self (leaf inside it), leaf.
-        {"self.kelp", 3},
+        {"self.kelp", 1 + 3 + 3},
         // b, then a inside b is a loop, leaf inside b.
-        {"a.kelp", 2},
+        {"a.kelp", 1 + 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.root);
         auto root = files.openRoot(c.root);
         ObjectManager* cache = root->getObjectManager();
         const size_t entries = cache->getEntries().size();
-        EXPECT_EQ(c.instances, cache->countInstances(root.get(), 100, ObjectManager::CachedScenes));
-        EXPECT_EQ(c.instances, cache->countInstances(root.get(), 100, ObjectManager::ScenesOnDisk));
+        EXPECT_EQ(c.instances, cache->countInstanceWork(root.get(), 100, ObjectManager::CachedScenes));
+        EXPECT_EQ(c.instances, cache->countInstanceWork(root.get(), 100, ObjectManager::ScenesOnDisk));
         EXPECT_EQ(entries, cache->getEntries().size()) << "what counting took from the cache it gave back";
-        // Counting stops one past the limit.
-        if (c.instances > 2)
-            EXPECT_EQ(3, cache->countInstances(root.get(), 2, ObjectManager::CachedScenes));
+        // Counting stops at the first instance past the limit.
+        if (c.instances > 2) {
+            const int stopped = cache->countInstanceWork(root.get(), 2, ObjectManager::CachedScenes);
+            EXPECT_GT(stopped, 2);
+            EXPECT_LE(stopped, 2 + 3);
+        }
     }
 }
 
 // The scenes are written for counts on both sides of the limit: root places
-// mid 100 times, mid places leaf leaves times.
+// mid 100 times, mid places leaf leaves times; a leaf instance with its body
+// and fixture is 3.
 TEST(ObjectSubScene, OpeningStopsPastTheInstanceLimit)
 {
-    ASSERT_EQ(10000, g_maxObjectInstances);
+    ASSERT_EQ(30000, g_maxObjectWork);
     SubSceneFiles files;
     files.write("leaf.kelp", s_bodyAtOneOne);
     auto placing = [](const char* file, int count) {
@@ -324,12 +330,12 @@ TEST(ObjectSubScene, OpeningStopsPastTheInstanceLimit)
     for (int leaves : {99, 100}) {
         SCOPED_TRACE(leaves);
         files.write("mid.kelp", placing("leaf.kelp", leaves));
-        const bool within = 100 + 100 * leaves <= g_maxObjectInstances;
+        const bool within = 100 + 100 * leaves * 3 <= g_maxObjectWork;
         LogCapture log;
         std::unique_ptr<EditorDocument> root(new EditorDocument(files.path("root.kelp"), nullptr));
         EXPECT_EQ(within, MetaObject::loadObjects(root.get()));
-        const QString error = QStringLiteral("Could not load the objects of '%1': they make more than 10000 "
-                                             "object instances")
+        const QString error = QStringLiteral("Could not load the objects of '%1': they make more than 30000 "
+                                             "object instances, bodies and fixtures together")
                                   .arg(files.path("root.kelp"));
         EXPECT_EQ(!within, log.text().contains(error)) << log.text().toStdString();
         for (MetaObject* object : root->getMetaObjects()) {
@@ -365,7 +371,8 @@ TEST(ObjectSubScene, RefreshStopsPastTheInstanceLimit)
 
     LogCapture log;
     root->refreshObjects();
-    EXPECT_TRUE(log.text().contains("they make more than 10000 object instances")) << log.text().toStdString();
+    EXPECT_TRUE(log.text().contains("they make more than 30000 object instances, bodies and fixtures"))
+        << log.text().toStdString();
     for (MetaObject* object : root->getMetaObjects())
         EXPECT_EQ(nullptr, object->getObjectDocument());
     EXPECT_TRUE(root->getObjectManager()->getEntries().empty());

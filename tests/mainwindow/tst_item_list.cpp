@@ -4,9 +4,11 @@
 #include "mainwindow/windowTestSupport.h"
 
 #include "app/Settings.h"
+#include "app/process.h"
 #include "dialogs/FilterLineEdit.h"
 #include "dialogs/ItemFilterProxyModel.h"
 #include "items/MetaBody.h"
+#include "items/MetaJoint.h"
 #include "mainwindow/DocumentItemModel.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/ItemListTreeView.h"
@@ -14,6 +16,7 @@
 #include "ui_MainWindow.h"
 #include "views/DocumentCanvas.h"
 #include "views/EditorView.h"
+#include "views/ModelDisplayTreeView.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -52,6 +55,31 @@ MetaBody* addNamedBody(EditorDocument* doc, const QString& name, const QStringLi
     return body;
 }
 
+// A revolute joint between the two named bodies.
+void addNamedJoint(EditorDocument* doc, const QString& name, const QString& a, const QString& b)
+{
+    ScopedValue<bool> recording(g_enableCommandRecording, false);
+    MetaJoint* joint = doc->addJoint(-1, QStringLiteral(R"({"type":"revolute","bodyA":%1,"bodyB":%2})")
+                                             .arg(doc->getIDOfBody(doc->getBodyByName(a)))
+                                             .arg(doc->getIDOfBody(doc->getBodyByName(b))));
+    QVERIFY(joint);
+    doc->setNameOfItems({joint}, name);
+}
+
+// Counts the paints that reach a widget while painting is allowed.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !g_preventPaintEventsForModelDisplays)
+            paints++;
+        return false;
+    }
+    int paints = 0;
+};
+
 // Every visible row as its name path, in the shown order.
 QStringList visiblePaths(const QAbstractItemModel* model, const QModelIndex& parent = QModelIndex(),
                          const QString& prefix = QString())
@@ -79,14 +107,17 @@ private:
     ItemListTreeView* list() { return ui()->itemlistTreeView; }
     QAbstractItemModel* rows() { return list()->model(); }
 
-    // A new scene holding the bodies, shown in the item list.
-    void newScene(const std::vector<std::pair<QString, QStringList>>& bodies)
+    // A new scene holding the bodies and the joints (name, body A, body B),
+    // shown in the item list.
+    void newScene(const std::vector<std::pair<QString, QStringList>>& bodies, const QList<QStringList>& joints = {})
     {
         m_window->workspace()->onFileNew_triggered();
         QVERIFY(view());
         view()->changeItemsWholesale([&] {
             for (const auto& body : bodies)
                 addNamedBody(doc(), body.first, body.second);
+            for (const QStringList& joint : joints)
+                addNamedJoint(doc(), joint.value(0), joint.value(1), joint.value(2));
         });
         ui()->itemlistDockWidget->show();
         QTRY_VERIFY(list()->isVisible());
@@ -139,21 +170,98 @@ private slots:
         QTest::newRow("bodies") << 0 << "Bodies"
                                 << QStringList{"car", "car/door", "car/wheel2", "wheel1", "wheel1/bolt"};
         QTest::newRow("fixtures") << 1 << "Fixtures" << QStringList{"bolt", "door", "wheel2"};
-        QTest::newRow("joints") << 2 << "Joints" << QStringList{};
+        QTest::newRow("joints") << 2 << "Joints"
+                                << QStringList{"axle",        "axle/car",   "axle/car/door",
+                                               "axle/car/wheel2", "axle/wheel1", "axle/wheel1/bolt"};
+        QTest::newRow("images") << 3 << "Images" << QStringList{};
         QTest::newRow("all") << 6 << "All"
-                             << QStringList{"bolt", "car", "car/door", "car/wheel2", "door",
-                                            "wheel1", "wheel1/bolt", "wheel2"};
+                             << QStringList{"axle",   "axle/car",    "axle/car/door", "axle/car/wheel2",
+                                            "axle/wheel1", "axle/wheel1/bolt", "bolt", "car",
+                                            "car/door",    "car/wheel2", "door", "wheel1",
+                                            "wheel1/bolt", "wheel2"};
     }
     void listModesShapeTheTree()
     {
         QFETCH(int, mode);
         QFETCH(QString, header);
         QFETCH(QStringList, paths);
-        newScene({{"car", {"wheel2", "door"}}, {"wheel1", {"bolt"}}});
+        newScene({{"car", {"wheel2", "door"}}, {"wheel1", {"bolt"}}}, {{"axle", "car", "wheel1"}});
         setMode(mode);
         QCOMPARE(list()->model()->headerData(0, Qt::Horizontal).toString(), header);
         QVERIFY(!list()->isHeaderHidden());
         QCOMPARE(visiblePaths(rows()), paths);
+    }
+
+    // A joint's rows hold its two bodies' rows, which the filter treats as
+    // any other children.
+    void theFilterInJointsMode_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("recursive");
+        QTest::addColumn<QStringList>("paths");
+        QTest::newRow("body, not recursive") << "wheel" << false << QStringList{};
+        QTest::newRow("body, recursive")
+            << "wheel" << true << QStringList{"axle", "axle/car", "axle/car/wheel2", "axle/wheel1"};
+        QTest::newRow("joint, not recursive")
+            << "ax" << false
+            << QStringList{"axle", "axle/car", "axle/car/door", "axle/car/wheel2", "axle/wheel1", "axle/wheel1/bolt"};
+        QTest::newRow("joint, recursive") << "ax" << true << QStringList{"axle"};
+        QTest::newRow("case") << "Bolt" << true << QStringList{};
+    }
+    void theFilterInJointsMode()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, recursive);
+        QFETCH(QStringList, paths);
+        newScene({{"car", {"wheel2", "door"}}, {"wheel1", {"bolt"}}}, {{"axle", "car", "wheel1"}});
+        setMode(2);
+        QTest::keyClicks(ui()->filterItemsLineEdit, filter);
+        if (recursive)
+            QTest::mouseClick(ui()->filterItemsLineEdit->recursiveButton(), Qt::LeftButton);
+        QCOMPARE(visiblePaths(rows()), paths);
+    }
+
+    // A keystroke changes the rows as one layout change: the rows that stay
+    // keep their expanded state, and the models stay sound.
+    void typingKeepsTheExpandedRowsThatStay()
+    {
+        newScene({{"car", {"wheel2", "door"}}, {"van", {"bolt"}}});
+        QAbstractItemModelTester tester(rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list()->expand(rowNamed(QStringLiteral("car")));
+        list()->expand(rowNamed(QStringLiteral("van")));
+        FilterLineEdit* filter = ui()->filterItemsLineEdit;
+        filter->setFocus();
+        QTest::keyClicks(filter, QStringLiteral("ca"));
+        QCOMPARE(visiblePaths(rows()), (QStringList{"car", "car/door", "car/wheel2"}));
+        QVERIFY(list()->isExpanded(rowNamed(QStringLiteral("car"))));
+        QVERIFY(list()->visualRect(rowNamed(QStringLiteral("wheel2"))).isValid());
+        QTest::keyClick(filter, Qt::Key_Backspace);
+        QTest::keyClick(filter, Qt::Key_Backspace);
+        QCOMPARE(visiblePaths(rows()), (QStringList{"car", "car/door", "car/wheel2", "van", "van/bolt"}));
+        QVERIFY(list()->isExpanded(rowNamed(QStringLiteral("car"))));
+    }
+
+    // Paints skipped while a script ran are made up for when it ends: no
+    // list or inspector left blank or stale.
+    void theListsPaintAgainOnceThePauseEnds()
+    {
+        newScene({{"car", {}}});
+        ui()->inspectorDockWidget->show();
+        QTRY_VERIFY(ui()->inspectorTableView->isVisible());
+        QTest::qWait(50);
+        PaintCounter list(this->list()->viewport());
+        PaintCounter inspector(ui()->inspectorTableView->viewport());
+        {
+            ModelDisplaysPause pause;
+            view()->changeItemsWholesale([&] { addNamedBody(doc(), QStringLiteral("van"), {}); });
+            // Events pumped meanwhile, as a running script does.
+            QTest::qWait(50);
+            QCOMPARE(list.paints, 0);
+        }
+        QTRY_VERIFY(list.paints > 0);
+        QTRY_VERIFY(inspector.paints > 0);
+        QVERIFY(this->list()->visualRect(rowNamed(QStringLiteral("van"))).isValid());
+        QCOMPARE(visiblePaths(rows()), (QStringList{"car", "van"}));
     }
 
     void theFilterFieldFollowsEachView()
@@ -169,6 +277,7 @@ private slots:
         QCOMPARE(filter->recursiveButton()->property("iconPath").toString(),
                  QStringLiteral(":/icons/magnifier-zoom-in.png"));
         list()->expand(rowNamed(QStringLiteral("car")));
+        saveScreenshot(m_window.get(), "itemlist-filter-recursive");
 
         // A second scene starts with its own empty, non-recursive filter.
         newScene({{"a", {"b"}}});
@@ -288,6 +397,7 @@ private slots:
         QTest::mouseMove(list()->viewport(), centre);
         QTRY_COMPARE(m_window->getHoveredItem(doc()), car);
         QCOMPARE(m_window->getHoveredItem(nullptr), static_cast<MetaItem*>(nullptr));
+        saveScreenshot(m_window.get(), "itemlist-hovered-body");
         // Empty space below the rows.
         QTest::mouseMove(list()->viewport(), QPoint(centre.x(), list()->viewport()->height() - 3));
         QTRY_COMPARE(m_window->getHoveredItem(doc()), static_cast<MetaItem*>(nullptr));

@@ -4,8 +4,10 @@
 
 #include "app/Settings.h"
 #include "app/UserInterface.h"
+#include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TipDialog.h"
+#include "views/EditorView.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -116,6 +118,7 @@ private slots:
         QCOMPARE(tip.minimumSize(), tip.maximumSize());
         QVERIFY(tip.isModal());
         QCOMPARE(tip.focusWidget(), static_cast<QWidget*>(buttons->button(QDialogButtonBox::Ok)));
+        saveScreenshot(&tip, "tip-dialog");
     }
 
     void aTickedTipIsNotShownAgain_data()
@@ -147,6 +150,46 @@ private slots:
         QTest::qWait(100);
         QTRY_COMPARE(m_window->delayedDialogCount(), 0);
         QCOMPARE(answer.titles.size(), tick ? 2 : 3);
+    }
+
+    // Picking a new body for a selected joint tells how once, until ticked.
+    void theJointBodyTipGoesOnceTicked_data()
+    {
+        QTest::addColumn<bool>("tick");
+        QTest::newRow("ticked") << true;
+        QTest::newRow("unticked") << false;
+    }
+    void theJointBodyTipGoesOnceTicked()
+    {
+        QFETCH(bool, tick);
+        g_showTip_selectNewBodyForJoint = true;
+        writeSettings();
+        m_window->workspace()->onFileNew_triggered();
+        EditorView* view = m_window->workspace()->getActiveEditorView();
+        QVERIFY(view);
+        EditorDocument* doc = view->getDocument();
+        view->changeItemsWholesale([&] {
+            MetaBody* a = addBox(doc, b2Vec2(0, 0));
+            MetaBody* b = addBox(doc, b2Vec2(3, 0));
+            ScopedValue<bool> recording(g_enableCommandRecording, false);
+            QVERIFY(doc->addJoint(-1, QStringLiteral(R"({"type":"revolute","bodyA":%1,"bodyB":%2})")
+                                          .arg(doc->getIDOfBody(a))
+                                          .arg(doc->getIDOfBody(b))));
+        });
+        TipAnswer answer(tick, Close::Ok);
+        for (int pick = 0; pick < 2; pick++) {
+            view->setEditMethod(EM_JOINT);
+            view->doSelectAll();
+            view->doJointBodyAChange();
+            QCOMPARE(view->getEditMethod(), EM_BODY);
+            // Esc ends the pick.
+            QTest::keyClick(view->getCanvas(), Qt::Key_Escape);
+        }
+        QCOMPARE(answer.titles, tick ? QStringList{"Select body for joint"}
+                                     : (QStringList{"Select body for joint", "Select body for joint"}));
+        QCOMPARE(g_showTip_selectNewBodyForJoint, !tick);
+        QCOMPARE(storedTip("tips/selectnewbodyforjoint").toBool(), !tick);
+        g_showTip_selectNewBodyForJoint = true;
     }
 
     void tipsQueuedTogetherShowOneAfterTheOther()

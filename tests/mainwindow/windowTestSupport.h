@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -45,6 +46,20 @@ inline void writeScene(const QString& path, std::initializer_list<b2Vec2> bodies
 inline MetaBody* onlyBody(EditorDocument* doc)
 {
     return doc && doc->getMetaBodies().size() == 1 ? *doc->getMetaBodies().begin() : nullptr;
+}
+
+// The screen under the window's frame, saved as NAME.png in the folder
+// KELP_SCREENSHOT_DIR names; nothing without one.
+inline void saveScreenshot(QWidget* window, const char* name)
+{
+    const QString folder = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(100);
+    const QRect frame = window->frameGeometry();
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+        .save(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name)));
 }
 
 // The visible modal dialog of the kind on top, if any.

@@ -464,6 +464,8 @@ TEST(UndoRoundTrip, RefusedRenameGivesItsReason)
     }
     EXPECT_EQ(steps, doc.getUndoStack()->count());
     EXPECT_EQ(QStringList({"1.5"}), doc.getCustomProperty("body", "speed")->getComboboxEntries());
+}
+
 // A step longer than one function of the replay program: its texts run in
 // pieces, the braced blocks that declare variables kept whole, in order.
 TEST(UndoRoundTrip, AStepOfManyStatementsRoundTripsInPieces)

@@ -173,8 +173,8 @@ TEST(ExportGather, ScenesGrownPastTheInstanceLimitStopGathering)
     folder.write("mid.kelp", placing("leaf.kelp", 200));
     folder.write("leaf.kelp", placing("tip.kelp", 20));
     folder.write("tip.kelp", scene(R"("metabody":[)" + body(1, "tipBody", 1, 1) + "]"));
-    const QString error = QStringLiteral("Could not gather the worlds of '%1': its objects make more than 10000 "
-                                         "object instances")
+    const QString error = QStringLiteral("Could not gather the worlds of '%1': its objects make more than 30000 "
+                                         "object instances, bodies and fixtures together")
                               .arg(folder.path("root.kelp"));
     {
         LogCapture log;

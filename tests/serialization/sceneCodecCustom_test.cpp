@@ -80,7 +80,7 @@ TEST(SceneCodecCustomRead, Elements)
     b2Body* body = reinterpret_cast<b2Body*>(&item);
     EXPECT_EQ(codec.getCustomInt(body, "n", 0), 4); // the later value wins
     EXPECT_EQ(codec.getCustomFloat(body, "n", 0), 2.5f);
-    EXPECT_EQ(codec.getCustomInt(body, "", 0), 9);
+    EXPECT_FALSE(codec.hasCustomInt(body, "")) << "a name the editor cannot keep is refused";
     EXPECT_FALSE(codec.hasCustomColor(body, "c"));
     EXPECT_EQ(codec.getCustomColor(body, "d", SceneCodecColor4{}).a, 4);
     EXPECT_FALSE(codec.hasCustomInt(body, "after"));

@@ -136,7 +136,7 @@ TEST(SceneCodecHostile, EachRefusedWithItsMessage)
          0},
         {"inertia below the centre term",
          R"({"body":[{"type":2,"massData-mass":1,"massData-center":{"x":2,"y":0},"massData-I":1}]})",
-         "body 0 \"massData-I\": not above mass times the squared centre distance", 1, 0},
+         "body 0 \"massData-I\": below mass times the squared centre distance", 1, 0},
         {"mask as string", R"({"body":[{"type":0,"fixture":[{"filter-maskBits":"FFFF","circle":{"radius":1}}]}]})",
          "fixture 0 of body 0 \"filter-maskBits\": not an unsigned 32-bit integer", 1, 0},
         {"mask beyond 32 bits",
