@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "app/UserInterface.h"
 #include "dialogs/DialogHost.h"
+#include "dialogs/SceneSettingsHost.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/LogTextBrowser.h"
 #include "scripttools/ScriptEditorHost.h"
@@ -61,7 +62,7 @@ class TipDialog;
 // refreshes its panels and actions for them and keeps the view in which the
 // running tool started. GUI thread only, apart from log() and
 // pushDelayedMessage().
-class MainWindow : public QMainWindow, public ViewHost, public DialogHost, public ScriptEditorHost
+class MainWindow : public QMainWindow, public ViewHost, public DialogHost, public SceneSettingsHost, public ScriptEditorHost
 {
     Q_OBJECT
 public:
@@ -82,6 +83,7 @@ public:
     // Moves the view's undo stack to index as one wholesale change (undo,
     // redo and the undo history panel all come here); false when refused.
     bool jumpInUndoHistory(EditorView* view, int index);
+    bool stepUndoHistory(EditorView* view, bool forward) override;
     virtual void onApplicationFocusLost();
 
     // ---- log panel and delayed dialogs
@@ -240,10 +242,10 @@ public:
     void viewScriptTextChanged(EditorView* view) override;
     void updateViewScriptStatus(EditorView* view) override;
     // Opens script files in the library and shows the last in the panel.
-    void openScriptFiles(const QStringList& paths);
+    void openScriptFiles(const QStringList& paths) override;
     // Reloads the scene filter scripts whose files changed; each scene that
     // reloaded one is redrawn once.
-    void checkDataPullScriptFilesForUpdates();
+    void checkDataPullScriptFilesForUpdates() override;
     void updateScriptTagFilterButtonIcon();
     void updateScriptSplitterSizes();
     QToolButton* scriptTagFilterButton() const { return m_scriptTagFilterButton; }

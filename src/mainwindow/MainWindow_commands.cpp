@@ -9,6 +9,7 @@
 #include "dialogs/FilterLineEdit.h"
 #include "dialogs/ItemFilterProxyModel.h"
 #include "dialogs/PreferencesDialog.h"
+#include "dialogs/SceneSettingsDialog.h"
 #include "document/EditorDocument.h"
 #include "inspector/ItemPropertiesModel.h"
 #include "mainwindow/AboutDialog.h"
@@ -330,11 +331,14 @@ void MainWindow::on_actionSceneSettings_triggered()
         window = m_ui->workspace->getLastActivatedSubwindow();
     if (!window)
         return;
-    if (!qobject_cast<EditorView*>(window->widget())) {
+    auto* view = qobject_cast<EditorView*>(window->widget());
+    if (!view) {
         g_log.log(LL_ERROR, tr("Could not find active editor view (show scene settings)"));
         return;
     }
-    showStatusLine(tr("The scene settings dialog is not available yet."));
+    SceneSettingsDialog dialog(*this);
+    dialog.attachToEditorView(view);
+    dialog.exec();
 }
 
 void MainWindow::on_actionFit_view_to_scene_triggered()
@@ -555,6 +559,14 @@ void MainWindow::runUndoRedo(bool undo)
     QUndoStack* stack = view ? view->getUndoStack() : nullptr;
     if (stack)
         jumpInUndoHistory(view, undo ? stack->index() - 1 : stack->index() + 1);
+}
+
+bool MainWindow::stepUndoHistory(EditorView* view, bool forward)
+{
+    if (refusedWhileJobRuns())
+        return false;
+    QUndoStack* stack = view ? view->getUndoStack() : nullptr;
+    return stack && jumpInUndoHistory(view, stack->index() + (forward ? 1 : -1));
 }
 
 bool MainWindow::jumpInUndoHistory(EditorView* view, int index)

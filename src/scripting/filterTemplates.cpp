@@ -1,4 +1,6 @@
 // The commented starting files of the three filter scripts.
+#include "scripting/filterTemplates.h"
+
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
@@ -151,28 +153,44 @@ std::string propertyDisplayFilterTemplate()
 
 // The whole text or, with an ERROR and a box, nothing: the old file stays as
 // it was when any write fails.
-void writeTemplate(const QString& path, const std::string& text)
+bool writeTemplate(const QString& path, const std::string& text)
 {
     if (writeFileAtomically(path, text, LL_DEBUG))
-        return;
+        return true;
     const QString message = QObject::tr("Could not open file '%1' for writing.").arg(path);
     g_log.log(LL_ERROR, message);
     userInterface().showMessageBox(UserInterface::Critical, QStringLiteral("K.E.L.P"), message);
+    return false;
 }
 
 } // namespace
 
+bool writeCustomLabelsTemplate(const QString& path)
+{
+    return writeTemplate(path, customLabelsTemplate());
+}
+
+bool writePropertyExportFilterTemplate(const QString& path)
+{
+    return writeTemplate(path, propertyExportFilterTemplate());
+}
+
+bool writePropertyDisplayFilterTemplate(const QString& path)
+{
+    return writeTemplate(path, propertyDisplayFilterTemplate());
+}
+
 void EditorDocument::initializeCustomLabelsScript(QString path)
 {
-    writeTemplate(path, customLabelsTemplate());
+    writeCustomLabelsTemplate(path);
 }
 
 void EditorDocument::initializePropertyExportFilterScript(QString path)
 {
-    writeTemplate(path, propertyExportFilterTemplate());
+    writePropertyExportFilterTemplate(path);
 }
 
 void EditorDocument::initializePropertyDisplayFilterScript(QString path)
 {
-    writeTemplate(path, propertyDisplayFilterTemplate());
+    writePropertyDisplayFilterTemplate(path);
 }
