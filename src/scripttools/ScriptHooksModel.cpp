@@ -85,17 +85,3 @@ QVariant ScriptHooksModel::data(const QModelIndex& index, int role) const
         return QVariant();
     }
 }
-
-Qt::ItemFlags ScriptHooksModel::flags(const QModelIndex& index) const
-{
-    if (!index.isValid() || !index.internalPointer())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-}
-
-void ScriptHooksModel::resetAround(const std::function<void()>& change)
-{
-    beginResetModel();
-    change();
-    endResetModel();
-}

@@ -53,17 +53,3 @@ QVariant ScriptLibraryContentsModel::data(const QModelIndex& index, int role) co
         return QVariant();
     }
 }
-
-Qt::ItemFlags ScriptLibraryContentsModel::flags(const QModelIndex& index) const
-{
-    if (!index.isValid() || !index.internalPointer())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-}
-
-void ScriptLibraryContentsModel::resetAround(const std::function<void()>& change)
-{
-    beginResetModel();
-    change();
-    endResetModel();
-}
