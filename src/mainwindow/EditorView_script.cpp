@@ -6,7 +6,6 @@
 #include "document/EditorDocument.h"
 #include "mainwindow/MainWindow.h"
 #include "scripttools/ScriptLibrary.h"
-#include "views/ModelDisplayTreeView.h"
 
 #include <QMutexLocker>
 #include <QStatusBar>
@@ -61,11 +60,9 @@ void EditorView::runScript()
     if (status)
         status->showMessage(tr("Running script..."));
     changeItemsWholesale([&] {
-        // Events pumped by the script must not paint the panels' half-changed items.
-        ModelDisplaysPause noModelDisplays;
         document->runScript();
         setSelectionDirty();
-    });
+    }, WC_REFRESH | WC_PAUSE_DISPLAYS);
     if (status)
         status->showMessage(before);
 }

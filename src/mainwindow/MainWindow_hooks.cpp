@@ -29,18 +29,15 @@
 
 void MainWindow::runWithModelsReset(EditorView* view, const std::function<void()>& run)
 {
-    // The item list and the inspector would read models whose items change
-    // under them while events are pumped: no painting, no tooltips meanwhile.
-    const auto guarded = [&run] {
+    if (!view) {
+        // The item list and the inspector would read items changing under
+        // them while events are pumped.
         ModelDisplaysPause noModelDisplays;
         run();
-    };
-    if (!view) {
-        guarded();
         return;
     }
     // One reset and one refresh (titles, panels, a redraw) once the run ends.
-    view->changeItemsWholesale(guarded, EditorView::WC_REFRESH);
+    view->changeItemsWholesale(run, EditorView::WC_REFRESH | EditorView::WC_PAUSE_DISPLAYS);
 }
 
 bool MainWindow::haveScriptHook(_scriptHookEventType event)

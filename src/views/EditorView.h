@@ -388,6 +388,7 @@ public:
     enum WholesaleFlags {
         WC_MODELS_ONLY = 0, // the caller refreshes what else it changed
         WC_REFRESH = 1,     // onUndoRedo (titles, Save, Re-open, actions), panels, one redraw
+        WC_PAUSE_DISPLAYS = 2, // work pumps events (scripts): panels neither paint nor ask rows meanwhile
     };
     // Runs work, which may add, free or reorder any of the document's items,
     // with the models of every view of the document reset around it; no model

@@ -3,6 +3,7 @@
 #include "views/EditorView.h"
 
 #include "document/EditorDocument.h"
+#include "views/ModelDisplayTreeView.h"
 #include "views/ViewHost.h"
 
 #include <QPointer>
@@ -22,7 +23,12 @@ void EditorView::changeItemsWholesale(const std::function<void()>& work, int fla
                     view->endModelsReset();
             }
         } reset(self);
-        work();
+        if (flags & WC_PAUSE_DISPLAYS) {
+            ModelDisplaysPause noModelDisplays;
+            work();
+        } else {
+            work();
+        }
         // Inside the same reset: the trees and models are rebuilt once.
         if (self && (flags & WC_REFRESH))
             reconcileItemsAfterChange();
