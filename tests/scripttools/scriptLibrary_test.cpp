@@ -105,8 +105,10 @@ TEST_F(ScriptLibraryTest, ScanOrderIsCaseSensitiveMixedAndSkipsHiddenAndLoops)
     ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("nowhere")), m_dir.filePath(QStringLiteral("dangling.ks"))));
 
     const QString root = QDir(m_dir.path()).absolutePath();
-    const QStringList expected = QStringList() << root + "/A.KS" << root + "/B/x.ks" << root + "/a.ks" << root + "/c.ks";
-    for (const QString& spelled : {m_dir.path(), m_dir.path() + QStringLiteral("/"), m_dir.path() + QStringLiteral("/B/..")}) {
+    const QStringList expected = QStringList() << root + "/A.KS" << root + "/B/x.ks" << root + "/a.ks"
+                                               << root + "/c.ks";
+    // However the folder is spelled, the paths found are absolute and clean.
+    for (const QString& spelled : {m_dir.path(), m_dir.path() + "/", m_dir.path() + "/B/.."}) {
         QStringList found;
         findScriptsInLibrary(spelled, found);
         EXPECT_EQ(found, expected) << spelled.toStdString();
