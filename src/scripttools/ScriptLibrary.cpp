@@ -375,6 +375,7 @@ void ScriptLibrary::doSave()
 void ScriptLibrary::refreshEntries()
 {
     std::vector<FoundScript> found;
+    found.reserve(m_entries.size());
     findScriptsInLibrary(g_scriptLibraryFolder, found);
     bool changed = false;
     for (const FoundScript& script : found) {
