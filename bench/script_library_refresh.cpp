@@ -93,6 +93,10 @@ Result measure(int files, int runs)
     std::unique_ptr<ScriptLibrary> library;
     const double first = medianMs(
         runs, [&] { library->refreshEntries(); }, [&] { library = std::make_unique<ScriptLibrary>(); });
+    // Warm cache for the rescan too: stat over a freshly written tree reaches
+    // its speed only after several passes, while the listing never stats.
+    for (int i = 0; i < 10; i++)
+        library->refreshEntries();
     const double unchanged = medianMs(runs, [&] { library->refreshEntries(); });
 
     QComboBox combo;

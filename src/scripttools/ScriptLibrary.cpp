@@ -14,7 +14,12 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstring>
 
 ScriptLibrary* g_scriptLibrary = nullptr;
 int ScriptLibrary::s_untitledNameCounter = 1;
@@ -26,32 +31,143 @@ QString tr(const char* text)
     return QCoreApplication::translate("ScriptLibrary", text);
 }
 
-void scanFolder(const QString& folder, QStringList& list, QSet<QString>& visited)
+struct Listed
 {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty() || visited.contains(canonical))
+    // The folder's path, a slash and the name.
+    QString path;
+    // A folder's or linked file's canonical path; null for a file itself.
+    QString canonical;
+    QDateTime modified;
+    bool folder = false;
+};
+
+// A name the library lists as a script: *.ks in any letter case, and not hidden.
+bool isScriptName(const char* name)
+{
+    const size_t length = std::strlen(name);
+    return name[0] != '.' && length > 3 && qstrnicmp(name + length - 3, ".ks", 3) == 0;
+}
+
+QString childPath(const QString& folder, const char* name)
+{
+    // Most names are ASCII, which every file name encoding keeps as it is:
+    // one string made instead of two.
+    for (const char* at = name; *at; ++at) {
+        if (uchar(*at) >= 0x80)
+            return folder + QLatin1Char('/') + QFile::decodeName(name);
+    }
+    return folder + QLatin1Char('/') + QLatin1String(name);
+}
+
+QDateTime modificationTime(const struct stat& info)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000, Qt::UTC);
+}
+
+// One folder's scripts and subfolders, in name order. The listing comes from
+// the folder itself, not through QDir: the type of most names is known from
+// the listing, and only scripts are looked at, relative to the open folder,
+// for their times (QFileInfo hands out local times, a time zone conversion
+// each). A name that is neither folder nor file, or a link leading nowhere,
+// is no script.
+std::vector<Listed> listFolder(const QString& path, const QString& canonical)
+{
+    std::vector<Listed> listed;
+    // The file system's root is the one folder spelled empty.
+    DIR* dir = ::opendir(path.isEmpty() ? "/" : QFile::encodeName(path).constData());
+    if (!dir)
+        return listed;
+    const int fd = ::dirfd(dir);
+    while (const dirent* item = ::readdir(dir)) {
+        const char* name = item->d_name;
+        if (name[0] == '.')
+            continue;
+        unsigned char type = item->d_type;
+        struct stat info;
+        if (type == DT_UNKNOWN) {
+            if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : S_ISLNK(info.st_mode) ? DT_LNK : 0;
+        }
+        Listed entry;
+        if (type == DT_DIR) {
+            entry.path = childPath(path, name);
+            entry.canonical = canonical + entry.path.midRef(path.size());
+            entry.folder = true;
+        } else if (type == DT_LNK) {
+            if (::fstatat(fd, name, &info, 0) != 0)
+                continue;
+            entry.folder = S_ISDIR(info.st_mode);
+            if (!entry.folder && !isScriptName(name))
+                continue;
+            entry.path = childPath(path, name);
+            entry.canonical = QFileInfo(entry.path).canonicalFilePath();
+            if (entry.canonical.isEmpty())
+                continue;
+            if (!entry.folder)
+                entry.modified = modificationTime(info);
+        } else if (type == DT_REG) {
+            if (!isScriptName(name))
+                continue;
+            entry.path = childPath(path, name);
+            // Gone since the listing: still listed, with no time.
+            if (::fstatat(fd, name, &info, 0) == 0)
+                entry.modified = modificationTime(info);
+        } else {
+            continue;
+        }
+        listed.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    // Name order as QDir gives it: UTF-16 code units, case-sensitive. The
+    // paths differ only in their names.
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.path < b.path; });
+    return listed;
+}
+
+// Depth first; the folder is closed before its subfolders are entered, so a
+// deep tree holds no more than one open at a time.
+void scanFolder(const QString& path, const QString& canonical, std::vector<FoundScript>& found,
+                QSet<QString>& visited)
+{
+    if (visited.contains(canonical))
         return;
     visited.insert(canonical);
-    QDir dir(folder);
-    dir.setNameFilters(QStringList() << QStringLiteral("*.ks"));
-    // The name filter applies to files only; folders are always listed.
-    const QFileInfoList infos = dir.entryInfoList(QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot,
-                                                  QDir::Name);
-    for (const QFileInfo& info : infos) {
-        const QString path = QStringLiteral("%1/%2").arg(folder, info.fileName());
-        if (info.isDir())
-            scanFolder(path, list, visited);
-        else
-            list.append(info.absoluteFilePath());
+    for (Listed& entry : listFolder(path, canonical)) {
+        if (entry.folder) {
+            scanFolder(entry.path, entry.canonical, found, visited);
+            continue;
+        }
+        // A file reached by a link, or through a linked folder, resolves to another path.
+        QString key = !entry.canonical.isNull() ? entry.canonical
+                      : path != canonical       ? canonical + entry.path.midRef(path.size())
+                                                : entry.path;
+        found.push_back(FoundScript{std::move(entry.path), std::move(key), entry.modified});
     }
 }
 
 } // namespace
 
+void findScriptsInLibrary(const QString& folder, std::vector<FoundScript>& found)
+{
+    const QFileInfo root(folder);
+    const QString canonical = root.canonicalFilePath();
+    if (canonical.isEmpty())
+        return;
+    QString path = QDir::cleanPath(root.absoluteFilePath());
+    // Names are joined on with a slash: the file system's root is spelled empty.
+    if (path == QLatin1String("/"))
+        path.clear();
+    QSet<QString> visited;
+    scanFolder(path, canonical == QLatin1String("/") ? QString() : canonical, found, visited);
+}
+
 void findScriptsInLibrary(const QString& folder, QStringList& list)
 {
-    QSet<QString> visited;
-    scanFolder(folder, list, visited);
+    std::vector<FoundScript> found;
+    findScriptsInLibrary(folder, found);
+    for (const FoundScript& script : found)
+        list.append(script.path);
 }
 
 ScriptLibrary::ScriptLibrary() = default;
@@ -65,10 +181,15 @@ QString ScriptLibrary::fileKey(const QString& path) const
 
 void ScriptLibrary::setEntryFile(ScriptLibraryEntry* entry, const QString& path)
 {
+    setEntryFile(entry, path, fileKey(path));
+}
+
+void ScriptLibrary::setEntryFile(ScriptLibraryEntry* entry, const QString& path, const QString& key)
+{
     entry->setFile(path);
     // Under the raw path too, so the entry is still found once its file is gone.
     m_byFile.insert(path, entry);
-    m_byFile.insert(fileKey(path), entry);
+    m_byFile.insert(key, entry);
 }
 
 ScriptLibraryEntry* ScriptLibrary::getEntryByFile(const QString& path) const
@@ -135,6 +256,7 @@ ScriptLibraryEntry* ScriptLibrary::openFile(const QString& path)
     entry->loadFile();
     entry->refreshEmbeddedProperties();
     m_entries.insert(m_entries.begin(), std::move(entry));
+    m_allTagsStale = true;
     return m_entries.front().get();
 }
 
@@ -252,40 +374,48 @@ void ScriptLibrary::doSave()
 
 void ScriptLibrary::refreshEntries()
 {
-    QStringList found;
+    std::vector<FoundScript> found;
+    found.reserve(m_entries.size());
     findScriptsInLibrary(g_scriptLibraryFolder, found);
     bool changed = false;
-    for (const QString& file : qAsConst(found)) {
-        g_log.log(LL_DEBUG, QStringLiteral("Found script file in library: %1").arg(file));
-        ScriptLibraryEntry* entry = getEntryByFile(file);
+    for (const FoundScript& script : found) {
+        // A library has thousands: no text is made while debug messages are off.
+        if (g_showDebugMessages)
+            g_log.log(LL_DEBUG, QStringLiteral("Found script file in library: %1").arg(script.path));
+        ScriptLibraryEntry* entry = m_byFile.value(script.path);
+        if (!entry)
+            entry = m_byFile.value(script.key);
         if (!entry) {
             auto made = std::make_unique<ScriptLibraryEntry>();
-            setEntryFile(made.get(), file);
+            setEntryFile(made.get(), script.path, script.key);
             made->loadFile();
-            made->refreshEmbeddedProperties();
+            made->refreshEmbeddedProperties(script.modified);
             m_entries.push_back(std::move(made));
             changed = true;
             continue;
         }
-        const QFileInfo info(file);
-        if (!info.exists()) {
+        if (!script.modified.isValid()) {
             changed = true;
             continue;
         }
-        if (entry->fileLastModified().isValid() && entry->fileLastModified() >= info.lastModified())
+        if (entry->fileLastModified().isValid() && entry->fileLastModified() >= script.modified)
             continue;
         // Reloading would throw the user's edits away.
         if (entry->dirty()) {
-            g_log.log(LL_WARNING, tr("Not reloading the changed script file, it has unsaved edits: %1").arg(file));
+            g_log.log(LL_WARNING,
+                      tr("Not reloading the changed script file, it has unsaved edits: %1").arg(script.path));
             continue;
         }
         entry->loadFile();
-        entry->refreshEmbeddedProperties();
+        entry->refreshEmbeddedProperties(script.modified);
         changed = true;
     }
     if (changed && m_panel)
         m_panel->refreshScriptLibraryCombobox();
-    updateAllTagsList();
+    if (changed || m_allTagsStale)
+        updateAllTagsList();
+    else
+        dropUnknownChosenTags();
 }
 
 void ScriptLibrary::updateAllTagsList()
@@ -295,6 +425,12 @@ void ScriptLibrary::updateAllTagsList()
         for (const QString& tag : entry->tags())
             m_allTags.insert(tag);
     }
+    m_allTagsStale = false;
+    dropUnknownChosenTags();
+}
+
+void ScriptLibrary::dropUnknownChosenTags()
+{
     for (int i = g_scriptTags.size() - 1; i >= 0; --i) {
         if (!m_allTags.contains(g_scriptTags[i]))
             g_scriptTags.removeAt(i);

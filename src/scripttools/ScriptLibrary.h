@@ -3,6 +3,7 @@
 
 #include "scripttools/ScriptLibraryEntry.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QRecursiveMutex>
 #include <QSet>
@@ -15,11 +16,24 @@
 class EditorDocument;
 class ScriptLibraryPanel;
 
+// A script file found below the library folder.
+struct FoundScript
+{
+    // Absolute, through the folders as they were walked.
+    QString path;
+    // Canonical: the same string where no link was passed.
+    QString key;
+    // Invalid when the file went between the listing and the look at it.
+    QDateTime modified;
+};
+
 // Appends the absolute paths of the script files (*.ks, any case) below the
 // folder, depth first in name order (case-sensitive, files and folders
 // mixed), to the list. Hidden names are skipped; a folder already entered
 // (by its canonical path) is not entered again, so link loops end.
 void findScriptsInLibrary(const QString& folder, QStringList& list);
+// The same with each file's canonical path and modification time.
+void findScriptsInLibrary(const QString& folder, std::vector<FoundScript>& found);
 
 // The interactive program's collection of script files: those found below the
 // library folder (g_scriptLibraryFolder), those opened from elsewhere and the
@@ -57,7 +71,8 @@ public:
     // Written through a temporary file, so a failed write leaves the old one whole.
     bool saveFile(const ScriptLibraryEntry* entry, const QString& path);
     // Rescans the library folder: new files are appended, changed ones
-    // reloaded unless they hold unsaved edits.
+    // reloaded unless they hold unsaved edits. The tag set is rebuilt when
+    // an entry came or was read again since it was last built.
     void refreshEntries();
     // Rebuilds the tag set and drops chosen filter tags no entry carries.
     void updateAllTagsList();
@@ -71,7 +86,9 @@ public:
 
 private:
     void setEntryFile(ScriptLibraryEntry* entry, const QString& path);
+    void setEntryFile(ScriptLibraryEntry* entry, const QString& path, const QString& key);
     QString fileKey(const QString& path) const;
+    void dropUnknownChosenTags();
 
     std::vector<std::unique_ptr<ScriptLibraryEntry>> m_entries;
     ScriptLibraryEntry* m_activeEntry = nullptr;
@@ -80,6 +97,9 @@ private:
     // Dropped by an overwrite; the editor may still show them.
     std::vector<std::unique_ptr<ScriptLibraryEntry>> m_dropped;
     QSet<QString> m_allTags;
+    // An entry was opened since the tag set was built; a rescan that finds
+    // nothing new then still rebuilds it.
+    bool m_allTagsStale = false;
     ScriptLibraryPanel* m_panel = nullptr;
     // Made at the first compile: most runs never need it.
     std::unique_ptr<EditorDocument> m_privateDocument;

@@ -63,13 +63,14 @@ QString ScriptLibraryEntry::plainName() const
 bool ScriptLibraryEntry::loadFile()
 {
     m_dirty = false;
-    if (!QFileInfo::exists(m_file)) {
+    QByteArray bytes;
+    QString refusal;
+    const FileRefusal refused = readRegularFile(m_file, g_maxScriptFileBytes, bytes, refusal);
+    if (refused == FileRefusal::Missing) {
         g_log.log(LL_ERROR, QCoreApplication::translate("ScriptLibrary", "Could not find file: '%1'").arg(m_file));
         return false;
     }
-    QByteArray bytes;
-    QString refusal;
-    if (readRegularFile(m_file, g_maxScriptFileBytes, bytes, refusal) != FileRefusal::None) {
+    if (refused != FileRefusal::None) {
         g_log.log(LL_ERROR, refusal);
         return false;
     }
@@ -80,6 +81,11 @@ bool ScriptLibraryEntry::loadFile()
 
 void ScriptLibraryEntry::refreshEmbeddedProperties()
 {
-    m_fileTime = m_file.isEmpty() ? QDateTime() : QFileInfo(m_file).lastModified();
+    refreshEmbeddedProperties(m_file.isEmpty() ? QDateTime() : QFileInfo(m_file).lastModified());
+}
+
+void ScriptLibraryEntry::refreshEmbeddedProperties(const QDateTime& fileTime)
+{
+    m_fileTime = fileTime;
     findNameAndTagsInScriptFile(m_text, m_name, m_tags);
 }

@@ -37,6 +37,10 @@ public:
 
     // Stores the file's modification time and the name and tags of the text.
     void refreshEmbeddedProperties();
+    // The same with the modification time the caller looked up; a scan has
+    // it from its listing, and a time from before the read only errs toward
+    // reading again.
+    void refreshEmbeddedProperties(const QDateTime& fileTime);
 
     // The values of the first "// Name:" and "// Tags:" header lines of a
     // script text (any letter case, blanks allowed after the slashes, the

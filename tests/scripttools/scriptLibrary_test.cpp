@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Records what the library asks of the panel and answers its dialogs from a script.
@@ -98,11 +100,19 @@ TEST_F(ScriptLibraryTest, ScanOrderIsCaseSensitiveMixedAndSkipsHiddenAndLoops)
     write(QStringLiteral(".hidden.ks"), "");
     write(QStringLiteral(".hid/z.ks"), "");
     ASSERT_TRUE(QFile::link(m_dir.path(), m_dir.filePath(QStringLiteral("B/loop"))));
+    // Neither is a file to read: a pipe would block the scan's reads.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("pipe.ks"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("nowhere")), m_dir.filePath(QStringLiteral("dangling.ks"))));
 
-    QStringList found;
-    findScriptsInLibrary(m_dir.path(), found);
     const QString root = QDir(m_dir.path()).absolutePath();
-    EXPECT_EQ(found, QStringList() << root + "/A.KS" << root + "/B/x.ks" << root + "/a.ks" << root + "/c.ks");
+    const QStringList expected = QStringList() << root + "/A.KS" << root + "/B/x.ks" << root + "/a.ks"
+                                               << root + "/c.ks";
+    // However the folder is spelled, the paths found are absolute and clean.
+    for (const QString& spelled : {m_dir.path(), m_dir.path() + "/", m_dir.path() + "/B/.."}) {
+        QStringList found;
+        findScriptsInLibrary(spelled, found);
+        EXPECT_EQ(found, expected) << spelled.toStdString();
+    }
 
     QStringList none;
     findScriptsInLibrary(m_dir.filePath(QStringLiteral("missing")), none);
@@ -158,6 +168,52 @@ TEST_F(ScriptLibraryTest, OneFileOneEntryWhateverThePath)
     EXPECT_EQ(m_library.getEntryCount(), 1);
     EXPECT_EQ(m_library.getEntryByFile(path), opened);
     EXPECT_EQ(m_library.getEntryByFile(m_dir.filePath(QStringLiteral("other.ks"))), nullptr);
+}
+
+// A file linked to, and a folder linked to, are each scanned once; every
+// spelling of the file finds its one entry.
+TEST_F(ScriptLibraryTest, LinksToAFileOrFolderMakeNoSecondEntry)
+{
+    const QString real = write(QStringLiteral("real/x.ks"), "// Name: X\n");
+    ASSERT_TRUE(QFile::link(real, m_dir.filePath(QStringLiteral("alias.ks"))));
+    ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("real")), m_dir.filePath(QStringLiteral("folderlink"))));
+    const QString root = QDir(m_dir.path()).absolutePath();
+
+    QStringList found;
+    findScriptsInLibrary(m_dir.path(), found);
+    EXPECT_EQ(found, QStringList() << root + "/alias.ks" << root + "/folderlink/x.ks");
+
+    m_library.refreshEntries();
+    ASSERT_EQ(m_library.getEntryCount(), 1);
+    ScriptLibraryEntry* entry = m_library.getEntry(0);
+    EXPECT_EQ(entry->file(), root + "/alias.ks");
+    EXPECT_EQ(entry->name(), QStringLiteral("X"));
+    EXPECT_EQ(m_library.getEntryByFile(real), entry);
+    EXPECT_EQ(m_library.openFile(root + "/folderlink/x.ks"), entry);
+}
+
+// Tags of a script opened from elsewhere join the set at the next rescan,
+// though the library folder did not change; chosen tags no script carries
+// are dropped all the same.
+TEST_F(ScriptLibraryTest, RescanKeepsTheTagSetWhole)
+{
+    write(QStringLiteral("lib/in.ks"), "// Tags: inside\n");
+    const QString outside = write(QStringLiteral("out.ks"), "// Tags: outside\n");
+    g_scriptLibraryFolder = m_dir.filePath(QStringLiteral("lib"));
+    m_library.refreshEntries();
+    EXPECT_EQ(m_library.allTags(), QSet<QString>{QStringLiteral("inside")});
+
+    m_library.openFile(outside);
+    m_panel.calls.clear();
+    m_library.refreshEntries();
+    EXPECT_EQ(m_library.allTags(), (QSet<QString>{QStringLiteral("inside"), QStringLiteral("outside")}));
+    EXPECT_EQ(m_panel.calls, QStringList{QStringLiteral("buttons")});
+
+    g_scriptTags = QStringList() << QStringLiteral("outside") << QStringLiteral("gone");
+    m_panel.calls.clear();
+    m_library.refreshEntries();
+    EXPECT_EQ(g_scriptTags, QStringList{QStringLiteral("outside")});
+    EXPECT_EQ(m_panel.calls, QStringList{QStringLiteral("buttons")});
 }
 
 TEST_F(ScriptLibraryTest, UntitledNamesCountUpNewerFirst)
