@@ -18,12 +18,30 @@ QFont panelFont()
 
 QSize panelCellSizeHint()
 {
-    return QSize(100, QFontMetrics(panelFont()).lineSpacing());
+    // The tables ask every cell on every paint, nearly always with the same
+    // font; measuring it looks up a font engine. Kept for the process, never
+    // freed: fonts must not outlive the application object.
+    static QFont* s_measured = nullptr;
+    static int s_lineSpacing = 0;
+    const QFont font = panelFont();
+    if (!s_measured || !font.isCopyOf(*s_measured)) {
+        s_lineSpacing = QFontMetrics(font).lineSpacing();
+        if (s_measured)
+            *s_measured = font;
+        else
+            s_measured = new QFont(font);
+    }
+    return QSize(100, s_lineSpacing);
 }
 
 QColor alternatingRowColour(const QColor& base, const QModelIndex& index)
 {
-    return globalRow(index) % 2 ? base.darker(103) : base.lighter(102);
+    return alternatingRowColour(base, globalRow(index));
+}
+
+QColor alternatingRowColour(const QColor& base, int globalRow)
+{
+    return globalRow % 2 ? base.darker(103) : base.lighter(102);
 }
 
 bool isCommonPanelRole(int role)
