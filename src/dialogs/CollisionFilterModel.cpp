@@ -119,7 +119,6 @@ void CollisionFilterModel::endReset()
         return;
     if (--m_resetDepth == 0) {
         m_statusKnown = false;
-        m_namesKnown = false;
         endResetModel();
     }
 }

@@ -46,7 +46,8 @@ private:
     // while the selected fixtures and their filters stay as they were: a view
     // asks every role of every cell on each paint. Emptied by every reset.
     int cachedStatus(EditorDocument* doc, int bit, int propertyId) const;
-    // The bitplane names likewise, kept while no name changes.
+    // The bitplane names likewise, kept while no name changes, over resets
+    // too: those come with changes of the selection, not of the names.
     const QString& cachedName(EditorDocument* doc, int bit) const;
 
     // Cast once: the view is asked on every call.

@@ -16,22 +16,34 @@ QFont panelFont()
     return window ? window->font() : QApplication::font();
 }
 
+namespace {
+struct KeptFont
+{
+    QFont font;
+    QVariant value;
+    int lineSpacing;
+};
+
+// The tables ask every cell for the font and its height on every paint,
+// nearly always of the same font: kept until the font is no longer a copy of
+// it or resolves other attributes. Measuring looks up a font engine, and a
+// kept value copies without allocating. Never freed: fonts must not outlive
+// the application object.
+const KeptFont& keptPanelFont()
+{
+    static KeptFont* s_kept = nullptr;
+    const QFont font = panelFont();
+    if (!s_kept || !font.isCopyOf(s_kept->font) || font.resolve() != s_kept->font.resolve()) {
+        delete s_kept;
+        s_kept = new KeptFont{font, QVariant(font), QFontMetrics(font).lineSpacing()};
+    }
+    return *s_kept;
+}
+} // namespace
+
 QSize panelCellSizeHint()
 {
-    // The tables ask every cell on every paint, nearly always with the same
-    // font; measuring it looks up a font engine. Kept for the process, never
-    // freed: fonts must not outlive the application object.
-    static QFont* s_measured = nullptr;
-    static int s_lineSpacing = 0;
-    const QFont font = panelFont();
-    if (!s_measured || !font.isCopyOf(*s_measured)) {
-        s_lineSpacing = QFontMetrics(font).lineSpacing();
-        if (s_measured)
-            *s_measured = font;
-        else
-            s_measured = new QFont(font);
-    }
-    return QSize(100, s_lineSpacing);
+    return QSize(100, keptPanelFont().lineSpacing);
 }
 
 QColor alternatingRowColour(const QColor& base, const QModelIndex& index)
@@ -54,7 +66,7 @@ QVariant commonPanelData(int role)
 {
     switch (role) {
     case Qt::FontRole:
-        return panelFont();
+        return keptPanelFont().value;
     case Qt::TextAlignmentRole:
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::SizeHintRole:

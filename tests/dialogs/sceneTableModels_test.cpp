@@ -320,16 +320,22 @@ TEST(CollisionFilterModel, KeptValuesFollowEveryChangeOfFiltersSelectionAndNames
     expectAsFresh("after deselecting all");
 }
 
-// The cell height is kept for the font it was measured with; another font is
-// measured again.
-TEST(PanelLook, CellHeightFollowsTheFont)
+// The cells' font and height are kept for the font they came from; another
+// font, or the same one resolving other attributes, is taken again.
+TEST(PanelLook, CellFontAndHeightFollowTheFont)
 {
     const QFont original = QApplication::font();
     QFont large = original;
     large.setPixelSize(40);
+    QFont largeResolvingNothing = large;
+    largeResolvingNothing.resolve(0u);
+    ASSERT_TRUE(largeResolvingNothing.isCopyOf(large));
     std::vector<int> heights;
-    for (const QFont& font : {original, large, original}) {
+    for (const QFont& font : {original, large, largeResolvingNothing, original}) {
         QApplication::setFont(font);
+        const QFont cellFont = commonPanelData(Qt::FontRole).value<QFont>();
+        EXPECT_EQ(QApplication::font(), cellFont);
+        EXPECT_EQ(QApplication::font().resolve(), cellFont.resolve());
         heights.push_back(panelCellSizeHint().height());
         EXPECT_EQ(QFontMetrics(QApplication::font()).lineSpacing(), heights.back());
     }
