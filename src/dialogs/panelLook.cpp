@@ -27,8 +27,8 @@ struct KeptFont
 // The tables ask every cell for the font and its height on every paint,
 // nearly always of the same font: kept until the font is no longer a copy of
 // it or resolves other attributes. Measuring looks up a font engine, and a
-// kept value copies without allocating. Never freed: fonts must not outlive
-// the application object.
+// kept value copies without allocating. The last one is never freed: fonts
+// must not outlive the application object.
 const KeptFont& keptPanelFont()
 {
     static KeptFont* s_kept = nullptr;
