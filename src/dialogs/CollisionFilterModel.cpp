@@ -7,8 +7,6 @@
 #include "views/ViewHost.h"
 
 #include <QBrush>
-#include <QTimer>
-#include <QUndoStack>
 
 namespace {
 const int s_categoryId = 5;
@@ -26,10 +24,10 @@ void allStatuses(EditorDocument* doc, unsigned char* out)
     unsigned int some[2] = {0, 0};
     unsigned int all[2] = {~0u, ~0u};
     for (MetaItem* item : doc->getSelectedItems(MetaItem::MIT_FIXTURE)) {
-        const MetaFixture* fixture = qobject_cast<MetaFixture*>(item);
-        if (!fixture)
+        // Cheaper than a cast through the meta-object on every fixture.
+        if (item->itemType() != MetaItem::MIT_FIXTURE)
             continue;
-        const b2Filter filter = fixture->getFilterData();
+        const b2Filter filter = static_cast<const MetaFixture*>(item)->getFilterData();
         some[0] |= filter.categoryBits;
         all[0] &= filter.categoryBits;
         some[1] |= filter.maskBits;
@@ -41,6 +39,34 @@ void allStatuses(EditorDocument* doc, unsigned char* out)
             out[field * 32 + bit] = !(some[field] & mask) ? 0 : (all[field] & mask) ? 1 : 2;
         }
     }
+}
+
+// The cells' values that never change, built once rather than on each ask.
+const QBrush& statusBackground(int status)
+{
+    static const QBrush s_brushes[] = {QBrush(QColor(255, 255, 255)), QBrush(QColor(0x35, 0x35, 0x70)),
+                                       QBrush(QColor(0x99, 0x99, 0xb4))};
+    return s_brushes[status];
+}
+
+// Bitplanes 1 to 16 greenish, 17 to 32 bluish, alternating by row.
+const QBrush& nameBackground(int row)
+{
+    static const QBrush s_brushes[2][2] = {
+        {QBrush(alternatingRowColour(QColor("#f4fff4"), 0)), QBrush(alternatingRowColour(QColor("#f4fff4"), 1))},
+        {QBrush(alternatingRowColour(QColor("#f4f4ff"), 0)), QBrush(alternatingRowColour(QColor("#f4f4ff"), 1))}};
+    return s_brushes[row < 16 ? 0 : 1][row % 2];
+}
+
+const QString& nameTip(int row)
+{
+    static const std::array<QString, 32> s_tips = [] {
+        std::array<QString, 32> tips;
+        for (int bit = 0; bit < 32; bit++)
+            tips[bit] = QStringLiteral("2^%1 = %2").arg(bit).arg(1u << (unsigned int)bit);
+        return tips;
+    }();
+    return s_tips[row];
 }
 } // namespace
 
@@ -70,14 +96,15 @@ int bitStatus(EditorView* view, int bit, int propertyId)
 void CollisionFilterModel::setDocumentView(DocumentView* view)
 {
     beginResetModel();
-    m_view = view;
+    m_editorView = qobject_cast<EditorView*>(view);
     m_statusKnown = false;
+    m_namesKnown = false;
     endResetModel();
 }
 
 EditorView* CollisionFilterModel::getEditorView() const
 {
-    return qobject_cast<EditorView*>(m_view);
+    return m_editorView;
 }
 
 void CollisionFilterModel::beginReset()
@@ -96,24 +123,33 @@ void CollisionFilterModel::endReset()
     }
 }
 
-int CollisionFilterModel::cachedStatus(int bit, int propertyId) const
+int CollisionFilterModel::cachedStatus(EditorDocument* doc, int bit, int propertyId) const
 {
-    EditorView* view = getEditorView();
-    if (!view || !view->getDocument() || bit < 0 || bit > 31 || (propertyId != s_categoryId && propertyId != s_maskId))
+    if (bit < 0 || bit > 31 || (propertyId != s_categoryId && propertyId != s_maskId))
         return 0;
-    EditorDocument* doc = view->getDocument();
-    // Undo, redo and selection changes that came without a reset.
-    const std::array<int, 3> key = {doc->getUndoStack()->index(), doc->getUndoStack()->count(),
-                                     doc->getSelectedFixtureCount()};
-    if (!m_statusKnown || key != m_statusKey) {
+    // Read before the walk: a change during it leaves the statuses stale.
+    const unsigned int revision = g_fixtureFilterRevision;
+    if (!m_statusKnown || doc != m_statusDocument || revision != m_statusRevision) {
         allStatuses(doc, m_status.data());
         m_statusKnown = true;
-        m_statusKey = key;
-        // Good for the paint that asked: whatever changes the filters runs
-        // after it, from the event loop.
-        QTimer::singleShot(0, this, [this] { m_statusKnown = false; });
+        m_statusDocument = doc;
+        m_statusRevision = revision;
+        m_statusTips = {tr("Not set"), tr("Set"), tr("(multiple)")};
     }
     return m_status[(propertyId == s_categoryId ? 0 : 32) + bit];
+}
+
+const QString& CollisionFilterModel::cachedName(EditorDocument* doc, int bit) const
+{
+    const unsigned int revision = g_collisionBitplaneNamesRevision;
+    if (!m_namesKnown || doc != m_namesDocument || revision != m_namesRevision) {
+        for (int i = 0; i < 32; i++)
+            m_names[i] = doc->getCollisionBitplaneName(i);
+        m_namesKnown = true;
+        m_namesDocument = doc;
+        m_namesRevision = revision;
+    }
+    return m_names[bit];
 }
 
 QModelIndex CollisionFilterModel::index(int row, int column, const QModelIndex& parent) const
@@ -150,35 +186,30 @@ Qt::ItemFlags CollisionFilterModel::flags(const QModelIndex& index) const
 
 QVariant CollisionFilterModel::data(const QModelIndex& index, int role) const
 {
-    EditorView* view = getEditorView();
-    if (!index.isValid() || !view || !view->getDocument())
+    EditorDocument* doc = m_editorView ? m_editorView->getDocument() : nullptr;
+    if (!index.isValid() || !doc)
         return QVariant();
     const int row = index.row();
     const bool name = index.column() == 0;
-    auto status = [&] { return cachedStatus(row, index.column() + 4); };
+    auto status = [&] { return cachedStatus(doc, row, index.column() + 4); };
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::StatusTipRole:
-        return name ? view->getDocument()->getCollisionBitplaneName(row) : QString();
-    case Qt::ToolTipRole:
+        return name ? cachedName(doc, row) : QString();
+    case Qt::ToolTipRole: {
         if (name)
-            return QStringLiteral("2^%1 = %2").arg(row).arg(1u << (unsigned int)row);
-        switch (status()) {
-        case 0: return tr("Not set");
-        case 1: return tr("Set");
-        default: return tr("(multiple)");
-        }
+            return nameTip(row);
+        // Before the texts are read: working out the statuses translates them.
+        const int tip = status();
+        return m_statusTips[tip];
+    }
     case Qt::BackgroundRole:
-        if (name)
-            return QBrush(alternatingRowColour(QColor(row < 16 ? "#f4fff4" : "#f4f4ff"), index));
-        switch (status()) {
-        case 0: return QBrush(QColor(255, 255, 255));
-        case 1: return QBrush(QColor(0x35, 0x35, 0x70));
-        default: return QBrush(QColor(0x99, 0x99, 0xb4));
-        }
-    case Qt::ForegroundRole:
-        return QBrush(Qt::black);
+        return name ? nameBackground(row) : statusBackground(status());
+    case Qt::ForegroundRole: {
+        static const QBrush s_black(Qt::black);
+        return s_black;
+    }
     case Qt::CheckStateRole:
         return QVariant();
     default:

@@ -2,10 +2,12 @@
 #define COLLISIONFILTERMODEL_H
 
 #include <QAbstractItemModel>
+#include <QString>
 
 #include <array>
 
 class DocumentView;
+class EditorDocument;
 class EditorView;
 
 // Whether none (0), all (1) or some (2) of the view's selected fixtures have
@@ -40,15 +42,27 @@ public:
     bool mousePress(int row, int column);
 
 private:
-    // Every bit's status, worked out once per walk of the selection: a view
+    // Every bit's status, worked out in one walk of the selection and kept
+    // while the selected fixtures and their filters stay as they were: a view
     // asks every role of every cell on each paint. Emptied by every reset.
-    int cachedStatus(int bit, int propertyId) const;
+    int cachedStatus(EditorDocument* doc, int bit, int propertyId) const;
+    // The bitplane names likewise, kept while no name changes, over resets
+    // too: those come with changes of the selection, not of the names.
+    const QString& cachedName(EditorDocument* doc, int bit) const;
 
-    DocumentView* m_view = nullptr;
+    // Cast once: the view is asked on every call.
+    EditorView* m_editorView = nullptr;
     int m_resetDepth = 0;
     mutable bool m_statusKnown = false;
     mutable std::array<unsigned char, 64> m_status{};
-    mutable std::array<int, 3> m_statusKey{};
+    mutable const EditorDocument* m_statusDocument = nullptr;
+    mutable unsigned int m_statusRevision = 0;
+    // The status tooltips, translated with the statuses.
+    mutable std::array<QString, 3> m_statusTips;
+    mutable bool m_namesKnown = false;
+    mutable std::array<QString, 32> m_names;
+    mutable const EditorDocument* m_namesDocument = nullptr;
+    mutable unsigned int m_namesRevision = 0;
 };
 
 #endif

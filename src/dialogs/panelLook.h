@@ -15,6 +15,7 @@ QFont panelFont();
 QSize panelCellSizeHint();
 // The colour darkened on odd rows and lightened on even ones (globalRow parity).
 QColor alternatingRowColour(const QColor& base, const QModelIndex& index);
+QColor alternatingRowColour(const QColor& base, int globalRow);
 // The roles every cell of the four tables answers alike: font, alignment,
 // size hint, what's this, decoration. Invalid for any other role.
 QVariant commonPanelData(int role);

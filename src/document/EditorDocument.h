@@ -26,6 +26,10 @@
 #include <set>
 #include <vector>
 
+// Moves on with every change of any document's collision bitplane names, so
+// that a copy of them can tell it is stale.
+extern std::atomic<unsigned> g_collisionBitplaneNamesRevision;
+
 namespace AngelScript {
 class asIScriptContext;
 class asIScriptEngine;

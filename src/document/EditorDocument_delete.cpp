@@ -54,6 +54,8 @@ void EditorDocument::deselectForDeletion(MetaItem* item, std::set<MetaItem*>& se
         constructCommand_DeselectItem(item);
     }
     selection.erase(item);
+    if (&selection == &m_selection.fixtures)
+        g_fixtureFilterRevision++;
 }
 
 void EditorDocument::deselectVertexForDeletion(MetaVertex vertex)

@@ -85,6 +85,8 @@ bool EditorDocument::selectItems(std::set<MetaItem*>& items, _selectType how, Me
 
     std::vector<MetaItem*> leaving, joining;
     combineSelection(selection, items, how, leaving, joining);
+    if (kind == MetaItem::MIT_FIXTURE && (!leaving.empty() || !joining.empty()))
+        g_fixtureFilterRevision++;
 
     // Only a real change is recorded: an empty step would still be a step,
     // and pushing it wipes the redo history.

@@ -2,6 +2,8 @@
 
 #include <QUndoStack>
 
+std::atomic<unsigned> g_collisionBitplaneNamesRevision{0};
+
 namespace {
 // The shared steps of the four world setters: unchanged values record
 // nothing (not even an empty step), the rest store and push one command.
@@ -121,4 +123,5 @@ void EditorDocument::setCollisionBitplaneName(int index, QString name)
     if (g_enableCommandRecording)
         pushCommand(new SetCollisionBitPlaneNameCommand(this, index, old, name));
     m_collisionBitplaneNames[index] = name;
+    g_collisionBitplaneNamesRevision++;
 }

@@ -12,6 +12,8 @@
 #include <cfloat>
 #include <climits>
 
+std::atomic<unsigned> g_fixtureFilterRevision{0};
+
 MetaFixture::MetaFixture(MetaBody* body)
     : m_sourceFixture(nullptr)
     , m_body(body)
@@ -80,18 +82,21 @@ void MetaFixture::setSensor(bool sensor)
 void MetaFixture::setFilterCategoryBits(int bits)
 {
     m_filter.categoryBits = uint32(bits);
+    g_fixtureFilterRevision++;
     updateB2PropertiesOfShapes();
 }
 
 void MetaFixture::setFilterMaskBits(int bits)
 {
     m_filter.maskBits = uint32(bits);
+    g_fixtureFilterRevision++;
     updateB2PropertiesOfShapes();
 }
 
 void MetaFixture::setFilterGroupIndex(int group)
 {
     m_filter.groupIndex = group;
+    g_fixtureFilterRevision++;
     updateB2PropertiesOfShapes();
 }
 
@@ -125,6 +130,7 @@ void MetaFixture::setPropertiesFromB2Fixture(b2Fixture* fixture)
     m_density = fixture->GetDensity();
     m_isSensor = fixture->IsSensor();
     m_filter = fixture->GetFilterData();
+    g_fixtureFilterRevision++;
 }
 
 void MetaFixture::setPropertiesFromB2FixtureDef(const b2FixtureDef& def)
@@ -134,6 +140,7 @@ void MetaFixture::setPropertiesFromB2FixtureDef(const b2FixtureDef& def)
     m_density = def.density;
     m_isSensor = def.isSensor;
     m_filter = def.filter;
+    g_fixtureFilterRevision++;
 }
 
 // ---- vertices

@@ -7,12 +7,18 @@
 
 #include <json/json.h>
 
+#include <atomic>
 #include <set>
 #include <vector>
 
 class MetaBody;
 class MetaFixture;
 class ScriptCommand;
+
+// Moves on with every change of any fixture's filter and of the fixtures any
+// document selects: what was worked out from the selected fixtures' filters
+// is stale once it moved. Atomic: scripts edit from their own thread.
+extern std::atomic<unsigned> g_fixtureFilterRevision;
 
 // Where a segment of an outline could be split (world coordinates).
 struct metaVertexSplitInfo

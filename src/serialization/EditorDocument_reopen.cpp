@@ -49,6 +49,7 @@ bool EditorDocument::reopen()
 
     m_selection.bodies.clear();
     m_selection.fixtures.clear();
+    g_fixtureFilterRevision++;
     m_selection.vertices.clear();
     m_selection.joints.clear();
     m_selection.images.clear();
@@ -119,6 +120,7 @@ bool EditorDocument::reopen()
     // by the next save). The editor format sets what it holds again.
     clearCustomValues(m_metaworld);
     m_collisionBitplaneNames.clear();
+    g_collisionBitplaneNamesRevision++;
     m_afterExportSystemHooks.clear();
     setOptionsFromPreferences();
     m_sceneFiles.optionTexts.clear();

@@ -1,10 +1,12 @@
 // The scene tables' models over an editor view's document: the definitions
-// table, the bitplane table, the exported properties tree and the option
-// list's value rule.
+// table, the bitplane table, the exported properties tree, the option list's
+// value rule and the tables' cell height.
+#include "app/ScopedValue.h"
 #include "dialogs/CollisionFilterModel.h"
 #include "dialogs/CustomPropertiesModel.h"
 #include "dialogs/ExportedPropertiesModel.h"
 #include "dialogs/MySortFilterProxyModel.h"
+#include "dialogs/panelLook.h"
 #include "dialogs/validateComboboxValue.h"
 #include "document/CustomProperty.h"
 #include "document/EditorDocument.h"
@@ -19,7 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QBrush>
+#include <QDebug>
+#include <QFontMetrics>
 #include <QUndoStack>
 
 #include <memory>
@@ -236,6 +241,106 @@ TEST(CollisionFilterModel, APressSetsOrClearsTheBitOnAllAsOneStep)
     scene.doc->undo();
     EXPECT_EQ(std::vector<unsigned int>({8, 0, 0}), categories());
     EXPECT_EQ("(multiple)", model.index(3, 1).data(Qt::ToolTipRole).toString());
+}
+
+// The model keeps what it worked out between asks; after each change below,
+// whether or not a reset came with it, every value of every role and cell is
+// what a model built afresh gives.
+TEST(CollisionFilterModel, KeptValuesFollowEveryChangeOfFiltersSelectionAndNames)
+{
+    TableScene scene;
+    const std::vector<MetaFixture*> f = scene.fixtures({0x8u, 0x8u | 0x2u, 0, 0x8u, 0x8u, 0x8u}, 0x5u);
+    CollisionFilterModel& model = *scene.view.getCollisionFilterModel();
+    const int roles[] = {Qt::DisplayRole,   Qt::DecorationRole,    Qt::EditRole,       Qt::ToolTipRole,
+                         Qt::StatusTipRole, Qt::WhatsThisRole,     Qt::SizeHintRole,   Qt::FontRole,
+                         Qt::TextAlignmentRole, Qt::BackgroundRole, Qt::ForegroundRole, Qt::CheckStateRole};
+    auto expectAsFresh = [&](const char* step) {
+        CollisionFilterModel fresh;
+        fresh.setDocumentView(&scene.view);
+        ASSERT_EQ(fresh.columnCount(), model.columnCount()) << step;
+        int differing = 0;
+        for (int row = 0; row < 32; row++) {
+            for (int column = 0; column < model.columnCount(); column++) {
+                for (int role : roles) {
+                    const QVariant kept = model.index(row, column).data(role);
+                    const QVariant made = fresh.index(row, column).data(role);
+                    if (kept != made && differing++ < 5) {
+                        QString texts;
+                        QDebug(&texts) << kept << "instead of" << made;
+                        ADD_FAILURE() << step << ": row " << row << ", column " << column << ", role " << role
+                                      << ": " << texts.toStdString();
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(0, differing) << step;
+    };
+    auto select = [&](std::set<MetaItem*> items, bool recording) {
+        ScopedValue<bool> record(g_enableCommandRecording, recording);
+        scene.doc->selectItems(items, ST_REPLACE, MetaItem::MIT_FIXTURE);
+    };
+    auto category = [&](int bit) { return model.index(bit, 1).data(Qt::ToolTipRole).toString(); };
+
+    expectAsFresh("at the start");
+    ASSERT_EQ("(multiple)", category(3));
+    ASSERT_TRUE(model.mousePress(3, 1));
+    expectAsFresh("after a bit click");
+    ASSERT_TRUE(scene.doc->undo());
+    expectAsFresh("after its undo");
+    ASSERT_TRUE(scene.doc->redo());
+    expectAsFresh("after its redo");
+    // Undone, then another step in its place: the stack is as long and at
+    // the same place as before the undo.
+    ASSERT_TRUE(scene.doc->undo());
+    scene.doc->setBitForSelectedFixtures(1, true, 6);
+    expectAsFresh("after another step in place of the undone one");
+    EXPECT_EQ("(multiple)", category(3));
+
+    select({f[0], f[1], f[2]}, true);
+    expectAsFresh("after a recorded selection change");
+    select({f[3], f[4], f[5]}, false);
+    expectAsFresh("after an unrecorded selection change to as many fixtures");
+    EXPECT_EQ("Set", category(3));
+    {
+        // As a replayed script sets them: no step, no reset.
+        ScopedValue<bool> record(g_enableCommandRecording, false);
+        f[4]->setFilterCategoryBits(0x2);
+    }
+    expectAsFresh("after an unrecorded filter change");
+    EXPECT_EQ("(multiple)", category(3));
+
+    scene.doc->setCollisionBitplaneName(4, QStringLiteral("walls"));
+    expectAsFresh("after a rename");
+    EXPECT_EQ("walls", model.index(4, 0).data().toString());
+    ASSERT_TRUE(scene.doc->undo());
+    expectAsFresh("after the rename's undo");
+    EXPECT_EQ("bitplane5", model.index(4, 0).data().toString());
+
+    scene.deselectAll();
+    expectAsFresh("after deselecting all");
+}
+
+// The cells' font and height are kept for the font they came from; another
+// font, or the same one resolving other attributes, is taken again.
+TEST(PanelLook, CellFontAndHeightFollowTheFont)
+{
+    const QFont original = QApplication::font();
+    QFont large = original;
+    large.setPixelSize(40);
+    QFont largeResolvingNothing = large;
+    largeResolvingNothing.resolve(0u);
+    ASSERT_TRUE(largeResolvingNothing.isCopyOf(large));
+    std::vector<int> heights;
+    for (const QFont& font : {original, large, largeResolvingNothing, original}) {
+        QApplication::setFont(font);
+        const QFont cellFont = commonPanelData(Qt::FontRole).value<QFont>();
+        EXPECT_EQ(QApplication::font(), cellFont);
+        EXPECT_EQ(QApplication::font().resolve(), cellFont.resolve());
+        heights.push_back(panelCellSizeHint().height());
+        EXPECT_EQ(QFontMetrics(QApplication::font()).lineSpacing(), heights.back());
+    }
+    QApplication::setFont(original);
+    EXPECT_LT(heights[0], heights[1]);
 }
 
 TEST(CollisionFilterModel, RenamingABitplaneIsOneStep)
