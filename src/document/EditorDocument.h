@@ -169,7 +169,8 @@ public:
     // the user gave to be run (the command line's script files).
     bool compileScript_Impl(bool handedOver = false);
     bool runScript_Impl();
-    // replay: the script is a recorded undo or redo text (see replayProgram).
+    // replay: the script is a recorded undo or redo text: one of plain setter
+    // calls runs call by call (RecordedCalls), any other as replayProgram lays it out.
     static bool runScript_oneOffContext_Impl(EditorDocument* doc, QString script, QString macroText,
                                              bool replay = false);
     // Discards the live module when it was compiled; the compiled and

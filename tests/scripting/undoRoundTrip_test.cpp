@@ -500,6 +500,33 @@ TEST(UndoRoundTrip, AStepOfManyStatementsRoundTripsInPieces)
     EXPECT_EQ(after, sceneText(doc));
 }
 
+// A position edit of more bodies than the replay program puts in two
+// functions: its texts run call by call and give back either scene exactly.
+TEST(UndoRoundTrip, AManyBodyPositionEditRoundTripsCallByCall)
+{
+    ScriptHost host;
+    EditorDocument& doc = host.doc;
+    std::set<MetaItem*> items;
+    {
+        Recording off(false);
+        for (int i = 1; i <= 3 * g_replayStatementsPerFunction; i++) {
+            const QString json = QStringLiteral(R"({"type":"dynamic","position":{"x":%1,"y":%2}})")
+                                     .arg(i * 0.37, 0, 'g', 9)
+                                     .arg(-i / 3.0, 0, 'g', 9);
+            items.insert(doc.addBody(i, json));
+        }
+    }
+    Recording recording(true);
+    const std::string before = sceneText(doc);
+    ASSERT_TRUE(doc.setPositionOfBodies(items, b2Vec2(1.25f, -3.5f)));
+    const std::string after = sceneText(doc);
+    ASSERT_EQ(1, doc.getUndoStack()->count());
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(before, sceneText(doc));
+    ASSERT_TRUE(doc.redo());
+    EXPECT_EQ(after, sceneText(doc));
+}
+
 // A replayed text of plain setter calls runs call by call: the scene, the
 // outcome and every warning and error are those of the same text compiled
 // whole. Forms the compiler might read otherwise are left to it.
