@@ -7,10 +7,11 @@
 // times; the medians are reported, with the recorded edit's time as a
 // multiple of its baseline (the ratio taken within each run).
 // Then the step is undone and redone (each replays its text through the
-// script host) against the edit's own time; where the undo's time goes is
-// shown by building the undo text alone in a module of the document's
-// engine (the compile) and by the undo with recording off. Goal: undo and
-// redo each at most 10 times the edit at 10,000 bodies.
+// script host, which runs a text of plain setter calls call by call) against
+// the edit's own time; building the undo text alone in a module of the
+// document's engine shows what compiling it whole would cost, and the undo
+// with recording off what recording costs. Goal: undo and redo each at most
+// 10 times the edit at 10,000 bodies.
 
 #include "benchGoal.h"
 

@@ -173,7 +173,10 @@ public:
     // the user gave to be run (the command line's script files).
     bool compileScript_Impl(bool handedOver = false);
     bool runScript_Impl();
-    static bool runScript_oneOffContext_Impl(EditorDocument* doc, QString script, QString macroText);
+    // replay: the script is a recorded undo or redo text: one of plain setter
+    // calls runs call by call (RecordedCalls), any other as replayProgram lays it out.
+    static bool runScript_oneOffContext_Impl(EditorDocument* doc, QString script, QString macroText,
+                                             bool replay = false);
     // Discards the live module when it was compiled; the compiled and
     // compile-succeeded flags are then false.
     void discardCompiledScript();
@@ -211,9 +214,9 @@ public:
     // is off around the push, so the first redo does nothing.
     void pushCommand(ScriptCommand* command);
     // Runs a script text in a one-off context of the document; false when it
-    // did not run.
+    // did not run. replay as for runScript_oneOffContext_Impl.
     static bool runScript_oneOffContext(EditorDocument* doc, QString script, QString macroText,
-                                        QString waitingText);
+                                        QString waitingText, bool replay = false);
 
     // ---- action log (backups folder beside the scene)
 

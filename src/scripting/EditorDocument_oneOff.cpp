@@ -8,6 +8,8 @@
 #include "app/util.h"
 #include "document/ScriptCommand.h"
 #include "scripting/scriptModules.h"
+#include "scripting/recordedCalls.h"
+#include "scripting/replayProgram.h"
 #include "scripting/scriptNesting.h"
 #include "scripting/scriptRun.h"
 
@@ -39,9 +41,40 @@ struct ContextRelease
     void operator()(asIScriptContext* context) const { context->Release(); }
 };
 
+// Builds the text in the builder's module: its entry, or null with an ERROR.
+asIScriptFunction* buildWhole(EditorDocument* doc, CScriptBuilder& builder, asIScriptEngine* engine,
+                              const QByteArray& moduleName, const QString& script)
+{
+    if (!scriptNestingAcceptable(script, QObject::tr("the script")))
+        return nullptr;
+    const bool ownMain = scriptContainsMainFunction(script);
+    const QByteArray text = (ownMain ? script : QStringLiteral("void redezozuvi_oneshot(){\n") + script + QStringLiteral("\n}")).toUtf8();
+    if (builder.AddSectionFromMemory("sectionname", text.constData(), 0, 0) < 0) {
+        g_log.log(LL_DEBUG, "AddSectionFromMemory failed");
+        g_log.log(LL_ERROR, QObject::tr("Failed to add script section"));
+        return nullptr;
+    }
+    g_logOutputArea = LOA_LOG;
+    {
+        // The build runs global initialisers, which may call the API.
+        ScriptDocumentScope building(doc);
+        if (builder.BuildModule() < 0) {
+            g_log.log(LL_DEBUG, "BuildModule failed");
+            g_log.log(LL_ERROR, QObject::tr("Script compile failed"));
+            return nullptr;
+        }
+    }
+    asIScriptModule* module = engine->GetModule(moduleName.constData(), asGM_ONLY_IF_EXISTS);
+    asIScriptFunction* entry =
+        module ? module->GetFunctionByDecl(ownMain ? "void main()" : "void redezozuvi_oneshot()") : nullptr;
+    if (!entry)
+        g_log.log(LL_ERROR, QObject::tr("Could not find kelpscript entry function"));
+    return entry;
+}
+
 } // namespace
 
-bool EditorDocument::runScript_oneOffContext_Impl(EditorDocument* doc, QString script, QString macroText)
+bool EditorDocument::runScript_oneOffContext_Impl(EditorDocument* doc, QString script, QString macroText, bool replay)
 {
     ContentLock contentLock(doc);
     asIScriptEngine* engine = doc->scriptEngineMadeIfDeferred();
@@ -56,34 +89,22 @@ bool EditorDocument::runScript_oneOffContext_Impl(EditorDocument* doc, QString s
         g_log.log(LL_ERROR, QObject::tr("Failed to start script module"));
         return false;
     }
-    if (!scriptNestingAcceptable(script, QObject::tr("the script")))
-        return false;
-    const bool ownMain = scriptContainsMainFunction(script);
-    const QByteArray text = (ownMain ? script : QStringLiteral("void redezozuvi_oneshot(){\n") + script + QStringLiteral("\n}")).toUtf8();
-    if (builder.AddSectionFromMemory("sectionname", text.constData(), 0, 0) < 0) {
-        g_log.log(LL_DEBUG, "AddSectionFromMemory failed");
-        g_log.log(LL_ERROR, QObject::tr("Failed to add script section"));
-        return false;
-    }
-    g_logOutputArea = LOA_LOG;
-    {
-        // The build runs global initialisers, which may call the API.
+    // A recorded text of plain setter calls runs call by call; it nests no deeper than a call.
+    RecordedCalls calls;
+    bool callByCall = false;
+    if (replay && calls.read(script)) {
+        g_logOutputArea = LOA_LOG;
         ScriptDocumentScope building(doc);
-        if (builder.BuildModule() < 0) {
-            g_log.log(LL_DEBUG, "BuildModule failed");
-            g_log.log(LL_ERROR, QObject::tr("Script compile failed"));
-            return false;
-        }
+        callByCall = calls.build(builder, engine, moduleName.constData());
     }
-    asIScriptModule* module = engine->GetModule(moduleName.constData(), asGM_ONLY_IF_EXISTS);
-    asIScriptFunction* entry =
-        module ? module->GetFunctionByDecl(ownMain ? "void main()" : "void redezozuvi_oneshot()") : nullptr;
-    if (!entry) {
-        g_log.log(LL_ERROR, QObject::tr("Could not find kelpscript entry function"));
-        return false;
+    asIScriptFunction* entry = nullptr;
+    if (!callByCall) {
+        entry = buildWhole(doc, builder, engine, moduleName, replay ? replayProgram(script) : script);
+        if (!entry)
+            return false;
     }
     std::unique_ptr<asIScriptContext, ContextRelease> context(engine->CreateContext());
-    if (!context || context->Prepare(entry) < 0) {
+    if (!context || (entry && context->Prepare(entry) < 0)) {
         g_log.log(LL_ERROR, QObject::tr("Could not prepare the script to run."));
         return false;
     }
@@ -92,5 +113,5 @@ bool EditorDocument::runScript_oneOffContext_Impl(EditorDocument* doc, QString s
     // Inside an enclosing macro this only deepens the nesting.
     NestedMacro macro(doc->getUndoStack(),
                       macroText.isEmpty() ? QObject::tr("script execution") : macroText, g_enableCommandRecording);
-    return executeScriptContext(context.get());
+    return callByCall ? calls.run(context.get()) : executeScriptContext(context.get());
 }

@@ -118,7 +118,8 @@ bool EditorDocument::runScript()
     return success;
 }
 
-bool EditorDocument::runScript_oneOffContext(EditorDocument* doc, QString script, QString macroText, QString waitingText)
+bool EditorDocument::runScript_oneOffContext(EditorDocument* doc, QString script, QString macroText, QString waitingText,
+                                             bool replay)
 {
     OneScriptLock lock;
     if (!lock.locked()) {
@@ -126,9 +127,9 @@ bool EditorDocument::runScript_oneOffContext(EditorDocument* doc, QString script
         return false;
     }
     if (scriptMayOpenDialog(script))
-        return runScript_oneOffContext_Impl(doc, script, macroText);
+        return runScript_oneOffContext_Impl(doc, script, macroText, replay);
     const bool success = runOnWorker("Running one-off script...", "Finished running one-off script.", waitingText,
-                                     [&](ScriptCompileTask& task) { task.setupForOneOff(doc, script, macroText); });
+                                     [&](ScriptCompileTask& task) { task.setupForOneOff(doc, script, macroText, replay); });
     doc->rebuildScriptEngineIfNecessary();
     userInterface().pumpEvents();
     return success;

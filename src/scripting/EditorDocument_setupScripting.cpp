@@ -143,8 +143,7 @@ void EditorDocument::setupScripting(asIScriptEngine* engine)
     RegisterScriptMath(engine);
     RegisterScriptDictionary(engine);
     status("Registering global script functions");
-    checkRegistration(engine->SetMessageCallback(asFUNCTION(MessageCallback), nullptr, asCALL_CDECL),
-                      "message callback");
+    checkRegistration(useScriptMessageCallback(engine), "message callback");
     registerReturnedArrayCleanup(engine);
     registerScriptMathHelpers(engine);
 

@@ -12,7 +12,7 @@ namespace {
 enum Mode { CompileScene = 0, RunScene = 1, OneOff = 2 };
 } // namespace
 
-ScriptCompileTask::ScriptCompileTask() : m_mode(CompileScene), m_document(nullptr), m_finished(false), m_success(0)
+ScriptCompileTask::ScriptCompileTask() : m_mode(CompileScene), m_document(nullptr), m_replay(false), m_finished(false), m_success(0)
 {
 }
 
@@ -28,8 +28,9 @@ void ScriptCompileTask::setupForRunScript(EditorDocument* document)
     m_document = document;
 }
 
-void ScriptCompileTask::setupForOneOff(EditorDocument* document, QString script, QString macroText)
+void ScriptCompileTask::setupForOneOff(EditorDocument* document, QString script, QString macroText, bool replay)
 {
+    m_replay = replay;
     m_mode = OneOff;
     m_document = document;
     m_script = script;
@@ -57,7 +58,7 @@ void ScriptCompileTask::start()
     switch (m_mode) {
     case CompileScene: success = m_document->compileScript_Impl(); break;
     case RunScene: success = m_document->runScript_Impl(); break;
-    default: success = EditorDocument::runScript_oneOffContext_Impl(m_document, m_script, m_macroText); break;
+    default: success = EditorDocument::runScript_oneOffContext_Impl(m_document, m_script, m_macroText, m_replay); break;
     }
     m_success = success ? 1 : 0;
     // The engine keeps data per thread. It goes before the waiting thread

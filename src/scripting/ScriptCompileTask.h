@@ -20,7 +20,7 @@ public:
 
     void setupForCompileScript(EditorDocument* document);
     void setupForRunScript(EditorDocument* document);
-    void setupForOneOff(EditorDocument* document, QString script, QString macroText);
+    void setupForOneOff(EditorDocument* document, QString script, QString macroText, bool replay);
 
     // Once true, everything the job did is visible to the reader.
     bool isFinished() const { return m_finished.load(std::memory_order_acquire); }
@@ -36,6 +36,7 @@ private:
     EditorDocument* m_document;
     QString m_script;
     QString m_macroText;
+    bool m_replay;
     std::atomic<bool> m_finished;
     int m_success;
     QSemaphore m_done;

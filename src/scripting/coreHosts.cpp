@@ -3,7 +3,6 @@
 #include "document/EditorDocument.h"
 #include "document/ScriptReplay.h"
 #include "items/ObjectManager.h"
-#include "scripting/replayProgram.h"
 #include "serialization/exportFilter.h"
 
 namespace {
@@ -59,7 +58,7 @@ void installCoreHosts()
     // Documents may be built on more than one thread.
     static const bool installed = [] {
         setScriptReplayHost([](EditorDocument* doc, const QString& text, const QString& progressText) {
-            return EditorDocument::runScript_oneOffContext(doc, replayProgram(text), QString(), progressText);
+            return EditorDocument::runScript_oneOffContext(doc, text, QString(), progressText, true);
         });
         static DocumentExportFilterScript exportFilterScript;
         setExportFilterScript(&exportFilterScript);

@@ -29,6 +29,11 @@ void MessageCallback(const asSMessageInfo* msg, void*)
         userInterface().setScriptErrorLine(line);
 }
 
+int useScriptMessageCallback(asIScriptEngine* engine)
+{
+    return engine->SetMessageCallback(asFUNCTION(MessageCallback), nullptr, asCALL_CDECL);
+}
+
 bool prepareScriptLibrary()
 {
     asPrepareMultithread();

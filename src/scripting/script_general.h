@@ -15,6 +15,8 @@ extern int g_errorLineHighlightOffset;
 // and information at WARNING, with the line and column; an error flags its
 // line in the script editor.
 void MessageCallback(const AngelScript::asSMessageInfo* msg, void* unused);
+// Makes MessageCallback the engine's message callback.
+int useScriptMessageCallback(AngelScript::asIScriptEngine* engine);
 
 // "float rnd()": rand() times 2 to the power -31.
 float rnd();

@@ -3,7 +3,12 @@
 
 #include "document/CustomProperty.h"
 #include "items/MetaBody.h"
+#include "scripting/recordedCalls.h"
 #include "scripting/replayProgram.h"
+#include "scripting/scriptRun.h"
+#include "support/LogCapture.h"
+
+#include <angelscript/scriptbuilder.h>
 
 #include <json/json.h>
 
@@ -493,6 +498,98 @@ TEST(UndoRoundTrip, AStepOfManyStatementsRoundTripsInPieces)
     EXPECT_EQ(before, sceneText(doc));
     ASSERT_TRUE(doc.redo());
     EXPECT_EQ(after, sceneText(doc));
+}
+
+// A position edit of more bodies than the replay program puts in two
+// functions: its texts run call by call and give back either scene exactly.
+TEST(UndoRoundTrip, AManyBodyPositionEditRoundTripsCallByCall)
+{
+    ScriptHost host;
+    EditorDocument& doc = host.doc;
+    std::set<MetaItem*> items;
+    {
+        Recording off(false);
+        for (int i = 1; i <= 3 * g_replayStatementsPerFunction; i++) {
+            const QString json = QStringLiteral(R"({"type":"dynamic","position":{"x":%1,"y":%2}})")
+                                     .arg(i * 0.37, 0, 'g', 9)
+                                     .arg(-i / 3.0, 0, 'g', 9);
+            items.insert(doc.addBody(i, json));
+        }
+    }
+    Recording recording(true);
+    const std::string before = sceneText(doc);
+    ASSERT_TRUE(doc.setPositionOfBodies(items, b2Vec2(1.25f, -3.5f)));
+    const std::string after = sceneText(doc);
+    ASSERT_EQ(1, doc.getUndoStack()->count());
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(before, sceneText(doc));
+    ASSERT_TRUE(doc.redo());
+    EXPECT_EQ(after, sceneText(doc));
+}
+
+// A replayed text of plain setter calls runs call by call: the scene, the
+// outcome and every warning and error are those of the same text compiled
+// whole. Forms the compiler might read otherwise are left to it.
+TEST(UndoRoundTrip, RecordedCallsRunAsTheCompiledText)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        bool callByCall;
+    } rows[] = {
+        {"position", "getBody(1).setPosition(1.25,-3e-7);", true},
+        {"calls of several shapes on lines", "getBody(1).setAngle(0.5);\ngetBody(2).setPosition(-0.0,3);\n"
+                                             "getFixture(1).setFriction(0.75);\ngetBody(1).setAngle(-1e+30);\n", true},
+        {"integers that are floats exactly", "getBody(1).setPosition(16777216,-16777216);", true},
+        {"reals the compiler rounds", "getBody(1).setPosition(0.1,1e-50);getImage(1).setAngle(3.14159274);", true},
+        {"no arguments", "getBody(2).deselect();", true},
+        {"an int argument", "getBody(1).setType(2);getBody(2).setBullet(-3);getFixture(1).setFilterMaskBits(-1);", true},
+        {"a value the setter refuses", "getBody(1).setPosition(1e39,0);getBody(1).setLinearDamping(-1);", true},
+        {"no such item", "getBody(99).setPosition(1,2);getBody(1).setAngle(2);", true},
+        {"an integer that is no float", "getBody(1).setPosition(16777217,0);", false},
+        {"a real to an int", "getBody(1).setType(2.5);", false},
+        {"overloads of one argument count", "getJoint(1).setEnableMotor(1);", false},
+        {"overloads by item type", "getImage(1).setBody(1);", false},
+        {"a space", "getBody(1).setPosition(1, 2);", false},
+        {"a float literal", "getBody(1).setPosition(1.25f,2);", false},
+        {"a hexadecimal literal", "getBody(1).setPosition(0x10,2);", false},
+        {"a leading zero", "getBody(01).setPosition(1,2);", false},
+        {"an ID of ten digits", "getBody(1234567890).setPosition(1,2);", false},
+        {"a text argument", "getBody(1).setName('keel');", false},
+        {"a getter of two arguments", "getVertex(1,2).setPos(1,2);", false},
+        {"one call of another form", "getBody(1).setPosition(1,2);getWorld().setGravity(0,1);", false},
+        {"a comment", "getBody(1).setPosition(1,2); // moved", false},
+        {"no such overload", "getBody(1).setPosition(1);", false},
+        {"no such method", "getBody(1).setSpin(1);getBody(1).setAngle(2);", false},
+        {"no semicolon", "getBody(1).setPosition(1,2)", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString text = QString::fromUtf8(row.text);
+        std::string scenes[2];
+        QStringList logs[2];
+        bool ran[2];
+        for (int replay = 0; replay < 2; replay++) {
+            RoundTripScene scene(true);
+            Recording off(false);
+            LogCapture log(LL_WARNING);
+            ran[replay] = EditorDocument::runScript_oneOffContext_Impl(&scene.doc, text, QString(), replay == 1);
+            scenes[replay] = sceneText(scene.doc);
+            logs[replay] = log.lines();
+            if (replay == 1) {
+                using namespace AngelScript;
+                asIScriptEngine* engine = scene.doc.getScriptEngine();
+                RecordedCalls calls;
+                CScriptBuilder builder;
+                ASSERT_GE(startScriptModule(builder, engine, "calls"), 0);
+                EXPECT_EQ(row.callByCall, calls.read(text) && calls.build(builder, engine, "calls"));
+                engine->DiscardModule("calls");
+            }
+        }
+        EXPECT_EQ(ran[0], ran[1]);
+        EXPECT_EQ(scenes[0], scenes[1]);
+        EXPECT_EQ(logs[0], logs[1]);
+    }
 }
 
 TEST(UndoRoundTrip, ShortTextsAndTextsWithTheirOwnMainReplayAsTheyAre)
