@@ -1,5 +1,9 @@
 #include "views/GLCanvas.h"
 
+#include "app/ScopedValue.h"
+
+#include <QWindow>
+
 QGLWidget* g_shareWidget = nullptr;
 
 GLCanvas::GLCanvas(const QGLFormat& format, QWidget* parent)
@@ -23,10 +27,38 @@ void GLCanvas::focusOutEvent(QFocusEvent* event)
         m_renderer->onFocusOut();
 }
 
+void GLCanvas::requestFrame()
+{
+    if (const QWindow* window = windowHandle(); window && !window->isExposed())
+        return;
+    update();
+}
+
+bool GLCanvas::event(QEvent* event)
+{
+    if (event->type() != QEvent::UpdateRequest)
+        return QGLWidget::event(event);
+    ScopedValue<bool> requested(m_drawingRequestedFrame, true);
+    return QGLWidget::event(event);
+}
+
 void GLCanvas::paintEvent(QPaintEvent*)
 {
-    if (m_renderer && m_renderer->render())
-        swapBuffers();
+    // A window mapped is exposed whole twice in one batch (the toolkit's
+    // expose at the map and the display server's): every frame draws the
+    // whole window, so the frame drawn for the first covers the others that
+    // were queued before it was drawn.
+    const bool expose = !m_drawingRequestedFrame;
+    if (expose && m_frameCoversExposes)
+        return;
+    if (!m_renderer || !m_renderer->render())
+        return;
+    swapBuffers();
+    if (expose) {
+        m_frameCoversExposes = true;
+        // Posted events are delivered after the batch.
+        QMetaObject::invokeMethod(this, [this] { m_frameCoversExposes = false; }, Qt::QueuedConnection);
+    }
 }
 
 void GLCanvas::showEvent(QShowEvent* event)
@@ -40,6 +72,7 @@ void GLCanvas::showEvent(QShowEvent* event)
 
 void GLCanvas::resizeGL(int, int)
 {
+    m_frameCoversExposes = false;
     setViewport();
 }
 
