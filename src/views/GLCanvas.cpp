@@ -49,9 +49,17 @@ void GLCanvas::paintEvent(QPaintEvent*)
     // whole window, so the frame drawn for the first covers the others that
     // were queued before it was drawn.
     const bool expose = !m_drawingRequestedFrame;
-    if (expose && m_frameCoversExposes)
+    if (!m_renderer || (expose && m_frameCoversExposes))
         return;
-    if (!m_renderer || !m_renderer->render())
+    // The GL library learns the window's size at its first use and at each
+    // swap: a frame drawn after a resize with no swap between would be drawn
+    // at the old size (a new window's first frame at its size when created).
+    if (m_resizedSinceSwap) {
+        makeCurrent();
+        swapBuffers();
+        m_resizedSinceSwap = false;
+    }
+    if (!m_renderer->render())
         return;
     swapBuffers();
     if (expose) {
@@ -73,6 +81,7 @@ void GLCanvas::showEvent(QShowEvent* event)
 void GLCanvas::resizeGL(int, int)
 {
     m_frameCoversExposes = false;
+    m_resizedSinceSwap = true;
     setViewport();
 }
 

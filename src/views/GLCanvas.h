@@ -55,6 +55,7 @@ private:
     // A frame was drawn for an expose in the batch of window system events
     // being delivered.
     bool m_frameCoversExposes = false;
+    bool m_resizedSinceSwap = true;
 };
 
 #endif
