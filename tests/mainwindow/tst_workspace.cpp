@@ -113,6 +113,7 @@ private slots:
     void anOpenedSceneIsDrawnOnceWhenComplete()
     {
         writeScene(path("p.kelp"), {b2Vec2(0, 0), b2Vec2(2, 1)});
+        ScopedValue<QColor> colour(g_editorViewBackgroundColor, QColor(0x20, 0x40, 0x60));
         struct FrameCounter : GLRenderer
         {
             GLRenderer* drawing = nullptr;
@@ -136,12 +137,12 @@ private slots:
         QCOMPARE(counter.frames, 1);
         // Mostly background, and a box where the second one is.
         const QImage frame = canvas->grabFrameBuffer();
-        int background = 0;
+        int backgroundPixels = 0;
         for (int y = 0; y < frame.height(); y++) {
             for (int x = 0; x < frame.width(); x++)
-                background += frame.pixelColor(x, y) == g_editorViewBackgroundColor;
+                backgroundPixels += frame.pixelColor(x, y) == g_editorViewBackgroundColor;
         }
-        QVERIFY(background > frame.width() * frame.height() / 2);
+        QVERIFY(backgroundPixels > frame.width() * frame.height() / 2);
         const Vector2i inBox = canvas->worldToPixel(b2Vec2(2.25f, 1.25f));
         QVERIFY(frame.pixelColor(inBox.x, frame.height() - 1 - inBox.y) != g_editorViewBackgroundColor);
     }
