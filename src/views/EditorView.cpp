@@ -143,7 +143,7 @@ DocumentCanvas* EditorView::getCanvas()
 
 void EditorView::updateCanvas()
 {
-    m_ui->canvas->update();
+    m_ui->canvas->requestFrame();
 }
 
 b2Vec2 EditorView::getWorldMousePosition()

@@ -34,7 +34,12 @@ public:
     GLRenderer* m_renderer = nullptr; // not owned
     bool m_initialized = false;
 
+    // Asks for a frame. A window not yet exposed is drawn at its first
+    // expose, with what there is to draw then: asking before adds a frame.
+    void requestFrame();
+
 protected:
+    bool event(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -44,6 +49,13 @@ protected:
 
     // The viewport over the whole widget in device pixels.
     void setViewport();
+
+private:
+    bool m_drawingRequestedFrame = false;
+    // A frame was drawn for an expose in the batch of window system events
+    // being delivered.
+    bool m_frameCoversExposes = false;
+    bool m_resizedSinceSwap = true;
 };
 
 #endif

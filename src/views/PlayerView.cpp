@@ -282,7 +282,7 @@ void PlayerView::onUndoRedo() {}
 
 void PlayerView::updateCanvas()
 {
-    m_ui->canvas->update();
+    m_ui->canvas->requestFrame();
 }
 
 void PlayerView::onScenePanned(b2Vec2, b2Vec2) {}

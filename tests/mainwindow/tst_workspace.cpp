@@ -107,29 +107,44 @@ private slots:
         QCOMPARE(g_recentlyOpenedFilesList.first(), QStringLiteral("/elsewhere/b.kelp"));
     }
 
-    // Paints of the new view's canvas that may draw: those with painting on.
-    // Painting is off while the open runs; the finished scene is painted.
-    // (The new window's map and first expose each paint it whole.)
-    void anOpenedSceneIsPaintedWhenComplete()
+    // Painting is off while the open runs; the finished scene is drawn once
+    // when the new window is mapped (its map and the display's expose
+    // arrive together), and that frame shows it.
+    void anOpenedSceneIsDrawnOnceWhenComplete()
     {
         writeScene(path("p.kelp"), {b2Vec2(0, 0), b2Vec2(2, 1)});
-        struct PaintCounter : QObject
+        ScopedValue<QColor> colour(g_editorViewBackgroundColor, QColor(0x20, 0x40, 0x60));
+        struct FrameCounter : GLRenderer
         {
-            int drawing = 0;
-            bool eventFilter(QObject* watched, QEvent* event) override
+            GLRenderer* drawing = nullptr;
+            int frames = 0;
+            bool render() override
             {
-                if (event->type() == QEvent::Paint && qobject_cast<DocumentCanvas*>(watched)
-                    && g_enableRedrawingOfEditorViews)
-                    drawing++;
-                return false;
+                const bool drew = drawing->render();
+                frames += drew;
+                return drew;
             }
+            void onFocusOut() override { drawing->onFocusOut(); }
         } counter;
-        qApp->installEventFilter(&counter);
         EditorView* view = openScene(path("p.kelp"));
         QVERIFY(view);
+        DocumentCanvas* canvas = view->getCanvas();
+        counter.drawing = canvas->m_renderer;
+        canvas->m_renderer = &counter;
+        QVERIFY(QTest::qWaitForWindowExposed(canvas->windowHandle()));
         QTest::qWait(300);
-        qApp->removeEventFilter(&counter);
-        QVERIFY(counter.drawing >= 1);
+        canvas->m_renderer = counter.drawing;
+        QCOMPARE(counter.frames, 1);
+        // Mostly background, and a box where the second one is.
+        const QImage frame = canvas->grabFrameBuffer();
+        int backgroundPixels = 0;
+        for (int y = 0; y < frame.height(); y++) {
+            for (int x = 0; x < frame.width(); x++)
+                backgroundPixels += frame.pixelColor(x, y) == g_editorViewBackgroundColor;
+        }
+        QVERIFY(backgroundPixels > frame.width() * frame.height() / 2);
+        const Vector2i inBox = canvas->worldToPixel(b2Vec2(2.25f, 1.25f));
+        QVERIFY(frame.pixelColor(inBox.x, frame.height() - 1 - inBox.y) != g_editorViewBackgroundColor);
     }
 
     void recentFilesAreUniqueAndAtMostTwenty()
