@@ -306,6 +306,20 @@ private slots:
         QCOMPARE(visiblePaths(rows()), (QStringList{"c", "b", "a"}));
     }
 
+    // A rename repaints without telling the models: the next keystroke still
+    // sorts by the names of that moment, not those of the keystroke before.
+    void aKeystrokeSortsByTheNamesOfTheMoment()
+    {
+        newScene({{"b", {}}, {"a", {}}, {"c", {}}});
+        FilterLineEdit* filter = ui()->filterItemsLineEdit;
+        filter->setFocus();
+        QTest::keyClick(filter, Qt::Key_Period);
+        QCOMPARE(visiblePaths(rows()), (QStringList{"a", "b", "c"}));
+        QVERIFY(view()->doItemNameChange({itemOf(rowNamed(QStringLiteral("a")))}, QStringLiteral("d")));
+        QTest::keyClick(filter, Qt::Key_Backspace);
+        QCOMPARE(visiblePaths(rows()), (QStringList{"b", "c", "d"}));
+    }
+
     void tickingARowSelectsItsItem()
     {
         newScene({{"car", {"wheel"}}});
