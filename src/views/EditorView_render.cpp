@@ -144,7 +144,7 @@ void EditorView::renderSamplers()
 void EditorView::renderB2Fixtures()
 {
     DocumentCanvas* canvas = getCanvas();
-    std::set<MetaFixture*> fixtures;
+    std::vector<MetaFixture*> fixtures;
     getMetaFixturesInView(fixtures);
     const float ppu = canvas->worldToPixel_dimension(1);
     const bool fixtureMethod = m_editMethod == EM_FIXTURE;
