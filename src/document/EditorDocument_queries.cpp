@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -58,7 +59,7 @@ int finished(std::set<T*>& out)
 template <typename T>
 int finished(std::vector<T*>& out)
 {
-    std::sort(out.begin(), out.end());
+    std::sort(out.begin(), out.end(), std::less<T*>());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return (int)out.size();
 }
