@@ -1081,11 +1081,15 @@ public:
     // Bodies by position only, box grown by margin, bounds inclusive.
     int getBodiesInAABB(b2AABB box, std::set<MetaItem*>& out, float margin);
     int getBodiesInAABB(b2AABB box, std::set<MetaBody*>& out, float margin);
+    // A vector comes back in a set's order (address order) without repeats:
+    // a frame of tens of thousands of items builds it much faster.
+    int getBodiesInAABB(b2AABB box, std::vector<MetaBody*>& out, float margin);
     // Invalid outlines by their edges against the box grown by their largest
     // shape radius; the others through the engine's broad phase, whose boxes
     // are a little larger than the fixtures (callers test again).
     int getFixturesInAABB(b2AABB box, std::set<MetaItem*>& out);
     int getFixturesInAABB(b2AABB box, std::set<MetaFixture*>& out);
+    int getFixturesInAABB(b2AABB box, std::vector<MetaFixture*>& out);
     // Every joint: the callers test the anchors themselves.
     int getJointsInAABB(b2AABB box, std::set<MetaItem*>& out, float margin);
     int getJointsInAABB(b2AABB box, std::set<MetaJoint*>& out, float margin);

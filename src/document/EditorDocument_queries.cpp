@@ -11,31 +11,11 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <functional>
 #include <iterator>
 #include <vector>
 
 namespace {
-
-// Box2D query callbacks: every reported engine fixture that belongs to a
-// fixture item goes into the set; the query is never cut short.
-template <typename Item>
-class FixtureItemQuery : public b2QueryCallback
-{
-public:
-    FixtureItemQuery(EditorDocument* doc, std::set<Item*>* out) : m_doc(doc), m_out(out) {}
-    bool ReportFixture(b2Fixture* fixture) override
-    {
-        if (MetaFixture* item = m_doc->getMetaFixtureForb2Fixture(fixture))
-            m_out->insert(item);
-        return true;
-    }
-
-private:
-    EditorDocument* m_doc;
-    std::set<Item*>* m_out;
-};
-using GenericQueryCallback = FixtureItemQuery<MetaFixture>;
-using GenericQueryCallback_item = FixtureItemQuery<MetaItem>;
 
 b2AABB emptyBox()
 {
@@ -68,6 +48,47 @@ void add(std::set<T*>& out, U* item)
     out.insert(item);
 }
 
+// A set is finished as it fills; a vector of one kind is put in the set's
+// order, address order, and loses its repeats.
+template <typename T>
+int finished(std::set<T*>& out)
+{
+    return (int)out.size();
+}
+
+template <typename T>
+int finished(std::vector<T*>& out)
+{
+    std::sort(out.begin(), out.end(), std::less<T*>());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return (int)out.size();
+}
+
+// Box2D query callback: every reported engine fixture that belongs to a
+// fixture item goes into out; the query is never cut short. The pieces of
+// one item come one after another more often than not, so an item is added
+// only when it is not the last one added.
+template <typename Out>
+class FixtureItemQuery : public b2QueryCallback
+{
+public:
+    FixtureItemQuery(EditorDocument* doc, Out* out) : m_doc(doc), m_out(out) {}
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        MetaFixture* item = m_doc->getMetaFixtureForb2Fixture(fixture);
+        if (item && item != m_last) {
+            add(*m_out, item);
+            m_last = item;
+        }
+        return true;
+    }
+
+private:
+    EditorDocument* m_doc;
+    Out* m_out;
+    MetaFixture* m_last = nullptr;
+};
+
 template <typename Items, typename Out>
 int boxedItemsInAABB(const Items& items, const b2AABB& box, Out& out, bool refresh)
 {
@@ -88,7 +109,7 @@ template <typename Out>
 int bodiesInAABB(b2World* world, const std::set<MetaBody*>& items, const b2AABB& box, Out& out, float margin)
 {
     if (!world)
-        return (int)out.size();
+        return finished(out);
     const b2Vec2 lo = box.lowerBound - b2Vec2(margin, margin);
     const b2Vec2 hi = box.upperBound + b2Vec2(margin, margin);
     std::vector<b2Body*> unhinted;
@@ -97,18 +118,18 @@ int bodiesInAABB(b2World* world, const std::set<MetaBody*>& items, const b2AABB&
         if (!(lo.x <= p.x && p.x <= hi.x && lo.y <= p.y && p.y <= hi.y))
             continue;
         if (MetaBody* item = hintedBody(items, body))
-            out.insert(item);
+            add(out, item);
         else
             unhinted.push_back(body);
     }
     if (unhinted.empty())
-        return (int)out.size();
+        return finished(out);
     setBodyHints(items);
     for (b2Body* body : unhinted) {
         if (MetaBody* item = hintedBody(items, body))
-            out.insert(item);
+            add(out, item);
     }
-    return (int)out.size();
+    return finished(out);
 }
 
 // Outlines the engine could not take may have no engine fixtures to be found
@@ -131,7 +152,7 @@ void invalidFixturesInAABB(const std::set<MetaFixture*>& invalid, const b2AABB& 
             const bool misses = (a.x < lo.x && b.x < lo.x) || (a.y < lo.y && b.y < lo.y)
                                 || (a.x > hi.x && b.x > hi.x) || (a.y > hi.y && b.y > hi.y);
             if (!misses) {
-                out.insert(fixture);
+                add(out, fixture);
                 break;
             }
         }
@@ -140,16 +161,16 @@ void invalidFixturesInAABB(const std::set<MetaFixture*>& invalid, const b2AABB& 
 
 // Stage one by outline edges, stage two through the engine's broad phase,
 // whose fattened boxes may report fixtures near the box.
-template <typename Callback, typename Item>
+template <typename Out>
 int fixturesInAABB(EditorDocument* doc, b2World* world, const std::set<MetaFixture*>& invalid, const b2AABB& box,
-                   std::set<Item*>& out)
+                   Out& out)
 {
     invalidFixturesInAABB(invalid, box, out);
     if (world) {
-        Callback callback(doc, &out);
+        FixtureItemQuery<Out> callback(doc, &out);
         world->QueryAABB(&callback, box);
     }
-    return (int)out.size();
+    return finished(out);
 }
 
 } // namespace
@@ -213,14 +234,24 @@ int EditorDocument::getBodiesInAABB(b2AABB box, std::set<MetaBody*>& out, float 
     return bodiesInAABB(m_world, m_items.allBodies, box, out, margin);
 }
 
+int EditorDocument::getBodiesInAABB(b2AABB box, std::vector<MetaBody*>& out, float margin)
+{
+    return bodiesInAABB(m_world, m_items.allBodies, box, out, margin);
+}
+
 int EditorDocument::getFixturesInAABB(b2AABB box, std::set<MetaItem*>& out)
 {
-    return fixturesInAABB<GenericQueryCallback_item>(this, m_world, m_rebuild.invalid, box, out);
+    return fixturesInAABB(this, m_world, m_rebuild.invalid, box, out);
 }
 
 int EditorDocument::getFixturesInAABB(b2AABB box, std::set<MetaFixture*>& out)
 {
-    return fixturesInAABB<GenericQueryCallback>(this, m_world, m_rebuild.invalid, box, out);
+    return fixturesInAABB(this, m_world, m_rebuild.invalid, box, out);
+}
+
+int EditorDocument::getFixturesInAABB(b2AABB box, std::vector<MetaFixture*>& out)
+{
+    return fixturesInAABB(this, m_world, m_rebuild.invalid, box, out);
 }
 
 int EditorDocument::getJointsInAABB(b2AABB, std::set<MetaItem*>& out, float)

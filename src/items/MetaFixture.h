@@ -132,6 +132,14 @@ public:
                         float internalEdgeAlpha, bool radiusLine);
     void drawB2FixturesForObject(const b2Mat33& mat, float startAngle, float pixelsPerUnit, QColor colour,
                                  float internalEdgeAlpha, bool radiusLine);
+    // Asks the processor for what drawB2Fixtures reads at one depth of
+    // pointers from the item (0 the item, up to s_drawingDepths - 1). A pass
+    // over many fixtures asks for the depths of fixtures ahead of the one it
+    // draws, shallow ones further ahead, so that each depth's pointers are in
+    // the cache when the next depth reads them and the drawing does not wait
+    // on memory at every depth.
+    static constexpr int s_drawingDepths = 5;
+    void prefetchForDrawing(int depth) const;
     void drawConnectingLineToBody(b2Transform& extra, QColor colour, float width);
     // mat applies after the body transform. The body nub is the views' and is
     // not drawn here yet (withBodyNub, nubSize and bodyNubLines are unused).

@@ -139,7 +139,7 @@ void EditorView::renderSelectUI_Bodies()
             drawHovered();
         return;
     }
-    std::set<MetaBody*> inView;
+    std::vector<MetaBody*> inView;
     getBodiesInView(inView, m);
     for (MetaBody* body : inView)
         drawBodyNub(m_document, body, g_identityMat, 0, g_bodyNubColor, false, false, false, m, ppu, false);
@@ -204,7 +204,7 @@ void EditorView::renderSelectUI_Vertices()
         return;
     const float ppu = getCanvas()->worldToPixel_dimension(1);
     const float p = std::min(8 * ppu, 8.0f);
-    std::set<MetaFixture*> fixtures;
+    std::vector<MetaFixture*> fixtures;
     getMetaFixturesInView(fixtures);
     const bool splitting = getSharedControlState()->word & CS_INSERT_ON_EDGE;
     if (!splitting) {
@@ -425,7 +425,7 @@ void EditorView::renderErrorsThatShouldAlwaysBeVisible()
     const std::set<MetaFixture*>& invalid = m_document->getInvalidFixtures();
     if (invalid.empty())
         return;
-    std::set<MetaFixture*> fixtures;
+    std::vector<MetaFixture*> fixtures;
     getMetaFixturesInView(fixtures);
     const float ppu = getCanvas()->worldToPixel_dimension(1);
     for (MetaFixture* fixture : fixtures) {

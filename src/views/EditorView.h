@@ -218,10 +218,11 @@ public:
     void onMetaItemInvalidated(MetaItem* item);
     void onMetaVertexInvalidated(MetaVertex* vertex);
 
-    // Items of one kind inside the view rectangle, added to the set; the
-    // set's size, 0 without a document.
-    int getBodiesInView(std::set<MetaBody*>& out, float margin);
-    int getMetaFixturesInView(std::set<MetaFixture*>& out);
+    // Items of one kind inside the view rectangle, added to the set or
+    // vector (a vector in address order, as a set); the count, 0 without a
+    // document.
+    int getBodiesInView(std::vector<MetaBody*>& out, float margin);
+    int getMetaFixturesInView(std::vector<MetaFixture*>& out);
     int getJointsInView(std::set<MetaJoint*>& out, float margin);
     int getImagesInView(std::set<MetaImage*>& out);
     int getBodiesInView(std::set<MetaItem*>& out, float margin);

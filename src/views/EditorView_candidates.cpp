@@ -135,7 +135,7 @@ void EditorView::updateSelectionCandidate_Bodies()
     }
     const float r = pixelsToWorld(s_bodyRadiusPixels);
     const b2Vec2 mouse = getWorldMousePosition();
-    std::set<MetaBody*> inView;
+    std::vector<MetaBody*> inView;
     getBodiesInView(inView, 0);
     Nearest<std::set<MetaItem*>> nearest(m_candidateBodies);
     for (MetaBody* body : inView) {
@@ -434,16 +434,16 @@ int inView(EditorDocument* doc, DocumentCanvas* canvas, Set& out, Query query)
 
 } // namespace
 
-int EditorView::getBodiesInView(std::set<MetaBody*>& out, float margin)
+int EditorView::getBodiesInView(std::vector<MetaBody*>& out, float margin)
 {
     return inView(m_document, getCanvas(), out,
-                  [&](b2AABB box, std::set<MetaBody*>& o) { return m_document->getBodiesInAABB(box, o, margin); });
+                  [&](b2AABB box, std::vector<MetaBody*>& o) { return m_document->getBodiesInAABB(box, o, margin); });
 }
 
-int EditorView::getMetaFixturesInView(std::set<MetaFixture*>& out)
+int EditorView::getMetaFixturesInView(std::vector<MetaFixture*>& out)
 {
     return inView(m_document, getCanvas(), out,
-                  [&](b2AABB box, std::set<MetaFixture*>& o) { return m_document->getFixturesInAABB(box, o); });
+                  [&](b2AABB box, std::vector<MetaFixture*>& o) { return m_document->getFixturesInAABB(box, o); });
 }
 
 int EditorView::getJointsInView(std::set<MetaJoint*>& out, float margin)

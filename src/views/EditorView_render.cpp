@@ -144,7 +144,7 @@ void EditorView::renderSamplers()
 void EditorView::renderB2Fixtures()
 {
     DocumentCanvas* canvas = getCanvas();
-    std::set<MetaFixture*> fixtures;
+    std::vector<MetaFixture*> fixtures;
     getMetaFixturesInView(fixtures);
     const float ppu = canvas->worldToPixel_dimension(1);
     const bool fixtureMethod = m_editMethod == EM_FIXTURE;
@@ -166,7 +166,17 @@ void EditorView::renderB2Fixtures()
             maxDensity = std::max(maxDensity, fixture->getDensity());
     }
 
-    for (MetaFixture* fixture : fixtures) {
+    // The items lie apart in memory (see prefetchForDrawing): each depth is
+    // asked for some fixtures before the next, as one fixture draws too
+    // quickly for the memory to answer in between.
+    const size_t depths = MetaFixture::s_drawingDepths, spacing = 4;
+    for (size_t i = 0; i < fixtures.size(); ++i) {
+        for (size_t depth = 0; depth < depths; ++depth) {
+            const size_t ahead = (depths - depth) * spacing;
+            if (i + ahead < fixtures.size())
+                fixtures[i + ahead]->prefetchForDrawing(int(depth));
+        }
+        MetaFixture* fixture = fixtures[i];
         b2Body* body = fixture->getBody()->getB2Body();
         QColor colour(0, 0, 0, 0);
         if (matching) {

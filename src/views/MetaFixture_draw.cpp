@@ -61,6 +61,35 @@ void MetaFixture::drawB2Fixtures(const b2Mat33& mat, float startAngle, float pix
                        m_isSensor ? s_sensorStipple : 0);
 }
 
+void MetaFixture::prefetchForDrawing(int depth) const
+{
+    switch (depth) {
+    case 0:
+        __builtin_prefetch(&m_body);
+        __builtin_prefetch(&m_shapes);
+        break;
+    case 1:
+        __builtin_prefetch(m_body);
+        __builtin_prefetch(m_shapes.data());
+        break;
+    case 2:
+        __builtin_prefetch(m_body->getB2Body());
+        for (const Shape* shape : m_shapes)
+            __builtin_prefetch(shape);
+        break;
+    case 3:
+        for (const Shape* shape : m_shapes)
+            __builtin_prefetch(shape->getPieces().data());
+        break;
+    default:
+        for (const Shape* shape : m_shapes) {
+            for (const b2Fixture* piece : shape->getPieces())
+                __builtin_prefetch(piece);
+        }
+        break;
+    }
+}
+
 void MetaFixture::drawB2FixturesForObject(const b2Mat33& mat, float startAngle, float pixelsPerUnit, QColor colour,
                                           float internalEdgeAlpha, bool radiusLine)
 {

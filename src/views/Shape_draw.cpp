@@ -134,13 +134,16 @@ void Shape::drawB2Fixtures(const b2Mat33& matrix, float startAngle, const QColor
         }
         case b2Shape::e_polygon: {
             const b2PolygonShape* polygon = static_cast<const b2PolygonShape*>(shape);
-            const std::vector<b2Vec2> points(polygon->m_vertices, polygon->m_vertices + polygon->m_count);
+            b2Vec2 points[b2_maxPolygonVertices];
+            const int count = std::min(polygon->m_count, int32(b2_maxPolygonVertices));
+            std::transform(polygon->m_vertices, polygon->m_vertices + count, points,
+                           [&](b2Vec2 p) { return b2Mul(matrix, p); });
             {
                 DepthTestedFill fill(overlapping);
-                drawPolygon(matrix, points, colour, 0, true, 0);
+                drawPolygon(points, count, colour, 0, true, 0);
             }
             if (internalEdgeAlpha > 0)
-                drawPolygon(matrix, points, edgeColour, 1, false, 0);
+                drawPolygon(points, count, edgeColour, 1, false, 0);
             break;
         }
         case b2Shape::e_chain: {

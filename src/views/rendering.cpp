@@ -81,12 +81,13 @@ const std::vector<b2Vec2>& circleRim(b2Vec2 center, float radius, float angle, i
     return rim;
 }
 
-std::vector<b2Vec2> transformed(const b2Mat33& transform, const std::vector<b2Vec2>& points)
+// In one buffer that lives on: a frame transforms an outline per fixture, and
+// allocating each cost more than drawing it. Valid until the next call.
+const std::vector<b2Vec2>& transformed(const b2Mat33& transform, const std::vector<b2Vec2>& points)
 {
-    std::vector<b2Vec2> result;
-    result.reserve(points.size());
-    for (const b2Vec2& p : points)
-        result.push_back(b2Mul(transform, p));
+    thread_local std::vector<b2Vec2> result;
+    result.resize(points.size());
+    std::transform(points.begin(), points.end(), result.begin(), [&](b2Vec2 p) { return b2Mul(transform, p); });
     return result;
 }
 
@@ -267,7 +268,7 @@ void drawLine(const b2Mat33& transform, const std::vector<b2Vec2>& points, QColo
 {
     if (points.size() < 2)
         return;
-    const std::vector<b2Vec2> p = transformed(transform, points);
+    const std::vector<b2Vec2>& p = transformed(transform, points);
     setLineWidth(lineWidth);
     LineStipple lineStipple(stipple);
     gl::color(color);
@@ -309,7 +310,7 @@ void drawPolygon(const b2Vec2* vertices, int count, QColor color, float lineWidt
 void drawPolygon(const b2Mat33& transform, const std::vector<b2Vec2>& vertices, QColor color,
                  float lineWidth, bool filled, int stipple)
 {
-    const std::vector<b2Vec2> points = transformed(transform, vertices);
+    const std::vector<b2Vec2>& points = transformed(transform, vertices);
     drawPolygon(points.data(), int(points.size()), color, lineWidth, filled, stipple);
 }
 

@@ -246,6 +246,59 @@ TEST_F(QueryScene, ValidFixturesAreFoundThroughTheBroadPhase)
     EXPECT_EQ(0, doc.getFixturesInAABB(box(5, 5, 6, 6), far));
 }
 
+// The views draw what a vector query returns in its order, so it must be the
+// set query's items in the set's order: a line's several engine pieces and an
+// invalid outline (found by its edges, and again by its pieces) once each, and
+// what the vector held before merged in.
+TEST_F(QueryScene, VectorQueriesReturnTheSetsItemsInTheSetsOrder)
+{
+    std::vector<MetaBody*> bodies;
+    for (int i = 0; i < 6; i++) {
+        MetaBody* body = bodyAt(float(i % 3) * 3, float(i / 3) * 3);
+        ASSERT_TRUE(doc.body_addFixture(body, -1, outlineJson({{0, 0}, {1, 0.5f}, {2, 0}, {2.5f, 1}}, "line", 0)));
+        ASSERT_TRUE(doc.body_addFixture(body, -1, polygonJson({{0, 0}, {1, 0}, {1, 1}, {0, 1}})));
+        bodies.push_back(body);
+    }
+    MetaFixture* crossed =
+        doc.body_addFixture(bodies[4], -1, outlineJson({{0, 0}, {1, 1}, {1, 0}, {0, 1}}, "polygon", 0));
+    ASSERT_TRUE(crossed);
+    doc.reconstructB2Fixtures();
+    ASSERT_TRUE(doc.isInvalidFixture(crossed));
+
+    struct Case {
+        const char* name;
+        b2AABB box;
+        float margin;
+    };
+    const Case cases[] = {
+        {"everything", box(-10, -10, 20, 20), 0},
+        {"the right column and a margin", box(5.5f, -1, 9, 9), 0.5f},
+        {"the crossed outline's corner", box(3.9f, 3.9f, 4.1f, 4.1f), 0},
+        {"nothing", box(50, 50, 51, 51), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::set<MetaFixture*> fixtureSet;
+        doc.getFixturesInAABB(c.box, fixtureSet);
+        std::vector<MetaFixture*> fixtureVector{crossed};
+        std::set<MetaFixture*> expectedFixtures = fixtureSet;
+        expectedFixtures.insert(crossed);
+        EXPECT_EQ(int(expectedFixtures.size()), doc.getFixturesInAABB(c.box, fixtureVector));
+        EXPECT_EQ(std::vector<MetaFixture*>(expectedFixtures.begin(), expectedFixtures.end()), fixtureVector);
+
+        std::set<MetaBody*> bodySet;
+        doc.getBodiesInAABB(c.box, bodySet, c.margin);
+        std::vector<MetaBody*> bodyVector;
+        EXPECT_EQ(int(bodySet.size()), doc.getBodiesInAABB(c.box, bodyVector, c.margin));
+        EXPECT_EQ(std::vector<MetaBody*>(bodySet.begin(), bodySet.end()), bodyVector);
+    }
+    // The whole scene finds every fixture and body.
+    std::vector<MetaFixture*> all;
+    EXPECT_EQ(13, doc.getFixturesInAABB(box(-10, -10, 20, 20), all));
+    std::vector<MetaBody*> allBodies;
+    EXPECT_EQ(6, doc.getBodiesInAABB(box(-10, -10, 20, 20), allBodies, 0));
+}
+
 TEST(AreaQueries, ImagesTouchingTheBoxAreFoundInEveryForm)
 {
     ImageScene scene;
