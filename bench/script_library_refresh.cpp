@@ -125,7 +125,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     g_nonInteractive = true;
     g_log.m_minLevel = LL_WARNING;
-    const int runs = 5;
+    // Single refreshes take milliseconds: enough runs that one slow pass
+    // of the kernel cannot move a median.
+    const int runs = 21;
     const Result small = measure(1250, runs);
     const Result large = measure(5000, runs);
     reportGoal({"library rescan ratio growth, 1250 to 5000 files", "rescan ratio at 1250 files", 1.2},
