@@ -107,20 +107,9 @@ EditorView* CollisionFilterModel::getEditorView() const
     return m_editorView;
 }
 
-void CollisionFilterModel::beginReset()
+void CollisionFilterModel::dropCachedData()
 {
-    if (m_resetDepth++ == 0)
-        beginResetModel();
-}
-
-void CollisionFilterModel::endReset()
-{
-    if (m_resetDepth == 0)
-        return;
-    if (--m_resetDepth == 0) {
-        m_statusKnown = false;
-        endResetModel();
-    }
+    m_statusKnown = false;
 }
 
 int CollisionFilterModel::cachedStatus(EditorDocument* doc, int bit, int propertyId) const

@@ -1,7 +1,7 @@
 #ifndef COLLISIONFILTERMODEL_H
 #define COLLISIONFILTERMODEL_H
 
-#include <QAbstractItemModel>
+#include "views/NestedResetModel.h"
 #include <QString>
 
 #include <array>
@@ -18,14 +18,12 @@ int bitStatus(EditorView* view, int bit, int propertyId);
 // The 32 collision bitplanes of one editor view's document: the scene's
 // bitplane names, and the category and mask bits of the selected fixtures
 // while the view is in fixture mode with a selection. One per editor view.
-class CollisionFilterModel : public QAbstractItemModel
+class CollisionFilterModel : public NestedResetModel
 {
 public:
     void setDocumentView(DocumentView* view);
     EditorView* getEditorView() const;
-    // Around changes of the selection, its filters or the edit mode.
-    void beginReset();
-    void endReset();
+    // Reset (nesting) around changes of the selection, its filters or the edit mode.
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& index) const override;
@@ -41,6 +39,9 @@ public:
     // is not a bit cell's or editing is not possible now.
     bool mousePress(int row, int column);
 
+protected:
+    void dropCachedData() override;
+
 private:
     // Every bit's status, worked out in one walk of the selection and kept
     // while the selected fixtures and their filters stay as they were: a view
@@ -52,7 +53,6 @@ private:
 
     // Cast once: the view is asked on every call.
     EditorView* m_editorView = nullptr;
-    int m_resetDepth = 0;
     mutable bool m_statusKnown = false;
     mutable std::array<unsigned char, 64> m_status{};
     mutable const EditorDocument* m_statusDocument = nullptr;

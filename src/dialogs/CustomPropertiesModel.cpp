@@ -29,18 +29,6 @@ EditorView* CustomPropertiesModel::getEditorView() const
     return qobject_cast<EditorView*>(m_view);
 }
 
-void CustomPropertiesModel::beginReset()
-{
-    if (m_resetDepth++ == 0)
-        beginResetModel();
-}
-
-void CustomPropertiesModel::endReset()
-{
-    if (m_resetDepth > 0 && --m_resetDepth == 0)
-        endResetModel();
-}
-
 QModelIndex CustomPropertiesModel::index(int row, int column, const QModelIndex& parent) const
 {
     return hasIndex(row, column, parent) ? createIndex(row, column) : QModelIndex();

@@ -1,7 +1,7 @@
 #ifndef CUSTOMPROPERTIESMODEL_H
 #define CUSTOMPROPERTIESMODEL_H
 
-#include <QAbstractItemModel>
+#include "views/NestedResetModel.h"
 
 class DocumentView;
 class EditorView;
@@ -9,7 +9,7 @@ class EditorView;
 // The custom property definitions of one editor view's document, one row
 // each in class order: class, type, short name, display name. Read-only;
 // every query reads the document's current set. One per editor view.
-class CustomPropertiesModel : public QAbstractItemModel
+class CustomPropertiesModel : public NestedResetModel
 {
 public:
     // The role that gives a row's definition, its address as a 64-bit integer.
@@ -17,8 +17,6 @@ public:
 
     void setDocumentView(DocumentView* view);
     EditorView* getEditorView() const;
-    void beginReset();
-    void endReset();
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& index) const override;
@@ -30,7 +28,6 @@ public:
 
 private:
     DocumentView* m_view = nullptr;
-    int m_resetDepth = 0;
 };
 
 #endif

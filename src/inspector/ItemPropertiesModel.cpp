@@ -31,18 +31,6 @@ int globalRow(QModelIndex index)
 
 ItemPropertiesModel::ItemPropertiesModel(PropertyInspector* inspector) : m_inspector(inspector) {}
 
-void ItemPropertiesModel::beginReset()
-{
-    if (m_resetDepth++ == 0)
-        beginResetModel();
-}
-
-void ItemPropertiesModel::endReset()
-{
-    if (m_resetDepth > 0 && --m_resetDepth == 0)
-        endResetModel();
-}
-
 QModelIndex ItemPropertiesModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (!hasIndex(row, column, parent))

@@ -1,14 +1,14 @@
 #ifndef ITEMPROPERTIESMODEL_H
 #define ITEMPROPERTIESMODEL_H
 
-#include <QAbstractItemModel>
+#include "views/NestedResetModel.h"
 
 class PropertyInspector;
 
 // The inspector's tree as a two-column model: the Property column (names)
 // and the Value column (values and their editors). It computes nothing
 // itself; every text, colour, flag and edit is asked of the inspector.
-class ItemPropertiesModel : public QAbstractItemModel
+class ItemPropertiesModel : public NestedResetModel
 {
     Q_OBJECT
 
@@ -16,11 +16,6 @@ public:
     explicit ItemPropertiesModel(PropertyInspector* inspector);
 
     PropertyInspector* getInspector() const { return m_inspector; }
-
-    // A reset that nests: only the outermost pair reaches the views.
-    void beginReset();
-    void endReset();
-    bool isResetting() const { return m_resetDepth > 0; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& index) const override;
@@ -37,7 +32,6 @@ private:
     QVariant sizeHint(int width) const;
 
     PropertyInspector* m_inspector;
-    int m_resetDepth = 0;
 };
 
 // The shading number of a row: its own row at the top level, its parent's
