@@ -3,7 +3,8 @@
 // should cost at most 3 times the listing, and that ratio should grow by at
 // most 1.2 times from 1,250 to 5,000 files; the first scan, which reads every
 // file, at most 2 times the listing plus one read of each file. Filling a
-// combobox with the entries' names is reported apart.
+// combobox with the entries' names, and a rescan after one file was written,
+// are reported apart.
 
 #include "benchGoal.h"
 
@@ -98,6 +99,15 @@ Result measure(int files, int runs)
     for (int i = 0; i < 10; i++)
         library->refreshEntries();
     const double unchanged = medianMs(runs, [&] { library->refreshEntries(); });
+    // One file written two folders down: the rescan looks at every file again.
+    QFile touched(QStringLiteral("%1/group0/set0/script0.ks").arg(dir.path()));
+    const double oneWritten = medianMs(
+        runs, [&] { library->refreshEntries(); },
+        [&] {
+            touched.open(QIODevice::Append);
+            touched.write("\n");
+            touched.close();
+        });
 
     QComboBox combo;
     const double refill = medianMs(runs, [&] {
@@ -107,8 +117,8 @@ Result measure(int files, int runs)
     });
 
     std::printf("%d files (%d entries): listing %.2f ms, listing and reads %.2f ms, first scan %.2f ms, "
-                "rescan %.2f ms, combobox refill %.2f ms\n",
-                files, library->getEntryCount(), listing, listingAndReads, first, unchanged, refill);
+                "rescan %.2f ms, rescan after one file written %.2f ms, combobox refill %.2f ms\n",
+                files, library->getEntryCount(), listing, listingAndReads, first, unchanged, oneWritten, refill);
     if (files == 5000) {
         reportGoal({"library first scan, 5000 files", "listing + reading each file", 2}, first / listingAndReads);
         reportGoal({"library rescan, nothing changed, 5000 files", "recursive listing", 3}, unchanged / listing);

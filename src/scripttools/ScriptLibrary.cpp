@@ -1,5 +1,6 @@
 #include "scripttools/ScriptLibrary.h"
 
+#include "app/FolderChangeWatch.h"
 #include "app/Log.h"
 #include "app/ScopedValue.h"
 #include "app/process.h"
@@ -70,11 +71,14 @@ QDateTime modificationTime(const struct stat& info)
 // for their times (QFileInfo hands out local times, a time zone conversion
 // each). A name that is neither folder nor file, or a link leading nowhere,
 // is no script.
-std::vector<Listed> listFolder(const QString& path, const QString& canonical)
+std::vector<Listed> listFolder(const QString& path, const QString& canonical, FolderChangeWatch* watch)
 {
     std::vector<Listed> listed;
     // The file system's root is the one folder spelled empty.
-    DIR* dir = ::opendir(path.isEmpty() ? "/" : QFile::encodeName(path).constData());
+    const QByteArray encoded = path.isEmpty() ? QByteArray("/") : QFile::encodeName(path);
+    if (watch)
+        watch->watchFolder(encoded);
+    DIR* dir = ::opendir(encoded.constData());
     if (!dir)
         return listed;
     const int fd = ::dirfd(dir);
@@ -95,6 +99,9 @@ std::vector<Listed> listFolder(const QString& path, const QString& canonical)
             entry.canonical = canonical + entry.path.midRef(path.size());
             entry.folder = true;
         } else if (type == DT_LNK) {
+            // What it leads to can change without a word to the folders watched.
+            if (watch)
+                watch->distrust();
             if (::fstatat(fd, name, &info, 0) != 0)
                 continue;
             entry.folder = S_ISDIR(info.st_mode);
@@ -111,8 +118,12 @@ std::vector<Listed> listFolder(const QString& path, const QString& canonical)
                 continue;
             entry.path = childPath(path, name);
             // Gone since the listing: still listed, with no time.
-            if (::fstatat(fd, name, &info, 0) == 0)
+            if (::fstatat(fd, name, &info, 0) == 0) {
                 entry.modified = modificationTime(info);
+                // Written through another name, it changes unseen here.
+                if (info.st_nlink > 1 && watch)
+                    watch->distrust();
+            }
         } else {
             continue;
         }
@@ -128,14 +139,14 @@ std::vector<Listed> listFolder(const QString& path, const QString& canonical)
 // Depth first; the folder is closed before its subfolders are entered, so a
 // deep tree holds no more than one open at a time.
 void scanFolder(const QString& path, const QString& canonical, std::vector<FoundScript>& found,
-                QSet<QString>& visited)
+                QSet<QString>& visited, FolderChangeWatch* watch)
 {
     if (visited.contains(canonical))
         return;
     visited.insert(canonical);
-    for (Listed& entry : listFolder(path, canonical)) {
+    for (Listed& entry : listFolder(path, canonical, watch)) {
         if (entry.folder) {
-            scanFolder(entry.path, entry.canonical, found, visited);
+            scanFolder(entry.path, entry.canonical, found, visited, watch);
             continue;
         }
         // A file reached by a link, or through a linked folder, resolves to another path.
@@ -148,7 +159,7 @@ void scanFolder(const QString& path, const QString& canonical, std::vector<Found
 
 } // namespace
 
-void findScriptsInLibrary(const QString& folder, std::vector<FoundScript>& found)
+void findScriptsInLibrary(const QString& folder, std::vector<FoundScript>& found, FolderChangeWatch* watch)
 {
     const QFileInfo root(folder);
     const QString canonical = root.canonicalFilePath();
@@ -159,7 +170,7 @@ void findScriptsInLibrary(const QString& folder, std::vector<FoundScript>& found
     if (path == QLatin1String("/"))
         path.clear();
     QSet<QString> visited;
-    scanFolder(path, canonical == QLatin1String("/") ? QString() : canonical, found, visited);
+    scanFolder(path, canonical == QLatin1String("/") ? QString() : canonical, found, visited, watch);
 }
 
 void findScriptsInLibrary(const QString& folder, QStringList& list)
@@ -190,6 +201,8 @@ void ScriptLibrary::setEntryFile(ScriptLibraryEntry* entry, const QString& path,
     // Under the raw path too, so the entry is still found once its file is gone.
     m_byFile.insert(path, entry);
     m_byFile.insert(key, entry);
+    // Opened or saved outside a rescan: the next one looks again.
+    m_rescanSettled = false;
 }
 
 ScriptLibraryEntry* ScriptLibrary::getEntryByFile(const QString& path) const
@@ -372,11 +385,42 @@ void ScriptLibrary::doSave()
         m_panel->updateScriptLibraryComboboxNames();
 }
 
+namespace {
+
+bool folderIdentity(const QString& folder, dev_t& device, ino_t& inode)
+{
+    struct stat info;
+    if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    device = info.st_dev;
+    inode = info.st_ino;
+    return true;
+}
+
+} // namespace
+
 void ScriptLibrary::refreshEntries()
 {
+    // The same folder, nothing left to look at again and no change reported
+    // inside it: the last scan still holds, and a large library costs nothing.
+    dev_t device = 0;
+    ino_t inode = 0;
+    const bool identified = folderIdentity(g_scriptLibraryFolder, device, inode);
+    if (m_rescanSettled && identified && g_scriptLibraryFolder == m_rescannedFolder
+        && device == m_rescannedFolderDevice && inode == m_rescannedFolderInode && !m_watch.mayHaveChanged()) {
+        finishRefresh(false);
+        return;
+    }
+    m_watch.restart();
     std::vector<FoundScript> found;
     found.reserve(m_entries.size());
-    findScriptsInLibrary(g_scriptLibraryFolder, found);
+    findScriptsInLibrary(g_scriptLibraryFolder, found, &m_watch);
+    m_rescannedFolder = g_scriptLibraryFolder;
+    m_rescannedFolderDevice = device;
+    m_rescannedFolderInode = inode;
+    // Left for the next rescan: an entry whose edits kept a changed file out,
+    // or a file gone between listing and look.
+    bool settled = identified;
     bool changed = false;
     for (const FoundScript& script : found) {
         // A library has thousands: no text is made while debug messages are off.
@@ -396,6 +440,7 @@ void ScriptLibrary::refreshEntries()
         }
         if (!script.modified.isValid()) {
             changed = true;
+            settled = false;
             continue;
         }
         if (entry->fileLastModified().isValid() && entry->fileLastModified() >= script.modified)
@@ -404,12 +449,19 @@ void ScriptLibrary::refreshEntries()
         if (entry->dirty()) {
             g_log.log(LL_WARNING,
                       tr("Not reloading the changed script file, it has unsaved edits: %1").arg(script.path));
+            settled = false;
             continue;
         }
         entry->loadFile();
         entry->refreshEmbeddedProperties(script.modified);
         changed = true;
     }
+    m_rescanSettled = settled;
+    finishRefresh(changed);
+}
+
+void ScriptLibrary::finishRefresh(bool changed)
+{
     if (changed && m_panel)
         m_panel->refreshScriptLibraryCombobox();
     if (changed || m_allTagsStale)

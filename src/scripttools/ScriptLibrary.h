@@ -1,6 +1,7 @@
 #ifndef SCRIPTLIBRARY_H
 #define SCRIPTLIBRARY_H
 
+#include "app/FolderChangeWatch.h"
 #include "scripttools/ScriptLibraryEntry.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <sys/types.h>
 #include <vector>
 
 class EditorDocument;
@@ -32,8 +34,9 @@ struct FoundScript
 // mixed), to the list. Hidden names are skipped; a folder already entered
 // (by its canonical path) is not entered again, so link loops end.
 void findScriptsInLibrary(const QString& folder, QStringList& list);
-// The same with each file's canonical path and modification time.
-void findScriptsInLibrary(const QString& folder, std::vector<FoundScript>& found);
+// The same with each file's canonical path and modification time; each
+// folder is put under the watch, if given, before it is read.
+void findScriptsInLibrary(const QString& folder, std::vector<FoundScript>& found, FolderChangeWatch* watch = nullptr);
 
 // The interactive program's collection of script files: those found below the
 // library folder (g_scriptLibraryFolder), those opened from elsewhere and the
@@ -89,6 +92,8 @@ private:
     void setEntryFile(ScriptLibraryEntry* entry, const QString& path, const QString& key);
     QString fileKey(const QString& path) const;
     void dropUnknownChosenTags();
+    // The end of every rescan: the combobox and the tag set.
+    void finishRefresh(bool changed);
 
     std::vector<std::unique_ptr<ScriptLibraryEntry>> m_entries;
     ScriptLibraryEntry* m_activeEntry = nullptr;
@@ -100,6 +105,12 @@ private:
     // An entry was opened since the tag set was built; a rescan that finds
     // nothing new then still rebuilds it.
     bool m_allTagsStale = false;
+    // What the last rescan saw, so the next can tell nothing changed.
+    FolderChangeWatch m_watch;
+    bool m_rescanSettled = false;
+    QString m_rescannedFolder;
+    dev_t m_rescannedFolderDevice = 0;
+    ino_t m_rescannedFolderInode = 0;
     ScriptLibraryPanel* m_panel = nullptr;
     // Made at the first compile: most runs never need it.
     std::unique_ptr<EditorDocument> m_privateDocument;

@@ -1,5 +1,6 @@
 #include "scripttools/ScriptLibrary.h"
 
+#include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "document/EditorDocument.h"
 #include "scripttools/ScriptLibraryPanel.h"
@@ -359,6 +360,50 @@ TEST_F(ScriptLibraryTest, OpenTakesTheDialogsFilesLastActive)
     EXPECT_EQ(m_library.getActiveEntry(), m_library.getEntry(0));
     EXPECT_EQ(g_lastUsedScriptOpenFileDirectory, QFileInfo(a).absolutePath());
     EXPECT_EQ(m_panel.calls.last(), QStringLiteral("select"));
+}
+
+// A rescan with nothing changed under the library folder looks at no file;
+// any change, however deep, or a library folder that is now another, makes it
+// look at them all again. A linked file can change unreported: with one in
+// the library every rescan looks.
+TEST_F(ScriptLibraryTest, RescanLooksAtTheFilesOnlyAfterAChange)
+{
+    ScopedValue<bool> debug(g_showDebugMessages, true);
+    const auto scanned = [this] {
+        LogCapture log;
+        m_library.refreshEntries();
+        return int(log.text().count(QStringLiteral("Found script file in library")));
+    };
+    const QString deep = write(QStringLiteral("lib/a/b/deep.ks"), "// Name: Deep\n");
+    write(QStringLiteral("lib/top.ks"), "");
+    write(QStringLiteral("lib2/other.ks"), "");
+    ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("lib")), m_dir.filePath(QStringLiteral("current"))));
+    g_scriptLibraryFolder = m_dir.filePath(QStringLiteral("current"));
+
+    EXPECT_EQ(scanned(), 2);
+    EXPECT_EQ(scanned(), 0);
+
+    write(QStringLiteral("lib/a/b/deep.ks"), "// Name: Deeper\n");
+    touchLater(deep, 10);
+    EXPECT_EQ(scanned(), 2);
+    ScriptLibraryEntry* entry = m_library.getEntryByFile(deep);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->name(), QStringLiteral("Deeper"));
+    EXPECT_EQ(scanned(), 0);
+
+    ASSERT_TRUE(QDir(m_dir.filePath(QStringLiteral("lib/a"))).mkdir(QStringLiteral("new")));
+    EXPECT_EQ(scanned(), 2);
+    EXPECT_EQ(scanned(), 0);
+
+    ASSERT_TRUE(QFile::remove(m_dir.filePath(QStringLiteral("current"))));
+    ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("lib2")), m_dir.filePath(QStringLiteral("current"))));
+    EXPECT_EQ(scanned(), 1);
+    EXPECT_EQ(m_library.getEntryCount(), 3);
+    EXPECT_EQ(scanned(), 0);
+
+    ASSERT_TRUE(QFile::link(deep, m_dir.filePath(QStringLiteral("lib2/alias.ks"))));
+    EXPECT_EQ(scanned(), 2);
+    EXPECT_EQ(scanned(), 2);
 }
 
 } // namespace
