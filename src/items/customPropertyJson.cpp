@@ -6,8 +6,6 @@
 #include "app/util.h"
 #include "items/MetaItem.h"
 
-#include <QRegularExpression>
-
 #include <utility>
 
 namespace {
@@ -73,8 +71,23 @@ bool loadOne(MetaItem* item, const QString& name, const Json::Value& e)
 bool isValidCustomPropertyShortName(const QString& name)
 {
     // Letters of any script, so names typed in any language survive a save.
-    static const QRegularExpression s_shortName(QStringLiteral("^[\\p{L}_][\\p{L}\\p{Nd}_]*$"));
-    return s_shortName.match(name).hasMatch();
+    // Checked by code point, not by a pattern: a scene file's every property
+    // passes here on reading.
+    const QChar* at = name.constData();
+    const QChar* const end = at + name.size();
+    bool first = true;
+    while (at < end) {
+        uint code = at->unicode();
+        ++at;
+        if (QChar::isHighSurrogate(code) && at < end && at->isLowSurrogate())
+            code = QChar::surrogateToUcs4(ushort(code), (at++)->unicode());
+        const bool valid = code == '_' || QChar::isLetter(code)
+                           || (!first && QChar::category(code) == QChar::Number_DecimalDigit);
+        if (!valid)
+            return false;
+        first = false;
+    }
+    return !first;
 }
 
 Json::Value getCustomPropertyValueJson(MetaItem* item, bool humanReadable)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <cstring>
 #include <memory>
 
@@ -27,6 +29,37 @@ QStringList names(std::initializer_list<const char*> list)
     for (const char* s : list)
         result << QString::fromUtf8(s);
     return result;
+}
+
+// A letter or underscore, then letters, decimal digits or underscores, in any
+// script; letters beyond the 16-bit range count as one character.
+TEST(CustomPropertyNames, ShortNameRuleByCodePoint)
+{
+    const struct
+    {
+        const char* name;
+        bool valid;
+    } cases[] = {
+        {"a", true},        {"_", true},          {"a1_b", true},       {"\xc3\xa9t\xc3\xa9", true},
+        {"\xe6\x97\xa5\xe6\x9c\xac", true},
+        {"\xf0\x9d\x92\x9c", true},                                 // mathematical script A
+        {"a\xd9\xa3", true},                                       // Arabic-Indic three
+        {"", false},        {"1a", false},        {"a-b", false},       {"a b", false},
+        {"\xd9\xa3a", false},                                      // a digit first, of any script
+        {"a\xc2\xb2", false},                                      // superscript two: no decimal digit
+        {"\xe2\x85\xab", false},                                  // Roman numeral twelve: a number, not a letter
+        {"e\xcc\x81", false},                                      // a combining accent
+        {"a\xed\xa0\x80", false},                                 // no UTF-8: replacement characters
+    };
+    // The rule as a pattern, which the check by code point must agree with.
+    const QRegularExpression pattern(QStringLiteral("^[\\p{L}_][\\p{L}\\p{Nd}_]*$"));
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(isValidCustomPropertyShortName(name), c.valid) << c.name;
+        EXPECT_EQ(isValidCustomPropertyShortName(name), pattern.match(name).hasMatch()) << c.name;
+    }
+    const QChar loneHigh[] = {QLatin1Char('a'), QChar(0xD835)};
+    EXPECT_FALSE(isValidCustomPropertyShortName(QString(loneHigh, 2)));
 }
 
 TEST(CustomPropertyValues, EmptyItemHasNothing)
