@@ -224,6 +224,11 @@ int main(int argc, char** argv)
             const double growExpand = (figures[1].expand / sizes[1]) / (figures[0].expand / sizes[0]);
             std::printf("%s: time per body 2500 -> 10000: filter x%.2f, expand x%.2f (goal <= 1.25)\n",
                         mode == 0 ? "Bodies" : "All", growFilter, growExpand);
+            // The toolkit's own growth on the same rows, for scale: the list is
+            // built on its proxy model.
+            std::printf("%s: baseline time per body 2500 -> 10000: filter x%.2f, expand x%.2f\n",
+                        mode == 0 ? "Bodies" : "All", (figures[1].filterBase / sizes[1]) / (figures[0].filterBase / sizes[0]),
+                        (figures[1].expandBase / sizes[1]) / (figures[0].expandBase / sizes[0]));
             // The goals hold for Bodies mode; All mode is reported beside them.
             if (mode == 0) {
                 const char* const filterPaths[] = {"item list filter keystroke, 2500 bodies",
