@@ -75,7 +75,8 @@ public:
     bool saveFile(const ScriptLibraryEntry* entry, const QString& path);
     // Rescans the library folder: new files are appended, changed ones
     // reloaded unless they hold unsaved edits. The tag set is rebuilt when
-    // an entry came or was read again since it was last built.
+    // an entry came or was read again since it was last built. The walk is
+    // skipped while the folder watch reports nothing changed below it.
     void refreshEntries();
     // Rebuilds the tag set and drops chosen filter tags no entry carries.
     void updateAllTagsList();
