@@ -9,7 +9,8 @@
 // - a mirrored scale (X lock, factor -1) of N bodies carrying N revolute
 //   joints, N = 500 and 2,000, through acceptScale: the growth should be
 //   linear (about 4).
-// Each commit must leave exactly one undo step.
+// Each commit must leave exactly one undo step. Every figure is a median of
+// five runs after one left out.
 
 #include "benchGoal.h"
 
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <set>
@@ -82,7 +84,12 @@ void checkOneStep(EditorDocument& doc, int before, const char* what)
         std::printf("!! %s left %d undo steps instead of 1\n", what, doc.getUndoStack()->count() - before);
 }
 
-void translateRun(int n)
+struct TranslateFigures
+{
+    double tool, setter, floor, undo, redo, refresh;
+};
+
+TranslateFigures translateOnce(int n)
 {
     const b2Vec2 d(1.5f, -0.5f);
     double tool, setter, floor, undo, redo, refresh;
@@ -143,15 +150,51 @@ void translateRun(int n)
         }
         floor = msSince(start);
     }
-    std::printf("N=%5d translation of the selected bodies: acceptTranslate %8.2f ms; position setter %8.2f ms "
-                "(x%.2f, goal at most 1.5); engine floor %7.2f ms (x%.1f)\n",
-                n, tool, setter, tool / setter, floor, tool / floor);
+    return {tool, setter, floor, undo, redo, refresh};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The median of a figure over the runs.
+double median(const std::vector<TranslateFigures>& runs, double (*figure)(const TranslateFigures&))
+{
+    std::vector<double> values;
+    for (const TranslateFigures& run : runs)
+        values.push_back(figure(run));
+    return median(values);
+}
+
+void translateRun(int n, int runs)
+{
+    // A process's first pass pays for growing the heap, which the baseline
+    // after it finds grown: it is left out, and the figures are medians.
+    translateOnce(n);
+    std::vector<TranslateFigures> all;
+    for (int i = 0; i < runs; i++)
+        all.push_back(translateOnce(n));
+    const auto m = [&](double (*figure)(const TranslateFigures&)) { return median(all, figure); };
+    std::printf("N=%5d translation of the selected bodies, median of %d: acceptTranslate %8.2f ms; position setter "
+                "%8.2f ms (x%.2f, goal at most 1.5); engine floor %7.2f ms (x%.1f)\n",
+                n, runs, m([](const TranslateFigures& f) { return f.tool; }),
+                m([](const TranslateFigures& f) { return f.setter; }),
+                m([](const TranslateFigures& f) { return f.tool / f.setter; }),
+                m([](const TranslateFigures& f) { return f.floor; }),
+                m([](const TranslateFigures& f) { return f.tool / f.floor; }));
     std::printf("        undo %8.2f ms (x%.1f of the commit), redo %8.2f ms (x%.1f), goal at most 10 each; "
                 "commit with rebuild and redraw %8.2f ms\n",
-                undo, undo / tool, redo, redo / tool, refresh);
-    reportGoal({"translate tool, 10,000 bodies", "the position setter", 1.5}, tool / setter);
-    reportGoal({"undo of the translation", "the commit", 10}, undo / tool);
-    reportGoal({"redo of the translation", "the commit", 10}, redo / tool);
+                m([](const TranslateFigures& f) { return f.undo; }),
+                m([](const TranslateFigures& f) { return f.undo / f.tool; }),
+                m([](const TranslateFigures& f) { return f.redo; }),
+                m([](const TranslateFigures& f) { return f.redo / f.tool; }),
+                m([](const TranslateFigures& f) { return f.refresh; }));
+    reportGoal({"translate tool, 10,000 bodies", "the position setter", 1.5},
+               m([](const TranslateFigures& f) { return f.tool / f.setter; }));
+    reportGoal({"undo of the translation", "the commit", 10}, m([](const TranslateFigures& f) { return f.undo / f.tool; }));
+    reportGoal({"redo of the translation", "the commit", 10}, m([](const TranslateFigures& f) { return f.redo / f.tool; }));
 }
 
 double mirrorRun(int n)
@@ -175,11 +218,19 @@ int main(int argc, char** argv)
     g_backupFolderLocation = backups.path();
     g_log.m_minLevel = LL_ERROR;
 
-    translateRun(10000);
-    const double small = mirrorRun(500), large = mirrorRun(2000);
-    std::printf("mirror of bodies with revolute joints: N=  500 %8.2f ms, N= 2000 %8.2f ms, growth x%.2f "
-                "(linear is 4, goal within 10%%)\n",
-                small, large, large / small);
-    reportGoal({"mirror, growth 500 to 2,000 bodies", "the time at 500 (linear is 4)", 4.4}, large / small);
+    const int runs = 5;
+    translateRun(10000, runs);
+    // Warmed as the translation, and taken in pairs, small and large.
+    mirrorRun(500);
+    std::vector<double> small, large;
+    for (int i = 0; i < runs; i++) {
+        small.push_back(mirrorRun(500));
+        large.push_back(mirrorRun(2000));
+    }
+    std::printf("mirror of bodies with revolute joints, median of %d: N=  500 %8.2f ms, N= 2000 %8.2f ms, "
+                "growth x%.2f (linear is 4, goal within 10%%)\n",
+                runs, median(small), median(large), median(large) / median(small));
+    reportGoal({"mirror, growth 500 to 2,000 bodies", "the time at 500 (linear is 4)", 4.4},
+               median(large) / median(small));
     return 0;
 }
