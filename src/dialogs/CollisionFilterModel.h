@@ -17,13 +17,13 @@ int bitStatus(EditorView* view, int bit, int propertyId);
 
 // The 32 collision bitplanes of one editor view's document: the scene's
 // bitplane names, and the category and mask bits of the selected fixtures
-// while the view is in fixture mode with a selection. One per editor view.
+// while the view is in fixture mode with a selection. One per editor view;
+// reset around changes of the selection, its filters or the edit mode.
 class CollisionFilterModel : public NestedResetModel
 {
 public:
     void setDocumentView(DocumentView* view);
     EditorView* getEditorView() const;
-    // Reset (nesting) around changes of the selection, its filters or the edit mode.
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& index) const override;

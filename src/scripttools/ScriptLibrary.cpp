@@ -385,29 +385,24 @@ void ScriptLibrary::doSave()
         m_panel->updateScriptLibraryComboboxNames();
 }
 
-namespace {
-
-bool folderIdentity(const QString& folder, dev_t& device, ino_t& inode)
+ScriptLibrary::FolderIdentity ScriptLibrary::FolderIdentity::of(const QString& folder)
 {
+    FolderIdentity identity;
     struct stat info;
     if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &info) != 0)
-        return false;
-    device = info.st_dev;
-    inode = info.st_ino;
-    return true;
+        return identity;
+    identity.path = folder;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    return identity;
 }
-
-} // namespace
 
 void ScriptLibrary::refreshEntries()
 {
     // The same folder, nothing left to look at again and no change reported
     // inside it: the last scan still holds, and a large library costs nothing.
-    dev_t device = 0;
-    ino_t inode = 0;
-    const bool identified = folderIdentity(g_scriptLibraryFolder, device, inode);
-    if (m_rescanSettled && identified && g_scriptLibraryFolder == m_rescannedFolder
-        && device == m_rescannedFolderDevice && inode == m_rescannedFolderInode && !m_watch.mayHaveChanged()) {
+    const FolderIdentity folder = FolderIdentity::of(g_scriptLibraryFolder);
+    if (m_rescanSettled && folder == m_rescannedFolder && !m_watch.mayHaveChanged()) {
         finishRefresh(false);
         return;
     }
@@ -415,12 +410,11 @@ void ScriptLibrary::refreshEntries()
     std::vector<FoundScript> found;
     found.reserve(m_entries.size());
     findScriptsInLibrary(g_scriptLibraryFolder, found, &m_watch);
-    m_rescannedFolder = g_scriptLibraryFolder;
-    m_rescannedFolderDevice = device;
-    m_rescannedFolderInode = inode;
-    // Left for the next rescan: an entry whose edits kept a changed file out,
-    // or a file gone between listing and look.
-    bool settled = identified;
+    m_rescannedFolder = folder;
+    // Left for the next rescan: a folder that could not be identified, an
+    // entry whose edits kept a changed file out, or a file gone between
+    // listing and look.
+    bool settled = !folder.path.isNull();
     bool changed = false;
     for (const FoundScript& script : found) {
         // A library has thousands: no text is made while debug messages are off.

@@ -106,12 +106,25 @@ private:
     // An entry was opened since the tag set was built; a rescan that finds
     // nothing new then still rebuilds it.
     bool m_allTagsStale = false;
+    // The library folder by its path and by what the path leads to: a
+    // retargeted link is another folder. A null path when it cannot be found.
+    struct FolderIdentity
+    {
+        QString path;
+        dev_t device = 0;
+        ino_t inode = 0;
+
+        static FolderIdentity of(const QString& folder);
+        bool operator==(const FolderIdentity& other) const
+        {
+            return path == other.path && device == other.device && inode == other.inode;
+        }
+    };
+
     // What the last rescan saw, so the next can tell nothing changed.
     FolderChangeWatch m_watch;
     bool m_rescanSettled = false;
-    QString m_rescannedFolder;
-    dev_t m_rescannedFolderDevice = 0;
-    ino_t m_rescannedFolderInode = 0;
+    FolderIdentity m_rescannedFolder;
     ScriptLibraryPanel* m_panel = nullptr;
     // Made at the first compile: most runs never need it.
     std::unique_ptr<EditorDocument> m_privateDocument;
