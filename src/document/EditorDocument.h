@@ -395,6 +395,8 @@ public:
     bool validateMetaVertex(MetaVertex vertex) const;
     // Any kind, the world excluded.
     bool validateMetaItem(const MetaItem* item) const;
+    // An item of the given kind only; the address is not followed.
+    bool validateMetaItem(const MetaItem* item, MetaItem::type kind) const;
 
     // Clean state. The scene script and the scene settings count as content.
     void setClean();
@@ -431,6 +433,9 @@ public:
     int getObjectsByName(QString pattern, std::vector<MetaObject*>& out) { return m_items.objects.itemsByName(pattern, out, false); }
 
     QString getNameOfItem(MetaItem* item);
+    // The name kept for an item of the given kind, empty for none; the
+    // address is not followed.
+    QString getNameOfItem(const MetaItem* item, MetaItem::type kind) const;
     // The names of items of one kind, in the set's order ("" for an item of
     // another kind or none), in one pass over the kind's names when the set
     // is a large part of them.
@@ -1242,7 +1247,7 @@ private:
         int bodyScrollPosition = 0;
     };
     ItemTrees m_itemTrees;
-    MetaItemTreeNode* createMetaItemTreeNode(MetaItemTreeNode* parent, MetaItem* item);
+    MetaItemTreeNode* createMetaItemTreeNode(MetaItemTreeNode* parent, MetaItem* item, MetaItem::type kind);
 
 public:
     // ---- item trees (end)

@@ -60,9 +60,24 @@ unsigned long EditorDocument::getIDOfItem(MetaItem* item)
 
 bool EditorDocument::validateMetaItem(const MetaItem* item) const
 {
-    return m_items.bodies.isLiveAddress(item) || m_items.fixtures.isLiveAddress(item) ||
-           m_items.joints.isLiveAddress(item) || m_items.images.isLiveAddress(item) ||
-           m_items.samplers.isLiveAddress(item) || m_items.objects.isLiveAddress(item);
+    for (int kind = MetaItem::MIT_BODY; kind <= MetaItem::MIT_OBJECT; kind++) {
+        if (validateMetaItem(item, MetaItem::type(kind)))
+            return true;
+    }
+    return false;
+}
+
+bool EditorDocument::validateMetaItem(const MetaItem* item, MetaItem::type kind) const
+{
+    switch (kind) {
+    case MetaItem::MIT_BODY: return m_items.bodies.isLiveAddress(item);
+    case MetaItem::MIT_FIXTURE: return m_items.fixtures.isLiveAddress(item);
+    case MetaItem::MIT_JOINT: return m_items.joints.isLiveAddress(item);
+    case MetaItem::MIT_IMAGE: return m_items.images.isLiveAddress(item);
+    case MetaItem::MIT_SAMPLER: return m_items.samplers.isLiveAddress(item);
+    case MetaItem::MIT_OBJECT: return m_items.objects.isLiveAddress(item);
+    default: return false;
+    }
 }
 
 void EditorDocument::determineItemTypeAndId(MetaItem* item, QString& typeWord, unsigned long& id)

@@ -24,10 +24,12 @@ void EditorDocument::ItemTrees::clear()
     }
 }
 
-MetaItemTreeNode* EditorDocument::createMetaItemTreeNode(MetaItemTreeNode* parent, MetaItem* item)
+MetaItemTreeNode* EditorDocument::createMetaItemTreeNode(MetaItemTreeNode* parent, MetaItem* item,
+                                                        MetaItem::type kind)
 {
     MetaItemTreeNode* node = new MetaItemTreeNode;
     node->item = item;
+    node->kind = kind;
     node->parent = parent;
     parent->children.push_back(node);
     return node;
@@ -69,7 +71,7 @@ void EditorDocument::generateMetaItemTrees()
 
 MetaItemTreeNode* EditorDocument::createMetaItemTreeJoint(MetaItemTreeNode* parent, MetaJoint* joint)
 {
-    MetaItemTreeNode* node = createMetaItemTreeNode(parent, joint);
+    MetaItemTreeNode* node = createMetaItemTreeNode(parent, joint, MetaItem::MIT_JOINT);
     createMetaItemTreeBody(node, joint->getBodyA());
     createMetaItemTreeBody(node, joint->getBodyB());
     return node;
@@ -77,7 +79,7 @@ MetaItemTreeNode* EditorDocument::createMetaItemTreeJoint(MetaItemTreeNode* pare
 
 MetaItemTreeNode* EditorDocument::createMetaItemTreeBody(MetaItemTreeNode* parent, MetaBody* body)
 {
-    MetaItemTreeNode* node = createMetaItemTreeNode(parent, body);
+    MetaItemTreeNode* node = createMetaItemTreeNode(parent, body, MetaItem::MIT_BODY);
     std::set<MetaItem*> items;
     getMetaFixturesForBody(body, items);
     for (MetaItem* item : items)
@@ -95,22 +97,22 @@ MetaItemTreeNode* EditorDocument::createMetaItemTreeBody(MetaItemTreeNode* paren
 
 MetaItemTreeNode* EditorDocument::createMetaItemTreeFixture(MetaItemTreeNode* parent, MetaFixture* fixture)
 {
-    return createMetaItemTreeNode(parent, fixture);
+    return createMetaItemTreeNode(parent, fixture, MetaItem::MIT_FIXTURE);
 }
 
 MetaItemTreeNode* EditorDocument::createMetaItemTreeImage(MetaItemTreeNode* parent, MetaImage* image)
 {
-    return createMetaItemTreeNode(parent, image);
+    return createMetaItemTreeNode(parent, image, MetaItem::MIT_IMAGE);
 }
 
 MetaItemTreeNode* EditorDocument::createMetaItemTreeSampler(MetaItemTreeNode* parent, MetaSampler* sampler)
 {
-    return createMetaItemTreeNode(parent, sampler);
+    return createMetaItemTreeNode(parent, sampler, MetaItem::MIT_SAMPLER);
 }
 
 MetaItemTreeNode* EditorDocument::createMetaItemTreeObject(MetaItemTreeNode* parent, MetaObject* object)
 {
-    return createMetaItemTreeNode(parent, object);
+    return createMetaItemTreeNode(parent, object, MetaItem::MIT_OBJECT);
 }
 
 MetaItemTreeNode* EditorDocument::getItemTreeRoot(MetaItem::type type) const

@@ -94,19 +94,24 @@ MetaObject* EditorDocument::getObjectByName(QString pattern)
 // The kind is told by membership, so a stale pointer is never followed.
 QString EditorDocument::getNameOfItem(MetaItem* item)
 {
-    if (m_items.bodies.idOfAddress(item))
-        return getNameOfBody(qobject_cast<MetaBody*>(item));
-    if (m_items.fixtures.idOfAddress(item))
-        return getNameOfFixture(qobject_cast<MetaFixture*>(item));
-    if (m_items.joints.idOfAddress(item))
-        return getNameOfJoint(qobject_cast<MetaJoint*>(item));
-    if (m_items.images.idOfAddress(item))
-        return getNameOfImage(qobject_cast<MetaImage*>(item));
-    if (m_items.samplers.idOfAddress(item))
-        return getNameOfSampler(qobject_cast<MetaSampler*>(item));
-    if (m_items.objects.idOfAddress(item))
-        return getNameOfObject(qobject_cast<MetaObject*>(item));
+    for (int kind = MetaItem::MIT_BODY; kind <= MetaItem::MIT_OBJECT; kind++) {
+        if (validateMetaItem(item, MetaItem::type(kind)))
+            return getNameOfItem(item, MetaItem::type(kind));
+    }
     return QObject::tr("*** INVALID ITEM *** (did you use an uninitialized variable?)");
+}
+
+QString EditorDocument::getNameOfItem(const MetaItem* item, MetaItem::type kind) const
+{
+    switch (kind) {
+    case MetaItem::MIT_BODY: return m_items.bodies.nameOfAddress(item);
+    case MetaItem::MIT_FIXTURE: return m_items.fixtures.nameOfAddress(item);
+    case MetaItem::MIT_JOINT: return m_items.joints.nameOfAddress(item);
+    case MetaItem::MIT_IMAGE: return m_items.images.nameOfAddress(item);
+    case MetaItem::MIT_SAMPLER: return m_items.samplers.nameOfAddress(item);
+    case MetaItem::MIT_OBJECT: return m_items.objects.nameOfAddress(item);
+    default: return QString();
+    }
 }
 
 namespace {

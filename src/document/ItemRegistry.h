@@ -151,6 +151,7 @@ struct ItemRegistry {
     // seen as; the address is only compared.
     unsigned long idOfAddress(const void* item) const { return idOf(static_cast<T*>(const_cast<void*>(item))); }
     bool isLiveAddress(const void* item) const { return isLive(static_cast<T*>(const_cast<void*>(item))); }
+    QString nameOfAddress(const void* item) const { return nameOf(static_cast<T*>(const_cast<void*>(item))); }
     int count() const { return (int)m_ids.size(); }
 
     // The n-th live item (0 <= n < count()). Remembers where the last call

@@ -104,6 +104,9 @@ struct MetaItemTreeNode
     int siblingIndexOf(const MetaItemTreeNode* c) const;
 
     MetaItem* item = nullptr; // null for a root
+    // The item's kind, as the builder knew it: the list asks the document by
+    // kind without following a pointer that may have gone stale.
+    MetaItem::type kind = MetaItem::MIT_NONE;
     MetaItemTreeNode* parent = nullptr;
     std::vector<MetaItemTreeNode*> children;
 };

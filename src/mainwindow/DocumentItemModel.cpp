@@ -18,12 +18,8 @@ void DocumentItemModel::setDocumentView(DocumentView* view)
 {
     beginResetModel();
     m_view = view;
+    m_editorView = qobject_cast<EditorView*>(view);
     endResetModel();
-}
-
-EditorView* DocumentItemModel::editorView() const
-{
-    return qobject_cast<EditorView*>(m_view);
 }
 
 MetaItemTreeNode* DocumentItemModel::root() const
@@ -125,16 +121,21 @@ QVariant DocumentItemModel::data(const QModelIndex& index, int role) const
         return QVariant();
     EditorView* view = editorView();
     EditorDocument* doc = view ? view->getDocument() : nullptr;
-    MetaItem* item = static_cast<MetaItemTreeNode*>(index.internalPointer())->item;
-    // Rows whose item is no longer the document's read as no item.
-    if (item && (!doc || !doc->validateMetaItem(item)))
+    const MetaItemTreeNode* node = static_cast<MetaItemTreeNode*>(index.internalPointer());
+    MetaItem* item = node->item;
+    // Rows whose item is no longer the document's read as no item. The
+    // filter and the sort ask for every row's name: asked by the node's kind,
+    // the document looks in one registry and no item is followed.
+    if (item && (!doc || !doc->validateMetaItem(item, node->kind)))
         item = nullptr;
     const QString noView = QStringLiteral("Error - no editor view");
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::StatusTipRole:
-        return view ? view->getNameForItem(item) : noView;
+        if (!view)
+            return noView;
+        return item ? doc->getNameOfItem(item, node->kind) : view->getNameForItem(nullptr);
     case Qt::DecorationRole:
         return view ? view->getIconForItem(item) : QIcon(QStringLiteral(":/icons/question-white.png"));
     case Qt::ToolTipRole:

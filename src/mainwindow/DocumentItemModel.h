@@ -59,11 +59,14 @@ private:
     // and the proxy and the tree ask for parents of every row they track.
     int rowOf(const MetaItemTreeNode* node) const;
 
-    EditorView* editorView() const;
+    // Null for a view of another kind. Kept, not cast per call: the proxy
+    // and the tree ask for every row's index, parent and data.
+    EditorView* editorView() const { return m_editorView; }
     MetaItemTreeNode* root() const;
     MetaItemTreeNode* nodeOf(const QModelIndex& index) const;
 
     DocumentView* m_view = nullptr;
+    EditorView* m_editorView = nullptr;
     bool m_resetting = false; // the items may be changing: no data until the end
     mutable QHash<const MetaItemTreeNode*, int> m_rows;
 };

@@ -244,6 +244,43 @@ TEST(DocumentIds, KindWordsAndLiveness)
               scene.doc.getNameOfItem(scene.doc.getWorldForScript()));
 }
 
+// The item list asks by the kind its tree node was built with: only that
+// kind's registry answers, and a foreign or stale address is never followed.
+TEST(DocumentIds, LivenessAndNamesAskedByKind)
+{
+    Scene scene;
+    MetaBody* body = scene.body();
+    scene.doc.setNameOfBody(body, "hull");
+    MetaFixture* fixture = scene.doc.body_addFixture(
+        body, -1, QString(R"({"shapes":[{"type":"circle","radius":1}],"vertices":{"x":[0],"y":[0]}})"));
+    scene.doc.setNameOfFixture(fixture, "keel");
+    Scene other;
+    MetaBody* foreign = other.body();
+
+    const MetaItem::type kinds[] = {MetaItem::MIT_BODY,    MetaItem::MIT_FIXTURE, MetaItem::MIT_JOINT,
+                                    MetaItem::MIT_IMAGE,   MetaItem::MIT_SAMPLER, MetaItem::MIT_OBJECT,
+                                    MetaItem::MIT_WORLD,   MetaItem::MIT_NONE};
+    const struct {
+        const MetaItem* item;
+        MetaItem::type kind; // the one kind it is live as, or none
+        QString name;
+    } rows[] = {
+        {body, MetaItem::MIT_BODY, "hull"},
+        {fixture, MetaItem::MIT_FIXTURE, "keel"},
+        {foreign, MetaItem::MIT_NONE, ""},
+        {nullptr, MetaItem::MIT_NONE, ""},
+    };
+    for (const auto& row : rows) {
+        for (MetaItem::type kind : kinds) {
+            SCOPED_TRACE(QString("%1 as kind %2").arg(row.name).arg(int(kind)).toStdString());
+            const bool live = kind == row.kind && kind != MetaItem::MIT_NONE;
+            EXPECT_EQ(live, scene.doc.validateMetaItem(row.item, kind));
+            EXPECT_EQ(live ? row.name : QString(), scene.doc.getNameOfItem(row.item, kind));
+        }
+        EXPECT_EQ(row.kind != MetaItem::MIT_NONE, scene.doc.validateMetaItem(row.item));
+    }
+}
+
 TEST(DocumentItems, AWalkByIndexVisitsEveryItemOnce)
 {
     Scene scene;

@@ -25,6 +25,7 @@ const MetaItem::type s_kinds[] = {MetaItem::MIT_BODY,  MetaItem::MIT_FIXTURE, Me
 QString shape(const MetaItemTreeNode* node)
 {
     QString text = node->item ? QString::number(node->item->itemType()) : QString("root");
+    EXPECT_EQ(node->item ? node->item->itemType() : int(MetaItem::MIT_NONE), int(node->kind)) << text.toStdString();
     if (node->childCount() == 0)
         return text;
     QStringList children;
