@@ -190,6 +190,20 @@ Figures measure(MainWindow& window, int bodies, int mode)
             settle(&base.tree);
         }));
     }
+    // Reported beside the goals: the list shows the scene again (as after a
+    // switch of sub-windows or a models reset) with every body expanded,
+    // against expanding them all.
+    std::vector<double> reattaches;
+    for (int round = 0; round < 3; ++round) {
+        list->attachToEditorView(nullptr);
+        settle(list);
+        reattaches.push_back(timed([&] {
+            list->attachToEditorView(view);
+            settle(list);
+        }));
+    }
+    std::printf("(%d bodies: the list shown again with every body expanded %.1f ms; expand all %.1f ms)\n", bodies,
+                median(reattaches), median(expands));
     ScopedValue<bool> noChecks(g_allowViewsToCloseWithNoChecks, true);
     window.workspace()->closeAllSubWindows();
     QCoreApplication::processEvents();

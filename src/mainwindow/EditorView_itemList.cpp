@@ -13,13 +13,12 @@
 #include "views/ViewHost.h"
 
 #include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTreeView>
 
 #include <cassert>
 #include <functional>
-
-#include <QRegularExpression>
-#include <QTreeView>
 
 void EditorView::createItemListModels()
 {
@@ -158,22 +157,25 @@ void EditorView::applyItemListExpandState(QTreeView* treeView)
     if (!m_document || !showsList(treeView, m_itemFilterProxyModel))
         return;
     const QStringList& keys = m_expandStates[m_itemListType];
+    if (keys.isEmpty())
+        return;
+    // A key names one row exactly: "0_1" is not "0_12". One pass over the
+    // rows below expanded ones: a search of a level per key took minutes
+    // once thousands of rows were expanded.
+    const QSet<QString> wanted(keys.begin(), keys.end());
     QAbstractItemModel* model = m_itemFilterProxyModel;
     treeView->setUpdatesEnabled(false);
-    // A key names one row exactly: "0_1" is not "0_12".
-    const std::function<void(const QModelIndex&)> expandFrom = [&](const QModelIndex& start) {
-        if (!start.isValid())
-            return;
-        for (const QString& key : keys) {
-            const QModelIndexList hits =
-                model->match(start, Qt::UserRole, key, 1, Qt::MatchExactly | Qt::MatchWrap);
-            if (hits.isEmpty())
+    const std::function<void(const QModelIndex&)> expandBelow = [&](const QModelIndex& parent) {
+        const int rows = model->rowCount(parent);
+        for (int row = 0; row < rows; row++) {
+            const QModelIndex index = model->index(row, 0, parent);
+            if (!wanted.contains(index.data(Qt::UserRole).toString()))
                 continue;
-            treeView->expand(hits.first());
-            expandFrom(model->index(0, 0, hits.first()));
+            treeView->expand(index);
+            expandBelow(index);
         }
     };
-    expandFrom(model->index(0, 0));
+    expandBelow(QModelIndex());
     treeView->setUpdatesEnabled(true);
 }
 

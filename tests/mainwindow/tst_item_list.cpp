@@ -93,6 +93,22 @@ QStringList visiblePaths(const QAbstractItemModel* model, const QModelIndex& par
     return paths;
 }
 
+// The name paths of the expanded rows, under collapsed rows too.
+QStringList expandedPaths(const QTreeView* tree, const QModelIndex& parent = QModelIndex(),
+                          const QString& prefix = QString())
+{
+    QStringList paths;
+    const QAbstractItemModel* model = tree->model();
+    for (int row = 0; model && row < model->rowCount(parent); row++) {
+        const QModelIndex index = model->index(row, 0, parent);
+        const QString path = prefix + index.data().toString();
+        if (tree->isExpanded(index))
+            paths << path;
+        paths << expandedPaths(tree, index, path + QLatin1Char('/'));
+    }
+    return paths;
+}
+
 } // namespace
 
 class TstItemList : public QObject
@@ -146,6 +162,14 @@ private:
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, checkBoxOf(index));
     }
     void setMode(int mode) { ui()->itemListTypeComboBox->setCurrentIndex(mode); }
+    void activate(EditorView* wanted)
+    {
+        for (QMdiSubWindow* window : m_window->workspace()->subWindowList()) {
+            if (window->widget() == wanted || window->isAncestorOf(wanted))
+                m_window->workspace()->setActiveSubWindow(window);
+        }
+        QTRY_COMPARE(view(), wanted);
+    }
 
 private slots:
     void init()
@@ -285,15 +309,32 @@ private slots:
         QVERIFY(!filter->isRecursive());
         QCOMPARE(visiblePaths(rows()), (QStringList{"a", "a/b"}));
 
-        for (QMdiSubWindow* window : m_window->workspace()->subWindowList()) {
-            if (window->widget() == first || window->isAncestorOf(first))
-                m_window->workspace()->setActiveSubWindow(window);
-        }
-        QTRY_COMPARE(view(), first);
+        activate(first);
         QCOMPARE(filter->text(), QStringLiteral("wheel"));
         QVERIFY(filter->isRecursive());
         QCOMPARE(visiblePaths(rows()), (QStringList{"car", "car/wheel2", "wheel1"}));
         QVERIFY(list()->isExpanded(rowNamed(QStringLiteral("car"))));
+    }
+
+    // Expanded rows come back, nested ones too, when the list shows the scene
+    // again; a row is found by its item, so the same body under another
+    // joint that was never opened stays closed.
+    void expandedRowsComeBackWhenTheSceneIsShownAgain()
+    {
+        newScene({{"car", {"wheel2"}}, {"van", {"bolt"}}},
+                 {{"axle", "car", "van"}, {"strut", "car", "van"}});
+        EditorView* first = view();
+        setMode(2);
+        const QModelIndex axle = rowNamed(QStringLiteral("axle"));
+        list()->expand(axle);
+        list()->expand(rows()->index(0, 0, axle));
+        QCOMPARE(expandedPaths(list()), (QStringList{"axle", "axle/car"}));
+
+        newScene({{"a", {"b"}}});
+        QCOMPARE(expandedPaths(list()), QStringList{});
+        activate(first);
+        QCOMPARE(visiblePaths(rows()).first(), QStringLiteral("axle"));
+        QCOMPARE(expandedPaths(list()), (QStringList{"axle", "axle/car"}));
     }
 
     void aHeaderClickReversesTheOrder()
