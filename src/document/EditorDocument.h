@@ -397,6 +397,13 @@ public:
     bool validateMetaItem(const MetaItem* item) const;
     // An item of the given kind only; the address is not followed.
     bool validateMetaItem(const MetaItem* item, MetaItem::type kind) const;
+    // Goes up whenever an item of any kind is named, renamed, made live or
+    // forgotten: names and liveness read at one value hold until it moves.
+    unsigned long itemNamesRevision() const
+    {
+        return m_items.bodies.m_revision + m_items.fixtures.m_revision + m_items.joints.m_revision +
+               m_items.images.m_revision + m_items.samplers.m_revision + m_items.objects.m_revision;
+    }
 
     // Clean state. The scene script and the scene settings count as content.
     void setClean();
@@ -1243,6 +1250,7 @@ private:
         ~ItemTrees() { clear(); }
         void clear();
         MetaItemTreeNode* roots[7] = {};
+        int nodeCount = 0; // roots included
         QStringList bodyExpandState;
         int bodyScrollPosition = 0;
     };

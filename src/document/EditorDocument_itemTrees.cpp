@@ -22,6 +22,7 @@ void EditorDocument::ItemTrees::clear()
         delete root;
         root = nullptr;
     }
+    nodeCount = 0;
 }
 
 MetaItemTreeNode* EditorDocument::createMetaItemTreeNode(MetaItemTreeNode* parent, MetaItem* item,
@@ -31,6 +32,8 @@ MetaItemTreeNode* EditorDocument::createMetaItemTreeNode(MetaItemTreeNode* paren
     node->item = item;
     node->kind = kind;
     node->parent = parent;
+    node->row = parent->childCount();
+    node->number = m_itemTrees.nodeCount++;
     parent->children.push_back(node);
     return node;
 }
@@ -39,34 +42,31 @@ void EditorDocument::generateMetaItemTrees()
 {
     m_itemTrees.clear();
     MetaItemTreeNode** roots = m_itemTrees.roots;
-    for (int i = 0; i < TR_COUNT; i++)
+    for (int i = 0; i < TR_COUNT; i++) {
         roots[i] = new MetaItemTreeNode;
+        roots[i]->number = m_itemTrees.nodeCount++;
+    }
+    // Each tree is built whole before the next, so the nodes a list walks lie
+    // together in memory and take consecutive numbers.
+    const auto build = [this](MetaItemTreeNode* joints, MetaItemTreeNode* bodies, MetaItemTreeNode* fixtures,
+                              MetaItemTreeNode* images, MetaItemTreeNode* samplers, MetaItemTreeNode* objects) {
+        for (MetaJoint* joint : m_items.jointItems.all)
+            createMetaItemTreeJoint(joints, joint);
+        for (MetaBody* body : m_items.allBodies)
+            createMetaItemTreeBody(bodies, body);
+        for (MetaFixture* fixture : m_items.allFixtures)
+            createMetaItemTreeFixture(fixtures, fixture);
+        for (MetaImage* image : m_items.imageItems.all)
+            createMetaItemTreeImage(images, image);
+        for (MetaSampler* sampler : m_items.samplerItems.all)
+            createMetaItemTreeSampler(samplers, sampler);
+        for (MetaObject* object : m_items.objectItems.all)
+            createMetaItemTreeObject(objects, object);
+    };
     MetaItemTreeNode* all = roots[TR_ALL];
-
-    for (MetaJoint* joint : m_items.jointItems.all) {
-        createMetaItemTreeJoint(roots[TR_JOINTS], joint);
-        createMetaItemTreeJoint(all, joint);
-    }
-    for (MetaBody* body : m_items.allBodies) {
-        createMetaItemTreeBody(roots[TR_BODIES], body);
-        createMetaItemTreeBody(all, body);
-    }
-    for (MetaFixture* fixture : m_items.allFixtures) {
-        createMetaItemTreeFixture(roots[TR_FIXTURES], fixture);
-        createMetaItemTreeFixture(all, fixture);
-    }
-    for (MetaImage* image : m_items.imageItems.all) {
-        createMetaItemTreeImage(roots[TR_IMAGES], image);
-        createMetaItemTreeImage(all, image);
-    }
-    for (MetaSampler* sampler : m_items.samplerItems.all) {
-        createMetaItemTreeSampler(roots[TR_SAMPLERS], sampler);
-        createMetaItemTreeSampler(all, sampler);
-    }
-    for (MetaObject* object : m_items.objectItems.all) {
-        createMetaItemTreeObject(roots[TR_OBJECTS], object);
-        createMetaItemTreeObject(all, object);
-    }
+    build(all, all, all, all, all, all);
+    build(roots[TR_JOINTS], roots[TR_BODIES], roots[TR_FIXTURES], roots[TR_IMAGES], roots[TR_SAMPLERS],
+          roots[TR_OBJECTS]);
 }
 
 MetaItemTreeNode* EditorDocument::createMetaItemTreeJoint(MetaItemTreeNode* parent, MetaJoint* joint)

@@ -42,6 +42,9 @@ struct ItemRegistry {
     std::map<T*, unsigned long> m_ids;
     std::map<unsigned long, T*> m_itemsByID;
     unsigned long m_lastGeneratedID = 0;
+    // Goes up with every change of a name or of which items are live, so a
+    // reader's copies stay good for as long as it stands still.
+    unsigned long m_revision = 0;
 
     // ---- names
 
@@ -85,6 +88,7 @@ struct ItemRegistry {
             alterNameCount(oldName, -1);
         m_names[item] = name;
         alterNameCount(name, 1);
+        m_revision++;
     }
 
     // The lowest number from 0 that makes an unused name. Every number below
@@ -140,6 +144,7 @@ struct ItemRegistry {
         m_itemsByID[id] = item;
         m_ids[item] = id;
         m_cursorIndex = -1;
+        m_revision++;
     }
 
     // ---- live items, in pointer order
@@ -199,6 +204,7 @@ struct ItemRegistry {
             m_ids.erase(idIt);
         }
         m_cursorIndex = -1;
+        m_revision++;
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cassert>
 #include <vector>
 
 class EditorDocument;
@@ -98,7 +99,11 @@ struct MetaItemTreeNode
     ~MetaItemTreeNode();
 
     // n must lie below childCount().
-    MetaItemTreeNode* child(int n) const;
+    MetaItemTreeNode* child(int n) const
+    {
+        assert(n >= 0 && n < childCount() && "child index");
+        return children[size_t(n)];
+    }
     int childCount() const { return int(children.size()); }
     // c must be a child of this node.
     int siblingIndexOf(const MetaItemTreeNode* c) const;
@@ -109,6 +114,11 @@ struct MetaItemTreeNode
     MetaItem::type kind = MetaItem::MIT_NONE;
     MetaItemTreeNode* parent = nullptr;
     std::vector<MetaItemTreeNode*> children;
+    // Set by the builder: the node's place among its parent's children, and
+    // its number among all the nodes built with it, from 0, so that readers
+    // can keep what they learn of each node in an array.
+    int row = 0;
+    int number = 0;
 };
 
 #endif

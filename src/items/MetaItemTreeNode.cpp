@@ -11,14 +11,10 @@ MetaItemTreeNode::~MetaItemTreeNode()
     }
 }
 
-MetaItemTreeNode* MetaItemTreeNode::child(int n) const
-{
-    assert(n >= 0 && n < childCount() && "child index");
-    return children[size_t(n)];
-}
-
 int MetaItemTreeNode::siblingIndexOf(const MetaItemTreeNode* c) const
 {
+    if (c->row >= 0 && c->row < childCount() && children[size_t(c->row)] == c)
+        return c->row;
     const auto it = std::find(children.begin(), children.end(), c);
     assert(it != children.end() && "not a child");
     return int(it - children.begin());

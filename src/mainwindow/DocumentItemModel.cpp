@@ -54,28 +54,43 @@ QModelIndex DocumentItemModel::parent(const QModelIndex& child) const
     MetaItemTreeNode* parent = static_cast<MetaItemTreeNode*>(child.internalPointer())->parent;
     if (!parent || parent == root())
         return QModelIndex();
-    return createIndex(rowOf(parent), 0, parent);
+    return createIndex(parent->parent ? parent->parent->siblingIndexOf(parent) : 0, 0, parent);
 }
 
-int DocumentItemModel::rowOf(const MetaItemTreeNode* node) const
+const DocumentItemModel::RowItem& DocumentItemModel::rowItem(const MetaItemTreeNode* node,
+                                                            const EditorDocument& doc) const
 {
-    const MetaItemTreeNode* parent = node->parent;
-    if (!parent)
-        return 0;
-    // The trees are rebuilt wholesale, and a new node may take a freed one's
-    // address: a remembered row counts only while it still holds the node.
-    const auto known = m_rows.constFind(node);
-    if (known != m_rows.cend() && *known < parent->childCount() && parent->child(*known) == node)
-        return *known;
-    const int row = parent->siblingIndexOf(node);
-    for (int i = 0; i < parent->childCount(); i++)
-        m_rows.insert(parent->child(i), i);
+    const unsigned long revision = doc.itemNamesRevision();
+    if (&doc != m_rowItemsDocument || revision != m_rowItemsRevision) {
+        m_rowItems.clear();
+        m_rowItemsDocument = &doc;
+        m_rowItemsRevision = revision;
+    }
+    assert(node->number >= 0);
+    if (size_t(node->number) >= m_rowItems.size())
+        m_rowItems.resize(size_t(node->number) + 1);
+    RowItem& row = m_rowItems[size_t(node->number)];
+    if (row.known)
+        return row;
+    row.known = true;
+    // Asked by the node's kind, the document looks in one registry and no
+    // item is followed.
+    if (node->item && doc.validateMetaItem(node->item, node->kind)) {
+        row.item = node->item;
+        // A copy of its own, made as the rows are first asked for, keeps the
+        // names the sort compares near each other in memory: the document's
+        // lie wherever their items were made, and on long lists reading them
+        // missed the cache at nearly every comparison.
+        const QString name = doc.getNameOfItem(node->item, node->kind);
+        row.name = QString(name.constData(), name.size());
+    }
     return row;
 }
 
 void DocumentItemModel::resetInternalData()
 {
-    m_rows.clear();
+    m_rowItems.clear();
+    m_rowItemsDocument = nullptr;
 }
 
 int DocumentItemModel::rowCount(const QModelIndex& parent) const
@@ -122,12 +137,10 @@ QVariant DocumentItemModel::data(const QModelIndex& index, int role) const
     EditorView* view = editorView();
     EditorDocument* doc = view ? view->getDocument() : nullptr;
     const MetaItemTreeNode* node = static_cast<MetaItemTreeNode*>(index.internalPointer());
-    MetaItem* item = node->item;
-    // Rows whose item is no longer the document's read as no item. The
-    // filter and the sort ask for every row's name: asked by the node's kind,
-    // the document looks in one registry and no item is followed.
-    if (item && (!doc || !doc->validateMetaItem(item, node->kind)))
-        item = nullptr;
+    // Rows whose item is no longer the document's read as no item.
+    static const RowItem s_noRow;
+    const RowItem& row = doc ? rowItem(node, *doc) : s_noRow;
+    MetaItem* item = row.item;
     const QString noView = QStringLiteral("Error - no editor view");
     switch (role) {
     case Qt::DisplayRole:
@@ -135,7 +148,7 @@ QVariant DocumentItemModel::data(const QModelIndex& index, int role) const
     case Qt::StatusTipRole:
         if (!view)
             return noView;
-        return item ? doc->getNameOfItem(item, node->kind) : view->getNameForItem(nullptr);
+        return item ? row.name : view->getNameForItem(nullptr);
     case Qt::DecorationRole:
         return view ? view->getIconForItem(item) : QIcon(QStringLiteral(":/icons/question-white.png"));
     case Qt::ToolTipRole:

@@ -2,10 +2,14 @@
 #define DOCUMENTITEMMODEL_H
 
 #include <QAbstractItemModel>
-#include <QHash>
+#include <QString>
+
+#include <vector>
 
 class DocumentView;
+class EditorDocument;
 class EditorView;
+class MetaItem;
 struct MetaItemTreeNode;
 
 // The item list of one editor view: the document's item tree of the view's
@@ -54,21 +58,30 @@ protected slots:
     void resetInternalData();
 
 private:
-    // The row of a node under its parent. Rows are remembered per tree: a
-    // search per call made each parent lookup cost the length of the list,
-    // and the proxy and the tree ask for parents of every row they track.
-    int rowOf(const MetaItemTreeNode* node) const;
-
     // Null for a view of another kind. Kept, not cast per call: the proxy
     // and the tree ask for every row's index, parent and data.
     EditorView* editorView() const { return m_editorView; }
     MetaItemTreeNode* root() const;
+
+    // A row's item, null once it is no longer the document's, and its name.
+    // The filter and the sort ask for every row's name, some many times, and
+    // each question to the document is a search: the answers are kept, by
+    // node number, until the document's names or items change.
+    struct RowItem
+    {
+        bool known = false;
+        MetaItem* item = nullptr;
+        QString name;
+    };
+    const RowItem& rowItem(const MetaItemTreeNode* node, const EditorDocument& doc) const;
     MetaItemTreeNode* nodeOf(const QModelIndex& index) const;
 
     DocumentView* m_view = nullptr;
     EditorView* m_editorView = nullptr;
     bool m_resetting = false; // the items may be changing: no data until the end
-    mutable QHash<const MetaItemTreeNode*, int> m_rows;
+    mutable std::vector<RowItem> m_rowItems;
+    mutable const EditorDocument* m_rowItemsDocument = nullptr;
+    mutable unsigned long m_rowItemsRevision = 0;
 };
 
 #endif

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 struct Scene
@@ -278,6 +280,35 @@ TEST(DocumentIds, LivenessAndNamesAskedByKind)
             EXPECT_EQ(live ? row.name : QString(), scene.doc.getNameOfItem(row.item, kind));
         }
         EXPECT_EQ(row.kind != MetaItem::MIT_NONE, scene.doc.validateMetaItem(row.item));
+    }
+}
+
+// Readers keep names and liveness while the revision stands still, so it
+// must move with each change of either, and need not move with anything else.
+TEST(DocumentNames, TheNamesRevisionMovesWithNamesAndLiveness)
+{
+    Scene scene;
+    MetaBody* body = scene.body();
+    MetaBody* other = scene.body();
+    MetaFixture* fixture = nullptr;
+    const QString circle(R"({"shapes":[{"type":"circle","radius":1}],"vertices":{"x":[0],"y":[0]}})");
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        bool moves;
+    } steps[] = {
+        {"a new body", [&] { scene.body(); }, true},
+        {"a renamed body", [&] { scene.doc.setNameOfBody(body, "hull"); }, true},
+        {"a new fixture", [&] { fixture = scene.doc.body_addFixture(body, -1, circle); }, true},
+        {"a renamed fixture", [&] { scene.doc.setNameOfFixture(fixture, "keel"); }, true},
+        {"a moved body", [&] { scene.doc.body_setPosition(other, b2Vec2(1, 2)); }, false},
+        {"a deleted fixture", [&] { scene.doc.fixture_delete(fixture); }, true},
+        {"a deleted body", [&] { scene.doc.body_delete(other); }, true},
+    };
+    for (const auto& step : steps) {
+        const unsigned long before = scene.doc.itemNamesRevision();
+        step.make();
+        EXPECT_EQ(step.moves, scene.doc.itemNamesRevision() != before) << step.change;
     }
 }
 

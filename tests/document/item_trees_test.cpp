@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -31,10 +32,18 @@ QString shape(const MetaItemTreeNode* node)
     QStringList children;
     for (int i = 0; i < node->childCount(); i++) {
         EXPECT_EQ(node, node->child(i)->parent);
+        EXPECT_EQ(i, node->child(i)->row);
         EXPECT_EQ(i, node->siblingIndexOf(node->child(i)));
         children << shape(node->child(i));
     }
     return text + "[" + children.join(",") + "]";
+}
+
+void collectNumbers(const MetaItemTreeNode* node, std::vector<int>& numbers)
+{
+    numbers.push_back(node->number);
+    for (const MetaItemTreeNode* child : node->children)
+        collectNumbers(child, numbers);
 }
 
 int nodesOf(const MetaItemTreeNode* node, const MetaItem* item)
@@ -156,6 +165,31 @@ TEST_F(TreeScene, TreesShowEveryItemUnderItsKindAndItsBody)
     const QString before = allShapes();
     doc.generateMetaItemTrees();
     EXPECT_EQ(before, allShapes());
+}
+
+// Readers keep per-node data in arrays indexed by the node's number: every
+// node of the seven trees has its own, from 0 up without gaps, and a rebuild
+// numbers from 0 again.
+TEST_F(TreeScene, NodesAreNumberedOnceAcrossTheTrees)
+{
+    const auto numbers = [this] {
+        std::vector<int> out;
+        collectNumbers(doc.getAllItemsTreeRoot(), out);
+        for (MetaItem::type kind : s_kinds)
+            collectNumbers(doc.getItemTreeRoot(kind), out);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    doc.generateMetaItemTrees();
+    const std::vector<int> first = numbers();
+    // 7 roots; all items: 8 top rows, 2 bodies under the joint, 3 under
+    // body 1 there and 3 at the top; the kinds' own trees: the joint with its
+    // 2 bodies and 3 below, 2 bodies and 3 below, 2 fixtures, 2 images, the object.
+    ASSERT_EQ(size_t(7 + 8 + 2 + 3 + 3 + 6 + 5 + 2 + 2 + 1), first.size());
+    for (size_t i = 0; i < first.size(); i++)
+        EXPECT_EQ(int(i), first[i]);
+    doc.generateMetaItemTrees();
+    EXPECT_EQ(first, numbers());
 }
 
 TEST_F(TreeScene, DeletingTheSelectionRebuildsTheTrees)
