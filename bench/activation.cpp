@@ -20,7 +20,6 @@
 #include <QMutex>
 #include <QTreeView>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -29,12 +28,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Reads every cell of the model, depth first.
 int readCells(QAbstractItemModel* model, const QModelIndex& parent)

@@ -6,7 +6,9 @@
 // table. The ratio is the path's time over its baseline's (or a growth,
 // speed-up or other figure the goal names); most goals are an upper bound,
 // a speed-up is a lower one.
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 struct BenchGoal
 {
@@ -21,6 +23,17 @@ inline void reportGoal(const BenchGoal& goal, double ratio)
     std::printf("GOAL\t%s\t%s\t%s\t%g\t%.4f\n", goal.path, goal.baseline, goal.atLeast ? ">=" : "<=", goal.goal,
                 ratio);
     std::fflush(stdout);
+}
+
+// The median of a program's samples: of an even count the upper of the two
+// middle ones, so that the figure is always one of the samples; 0 for none.
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + values.size() / 2;
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
 }
 
 #endif

@@ -21,7 +21,6 @@
 
 #include <QApplication>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -32,12 +31,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double timed(const std::function<void()>& work)
 {

@@ -167,13 +167,6 @@ Run runChild(const std::vector<std::string>& args)
     return run;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 struct Figures {
     double kelpMs, baseMs, timeRatio;
     double kelpKb, baseKb, memoryRatio;

@@ -14,6 +14,8 @@
 // Each figure is the median of its rounds; growth is the time per outline at
 // 4,000 over that at 1,000 (1.0 for linear growth).
 
+#include "benchGoal.h"
+
 #include "app/Settings.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
@@ -29,7 +31,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -114,8 +115,7 @@ double medianOf(int rounds, b2World* world, const std::function<void()>& run)
         run();
         times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(times);
 }
 
 struct Row

@@ -91,12 +91,6 @@ double microsecondsPerMove(const std::vector<b2Vec2>& points, F&& move)
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / double(points.size());
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 Sizes measure(int fixtureCount, int rounds)
 {
     Scene scene(fixtureCount);

@@ -14,6 +14,8 @@
 // Selection figures are the least of several runs, the edit's ratio the
 // median of the ratios taken within each run.
 
+#include "benchGoal.h"
+
 #include "app/Settings.h"
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
@@ -40,13 +42,6 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Scene

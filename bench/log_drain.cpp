@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -27,12 +26,6 @@ const int s_lines = 10000;
 std::string lineText(int i)
 {
     return "Rebuilt fixture " + std::to_string(i) + " of body " + std::to_string(i / 7) + " in the background";
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

@@ -79,12 +79,6 @@ b2World* readWorld(EditorDocument& doc)
     return reader.readFromValue(json);
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Sum of the bodies' heights: the two runs must end in the same state.
 double heights(b2World* world)
 {

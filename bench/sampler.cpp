@@ -12,6 +12,8 @@
 // path update (route and reductions) on a second sampler whose map has about
 // 5,000 points.
 
+#include "benchGoal.h"
+
 #include "app/Log.h"
 #include "document/EditorDocument.h"
 #include "geometry/edgeMap.h"
@@ -24,8 +26,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
-
-#include <algorithm>
 
 #include <chrono>
 #include <cmath>
@@ -189,16 +189,7 @@ double machineSpeedUp(int workers, int repeats)
         one.push_back(spin(1));
         many.push_back(spin(workers));
     }
-    std::sort(one.begin(), one.end());
-    std::sort(many.begin(), many.end());
-    return one[one.size() / 2] / many[many.size() / 2];
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    return median(one) / median(many);
 }
 
 } // namespace

@@ -217,12 +217,6 @@ void drawScene(Scene& scene, float ppu)
                              10 / ppu, nubSize, ppu, g_identityMat, true, true, false);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct Result
 {
     double drawing, replay;

@@ -124,13 +124,6 @@ Result inChild(int argc, char** argv, const std::function<void()>& setup, const 
     return result;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // The fastest of runs children: the machine's other work only slows a run.
 Result fastestOf(int runs, int argc, char** argv, const std::function<void()>& setup,
                  const std::function<long()>& step)

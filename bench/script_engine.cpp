@@ -2,6 +2,8 @@
 // makes it: created and given the whole script API registered so far. The
 // baseline is a bare engine with the same add-ons, in the same run.
 
+#include "benchGoal.h"
+
 #include "app/Log.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
@@ -15,7 +17,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -36,8 +37,7 @@ double medianMs(int runs, const std::function<void()>& work)
         work();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(times);
 }
 
 void bareEngine()

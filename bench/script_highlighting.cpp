@@ -21,7 +21,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -41,8 +40,7 @@ double medianMs(int runs, const std::function<void()>& work)
         work();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(times);
 }
 
 class LineCommentHighlighter : public QSyntaxHighlighter
@@ -131,10 +129,8 @@ int main(int argc, char** argv)
             line4.deletePreviousChar();
         }));
     }
-    std::sort(opening.begin(), opening.end());
-    std::sort(closing.begin(), closing.end());
-    const double open = opening[opening.size() / 2];
-    const double close = closing[closing.size() / 2];
+    const double open = median(opening);
+    const double close = median(closing);
 
     QTextCursor middle(doc.document.findBlockByNumber(5000));
     middle.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 10);

@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -41,8 +40,7 @@ double medianMs(int runs, const std::function<void()>& work, const std::function
         work();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(times);
 }
 
 // Files spread over two levels of folders, 25 files to a folder, each with a header.

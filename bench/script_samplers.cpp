@@ -138,9 +138,7 @@ double machineSpeedUp(int threads, int repeats)
         one.push_back(spin(1));
         many.push_back(spin(threads));
     }
-    std::sort(one.begin(), one.end());
-    std::sort(many.begin(), many.end());
-    return one[one.size() / 2] / many[many.size() / 2];
+    return median(one) / median(many);
 }
 
 int analysisFromScripts(const QTemporaryDir& dir, int side, int repeats)

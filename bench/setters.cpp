@@ -53,13 +53,6 @@ struct Times {
     int steps, redoChars, undoChars;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 Times run(int n)
 {
     EditorDocument doc;

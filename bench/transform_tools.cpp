@@ -27,7 +27,6 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <set>
@@ -153,14 +152,8 @@ TranslateFigures translateOnce(int n)
     return {tool, setter, floor, undo, redo, refresh};
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The median of a figure over the runs.
-double median(const std::vector<TranslateFigures>& runs, double (*figure)(const TranslateFigures&))
+double medianOfFigure(const std::vector<TranslateFigures>& runs, double (*figure)(const TranslateFigures&))
 {
     std::vector<double> values;
     for (const TranslateFigures& run : runs)
@@ -176,7 +169,7 @@ void translateRun(int n, int runs)
     std::vector<TranslateFigures> all;
     for (int i = 0; i < runs; i++)
         all.push_back(translateOnce(n));
-    const auto m = [&](double (*figure)(const TranslateFigures&)) { return median(all, figure); };
+    const auto m = [&](double (*figure)(const TranslateFigures&)) { return medianOfFigure(all, figure); };
     std::printf("N=%5d translation of the selected bodies, median of %d: acceptTranslate %8.2f ms; position setter "
                 "%8.2f ms (x%.2f, goal at most 1.5); engine floor %7.2f ms (x%.1f)\n",
                 n, runs, m([](const TranslateFigures& f) { return f.tool; }),
