@@ -1,6 +1,5 @@
 #include "items/MetaItem.h"
 
-#include <algorithm>
 #include <cassert>
 
 MetaItemTreeNode::~MetaItemTreeNode()
@@ -13,9 +12,7 @@ MetaItemTreeNode::~MetaItemTreeNode()
 
 int MetaItemTreeNode::siblingIndexOf(const MetaItemTreeNode* c) const
 {
-    if (c->row >= 0 && c->row < childCount() && children[size_t(c->row)] == c)
-        return c->row;
-    const auto it = std::find(children.begin(), children.end(), c);
-    assert(it != children.end() && "not a child");
-    return int(it - children.begin());
+    assert(c->parent == this && c->row >= 0 && c->row < childCount() && children[size_t(c->row)] == c &&
+           "not a child");
+    return c->row;
 }

@@ -54,7 +54,7 @@ QModelIndex DocumentItemModel::parent(const QModelIndex& child) const
     MetaItemTreeNode* parent = static_cast<MetaItemTreeNode*>(child.internalPointer())->parent;
     if (!parent || parent == root())
         return QModelIndex();
-    return createIndex(parent->parent ? parent->parent->siblingIndexOf(parent) : 0, 0, parent);
+    return createIndex(parent->row, 0, parent);
 }
 
 const DocumentItemModel::RowItem& DocumentItemModel::rowItem(const MetaItemTreeNode* node,
