@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 kelp_install_packages
 build="$KELP_ROOT/${KELP_BUILD_DIR:-build/test}"
-kelp_build "$build" -DCMAKE_BUILD_TYPE=Debug -DKELP_SANITIZE=ON
+kelp_build "$build" -DCMAKE_BUILD_TYPE=Debug -DKELP_SANITIZE=ON -DKELP_SHARED_LIBS=ON
 
 # Tests never see the user's settings or runtime folder.
 export HOME="$build/test-home"
