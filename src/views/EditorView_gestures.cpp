@@ -36,7 +36,7 @@ bool selectedJointsAllOf(EditorDocument* doc, std::set<b2JointType> types)
 uint32_t nextJointTarget(EditorDocument* doc, uint32_t old, uint32_t extra, std::set<b2JointType> extraTypes)
 {
     if (old & CS_JOINT_ANCHOR_A)
-        return selectedJointsAllOf(doc, {e_motorJoint}) ? 0 : CS_JOINT_ANCHOR_B;
+        return selectedJointsAllOf(doc, {e_motorJoint}) ? 0u : uint32_t(CS_JOINT_ANCHOR_B);
     if (old & CS_JOINT_ANCHOR_B)
         return selectedJointsAllOf(doc, extraTypes) ? extra : CS_JOINT_ANCHOR_A;
     return CS_JOINT_ANCHOR_A;

@@ -29,7 +29,7 @@ std::string readAll(const QString& path)
 // there is none or more than one).
 QString backupsIn(const QString& location, const QString& scene)
 {
-    const QStringList found = QDir(location).entryList({scene + "-????????-backups"}, QDir::Dirs);
+    const QStringList found = QDir(location).entryList({scene + "-" + QString(8, '?') + "-backups"}, QDir::Dirs);
     return found.size() == 1 ? location + "/" + found[0] : QString();
 }
 

@@ -45,7 +45,7 @@ TEST(CustomPropertyNames, ShortNameRuleByCodePoint)
         {"\xf0\x9d\x92\x9c", true},                                 // mathematical script A
         {"a\xd9\xa3", true},                                       // Arabic-Indic three
         {"", false},        {"1a", false},        {"a-b", false},       {"a b", false},
-        {"\xd9\xa3a", false},                                      // a digit first, of any script
+        {"\xd9\xa3" "a", false},                                  // a digit first, of any script
         {"a\xc2\xb2", false},                                      // superscript two: no decimal digit
         {"\xe2\x85\xab", false},                                  // Roman numeral twelve: a number, not a letter
         {"e\xcc\x81", false},                                      // a combining accent

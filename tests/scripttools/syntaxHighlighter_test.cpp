@@ -194,7 +194,6 @@ TEST(SyntaxHighlighter, EdgeCases)
 
 TEST(SyntaxHighlighter, NoNamesBeforeTheEngineSetUp)
 {
-    NameLists empty(QString(), QString(), QString());
     LaidOutDocument document;
     RedezozuviSyntaxHighlighter highlighter(&document);
     document.setPlainText("print(body) int");
