@@ -102,15 +102,15 @@ int g_translationSnapMode = 0;
 bool g_disableMultithreading = false;
 bool g_disableTimedTooltip = false;
 
-// toolbars/
+// toolbars/ (a first start shows the panels whose preference is true)
 bool g_logDockWidgetVisible = true;
-bool g_itemlistDockWidgetVisible = false;
-bool g_inspectorDockWidgetVisible = false;
-bool g_scriptDockWidgetVisible = false;
+bool g_itemlistDockWidgetVisible = true;
+bool g_inspectorDockWidgetVisible = true;
+bool g_scriptDockWidgetVisible = true;
 bool g_helpDockWidgetVisible = false;
 bool g_contextHelpDockWidgetVisible = false;
 bool g_hideAllDockWidgets = false;
-bool g_undoStackDockWidgetVisible = false;
+bool g_undoStackDockWidgetVisible = true;
 bool g_workspaceToolbarVisible = true;
 bool g_sortItemList = true;
 bool g_recursiveFilterItemList = false;

@@ -64,10 +64,16 @@ void CustomPropertyEditDialog::shortNameEdited(const QString& text)
 {
     if (!m_displayNameTyped) {
         ui->displayNameEdit->setText(text);
-        // The colour says the text follows the short name.
-        ui->displayNameEdit->setStyleSheet(text.isEmpty() ? QString() : QStringLiteral("color:#6868cb;"));
+        showDisplayNameFollowing();
     }
     updateShortNameEditBackgroundColor();
+}
+
+void CustomPropertyEditDialog::showDisplayNameFollowing()
+{
+    // The colour says the text follows the short name.
+    ui->displayNameEdit->setStyleSheet(ui->displayNameEdit->text().isEmpty() ? QString()
+                                                                             : QStringLiteral("color:#6868cb;"));
 }
 
 void CustomPropertyEditDialog::displayNameEdited(const QString& text)
@@ -100,6 +106,12 @@ bool CustomPropertyEditDialog::enterNewDefinition(CustomProperty& definition, in
         dialog.ui->classComboBox->setCurrentIndex(classIndex);
     if (definition.m_type != CPT_UNKNOWN)
         dialog.ui->typeComboBox->setCurrentIndex((int)definition.m_type);
+    // Asked again after a refusal: a display name that is the short name was
+    // filled in from it and goes on following it.
+    if (definition.getDisplayName() == definition.getShortName()) {
+        dialog.m_displayNameTyped = false;
+        dialog.showDisplayNameFollowing();
+    }
     if (dialog.exec() != QDialog::Accepted)
         return false;
     definition.setNamespace(dialog.ui->classComboBox->currentText());

@@ -31,8 +31,9 @@ public:
     // The property panel's New: a dialog on the definition, its class the
     // one at classIndex (-1: the definition's own), its type the
     // definition's when it has one, so that asking again after a refusal
-    // shows what was entered. On OK the definition takes the form's class,
-    // type and names; returns whether the user pressed OK.
+    // shows what was entered (a display name equal to the short name still
+    // follows it). On OK the definition takes the form's class, type and
+    // names; returns whether the user pressed OK.
     static bool enterNewDefinition(CustomProperty& definition, int classIndex, QWidget* parent);
 
 public slots:
@@ -42,6 +43,8 @@ public slots:
     void on_typeComboBox_currentIndexChanged(int index);
 
 private:
+    void showDisplayNameFollowing();
+
     CustomProperty* m_definition;
     CustomPropertyComboboxModel* m_optionsModel;
     bool m_displayNameTyped = false;

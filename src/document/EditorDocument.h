@@ -500,8 +500,11 @@ public:
     // hold to a new scene's values, and reads the file again. Keeps the file
     // name, owner, undo stack (the caller clears it), texture and object
     // caches, cursor and item-list state. On failure no items and no world.
-    // The caller holds the content lock.
-    bool reopen();
+    // The caller holds the content lock. A file's script that differs from
+    // the script editor's text replaces it only when the user says so; once
+    // the user has agreed to lose unsaved changes (askAboutScript false) it
+    // replaces it without a question.
+    bool reopen(bool askAboutScript = true);
     // Editor format: fills this item-less document from the root; never fails.
     bool openMetaworld(Json::Value& root, QString folder);
     // The editor-format root; folder is that of the file being written.
@@ -548,6 +551,7 @@ private:
         QString scriptText;
         // The script before a reopen, kept when the user declines the file's.
         QString scriptTextBeforeReopen;
+        bool askBeforeReplacingScript = true;
         std::map<std::string, QString> optionTexts;
     };
     SceneFileState m_sceneFiles;

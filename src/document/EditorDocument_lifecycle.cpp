@@ -120,7 +120,7 @@ QString EditorDocument::getFilename()
 void EditorDocument::pushCommand(ScriptCommand* command)
 {
     ExecutionOff executionOff;
-    m_undo.stack()->push(command);
+    pushUndoCommand(m_undo.stack(), command);
 }
 
 MetaWorld* EditorDocument::getWorldForScript()
@@ -163,5 +163,5 @@ void EditorDocument::setCursorPosition(b2Vec2 position)
         return;
     ExecutionOff executionOff;
     NestedMacro macro(m_undo.stack(), QObject::tr("set cursor position"));
-    m_undo.stack()->push(new SetCursorPositionCommand(this, old, position));
+    pushUndoCommand(m_undo.stack(), new SetCursorPositionCommand(this, old, position));
 }

@@ -159,7 +159,7 @@ void EditorDocument::constructCommand_SelectItem(MetaItem* item)
     unsigned long id = 0;
     determineItemTypeAndId(item, kindWord, id);
     if (id && !kindWord.isEmpty())
-        m_undo.stack()->push(new SelectCommand(this, kindWord, id));
+        pushUndoCommand(m_undo.stack(), new SelectCommand(this, kindWord, id));
 }
 
 void EditorDocument::constructCommand_DeselectItem(MetaItem* item)
@@ -168,17 +168,17 @@ void EditorDocument::constructCommand_DeselectItem(MetaItem* item)
     unsigned long id = 0;
     determineItemTypeAndId(item, kindWord, id);
     if (id && !kindWord.isEmpty())
-        m_undo.stack()->push(new DeselectCommand(this, kindWord, id));
+        pushUndoCommand(m_undo.stack(), new DeselectCommand(this, kindWord, id));
 }
 
 void EditorDocument::constructCommand_SelectVertex(MetaVertex vertex)
 {
     if (vertex.fixture)
-        m_undo.stack()->push(new SelectVertexCommand(this, getIDOfFixture(vertex.fixture), vertex.index));
+        pushUndoCommand(m_undo.stack(), new SelectVertexCommand(this, getIDOfFixture(vertex.fixture), vertex.index));
 }
 
 void EditorDocument::constructCommand_DeselectVertex(MetaVertex vertex)
 {
     if (vertex.fixture)
-        m_undo.stack()->push(new DeselectVertexCommand(this, getIDOfFixture(vertex.fixture), vertex.index));
+        pushUndoCommand(m_undo.stack(), new DeselectVertexCommand(this, getIDOfFixture(vertex.fixture), vertex.index));
 }

@@ -16,10 +16,21 @@ bool g_enableCommandRecording = true;
 bool g_enableCommandExecution = true;
 int g_enableCommandMacro = 0;
 
+namespace {
+// The outermost step begun but not yet on its stack. Opening a macro on a
+// QUndoStack drops the redo steps and may drop the saved state at once,
+// and an empty macro stays as a step that undoes nothing: so it waits
+// for its first command.
+QUndoStack* s_pendingMacroStack = nullptr;
+QString s_pendingMacroText;
+}
+
 void beginNestedMacro(QUndoStack* stack, QString text)
 {
-    if (g_enableCommandMacro++ == 0)
-        stack->beginMacro(text);
+    if (g_enableCommandMacro++ == 0) {
+        s_pendingMacroStack = stack;
+        s_pendingMacroText = text;
+    }
 }
 
 void endNestedMacro(QUndoStack* stack)
@@ -32,10 +43,23 @@ void endNestedMacro(QUndoStack* stack)
         return;
     }
     if (--g_enableCommandMacro == 0) {
-        stack->endMacro();
+        if (s_pendingMacroStack == stack)
+            s_pendingMacroStack = nullptr; // nothing was recorded: no step
+        else
+            stack->endMacro();
+        s_pendingMacroText.clear();
         // The step is closed: its action log entries go to disk now.
         ActionLogFile::writeAllHeld();
     }
+}
+
+void pushUndoCommand(QUndoStack* stack, QUndoCommand* command)
+{
+    if (g_enableCommandMacro > 0 && s_pendingMacroStack == stack) {
+        s_pendingMacroStack = nullptr;
+        stack->beginMacro(s_pendingMacroText);
+    }
+    stack->push(command);
 }
 
 NestedMacro::NestedMacro(QUndoStack* stack, const QString& text, bool active) : m_stack(active ? stack : nullptr)
@@ -68,8 +92,6 @@ QString scriptToObtainMetaItem(EditorDocument* doc, MetaItem* item)
 bool hasSceneChangingChildCommand(const QUndoCommand* command)
 {
     if (command->childCount() == 0) {
-        if (command->text() == QObject::tr("script execution"))
-            return true;
         const ScriptCommand* scriptCommand = dynamic_cast<const ScriptCommand*>(command);
         return scriptCommand && scriptCommand->isSceneChanging();
     }

@@ -20,11 +20,16 @@ extern bool g_enableCommandExecution;
 // Nesting depth of beginNestedMacro / endNestedMacro.
 extern int g_enableCommandMacro;
 
-// Only the outermost call opens (and names) the undo step. An end without a
+// Only the outermost call names the undo step, and the step opens on the
+// stack with its first command: one that recorded nothing leaves no step, so
+// the redo history and the saved state stay as they were. An end without a
 // begin is a programming error: it stops a debug build and is ignored in a
 // release build, so the depth never goes below zero.
 void beginNestedMacro(QUndoStack* stack, QString text);
 void endNestedMacro(QUndoStack* stack);
+// Every command reaches a document's stack through here, so that it opens
+// the pending step first.
+void pushUndoCommand(QUndoStack* stack, QUndoCommand* command);
 
 // begin/endNestedMacro for one scope, so every path out closes what it opened.
 // Does nothing when constructed with active false.
@@ -52,8 +57,8 @@ public:
 // "getBody(7)" and its siblings for the six kinds.
 QString scriptToObtainMetaItem(EditorDocument* doc, MetaItem* item);
 
-// Whether the step changes the scene: a ScriptCommand whose flag is set, a
-// childless "script execution" step, or a step with such a child.
+// Whether the step changes the scene: a ScriptCommand whose flag is set, or
+// a step with such a child.
 bool hasSceneChangingChildCommand(const QUndoCommand* command);
 
 // An undo command whose redo and undo are script texts run by the document.

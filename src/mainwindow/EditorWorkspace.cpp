@@ -346,8 +346,14 @@ EditorView* EditorWorkspace::addEditorView(EditorDocument* document, DocumentVie
         if (EditorView* editor = qobject_cast<EditorView*>(source))
             view->setEditMethod(editor->getEditMethod());
     }
-    if (g_mainWindow)
-        g_mainWindow->undoGroup()->addStack(document->getUndoStack());
+    if (MainWindow* window = g_mainWindow) {
+        QUndoStack* stack = document->getUndoStack();
+        // Every step recorded, undone or redone shows in the scene's titles
+        // and in Save at once, whoever recorded it.
+        if (!m_documentToViewMap.contains(document))
+            connect(stack, &QUndoStack::indexChanged, window, [window, document] { window->updateWindowTitles(document); });
+        window->undoGroup()->addStack(stack);
+    }
     addSubWindowFor(view, document, source, QStringLiteral(":/icons/window16.png"));
     connect(view, &EditorView::openPlayerView, this, &EditorWorkspace::openPlayerView);
     recordView(view, document, "editor");
@@ -441,13 +447,19 @@ bool EditorWorkspace::reopenFile()
     EditorView* view = getActiveEditorView();
     if (!view || !view->getDocument())
         return false;
-    QMessageBox box(QMessageBox::Question, tr("Re-open file"),
-                    tr("This will cause all unsaved changes to be lost.\nDo you wish to continue?"),
-                    QMessageBox::Yes | QMessageBox::No, g_mainWindow);
-    if (box.exec() != QMessageBox::Yes)
-        return false;
-
     EditorDocument* document = view->getDocument();
+    // One question at most: with nothing unsaved there is nothing to lose,
+    // and once the user has agreed to lose the unsaved changes the file's
+    // script comes back with the rest of the scene.
+    const bool unsaved = document->hasUnsavedChanges();
+    if (unsaved) {
+        QMessageBox box(QMessageBox::Question, tr("Re-open file"),
+                        tr("This will cause all unsaved changes to be lost.\nDo you wish to continue?"),
+                        QMessageBox::Yes | QMessageBox::No, g_mainWindow);
+        if (box.exec() != QMessageBox::Yes)
+            return false;
+    }
+
     const QString file = document->getRealFilename();
     // The file is read into a fresh document first: one that does not read
     // leaves the open document, its history and the file as they were.
@@ -461,7 +473,7 @@ bool EditorWorkspace::reopenFile()
     bool reopened = false;
     if (readable) {
         ContentLock lock(document);
-        view->changeItemsWholesale([&] { reopened = document->reopen(); }, EditorView::WC_MODELS_ONLY);
+        view->changeItemsWholesale([&] { reopened = document->reopen(!unsaved); }, EditorView::WC_MODELS_ONLY);
         if (reopened) {
             document->getUndoStack()->clear();
             view->clearControlState();

@@ -140,7 +140,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     setUpHelp();
 
-    on_action_Show_log_triggered(g_logDockWidgetVisible);
+    showPanelsAsPreferred();
     on_action_showWorkspaceToolbar_triggered(g_workspaceToolbarVisible);
     workspaceToolbarVisibilityChanged(g_workspaceToolbarVisible);
     editorViewToolbarVisibilityChanged(g_editorViewToolbarVisible);

@@ -386,6 +386,19 @@ private:
     void setUpHelp();
     void createShortcuts();
     void editMethodTriggered(int method);
+    // A dock panel, its show action and its preference, in the order in
+    // which all panels are hidden and shown at once.
+    struct Panel
+    {
+        QAction* action;
+        QWidget* dock;
+        bool* preference;
+    };
+    std::vector<Panel> panels() const;
+    // The panels as their preferences say, so that the first show action
+    // does what its key promises; a saved window state may then move and
+    // show or hide them further.
+    void showPanelsAsPreferred();
     void showPanel(QAction* action, QWidget* dock, bool checked, bool& preference);
     void panelVisibilityChanged(QAction* action, bool visible);
     void attachPanels(EditorView* view);

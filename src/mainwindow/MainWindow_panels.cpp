@@ -83,22 +83,35 @@ void MainWindow::contextHelpVisibilityChanged(bool visible)
     panelVisibilityChanged(m_ui->action_Show_contextHelp, visible);
 }
 
+std::vector<MainWindow::Panel> MainWindow::panels() const
+{
+    return {
+        {m_ui->action_Show_contextHelp, m_ui->contextHelpDockWidget, &g_contextHelpDockWidgetVisible},
+        {m_ui->action_Show_itemlist, m_ui->itemlistDockWidget, &g_itemlistDockWidgetVisible},
+        {m_ui->action_Show_help, m_ui->helpDockWidget, &g_helpDockWidgetVisible},
+        {m_ui->action_Show_script, m_ui->redezozuviDockWidget, &g_scriptDockWidgetVisible},
+        {m_ui->action_Show_inspectorPanel, m_ui->inspectorDockWidget, &g_inspectorDockWidgetVisible},
+        {m_ui->action_Show_log, m_ui->logDockWidget, &g_logDockWidgetVisible},
+        {m_ui->action_Show_UndoStack, m_ui->undoStackDockWidget, &g_undoStackDockWidgetVisible},
+    };
+}
+
+void MainWindow::showPanelsAsPreferred()
+{
+    // Before the window is shown: no dock reports a change of visibility yet.
+    for (const Panel& panel : panels()) {
+        panel.dock->setVisible(*panel.preference && !g_hideAllDockWidgets);
+        panel.action->setChecked(*panel.preference);
+    }
+}
+
 void MainWindow::on_actionHideAllPanels_triggered(bool hide)
 {
     ScopedValue<bool> ignore(g_ignoreDockPanelVisibilityChanges, true);
-    const struct { QWidget* dock; bool preference; } panels[] = {
-        {m_ui->contextHelpDockWidget, g_contextHelpDockWidgetVisible},
-        {m_ui->itemlistDockWidget, g_itemlistDockWidgetVisible},
-        {m_ui->helpDockWidget, g_helpDockWidgetVisible},
-        {m_ui->redezozuviDockWidget, g_scriptDockWidgetVisible},
-        {m_ui->inspectorDockWidget, g_inspectorDockWidgetVisible},
-        {m_ui->logDockWidget, g_logDockWidgetVisible},
-        {m_ui->undoStackDockWidget, g_undoStackDockWidgetVisible},
-    };
-    for (const auto& panel : panels) {
+    for (const Panel& panel : panels()) {
         if (hide)
             panel.dock->hide();
-        else if (panel.preference)
+        else if (*panel.preference)
             panel.dock->show();
     }
     g_hideAllDockWidgets = hide;

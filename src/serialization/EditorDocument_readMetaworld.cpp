@@ -250,7 +250,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     status(" Loading active script");
     const QString script = readJsonString(root, "activeScript", QString(), itemJsonRule("scene"));
     if (!script.isEmpty()) {
-        if (!g_reopeningDocument || reloadScriptOnReopen(script))
+        if (!g_reopeningDocument || reloadScriptOnReopen(script, m_sceneFiles.askBeforeReplacingScript))
             setScriptText(script);
         else
             setScriptText(m_sceneFiles.scriptTextBeforeReopen);

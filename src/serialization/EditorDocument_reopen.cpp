@@ -42,7 +42,7 @@ void clearCustomValues(MetaItem* item)
 
 } // namespace
 
-bool EditorDocument::reopen()
+bool EditorDocument::reopen(bool askAboutScript)
 {
     ScopedValue<bool> reopening(g_reopeningDocument, true);
     g_log.log(LL_DEBUG, QString::asprintf("Re-opening EditorDocument %08X", (unsigned)((quintptr)this & 0xFFFFFFFFu)));
@@ -130,9 +130,11 @@ bool EditorDocument::reopen()
     m_positionIterations = s_newPositionIterations;
     // The reader puts the script back when the user keeps it.
     m_sceneFiles.scriptTextBeforeReopen = getScriptText();
+    m_sceneFiles.askBeforeReplacingScript = askAboutScript;
     setScriptText(QString());
 
     const bool opened = open();
     m_sceneFiles.scriptTextBeforeReopen.clear();
+    m_sceneFiles.askBeforeReplacingScript = true;
     return opened;
 }

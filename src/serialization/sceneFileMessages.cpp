@@ -18,14 +18,16 @@ bool askSceneFileQuestion(const QString& title, const QString& text)
     return userInterface().askYesNo(title, text, true);
 }
 
-bool reloadScriptOnReopen(const QString& script)
+bool reloadScriptOnReopen(const QString& script, bool ask)
 {
     QString editorText;
-    if (g_nonInteractive || !userInterface().getScriptEditorText(editorText) || editorText.isEmpty())
+    // Nothing would be replaced: nothing to ask.
+    if (g_nonInteractive || !userInterface().getScriptEditorText(editorText) || editorText.isEmpty()
+        || editorText == script)
         return true;
-    const bool yes = askSceneFileQuestion(QObject::tr("Re-load script from file"),
-                                          QObject::tr("Would you also like to reload the script from the file?\n"
-                                                      "The currently active script will be replaced."));
+    const bool yes = !ask || askSceneFileQuestion(QObject::tr("Re-load script from file"),
+                                                  QObject::tr("Would you also like to reload the script from the file?\n"
+                                                              "The currently active script will be replaced."));
     if (yes)
         userInterface().setScriptEditorText(script);
     return yes;

@@ -12,8 +12,9 @@ void showSceneFileMessage(const QString& text);
 // True (go on) when no one can be asked.
 bool askSceneFileQuestion(const QString& title, const QString& text);
 // While a scene is re-read: whether the file's script replaces the current
-// one. Asked only when the script editor holds text; on Yes the editor shows
-// the file's script too. Without an editor (command line) the file's wins.
-bool reloadScriptOnReopen(const QString& script);
+// one. Asked (when ask is set) only when the script editor holds another
+// text; when it does replace it, the editor shows the file's script too.
+// Without an editor (command line) the file's wins.
+bool reloadScriptOnReopen(const QString& script, bool ask);
 
 #endif

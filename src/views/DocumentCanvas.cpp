@@ -240,7 +240,7 @@ Vector2i DocumentCanvas::canvasPixel(const QMouseEvent* event) const
 void DocumentCanvas::keyPressEvent(QKeyEvent* event)
 {
     if (!event->isAutoRepeat())
-        keyDown(Qt::Key(event->key()));
+        keyDown(Qt::Key(event->key()), event->modifiers());
 }
 
 void DocumentCanvas::keyReleaseEvent(QKeyEvent* event)
@@ -282,14 +282,14 @@ void DocumentCanvas::focusOutEvent(QFocusEvent* event)
 
 // ---- input
 
-void DocumentCanvas::keyDown(Qt::Key key)
+void DocumentCanvas::keyDown(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     if (key >= 0 && key < 256)
         m_keyDown[key] = true;
     else
         m_keysDown.insert(key);
     if (DocumentView* v = view())
-        v->keyDown(key);
+        v->keyDown(key, modifiers);
 }
 
 void DocumentCanvas::keyUp(Qt::Key key)

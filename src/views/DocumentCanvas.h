@@ -130,7 +130,7 @@ public:
 
     // Input, after Qt's handlers have turned events into canvas terms: each
     // updates the canvas's own state, then calls the same on the view.
-    virtual void keyDown(Qt::Key key);
+    virtual void keyDown(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     virtual void keyUp(Qt::Key key);
     virtual void mouseDown(QMouseEvent* event);
     virtual void mouseUp(QMouseEvent* event);

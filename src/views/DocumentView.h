@@ -53,7 +53,9 @@ public:
     virtual bool shouldCheckAction(_viewContextAction action) = 0;
     virtual bool shouldEnableAction(_viewContextAction action) = 0;
     virtual void toolbarButtonTriggered(_viewContextAction action) = 0;
-    virtual void keyDown(Qt::Key key) = 0;
+    // modifiers: those held with a key pressed on the canvas; none for a key
+    // the window or the view itself hands on.
+    virtual void keyDown(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) = 0;
     virtual void keyUp(Qt::Key key) = 0;
     // After the canvas panned or zoomed for the move.
     virtual void mouseMove(QMouseEvent* event) = 0;

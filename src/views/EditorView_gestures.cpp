@@ -56,6 +56,27 @@ int candidatePathIndex(MetaSampler* sampler, const PathPointCandidate* candidate
     return std::max(0, sampler->getPathChildIndex(candidate->path));
 }
 
+// A key held with Ctrl, Alt or Meta is a command's, not a tool's: the
+// shortcut of a disabled command reaches the canvas as a plain key press
+// and must start nothing. The digit hooks take Ctrl and Alt (they tell the
+// scripts), and the modifier keys themselves set fine and snap modes.
+bool keyActsWith(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers command = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!command)
+        return true;
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+        return true;
+    default:
+        return key >= Qt::Key_0 && key <= Qt::Key_9 && !(command & Qt::MetaModifier);
+    }
+}
+
 } // namespace
 
 void EditorView::restartAtMouse(ControlState* state)
@@ -75,8 +96,10 @@ void EditorView::refreshAfterToolChange()
 
 // ---- keys
 
-void EditorView::keyDown(Qt::Key key)
+void EditorView::keyDown(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
+    if (!keyActsWith(key, modifiers))
+        return;
     ControlState* state = getSharedControlState();
     const uint32_t old = state->word;
     const _editMethod method = m_editMethod;

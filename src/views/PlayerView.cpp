@@ -256,7 +256,7 @@ bool PlayerView::shouldEnableAction(_viewContextAction action)
 
 void PlayerView::toolbarButtonTriggered(_viewContextAction) {}
 
-void PlayerView::keyDown(Qt::Key key)
+void PlayerView::keyDown(Qt::Key key, Qt::KeyboardModifiers)
 {
     if (key == Qt::Key_Space)
         on_playButton_clicked();

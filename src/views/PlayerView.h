@@ -49,7 +49,7 @@ public:
     bool shouldCheckAction(_viewContextAction action) override;
     bool shouldEnableAction(_viewContextAction action) override;
     void toolbarButtonTriggered(_viewContextAction action) override;
-    void keyDown(Qt::Key key) override;
+    void keyDown(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) override;
     void keyUp(Qt::Key key) override;
     void mouseMove(QMouseEvent* event) override;
     void mouseDown(QMouseEvent* event) override;

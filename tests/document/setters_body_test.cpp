@@ -76,9 +76,9 @@ TEST(BodySetters, EachPropertyRecordsOneStepWithExactTexts)
         EXPECT_EQ(QString(c.undo), scene.undo(0));
         EXPECT_TRUE(c.applied(body)) << c.stepText;
         EXPECT_TRUE(g_enableCommandExecution);
-        // The same value again changes nothing: an empty step, no command.
+        // The same value again changes nothing: no step, the history as it was.
         ASSERT_TRUE(c.set(scene.doc, items));
-        EXPECT_EQ(0, scene.childCount(1)) << c.stepText;
+        EXPECT_EQ(1, scene.steps()) << c.stepText;
     }
 }
 

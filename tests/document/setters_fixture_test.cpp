@@ -57,8 +57,9 @@ TEST(FixtureSetters, EachPropertyRecordsOneStepWithExactTexts)
         EXPECT_EQ(QString(c.redo), scene.redo(0));
         EXPECT_EQ(QString(c.undo), scene.undo(0));
         EXPECT_TRUE(c.applied(fixture)) << c.stepText;
+        // The same value again: no step.
         ASSERT_TRUE(c.set(scene.doc, items));
-        EXPECT_EQ(0, scene.childCount(1)) << c.stepText;
+        EXPECT_EQ(1, scene.steps()) << c.stepText;
     }
 }
 
@@ -137,7 +138,7 @@ TEST(FixtureSetters, BitToggleChangesOnlyFixturesThatNeedIt)
     const int beforeClear = scene.steps();
     scene.doc.setBitForSelectedFixtures(31, false, 6);
     EXPECT_EQ(0xFFFFu, a->getFilterData().maskBits);
-    EXPECT_EQ(0, scene.childCount(beforeClear));
+    EXPECT_EQ(beforeClear, scene.steps()); // no fixture had it: no step
     scene.doc.setBitForSelectedFixtures(31, true, 6);
     EXPECT_EQ(0x8000FFFFu, a->getFilterData().maskBits);
     EXPECT_EQ(0x8000FFFFu, b->getFilterData().maskBits);
@@ -189,11 +190,11 @@ TEST(FixtureSetters, VertexSettersAndWinding)
     // A world point already at the vertex records nothing; another point is brought into the body's frame.
     std::set<MetaVertex> v0{MetaVertex(fixture, 0)};
     EXPECT_TRUE(scene.doc.setWorldPositionOfVertices(v0, b2Vec2(9.5f, -0.5f)));
-    EXPECT_EQ(0, scene.childCount(0));
+    EXPECT_EQ(0, scene.steps());
     EXPECT_TRUE(scene.doc.setWorldPositionOfVertices(v0, b2Vec2(9, -1)));
-    EXPECT_EQ(QString("set position of 1 vertex"), scene.stepText(1));
-    EXPECT_EQ(QString("getVertex(%1,0).setPos(-1, -1);").arg(id), scene.redo(1));
-    EXPECT_EQ(QString("getVertex(%1,0).setPos(-0.5, -0.5);").arg(id), scene.undo(1));
+    EXPECT_EQ(QString("set position of 1 vertex"), scene.stepText(0));
+    EXPECT_EQ(QString("getVertex(%1,0).setPos(-1, -1);").arg(id), scene.redo(0));
+    EXPECT_EQ(QString("getVertex(%1,0).setPos(-0.5, -0.5);").arg(id), scene.undo(0));
 
     // Reversing renumbers the selected vertices so the same points stay selected.
     std::set<MetaVertex> selected{MetaVertex(fixture, 0), MetaVertex(fixture, 1)};

@@ -105,11 +105,11 @@ TEST(JointSetters, EachPropertyRecreatesTheJointWithExactTexts)
         EXPECT_EQ(joint->getB2Joint(), scene.doc.getWorld()->GetJointList()) << c.step;
         EXPECT_EQ(c.type, joint->getB2Joint()->GetType());
         EXPECT_TRUE(scene.wheelA->getB2Body()->IsAwake()) << c.step;
-        // The same value again: nothing re-created (the body sleeps on), an empty step.
+        // The same value again: nothing re-created (the body sleeps on), no step.
         scene.wheelA->getB2Body()->SetAwake(false);
         ASSERT_TRUE(c.set(scene.doc, items));
         EXPECT_FALSE(scene.wheelA->getB2Body()->IsAwake()) << c.step;
-        EXPECT_EQ(0, scene.childCount(1)) << c.step;
+        EXPECT_EQ(1, scene.steps()) << c.step;
     }
 }
 

@@ -196,12 +196,47 @@ TEST_F(Undo, UnsavedChangesLookAtTheStepsBetweenTheSavedStateAndNow)
     EXPECT_FALSE(doc.hasUnsavedChanges());
 }
 
-TEST_F(Undo, AnEmptyScriptStepCountsAsAChange)
+TEST_F(Undo, AStepThatRecordsNothingLeavesTheHistoryAsItWas)
 {
-    // A script run that changed nothing still leaves its step.
-    beginNestedMacro(stack, QObject::tr("script execution"));
-    endNestedMacro(stack);
+    ReplayRecorder replay;
+    pushAngle(doc, 1, 1, 2);
+    doc.setClean();
+    ASSERT_TRUE(doc.undo());
+    auto expectAsSaved = [&](const char* what) {
+        EXPECT_EQ(1, stack->count()) << what;
+        EXPECT_EQ(0, stack->index()) << what;
+        EXPECT_EQ(1, stack->cleanIndex()) << what;
+        EXPECT_TRUE(stack->canRedo()) << what;
+        EXPECT_EQ(0, g_enableCommandMacro) << what;
+    };
+
+    // A hook run around a script run, neither recording anything.
+    {
+        NestedMacro hook(stack, "script hook [Keypress: 3]");
+        NestedMacro run(stack, QObject::tr("script execution"));
+    }
+    expectAsSaved("nested");
+    // A command meanwhile on another document's history is a step of that one only.
+    EditorDocument other;
+    {
+        NestedMacro run(stack, QObject::tr("script execution"));
+        other.pushCommand(new SetItemPropertyFloatCommand(&other, "getBody", "setAngle", 1, 0, 1));
+    }
+    expectAsSaved("another document");
+    EXPECT_EQ(1, other.getUndoStack()->count());
+    EXPECT_EQ(0, other.getUndoStack()->command(0)->childCount());
+
+    // The first command opens the step, named by the outermost begin, in
+    // place of the redo step.
+    {
+        NestedMacro hook(stack, "script hook [Keypress: 3]");
+        NestedMacro run(stack, QObject::tr("script execution"));
+        pushAngle(doc, 2, 0, 1);
+    }
     EXPECT_EQ(1, stack->count());
+    EXPECT_EQ(1, stack->index());
+    EXPECT_EQ(QString("script hook [Keypress: 3]"), stack->text(0));
+    EXPECT_EQ(-1, stack->cleanIndex());
     EXPECT_TRUE(doc.hasUnsavedChanges());
 }
 

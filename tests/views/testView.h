@@ -74,7 +74,7 @@ public:
     bool shouldCheckAction(_viewContextAction) override { return false; }
     bool shouldEnableAction(_viewContextAction) override { return true; }
     void toolbarButtonTriggered(_viewContextAction) override {}
-    void keyDown(Qt::Key key) override { calls.push_back(QStringLiteral("keyDown %1").arg(int(key))); }
+    void keyDown(Qt::Key key, Qt::KeyboardModifiers = Qt::NoModifier) override { calls.push_back(QStringLiteral("keyDown %1").arg(int(key))); }
     void keyUp(Qt::Key key) override { calls.push_back(QStringLiteral("keyUp %1").arg(int(key))); }
     void mouseMove(QMouseEvent*) override { calls.push_back(QStringLiteral("mouseMove")); }
     void mouseDown(QMouseEvent* e) override { calls.push_back(QStringLiteral("mouseDown %1").arg(int(e->button()))); }

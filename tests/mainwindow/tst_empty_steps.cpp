@@ -1,0 +1,303 @@
+// Script runs that change nothing leave the undo history as it was: a scene
+// script cancelled at its first question, hooks of each kind that only print,
+// a digit-key hook whose edit finds nothing to edit. The scene starts
+// with one edit saved and then undone, so a stray step would show three
+// ways: one more step, the redo step gone, the saved state moved or lost.
+#include "mainwindow/windowTestSupport.h"
+
+#include "app/Settings.h"
+#include "mainwindow/MainWindow.h"
+#include "scripttools/ScriptHooksManager.h"
+#include "support/LogCapture.h"
+#include "support/ModalDriver.h"
+#include "ui_MainWindow.h"
+#include "views/DocumentCanvas.h"
+#include "views/EditorView.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QUrl>
+
+using namespace windowtest;
+
+namespace {
+
+// What a stray step would change.
+struct History
+{
+    int count;
+    int index;
+    int cleanIndex;
+    QString redoText;
+    bool clean;
+
+    explicit History(EditorDocument* doc)
+        : count(doc->getUndoStack()->count())
+        , index(doc->getUndoStack()->index())
+        , cleanIndex(doc->getUndoStack()->cleanIndex())
+        , redoText(doc->getUndoStack()->redoText())
+        , clean(doc->isClean())
+    {
+    }
+    QString text() const
+    {
+        return QStringLiteral("%1 steps at %2, saved at %3, redo [%4]%5")
+            .arg(count)
+            .arg(index)
+            .arg(cleanIndex)
+            .arg(redoText, clean ? QStringLiteral(", clean") : QString());
+    }
+};
+
+void write(const QString& name, const QByteArray& text)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+class TstEmptySteps : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> m_window;
+    QTemporaryDir m_folder;
+    QString m_previousFolder;
+    QTemporaryDir m_backups;
+    EditorView* m_view = nullptr;
+
+    EditorDocument* doc() { return m_view->getDocument(); }
+    QUndoStack* stack() { return doc()->getUndoStack(); }
+    float bodyX() { return onlyBody(doc())->getB2Body()->GetPosition().x; }
+
+    static void hooks(const QByteArray& events)
+    {
+        write(QString::fromLatin1(ScriptHooksManager::s_hooksFile), "{\"events\": [" + events + "]}");
+        g_scriptHooksManager->load();
+    }
+    QPoint pixelOf(b2Vec2 p)
+    {
+        const Vector2i pixel = m_view->getCanvas()->worldToPixel(p);
+        return QPoint(pixel.x, m_view->getCanvas()->height() - pixel.y);
+    }
+    void clickAt(b2Vec2 p)
+    {
+        QWindow* canvas = m_view->getCanvas()->windowHandle();
+        QTest::mouseMove(canvas, pixelOf(p));
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, pixelOf(p));
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_view->getCanvas()->setFocus();
+        QTest::keyClick(m_window->windowHandle(), Qt::Key(key), modifiers);
+    }
+    // G, a move of the mouse, a click: the gesture's own step.
+    void moveTheBox(float dx)
+    {
+        clickAt(b2Vec2(1, 0));
+        key(Qt::Key_G);
+        QTest::mouseMove(m_view->getCanvas()->windowHandle(), pixelOf(b2Vec2(1 + dx / 2, 0)));
+        QTest::mouseMove(m_view->getCanvas()->windowHandle(), pixelOf(b2Vec2(1 + dx, 0)));
+        QTest::mouseClick(m_view->getCanvas()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          pixelOf(b2Vec2(1 + dx, 0)));
+    }
+    void dropTwoPictures()
+    {
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save("one.png"));
+        QVERIFY(picture.save("two.png"));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QDir::current().filePath("one.png")),
+                      QUrl::fromLocalFile(QDir::current().filePath("two.png"))});
+        DocumentCanvas* canvas = m_view->getCanvas();
+        QWidget* target = m_window->workspace()->viewport();
+        const QPoint at = target->mapFromGlobal(canvas->mapToGlobal(QPoint(canvas->width() / 2, canvas->height() / 2)));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDragMoveEvent over(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &over);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        m_previousFolder = QDir::currentPath();
+        QDir::setCurrent(m_folder.path());
+        QDir().mkpath(QStringLiteral("config"));
+        g_backupFolderLocation = m_backups.path();
+        g_scriptHooksManager = new ScriptHooksManager;
+        write("print.ks", "void main() { print('hook ran ' + getHookEventName()); }\n");
+        // Moves the selected bodies, when there are any.
+        write("selected.ks", "void main() { body[]@ chosen = sb();"
+                             " for (uint i = 0; i < chosen.length(); i++) chosen[i].setPos(0, 0);"
+                             " print('hook ran ' + getHookEventName()); }\n");
+    }
+    void cleanupTestCase()
+    {
+        delete g_scriptHooksManager;
+        g_scriptHooksManager = nullptr;
+        QDir::setCurrent(m_previousFolder);
+    }
+    // A shown scene with one box at (1, 0), moved to (5, 0), saved there and
+    // the move undone: one step, at 0, saved at 1, the move to redo.
+    void init()
+    {
+        g_enableCommandRecording = true;
+        m_window.reset(new MainWindow);
+        g_mainWindow = m_window.get();
+        m_window->resize(1200, 900);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+        auto* document = new EditorDocument;
+        addBox(document, b2Vec2(1, 0));
+        document->generateMetaItemTrees();
+        document->getUndoStack()->clear();
+        m_view = m_window->addEditorView(document);
+        m_view->getCanvas()->m_viewCenter.Set(0, 0);
+        m_view->getCanvas()->m_viewVerticalSpan = 12;
+        QCoreApplication::processEvents();
+        QString move = QStringLiteral("void main() { body b = getAllBodies()[0]; b.setPos(5, 0); }");
+        QVERIFY(m_window->executeScript(move, QStringLiteral("move the box")));
+        doc()->setClean();
+        QVERIFY(doc()->undo());
+        QCOMPARE(bodyX(), 1.0f);
+        QCOMPARE(History(doc()).text(), QStringLiteral("1 steps at 0, saved at 1, redo [move the box]"));
+    }
+    void cleanup()
+    {
+        doc()->setClean();
+        m_window.reset();
+        g_mainWindow = nullptr;
+        m_view = nullptr;
+        hooks("");
+    }
+
+    // Hooks that change nothing, fired as the user fires them.
+    void hooksThatChangeNothingLeaveTheHistory_data()
+    {
+        QTest::addColumn<QByteArray>("events");
+        QTest::addColumn<int>("fire");
+        QTest::addColumn<QString>("event");
+        enum { Digit, Export };
+        QTest::newRow("digit key, print only") << QByteArray(R"({"trigger": "KEY_3", "scripts": ["print.ks"]})")
+                                                << int(Digit) << "KEY_3";
+        QTest::newRow("digit key, an edit of nothing selected")
+            << QByteArray(R"({"trigger": "KEY_3", "scripts": ["selected.ks", "print.ks"]})") << int(Digit) << "KEY_3";
+        QTest::newRow("before export")
+            << QByteArray(R"({"trigger": "BEFORE_EXPORT", "scripts": ["print.ks"]})") << int(Export)
+            << "BEFORE_EXPORT";
+        QTest::newRow("after export") << QByteArray(R"({"trigger": "AFTER_EXPORT", "scripts": ["print.ks"]})")
+                                      << int(Export) << "AFTER_EXPORT";
+    }
+    void hooksThatChangeNothingLeaveTheHistory()
+    {
+        QFETCH(QByteArray, events);
+        QFETCH(int, fire);
+        QFETCH(QString, event);
+        hooks(events);
+        const History before(doc());
+        LogCapture log;
+        if (fire == 0) {
+            key(Qt::Key_3, Qt::ControlModifier);
+        } else {
+            doc()->rememberedFiles().rawInfoExport = QDir::current().filePath("out.json");
+            QFile::remove("out.json");
+            m_window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_Space, Qt::ShiftModifier); // Quick export
+            QTRY_VERIFY(QFile::exists("out.json"));
+        }
+        QTRY_VERIFY2(log.text().contains("hook ran " + event), qPrintable(log.text()));
+        QCOMPARE(History(doc()).text(), before.text());
+        QCOMPARE(g_enableCommandMacro, 0);
+        // The next Ctrl+Z still reaches the saved move: redo it, then undo it.
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(bodyX(), 5.0f);
+        QVERIFY(doc()->isClean());
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(bodyX(), 1.0f);
+    }
+
+    // Hooks behind a gesture or a drop add nothing to the step the user made:
+    // one Ctrl+Z undoes that step.
+    void hooksBehindAnEditAddNoStepOfTheirOwn()
+    {
+        hooks(R"({"trigger": "BODIES_MANIPULATED", "scripts": ["print.ks"]},)"
+              R"({"trigger": "IMAGES_DROPPED", "scripts": ["print.ks"]})");
+        LogCapture log;
+        moveTheBox(2);
+        QTRY_VERIFY2(log.text().contains("hook ran BODIES_MANIPULATED"), qPrintable(log.text()));
+        const float moved = bodyX();
+        QVERIFY2(moved > 2.5f, qPrintable(QString::number(moved)));
+        QVERIFY(!stack()->undoText().contains(QLatin1String("script hook")));
+        const int afterMove = stack()->count();
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(bodyX(), 1.0f);
+        QCOMPARE(stack()->count(), afterMove);
+
+        dropTwoPictures();
+        QTRY_VERIFY2(log.text().contains("hook ran IMAGES_DROPPED"), qPrintable(log.text()));
+        QCOMPARE(int(doc()->getMetaImages().size()), 2);
+        QCOMPARE(stack()->undoText(), QStringLiteral("add 2 images"));
+        QCOMPARE(stack()->index(), stack()->count());
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(int(doc()->getMetaImages().size()), 0);
+    }
+
+    // The scene script asks first; Cancel ends it before it changes anything.
+    void aScriptCancelledAtItsFirstQuestionAddsNoStep()
+    {
+        QPlainTextEdit* panel = m_window->form()->redezozuviTextEdit;
+        panel->setFocus();
+        panel->selectAll();
+        QTest::keyClicks(panel, QStringLiteral("void main() { float n = queryNumericValue('How far?');"
+                                               " if (n == 0) return; body b = getAllBodies()[0]; b.setPos(n, 0); }"));
+        const History before(doc());
+        {
+            ModalDriver cancel({[](QWidget* question) { QTest::keyClick(question, Qt::Key_Escape); }});
+            QTest::mouseClick(m_window->form()->runScriptButton, Qt::LeftButton);
+            QTRY_VERIFY(cancel.allStepsDone());
+            QCOMPARE(cancel.m_unexpectedWindows, 0);
+        }
+        QCOMPARE(bodyX(), 1.0f);
+        QCOMPARE(History(doc()).text(), before.text());
+        QCOMPARE(g_enableCommandMacro, 0);
+        QVERIFY(stack()->canRedo());
+
+        // Answered, the same script is one step, which drops the redo step.
+        ModalDriver answer({[](QWidget* question) {
+            auto* value = question->findChild<QLineEdit*>();
+            QVERIFY(value);
+            QTest::keyClicks(value, QStringLiteral("3"));
+            QTest::keyClick(value, Qt::Key_Return);
+        }});
+        QTest::mouseClick(m_window->form()->runScriptButton, Qt::LeftButton);
+        QTRY_VERIFY(answer.allStepsDone());
+        QTRY_COMPARE(bodyX(), 3.0f);
+        QCOMPARE(stack()->count(), 1);
+        QCOMPARE(stack()->undoText(), QStringLiteral("script execution"));
+        QVERIFY(!stack()->canRedo());
+    }
+};
+
+QTEST_MAIN(TstEmptySteps)
+#include "tst_empty_steps.moc"

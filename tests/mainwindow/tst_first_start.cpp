@@ -1,0 +1,127 @@
+// The first start, with no settings yet (each test program has a settings
+// folder of its own): every panel is shown exactly when its stored
+// preference says so, its show action agrees, and the first F1 shows the
+// manual. A second start finds the same agreement.
+#include "mainwindow/windowTestSupport.h"
+
+#include "app/Settings.h"
+#include "app/startup.h"
+#include "mainwindow/HelpBrowser.h"
+#include "mainwindow/MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include <QDir>
+#include <QDockWidget>
+#include <QSettings>
+#include <QTemporaryDir>
+
+class TstFirstStart : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> m_window;
+    QTemporaryDir m_dir;
+    QString m_oldCurrent;
+
+    Ui::MainWindow* ui() { return m_window->form(); }
+
+    // As start-up does it.
+    void start()
+    {
+        prepareLogAndSettings();
+        m_window.reset(new MainWindow);
+        g_mainWindow = m_window.get();
+        m_window->readPositionSettings();
+        m_window->show();
+        startSubsystems(*m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    void quit()
+    {
+        QVERIFY(m_window->close());
+        m_window.reset();
+        g_mainWindow = nullptr;
+        shutDownSubsystems();
+    }
+    static bool stored(const char* key)
+    {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velomar"),
+                           QStringLiteral("kelp"));
+        return settings.value(QLatin1String(key)).toBool();
+    }
+    // Each panel: shown, its action checked, its stored preference, all one.
+    void expectPanelsAgree()
+    {
+        const struct {
+            QDockWidget* dock;
+            QAction* action;
+            const char* key;
+        } panels[] = {
+            {ui()->helpDockWidget, ui()->action_Show_help, "toolbars/helpvisible"},
+            {ui()->contextHelpDockWidget, ui()->action_Show_contextHelp, "toolbars/contexthelpvisible"},
+            {ui()->itemlistDockWidget, ui()->action_Show_itemlist, "toolbars/itemlistvisible"},
+            {ui()->inspectorDockWidget, ui()->action_Show_inspectorPanel, "toolbars/inspectorvisible"},
+            {ui()->redezozuviDockWidget, ui()->action_Show_script, "toolbars/scriptvisible"},
+            {ui()->undoStackDockWidget, ui()->action_Show_UndoStack, "toolbars/undostackvisible"},
+            {ui()->logDockWidget, ui()->action_Show_log, "toolbars/logvisible"},
+        };
+        for (const auto& panel : panels) {
+            const QString what = panel.dock->objectName();
+            QVERIFY2(panel.dock->isVisible() == stored(panel.key), qPrintable(what));
+            QVERIFY2(panel.action->isChecked() == stored(panel.key), qPrintable(what));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // The program looks for its collection in the current directory.
+        QVERIFY(QFile::copy(QStringLiteral(KELP_TEST_HELP_DIR "/kelphelp_test.qhc"),
+                            m_dir.filePath(QStringLiteral("kelphelp_en.qhc"))));
+        QVERIFY(QFile::copy(QStringLiteral(KELP_TEST_HELP_DIR "/kelphelp_test.qch"),
+                            m_dir.filePath(QStringLiteral("kelphelp_test.qch"))));
+        m_oldCurrent = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+    }
+    void cleanupTestCase() { QDir::setCurrent(m_oldCurrent); }
+
+    void theFirstF1ShowsTheManual()
+    {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velomar"),
+                           QStringLiteral("kelp"));
+        QVERIFY2(!QFile::exists(settings.fileName()), qPrintable(settings.fileName()));
+        start();
+        QVERIFY(!ui()->helpDockWidget->isVisible());
+        QVERIFY(!ui()->contextHelpDockWidget->isVisible());
+        QVERIFY(ui()->itemlistDockWidget->isVisible());
+        expectPanelsAgree();
+
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_F1);
+        QTRY_VERIFY(ui()->helpDockWidget->isVisible());
+        auto* manual = m_window->findChild<HelpBrowser*>(QStringLiteral("helpBrowser"));
+        QVERIFY(manual);
+        QVERIFY(manual->toPlainText().contains(QLatin1String("Welcome")));
+        QVERIFY(stored("toolbars/helpvisible"));
+        expectPanelsAgree();
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_F9);
+        QTRY_VERIFY(ui()->contextHelpDockWidget->isVisible());
+        expectPanelsAgree();
+
+        // The next start shows what this one left.
+        quit();
+        start();
+        QVERIFY(ui()->helpDockWidget->isVisible());
+        expectPanelsAgree();
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_F1);
+        QTRY_VERIFY(!ui()->helpDockWidget->isVisible());
+        expectPanelsAgree();
+        quit();
+    }
+};
+
+QTEST_MAIN(TstFirstStart)
+#include "tst_first_start.moc"
