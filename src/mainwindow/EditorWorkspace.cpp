@@ -351,7 +351,8 @@ EditorView* EditorWorkspace::addEditorView(EditorDocument* document, DocumentVie
         // Every step recorded, undone or redone shows in the scene's titles
         // and in Save at once, whoever recorded it.
         if (!m_documentToViewMap.contains(document))
-            connect(stack, &QUndoStack::indexChanged, window, [window, document] { window->updateWindowTitles(document); });
+            connect(stack, &QUndoStack::indexChanged, window,
+                    [window, document] { window->updateWindowTitles(document); });
         window->undoGroup()->addStack(stack);
     }
     addSubWindowFor(view, document, source, QStringLiteral(":/icons/window16.png"));

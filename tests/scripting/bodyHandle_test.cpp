@@ -53,8 +53,6 @@ struct BodyScene : ScriptHostScene
     // The scripts' expectations all held.
     void expectNoFailures() { EXPECT_TRUE(scripthost::failures().isEmpty()) << scripthost::failures().join("\n").toStdString(); }
     int steps() { return doc.getUndoStack()->count(); }
-    // Children of the last step: the commands one script run recorded.
-    int commandsOfLastStep() { return doc.getUndoStack()->command(steps() - 1)->childCount(); }
 };
 
 TEST_F(BodyScene, InvalidHandle)
@@ -98,8 +96,7 @@ TEST_F(BodyScene, InvalidHandle)
         expect(!b.valid && b.id == 0, 'still zeros');
     )"));
     expectNoFailures();
-    EXPECT_EQ(1, steps());
-    EXPECT_EQ(0, commandsOfLastStep()) << stepCommand(doc, 0)->getRedoScript().toStdString();
+    EXPECT_EQ(0, steps()); // the run recorded nothing: no step
     EXPECT_EQ(before, sceneText(doc));
     EXPECT_EQ(5, doc.getCustomPropertyValue_int(nullptr, "n", 0));
     EXPECT_TRUE(log.has("WARNING]: getBody failed: 0"));

@@ -147,8 +147,7 @@ TEST_F(CustomScene, ClearingAnAbsentNameRecordsNothing)
 {
     Recording recording(true);
     ASSERT_TRUE(run("getBody(1).clearCustomProperty('nothing'); getWorld().clearCustomProperty('nothing');"));
-    ASSERT_EQ(1, steps());
-    EXPECT_EQ(0, commandsOfStep(0));
+    EXPECT_EQ(0, steps());
 }
 
 TEST_F(CustomScene, TheWorld)

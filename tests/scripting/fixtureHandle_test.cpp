@@ -67,8 +67,7 @@ TEST_F(FixtureScene, InvalidHandle)
         expect(!f.valid && f.id == 0, 'setName refreshed');
     )"));
     expectNoFailures();
-    EXPECT_EQ(1, steps());
-    EXPECT_EQ(0, doc.getUndoStack()->command(0)->childCount()) << redoText(0);
+    EXPECT_EQ(0, steps()); // the run recorded nothing: no step
     EXPECT_EQ(before, sceneText());
     EXPECT_TRUE(log.has("WARNING]: getFixture failed: 99"));
     EXPECT_TRUE(log.has("WARNING]: getVertex called on invalid fixture"));

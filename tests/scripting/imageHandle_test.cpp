@@ -50,7 +50,7 @@ TEST_F(ImageScene, InvalidHandle)
         i.setCustomInt('n', 1);
     )"));
     expectNoFailures();
-    EXPECT_EQ(0, commandsOfLastStep());
+    EXPECT_EQ(0, steps()); // the run recorded nothing: no step
     EXPECT_EQ(before, sceneText());
     EXPECT_TRUE(log.has("WARNING]: getImage failed: 0"));
 }
@@ -181,11 +181,10 @@ TEST_F(ImageScene, SettersAndTheirTexts)
         const int before = steps();
         ASSERT_TRUE(run(QStringLiteral("image i = getImage(1); %1 expect(%2, 'check');").arg(row.call, row.check)));
         expectNoFailures();
-        ASSERT_EQ(before + 1, steps());
-        if (*row.redo == 0) {
-            EXPECT_EQ(0, commandsOfLastStep());
+        // A call that changes nothing records no step.
+        ASSERT_EQ(before + (*row.redo == 0 ? 0 : 1), steps());
+        if (*row.redo == 0)
             continue;
-        }
         EXPECT_EQ(row.redo, redoText(before));
         EXPECT_EQ(row.undo, undoText(before));
     }
@@ -222,8 +221,7 @@ TEST_F(ImageScene, FileNames)
     ASSERT_TRUE(run(QStringLiteral("getImage(1).setFile('%1'); expect(getImage(1).getFile() == '%1', 'file');")
                         .arg(folder.filePath("c.png"))));
     expectNoFailures();
-    EXPECT_EQ(before + 1, steps());
-    EXPECT_EQ(0, commandsOfLastStep());
+    EXPECT_EQ(before, steps());
 }
 
 TEST_F(ImageScene, LookupsAndCreation)

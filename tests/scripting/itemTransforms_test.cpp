@@ -293,7 +293,7 @@ TEST(ItemTransformsAlongOneAxis, ImagesAndSamplers)
 }
 
 // Turning: gravity, fixtures of a turned body about a world point, and
-// anchors B of motor joints that stay where they are but still make a step.
+// anchors B of motor joints, which stay where they are and make no step.
 TEST_F(ItemTransforms, Rotations)
 {
     {
@@ -322,11 +322,10 @@ TEST_F(ItemTransforms, Rotations)
     const int steps = doc.getUndoStack()->count();
     EXPECT_TRUE(acceptRotate(&doc, EM_JOINT, CS_ROTATE | CS_JOINT_ANCHOR_B, b2Vec2(0, 0), 1));
     EXPECT_EQ(before, sceneText(doc));
-    EXPECT_EQ(steps + 1, doc.getUndoStack()->count());
-    EXPECT_EQ(QStringLiteral("rotation of 2 joint anchors"), doc.getUndoStack()->text(steps));
+    EXPECT_EQ(steps, doc.getUndoStack()->count());
     // A zero angle records nothing.
     EXPECT_TRUE(acceptRotate(&doc, EM_BODY, 0, b2Vec2(0, 0), 0));
-    EXPECT_EQ(steps + 1, doc.getUndoStack()->count());
+    EXPECT_EQ(steps, doc.getUndoStack()->count());
 }
 
 // A revolute limit turns in radians whatever the display unit, which stays as it was.

@@ -49,7 +49,7 @@ TEST_F(JointScene, InvalidHandle)
         expect(!j.valid && j.id == 0, 'setName refreshes');
     )"));
     expectNoFailures();
-    EXPECT_EQ(0, doc.getUndoStack()->command(0)->childCount()) << redoText(0);
+    EXPECT_EQ(0, doc.getUndoStack()->count()); // the run recorded nothing: no step
     EXPECT_EQ(before, sceneText());
     EXPECT_TRUE(log.has("WARNING]: getJoint failed: 0"));
 }

@@ -39,7 +39,7 @@ TEST_F(ObjectScene, InvalidHandle)
         o.setFile('x.kelp'); o.setName('x'); o.select(); o.delete(); o.setCustomInt('n', 1);
     )"));
     expectNoFailures();
-    EXPECT_EQ(0, commandsOfLastStep());
+    EXPECT_EQ(0, steps()); // the run recorded nothing: no step
     EXPECT_EQ(before, sceneText());
     EXPECT_TRUE(log.has("WARNING]: getObject failed: 0"));
 }
@@ -99,11 +99,10 @@ TEST_F(ObjectScene, PlacementAndTheirTexts)
         const int before = steps();
         ASSERT_TRUE(run(QStringLiteral("object o = getObject(1); %1 expect(%2, 'check');").arg(row.call, row.check)));
         expectNoFailures();
-        ASSERT_EQ(before + 1, steps());
-        if (*row.redo == 0) {
-            EXPECT_EQ(0, commandsOfLastStep());
+        // A call that changes nothing records no step.
+        ASSERT_EQ(before + (*row.redo == 0 ? 0 : 1), steps());
+        if (*row.redo == 0)
             continue;
-        }
         EXPECT_EQ(row.redo, redoText(before));
         EXPECT_EQ(row.undo, undoText(before));
     }

@@ -59,7 +59,7 @@ TEST_F(PathScene, LookupsAndTheFirstPathOnDemand)
     )"));
     expectNoFailures();
     EXPECT_EQ(1, sampler(1)->getNumPaths());
-    EXPECT_EQ(0, commandsOfLastStep());
+    EXPECT_EQ(0, steps()); // the run recorded nothing: no step
     EXPECT_EQ(before, sceneText()) << "the path made on demand changes nothing written";
     EXPECT_TRUE(log.has("WARNING]: getPath failed: no path of index 1"));
     EXPECT_TRUE(log.has("WARNING]: getPath failed: no sampler of id 99"));
@@ -122,7 +122,7 @@ TEST_F(PathScene, SettingsAndTheirRanges)
         expect(p.getMaxPoints() == 7, 'max points');
     )"));
     expectNoFailures();
-    EXPECT_EQ(0, commandsOfLastStep()) << "the sliders' values are not recorded";
+    EXPECT_EQ(0, steps()) << "the sliders' values are not recorded";
     EXPECT_TRUE(sampler(2)->getPath(0)->isMaxPointsSpecified());
 
     ASSERT_TRUE(run(R"(

@@ -30,8 +30,6 @@ struct RecordedStepsScene : ScriptHostScene
     }
     std::string redoText(int i) { return stepCommand(i)->getRedoScript().remove('\n').toStdString(); }
     std::string undoText(int i) { return stepCommand(i)->getUndoScript().remove('\n').toStdString(); }
-    // The commands of the last step; 0 for a step that recorded nothing.
-    int commandsOfLastStep() { return doc.getUndoStack()->command(steps() - 1)->childCount(); }
 
     // The scene file's text, with the fixtures built as the editor builds them.
     std::string sceneText()

@@ -46,7 +46,7 @@ TEST_F(SamplerScene, InvalidHandle)
         s.select(); s.delete(); s.writeToFile('never.png');
     )"));
     expectNoFailures();
-    EXPECT_EQ(0, commandsOfLastStep());
+    EXPECT_EQ(0, steps()); // the run recorded nothing: no step
     EXPECT_EQ(before, sceneText());
     EXPECT_TRUE(log.has("WARNING]: getSampler failed: 0"));
     EXPECT_FALSE(QFile::exists("never.png"));
@@ -108,11 +108,10 @@ TEST_F(SamplerScene, SettersAndTheirTexts)
         const int before = steps();
         ASSERT_TRUE(run(QStringLiteral("sampler s = getSampler(1); %1 expect(%2, 'check');").arg(row.call, row.check)));
         expectNoFailures();
-        ASSERT_EQ(before + 1, steps());
-        if (*row.redo == 0) {
-            EXPECT_EQ(0, commandsOfLastStep());
+        // A call that changes nothing records no step.
+        ASSERT_EQ(before + (*row.redo == 0 ? 0 : 1), steps());
+        if (*row.redo == 0)
             continue;
-        }
         EXPECT_EQ(row.redo, redoText(before));
         EXPECT_EQ(row.undo, undoText(before));
     }

@@ -121,6 +121,7 @@ TEST_F(PictureScene, FiveWritersReadBack)
         {"writeToFile_colorEdgeLocalMaxima('%1')", 0, qRgba(255, 255, 255, 0), qRgba(255, 255, 255, 0)},
     };
     Recording recording(true);
+    const int stepsBefore = steps();
     int sobelEdges = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.call);
@@ -148,7 +149,7 @@ TEST_F(PictureScene, FiveWritersReadBack)
             EXPECT_EQ(qRgba(255, 255, 255, 255), image.pixel(10, 6));
         }
     }
-    EXPECT_EQ(0, steps() ? commandsOfLastStep() : 0) << "writing records nothing";
+    EXPECT_EQ(stepsBefore, steps()) << "writing records nothing";
 
     // Every writer at another output size.
     ASSERT_TRUE(run("getSampler(1).setOutputWidth(40); getSampler(1).setOutputHeight(20);"));

@@ -74,9 +74,12 @@ TEST_F(ShapeScene, RadiusAndType)
         const int before = steps();
         ASSERT_TRUE(run(QStringLiteral("shape s = getShape(1, 0); %1 expect(%2, 'check');").arg(row.call, row.check)));
         expectNoFailures();
-        ASSERT_EQ(before + 1, steps());
-        EXPECT_EQ(row.redo, redoText(before));
-        EXPECT_EQ(row.undo, undoText(before));
+        // A refused or unchanged value records no step.
+        ASSERT_EQ(before + (*row.redo == 0 ? 0 : 1), steps());
+        if (*row.redo != 0) {
+            EXPECT_EQ(row.redo, redoText(before));
+            EXPECT_EQ(row.undo, undoText(before));
+        }
         if (row.warning)
             EXPECT_TRUE(log.has(row.warning)) << log.text().toStdString();
     }
@@ -89,7 +92,7 @@ TEST_F(ShapeScene, ARefusedCircleKeepsItsType)
     ASSERT_TRUE(run("shape s = getShape(1, 0); s.type = 7; s.setType(0); expect(s.valid && s.type == 1, 'refreshed');"));
     expectNoFailures();
     EXPECT_EQ(MFST_POLYGON, shape()->getType());
-    EXPECT_EQ(0, doc.getUndoStack()->command(0)->childCount());
+    EXPECT_EQ(0, doc.getUndoStack()->count());
 }
 
 // Equal by fixture and index, whatever their caches say.

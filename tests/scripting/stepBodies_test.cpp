@@ -158,10 +158,7 @@ TEST_F(StepScene, RefusesStepsPerSecondWithoutAFiniteStep)
         EXPECT_EQ(before, sceneText());
         EXPECT_EQ(b2Vec2(1, 2), velocity(b));
         EXPECT_TRUE(log.has("WARNING]: Bodies not stepped")) << log.text().toStdString();
-        ASSERT_EQ(stepsBefore + 1, steps());
-        EXPECT_EQ(0, commandsOfLastStep()) << lastRedo();
-        EXPECT_EQ(std::string::npos, lastRedo().find("nan"));
-        EXPECT_EQ(std::string::npos, lastRedo().find("inf"));
+        EXPECT_EQ(stepsBefore, steps()); // nothing recorded, nothing non-finite written
     }
 }
 

@@ -189,14 +189,13 @@ TEST_F(VertexScene, DeleteArrays)
     EXPECT_EQ(nullptr, doc.getFixtureByID(2));
     EXPECT_NE(std::string::npos, redoText(1).find("getFixture(2).delete();")) << redoText(1);
     ASSERT_TRUE(run("vertex[] none = {getVertex(99, 0)}; delete(none);"));
-    EXPECT_EQ(3, steps());
-    EXPECT_EQ(0, doc.getUndoStack()->command(2)->childCount());
+    EXPECT_EQ(2, steps()); // nothing to delete: no step
 
     // The first turns the polygon into a circle and moves the selection; the
     // second deletes the last vertex and the fixture with it.
     ASSERT_TRUE(run("getVertex(1, 0).delete(); getVertex(1, 0).delete();"));
     EXPECT_EQ(nullptr, doc.getFixtureByID(1));
-    const QString last = QString::fromStdString(redoText(3));
+    const QString last = QString::fromStdString(redoText(2));
     EXPECT_EQ(1, last.count("getVertex(1,0).delete();")) << last.toStdString();
     EXPECT_TRUE(last.endsWith("getVertex(1,0).deselect();getFixture(1).delete();")) << last.toStdString();
 }
