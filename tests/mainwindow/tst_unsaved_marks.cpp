@@ -200,6 +200,17 @@ private:
         view()->getCanvas()->setFocus();
         QTest::keyClick(m_window->windowHandle(), Qt::Key(key), modifiers);
     }
+    // F2 on the view's current cell, the name typed over, Return through
+    // the window system (the editor's own Return must pass the shortcuts).
+    void renameInPlace(QAbstractItemView* view, const QString& name)
+    {
+        QTest::keyClick(view, Qt::Key_F2);
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = view->findChild<QLineEdit*>()) && editor->isVisible());
+        editor->selectAll();
+        QTest::keyClicks(editor, name);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+    }
     QByteArray fileText()
     {
         QFile file(scene());
@@ -269,12 +280,7 @@ private slots:
             table->scrollTo(table->model()->index(5, 0));
             QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
                               table->visualRect(table->model()->index(5, 0)).center());
-            QTest::keyClick(table, Qt::Key_F2);
-            QLineEdit* editor = nullptr;
-            QTRY_VERIFY((editor = table->findChild<QLineEdit*>()) && editor->isVisible());
-            editor->selectAll();
-            QTest::keyClicks(editor, QStringLiteral("ground"));
-            QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+            renameInPlace(table, QStringLiteral("ground"));
             QCOMPARE(doc()->getCollisionBitplaneName(5), QStringLiteral("ground"));
             break;
         }
@@ -340,12 +346,7 @@ private slots:
         const QModelIndex row = list->model()->index(0, 0);
         list->setCurrentIndex(row);
         list->setFocus();
-        QTest::keyClick(list, Qt::Key_F2);
-        QLineEdit* editor = nullptr;
-        QTRY_VERIFY((editor = list->findChild<QLineEdit*>()) && editor->isVisible());
-        editor->selectAll();
-        QTest::keyClicks(editor, QStringLiteral("crate"));
-        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+        renameInPlace(list, QStringLiteral("crate"));
         QCOMPARE(doc()->getNameOfItem(onlyBody(doc())), QStringLiteral("crate"));
         QVERIFY2(marked(), qPrintable(title()));
         QVERIFY(saveEnabled());

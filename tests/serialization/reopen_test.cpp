@@ -175,15 +175,20 @@ TEST(SceneReopening, TheFilesScriptReplacesTheEditorsOnlyWhenTheUserSaysSo)
         const char* name;
         bool commandLine;
         const char* editor;
+        bool ask;
         bool answer;
         int questions;
         const char* documentScript;
         const char* editorAfter;
     } cases[] = {
-        {"empty editor: taken without asking", false, "", false, 0, "fromFile", ""},
-        {"editor text, Yes", false, "mine", true, 1, "fromFile", "fromFile"},
-        {"editor text, No", false, "mine", false, 1, "before", "mine"},
-        {"command line: nobody to ask", true, "mine", false, 0, "fromFile", "mine"},
+        {"empty editor: taken without asking", false, "", true, false, 0, "fromFile", ""},
+        {"editor text, Yes", false, "mine", true, true, 1, "fromFile", "fromFile"},
+        {"editor text, No", false, "mine", true, false, 1, "before", "mine"},
+        {"the editor holds the file's text: nothing to ask", false, "fromFile", true, false, 0, "fromFile",
+         "fromFile"},
+        {"unsaved changes given up already: taken without asking", false, "mine", false, false, 0, "fromFile",
+         "fromFile"},
+        {"command line: nobody to ask", true, "mine", true, false, 0, "fromFile", "mine"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,7 +199,7 @@ TEST(SceneReopening, TheFilesScriptReplacesTheEditorsOnlyWhenTheUserSaysSo)
         s_editorText = QString::fromLatin1(c.editor);
         s_answer = c.answer;
         s_questions = 0;
-        ASSERT_TRUE(doc->reopen());
+        ASSERT_TRUE(doc->reopen(c.ask));
         EXPECT_EQ(c.questions, s_questions);
         EXPECT_EQ(c.documentScript, doc->getScriptText());
         EXPECT_EQ(c.editorAfter, s_editorText);
