@@ -77,11 +77,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        // The program looks for its collection in the current directory.
-        QVERIFY(QFile::copy(QStringLiteral(KELP_TEST_HELP_DIR "/kelphelp_test.qhc"),
-                            m_dir.filePath(QStringLiteral("kelphelp_en.qhc"))));
-        QVERIFY(QFile::copy(QStringLiteral(KELP_TEST_HELP_DIR "/kelphelp_test.qch"),
-                            m_dir.filePath(QStringLiteral("kelphelp_test.qch"))));
+        windowtest::copyTestHelpCollection(m_dir);
         m_oldCurrent = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
     }

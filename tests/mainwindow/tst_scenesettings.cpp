@@ -273,6 +273,20 @@ private:
                            [key](EditorDocument* doc) { return doc->getOptionText(key); }, "", "typed.ks", false,
                            true };
         };
+        // The after-export rows open only with the command enabled; the
+        // scene is taken as saved again so that only the typing marks it.
+        auto afterExportTyped = [this](const char* name, SystemPathLineEdit* Ui::*member,
+                                       QString SystemHookProcessStep::*field) {
+            return Change{ name, 3,
+                           [this, member](SceneSettingsDialog* d, QObject*) {
+                               clickBox(d->form()->afterExportEnableCheckBox);
+                               doc()->setClean();
+                               m_window->updateWindowTitles(doc());
+                               typeInto(d->form()->*member, "typed.ks");
+                           },
+                           [field](EditorDocument* doc) { return doc->getAfterExportSystemHook(0)->*field; }, "",
+                           "typed.ks", true, true };
+        };
         const QString labels = path("labels.ks");
         const QString fresh = path("fresh.ks");
         return {
@@ -292,6 +306,10 @@ private:
                     [](SceneSettingsDialog* d, QObject*) { clickBox(d->form()->afterExportEnableCheckBox); },
                     [](EditorDocument* doc) { return flag(doc->getAfterExportSystemHook(0)->enabled); }, "0", "1",
                     true, true },
+            afterExportTyped("after-export command typed", &Ui::afterExportCommandLineEdit,
+                             &SystemHookProcessStep::command),
+            afterExportTyped("after-export folder typed", &Ui::afterExportDirectoryLineEdit,
+                             &SystemHookProcessStep::directory),
             Change{ "human-readable floats", 2,
                     [](SceneSettingsDialog* d, QObject*) { clickBox(d->form()->useHumanReadableFloatsCheckbox); },
                     [](EditorDocument* doc) { return flag(doc->useHumanReadableFloats()); }, "1", "0", true, true },

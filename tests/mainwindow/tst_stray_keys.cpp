@@ -83,11 +83,7 @@ private:
         for (const auto& command : commands)
             command.first->setEnabled(command.second);
     }
-    QByteArray savedFile()
-    {
-        QFile file(scene());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray savedFile() { return fileBytes(scene()); }
 
 private slots:
     void initTestCase()

@@ -211,11 +211,7 @@ private:
         QTest::keyClicks(editor, name);
         QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
     }
-    QByteArray fileText()
-    {
-        QFile file(scene());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray fileText() { return fileBytes(scene()); }
 
 private slots:
     void initTestCase()

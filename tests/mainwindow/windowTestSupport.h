@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -42,6 +43,25 @@ inline void writeScene(const QString& path, std::initializer_list<b2Vec2> bodies
         addBox(doc.get(), p);
     QVERIFY(saveSceneInEditorFormat(doc.get(), path));
 }
+
+// A file's bytes; none when it cannot be read.
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+#ifdef KELP_TEST_HELP_DIR
+// The test manual put where the program looks for its collection: in
+// folder, which the caller makes the current directory.
+inline void copyTestHelpCollection(const QTemporaryDir& folder)
+{
+    QVERIFY(QFile::copy(QStringLiteral(KELP_TEST_HELP_DIR "/kelphelp_test.qhc"),
+                        folder.filePath(QStringLiteral("kelphelp_en.qhc"))));
+    QVERIFY(QFile::copy(QStringLiteral(KELP_TEST_HELP_DIR "/kelphelp_test.qch"),
+                        folder.filePath(QStringLiteral("kelphelp_test.qch"))));
+}
+#endif
 
 inline MetaBody* onlyBody(EditorDocument* doc)
 {
