@@ -170,4 +170,20 @@ TEST_F(CommandLineFiles, NamesThatAreNotUtf8ReachTheSystemAsGiven)
     EXPECT_TRUE(missing.err.startsWith(QStringLiteral("* ERROR  : Script file 'gone"))) << missing.err.toStdString();
 }
 
+// A script that is there but cannot be read whole is an error of that file.
+TEST_F(CommandLineFiles, AScriptPastTheLimitFailsTheRunNamingIt)
+{
+    {
+        QFile big(path(QStringLiteral("big.ks")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(16 * 1024 * 1024 + 1)); // sparse: takes no room
+    }
+    const RunResult result = run(QStringLiteral("-i scene.kelp -s big.ks -e out.json"));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.toStdString(),
+              QStringLiteral("* ERROR  : The file '%1' is 16777217 bytes, more than the 16777216 bytes it may be.\n")
+                  .arg(path(QStringLiteral("big.ks"))).toStdString());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.json"))));
+}
+
 } // namespace
