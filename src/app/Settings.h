@@ -35,7 +35,7 @@ void readSettings();
 void writeSettings();
 // One font as the keys "fonts/<name>.family" and "fonts/<name>.size"; reading
 // builds a new font from family and point size alone, Sans and 10 where the
-// file has none that can be used.
+// file (null: none) has none that can be used.
 void readFont(QSettings* settings, QFont* font, const QString& name);
 void writeFont(QSettings* settings, const QFont* font, const QString& name);
 // A list kept in the settings file beside the preferences, for records

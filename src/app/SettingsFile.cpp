@@ -216,8 +216,10 @@ void readFont(QSettings* settings, QFont* font, const QString& name)
 {
     QString family = QStringLiteral("Sans");
     int size = 10;
-    readKey(*settings, fontKey(name, "family"), &family);
-    readKey(*settings, fontKey(name, "size"), &size, g_settingsFontPointSizes);
+    if (settings) {
+        readKey(*settings, fontKey(name, "family"), &family);
+        readKey(*settings, fontKey(name, "size"), &size, g_settingsFontPointSizes);
+    }
     *font = QFont(family, size);
 }
 
@@ -230,12 +232,13 @@ void writeFont(QSettings* settings, const QFont* font, const QString& name)
 void readSettings()
 {
     const std::unique_ptr<QSettings> settings = openSettingsFile();
-    if (!settings)
-        return;
-    for (const SettingsKey& entry : settingsKeys()) {
-        // The current value is the fallback: at start-up, the default.
-        std::visit([&](auto* global) { readKey(*settings, QLatin1String(entry.key), global, entry.range); },
-                   entry.global);
+    // The current value is the fallback: at start-up, the default. The fonts'
+    // defaults come from the reading.
+    if (settings) {
+        for (const SettingsKey& entry : settingsKeys()) {
+            std::visit([&](auto* global) { readKey(*settings, QLatin1String(entry.key), global, entry.range); },
+                       entry.global);
+        }
     }
     for (const SettingsFont& entry : settingsFonts())
         readFont(settings.get(), entry.font, QLatin1String(entry.name));

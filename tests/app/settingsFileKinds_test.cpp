@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -57,11 +58,13 @@ protected:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
         m_savedInterval = g_imageRefreshInterval;
         m_savedBackups = g_maxSceneFileBackups;
+        m_savedFont = g_fontMessageLogPanel;
     }
     void TearDown() override
     {
         g_imageRefreshInterval = m_savedInterval;
         g_maxSceneFileBackups = m_savedBackups;
+        g_fontMessageLogPanel = m_savedFont;
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     }
@@ -73,6 +76,7 @@ protected:
     QString m_folder = QStringLiteral(".");
     int m_savedInterval = 0;
     int m_savedBackups = 0;
+    QFont m_savedFont;
 };
 
 TEST_F(SettingsFileKinds, WhatIsNoRegularFileIsLeftAloneAndTheDefaultsHold)
@@ -135,8 +139,11 @@ TEST_F(SettingsFileKinds, WhatIsNoRegularFileIsLeftAloneAndTheDefaultsHold)
 
         LogCapture log(LL_WARNING);
         g_imageRefreshInterval = 3;
+        g_fontMessageLogPanel = QFont(QStringLiteral("Serif"), 20);
         readSettings();
         EXPECT_EQ(g_imageRefreshInterval, 3);
+        EXPECT_EQ(g_fontMessageLogPanel.family(), QStringLiteral("Sans"));
+        EXPECT_EQ(g_fontMessageLogPanel.pointSize(), 10);
         g_maxSceneFileBackups = 42;
         writeSettings();
         writeSettings();
