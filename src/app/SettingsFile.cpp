@@ -130,10 +130,14 @@ std::optional<int> usableValue(const QVariant& value, const SettingsRange& range
 template <>
 std::optional<float> usableValue(const QVariant& value, const SettingsRange& range)
 {
-    const std::optional<double> number = numberInRange(value, range);
+    // Compared as floats: a step of 0.01 is stored as a little less than 0.01.
+    const std::optional<double> number = storedNumber(value);
     if (!number || std::fabs(*number) > std::numeric_limits<float>::max())
         return std::nullopt;
-    return float(*number);
+    const float stored = float(*number);
+    if (stored < float(range.min) || stored > float(range.max))
+        return std::nullopt;
+    return stored;
 }
 
 template <>

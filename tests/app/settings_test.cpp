@@ -1,5 +1,6 @@
 #include "app/Log.h"
 #include "app/Settings.h"
+#include "app/SettingsKeys.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <cmath>
 #include <limits>
 #include <set>
 #include <string>
@@ -551,6 +553,38 @@ TEST_F(SettingsFileTest, RangesHoldAtTheirEnds)
         assign(c.global, fallback);
         readFile("[" + group + "]\n" + name + "=" + c.outside + "\n");
         EXPECT_EQ(valueOf(c.global), fallback);
+    }
+}
+
+// What the preferences offer at the ends of their ranges outlives a restart:
+// a float step of 0.01 is stored as a little less than 0.01.
+TEST_F(SettingsFileTest, TheEndsOfEachRangeSurviveARestart)
+{
+    // The fonts as a start gives them.
+    readSettings();
+    for (const bool atMax : {false, true}) {
+        for (const SettingsKey& entry : settingsKeys()) {
+            const double end = atMax ? entry.range.max : entry.range.min;
+            if (!std::isfinite(end))
+                continue;
+            if (int* const* global = std::get_if<int*>(&entry.global))
+                **global = int(end);
+            else if (float* const* global = std::get_if<float*>(&entry.global))
+                **global = float(end);
+        }
+        const std::vector<QVariant> set = [] {
+            std::vector<QVariant> values;
+            for (const ExpectedKey& row : expectedKeys())
+                values.push_back(valueOf(row.global));
+            return values;
+        }();
+        writeSettings();
+        resetToDefaults();
+        LogCapture log(LL_WARNING);
+        readSettings();
+        EXPECT_EQ(log.text().toStdString(), "") << (atMax ? "max" : "min");
+        for (size_t i = 0; i < set.size(); ++i)
+            EXPECT_EQ(valueOf(expectedKeys()[i].global), set[i]) << expectedKeys()[i].key << (atMax ? " max" : " min");
     }
 }
 
