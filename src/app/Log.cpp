@@ -106,6 +106,11 @@ void Log::write(int level, const char* text)
         }
     }
 
+    pass(level, time, label, text);
+}
+
+void Log::pass(int level, const std::string& time, const char* label, const char* text)
+{
     {
         std::lock_guard<std::recursive_mutex> lock(m_sinksMutex);
         for (LogSink* sink : m_sinks)
@@ -124,6 +129,12 @@ void Log::write(int level, const char* text)
             std::fflush(stream);
         }
     }
+}
+
+void Log::repeat(int level, const QString& text)
+{
+    if (passes(level))
+        pass(level, currentTime(false), getLogLevelLabel(level), text.toUtf8().left(s_bufferSize - 1).constData());
 }
 
 void Log::setFile(std::string name, bool append)

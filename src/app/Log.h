@@ -56,6 +56,11 @@ public:
 
     void setFile(std::string name, bool append);
 
+    // A message the file already holds, for the sinks and the standard
+    // streams that were not there or not chosen when it was logged: those of
+    // the start-up, before the mode and the window exist.
+    void repeat(int level, const QString& text);
+
     // A sink receives every passing message until it is removed; removing
     // waits for a message being handed to it on another thread.
     void addSink(LogSink* sink);
@@ -66,6 +71,7 @@ public:
 private:
     bool passes(int level) const;
     void write(int level, const char* text);
+    void pass(int level, const std::string& time, const char* label, const char* text);
 
     std::string m_fileName;
     std::recursive_mutex m_sinksMutex;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QSettings;
 
 // The preferences: plain globals that every subsystem reads directly. Whoever
@@ -15,12 +17,25 @@ class QSettings;
 // The initial value of each stored global is its default: readSettings()
 // falls back to the current value for a key the file lacks.
 
-// Fills the stored globals and the four fonts from the settings file.
+// The settings file, opened for one reading or writing (its release writes
+// what was set), or null while it may not be used: when it is neither missing
+// nor a regular file (a link counts as what it leads to), cannot be read, or
+// is larger than g_maxSettingsFileBytes. The program then runs on what it
+// holds, its defaults at start-up, and the file is left as it is; the first
+// refusal of each file is reported with a WARNING naming it.
+std::unique_ptr<QSettings> openSettingsFile();
+// The WARNING that the file's value of key cannot be used (no value of the
+// key's type, out of its range) and the default applies.
+void reportUnusableSetting(const QString& key);
+
+// Fills the stored globals and the four fonts from the settings file; a value
+// that cannot be used leaves its global as it was (see reportUnusableSetting).
 void readSettings();
 // Writes every stored global and the four fonts to the settings file.
 void writeSettings();
 // One font as the keys "fonts/<name>.family" and "fonts/<name>.size"; reading
-// builds a new font from family and point size alone.
+// builds a new font from family and point size alone, Sans and 10 where the
+// file (null: none) has none that can be used.
 void readFont(QSettings* settings, QFont* font, const QString& name);
 void writeFont(QSettings* settings, const QFont* font, const QString& name);
 // A list kept in the settings file beside the preferences, for records
@@ -49,7 +64,10 @@ extern bool g_pauseAfterReusingView;
 extern bool g_reloadAfterReusingView;
 extern bool g_useNativeMenuBar;
 extern int g_maxRecentlyOpenedFiles;
+// Most recent first; at most g_maxRecentFiles, and the File menu shows the
+// first g_maxRecentlyOpenedFiles of them.
 extern QStringList g_recentlyOpenedFilesList;
+constexpr int g_maxRecentFiles = 20;
 extern QStringList g_lastSessionOpenedFilesList;
 extern bool g_showFullPathInTabs;
 

@@ -2,6 +2,11 @@
 
 #include "app/Settings.h"
 
+namespace {
+constexpr SettingsRange s_alpha = { 0, 1 };
+}
+
+// The ranges are those the preferences offer, where they offer the value.
 const std::vector<SettingsKey>& settingsKeys()
 {
     static const std::vector<SettingsKey> s_keys = {
@@ -13,8 +18,8 @@ const std::vector<SettingsKey>& settingsKeys()
         { "workspace/pauseafterreusingview", &g_pauseAfterReusingView },
         { "workspace/reloadafterreusingview", &g_reloadAfterReusingView },
         { "workspace/usenativemenubar", &g_useNativeMenuBar },
-        { "workspace/maxrecentlyopenedfiles", &g_maxRecentlyOpenedFiles },
-        { "workspace/recentlyopenedfileslist", &g_recentlyOpenedFilesList },
+        { "workspace/maxrecentlyopenedfiles", &g_maxRecentlyOpenedFiles, { 0, g_maxRecentFiles } },
+        { "workspace/recentlyopenedfileslist", &g_recentlyOpenedFilesList, { 0, g_maxRecentFiles } },
         { "workspace/lastsessionopenedfileslist", &g_lastSessionOpenedFilesList },
         { "workspace/showfullpathintabs", &g_showFullPathInTabs },
 
@@ -27,8 +32,8 @@ const std::vector<SettingsKey>& settingsKeys()
         { "files/useprettyprint", &g_usePrettyPrint },
         { "files/compactcommonfloats", &g_compactCommonFloats },
         { "files/compactzerovecs", &g_compactZeroVecs },
-        { "files/maxscenefilebackups", &g_maxSceneFileBackups },
-        { "files/maxscriptlogfilebackups", &g_maxScriptLogFileBackups },
+        { "files/maxscenefilebackups", &g_maxSceneFileBackups, { 0, 99 } },
+        { "files/maxscriptlogfilebackups", &g_maxScriptLogFileBackups, { 0, 99 } },
         { "files/backupfolderlocation", &g_backupFolderLocation },
         { "files/scriptlibraryfolder", &g_scriptLibraryFolder },
 
@@ -36,21 +41,21 @@ const std::vector<SettingsKey>& settingsKeys()
         { "editing/enablejointlimitsaftereditinglimitvalues", &g_enableJointLimitsAfterEditingLimitValues },
         { "editing/enablejointmotoraftereditingpowervalues", &g_enableJointMotorAfterEditingPowerValues },
         { "editing/automaticallyrefreshimages", &g_automaticallyRefreshImages },
-        { "editing/imagerefreshinterval", &g_imageRefreshInterval },
+        { "editing/imagerefreshinterval", &g_imageRefreshInterval, { 1, 30 } },
         { "editing/automaticallyrefreshobjects", &g_automaticallyRefreshObjects },
-        { "editing/objectrefreshinterval", &g_objectRefreshInterval },
+        { "editing/objectrefreshinterval", &g_objectRefreshInterval, { 1, 30 } },
         { "editing/itemlisttypefollowseditmode", &g_itemListTypeFollowsEditMode },
 
         // display/
         { "display/angledisplaydegrees", &g_angleDisplayDegrees },
-        { "display/polygoninternaledgealpha", &g_polygonInternalEdgeAlpha },
-        { "display/defaultimagealpha", &g_defaultImageAlpha },
-        { "display/imageoutlinealpha", &g_imageOutlineAlpha },
-        { "display/objectoutlinealpha", &g_objectOutlineAlpha },
+        { "display/polygoninternaledgealpha", &g_polygonInternalEdgeAlpha, s_alpha },
+        { "display/defaultimagealpha", &g_defaultImageAlpha, s_alpha },
+        { "display/imageoutlinealpha", &g_imageOutlineAlpha, s_alpha },
+        { "display/objectoutlinealpha", &g_objectOutlineAlpha, s_alpha },
         { "display/onlyshowimageoutlinesinimagemode", &g_onlyShowImageOutlinesInImageMode },
         { "display/onlyshowsampleroutlinesinsamplermode", &g_onlyShowSamplerOutlinesInSamplerMode },
         { "display/onlyshowobjectoutlinesinobjectmode", &g_onlyShowObjectOutlinesInObjectMode },
-        { "display/tooltipdelaytime", &g_tooltipDelayTimeMs },
+        { "display/tooltipdelaytime", &g_tooltipDelayTimeMs, { 100, 3000 } },
         { "display/showunsetcustompropertiesintooltips", &g_showUnsetCustomPropertiesInTooltips },
         { "display/showruler", &g_showRuler },
 
@@ -77,7 +82,7 @@ const std::vector<SettingsKey>& settingsKeys()
         { "player/showfixtures", &g_playerViewCustomInfoShowFixtures },
         { "player/showjointnubs", &g_playerViewCustomInfoShowJointNubs },
         { "player/showbodynubs", &g_playerViewCustomInfoShowBodyNubs },
-        { "player/mousejointforce", &g_mouseJointForce },
+        { "player/mousejointforce", &g_mouseJointForce, { 100, 10000 } },
         { "player/showruler", &g_playerViewCustomInfoShowRuler },
 
         // mouse/
@@ -88,18 +93,18 @@ const std::vector<SettingsKey>& settingsKeys()
         { "mouse/spacebarmovescene", &g_spacebarMoveScene },
 
         // manipulation/
-        { "manipulation/translatestepsize", &g_translateStepSize },
-        { "manipulation/snapgridcellsize", &g_snapGridCellSize },
-        { "manipulation/rotatestepsize", &g_rotateStepSize },
-        { "manipulation/scalestepsize", &g_scaleStepSize },
+        { "manipulation/translatestepsize", &g_translateStepSize, { 0.001, 100 } },
+        { "manipulation/snapgridcellsize", &g_snapGridCellSize, { 0.001, 100 } },
+        { "manipulation/rotatestepsize", &g_rotateStepSize, { 0.01, 180 } },
+        { "manipulation/scalestepsize", &g_scaleStepSize, { 0.01, 2 } },
 
         // devstuff/
         { "devstuff/showdebugmessages", &g_showDebugMessages },
         { "devstuff/showitemnamesinscene", &g_showAllItemNamesInScene },
-        { "devstuff/polygondecompositionmethod", &g_polygonDecompositionMethod },
+        { "devstuff/polygondecompositionmethod", &g_polygonDecompositionMethod, { 0, 1 } },
         { "devstuff/usesyntaxhighlighting", &g_useSyntaxHighlighting },
         { "devstuff/uselabelplacement", &g_useLabelPlacement },
-        { "devstuff/translationsnapmode", &g_translationSnapMode },
+        { "devstuff/translationsnapmode", &g_translationSnapMode, { 0, 1 } },
         { "devstuff/disablemultithreading", &g_disableMultithreading },
         { "devstuff/disabletimedtooltip", &g_disableTimedTooltip },
 
@@ -139,49 +144,49 @@ const std::vector<SettingsKey>& settingsKeys()
         { "paths/lastusedpropertydisplayfilterscriptdirectory", &g_lastUsedPropertyDisplayFilterScriptDirectory },
 
         // preferencesdialog/
-        { "preferencesdialog/width", &g_preferencesDialogWidth },
-        { "preferencesdialog/height", &g_preferencesDialogHeight },
+        { "preferencesdialog/width", &g_preferencesDialogWidth, g_settingsPixelExtents },
+        { "preferencesdialog/height", &g_preferencesDialogHeight, g_settingsPixelExtents },
 
         // optionsdialog/
-        { "optionsdialog/tabindex", &g_optionsDialogTabIndex },
+        { "optionsdialog/tabindex", &g_optionsDialogTabIndex, { 0, 9 } },
 
         // scenesettingsdialog/
-        { "scenesettingsdialog/tabindex", &g_sceneSettingsDialogTabIndex },
-        { "scenesettingsdialog/width", &g_sceneSettingsDialogWidth },
-        { "scenesettingsdialog/height", &g_sceneSettingsDialogHeight },
+        { "scenesettingsdialog/tabindex", &g_sceneSettingsDialogTabIndex, { 0, 4 } },
+        { "scenesettingsdialog/width", &g_sceneSettingsDialogWidth, g_settingsPixelExtents },
+        { "scenesettingsdialog/height", &g_sceneSettingsDialogHeight, g_settingsPixelExtents },
 
         // custompropertiestable/
-        { "custompropertiestable/classcolumnwidth", &g_sceneSettingsDialogCustomPropertyTableColumnWidth_class },
-        { "custompropertiestable/typecolumnwidth", &g_sceneSettingsDialogCustomPropertyTableColumnWidth_type },
-        { "custompropertiestable/shortnamecolumnwidth", &g_sceneSettingsDialogCustomPropertyTableColumnWidth_shortName },
+        { "custompropertiestable/classcolumnwidth", &g_sceneSettingsDialogCustomPropertyTableColumnWidth_class, g_settingsPixelExtents },
+        { "custompropertiestable/typecolumnwidth", &g_sceneSettingsDialogCustomPropertyTableColumnWidth_type, g_settingsPixelExtents },
+        { "custompropertiestable/shortnamecolumnwidth", &g_sceneSettingsDialogCustomPropertyTableColumnWidth_shortName, g_settingsPixelExtents },
 
         // exportedpropertiestable/
-        { "exportedpropertiestable/namecolumnwidth", &g_exportedPropertiesTableColumnWidth_name },
-        { "exportedpropertiestable/statuscolumnwidth", &g_exportedPropertiesTableColumnWidth_status },
+        { "exportedpropertiestable/namecolumnwidth", &g_exportedPropertiesTableColumnWidth_name, g_settingsPixelExtents },
+        { "exportedpropertiestable/statuscolumnwidth", &g_exportedPropertiesTableColumnWidth_status, g_settingsPixelExtents },
 
         // helpbrowser/
-        { "helpbrowser/contentssplitterwidth", &g_helpSplitterContentsWidth },
+        { "helpbrowser/contentssplitterwidth", &g_helpSplitterContentsWidth, g_settingsPixelExtents },
         { "helpbrowser/lastviewedpage", &g_helpBrowserLastViewedPage },
 
         // scriptpanel/
-        { "scriptpanel/scriptsplitterfeedbackheight", &g_scriptSplitterFeedbackHeight },
+        { "scriptpanel/scriptsplitterfeedbackheight", &g_scriptSplitterFeedbackHeight, g_settingsPixelExtents },
         { "scriptpanel/scriptfeedbackvisible", &g_scriptFeedbackVisible },
 
         // propertiespanel/
-        { "propertiespanel/splittermainsettingsheight", &g_propertiesSplitterMainSettingsHeight },
+        { "propertiespanel/splittermainsettingsheight", &g_propertiesSplitterMainSettingsHeight, g_settingsPixelExtents },
         { "propertiespanel/collisionsettingsvisible", &g_collisionSettingsVisible },
         { "propertiespanel/scripthookspanelvisible", &g_scriptHooksPanelVisible },
-        { "propertiespanel/bitplanecolumnwidth", &g_collisionFilterTableColumnWidth_bitplane },
-        { "propertiespanel/categorycolumnwidth", &g_collisionFilterTableColumnWidth_category },
-        { "propertiespanel/maskcolumnwidth", &g_collisionFilterTableColumnWidth_mask },
+        { "propertiespanel/bitplanecolumnwidth", &g_collisionFilterTableColumnWidth_bitplane, g_settingsPixelExtents },
+        { "propertiespanel/categorycolumnwidth", &g_collisionFilterTableColumnWidth_category, g_settingsPixelExtents },
+        { "propertiespanel/maskcolumnwidth", &g_collisionFilterTableColumnWidth_mask, g_settingsPixelExtents },
 
         // custompropertydialog/
-        { "custompropertydialog/displaycolumnwidth", &g_customPropertyComboboxTableColumnWidth_display },
-        { "custompropertydialog/valuecolumnwidth", &g_customPropertyComboboxTableColumnWidth_value },
+        { "custompropertydialog/displaycolumnwidth", &g_customPropertyComboboxTableColumnWidth_display, g_settingsPixelExtents },
+        { "custompropertydialog/valuecolumnwidth", &g_customPropertyComboboxTableColumnWidth_value, g_settingsPixelExtents },
 
         // scripthooksdialog/
-        { "scripthooksdialog/width", &g_scriptHookSetupDialogWidth },
-        { "scripthooksdialog/height", &g_scriptHookSetupDialogHeight },
+        { "scripthooksdialog/width", &g_scriptHookSetupDialogWidth, g_settingsPixelExtents },
+        { "scripthooksdialog/height", &g_scriptHookSetupDialogHeight, g_settingsPixelExtents },
         { "scripthooksdialog/expandedscripthooks", &g_expandedScriptHooks },
 
         // scriptlibrary/

@@ -15,7 +15,8 @@ constexpr qint64 g_maxScriptFileBytes = qint64(16) * 1024 * 1024;
 constexpr qint64 g_maxReadFileBytes = qint64(1) << 30;
 // Image files, before decoding (whose pixels have their own limits).
 constexpr qint64 g_maxImageFileBytes = qint64(512) * 1024 * 1024;
-// Settings kept beside the program: script hooks, window layouts.
+// Settings: the settings file, and those kept beside the program (script
+// hooks, window layouts).
 constexpr qint64 g_maxSettingsFileBytes = qint64(16) * 1024 * 1024;
 
 enum class FileRefusal { None, Missing, NotRegular, TooLarge, Unreadable };

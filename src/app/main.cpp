@@ -1,6 +1,7 @@
 #include "app/KelpApplication.h"
 #include "app/Log.h"
 #include "app/Settings.h"
+#include "app/fileNameCodec.h"
 #include "app/main_ni.h"
 #include "app/process.h"
 #include "app/startup.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    installFileNameCodec();
     prepareLogAndSettings();
     installToolkitMessageFilter();
     if (!prepareScriptLibrary())

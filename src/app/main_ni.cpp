@@ -2,7 +2,9 @@
 
 #include "app/Log.h"
 #include "app/Settings.h"
+#include "app/fileRead.h"
 #include "app/process.h"
+#include "app/startup.h"
 #include "document/EditorDocument.h"
 #include "document/FixtureConstructionTask.h"
 #include "items/MetaImage.h"
@@ -209,6 +211,7 @@ int main_ni()
         g_log.m_minLevel = LL_DEBUG;
     if (g_niQuiet)
         g_log.m_minLevel = LL_ERROR;
+    repeatSettingsWarnings();
 
     if (g_niVerbose || options.version)
         showVersion(options.version);
@@ -264,7 +267,12 @@ int main_ni()
         if (!scriptInfo.isFile())
             return fail(tr("'%1' is not a file.").arg(script));
         const QString path = scriptInfo.absoluteFilePath();
-        QString text = QString::fromUtf8(read_file_doc(QString(), path.toStdString(), g_maxScriptFileBytes).c_str());
+        // The name as the user gave it reaches the system: it need not be UTF-8.
+        QByteArray bytes;
+        QString refusal;
+        if (readRegularFile(path, g_maxScriptFileBytes, bytes, refusal) != FileRefusal::None)
+            return fail(refusal);
+        QString text = QString::fromUtf8(bytes);
         // The include pattern wants a line feed in front of an include on the
         // first line; the compile puts its own in front, so this one goes again
         // and errors name the lines of the file.

@@ -22,6 +22,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 using namespace AngelScript;
 
@@ -47,13 +49,31 @@ void setupScriptNameLists()
 }
 }
 
+namespace {
+// The warnings of reading and writing the settings, which come before the
+// mode and the window are known: told again where the user looks.
+class HeldWarnings : public LogSink
+{
+public:
+    void logMessage(int level, const std::string&, const char* text, _logOutputArea) override
+    {
+        if (level >= LL_WARNING)
+            m_messages.emplace_back(level, QString::fromUtf8(text));
+    }
+    std::vector<std::pair<int, QString>> m_messages;
+};
+HeldWarnings s_settingsWarnings;
+}
+
 void prepareLogAndSettings()
 {
     g_log.setFile("kelp.log", false);
     g_log.m_minLevel = LL_DEBUG;
 
+    g_log.addSink(&s_settingsWarnings);
     readSettings();
     writeSettings();
+    g_log.removeSink(&s_settingsWarnings);
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     std::rand();
@@ -82,6 +102,13 @@ void installToolkitMessageFilter()
     s_toolkitMessageHandler = qInstallMessageHandler(dropRuntimeFolderNotice);
 }
 
+void repeatSettingsWarnings()
+{
+    for (const auto& message : s_settingsWarnings.m_messages)
+        g_log.repeat(message.first, message.second);
+    s_settingsWarnings.m_messages.clear();
+}
+
 void setupLibraryPaths()
 {
     QDir dir(QCoreApplication::applicationDirPath());
@@ -106,6 +133,7 @@ void startSubsystems(MainWindow& window)
     g_log.log(LL_DEBUG, tr("Using Box2D %1.%2.%3")
         .arg(b2_version.major).arg(b2_version.minor).arg(b2_version.revision));
     g_log.log(LL_DEBUG, tr("Using Angelscript %1").arg(QStringLiteral(ANGELSCRIPT_VERSION_STRING)));
+    repeatSettingsWarnings();
 
     DocumentCanvas::setupGLFormat();
 

@@ -12,6 +12,10 @@ class QThread;
 // Fresh log file "kelp.log" at DEBUG, settings read and written back, and the
 // random generator seeded; before the application object exists.
 void prepareLogAndSettings();
+// The warnings of the settings in prepareLogAndSettings reached the log file
+// alone: once the mode is chosen, they go to the log panel or to standard
+// error as well (each once).
+void repeatSettingsWarnings();
 // Drops the toolkit's notice that XDG_RUNTIME_DIR is not set, which the
 // application object prints before the mode is known; every other toolkit
 // message goes to the handler installed before. Before the application object.

@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "dialogs/DialogHost.h"
+#include "dialogs/screenFit.h"
 #include "ui_PreferencesDialog.h"
 
 #include <QColorDialog>
@@ -43,6 +44,7 @@ PreferencesDialog::PreferencesDialog(DialogHost& host, QWidget* parent)
 {
     ui->setupUi(this);
     resize(g_preferencesDialogWidth, g_preferencesDialogHeight);
+    fitToAvailableScreen(this);
 
     for (QWidget* offered : { static_cast<QWidget*>(ui->fontPropertiesPanelButton),
                               static_cast<QWidget*>(ui->fontPropertiesPanelLabel),

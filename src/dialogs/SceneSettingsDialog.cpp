@@ -4,6 +4,7 @@
 #include "dialogs/CustomPropertiesModel.h"
 #include "dialogs/CustomPropertyEditDialog.h"
 #include "dialogs/SceneSettingsHost.h"
+#include "dialogs/screenFit.h"
 #include "document/EditorDocument.h"
 #include "document/afterExportCommand.h"
 #include "inspector/ItemPropertiesModel.h"
@@ -27,6 +28,7 @@ SceneSettingsDialog::SceneSettingsDialog(SceneSettingsHost& host, QWidget* paren
 {
     ui->setupUi(this);
     resize(g_sceneSettingsDialogWidth, g_sceneSettingsDialogHeight);
+    fitToAvailableScreen(this);
 
     // In a text field the field's own undo takes the keys first (Qt's shortcut override).
     auto* undo = new QShortcut(QKeySequence(tr("Ctrl+Z")), this);

@@ -11,6 +11,7 @@
 #include "items/MetaImage.h"
 #include "items/TextureManager.h"
 #include "mainwindow/MainWindow.h"
+#include "serialization/sceneFileMessages.h"
 #include "views/DocumentCanvas.h"
 #include "views/EditorView.h"
 
@@ -32,7 +33,8 @@ EditorWorkspace::PlayerViewFactory EditorWorkspace::s_playerViewFactory;
 namespace {
 // Only this many dropped files are taken at once.
 const int s_maxDroppedFiles = 32;
-const int s_maxRecentFiles = 20;
+// The box about files that are not there names at most this many.
+const int s_maxListedMissingFiles = 10;
 
 // Holds a document's content lock for one scope, however the scope ends.
 class ContentLock
@@ -51,11 +53,32 @@ void rememberRecentFile(const QString& file)
 {
     g_recentlyOpenedFilesList.removeAll(file);
     g_recentlyOpenedFilesList.prepend(file);
-    while (g_recentlyOpenedFilesList.size() > s_maxRecentFiles)
+    while (g_recentlyOpenedFilesList.size() > g_maxRecentFiles)
         g_recentlyOpenedFilesList.removeLast();
     writeSettings();
 }
+
+// The files of one opening that are not there, in one box: a last session of
+// thousands would otherwise ask for an OK per file, and keep the user from
+// quitting meanwhile.
+void reportMissingFiles(const QStringList& missing)
+{
+    if (missing.isEmpty())
+        return;
+    QString text;
+    if (missing.size() == 1) {
+        text = EditorWorkspace::tr("The file '%1' does not exist.").arg(missing.first());
+    } else {
+        text = EditorWorkspace::tr("%1 files do not exist:").arg(missing.size());
+        for (const QString& file : missing.mid(0, s_maxListedMissingFiles))
+            text += QLatin1Char('\n') + file;
+        if (missing.size() > s_maxListedMissingFiles)
+            text += QLatin1Char('\n') + EditorWorkspace::tr("... and %1 more.").arg(missing.size() - s_maxListedMissingFiles);
+    }
+    g_log.log(LL_ERROR, text);
+    showSceneFileMessage(text);
 }
+} // namespace
 
 bool fileListContainsImages(const QStringList& files)
 {
@@ -231,9 +254,14 @@ bool EditorWorkspace::toggleSceneInfo(bool on)
 
 void EditorWorkspace::openFiles(QStringList files)
 {
+    QStringList missing;
     for (const QString& file : files) {
         if (file.isEmpty())
             continue;
+        if (!QFileInfo::exists(file)) {
+            missing.append(file);
+            continue;
+        }
         if (EditorDocument* open = getDocumentByFilename(file)) {
             QMessageBox box(QMessageBox::Question, tr("File already open"),
                             tr("The file '%1' is already open.\nWould you like to open another view of it?").arg(file),
@@ -287,6 +315,7 @@ void EditorWorkspace::openFiles(QStringList files)
         view->updateCanvas();
         rememberRecentFile(file);
     }
+    reportMissingFiles(missing);
     if (g_mainWindow)
         g_mainWindow->updateAllToolbarStatusFromActiveSubwindow();
 }

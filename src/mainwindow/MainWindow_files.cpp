@@ -3,6 +3,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/Settings.h"
+#include "dialogs/screenFit.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "ui_MainWindow.h"
 #include "document/EditorDocument.h"
@@ -10,15 +11,9 @@
 #include "views/EditorView.h"
 
 
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QSettings>
-
-namespace {
-QSettings openSettings()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velomar"), QStringLiteral("kelp"));
-}
-}
 
 void MainWindow::writePositionSettings()
 {
@@ -26,30 +21,50 @@ void MainWindow::writePositionSettings()
     // the stored state before it has been read.
     if (m_restoringPosition)
         return;
-    QSettings settings = openSettings();
-    settings.beginGroup(QStringLiteral("mainwindow"));
-    settings.setValue(QStringLiteral("geometry"), saveGeometry());
-    settings.setValue(QStringLiteral("savestate"), saveState(0));
-    settings.setValue(QStringLiteral("maximized"), isMaximized());
+    const std::unique_ptr<QSettings> settings = openSettingsFile();
+    if (!settings)
+        return;
+    settings->beginGroup(QStringLiteral("mainwindow"));
+    settings->setValue(QStringLiteral("geometry"), saveGeometry());
+    settings->setValue(QStringLiteral("savestate"), saveState(0));
+    settings->setValue(QStringLiteral("maximized"), isMaximized());
     if (!isMaximized()) {
-        settings.setValue(QStringLiteral("pos"), pos());
-        settings.setValue(QStringLiteral("size"), size());
+        settings->setValue(QStringLiteral("pos"), pos());
+        settings->setValue(QStringLiteral("size"), size());
     }
-    settings.endGroup();
+    settings->endGroup();
 }
 
 void MainWindow::readPositionSettings()
 {
+    const std::unique_ptr<QSettings> settings = openSettingsFile();
+    if (!settings)
+        return;
     m_restoringPosition = true;
-    QSettings settings = openSettings();
-    settings.beginGroup(QStringLiteral("mainwindow"));
-    restoreGeometry(settings.value(QStringLiteral("geometry"), saveGeometry()).toByteArray());
-    restoreState(settings.value(QStringLiteral("savestate"), saveState(0)).toByteArray(), 0);
-    move(settings.value(QStringLiteral("pos"), pos()).toPoint());
-    resize(settings.value(QStringLiteral("size"), size()).toSize());
-    if (settings.value(QStringLiteral("maximized"), isMaximized()).toBool())
+    settings->beginGroup(QStringLiteral("mainwindow"));
+    // Both check their data themselves.
+    restoreGeometry(settings->value(QStringLiteral("geometry"), saveGeometry()).toByteArray());
+    restoreState(settings->value(QStringLiteral("savestate"), saveState(0)).toByteArray(), 0);
+    const QVariant position = settings->value(QStringLiteral("pos"));
+    if (position.userType() == QMetaType::QPoint)
+        move(position.toPoint());
+    else if (position.isValid())
+        reportUnusableSetting(QStringLiteral("mainwindow/pos"));
+    const QVariant extent = settings->value(QStringLiteral("size"));
+    if (extent.userType() == QMetaType::QSize)
+        resize(extent.toSize());
+    else if (extent.isValid())
+        reportUnusableSetting(QStringLiteral("mainwindow/size"));
+    // Saved on a larger or another monitor, perhaps: the window and its
+    // floating panels come back on this one.
+    fitToAvailableScreen(this);
+    for (QDockWidget* dock : findChildren<QDockWidget*>()) {
+        if (dock->isFloating())
+            fitToAvailableScreen(dock);
+    }
+    if (settings->value(QStringLiteral("maximized"), isMaximized()).toBool())
         showMaximized();
-    settings.endGroup();
+    settings->endGroup();
     m_restoringPosition = false;
 }
 

@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "dialogs/ItemFilterProxyModel.h"
+#include "dialogs/screenFit.h"
 #include "scripttools/ScriptHooksManager.h"
 #include "scripttools/ScriptHooksModel.h"
 #include "scripttools/ScriptLibrary.h"
@@ -39,6 +40,7 @@ ScriptHooksDialog::ScriptHooksDialog(QWidget* parent)
 {
     m_form->setupUi(this);
     resize(g_scriptHookSetupDialogWidth, g_scriptHookSetupDialogHeight);
+    fitToAvailableScreen(this);
     setFocus();
 
     setUpFilter(*m_hooksProxy, m_hooksModel.get());

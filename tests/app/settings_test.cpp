@@ -1,5 +1,7 @@
 #include "app/Log.h"
 #include "app/Settings.h"
+#include "app/SettingsKeys.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +9,15 @@
 #include <QDir>
 #include <QFile>
 #include <QPoint>
+#include <QRect>
 #include <QSettings>
 #include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -240,7 +245,8 @@ QVariant otherValue(const GlobalPtr& global)
     struct Visitor
     {
         QVariant operator()(bool* p) const { return !*p; }
-        QVariant operator()(int* p) const { return *p + 7; }
+        // In the range of every key.
+        QVariant operator()(int* p) const { return *p + 1; }
         QVariant operator()(float* p) const { return QVariant(*p + 0.3f); }
         QVariant operator()(QString*) const { return QStringLiteral("a folder, with/commas; and = signs"); }
         QVariant operator()(QStringList*) const
@@ -387,10 +393,8 @@ TEST_F(SettingsFileTest, MissingKeyKeepsItsDefaultAndIsWrittenBack)
               QStringLiteral("config/scriptLibrary"));
 }
 
-TEST_F(SettingsFileTest, HandEditedValuesConvertLikeTheStore)
+TEST_F(SettingsFileTest, HandEditedValuesAreTakenWhenUsableAndLeaveTheDefaultOtherwise)
 {
-    // Values are taken as the store converts them, not range-tested: text
-    // that is no number gives 0, text that names no colour an invalid colour.
     writeRawFile("[workspace]\n"
                  "maxrecentlyopenedfiles=abc\n"
                  "usenativemenubar=false\n"
@@ -401,22 +405,202 @@ TEST_F(SettingsFileTest, HandEditedValuesConvertLikeTheStore)
                  "[colors]\n"
                  "editorviewbackgroundcolor=#ff0000\n"
                  "playerviewbackgroundcolor=notacolour\n"
-                 "useSleepingColorForStatic=true\n"
+                 "useSleepingColorForStatic=1\n"
                  "[devstuff]\n"
-                 "showdebugmessages=true\n"
-                 "translationsnapmode=-3\n");
+                 "showdebugmessages=TRUE\n"
+                 "translationsnapmode=-3\n"
+                 "[files]\n"
+                 "backupfolderlocation=/tmp/a, b\n");
+    LogCapture log(LL_WARNING);
     readSettings();
 
-    EXPECT_EQ(g_maxRecentlyOpenedFiles, 0);
+    EXPECT_EQ(g_maxRecentlyOpenedFiles, 9);
     EXPECT_FALSE(g_useNativeMenuBar);
     EXPECT_EQ(g_recentlyOpenedFilesList, (QStringList{ QStringLiteral("/a.kelp"), QStringLiteral("/b.kelp") }));
-    EXPECT_EQ(g_rotateStepSize, 0.0f);
+    EXPECT_EQ(g_rotateStepSize, 5.0f);
     EXPECT_EQ(g_snapGridCellSize, 2.5f);
     EXPECT_EQ(g_editorViewBackgroundColor, QColor(255, 0, 0, 255));
-    EXPECT_FALSE(g_playerViewBackgroundColor.isValid());
+    EXPECT_EQ(g_playerViewBackgroundColor, QColor(16, 16, 64));
     EXPECT_TRUE(g_useSleepingColorForStatic);
     EXPECT_TRUE(g_showDebugMessages);
-    EXPECT_EQ(g_translationSnapMode, -3);
+    EXPECT_EQ(g_translationSnapMode, 0);
+    // Unquoted, the comma made a list of the text.
+    EXPECT_EQ(g_backupFolderLocation, QString());
+    g_showDebugMessages = false;
+
+    const QStringList expected = {
+        QStringLiteral("workspace/maxrecentlyopenedfiles"), QStringLiteral("files/backupfolderlocation"),
+        QStringLiteral("manipulation/rotatestepsize"), QStringLiteral("colors/playerviewbackgroundcolor"),
+        QStringLiteral("devstuff/translationsnapmode"),
+    };
+    EXPECT_EQ(log.lines().size(), expected.size()) << log.text().toStdString();
+    for (const QString& key : expected)
+        EXPECT_TRUE(log.text().contains(QStringLiteral("[  WARNING]: The settings file holds a value for '%1' that "
+                                                       "cannot be used; its default is used instead.").arg(key)))
+            << key.toStdString();
+}
+
+// Every key under every kind of value that has no place there: kelp starts
+// with the default of each key that cannot use its value, and says so once
+// per key. Text keys take any text.
+TEST_F(SettingsFileTest, HostileValuesOfEveryKeyLeaveTheirDefaults)
+{
+    const struct {
+        const char* name;
+        QVariant value;
+    } hostile[] = {
+        { "wrong type", QVariant(QRect(1, 2, 3, 4)) },
+        { "text", QVariant(QStringLiteral("abc")) },
+        { "no colour", QVariant(QStringLiteral("#zzzzzz")) },
+        { "NaN", QVariant(std::numeric_limits<double>::quiet_NaN()) },
+        { "NaN as a typed float", QVariant(std::numeric_limits<float>::quiet_NaN()) },
+        { "infinity", QVariant(std::numeric_limits<double>::infinity()) },
+        { "minus infinity", QVariant(-std::numeric_limits<double>::infinity()) },
+        { "huge", QVariant(1e40) },
+        { "huge integer", QVariant(qint64(1) << 40) },
+        { "negative", QVariant(-1) },
+        { "empty", QVariant(QString()) },
+    };
+    QStringList fontKeys;
+    for (const ExpectedFont& font : s_expectedFonts)
+        fontKeys << QStringLiteral("fonts/%1.family").arg(QLatin1String(font.name))
+                 << QStringLiteral("fonts/%1.size").arg(QLatin1String(font.name));
+
+    for (const auto& row : hostile) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(filePath());
+        {
+            QSettings file(filePath(), QSettings::IniFormat);
+            for (const ExpectedKey& key : expectedKeys())
+                file.setValue(QLatin1String(key.key), row.value);
+            for (const QString& key : fontKeys)
+                file.setValue(key, row.value);
+        }
+        // What the store itself reads back: text keys take text.
+        const QVariant stored = QSettings(filePath(), QSettings::IniFormat).value(QLatin1String(expectedKeys()[0].key));
+        const bool isText = stored.userType() == QMetaType::QString;
+        const QString text = stored.toString();
+
+        LogCapture log(LL_WARNING);
+        readSettings();
+        const QString warnings = log.text();
+        for (const ExpectedKey& key : expectedKeys()) {
+            const QString name = QLatin1String(key.key);
+            const bool takesText = isText && (std::holds_alternative<QString*>(key.global)
+                                              || std::holds_alternative<QStringList*>(key.global));
+            QVariant expected = key.defaultValue;
+            if (takesText && std::holds_alternative<QString*>(key.global))
+                expected = text;
+            else if (takesText)
+                expected = text.isEmpty() ? QStringList() : QStringList(text);
+            EXPECT_EQ(valueOf(key.global), expected) << key.key;
+            EXPECT_EQ(warnings.count(QStringLiteral("'%1'").arg(name)), takesText ? 0 : 1) << key.key;
+        }
+        for (const ExpectedFont& font : s_expectedFonts) {
+            EXPECT_EQ(font.font->family(), isText ? text : QStringLiteral("Sans")) << font.name;
+            EXPECT_EQ(font.font->pointSize(), 10) << font.name;
+        }
+        resetToDefaults();
+    }
+}
+
+// Just inside each end of a range is taken, just outside is not.
+TEST_F(SettingsFileTest, RangesHoldAtTheirEnds)
+{
+    const struct {
+        const char* key;
+        GlobalPtr global;
+        const char* inside;
+        const char* outside;
+    } cases[] = {
+        { "workspace/maxrecentlyopenedfiles", &g_maxRecentlyOpenedFiles, "20", "21" },
+        { "workspace/maxrecentlyopenedfiles", &g_maxRecentlyOpenedFiles, "0", "-1" },
+        { "editing/imagerefreshinterval", &g_imageRefreshInterval, "30", "31" },
+        { "editing/objectrefreshinterval", &g_objectRefreshInterval, "1", "0" },
+        { "display/tooltipdelaytime", &g_tooltipDelayTimeMs, "3000", "3000.5" },
+        { "display/tooltipdelaytime", &g_tooltipDelayTimeMs, "100", "99" },
+        { "display/defaultimagealpha", &g_defaultImageAlpha, "1", "1.01" },
+        { "player/mousejointforce", &g_mouseJointForce, "10000", "10001" },
+        { "manipulation/scalestepsize", &g_scaleStepSize, "0.01", "0.009" },
+        { "devstuff/polygondecompositionmethod", &g_polygonDecompositionMethod, "1", "2" },
+        { "optionsdialog/tabindex", &g_optionsDialogTabIndex, "9", "10" },
+        { "optionsdialog/tabindex", &g_optionsDialogTabIndex, "2", "2.5" },
+        { "scenesettingsdialog/tabindex", &g_sceneSettingsDialogTabIndex, "4", "5" },
+        { "preferencesdialog/width", &g_preferencesDialogWidth, "32767", "32768" },
+        { "files/maxscenefilebackups", &g_maxSceneFileBackups, "99", "100" },
+    };
+    // A file of its own each time: the store reads a file again only when
+    // its size or time changed, and both may be as they were.
+    int files = 0;
+    const auto readFile = [&](const QByteArray& text) {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QString::number(++files)));
+        QDir().mkpath(m_dir.filePath(QStringLiteral("%1/velomar").arg(files)));
+        QFile file(m_dir.filePath(QStringLiteral("%1/velomar/kelp.ini").arg(files)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        readSettings();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.inside + " " + c.outside);
+        const QVariant fallback = valueOf(c.global);
+        const QByteArray group = QByteArray(c.key).split('/')[0];
+        const QByteArray name = QByteArray(c.key).split('/')[1];
+        readFile("[" + group + "]\n" + name + "=" + c.inside + "\n");
+        QVariant inside(QByteArray(c.inside).toDouble());
+        ASSERT_TRUE(inside.convert(fallback.userType()));
+        EXPECT_EQ(valueOf(c.global), inside);
+        assign(c.global, fallback);
+        readFile("[" + group + "]\n" + name + "=" + c.outside + "\n");
+        EXPECT_EQ(valueOf(c.global), fallback);
+    }
+}
+
+// What the preferences offer at the ends of their ranges outlives a restart:
+// a float step of 0.01 is stored as a little less than 0.01.
+TEST_F(SettingsFileTest, TheEndsOfEachRangeSurviveARestart)
+{
+    // The fonts as a start gives them.
+    readSettings();
+    for (const bool atMax : {false, true}) {
+        for (const SettingsKey& entry : settingsKeys()) {
+            const double end = atMax ? entry.range.max : entry.range.min;
+            if (!std::isfinite(end))
+                continue;
+            if (int* const* global = std::get_if<int*>(&entry.global))
+                **global = int(end);
+            else if (float* const* global = std::get_if<float*>(&entry.global))
+                **global = float(end);
+        }
+        const std::vector<QVariant> set = [] {
+            std::vector<QVariant> values;
+            for (const ExpectedKey& row : expectedKeys())
+                values.push_back(valueOf(row.global));
+            return values;
+        }();
+        writeSettings();
+        resetToDefaults();
+        LogCapture log(LL_WARNING);
+        readSettings();
+        EXPECT_EQ(log.text().toStdString(), "") << (atMax ? "max" : "min");
+        for (size_t i = 0; i < set.size(); ++i)
+            EXPECT_EQ(valueOf(expectedKeys()[i].global), set[i]) << expectedKeys()[i].key << (atMax ? " max" : " min");
+    }
+}
+
+TEST_F(SettingsFileTest, RecentFilesAreCappedWhenRead)
+{
+    // Written as text: the store's own writing of a long list is slow under
+    // the address checker.
+    QStringList many;
+    QByteArray text = "[workspace]\nrecentlyopenedfileslist=";
+    for (int i = 0; i < 100000; ++i) {
+        many << QStringLiteral("/scenes/%1.kelp").arg(i);
+        text += (i ? ", " : "") + many.last().toUtf8();
+    }
+    writeRawFile(text + "\n");
+    readSettings();
+    EXPECT_EQ(g_recentlyOpenedFilesList, many.mid(0, 20));
 }
 
 TEST_F(SettingsFileTest, FontsComeBackAsFamilyAndSizeOnly)

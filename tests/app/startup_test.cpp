@@ -186,7 +186,7 @@ TEST_F(StartupTest, SubsystemsStartInOrderAndShutDownClean)
 
     MainWindow window;
     g_mainWindow = &window;
-    // The files of the last session are opened: each missing one is told in a box.
+    // The files of the last session are opened: the missing ones are told in one box.
     QTimer dismisser;
     QObject::connect(&dismisser, &QTimer::timeout, [] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -209,8 +209,7 @@ TEST_F(StartupTest, SubsystemsStartInOrderAndShutDownClean)
         QStringLiteral("Found script file in library: "),
         QStringLiteral("Loading script hooks setup"),
         QStringLiteral("Opening most recent documents"),
-        QStringLiteral("[* ERROR  ]: Could not open file 'a.kelp' for reading."),
-        QStringLiteral("[* ERROR  ]: Could not open file 'b.kelp' for reading."),
+        QStringLiteral("[* ERROR  ]: 2 files do not exist:\na.kelp\nb.kelp\n"),
     };
     int at = 0;
     for (const QString& line : inOrder) {

@@ -1,0 +1,189 @@
+// The real program's command line meeting a settings file it may not use,
+// and file names that are not UTF-8, given as the shell gives them: bytes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+struct RunResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class CommandLineFiles : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("config/velomar")));
+        write("scene.kelp", R"({"metaworld":{}})");
+    }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString settingsFile() const { return path(QStringLiteral("config/velomar/kelp.ini")); }
+    QByteArray bytesOf(const QString& name) const { return QFile::encodeName(path(name)); }
+
+    // The name as bytes: this process's own file names are UTF-8.
+    QByteArray rawPath(const QByteArray& name) const { return QFile::encodeName(m_dir.path()) + '/' + name; }
+    void write(const QByteArray& name, const QByteArray& text) const
+    {
+        FILE* file = std::fopen(rawPath(name).constData(), "wb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(std::fwrite(text.constData(), 1, size_t(text.size()), file), size_t(text.size()));
+        std::fclose(file);
+    }
+
+    // The arguments as a shell reads them, so printf can give any bytes.
+    RunResult run(const QString& arguments) const
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("KELP"), QStringLiteral(KELP_BINARY));
+        process.setWorkingDirectory(m_dir.path());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"), QStringLiteral("exec \"$KELP\" -platform minimal ") + arguments});
+        RunResult result;
+        // Only a guard against a hang: a pipe once blocked every start for ever.
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(CommandLineFiles, ASettingsFileThatIsAPipeOrADeviceIsLeftAloneAndTheRunGoesOn)
+{
+    ASSERT_EQ(::mkfifo(bytesOf(QStringLiteral("pipe")).constData(), 0600), 0);
+    // A null device of its own, where the system lets the test make one.
+    const bool device = ::mknod(bytesOf(QStringLiteral("null")).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    for (const QString& target : {QStringLiteral("pipe"), QStringLiteral("null")}) {
+        if (target == QLatin1String("null") && !device)
+            continue;
+        SCOPED_TRACE(target.toStdString());
+        QFile::remove(settingsFile());
+        ASSERT_TRUE(QFile::link(path(target), settingsFile()));
+        struct stat before {};
+        ASSERT_EQ(::stat(bytesOf(target).constData(), &before), 0);
+
+        const QString warning = QStringLiteral("  WARNING: The settings file '%1' is not a regular file. The program "
+                                               "runs on its default settings and leaves the file as it is.\n")
+                                    .arg(settingsFile());
+        const RunResult help = run(QStringLiteral("-h"));
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.out.contains(QStringLiteral("Usage: kelp"))) << help.out.toStdString();
+        EXPECT_EQ(help.err.toStdString(), warning.toStdString());
+        QFile::remove(path(QStringLiteral("out.json")));
+        const RunResult exported = run(QStringLiteral("-i scene.kelp -e out.json"));
+        EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+        EXPECT_EQ(exported.err.toStdString(), warning.toStdString());
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("out.json"))));
+
+        EXPECT_TRUE(QFileInfo(settingsFile()).isSymLink());
+        struct stat after {};
+        ASSERT_EQ(::stat(bytesOf(target).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+}
+
+// The warnings of reading and writing the settings come before the mode is
+// known; a command-line run shows them as it shows every other warning.
+TEST_F(CommandLineFiles, SettingsWarningsReachStandardError)
+{
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        QStringList warnings;
+    } cases[] = {
+        { "values that cannot be used",
+          [this] {
+              write("config/velomar/kelp.ini", "[colors]\nstaticbody=#zzzzzz\n[editing]\nimagerefreshinterval=1e40\n");
+          },
+          { QStringLiteral("The settings file holds a value for 'editing/imagerefreshinterval' that cannot be used; "
+                           "its default is used instead."),
+            QStringLiteral("The settings file holds a value for 'colors/staticbody' that cannot be used; its default "
+                           "is used instead.") } },
+        // Whoever runs the test: a plain file where the settings' folder would be.
+        { "a file that cannot be written",
+          [this] {
+              ASSERT_TRUE(QDir(path(QStringLiteral("config/velomar"))).removeRecursively());
+              write("config/velomar", "");
+          },
+          { QStringLiteral("Could not write the settings file %1; changed preferences are kept only until the program "
+                           "exits.").arg(settingsFile()) } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        QString expected;
+        for (const QString& warning : c.warnings)
+            expected += QStringLiteral("  WARNING: ") + warning + QLatin1Char('\n');
+        const RunResult result = run(QStringLiteral("-i scene.kelp"));
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err.toStdString(), expected.toStdString());
+        // Quiet runs show errors only.
+        EXPECT_EQ(run(QStringLiteral("-q -i scene.kelp")).err.toStdString(), "");
+    }
+}
+
+TEST_F(CommandLineFiles, NamesThatAreNotUtf8ReachTheSystemAsGiven)
+{
+    write("caf\xe9.ks", "void main() { print(\"ran\"); }\n");
+    write("sc\xe8ne.kelp", R"({"metaworld":{}})");
+    const RunResult result = run(QStringLiteral(R"x(-v -i "$(printf 'sc\350ne.kelp')" -s "$(printf 'caf\351.ks')" )x"
+                                                R"x(-e "$(printf 'r\351sultat.json')")x"));
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("  SCRIPT : ran\n"))) << result.out.toStdString();
+    EXPECT_EQ(::access(rawPath("r\xe9sultat.json").constData(), F_OK), 0);
+    // The folder's own removal reads names as UTF-8.
+    for (const char* name : {"caf\xe9.ks", "sc\xe8ne.kelp", "r\xe9sultat.json"})
+        ::unlink(rawPath(name).constData());
+    // A name that is missing still says so.
+    const RunResult missing = run(QStringLiteral(R"x(-i scene.kelp -s "$(printf 'gone\351.ks')")x"));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.startsWith(QStringLiteral("* ERROR  : Script file 'gone"))) << missing.err.toStdString();
+}
+
+// A script that is there but cannot be read whole is an error of that file.
+TEST_F(CommandLineFiles, AScriptPastTheLimitFailsTheRunNamingIt)
+{
+    {
+        QFile big(path(QStringLiteral("big.ks")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(16 * 1024 * 1024 + 1)); // sparse: takes no room
+    }
+    const RunResult result = run(QStringLiteral("-i scene.kelp -s big.ks -e out.json"));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.toStdString(),
+              QStringLiteral("* ERROR  : The file '%1' is 16777217 bytes, more than the 16777216 bytes it may be.\n")
+                  .arg(path(QStringLiteral("big.ks"))).toStdString());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.json"))));
+}
+
+} // namespace

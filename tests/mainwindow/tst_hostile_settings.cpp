@@ -1,0 +1,232 @@
+// The program started on a settings file from a stranger, an older monitor
+// or a lost disk: stored window sizes and positions come back on the screen,
+// a pipe as the settings file neither blocks the start nor is replaced, and a
+// last session of thousands of missing scenes is one box, after which Ctrl+Q
+// quits. Screenshots go to KELP_SCREENSHOT_DIR when it is set.
+#include "mainwindow/windowTestSupport.h"
+
+#include "app/Settings.h"
+#include "app/startup.h"
+#include "dialogs/PreferencesDialog.h"
+#include "dialogs/SceneSettingsDialog.h"
+#include "mainwindow/MainWindow.h"
+#include "scripttools/ScriptHooksDialog.h"
+#include "support/ModalDriver.h"
+#include "ui_MainWindow.h"
+
+#include <QDialogButtonBox>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <sys/stat.h>
+
+using namespace windowtest;
+
+class TstHostileSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_settingsDir;
+    QTemporaryDir m_dir;
+    std::unique_ptr<MainWindow> m_window;
+
+    QString settingsFile() const { return m_settingsDir.filePath(QStringLiteral("velomar/kelp.ini")); }
+
+    void writeSettingsFile(const QByteArray& text)
+    {
+        QVERIFY(QDir(m_settingsDir.path()).mkpath(QStringLiteral("velomar")));
+        QFile file(settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    // As the program starts: settings read, window built, placed and shown.
+    void start()
+    {
+        prepareLogAndSettings();
+        m_window.reset(new MainWindow);
+        g_mainWindow = m_window.get();
+        m_window->readPositionSettings();
+        m_window->show();
+        startSubsystems(*m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    void stop()
+    {
+        if (m_window)
+            m_window->close();
+        m_window.reset();
+        g_mainWindow = nullptr;
+        shutDownSubsystems();
+    }
+
+    static void verifyOnScreen(QWidget* window)
+    {
+        const QRect screen = window->screen()->availableGeometry();
+        QVERIFY2(screen.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                                .arg(window->metaObject()->className())
+                                .arg(window->frameGeometry().x()).arg(window->frameGeometry().y())
+                                .arg(window->frameGeometry().width()).arg(window->frameGeometry().height())));
+    }
+    // The dialog and its OK button wholly on the screen.
+    static void verifyReachable(QDialog* dialog)
+    {
+        verifyOnScreen(dialog);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        QAbstractButton* ok = buttons->buttons().first();
+        const QRect global(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        QVERIFY(ok->isVisible());
+        QVERIFY(dialog->screen()->availableGeometry().contains(global));
+    }
+
+    void clickMenu(QMenu* menu, QAction* action)
+    {
+        QMenuBar* bar = m_window->form()->menuBar;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+        QTRY_VERIFY(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+    }
+
+    // The dialog a click opens, looked at and left with Escape.
+    template <typename T>
+    void verifyDialogOpenedBy(std::function<void()> open, const char* screenshot)
+    {
+        bool seen = false;
+        ModalDriver driver({[&](QWidget* window) {
+            auto* dialog = qobject_cast<T*>(window);
+            QVERIFY(dialog);
+            seen = true;
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            saveScreenshot(dialog, screenshot);
+            verifyReachable(dialog);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }});
+        open();
+        QTRY_VERIFY(driver.allStepsDone());
+        QTRY_VERIFY(!visibleDialog<T>());
+        QVERIFY(seen);
+        QCOMPARE(driver.m_unexpectedWindows, 0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_settingsDir.isValid() && m_dir.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
+        g_maximizeAfterOpeningDocument = true;
+    }
+
+    void cleanup()
+    {
+        stop();
+        QFile::remove(settingsFile());
+    }
+
+    // A monitor no longer attached, and sizes up to the toolkit's limit.
+    void storedGeometryComesBackOnTheScreen()
+    {
+        writeSettingsFile("[mainwindow]\n"
+                          "pos=@Point(5000 4000)\n"
+                          "size=@Size(2000000000 2000000000)\n"
+                          "[preferencesdialog]\n"
+                          "width=4000\n"
+                          "height=3000\n"
+                          "[scenesettingsdialog]\n"
+                          "width=32767\n"
+                          "height=32767\n"
+                          "[scripthooksdialog]\n"
+                          "width=100000\n"
+                          "height=100000\n");
+        start();
+        verifyOnScreen(m_window.get());
+        saveScreenshot(m_window.get(), "hostile-main-window");
+        // Out of every range: the default, with a word in the log panel.
+        QCOMPARE(g_scriptHookSetupDialogWidth, 760);
+        QVERIFY(m_window->logTextBrowser()->toPlainText().contains(
+            QStringLiteral("The settings file holds a value for 'scripthooksdialog/width' that cannot be used")));
+
+        Ui::MainWindow* form = m_window->form();
+        verifyDialogOpenedBy<PreferencesDialog>([&] { clickMenu(form->menu_Tools, form->action_Options); },
+                                                "hostile-options");
+        // What the dialog was fitted to is what it stores.
+        QVERIFY(g_preferencesDialogWidth <= m_window->screen()->availableGeometry().width());
+
+        const QString scene = m_dir.filePath(QStringLiteral("scene.kelp"));
+        writeScene(scene, {b2Vec2(0, 0)});
+        m_window->openFiles({scene});
+        QTRY_VERIFY(m_window->workspace()->getActiveEditorView());
+        verifyDialogOpenedBy<SceneSettingsDialog>([&] { clickMenu(form->menu_Scene, form->actionSceneSettings); },
+                                                  "hostile-scene-settings");
+
+        auto* hooks = m_window->findChild<QToolButton*>(QStringLiteral("openScriptHooksDialogButton"));
+        QVERIFY(hooks);
+        if (!hooks->isVisible()) {
+            QTest::keyClick(m_window.get(), Qt::Key_F8);
+            auto* library = m_window->findChild<QToolButton*>(QStringLiteral("scriptLibraryButton"));
+            QTRY_VERIFY(library && library->isVisible());
+            if (!hooks->isVisible())
+                QTest::mouseClick(library, Qt::LeftButton);
+        }
+        QTRY_VERIFY(hooks->isVisible());
+        verifyDialogOpenedBy<ScriptHooksDialog>([&] { QTest::mouseClick(hooks, Qt::LeftButton); },
+                                                "hostile-script-hooks");
+    }
+
+    void aPipeAsTheSettingsFileNeitherBlocksTheStartNorIsReplaced()
+    {
+        QVERIFY(QDir(m_settingsDir.path()).mkpath(QStringLiteral("velomar")));
+        QCOMPARE(::mkfifo(QFile::encodeName(settingsFile()).constData(), 0600), 0);
+        g_maxSceneFileBackups = 10;
+        start();
+        QCOMPARE(g_maxSceneFileBackups, 10);
+        QVERIFY(m_window->logTextBrowser()->toPlainText().contains(
+            QStringLiteral("The settings file '%1' is not a regular file.").arg(settingsFile())));
+        stop();
+        struct stat node {};
+        QCOMPARE(::lstat(QFile::encodeName(settingsFile()).constData(), &node), 0);
+        QVERIFY(S_ISFIFO(node.st_mode));
+    }
+
+    void aSessionOfThousandsOfMissingScenesIsOneBoxAndCtrlQQuits()
+    {
+        QStringList session;
+        for (int i = 0; i < 5000; ++i)
+            session << m_dir.filePath(QStringLiteral("gone-%1.kelp").arg(i));
+        g_openMostRecentFileAfterStartup = true;
+        g_lastSessionOpenedFilesList = session;
+        writeSettings();
+        g_openMostRecentFileAfterStartup = false;
+        g_lastSessionOpenedFilesList.clear();
+
+        QString shown;
+        ModalDriver driver({[&](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box);
+            shown = box->text();
+            saveScreenshot(box, "missing-session");
+            QTest::keyClick(box, Qt::Key_Escape);
+        }});
+        start();
+        QTRY_VERIFY(driver.allStepsDone());
+        QCOMPARE(driver.m_unexpectedWindows, 0);
+        QVERIFY2(shown.startsWith(QStringLiteral("5000 files do not exist:\n%1\n").arg(session[0])), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("\n%1\n... and 4990 more.").arg(session[9])), qPrintable(shown));
+        QVERIFY(m_window->logTextBrowser()->toPlainText().contains(QStringLiteral("5000 files do not exist:")));
+
+        QTest::keyClick(m_window.get(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!m_window->isVisible());
+        g_openMostRecentFileAfterStartup = false;
+        g_lastSessionOpenedFilesList.clear();
+        writeSettings();
+    }
+};
+
+QTEST_MAIN(TstHostileSettings)
+#include "tst_hostile_settings.moc"
