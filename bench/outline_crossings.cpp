@@ -2,6 +2,10 @@
 // vertices, against its floor: one plain pass over the segments computing
 // their boxes. Growth is the time at 50,000 over the time at 5,000 (10 is
 // linear). At 5,000 the comparison of every pair is timed as well.
+// Only pairs whose boxes overlap are compared, found in n log n: goal, the
+// growth within 10% of n log n's (x12.7).
+
+#include "benchGoal.h"
 
 #include "app/kelpmath.h"
 #include "items/FixtureOutline.h"
@@ -11,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -118,6 +123,11 @@ void run(const char* name, Outline (*make)(int), OutlineTestFlags flags)
     std::printf("%-12s | %9.3f %9.3f %7.1fx | %9.3f %9.3f %7.1fx | %7.1f | %10.1f\n", name, a.check,
                 a.baseline, a.check / a.baseline, b.check, b.baseline, b.check / b.baseline,
                 b.check / a.check, pairs);
+    const double n = double(small.size()), m = double(large.size());
+    const double nLogN = m * std::log(m) / (n * std::log(n));
+    reportGoal({(std::string("self-intersection check growth, ") + name + " 5,000 -> 50,000").c_str(),
+                "the time at 5,000 over n log n", 1.1},
+               b.check / a.check / nLogN);
 }
 
 } // namespace
