@@ -4,9 +4,9 @@
 //
 // Then how each grows when an outline of the same shape gets four times the
 // points, against the order of its algorithm. Bayazit's method scans the
-// whole outline at every cut and cuts off one spike or tooth at a time on
-// these outlines: its order is n² (x16). The triangulation's is n log n.
-// Goal: each growth within 10% of its order.
+// whole outline at every cut, and a cut may take off a single spike or
+// tooth: its order is n² (x16). The triangulation's is n log n. Goal: each
+// growth within 10% of its order.
 #include "benchGoal.h"
 
 #include "geometry/bayazit.h"
