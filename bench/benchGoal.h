@@ -25,6 +25,13 @@ inline void reportGoal(const BenchGoal& goal, double ratio)
     std::fflush(stdout);
 }
 
+// A measured path that has no sensible goal, and why, in place of a goal line.
+inline void reportNoGoal(const char* path, const char* reason)
+{
+    std::printf("NOGOAL\t%s\t%s\n", path, reason);
+    std::fflush(stdout);
+}
+
 // The median of a program's samples: of an even count the upper of the two
 // middle ones, so that the figure is always one of the samples; 0 for none.
 inline double median(std::vector<double> values)

@@ -1,5 +1,7 @@
 // Decoding a large 24-bit BMP with our reader against QImage's reader of the
-// same file, in the same run.
+// same file, in the same run. Goal: no slower than QImage.
+#include "benchGoal.h"
+
 #include "geometry/CBitmap.h"
 
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -46,15 +49,11 @@ QByteArray makeBmp(int width, int height)
 }
 
 template <typename F>
-double bestOf(int runs, F&& f)
+double msOf(F&& f)
 {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return best;
+    const auto start = Clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 } // namespace
@@ -73,22 +72,27 @@ int main(int argc, char** argv)
         }
     }
 
+    // The readers take turns, so that a busy spell of the machine falls on both.
     bool ok = true;
-    const double ours = bestOf(3, [&] {
-        CBitmap bitmap;
-        ok = ok && bitmap.Load(QFile::encodeName(path).constData()) && bitmap.width() == side;
-    });
-    const double qt = bestOf(3, [&] {
-        QImage image(path);
-        ok = ok && image.width() == side;
-    });
+    double ours = 1e30, qt = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        ours = std::min(ours, msOf([&] {
+            CBitmap bitmap;
+            ok = ok && bitmap.Load(QFile::encodeName(path).constData()) && bitmap.width() == side;
+        }));
+        qt = std::min(qt, msOf([&] {
+            QImage image(path);
+            ok = ok && image.width() == side;
+        }));
+    }
     if (!ok) {
         std::fprintf(stderr, "a reader failed\n");
         return 1;
     }
-    std::printf("%dx%d 24-bit BMP, best of 3\n", side, side);
+    std::printf("%dx%d 24-bit BMP, best of 5\n", side, side);
     std::printf("  CBitmap::Load  %8.1f ms\n", ours);
     std::printf("  QImage         %8.1f ms\n", qt);
     std::printf("  ratio          %8.2f\n", ours / qt);
+    reportGoal({"BMP decode, 4096x4096 24-bit", "QImage reading the same file", 1.0}, ours / qt);
     return 0;
 }

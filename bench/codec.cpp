@@ -1,7 +1,13 @@
 // Scene codec against plain JsonCpp on the same value tree: a world of 10,000
 // dynamic bodies with one 8-vertex polygon each, written to text (hex and
 // readable floats) and read back into a world. The floor is JsonCpp's own
-// styled writing and parsing of the same value and text.
+// styled writing and parsing of the same value and text. Each time is the
+// least of three rounds. The codec is itself the baseline of the scene
+// opening goals, so its own goals keep it near JsonCpp: our indented text at
+// most 1.25 times JsonCpp's styled writer, parsing and reading a world at
+// most 2 times parsing alone.
+
+#include "benchGoal.h"
 
 #include "serialization/SceneCodec.h"
 #include "serialization/jsonWriter.h"
@@ -9,6 +15,7 @@
 #include <box2d/box2d.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -65,35 +72,47 @@ int main()
         SceneCodec warmUp;
         warmUp.writeToValue({world.get()});
     }
+    bool allEqual = true;
+    double writeRatio = 0, readRatio = 0; // the larger of the two float forms
     for (bool readable : {false, true}) {
         for (JsonLayout layout : {JsonLayout::Compact, JsonLayout::Indented}) {
-            SceneCodec writer(readable, false);
-            Clock::time_point t = Clock::now();
-            const Json::Value value = writer.writeToValue({world.get()});
-            const double valueMs = msSince(t);
+            double valueMs = 1e300, textMs = 1e300, parseMs = 1e300, readMs = 1e300;
+            Json::Value value, parsed;
+            std::string text;
+            std::unique_ptr<SceneCodec> reader;
+            std::unique_ptr<b2World> back;
+            bool ok = true;
+            for (int round = 0; round < 3; round++) {
+                SceneCodec writer(readable, false);
+                Clock::time_point t = Clock::now();
+                value = writer.writeToValue({world.get()});
+                valueMs = std::min(valueMs, msSince(t));
 
-            t = Clock::now();
-            const std::string text = writeJsonText(value, layout);
-            const double textMs = msSince(t);
+                t = Clock::now();
+                text = writeJsonText(value, layout);
+                textMs = std::min(textMs, msSince(t));
 
-            t = Clock::now();
-            Json::Value parsed;
-            const bool ok = parse(text, parsed);
-            const double parseMs = msSince(t);
+                t = Clock::now();
+                parsed = Json::Value();
+                ok = parse(text, parsed) && ok;
+                parseMs = std::min(parseMs, msSince(t));
 
-            t = Clock::now();
-            SceneCodec reader(readable, false);
-            std::unique_ptr<b2World> back(reader.j2b2World(parsed));
-            const double readMs = msSince(t);
+                t = Clock::now();
+                back.reset();
+                reader.reset(new SceneCodec(readable, false));
+                back.reset(reader->j2b2World(parsed));
+                readMs = std::min(readMs, msSince(t));
+            }
 
             // Two reads restore Box2D's newest-first order: the text must come back equal
             // (checked once per float form, layouts share the value).
-            bool equal = ok;
-            if (layout == JsonLayout::Compact) {
+            bool equal = ok && back;
+            if (equal && layout == JsonLayout::Compact) {
                 SceneCodec again(readable, false);
-                std::unique_ptr<b2World> twice(again.readFromValue(reader.writeToValue({back.get()})));
-                equal = ok && writeJsonText(again.writeToValue({twice.get()}), layout) == text;
+                std::unique_ptr<b2World> twice(again.readFromValue(reader->writeToValue({back.get()})));
+                equal = writeJsonText(again.writeToValue({twice.get()}), layout) == text;
             }
+            allEqual = allEqual && equal;
 
             std::printf("%-10s %-9s %10zu %10.1f %10.1f %10.1f %10.1f   round trip %s\n",
                         readable ? "readable" : "hex", layout == JsonLayout::Compact ? "compact" : "indented",
@@ -101,17 +120,39 @@ int main()
 
             if (layout == JsonLayout::Indented) {
                 // The floor: JsonCpp's styled writer on the same value.
+                // Both writers take turns on the same value, each writing a
+                // string of its own, so that the heap is in the same state
+                // for both.
                 Json::StreamWriterBuilder builder;
                 builder["indentation"] = "   ";
-                t = Clock::now();
-                const std::string styled = Json::writeString(builder, value);
-                const double styledMs = msSince(t);
-                std::printf("%-10s %-9s %10zu %10s %10.1f   (JsonCpp styled writer; ours/JsonCpp = %.2f)\n", "",
-                            "JsonCpp", styled.size(), "", styledMs, textMs / styledMs);
+                double oursMs = 1e300, styledMs = 1e300;
+                std::string styled;
+                for (int round = 0; round < 5; round++) {
+                    text.clear();
+                    text.shrink_to_fit();
+                    Clock::time_point t = Clock::now();
+                    text = writeJsonText(value, layout);
+                    oursMs = std::min(oursMs, msSince(t));
+                    styled.clear();
+                    styled.shrink_to_fit();
+                    t = Clock::now();
+                    styled = Json::writeString(builder, value);
+                    styledMs = std::min(styledMs, msSince(t));
+                }
+                writeRatio = std::max(writeRatio, oursMs / styledMs);
+                readRatio = std::max(readRatio, (parseMs + readMs) / parseMs);
+                std::printf("%-10s %-9s %10zu %10s %10.1f   (JsonCpp styled writer; in turns with ours, %.1f ms: "
+                            "ours/JsonCpp = %.2f)\n",
+                            "", "JsonCpp", styled.size(), "", styledMs, oursMs, oursMs / styledMs);
                 std::printf("%-10s %-9s %10s %10s %10s %10s   (parse + codec read / parse alone = %.2f)\n", "", "",
                             "", "", "", "", (parseMs + readMs) / parseMs);
             }
         }
     }
-    return 0;
+    reportGoal({"scene text, 10,000 bodies, indented (the slower float form)", "JsonCpp's styled writer", 1.25},
+               writeRatio);
+    reportGoal({"parse + codec read, 10,000 bodies (the slower float form)", "JsonCpp parse alone", 2.0}, readRatio);
+    if (!allEqual)
+        std::printf("UNEXPECTED RESULT: a round trip differs\n");
+    return allEqual ? 0 : 1;
 }

@@ -1,6 +1,14 @@
 // Times turning polygon outlines into engine polygons: the Bayazit
 // decomposition against the constrained Delaunay triangulation, and, as the
 // baseline, b2PolygonShape::Set on the pieces each of them produced.
+//
+// Then how each grows when an outline of the same shape gets four times the
+// points, against the order of its algorithm. Bayazit's method scans the
+// whole outline at every cut, and a cut may take off a single spike or
+// tooth: its order is n² (x16). The triangulation's is n log n. Goal: each
+// growth within 10% of its order.
+#include "benchGoal.h"
+
 #include "geometry/bayazit.h"
 #include "geometry/polygonPieces.h"
 #include "geometry/triangulation.h"
@@ -9,10 +17,12 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -100,6 +110,51 @@ double timeOf(int repeats, const std::function<void()>& run)
     return elapsed.count() / repeats;
 }
 
+// The least of rounds of timeOf: on a shared machine other work only adds.
+double leastOf(int rounds, int repeats, const std::function<void()>& run)
+{
+    double least = 1e300;
+    for (int r = 0; r < rounds; r++)
+        least = std::min(least, timeOf(repeats, run));
+    return least;
+}
+
+struct Growth
+{
+    const char* name;
+    Outline (*make)(int);
+    int size;     // points or teeth of the smaller outline; the larger has four times as many
+    int repeats;  // runs of the smaller one per round
+};
+
+// The time at the larger outline over the time at the smaller, over what the
+// order allows: (m/n)² for n², m log m / n log n for n log n.
+void reportGrowth(const Growth& g)
+{
+    const Outline small = g.make(g.size), large = g.make(4 * g.size);
+    const double n = double(small.size()), m = double(large.size());
+    const double order2 = (m / n) * (m / n), orderLog = m * std::log(m) / (n * std::log(n));
+    Pieces pieces;
+    // The two sizes take turns, so that a busy spell of the machine falls on both.
+    double bayazitSmall = 1e300, bayazitLarge = 1e300, cdtSmall = 1e300, cdtLarge = 1e300;
+    for (int round = 0; round < 5; round++) {
+        bayazitSmall = std::min(bayazitSmall, timeOf(g.repeats, [&] { pieces = bayazit(small); }));
+        bayazitLarge = std::min(bayazitLarge, timeOf(std::max(1, g.repeats / 16), [&] { pieces = bayazit(large); }));
+        cdtSmall = std::min(cdtSmall, timeOf(g.repeats, [&] { pieces = triangles(small); }));
+        cdtLarge = std::min(cdtLarge, timeOf(std::max(1, g.repeats / 4), [&] { pieces = triangles(large); }));
+    }
+    std::printf("%-10s %6zu -> %6zu | bayazit %9.1f -> %9.1f us (x%.1f, n^2 x%.1f) | cdt %9.1f -> %9.1f us "
+                "(x%.1f, n log n x%.1f)\n",
+                g.name, small.size(), large.size(), bayazitSmall, bayazitLarge, bayazitLarge / bayazitSmall, order2,
+                cdtSmall, cdtLarge, cdtLarge / cdtSmall, orderLog);
+    const std::string outline = std::string(g.name) + " " + std::to_string(small.size()) + " -> "
+                                + std::to_string(large.size()) + " points";
+    reportGoal({("Bayazit decomposition growth, " + outline).c_str(), "the time at the smaller over n^2", 1.1},
+               bayazitLarge / bayazitSmall / order2);
+    reportGoal({("triangulation growth, " + outline).c_str(), "the time at the smaller over n log n", 1.1},
+               cdtLarge / cdtSmall / orderLog);
+}
+
 } // namespace
 
 int main()
@@ -123,5 +178,8 @@ int main()
         std::printf("%-10s %6zu | %9.1f %7zu %9.1f | %9.1f %7zu %9.1f\n", c.name, c.outline.size(),
                     tBayazit, fromBayazit.size(), tSetBayazit, tCdt, fromCdt.size(), tSetCdt);
     }
+    std::printf("\ngrowth to four times the points (least of 5 rounds)\n");
+    for (const Growth& g : {Growth{"star", star, 200, 200}, Growth{"comb", comb, 125, 40}})
+        reportGrowth(g);
     return 0;
 }

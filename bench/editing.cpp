@@ -9,10 +9,19 @@
 // - a rebuild (reconstructB2Fixtures) of N concave twenty-vertex fixtures,
 //   N = 250 and 1,000; baseline: creating the polygons the rebuild produced
 //   directly in a fresh b2World; then 250 fixtures rebuilt 40 more times,
-//   the last pass against the second (a long session must not slow down);
+//   the last passes against the first ones (a long session must not slow
+//   down);
 // - getFixturesInAABB over 500, 2,000 and 10,000 fixtures, with 1,000 small
 //   boxes and 10 boxes over the whole scene; baseline: b2World::QueryAABB on
 //   the same world and boxes, collecting the b2Fixtures into a set.
+// Each figure is the least of three runs. Goals: every time per item at the
+// larger size within 10% of that at the smaller, and the last rebuild
+// passes within 10% of the first ones. The queries grow with the scene's
+// memory as QueryAABB does, and more for the lookup of each found piece's
+// item: their growth at most twice QueryAABB's, where a query walking every
+// fixture would grow twenty times as much.
+
+#include "benchGoal.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -27,10 +36,13 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -198,24 +210,43 @@ RebuildTimes rebuildRun(int n)
 
 // The same fixtures rebuilt pass after pass, as a long editing session does:
 // the last pass should cost what the second did.
-void repeatedRebuildRun(int n, int passes)
+std::pair<double, double> repeatedRebuildRun(int n, int passes)
 {
     EditorDocument doc;
     g_enableCommandRecording = false;
     for (int i = 0; i < n; i++)
         doc.addBody(-1, starBodyJson(i));
     doc.reconstructB2Fixtures();
-    double second = 0, last = 0;
+    // The least of the first three passes after the first rebuild, and of the last three.
+    double second = 1e300, last = 1e300;
     for (int pass = 0; pass < passes; pass++) {
         for (MetaFixture* fixture : doc.getMetaFixtures())
             doc.queueFixtureForReconstruction(fixture);
         const auto start = Clock::now();
         doc.reconstructB2Fixtures();
-        (pass == 0 ? second : last) = msSince(start);
+        const double ms = msSince(start);
+        if (pass < 3)
+            second = std::min(second, ms);
+        else if (pass >= passes - 3)
+            last = std::min(last, ms);
     }
     g_enableCommandRecording = true;
-    std::printf("N=%5d rebuilt %d more times: second pass %8.2f ms, last pass %8.2f ms (x%.1f)\n", n, passes,
-                second, last, last / second);
+    std::printf("N=%5d rebuilt %d more times: passes 2-4 %8.2f ms, passes %d-%d %8.2f ms (x%.2f)\n", n, passes,
+                second, passes - 1, passes + 1, last, last / second);
+    return {second, last};
+}
+
+// The least of three runs, field by field.
+template <typename Times, typename Run>
+Times leastOfThree(Run run, std::initializer_list<double Times::*> fields)
+{
+    Times least = run();
+    for (int r = 1; r < 3; r++) {
+        const Times again = run();
+        for (double Times::*field : fields)
+            least.*field = std::min(least.*field, again.*field);
+    }
+    return least;
 }
 
 class CollectFixtures : public b2QueryCallback
@@ -298,7 +329,9 @@ int main(int argc, char** argv)
     const int pasteSizes[2] = {500, 2000};
     PasteTimes p[2];
     for (int k = 0; k < 2; k++) {
-        p[k] = pasteRun(pasteSizes[k]);
+        p[k] = leastOfThree<PasteTimes>([&] { return pasteRun(pasteSizes[k]); },
+                                        {&PasteTimes::build, &PasteTimes::copy, &PasteTimes::paste,
+                                         &PasteTimes::undoText, &PasteTimes::baseline});
         std::printf("N=%5d copy+paste: copy %8.2f ms (%d chars), paste %8.2f ms (%d bodies, %d joints in scene), "
                     "undo text %6.2f ms; scene built through the document %8.2f ms; b2World alone %6.2f ms\n",
                     pasteSizes[k], p[k].copy, p[k].chars, p[k].paste, p[k].pasted, p[k].joints, p[k].undoText,
@@ -312,18 +345,26 @@ int main(int argc, char** argv)
     const int rebuildSizes[2] = {250, 1000};
     RebuildTimes r[2];
     for (int k = 0; k < 2; k++) {
-        r[k] = rebuildRun(rebuildSizes[k]);
+        r[k] = leastOfThree<RebuildTimes>([&] { return rebuildRun(rebuildSizes[k]); },
+                                          {&RebuildTimes::rebuild, &RebuildTimes::baseline});
         std::printf("N=%5d rebuild of concave 20-vertex fixtures: %8.2f ms (%d polygons); b2World alone %6.2f ms\n",
                     rebuildSizes[k], r[k].rebuild, r[k].polygons, r[k].baseline);
     }
     std::printf("growth 250 -> 1,000 (linear is about 4): rebuild x%.1f, b2World alone x%.1f\n",
                 r[1].rebuild / r[0].rebuild, r[1].baseline / r[0].baseline);
-    repeatedRebuildRun(250, 40);
+    double second = 1e300, last = 1e300;
+    for (int run = 0; run < 3; run++) {
+        const std::pair<double, double> passes = repeatedRebuildRun(250, 40);
+        second = std::min(second, passes.first);
+        last = std::min(last, passes.second);
+    }
 
     const int querySizes[3] = {500, 2000, 10000};
     QueryTimes q[3];
     for (int k = 0; k < 3; k++) {
-        q[k] = queryRun(querySizes[k]);
+        q[k] = leastOfThree<QueryTimes>([&] { return queryRun(querySizes[k]); },
+                                        {&QueryTimes::small, &QueryTimes::smallBaseline, &QueryTimes::whole,
+                                         &QueryTimes::wholeBaseline});
         std::printf("N=%5d getFixturesInAABB: 1,000 small boxes %7.2f ms (%ld found), QueryAABB %7.2f ms (%ld); "
                     "10 whole-scene boxes %7.2f ms, QueryAABB %7.2f ms\n",
                     querySizes[k], q[k].small, q[k].found, q[k].smallBaseline, q[k].foundBaseline, q[k].whole,
@@ -335,5 +376,18 @@ int main(int argc, char** argv)
                 q[1].small / q[0].small, q[2].small / q[1].small, q[1].smallBaseline / q[0].smallBaseline,
                 q[2].smallBaseline / q[1].smallBaseline, q[1].whole / q[0].whole, q[2].whole / q[1].whole,
                 q[1].wholeBaseline / q[0].wholeBaseline, q[2].wholeBaseline / q[1].wholeBaseline);
+
+    const double pasteScale = double(pasteSizes[1]) / pasteSizes[0];
+    reportGoal({"copy, time per body 2,000 / 500", "the same at 500", 1.1}, p[1].copy / p[0].copy / pasteScale);
+    reportGoal({"paste, time per body 2,000 / 500", "the same at 500", 1.1}, p[1].paste / p[0].paste / pasteScale);
+    reportGoal({"paste's undo text, time per body 2,000 / 500", "the same at 500", 1.1},
+               p[1].undoText / p[0].undoText / pasteScale);
+    reportGoal({"rebuild, time per fixture 1,000 / 250", "the same at 250", 1.1},
+               r[1].rebuild / r[0].rebuild / (double(rebuildSizes[1]) / rebuildSizes[0]));
+    reportGoal({"rebuild of 250 fixtures, passes 39-41", "passes 2-4", 1.1}, last / second);
+    reportGoal({"getFixturesInAABB, 1,000 small boxes, growth 500 -> 10,000", "QueryAABB's growth", 2},
+               (q[2].small / q[0].small) / (q[2].smallBaseline / q[0].smallBaseline));
+    reportGoal({"getFixturesInAABB, whole scene, growth 500 -> 10,000", "QueryAABB's growth", 2},
+               (q[2].whole / q[0].whole) / (q[2].wholeBaseline / q[0].wholeBaseline));
     return 0;
 }

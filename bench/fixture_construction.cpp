@@ -13,6 +13,9 @@
 // each) against parsing it and building its world with the codec alone.
 // Each figure is the median of its rounds; growth is the time per outline at
 // 4,000 over that at 1,000 (1.0 for linear growth).
+// Goals, with the default decomposition: construct and rebuild of 1,000
+// outlines at most 3 times the baseline, growing within 10% of linear; the
+// raw scene's open at most 2 times the codec per body, growing within 10%.
 
 #include "benchGoal.h"
 
@@ -215,6 +218,16 @@ void outlines()
         const Row large = measure(stars, 5);
         report("4000 x 20-vertex", large);
         reportGrowth(small, large);
+        if (method == 0) {
+            reportGoal({"construct 1,000 concave outlines", "the same engine fixtures from ready pieces", 3},
+                       small.construct / small.baseline);
+            reportGoal({"queued rebuild of 1,000 concave outlines", "the same engine fixtures from ready pieces", 3},
+                       small.rebuild / small.baseline);
+            reportGoal({"construct, time per outline 4,000 / 1,000", "the same at 1,000", 1.1},
+                       large.construct / small.construct);
+            reportGoal({"queued rebuild, time per outline 4,000 / 1,000", "the same at 1,000", 1.1},
+                       large.rebuild / small.rebuild);
+        }
         report("1 x 1000-vertex", measure({star(1000, 0)}, 7));
     }
 }
@@ -285,6 +298,8 @@ void opening()
     const OpenRow large = measureOpen(dir, 4000, 5);
     std::printf("%-18d | %10.2f %10.2f | %8.1fx\n", 4000, large.open, large.codec, large.open / large.codec);
     std::printf("%-18s | %10.2f %10.2f |\n", "  growth 1k->4k", large.open / small.open, large.codec / small.codec);
+    reportGoal({"raw scene open, 4,000 bodies, per body", "parse + codec read alone", 2}, large.open / large.codec);
+    reportGoal({"raw scene open, time per body 4,000 / 1,000", "the same at 1,000", 1.1}, large.open / small.open);
 }
 
 } // namespace

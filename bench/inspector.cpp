@@ -223,6 +223,8 @@ int main(int argc, char** argv)
     const double perBodyLarge = (large.withInspector - large.baseline) / 5000;
     std::printf("  inspector share per body, 5,000 against 1,250: %.3f (linear: 1.0, within 10%%: %s)\n",
                 perBodyLarge / perBodySmall, std::abs(perBodyLarge / perBodySmall - 1) <= 0.1 ? "yes" : "no");
+    reportGoal({"inspector share of selecting, time per body 5,000 / 1,250", "the same at 1,250", 1.1},
+               perBodyLarge / perBodySmall);
 
     std::printf("One Angle edit on 5,000 selected bodies\n");
     const Editing edit = editing(5000, runs);
@@ -231,5 +233,7 @@ int main(int argc, char** argv)
                 edit.baseline, edit.shown, edit.ratioShown, edit.ratioShown <= 2 ? "yes" : "no");
     std::printf("  with a pass over every role instead of the refresh %8.2f ms, ratio %.2f\n", edit.everyRole,
                 edit.ratioEveryRole);
+    reportGoal({"Angle edit on 5,000 selected bodies, shown panel refreshed", "the document's setter alone", 2},
+               edit.ratioShown);
     return 0;
 }

@@ -8,7 +8,11 @@
 //   step, then assembling that step's undo text; baseline: destroying the
 //   same bodies directly in the b2World.
 // Each size runs in a child process of its own, so its peak resident memory
-// (getrusage) is its own.
+// (getrusage) is its own; three children a size, the least of each figure.
+// Goal: every time per body at 2,000 within 10% of that at 500, and the peak
+// memory growing at most linearly (x4, 10% spare).
+
+#include "benchGoal.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -25,6 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -148,22 +153,34 @@ int main(int argc, char** argv)
     const int sizes[2] = {500, 2000};
     Times times[2];
     for (int k = 0; k < 2; k++) {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            return 1;
-        const pid_t child = fork();
-        if (child == 0) {
-            QCoreApplication app(argc, argv);
-            const Times t = run(sizes[k]);
-            const ssize_t written = write(pipeFds[1], &t, sizeof t);
-            _exit(written == sizeof t ? 0 : 1);
+        for (int attempt = 0; attempt < 3; attempt++) {
+            int pipeFds[2];
+            if (pipe(pipeFds) != 0)
+                return 1;
+            const pid_t child = fork();
+            if (child == 0) {
+                QCoreApplication app(argc, argv);
+                const Times t = run(sizes[k]);
+                const ssize_t written = write(pipeFds[1], &t, sizeof t);
+                _exit(written == sizeof t ? 0 : 1);
+            }
+            Times t{};
+            const ssize_t got = read(pipeFds[0], &t, sizeof t);
+            waitpid(child, nullptr, 0);
+            close(pipeFds[0]);
+            close(pipeFds[1]);
+            if (got != sizeof t)
+                return 1;
+            Times& least = times[k];
+            if (attempt == 0) {
+                least = t;
+                continue;
+            }
+            for (double Times::*field : {&Times::create, &Times::rebuild, &Times::createBaseline, &Times::remove,
+                                         &Times::undoText, &Times::removeBaseline})
+                least.*field = std::min(least.*field, t.*field);
+            least.peak = std::min(least.peak, t.peak);
         }
-        const ssize_t got = read(pipeFds[0], &times[k], sizeof times[k]);
-        waitpid(child, nullptr, 0);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        if (got != sizeof times[k])
-            return 1;
         const Times& t = times[k];
         std::printf("N=%4d create: %8.2f ms + rebuild %8.2f ms  (b2World alone %6.2f ms)\n", sizes[k], t.create,
                     t.rebuild, t.createBaseline);
@@ -177,5 +194,15 @@ int main(int argc, char** argv)
                 times[1].create / times[0].create, times[1].rebuild / times[0].rebuild,
                 times[1].remove / times[0].remove, times[1].undoText / times[0].undoText,
                 double(times[1].peak) / double(times[0].peak));
+    const double scale = double(sizes[1]) / sizes[0];
+    reportGoal({"create, time per body 2,000 / 500", "the same at 500", 1.1}, times[1].create / times[0].create / scale);
+    reportGoal({"rebuild after create, time per body 2,000 / 500", "the same at 500", 1.1},
+               times[1].rebuild / times[0].rebuild / scale);
+    reportGoal({"delete with joints, time per body 2,000 / 500", "the same at 500", 1.1},
+               times[1].remove / times[0].remove / scale);
+    reportGoal({"delete's undo text, time per body 2,000 / 500", "the same at 500", 1.1},
+               times[1].undoText / times[0].undoText / scale);
+    reportGoal({"peak memory growth 500 -> 2,000", "the peak at 500 (linear is 4)", 4.4},
+               double(times[1].peak) / double(times[0].peak));
     return 0;
 }

@@ -2,15 +2,22 @@
 // vertices, against its floor: one plain pass over the segments computing
 // their boxes. Growth is the time at 50,000 over the time at 5,000 (10 is
 // linear). At 5,000 the comparison of every pair is timed as well.
+// Only pairs whose boxes overlap are compared, found in n log n: goal, the
+// growth within 10% of n log n's (x12.7). Times are the least of the rounds,
+// the two sizes taking turns.
+
+#include "benchGoal.h"
 
 #include "app/kelpmath.h"
 #include "items/FixtureOutline.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -112,12 +119,22 @@ void run(const char* name, Outline (*make)(int), OutlineTestFlags flags)
 {
     const Outline small = make(5000);
     const Outline large = make(50000);
-    const Timing a = measure(small, flags, 7);
-    const Timing b = measure(large, flags, 3);
+    // The sizes take turns, so that a busy spell of the machine falls on both.
+    Timing a{1e300, 1e300}, b{1e300, 1e300};
+    for (int round = 0; round < 7; round++) {
+        const Timing smallOnce = measure(small, flags, 3), largeOnce = measure(large, flags, 1);
+        a = {std::min(a.check, smallOnce.check), std::min(a.baseline, smallOnce.baseline)};
+        b = {std::min(b.check, largeOnce.check), std::min(b.baseline, largeOnce.baseline)};
+    }
     const double pairs = bestOf(1, [&] { return everyPair(small, flags).size(); });
     std::printf("%-12s | %9.3f %9.3f %7.1fx | %9.3f %9.3f %7.1fx | %7.1f | %10.1f\n", name, a.check,
                 a.baseline, a.check / a.baseline, b.check, b.baseline, b.check / b.baseline,
                 b.check / a.check, pairs);
+    const double n = double(small.size()), m = double(large.size());
+    const double nLogN = m * std::log(m) / (n * std::log(n));
+    reportGoal({(std::string("self-intersection check growth, ") + name + " 5,000 -> 50,000").c_str(),
+                "the time at 5,000 over n log n", 1.1},
+               b.check / a.check / nLogN);
 }
 
 } // namespace

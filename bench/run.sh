@@ -2,8 +2,9 @@
 # Runs every benchmark program of an optimised build several times, the
 # programs interleaved round by round, and prints one table of the goal lines
 # they print (bench/benchGoal.h): path, baseline, goal, median ratio, spread
-# (lowest to highest), met or not. Runs itself under a virtual display when
-# there is none. The load average is printed beside the table.
+# (lowest to highest), met or not; a path without a sensible goal shows the
+# reason its program gave. Runs itself under a virtual display when there is
+# none. The load average is printed beside the table.
 #
 # Usage: bench/run.sh [BUILD_DIR] [ROUNDS]   (build/release and 3 by default)
 # BENCH_ONLY=REGEX runs only the programs whose names match; each run's output
@@ -50,7 +51,7 @@ out, rounds, before, after = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.arg
 rows = []
 for program in sys.argv[5:]:
     name = os.path.basename(program)
-    found, failed = {}, []
+    found, failed, reasons = {}, [], {}
     for r in range(1, rounds + 1):
         lines = open(os.path.join(out, f"{name}.{r}.out"), errors="replace").read().splitlines()
         if lines and lines[-1] != "exit 0":
@@ -59,14 +60,18 @@ for program in sys.argv[5:]:
             f = line.split("\t")
             if len(f) == 6 and f[0] == "GOAL":
                 found.setdefault((f[1], f[2], f[3], float(f[4])), []).append(float(f[5]))
+            elif len(f) == 3 and f[0] == "NOGOAL":
+                reasons[f[1]] = f[2]
     for (path, baseline, sense, goal), ratios in found.items():
         m = statistics.median(ratios)
         met = m <= goal if sense == "<=" else m >= goal
         rows.append((name[6:], path, baseline, f"{sense} {goal:g}", f"{m:.2f}",
                      f"{min(ratios):.2f}-{max(ratios):.2f}", "met" if met else "NOT MET"))
+    for path, reason in reasons.items():
+        rows.append((name[6:], path, "no goal: " + reason, "", "", "", ""))
     if failed:
         rows.append((name[6:], "(program failed: " + ", ".join(sorted(set(failed))) + ")", "", "", "", "", "NOT MET"))
-    elif not found:
+    elif not found and not reasons:
         rows.append((name[6:], "(no goal line)", "", "", "", "", ""))
 head = ("program", "path", "baseline", "goal", "median", "spread", "")
 widths = [max(len(str(row[i])) for row in rows + [head]) for i in range(len(head))]

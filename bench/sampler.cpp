@@ -8,9 +8,11 @@
 // drives them; every count and the sampler's own analysis, run once
 // afterwards, must give the same mask and graph. Before and after, plain
 // arithmetic on the pool against one thread shows what speed-up the machine
-// offers at that moment: other work on it lowers every figure here. Then one
-// path update (route and reductions) on a second sampler whose map has about
-// 5,000 points.
+// offers at that moment: other work on it lowers every figure here. Goal:
+// the whole analysis with the pool at least 0.6 times as much faster than
+// 1 worker as the machine's arithmetic is (the mean of the two checks), in
+// colour and in alpha. Then one path update (route and reductions) on a
+// second sampler whose map has about 5,000 points.
 
 #include "benchGoal.h"
 
@@ -231,9 +233,10 @@ int main(int argc, char** argv)
     std::printf("%dx%d sampler over a %dx%d picture; %d cores, pool of %d workers (capped at 16); median of %d\n",
                 samplerSide, samplerSide, pictureSide, pictureSide, (int)std::thread::hardware_concurrency(), pool,
                 repeats);
-    std::printf("machine check before: arithmetic on %d threads runs x%.2f faster than on 1\n", pool,
-                machineSpeedUp(pool, repeats));
+    const double machineBefore = machineSpeedUp(pool, repeats);
+    std::printf("machine check before: arithmetic on %d threads runs x%.2f faster than on 1\n", pool, machineBefore);
     bool allSame = true;
+    double wholeSpeedUp[2] = {0, 0}; // colour, alpha: the pool against 1 worker
     for (bool colour : {true, false}) {
         MetaSampler* sampler = placeSampler(doc, b2Vec2(0, 0), samplerSide, colour);
         SamplerCache cache;
@@ -278,6 +281,8 @@ int main(int argc, char** argv)
             }
             if (c == 0)
                 baseline = med;
+            if (c + 1 == counts.size())
+                wholeSpeedUp[colour ? 0 : 1] = baseline[StageCount] / med[StageCount];
             std::string ratios;
             std::printf("  %-8d", counts[c]);
             for (int k = 0; k <= StageCount; k++) {
@@ -294,8 +299,19 @@ int main(int argc, char** argv)
                     same ? "equal" : "DIFFER");
     }
 
-    std::printf("\nmachine check after: arithmetic on %d threads runs x%.2f faster than on 1\n", pool,
-                machineSpeedUp(pool, repeats));
+    const double machineAfter = machineSpeedUp(pool, repeats);
+    std::printf("\nmachine check after: arithmetic on %d threads runs x%.2f faster than on 1\n", pool, machineAfter);
+    const double offered = (machineBefore + machineAfter) / 2;
+    std::printf("whole analysis with %d workers: colour x%.2f, alpha x%.2f; the machine offers x%.2f, so the goal "
+                "is x%.2f\n",
+                pool, wholeSpeedUp[0], wholeSpeedUp[1], offered, 0.6 * offered);
+    const std::string workers = std::to_string(pool) + " workers";
+    reportGoal({("colour analysis speed-up, " + workers + ", over the machine's").c_str(),
+                "1 worker; arithmetic's speed-up on as many threads", 0.6, true},
+               wholeSpeedUp[0] / offered);
+    reportGoal({("alpha analysis speed-up, " + workers + ", over the machine's").c_str(),
+                "1 worker; arithmetic's speed-up on as many threads", 0.6, true},
+               wholeSpeedUp[1] / offered);
 
     // One path update on a map of about 5,000 points: a line path from the
     // wavy disc's left side round to its right side.

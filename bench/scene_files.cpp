@@ -348,6 +348,7 @@ int main(int argc, char** argv)
     row("  codec alone: write the same world to a file", codecWritten, "bytes");
     std::printf("  save / codec = %.1f, export / codec = %.1f\n\n", save.ms / codecWritten.ms,
                 exported.ms / codecWritten.ms);
+    reportGoal({"editor-format open, 10,000 items", "codec parse + read of the raw export", 1.5}, openRatio);
     reportGoal({"editor-format save, 10,000 items", "codec writing the same world", 1.5}, save.ms / codecWritten.ms);
 
     // One sub-scene placed 500 times.

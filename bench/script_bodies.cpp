@@ -4,6 +4,12 @@
 // int of each, as one undo step; the baseline makes the same calls on the
 // document with recording on, inside one macro. Then each step is undone and
 // redone (both replay through the script host). At 2,500 and 10,000 bodies.
+// Goals at 10,000: the script at most 1.25 times the C++, its undo and redo
+// each within 10 times its edit; the script's time growing from 2,500 within
+// 10% of the C++ path's growth (linear, as far as the memory of a larger
+// scene lets the C++ path be).
+
+#include "benchGoal.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -121,5 +127,11 @@ int main(int argc, char** argv)
         std::printf("  %-7s edit x%.2f  undo x%.2f  redo x%.2f\n", path ? "script" : "C++", b.edit / a.edit / scale,
                     b.undo / a.undo / scale, b.redo / a.redo / scale);
     }
+    const Times& script = times[1][1];
+    reportGoal({"script edit of 10,000 bodies", "the same calls from C++", 1.25}, script.edit / times[1][0].edit);
+    reportGoal({"undo of the script's 10,000-body edit", "the edit", 10}, script.undo / script.edit);
+    reportGoal({"redo of the script's 10,000-body edit", "the edit", 10}, script.redo / script.edit);
+    reportGoal({"script edit, growth 2,500 -> 10,000 bodies", "the C++ edit's growth", 1.1},
+               (script.edit / times[0][1].edit) / (times[1][0].edit / times[0][0].edit));
     return 0;
 }

@@ -1,6 +1,7 @@
 // Making one script engine as every document open and every engine rebuild
 // makes it: created and given the whole script API registered so far. The
-// baseline is a bare engine with the same add-ons, in the same run.
+// baseline is a bare engine with the same add-ons, in the same run. Goal:
+// ready within 5 ms on this machine.
 
 #include "benchGoal.h"
 
@@ -73,5 +74,6 @@ int main(int argc, char** argv)
     std::printf("  bare engine with the add-ons   %7.3f\n", bare);
     std::printf("  engine with the script API     %7.3f   (x%.2f; the API's own share %.3f ms)\n", full, full / bare,
                 full - bare);
+    reportGoal({"engine with the whole script API", "milliseconds, not a ratio", 5}, full);
     return 0;
 }

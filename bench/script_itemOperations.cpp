@@ -9,6 +9,13 @@
 //   with a fixture, against the document's copy and apply of the same
 //   bodies in one macro; then the undo of each.
 // Script times include building the few lines of the script.
+// Goals, at the larger sizes: the query and the duplicate each at most 1.5
+// times the C++, the duplicate's undo within 10 times the duplicate; the
+// script times growing from the smaller size within 10% of the C++ paths'
+// growth (which the memory of a larger scene keeps from being linear). The
+// sort has none.
+
+#include "benchGoal.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -31,6 +38,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -108,6 +116,9 @@ void benchSort()
     std::printf("  C++ std::sort     %9.3f\n", native);
     std::printf("  script / C++: x%.0f; per comparison of the merge sort (about n log2 n): %.2f us\n",
                 (script - listing) / native, (script - listing) * 1000 / (n * std::log2(double(n))));
+    reportNoGoal("sortBodies of 10,000 bodies, script comparison",
+                 "each comparison is a call into the script engine where std::sort inlines it: the ratio measures "
+                 "the engine's call, not our sort");
 }
 
 // ---- query
@@ -235,11 +246,17 @@ int main(int argc, char** argv)
                         shares[s].words, query[k][s].script, query[k][s].native, query[k][s].script / query[k][s].native);
         }
     }
-    for (int s = 0; s < 2; s++)
+    for (int s = 0; s < 2; s++) {
         std::printf("  growth of the time per body from 25,000 to 100,000, %s matching (1 is linear): script x%.2f  "
                     "C++ x%.2f\n",
                     shares[s].words, query[1][s].script / query[0][s].script / 4,
                     query[1][s].native / query[0][s].native / 4);
+        const std::string which = std::string(", ") + shares[s].words + " matching";
+        reportGoal({("getBodiesByCustomInt over 100,000 bodies" + which).c_str(), "the document's query from C++", 1.5},
+                   query[1][s].script / query[1][s].native);
+        reportGoal({("getBodiesByCustomInt, growth 25,000 -> 100,000" + which).c_str(), "the C++ query's growth", 1.1},
+                   (query[1][s].script / query[0][s].script) / (query[1][s].native / query[0][s].native));
+    }
 
     const int duplicateCounts[2] = {250, 1000};
     DuplicateTimes dup[2];
@@ -255,5 +272,12 @@ int main(int argc, char** argv)
                 "(undo x%.2f)\n",
                 dup[1].script / dup[0].script / 4, dup[1].scriptUndo / dup[0].scriptUndo / 4,
                 dup[1].native / dup[0].native / 4, dup[1].nativeUndo / dup[0].nativeUndo / 4);
+    reportGoal({"duplicate of 1,000 joined bodies", "the document's copy and apply from C++", 1.5},
+               dup[1].script / dup[1].native);
+    reportGoal({"undo of the 1,000-body duplicate", "the duplicate", 10}, dup[1].scriptUndo / dup[1].script);
+    reportGoal({"duplicate, growth 250 -> 1,000", "the C++ copy and apply's growth", 1.1},
+               (dup[1].script / dup[0].script) / (dup[1].native / dup[0].native));
+    reportGoal({"undo of the duplicate, growth 250 -> 1,000", "the C++ copy's undo's growth", 1.1},
+               (dup[1].scriptUndo / dup[0].scriptUndo) / (dup[1].nativeUndo / dup[0].nativeUndo));
     return 0;
 }

@@ -2,7 +2,11 @@
 // texts grows. Jobs: 200 trivial one-off scripts through the job entry point
 // (worker thread, waits, pumping) against building and running the same 200
 // texts directly on the calling thread, in the same run. Replays: 2,500 and
-// 10,000 one-line texts run one by one through the one-off runner.
+// 10,000 one-line texts run one by one through the one-off runner. Each
+// figure is the least of three rounds. Goals: a job's overhead under 0.5 ms,
+// a replayed text under 0.3 ms, and its time growing within 10% of linear.
+
+#include "benchGoal.h"
 
 #include "app/Log.h"
 #include "app/process.h"
@@ -15,6 +19,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -64,8 +69,11 @@ int main(int argc, char** argv)
 
     const int n = 200;
     direct(doc, 20); // warm up
-    const double baseline = direct(doc, n);
-    const double asJobs = jobs(doc, n);
+    double baseline = 1e300, asJobs = 1e300;
+    for (int round = 0; round < 3; round++) {
+        baseline = std::min(baseline, direct(doc, n));
+        asJobs = std::min(asJobs, jobs(doc, n));
+    }
     std::printf("one-off jobs (%d trivial texts, ms)\n", n);
     std::printf("  built and run on this thread   %8.2f  (%.3f per text)\n", baseline, baseline / n);
     std::printf("  as jobs on worker threads      %8.2f  (%.3f per text; job overhead %.3f ms; x%.2f)\n", asJobs,
@@ -75,10 +83,16 @@ int main(int argc, char** argv)
     double perText[2] = {0, 0};
     const int counts[2] = {2500, 10000};
     for (int k = 0; k < 2; k++) {
-        const double ms = jobs(doc, counts[k]);
+        double ms = 1e300;
+        for (int round = 0; round < 3; round++)
+            ms = std::min(ms, jobs(doc, counts[k]));
         perText[k] = ms / counts[k];
         std::printf("  %6d texts  %9.1f ms  (%.3f ms per text)\n", counts[k], ms, perText[k]);
     }
     std::printf("  growth per text from 2,500 to 10,000: x%.2f\n", perText[1] / perText[0]);
+    reportGoal({"one-off job overhead (ms a job)", "the text built and run on this thread", 0.5},
+               (asJobs - baseline) / n);
+    reportGoal({"replayed one-line text, 10,000 texts (ms a text)", "milliseconds, not a ratio", 0.3}, perText[1]);
+    reportGoal({"replayed texts, time per text 10,000 / 2,500", "the same at 2,500", 1.1}, perText[1] / perText[0]);
     return 0;
 }

@@ -4,6 +4,11 @@
 // engine joint and records a command; all of them form one undo step (the
 // C++ sets inside a macro, as a script run makes one), which is then undone
 // through the script host either way. At 250 and 1,000 joints.
+// Goals at 1,000 joints: the script at most 2 times the C++, its undo within
+// 10 times its edit, and its time growing from 250 within 10% of the C++
+// path's growth.
+
+#include "benchGoal.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -149,5 +154,11 @@ int main(int argc, char** argv)
         std::printf("  %-7s edit x%.2f  undo x%.2f\n", path ? "script" : "C++", b.edit / a.edit / scale,
                     b.undo / a.undo / scale);
     }
+    const Times& script = times[1][1];
+    reportGoal({"ten property sets on each of 1,000 joints from a script", "the same edit from C++", 2},
+               script.edit / times[1][0].edit);
+    reportGoal({"undo of the script's edit, 1,000 joints", "the edit", 10}, script.undo / script.edit);
+    reportGoal({"script edit, growth 250 -> 1,000 joints", "the C++ edit's growth", 1.1},
+               (script.edit / times[0][1].edit) / (times[1][0].edit / times[0][0].edit));
     return 0;
 }

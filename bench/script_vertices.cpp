@@ -6,6 +6,11 @@
 // script run makes one), then undone; undo replays the step's text through
 // the script host either way. The fixture is rebuilt after the edit and
 // after the undo, outside the times. At 2,500 and 10,000 points.
+// Goals at 10,000 points: the script at most 2 times the C++, its undo within
+// 10 times its edit, and its time growing from 2,500 within 10% of the C++
+// path's growth.
+
+#include "benchGoal.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -137,5 +142,11 @@ int main(int argc, char** argv)
         std::printf("  %-7s edit x%.2f  undo x%.2f\n", path ? "script" : "C++", b.edit / a.edit / scale,
                     b.undo / a.undo / scale);
     }
+    const Times& script = times[1][1];
+    reportGoal({"setVertices of a 10,000-point outline from a script", "the same edit from C++", 2},
+               script.edit / times[1][0].edit);
+    reportGoal({"undo of the script's edit, 10,000 points", "the edit", 10}, script.undo / script.edit);
+    reportGoal({"script edit, growth 2,500 -> 10,000 points", "the C++ edit's growth", 1.1},
+               (script.edit / times[0][1].edit) / (times[1][0].edit / times[0][0].edit));
     return 0;
 }

@@ -10,8 +10,9 @@
 // script host, which runs a text of plain setter calls call by call) against
 // the edit's own time; building the undo text alone in a module of the
 // document's engine shows what compiling it whole would cost, and the undo
-// with recording off what recording costs. Goal: undo and redo each at most
-// 10 times the edit at 10,000 bodies.
+// with recording off what recording costs. Goals at 10,000 bodies: the
+// recorded edit at most 3 times its baseline, undo and redo each at most 10
+// times the edit.
 
 #include "benchGoal.h"
 
@@ -171,6 +172,7 @@ int main(int argc, char** argv)
                 t[1].set / t[0].set, t[1].assemble / t[0].assemble, (double)t[1].undoChars / t[0].undoChars);
     std::printf("recorded edit / baseline (medians of %d runs): N=1,000 %.1fx, N=10,000 %.1fx\n", runs, ratio[0],
                 ratio[1]);
+    reportGoal({"recorded position edit, 10,000 bodies", "SetTransform + the same undo texts", 3}, ratio[1]);
     reportGoal({"undo of a 10,000-body position edit", "the edit", 10}, undoRatio[1]);
     reportGoal({"redo of a 10,000-body position edit", "the edit", 10}, redoRatio[1]);
     return 0;

@@ -4,6 +4,7 @@
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "geometry/edgeMap.h"
+#include "geometry/keptSamplerImages.h"
 #include "geometry/samplerRoute.h"
 #include "geometry/samplerWorkers.h"
 #include "items/MetaImage.h"
@@ -78,7 +79,7 @@ SamplerBuffer<unsigned char> MetaSampler::getRGBABuffer_impl(bool applyTint, boo
     finish.tint = m_colorTint;
     finish.applyOpacity = applyOpacity;
     finish.opacity = m_opacity;
-    SamplerCache cache;
+    SamplerCache cache(&keptSamplerImages());
     try {
         return sampleImagesRGBA(grid, images, finish, samplerWorkerCount(), cache);
     } catch (const std::bad_alloc&) {

@@ -2,10 +2,10 @@
 
 #include "app/Log.h"
 #include "app/process.h"
+#include "geometry/keptSamplerImages.h"
 #include "geometry/samplerWorkers.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -140,9 +140,15 @@ const imagePixelInfo* SamplerCache::getImagePixelInfo(const QString& file)
     auto it = m_images.find(file);
     if (it != m_images.end())
         return it->second.get();
-    if (!QFileInfo::exists(file))
+    FileStamp stamp;
+    if (!stampOfFile(file, stamp))
         return nullptr;
-    auto info = std::make_unique<imagePixelInfo>();
+    if (m_kept) {
+        if (std::shared_ptr<const imagePixelInfo> kept = m_kept->find(file, stamp))
+            return (m_images[file] = std::move(kept)).get();
+    }
+    const int64_t decodingBegan = wallClockNs();
+    auto info = std::make_shared<imagePixelInfo>();
     logLoading(file);
     QString refusal;
     if (!decodeImageFile(file, ImageRows::TopFirst, info->decoded, refusal)) {
@@ -155,6 +161,10 @@ const imagePixelInfo* SamplerCache::getImagePixelInfo(const QString& file)
     info->width = info->decoded.width();
     info->height = info->decoded.height();
     m_decodeCount++;
+    // The stamp read before decoding: a change made meanwhile gives the next
+    // run another stamp.
+    if (m_kept)
+        m_kept->keep(info, stamp, decodingBegan);
     return (m_images[file] = std::move(info)).get();
 }
 

@@ -28,18 +28,24 @@ struct imagePixelInfo {
     DecodedImage decoded;
 };
 
+class KeptSamplerImages;
+
 // The decoded files of one sampling run, each decoded once. A missing or
-// unreadable file is not remembered, so a later request tries again.
+// unreadable file is not remembered, so a later request tries again. With
+// kept images, a file they hold unchanged is not decoded at all, and the
+// files decoded are offered to them for the next run.
 class SamplerCache
 {
 public:
+    explicit SamplerCache(KeptSamplerImages* kept = nullptr) : m_kept(kept) {}
     virtual ~SamplerCache() = default;
     const imagePixelInfo* getImagePixelInfo(const QString& file);
     // How many files were decoded successfully.
     int decodeCount() const { return m_decodeCount; }
 
 private:
-    std::map<QString, std::unique_ptr<imagePixelInfo>> m_images;
+    std::map<QString, std::shared_ptr<const imagePixelInfo>> m_images;
+    KeptSamplerImages* m_kept;
     int m_decodeCount = 0;
 };
 

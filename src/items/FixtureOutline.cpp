@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -33,15 +35,38 @@ bool segmentsCross(const OutlineSegment& a, const OutlineSegment& b)
 
 using Box = CGAL::Box_intersection_d::Box_with_info_d<double, 2, int>;
 
+// The arrays of one self-intersection check, kept by each thread for its next
+// check: on a long outline, touching freshly allocated memory took longer than
+// the check itself (bench/outline_crossings). An outline longer than
+// s_keptCheckSegments gives its arrays back.
+struct CheckScratch
+{
+    std::vector<OutlineSegment> segments;
+    std::vector<char> crosses;
+    std::vector<int> boxed, unboxed;
+    // The grid's: a hash table from cell to the cell's number (plus one; 0 is
+    // an empty slot), each number's cell, where each number's segments begin,
+    // and each membership's number and segment, then the segments by cell.
+    std::vector<uint32_t> slots;
+    std::vector<uint64_t> cellOf;
+    std::vector<uint32_t> start, fill;
+    std::vector<uint32_t> numberOf;
+    std::vector<int> segmentOf, members;
+};
+const int s_keptCheckSegments = 65536;
+
 // Hands every pair of the given segments whose boxes overlap (touching
-// counts) to test, once, through a uniform grid of cells about one segment
-// long: an outline's segments are short beside its extent, so each meets
-// only its neighbours and the work is linear. A pair is handed over in the
-// one cell that holds the lower-left corner of the boxes' common part. False,
-// having stopped early, when segments are too long or too crowded for cells
-// to help; the caller then takes a method without such a case.
+// counts) to test, once, through a grid of cells about one segment long: an
+// outline's segments are short beside its extent, so each meets only its
+// neighbours. Only the cells a segment covers are listed (a hash table numbers
+// them), so the work is linear however sparse the outline is in its bounding
+// box. A pair is handed over in the one cell that holds the lower-left corner
+// of the boxes' common part. False, having stopped early, when segments are
+// too long or too crowded for cells to help; the caller then takes a method
+// without such a case.
 template <typename Test>
-bool gridSegments(const std::vector<OutlineSegment>& segments, const std::vector<int>& indices, const Test& test)
+bool gridSegments(const std::vector<OutlineSegment>& segments, const std::vector<int>& indices, CheckScratch& g,
+                  const Test& test)
 {
     const size_t m = indices.size();
     if (m < 2)
@@ -56,60 +81,79 @@ bool gridSegments(const std::vector<OutlineSegment>& segments, const std::vector
         maxY = std::max(maxY, double(b.upperBound.y));
         extents += std::max(double(b.upperBound.x) - b.lowerBound.x, double(b.upperBound.y) - b.lowerBound.y);
     }
-    const double width = maxX - minX, height = maxY - minY;
-    // About one segment per cell, and no more cells than four per segment.
-    double cell = std::max(extents / double(m), 1e-300);
-    const double maxCells = 4.0 * double(m);
-    if ((width / cell + 1) * (height / cell + 1) > maxCells)
-        cell = std::max(cell, std::sqrt(width * height / maxCells) + std::max(width, height) / maxCells);
+    // About one segment per cell.
+    const double cell = extents / double(m);
     if (!std::isfinite(cell) || cell <= 0)
         return false;
-    const long long nx = (long long)(width / cell) + 1, ny = (long long)(height / cell) + 1;
-    if (double(nx) * double(ny) > 2 * maxCells + 16)
+    const double cellsX = (maxX - minX) / cell + 1, cellsY = (maxY - minY) / cell + 1;
+    if (!(cellsX * cellsY < 1e18))
         return false;
-    auto cellX = [&](double x) { return std::min(nx - 1, std::max(0LL, (long long)((x - minX) / cell))); };
-    auto cellY = [&](double y) { return std::min(ny - 1, std::max(0LL, (long long)((y - minY) / cell))); };
+    const uint64_t nx = uint64_t(cellsX), ny = uint64_t(cellsY);
+    auto cellX = [&](double x) { return std::min(nx - 1, uint64_t(std::max(0.0, (x - minX) / cell))); };
+    auto cellY = [&](double y) { return std::min(ny - 1, uint64_t(std::max(0.0, (y - minY) / cell))); };
 
-    // Counting sort of the segments into the cells their boxes cover.
-    const size_t budget = 16 * m + 1024;
-    std::vector<size_t> start(size_t(nx * ny) + 1, 0);
+    // Cells are numbered in 32 bits.
+    const size_t budget = std::min<size_t>(16 * m + 1024, UINT32_MAX - 1);
     size_t memberships = 0;
     for (int k : indices) {
         const b2AABB& b = segments[size_t(k)].box;
-        const long long x0 = cellX(b.lowerBound.x), x1 = cellX(b.upperBound.x);
-        const long long y0 = cellY(b.lowerBound.y), y1 = cellY(b.upperBound.y);
-        memberships += size_t((x1 - x0 + 1) * (y1 - y0 + 1));
+        memberships += size_t((cellX(b.upperBound.x) - cellX(b.lowerBound.x) + 1)
+                              * (cellY(b.upperBound.y) - cellY(b.lowerBound.y) + 1));
         if (memberships > budget)
             return false;
-        for (long long y = y0; y <= y1; y++)
-            for (long long x = x0; x <= x1; x++)
-                start[size_t(y * nx + x) + 1]++;
     }
-    for (size_t c = 1; c < start.size(); c++)
-        start[c] += start[c - 1];
-    std::vector<int> members(memberships);
-    std::vector<size_t> fill(start.begin(), start.end() - 1);
+    int slotBits = 4;
+    while ((size_t(1) << slotBits) < memberships + memberships / 2)
+        slotBits++;
+    g.slots.assign(size_t(1) << slotBits, 0);
+    const size_t slotMask = (size_t(1) << slotBits) - 1;
+    g.cellOf.clear();
+    g.start.assign(1, 0);
+    g.numberOf.resize(memberships);
+    g.segmentOf.resize(memberships);
+    size_t e = 0;
     for (int k : indices) {
         const b2AABB& b = segments[size_t(k)].box;
-        for (long long y = cellY(b.lowerBound.y); y <= cellY(b.upperBound.y); y++)
-            for (long long x = cellX(b.lowerBound.x); x <= cellX(b.upperBound.x); x++)
-                members[fill[size_t(y * nx + x)]++] = k;
+        for (uint64_t y = cellY(b.lowerBound.y); y <= cellY(b.upperBound.y); y++) {
+            for (uint64_t x = cellX(b.lowerBound.x); x <= cellX(b.upperBound.x); x++) {
+                const uint64_t c = y * nx + x;
+                size_t slot = size_t((c * 0x9E3779B97F4A7C15ull) >> (64 - slotBits));
+                while (g.slots[slot] != 0 && g.cellOf[g.slots[slot] - 1] != c)
+                    slot = (slot + 1) & slotMask;
+                if (g.slots[slot] == 0) {
+                    g.cellOf.push_back(c);
+                    g.start.push_back(0);
+                    g.slots[slot] = uint32_t(g.cellOf.size());
+                }
+                const uint32_t number = g.slots[slot] - 1;
+                g.numberOf[e] = number;
+                g.segmentOf[e++] = k;
+                g.start[number + 1]++;
+            }
+        }
     }
+    for (size_t c = 1; c < g.start.size(); c++)
+        g.start[c] += g.start[c - 1];
+    g.members.resize(memberships);
+    g.fill.assign(g.start.begin(), g.start.end() - 1);
+    for (size_t i = 0; i < memberships; i++)
+        g.members[g.fill[g.numberOf[i]]++] = g.segmentOf[i];
 
     size_t pairs = 0;
-    for (long long c = 0; c < nx * ny; c++) {
-        for (size_t i = start[size_t(c)]; i < start[size_t(c) + 1]; i++) {
-            const b2AABB& a = segments[size_t(members[i])].box;
-            for (size_t j = i + 1; j < start[size_t(c) + 1]; j++) {
+    for (size_t number = 0; number < g.cellOf.size(); number++) {
+        const uint64_t c = g.cellOf[number];
+        for (size_t i = g.start[number]; i < g.start[number + 1]; i++) {
+            const b2AABB& a = segments[size_t(g.members[i])].box;
+            for (size_t j = i + 1; j < g.start[number + 1]; j++) {
                 if (++pairs > budget * 4)
                     return false;
-                const b2AABB& b = segments[size_t(members[j])].box;
+                const b2AABB& b = segments[size_t(g.members[j])].box;
                 if (!segmentBoxesOverlap(a, b))
                     continue;
                 const double cornerX = std::max(a.lowerBound.x, b.lowerBound.x);
                 const double cornerY = std::max(a.lowerBound.y, b.lowerBound.y);
                 if (cellY(cornerY) * nx + cellX(cornerX) == c)
-                    test(members[i], members[j]);
+                    test(g.members[i], g.members[j]);
             }
         }
     }
@@ -154,8 +198,9 @@ std::set<int> findSelfIntersectingSegments(const std::vector<b2Vec2>& vertices,
     const int closing = n - 1;
     const bool withClosing = flags.closingSegmentTakesPart();
     const std::set<int> none;
-    std::vector<OutlineSegment> segments;
-    segments.reserve(size_t(n));
+    thread_local CheckScratch scratch;
+    std::vector<OutlineSegment>& segments = scratch.segments;
+    segments.clear();
     for (int k = 0; k < n; k++)
         segments.push_back(tentativeSegment(vertices, k, g_identityMat, none));
 
@@ -163,7 +208,8 @@ std::set<int> findSelfIntersectingSegments(const std::vector<b2Vec2>& vertices,
     // finds those (closed boxes: touching ones too) without comparing every
     // pair. Its coordinates must be finite; a box with a non-finite
     // coordinate is paired with every segment instead.
-    std::vector<char> crosses(size_t(n), 0);
+    std::vector<char>& crosses = scratch.crosses;
+    crosses.assign(size_t(n), 0);
     auto testPair = [&](int a, int b) {
         if (b == a || b == previousSegment(a, n) || b == nextSegment(a, n))
             return;
@@ -176,15 +222,17 @@ std::set<int> findSelfIntersectingSegments(const std::vector<b2Vec2>& vertices,
             crosses[size_t(a)] = crosses[size_t(b)] = 1;
     };
 
-    std::vector<int> boxed;
-    std::vector<int> unboxed;
+    std::vector<int>& boxed = scratch.boxed;
+    std::vector<int>& unboxed = scratch.unboxed;
+    boxed.clear();
+    unboxed.clear();
     for (int k = 0; k < n; k++) {
         if (k == closing && !withClosing)
             continue;
         (isFiniteBox(segments[size_t(k)].box) ? boxed : unboxed).push_back(k);
     }
     std::vector<Box> boxes;
-    if (!gridSegments(segments, boxed, testPair)) {
+    if (!gridSegments(segments, boxed, scratch, testPair)) {
         // Long or crowded segments: CGAL's segment tree keeps the work near
         // n log n for any outline. Its coordinates
         // must be finite, which the boxed segments' are. Below its cutoff it
@@ -210,6 +258,8 @@ std::set<int> findSelfIntersectingSegments(const std::vector<b2Vec2>& vertices,
     for (int k = 0; k < n; k++)
         if (crosses[size_t(k)])
             result.insert(result.end(), k);
+    if (n > s_keptCheckSegments)
+        scratch = CheckScratch();
     return result;
 }
 

@@ -114,6 +114,10 @@ bool EditorDocument::open()
     if (!parseJson(std::string_view(bytes.constData(), size_t(bytes.size())), root, errors, false))
         return failOpen(QObject::tr("Failed to parse JSON from file '%1' : %2")
                             .arg(m_filename, QString::fromStdString(errors)));
+    // Memory given back as soon as it is read is what the items, the world
+    // and an export take next: a large scene then touches little new memory,
+    // whose first use costs more than the reading itself.
+    bytes = QByteArray();
     if (statusMessagesWanted())
         g_log.log(LL_DEBUG, QStringLiteral(" Parsed file OK"));
 
@@ -135,6 +139,7 @@ bool EditorDocument::open()
     RecordingOff recordingOff;
     SceneCodec codec;
     b2World* world = root.isObject() ? codec.j2b2World(root) : nullptr;
+    root = Json::Value(); // read whole: the codec keeps what it needs
     if (!world)
         return failOpen(QObject::tr("Failed to create world from JSON value for '%1'.").arg(m_filename));
     if (!broadPhasePairsWithinLimit(world)) {

@@ -154,6 +154,30 @@ TEST(OutlineCrossings, SameAsEveryPairOnHandMadeDegenerateOutlines)
         expectSameAsReference(c.second, c.first);
 }
 
+// Long outlines of short segments, sparse in their bounding box, where only
+// the covered cells are listed: a ground line stepping back now and then over
+// itself, and a rough ring.
+TEST(OutlineCrossings, SameAsEveryPairOnLongSparseOutlines)
+{
+    std::mt19937 rng(61);
+    std::uniform_real_distribution<float> dy(-2, 2);
+    std::uniform_int_distribution<int> back(0, 40);
+    std::vector<b2Vec2> ground;
+    b2Vec2 at(0, 0);
+    for (int k = 0; k < 3000; k++) {
+        at += b2Vec2(back(rng) == 0 ? -3.0f : 0.5f, dy(rng));
+        ground.push_back(at);
+    }
+    expectSameAsReference(ground, "ground line");
+    std::vector<b2Vec2> ring;
+    for (int k = 0; k < 3000; k++) {
+        const float angle = 2 * b2_pi * float(k) / 3000.0f;
+        const float r = 100 + dy(rng) * 0.1f;
+        ring.emplace_back(r * std::cos(angle), r * std::sin(angle));
+    }
+    expectSameAsReference(ring, "rough ring");
+}
+
 // Long segments side by side make the cells useless: the other search takes over.
 TEST(OutlineCrossings, SameAsEveryPairWhenSegmentsSpanTheOutline)
 {

@@ -4,10 +4,12 @@
 #include "imageScene.h"
 
 #include "document/jsonText.h"
+#include "geometry/keptSamplerImages.h"
 #include "items/MetaSampler.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 
 #include <algorithm>
@@ -23,8 +25,9 @@ constexpr int kSide = 64;
 constexpr int kLeft = 16, kRight = 48, kTop = 8, kBottom = 32;
 
 // A 32-bit BMP with an alpha mask (version 4 header, bottom-up rows): an
-// opaque red rectangle on a fully transparent ground.
-QString writeSquareBmp(const QString& path)
+// opaque red rectangle on a fully transparent ground, moved `shift` pixels
+// to the right.
+QString writeSquareBmp(const QString& path, int shift = 0)
 {
     QByteArray bytes;
     auto put16 = [&](uint16_t v) { bytes.append(char(v & 0xFF)).append(char(v >> 8)); };
@@ -54,7 +57,7 @@ QString writeSquareBmp(const QString& path)
     for (int fileRow = 0; fileRow < kSide; fileRow++) {
         const int top = kSide - 1 - fileRow;
         for (int x = 0; x < kSide; x++) {
-            const bool inside = x >= kLeft && x < kRight && top >= kTop && top < kBottom;
+            const bool inside = x >= kLeft + shift && x < kRight + shift && top >= kTop && top < kBottom;
             put32(inside ? 0xFFFF0000u : 0u);
         }
     }
@@ -217,4 +220,46 @@ TEST(SamplerDocument, TracesTheEdgeOfAnImageItemAndIgnoresFlip)
             EXPECT_EQ(withFlip.traced[i].y, plain.traced[i].y);
         }
     }
+}
+
+// The decoded picture is kept for the next analysis, and a picture edited
+// since is read again: the user sees the edit traced.
+TEST(SamplerDocument, AnalysingAgainAfterThePictureChangedTracesTheChangedPicture)
+{
+    // As for a picture saved long ago; the process's kept files as they were afterwards.
+    struct Settled {
+        Settled() { kept.clear(), kept.setSettlingTime(0); }
+        ~Settled() { kept.clear(), kept.setSettlingTime(settling); }
+        KeptSamplerImages& kept = keptSamplerImages();
+        const int64_t settling = kept.settlingTime();
+    } settled;
+    KeptSamplerImages& kept = settled.kept;
+    ImageScene scene;
+    const QString file = writeSquareBmp(scene.dir.filePath(QStringLiteral("square.bmp")));
+    constructedImage(scene, file);
+    MetaSampler* sampler = samplerOverImage(scene, false);
+    const auto analyseMask = [sampler] {
+        sampler->setSkeletonDirty();
+        sampler->updateSkeletonTexture();
+    };
+    // Pixels just left of the rectangle, and of the rectangle moved by 8, half-way down it.
+    const int py = kSide - 1 - (kTop + kBottom) / 2;
+    const QSize leftOfFirst(kLeft - 1, py), leftOfMoved(kLeft + 8 - 1, py);
+
+    analyseMask();
+    EXPECT_NE(sampler->getSkeletonValueAtPixel(leftOfFirst), 0);
+    EXPECT_EQ(sampler->getSkeletonValueAtPixel(leftOfMoved), 0);
+    EXPECT_EQ(kept.pixels(), kSide * kSide);
+
+    // The same size, written in place; its time set apart from the first
+    // version's, which the same tick of the clock could give it.
+    writeSquareBmp(file, 8);
+    {
+        QFile touched(file);
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+    }
+    analyseMask();
+    EXPECT_EQ(sampler->getSkeletonValueAtPixel(leftOfFirst), 0);
+    EXPECT_NE(sampler->getSkeletonValueAtPixel(leftOfMoved), 0);
 }
