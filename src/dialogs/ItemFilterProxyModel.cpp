@@ -2,7 +2,7 @@
 
 bool ItemFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    if (rowMatches(sourceRow, sourceParent))
+    if (QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent))
         return true;
     const QAbstractItemModel* source = sourceModel();
     if (m_recursive) {
@@ -17,20 +17,4 @@ bool ItemFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& so
     if (!sourceParent.isValid())
         return false;
     return filterAcceptsRow(sourceParent.row(), sourceParent.parent());
-}
-
-bool ItemFilterProxyModel::rowMatches(int sourceRow, const QModelIndex& sourceParent) const
-{
-    if (!m_ownPattern)
-        return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
-    // An invalid pattern matches nothing, an empty one everything.
-    const QModelIndex key = sourceModel()->index(sourceRow, filterKeyColumn(), sourceParent);
-    return key.data(filterRole()).toString().contains(m_pattern);
-}
-
-void ItemFilterProxyModel::setFilterPattern(const QRegularExpression& pattern)
-{
-    m_pattern = pattern;
-    m_ownPattern = true;
-    invalidate();
 }

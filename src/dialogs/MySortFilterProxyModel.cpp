@@ -2,7 +2,5 @@
 
 bool MySortFilterProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const QString leftText = left.data(Qt::DisplayRole).toString();
-    const QString rightText = right.data(Qt::DisplayRole).toString();
-    return QString::localeAwareCompare(rightText, leftText) < 0;
+    return textLessThan(left.data(Qt::DisplayRole).toString(), right.data(Qt::DisplayRole).toString());
 }

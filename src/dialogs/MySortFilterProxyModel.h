@@ -12,6 +12,12 @@ class MySortFilterProxyModel : public QSortFilterProxyModel
 public:
     explicit MySortFilterProxyModel(QObject* parent = nullptr) : QSortFilterProxyModel(parent) {}
 
+    // The comparison of two display texts.
+    static bool textLessThan(const QString& left, const QString& right)
+    {
+        return QString::localeAwareCompare(right, left) < 0;
+    }
+
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 };

@@ -57,6 +57,20 @@ QModelIndex DocumentItemModel::parent(const QModelIndex& child) const
     return createIndex(parent->row, 0, parent);
 }
 
+QModelIndex DocumentItemModel::indexOfNode(MetaItemTreeNode* node, int column) const
+{
+    if (!node || !node->parent || column != 0)
+        return QModelIndex();
+    return createIndex(node->row, column, node);
+}
+
+unsigned long DocumentItemModel::rowNamesRevision() const
+{
+    EditorView* view = editorView();
+    EditorDocument* doc = view ? view->getDocument() : nullptr;
+    return doc ? doc->itemNamesRevision() : 0;
+}
+
 const DocumentItemModel::RowItem& DocumentItemModel::rowItem(const MetaItemTreeNode* node,
                                                             const EditorDocument& doc) const
 {

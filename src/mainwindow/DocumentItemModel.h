@@ -54,6 +54,13 @@ public:
     // Nothing is editable or checkable while a tool gesture is in progress.
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // For a proxy that maps rows by their tree nodes: the root of the list
+    // (null without one), a node's index (invalid for a root), and a number
+    // that moves whenever a row's name or item may have changed.
+    MetaItemTreeNode* rootNode() const { return root(); }
+    QModelIndex indexOfNode(MetaItemTreeNode* node, int column = 0) const;
+    unsigned long rowNamesRevision() const;
+
 protected slots:
     void resetInternalData();
 

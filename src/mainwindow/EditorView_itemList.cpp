@@ -8,7 +8,7 @@
 #include "document/EditorDocument.h"
 #include "inspector/ItemPropertiesModel.h"
 #include "mainwindow/DocumentItemModel.h"
-#include "dialogs/ItemFilterProxyModel.h"
+#include "mainwindow/ItemListProxyModel.h"
 #include "views/DocumentView.h"
 #include "views/ViewHost.h"
 
@@ -24,20 +24,17 @@ void EditorView::createItemListModels()
 {
     m_itemListModel = new DocumentItemModel;
     m_itemListModel->setDocumentView(this);
-    m_itemFilterProxyModel = new ItemFilterProxyModel;
-    m_itemFilterProxyModel->setRecursive(false);
-    m_itemFilterProxyModel->setDynamicSortFilter(true);
+    m_itemFilterProxyModel = new ItemListProxyModel;
     m_itemFilterProxyModel->setSourceModel(m_itemListModel);
-    m_itemFilterProxyModel->setSortCaseSensitivity(Qt::CaseInsensitive);
     m_recursiveFilter = false;
 }
 
 void EditorView::deleteItemListModels()
 {
-    delete m_itemListModel;
-    m_itemListModel = nullptr;
     delete m_itemFilterProxyModel;
     m_itemFilterProxyModel = nullptr;
+    delete m_itemListModel;
+    m_itemListModel = nullptr;
 }
 
 std::vector<EditorView*> EditorView::viewsSharingItems()
@@ -194,10 +191,8 @@ void EditorView::setItemListType(int type, QTreeView* treeView)
 void EditorView::setItemFilterRecursive(bool on)
 {
     m_recursiveFilter = on;
-    if (m_itemFilterProxyModel && m_itemFilterProxyModel->isRecursive() != on) {
+    if (m_itemFilterProxyModel)
         m_itemFilterProxyModel->setRecursive(on);
-        m_itemFilterProxyModel->invalidate();
-    }
 }
 
 void EditorView::setItemFilterText(const QString& text)

@@ -1,7 +1,7 @@
 #include "mainwindow/ItemListTreeView.h"
 
 #include "app/Log.h"
-#include "dialogs/ItemFilterProxyModel.h"
+#include "mainwindow/ItemListProxyModel.h"
 #include "inspector/ItemDelegate_PropertyInspector.h"
 #include "mainwindow/DocumentItemModel.h"
 #include "views/EditorView.h"

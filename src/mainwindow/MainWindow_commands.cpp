@@ -7,7 +7,6 @@
 #include "app/Settings.h"
 #include "app/process.h"
 #include "dialogs/FilterLineEdit.h"
-#include "dialogs/ItemFilterProxyModel.h"
 #include "dialogs/PreferencesDialog.h"
 #include "dialogs/SceneSettingsDialog.h"
 #include "document/EditorDocument.h"

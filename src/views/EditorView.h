@@ -31,7 +31,7 @@ class CustomPropertiesModel;
 class DocumentItemModel;
 class ExportedPropertiesModel;
 class MySortFilterProxyModel;
-class ItemFilterProxyModel;
+class ItemListProxyModel;
 class InspectorHost;
 class ItemPropertiesModel;
 class PropertyInspector;
@@ -356,7 +356,7 @@ public:
     // ---- item list (mainwindow/EditorView_itemList.cpp)
 
     DocumentItemModel* getItemListModel() { return m_itemListModel; }
-    ItemFilterProxyModel* getItemFilterProxyModel() { return m_itemFilterProxyModel; }
+    ItemListProxyModel* getItemFilterProxyModel() { return m_itemFilterProxyModel; }
     int getItemListType() const { return m_itemListType; }
     // The scene tables' models (mainwindow/EditorView_sceneTables.cpp).
     CollisionFilterModel* getCollisionFilterModel() const { return m_collisionFilterModel; }
@@ -577,7 +577,7 @@ private:
     bool m_pressedSoonAfterActivating = false;
     std::vector<QAction*> m_contextMenuActions; // owned; deleted when the menu closes
     std::vector<QMenu*> m_contextSubmenus;      // likewise
-    ItemFilterProxyModel* m_itemFilterProxyModel = nullptr;
+    ItemListProxyModel* m_itemFilterProxyModel = nullptr;
     DocumentItemModel* m_itemListModel = nullptr;
     InspectorHost* m_inspectorHost = nullptr;
     PropertyInspector* m_propertyInspector = nullptr;

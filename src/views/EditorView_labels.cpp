@@ -102,13 +102,16 @@ void EditorView::renderLabels()
     canvas->applyOverlayView();
     gl::lineWidth(1);
     gl::enable(GL_BLEND);
+    std::vector<LineSpan> lines;
+    lines.reserve(labels.size());
     for (const auto& entry : labels) {
         const movingLabelInfo& label = *entry.second;
         const Vector2i p = canvas->worldToPixel(label.item->getCenterForLabelLine());
         const Vector2i q = ItemLabels::nearestBoxPoint(label, p);
-        drawLine(b2Vec2(float(p.x), float(p.y)), b2Vec2(float(q.x), float(q.y)), label.textColor, label.textColor,
-                 true, 1, 0xFFFF);
+        lines.push_back({b2Vec2(float(p.x), float(p.y)), b2Vec2(float(q.x), float(q.y)), label.textColor,
+                         label.textColor});
     }
+    drawLines(lines.data(), lines.size(), true, 1, 0xFFFF);
     CanvasPainter painter(canvas);
     painter.setFont(g_fontItemNames);
     for (const auto& entry : labels) {

@@ -245,22 +245,34 @@ void drawSegment(b2Vec2 a, b2Vec2 b, QColor color, float lineWidth, int stipple)
 void drawLine(b2Vec2 a, b2Vec2 b, QColor colorA, QColor colorB, bool pointAtA,
               float lineWidth, int stipple)
 {
+    const LineSpan line{a, b, colorA, colorB};
+    drawLines(&line, 1, pointAtA, lineWidth, stipple);
+}
+
+void drawLines(const LineSpan* lines, size_t count, bool pointsAtA, float lineWidth, int stipple)
+{
+    const LineSpan* end = lines + count;
     setLineWidth(lineWidth);
     {
         LineStipple lineStipple(stipple);
         gl::begin(GL_LINES);
-        gl::color(colorB);
-        gl::vertex(b);
-        gl::color(colorA);
-        gl::vertex(a);
+        for (const LineSpan* line = lines; line != end; ++line) {
+            gl::color(line->colorB);
+            gl::vertex(line->b);
+            gl::color(line->colorA);
+            gl::vertex(line->a);
+        }
         gl::end();
     }
-    if (pointAtA) {
-        gl::pointSize(5);
-        gl::begin(GL_POINTS);
-        gl::vertex(a);
-        gl::end();
+    if (!pointsAtA)
+        return;
+    gl::pointSize(5);
+    gl::begin(GL_POINTS);
+    for (const LineSpan* line = lines; line != end; ++line) {
+        gl::color(line->colorA);
+        gl::vertex(line->a);
     }
+    gl::end();
 }
 
 void drawLine(const b2Mat33& transform, const std::vector<b2Vec2>& points, QColor color,

@@ -74,6 +74,15 @@ void drawSegment(b2Vec2 a, b2Vec2 b, QColor color, float lineWidth, int stipple)
 // also a dot of 5 pixels at a in colorA (the point size stays 5).
 void drawLine(b2Vec2 a, b2Vec2 b, QColor colorA, QColor colorB, bool pointAtA,
               float lineWidth, int stipple);
+// Many such lines, then their dots when asked: the dots lie above every
+// line. A line and a dot by turns cost the software rasteriser a copy of its
+// whole drawing state each (tens of kilobytes), a line after a line nothing.
+struct LineSpan
+{
+    b2Vec2 a, b;
+    QColor colorA, colorB;
+};
+void drawLines(const LineSpan* lines, size_t count, bool pointsAtA, float lineWidth, int stipple);
 // The open polyline through the transformed points, as one line per pair of
 // neighbours; nothing for fewer than two points.
 void drawLine(const b2Mat33& transform, const std::vector<b2Vec2>& points, QColor color,

@@ -11,6 +11,7 @@
 #include "items/MetaJoint.h"
 #include "mainwindow/DocumentItemModel.h"
 #include "mainwindow/EditorWorkspace.h"
+#include "mainwindow/ItemListProxyModel.h"
 #include "mainwindow/ItemListTreeView.h"
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
@@ -91,6 +92,21 @@ QStringList visiblePaths(const QAbstractItemModel* model, const QModelIndex& par
         paths << path << visiblePaths(model, index, path + QLatin1Char('/'));
     }
     return paths;
+}
+
+// Every visible row as its name path and item, in the shown order: rows of
+// equal names tell apart by their items.
+QStringList visibleItems(const QAbstractItemModel* model, const QModelIndex& parent = QModelIndex(),
+                         const QString& prefix = QString())
+{
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(parent); row++) {
+        const QModelIndex index = model->index(row, 0, parent);
+        const QString path = prefix + index.data().toString();
+        rows << path + QLatin1Char('@') + QString::number(index.data(DocumentItemModel::ItemPointerRole).toULongLong(), 16)
+             << visibleItems(model, index, path + QLatin1Char('/'));
+    }
+    return rows;
 }
 
 // The name paths of the expanded rows, under collapsed rows too.
@@ -496,6 +512,117 @@ private slots:
         view()->onUndoRedo();
         ui()->filterItemsLineEdit->clear();
         QVERIFY(rowNamed(QStringLiteral("wheel1")).isValid());
+    }
+
+    // The list's own filter against the toolkit's proxy with the list's
+    // former set-up, over the same model: the same rows in the same order for
+    // every pattern, recursion and sort order. The scene has names that sort
+    // apart only in locale order, equal names (kept in the model's order),
+    // and matches only deep in joints' bodies.
+    void theListShowsWhatTheToolkitsProxyShowed_data()
+    {
+        QTest::addColumn<int>("mode");
+        for (int mode : {0, 1, 2, 6})
+            QTest::newRow(qPrintable(QStringLiteral("mode %1").arg(mode))) << mode;
+    }
+    void theListShowsWhatTheToolkitsProxyShowed()
+    {
+        QFETCH(int, mode);
+        newScene({{"car", {"wheel2", "door", "Wheel9"}},
+                  {"wheel1", {"bolt"}},
+                  {"Zed", {}},
+                  {QString::fromUtf8("\xc3\xa9clair"), {"a10", "a9", "door"}},
+                  {"car", {"x"}},
+                  {"b", {"car"}}},
+                 {{"axle", "Zed", "wheel1"}, {"strut", "b", "Zed"}});
+        setMode(mode);
+        QAbstractItemModelTester tester(rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ItemFilterProxyModel toolkit;
+        toolkit.setDynamicSortFilter(true);
+        toolkit.setSourceModel(view()->getItemListModel());
+        toolkit.setSortCaseSensitivity(Qt::CaseInsensitive);
+        FilterLineEdit* filter = ui()->filterItemsLineEdit;
+        QHeaderView* header = list()->header();
+        for (bool flipped : {false, true}) {
+            if (flipped)
+                QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+            toolkit.sort(0, header->sortIndicatorOrder());
+            for (bool recursive : {false, true}) {
+                if (filter->isRecursive() != recursive)
+                    QTest::mouseClick(filter->recursiveButton(), Qt::LeftButton);
+                toolkit.setRecursive(recursive);
+                for (const char* pattern : {"", "wheel", "Wheel", "e", "^c", "9$", "a.c", "(", "car|bolt"}) {
+                    filter->clear();
+                    QTest::keyClicks(filter, QString::fromLatin1(pattern));
+                    // Rebuilt whole, as the list did: the toolkit's own
+                    // update puts equal names back in another order.
+                    const QRegularExpression expression(QString::fromLatin1(pattern));
+                    if (expression.isValid()) {
+                        toolkit.setFilterRegularExpression(expression);
+                        toolkit.invalidate();
+                    }
+                    // A pattern still being typed shows nothing.
+                    const QStringList expected = expression.isValid() ? visibleItems(&toolkit) : QStringList();
+                    QVERIFY2(visibleItems(rows()) == expected,
+                             qPrintable(QStringLiteral("pattern \"%1\", recursive %2, flipped %3:\n%4\ninstead of\n%5")
+                                            .arg(QLatin1String(pattern))
+                                            .arg(recursive)
+                                            .arg(flipped)
+                                            .arg(visiblePaths(rows()).join(QLatin1Char(' ')),
+                                                 expected.join(QLatin1Char(' ')))));
+                }
+            }
+        }
+    }
+
+    // Rows the tree tracks (expanded, current) follow their items through
+    // filter changes, a change of order and recursion; a row the filter
+    // hides is no longer tracked.
+    void trackedRowsFollowTheirItems()
+    {
+        newScene({{"apple", {"a1"}}, {"banana", {"b1"}}, {"cherry", {"c1", "c2"}}});
+        QAbstractItemModelTester tester(rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list()->expand(rowNamed(QStringLiteral("cherry")));
+        list()->expand(rowNamed(QStringLiteral("banana")));
+        const QPersistentModelIndex cherry = rowNamed(QStringLiteral("cherry"));
+        const QPersistentModelIndex c2 = rowNamed(QStringLiteral("c2"));
+        const QPersistentModelIndex banana = rowNamed(QStringLiteral("banana"));
+        MetaItem* c2Item = itemOf(c2);
+        list()->setCurrentIndex(c2);
+        QCOMPARE(cherry.row(), 2);
+
+        FilterLineEdit* filter = ui()->filterItemsLineEdit;
+        filter->setFocus();
+        QTest::keyClicks(filter, QStringLiteral("c"));
+        QCOMPARE(visiblePaths(rows()), (QStringList{"cherry", "cherry/c1", "cherry/c2"}));
+        QVERIFY(!banana.isValid());
+        QCOMPARE(cherry.row(), 0);
+        QCOMPARE(cherry.data().toString(), QStringLiteral("cherry"));
+        QCOMPARE(c2.parent(), QModelIndex(cherry));
+        QCOMPARE(list()->currentIndex(), QModelIndex(c2));
+        QVERIFY(list()->isExpanded(cherry));
+
+        // Recursive: only the matching fixtures stay under the body.
+        QTest::mouseClick(filter->recursiveButton(), Qt::LeftButton);
+        QTest::keyClick(filter, Qt::Key_2);
+        QCOMPARE(visiblePaths(rows()), (QStringList{"cherry", "cherry/c2"}));
+        QCOMPARE(c2.row(), 0);
+        QCOMPARE(itemOf(c2), c2Item);
+        QCOMPARE(list()->currentIndex(), QModelIndex(c2));
+
+        QTest::keyClick(filter, Qt::Key_Backspace);
+        QTest::keyClick(filter, Qt::Key_Backspace);
+        QHeaderView* header = list()->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+        QCOMPARE(visiblePaths(rows()),
+                 (QStringList{"cherry", "cherry/c2", "cherry/c1", "banana", "banana/b1", "apple", "apple/a1"}));
+        QCOMPARE(cherry.row(), 0);
+        QCOMPARE(c2.row(), 0);
+        QVERIFY(list()->isExpanded(cherry));
+        QCOMPARE(list()->currentIndex(), QModelIndex(c2));
+        QVERIFY(list()->visualRect(c2).isValid());
     }
 
     void aModelWithoutAnEditorViewIsEmpty()

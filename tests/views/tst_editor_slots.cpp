@@ -7,7 +7,7 @@
 #include "items/MetaImage.h"
 #include "items/MetaObject.h"
 #include "items/MetaSampler.h"
-#include "dialogs/ItemFilterProxyModel.h"
+#include "mainwindow/ItemListProxyModel.h"
 #include "views/ViewDialogs.h"
 
 #include <QDir>

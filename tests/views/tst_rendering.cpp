@@ -7,6 +7,7 @@
 
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -302,6 +303,56 @@ private slots:
         CHECK_PIXEL(frame, 10, 52, pointAtA ? Full : Black, QColor(Qt::red));
         CHECK_PIXEL(frame, 8, 48, pointAtA ? Full : Black, QColor(Qt::red));
         CHECK_PIXEL(frame, 10, 54, Black, QColor(Qt::red));
+    }
+
+    // In one colour, lines drawn together are the lines drawn one by one,
+    // pixel for pixel: translucent, crossing each other and each other's
+    // dots, stippled or not.
+    void drawLinesDrawsWhatEachDrawLineDrew_data()
+    {
+        QTest::addColumn<int>("stipple");
+        QTest::addColumn<bool>("points");
+        QTest::newRow("solid, dots") << 0 << true;
+        QTest::newRow("full pattern, dots") << 0xFFFF << true;
+        QTest::newRow("dashed, dots") << 0x0F0F << true;
+        QTest::newRow("dashed, no dots") << 0x0F0F << false;
+    }
+    void drawLinesDrawsWhatEachDrawLineDrew()
+    {
+        QFETCH(int, stipple);
+        QFETCH(bool, points);
+        const QColor colour(90, 255, 160, 140);
+        std::vector<LineSpan> lines;
+        for (int i = 0; i < 12; ++i) {
+            const float t = float(i) / 12;
+            lines.push_back({b2Vec2(5 + std::round(80 * t), 10.0f + 6 * float(i)),
+                             b2Vec2(95 - std::round(70 * t), 91.0f - 3 * float(i)), colour, colour});
+        }
+        const QImage oneByOne = m_canvas.render([&] {
+            for (const LineSpan& line : lines)
+                drawLine(line.a, line.b, line.colorA, line.colorB, points, 1, stipple);
+        });
+        const QImage together = m_canvas.render([&] { drawLines(lines.data(), lines.size(), points, 1, stipple); });
+        QVERIFY(!m_canvas.m_stippleLeftOn);
+        // Not two empty frames: the dashed lines alone light some 230 pixels.
+        QVERIFY(countLit(together) > 200);
+        QVERIFY(together == oneByOne);
+    }
+
+    // The dots lie above every line, a later one's too.
+    void drawLinesPutsTheDotsAboveEveryLine()
+    {
+        // The second line crosses the first one's dot at (50.5, 50.5).
+        const std::vector<LineSpan> lines{{b2Vec2(50.5f, 50.5f), b2Vec2(10.5f, 50.5f), Qt::red, Qt::red},
+                                          {b2Vec2(90.5f, 10.5f), b2Vec2(10.5f, 90.5f), Qt::green, Qt::blue}};
+        const QImage frame = m_canvas.render([&] { drawLines(lines.data(), lines.size(), true, 1, 0); });
+        CHECK_PIXEL(frame, 50, 50, Full, QColor(Qt::red));
+        CHECK_PIXEL(frame, 52, 48, Full, QColor(Qt::red));
+        CHECK_PIXEL(frame, 20, 50, Full, QColor(Qt::red));
+        CHECK_PIXEL(frame, 90, 10, Full, QColor(Qt::green));
+        CHECK_PIXEL(frame, 92, 8, Full, QColor(Qt::green));
+        const QColor onTheLine = pixel(frame, 70, 30);
+        QVERIFY(onTheLine.green() > 100 && onTheLine.blue() > 30 && onTheLine.red() == 0);
     }
 
     void polylineIsOpenAndTransformed_data()
