@@ -2,6 +2,7 @@
 #include "app/Settings.h"
 #include "app/SettingsKeys.h"
 
+#include <QFileInfo>
 #include <QObject>
 #include <QSettings>
 #include <QVariant>
@@ -98,4 +99,9 @@ void writeSettingsList(const QString& key, const QStringList& values)
 {
     QSettings settings = openStore();
     settings.setValue(key, values);
+}
+
+QString settingsFolder()
+{
+    return QFileInfo(openStore().fileName()).absolutePath();
 }

@@ -14,7 +14,12 @@
 
 QString EditorDocument::getBackupsFolder()
 {
-    return backupsFolderForScene(getFilename());
+    return m_filename.isEmpty() ? backupsFolderForUntitledScene(getUntitledName()) : backupsFolderForScene(m_filename);
+}
+
+QString EditorDocument::backupsPreference()
+{
+    return m_filename.isEmpty() ? untitledBackupsLocation() : g_backupFolderLocation;
 }
 
 QString EditorDocument::getScriptLogFileName()
@@ -24,16 +29,17 @@ QString EditorDocument::getScriptLogFileName()
 
 bool EditorDocument::checkBackupsFolder()
 {
-    const ActionLogFile::FolderState state = ActionLogFile::prepareFolder(getBackupsFolder(), g_backupFolderLocation);
+    const QString preference = backupsPreference();
+    const ActionLogFile::FolderState state = ActionLogFile::prepareFolder(getBackupsFolder(), preference);
     if (state == ActionLogFile::PreferenceFolderMissing)
-        ActionLogFile::warnMissingPreferenceFolder(g_backupFolderLocation);
+        ActionLogFile::warnMissingPreferenceFolder(preference);
     return state == ActionLogFile::FolderReady;
 }
 
 void EditorDocument::logAction(QString text)
 {
     // The names are made again only when the scene name or the preference changed.
-    m_actionLog.append(text, m_filename, g_backupFolderLocation, [this] {
+    m_actionLog.append(text, m_filename, backupsPreference(), [this] {
         return ActionLogFile::Place{getBackupsFolder(), getScriptLogFileName()};
     });
 }
