@@ -23,7 +23,10 @@ bool ItemFilterProxyModel::rowMatches(int sourceRow, const QModelIndex& sourcePa
 {
     if (!m_ownPattern)
         return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
-    // An invalid pattern matches nothing, an empty one everything.
+    // An invalid pattern matches nothing (and is not handed to the toolkit,
+    // which would warn at every row), an empty one everything.
+    if (!m_patternValid)
+        return false;
     const QModelIndex key = sourceModel()->index(sourceRow, filterKeyColumn(), sourceParent);
     return key.data(filterRole()).toString().contains(m_pattern);
 }
@@ -31,6 +34,7 @@ bool ItemFilterProxyModel::rowMatches(int sourceRow, const QModelIndex& sourcePa
 void ItemFilterProxyModel::setFilterPattern(const QRegularExpression& pattern)
 {
     m_pattern = pattern;
+    m_patternValid = pattern.isValid();
     m_ownPattern = true;
     invalidate();
 }

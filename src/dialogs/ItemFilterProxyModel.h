@@ -33,6 +33,7 @@ private:
     bool m_recursive = false;
     bool m_ownPattern = false;
     QRegularExpression m_pattern;
+    bool m_patternValid = true;
 };
 
 #endif
