@@ -19,7 +19,8 @@ bool keepTimeStampedBackup(QString path, QString folder);
 QString backupsFolderForScene(QString sceneFile);
 // An untitled scene has no folder of its own, and the working folder is
 // anybody's: its backups and script log go to the preferred backup folder,
-// else to a "backups" folder beside the settings file, made when first asked.
+// else to a "backups" folder beside the settings file, made when asked for
+// (so that the scene's own folder can be made inside it).
 QString untitledBackupsLocation();
 // The untitled scene's folder inside that location.
 QString backupsFolderForUntitledScene(QString untitledName);

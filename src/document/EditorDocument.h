@@ -220,10 +220,9 @@ public:
 
     // ---- action log (backups folder beside the scene)
 
+    // Beside the scene, or in the preferred backup folder; for an untitled
+    // scene see backupFiles.h.
     QString getBackupsFolder();
-    // The preferred backup folder, empty for beside the scene; for an
-    // untitled scene the folder its backups go to (backupFiles.h).
-    QString backupsPreference();
     bool checkBackupsFolder();
     QString getScriptLogFileName();
     // Appends one entry; an entry made inside an undo macro is held until the

@@ -17,11 +17,6 @@ QString EditorDocument::getBackupsFolder()
     return m_filename.isEmpty() ? backupsFolderForUntitledScene(getUntitledName()) : backupsFolderForScene(m_filename);
 }
 
-QString EditorDocument::backupsPreference()
-{
-    return m_filename.isEmpty() ? untitledBackupsLocation() : g_backupFolderLocation;
-}
-
 QString EditorDocument::getScriptLogFileName()
 {
     return QStringLiteral("%1/%2-scriptLog.ks").arg(getBackupsFolder(), QFileInfo(getFilename()).fileName());
@@ -29,17 +24,16 @@ QString EditorDocument::getScriptLogFileName()
 
 bool EditorDocument::checkBackupsFolder()
 {
-    const QString preference = backupsPreference();
-    const ActionLogFile::FolderState state = ActionLogFile::prepareFolder(getBackupsFolder(), preference);
+    const ActionLogFile::FolderState state = ActionLogFile::prepareFolder(getBackupsFolder(), g_backupFolderLocation);
     if (state == ActionLogFile::PreferenceFolderMissing)
-        ActionLogFile::warnMissingPreferenceFolder(preference);
+        ActionLogFile::warnMissingPreferenceFolder(g_backupFolderLocation);
     return state == ActionLogFile::FolderReady;
 }
 
 void EditorDocument::logAction(QString text)
 {
     // The names are made again only when the scene name or the preference changed.
-    m_actionLog.append(text, m_filename, backupsPreference(), [this] {
+    m_actionLog.append(text, m_filename, g_backupFolderLocation, [this] {
         return ActionLogFile::Place{getBackupsFolder(), getScriptLogFileName()};
     });
 }

@@ -181,9 +181,13 @@ void CheckVersionDialog::growToShowNotes()
     int wanted = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
     for (int row = 0; row < m_releaseNotesModel->rowCount(); ++row)
         wanted += table->rowHeight(row);
-    const int screenHeight = screen() ? screen()->availableGeometry().height() : 768;
-    table->setMinimumHeight(qBound(s_notesMinimumHeight, wanted, qMax(s_notesMinimumHeight, screenHeight / 2)));
+    const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    table->setMinimumHeight(qBound(s_notesMinimumHeight, wanted, qMax(s_notesMinimumHeight, available.height() / 2)));
     resize(width(), qMax(height(), minimumSizeHint().height()));
+    // Grown downwards, it would reach past the screen's foot: up it goes.
+    const int below = frameGeometry().bottom() - available.bottom();
+    if (below > 0)
+        move(x(), qMax(available.top(), y() - below));
 }
 
 void CheckVersionDialog::resizeEvent(QResizeEvent* event)

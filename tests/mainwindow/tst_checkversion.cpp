@@ -314,6 +314,11 @@ private slots:
             rows += table->rowHeight(row);
         }
         QTRY_VERIFY(table->viewport()->height() >= rows);
+        // Grown, still on the screen.
+        const QRect available = dialog->screen()->availableGeometry();
+        QVERIFY2(available.contains(dialog->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(dialog->frameGeometry().x()).arg(dialog->frameGeometry().y())
+                                .arg(dialog->frameGeometry().width()).arg(dialog->frameGeometry().height())));
         walkthrough::saveScreenshot(dialog.get(), QStringLiteral("checkversion-notes"));
     }
 
