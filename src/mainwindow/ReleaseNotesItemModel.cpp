@@ -132,13 +132,15 @@ static void boundText(QString& text)
     if (leftEnd > 0) {
         const int rest = left.left(leftEnd).count(QLatin1Char('\n')) + 1;
         text.truncate(lineEnd);
-        text += QLatin1Char('\n') + leftOut(rest, "(1 more line left out)", "(%1 more lines left out)");
+        text += QLatin1Char('\n') + leftOut(rest, QT_TRANSLATE_NOOP("ReleaseNotesItemModel", "(1 more line left out)"),
+                    QT_TRANSLATE_NOOP("ReleaseNotesItemModel", "(%1 more lines left out)"));
     }
     if (text.size() > g_maxReleaseNoteCharacters) {
         const int rest = text.size() - g_maxReleaseNoteCharacters;
         text.truncate(g_maxReleaseNoteCharacters);
         text += QLatin1Char('\n') +
-                leftOut(rest, "(1 more character left out)", "(%1 more characters left out)");
+                leftOut(rest, QT_TRANSLATE_NOOP("ReleaseNotesItemModel", "(1 more character left out)"),
+                    QT_TRANSLATE_NOOP("ReleaseNotesItemModel", "(%1 more characters left out)"));
     }
 }
 
@@ -157,7 +159,8 @@ void ReleaseNotesItemModel::setupDataFromJson(Json::Value root)
                 ++end;
             rnote more;
             more.version = more.category = more.date = QString();
-            more.details = leftOut(int(end - i), "(1 more note left out)", "(%1 more notes left out)");
+            more.details = leftOut(int(end - i), QT_TRANSLATE_NOOP("ReleaseNotesItemModel", "(1 more note left out)"),
+                    QT_TRANSLATE_NOOP("ReleaseNotesItemModel", "(%1 more notes left out)"));
             m_notes.push_back(more);
             break;
         }
