@@ -391,12 +391,22 @@ private slots:
         QCursor::setPos(m_window->frameGeometry().bottomRight() + QPoint(40, 40));
         QVERIFY(QTest::qWaitForWindowExposed(canvas));
         canvas->update();
-        QTest::qWait(300); // the frame on screen
+        // The scene's pixel at a world point (the canvas shows x from about -2 to 2, y from -4 to 4).
+        const auto pixelAt = [&](const QImage& image, b2Vec2 p) {
+            const Vector2i pixel = canvas->worldToPixel(p);
+            const QPoint point(pixel.x, canvas->height() - 1 - pixel.y);
+            return image.rect().contains(point) ? image.pixel(point) : QRgb(0);
+        };
         const QRect onScreen(canvas->mapToGlobal(QPoint(0, 0)), canvas->size());
-        const QImage screen = QGuiApplication::primaryScreen()
-                                  ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
-                                  .toImage()
-                                  .convertToFormat(QImage::Format_RGB32);
+        QImage screen;
+        // Until the frame is on the screen: the box apart from the background.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (screen = QGuiApplication::primaryScreen()
+                          ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+                          .toImage()
+                          .convertToFormat(QImage::Format_RGB32),
+             pixelAt(screen, b2Vec2(0.3f, -0.3f)) != pixelAt(screen, b2Vec2(1.5f, 2.5f))),
+            10000);
 
         FeedbackDialog* dialog = openForm();
         QVERIFY(dialog);
@@ -413,13 +423,7 @@ private slots:
         QCOMPARE(shot.size(), m_window->size());
         const QImage scene = shot.copy(QRect(canvas->mapTo(m_window.get(), QPoint(0, 0)), canvas->size()));
 
-        // The scene's pixel at a world point (the canvas shows x from about -2 to 2, y from -4 to 4).
-        const auto at = [&](b2Vec2 p) {
-            const Vector2i pixel = canvas->worldToPixel(p);
-            const QPoint point(pixel.x, canvas->height() - 1 - pixel.y);
-            [&] { QVERIFY(scene.rect().contains(point)); }();
-            return scene.pixel(point);
-        };
+        const auto at = [&](b2Vec2 p) { return pixelAt(scene, p); };
         // Between the grid's lines, away from the body: the canvas's background.
         const QRgb background = at(b2Vec2(1.5f, 2.5f));
         QCOMPARE(at(b2Vec2(1.5f, 1.5f)), background);
