@@ -42,6 +42,8 @@ void writeFont(QSettings* settings, const QFont* font, const QString& name);
 // the program keeps itself rather than the user's choices.
 QStringList readSettingsList(const QString& key);
 void writeSettingsList(const QString& key, const QStringList& values);
+// The folder the settings file lies in (it need not exist yet).
+QString settingsFolder();
 // Fonts built before the application object exists have no screen to take
 // their resolution from; the entry point calls this once the application exists.
 void rebuildSettingsFonts();

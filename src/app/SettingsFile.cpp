@@ -294,3 +294,8 @@ void writeSettingsList(const QString& key, const QStringList& values)
     if (const std::unique_ptr<QSettings> settings = openSettingsFile())
         settings->setValue(key, values);
 }
+
+QString settingsFolder()
+{
+    return QFileInfo(openStore().fileName()).absolutePath();
+}

@@ -28,6 +28,20 @@ QString backupsFolderForScene(QString sceneFile)
                                              getBackupsFolderString());
 }
 
+QString untitledBackupsLocation()
+{
+    if (!g_backupFolderLocation.isEmpty())
+        return g_backupFolderLocation;
+    const QString folder = QDir(settingsFolder()).filePath(getBackupsFolderString());
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString backupsFolderForUntitledScene(QString untitledName)
+{
+    return QStringLiteral("%1/%2-%3").arg(untitledBackupsLocation(), untitledName, getBackupsFolderString());
+}
+
 QString modifiedTimeStampedName(const QFileInfo& file)
 {
     const QDateTime modified = file.lastModified().toLocalTime();

@@ -17,5 +17,12 @@ bool keepTimeStampedBackup(QString path, QString folder);
 // The folder of a scene's backups and script log: beside the scene, or inside
 // the preferred backup folder under the scene's name and a hash of its path.
 QString backupsFolderForScene(QString sceneFile);
+// An untitled scene has no folder of its own, and the working folder is
+// anybody's: its backups and script log go to the preferred backup folder,
+// else to a "backups" folder beside the settings file, made when asked for
+// (so that the scene's own folder can be made inside it).
+QString untitledBackupsLocation();
+// The untitled scene's folder inside that location.
+QString backupsFolderForUntitledScene(QString untitledName);
 
 #endif

@@ -29,5 +29,8 @@ QUrl kelpDownloadPageUrl()
 
 QString kelpSupportAddress()
 {
-    return QStringLiteral("support@%1").arg(kelpServerUrl().host());
+    const QString host = kelpServerUrl().host();
+    if (host.isEmpty() || host == QUrl(QString::fromLatin1(s_defaultKelpServerUrl)).host())
+        return QString();
+    return QStringLiteral("support@%1").arg(host);
 }

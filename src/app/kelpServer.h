@@ -18,6 +18,8 @@ QUrl kelpServerUrl();
 // An endpoint or page on that server, path from its root ("/kelp/...").
 QUrl kelpServerPage(const QString& path);
 QUrl kelpDownloadPageUrl();
+// Support at the server's host; none while the server is the default one,
+// whose host never resolves.
 QString kelpSupportAddress();
 
 #endif

@@ -9,6 +9,11 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+QString hexAddress(const void* pointer)
+{
+    return QStringLiteral("%1").arg(quintptr(pointer), 8, 16, QLatin1Char('0')).toUpper();
+}
+
 QString getUnknownString() { return QObject::tr("unknown"); }
 QString getBackupsFolderString() { return QStringLiteral("backups"); }
 QString getUntitledString(int n) { return QObject::tr("untitled%1").arg(n); }

@@ -26,6 +26,10 @@ QString getAngleUnitsDisplayString();
 QString getNoBodyForImageString();
 QString getNoBodyForSamplerString();
 
+// An address as log lines show it: upper-case hexadecimal, at least eight
+// digits, all of them (a pointer does not fit printf's %08X on 64 bits).
+QString hexAddress(const void* pointer);
+
 // Make text safe between apostrophes (or, for the _escapeDoubleQuotes forms,
 // double quotes) of a script string literal: the script string then holds the
 // original text, minus raw line feeds. Escapes already in JSON text, such as

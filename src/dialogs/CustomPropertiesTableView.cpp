@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/Settings.h"
+#include "app/util.h"
 #include "dialogs/MySortFilterProxyModel.h"
 #include "dialogs/panelLook.h"
 #include "views/EditorView.h"
@@ -24,8 +25,7 @@ void CustomPropertiesTableView::attachToEditorView(EditorView* view)
 {
     if (view == m_view)
         return;
-    g_log.log(LL_DEBUG, QStringLiteral("Custom properties table attaching to view %1")
-                            .arg((quintptr)view, 8, 16, QLatin1Char('0')).toUpper());
+    g_log.log(LL_DEBUG, QStringLiteral("Custom properties table attaching to view %1").arg(hexAddress(view)));
     m_view = view;
     setModel(view ? view->getCustomPropertiesProxyModel() : nullptr);
     setEnabled(view != nullptr);

@@ -474,6 +474,16 @@ void SceneSettingsDialog::on_editPropertyButton_clicked()
             return;
         copy.setShortName(dialog.ui->shortNameEdit->text());
         copy.setDisplayName(dialog.ui->displayNameEdit->text());
+        if (!validateCustomPropertyShortName(copy.getShortName().toStdString())) {
+            QString rule =
+                tr("Property names must contain only alphanumeric characters or underbars, and must not start with a "
+                   "number.");
+            // The rule says nothing of a name left empty.
+            if (copy.getShortName().isEmpty())
+                rule += QLatin1Char(' ') + tr("They must contain at least one character.");
+            QMessageBox::warning(this, tr("Invalid settings"), rule, QMessageBox::Ok);
+            continue;
+        }
         QString error;
         if (doc->changeCustomProperty(cls, oldShortName, copy.getShortName(), copy.getDisplayName(),
                                       copy.getComboboxEntries(), error)) {

@@ -1,5 +1,6 @@
 #include "dialogs/SystemPathLineEdit.h"
 
+#include "app/shippedFiles.h"
 #include "document/EditorDocument.h"
 #include "document/afterExportCommand.h"
 
@@ -21,7 +22,9 @@ QString SystemPathLineEdit::resolvedText() const
         const QStringList arguments = resolveSystemCommand(value, systemCommandMacros(m_document));
         return tr("Resolved command: %1").arg(arguments.join(QLatin1Char('\n')));
     }
-    case SPT_FOLDER: return tr("Resolved directory: %1").arg(QDir(value).absolutePath());
+    // The script library's folder: a relative one missing from the working
+    // folder is the copy shipped beside the program.
+    case SPT_FOLDER: return tr("Resolved directory: %1").arg(QDir(shippedPath(value)).absolutePath());
     case SPT_EXPORT_FOLDER:
         return tr("Resolved directory: %1").arg(resolveSystemCommandDirectory(value, systemCommandMacros(m_document)));
     case SPT_SCENE_RELATIVE_FILE: {

@@ -8,7 +8,7 @@ class EditorDocument;
 // The kinds of text a SystemPathLineEdit holds.
 enum _systemPathType {
     SPT_COMMAND,             // an after-export command line
-    SPT_FOLDER,              // a plain folder
+    SPT_FOLDER,              // the script library's folder
     SPT_EXPORT_FOLDER,       // an after-export working folder, macros allowed
     SPT_SCENE_RELATIVE_FILE, // a file relative to the scene file
     SPT_IMAGE_FOLDER,        // the scene's extra image folder

@@ -220,6 +220,8 @@ public:
 
     // ---- action log (backups folder beside the scene)
 
+    // Beside the scene, or in the preferred backup folder; for an untitled
+    // scene see backupFiles.h.
     QString getBackupsFolder();
     bool checkBackupsFolder();
     QString getScriptLogFileName();

@@ -14,7 +14,7 @@
 
 QString EditorDocument::getBackupsFolder()
 {
-    return backupsFolderForScene(getFilename());
+    return m_filename.isEmpty() ? backupsFolderForUntitledScene(getUntitledName()) : backupsFolderForScene(m_filename);
 }
 
 QString EditorDocument::getScriptLogFileName()

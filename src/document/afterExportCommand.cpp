@@ -18,12 +18,39 @@ QString folderOf(const QString& path)
     return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
 }
 
-// Scene, command and directory, one triple per scene.
-QStringList approvals()
+// Approvals of scenes without a file, for this run only: a later untitled
+// scene of another run gets the same name.
+QStringList s_untitledApprovals;
+
+bool isUntitledScene(const QString& scene)
 {
+    return !QFileInfo(scene).isAbsolute();
+}
+
+// Scene, command and directory, one triple per scene: the settings' for
+// scene files, this run's for untitled scenes.
+QStringList approvals(const QString& scene)
+{
+    if (isUntitledScene(scene))
+        return s_untitledApprovals;
     QStringList list = readSettingsList(s_approvalsKey);
     list = list.mid(0, list.size() - list.size() % 3);
     return list;
+}
+
+void storeApprovals(const QString& scene, const QStringList& list)
+{
+    if (isUntitledScene(scene)) {
+        s_untitledApprovals = list;
+        return;
+    }
+    // Untitled ones an earlier version kept there go now.
+    QStringList files;
+    for (int i = 0; i + 2 < list.size(); i += 3) {
+        if (!isUntitledScene(list[i]))
+            files << list[i] << list[i + 1] << list[i + 2];
+    }
+    writeSettingsList(s_approvalsKey, files);
 }
 
 int approvalOf(const QStringList& list, const QString& scene)
@@ -138,26 +165,26 @@ QString afterExportSceneKey(EditorDocument* doc)
 
 bool isAfterExportApproved(const QString& scene, const SystemHookProcessStep& step)
 {
-    const QStringList list = approvals();
+    const QStringList list = approvals(scene);
     const int at = approvalOf(list, scene);
     return at >= 0 && list[at + 1] == step.command && list[at + 2] == step.directory;
 }
 
 void approveAfterExport(const QString& scene, const SystemHookProcessStep& step)
 {
-    QStringList list = approvals();
+    QStringList list = approvals(scene);
     const int at = approvalOf(list, scene);
     if (at >= 0)
         list.erase(list.begin() + at, list.begin() + at + 3);
     list << scene << step.command << step.directory;
-    writeSettingsList(s_approvalsKey, list);
+    storeApprovals(scene, list);
 }
 
 void carryAfterExportApproval(const QString& from, const QString& to)
 {
     if (from == to)
         return;
-    QStringList list = approvals();
+    QStringList list = approvals(from);
     const int at = approvalOf(list, from);
     if (at < 0)
         return;
@@ -165,7 +192,7 @@ void carryAfterExportApproval(const QString& from, const QString& to)
     step.command = list[at + 1];
     step.directory = list[at + 2];
     list.erase(list.begin() + at, list.begin() + at + 3);
-    writeSettingsList(s_approvalsKey, list);
+    storeApprovals(from, list);
     approveAfterExport(to, step);
 }
 

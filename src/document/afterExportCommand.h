@@ -38,9 +38,10 @@ QStringList resolveSystemCommand(const QString& command, const SystemCommandMacr
 // scene not exported, the process's working folder for neither).
 QString resolveSystemCommandDirectory(const QString& directory, const SystemCommandMacros& macros);
 
-// Approvals, kept in the user's settings, never in the scene: one per scene
-// (its file's absolute path, or its untitled name before a first save), for
-// exactly that command and directory text.
+// Approvals, never kept in the scene: one per scene, for exactly that command
+// and directory text. A scene file's is kept in the user's settings under its
+// absolute path; an untitled scene's lasts for this run only, under its
+// untitled name, and goes to the settings with the scene's first save.
 QString afterExportSceneKey(EditorDocument* doc);
 bool isAfterExportApproved(const QString& scene, const SystemHookProcessStep& step);
 // Replaces any earlier approval of the scene.

@@ -1,6 +1,7 @@
 #include "inspector/InspectorTableView.h"
 
 #include "app/Log.h"
+#include "app/util.h"
 #include "app/UserInterface.h"
 #include "document/CustomProperty.h"
 #include "document/EditorDocument.h"
@@ -58,8 +59,7 @@ void InspectorTableView::attachToInspector(PropertyInspector* inspector)
 {
     if (inspector == m_inspector)
         return;
-    g_log.log(LL_DEBUG, QStringLiteral("Inspector table attaching to view %1")
-                            .arg((quintptr)inspector, 8, 16, QLatin1Char('0')).toUpper());
+    g_log.log(LL_DEBUG, QStringLiteral("Inspector table attaching to view %1").arg(hexAddress(inspector)));
     if (m_inspector)
         disconnect(m_inspector->getItemPropertiesModel(), nullptr, this, nullptr);
     m_inspector = inspector;

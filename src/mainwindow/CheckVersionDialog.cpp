@@ -8,10 +8,29 @@
 #include "mainwindow/ReleaseNotesItemModel.h"
 #include "ui_CheckVersionDialog.h"
 
+#include <QHeaderView>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScreen>
 #include <QUrlQuery>
+
+namespace {
+
+// A version text is a few characters; a longer one would widen the window
+// past the screen.
+const int s_maxShownVersionCharacters = 100;
+// The notes table shows at least this many pixels of notes once they show.
+const int s_notesMinimumHeight = 120;
+
+QString shownVersion(const QString& text)
+{
+    if (text.size() <= s_maxShownVersionCharacters)
+        return text;
+    return text.left(s_maxShownVersionCharacters) + QChar(0x2026);
+}
+
+} // namespace
 
 CheckVersionDialog::CheckVersionDialog(QWidget* parent)
     : QDialog(parent)
@@ -57,18 +76,54 @@ void CheckVersionDialog::fetchLatestVersion()
     // A server that accepts and stays silent would otherwise leave "Checking..." up for good.
     request.setTransferTimeout(g_kelpServerTimeoutMs);
     m_reply = m_http->get(request);
+    // The network layer holds no more than this unread, so an endless reply
+    // waits on the socket until it is read here (and refused).
+    m_reply->setReadBufferSize(256 * 1024);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > g_maxVersionReplyBytes)
+            abandonTooLargeReply();
+    });
+    connect(m_reply, &QNetworkReply::readyRead, this, &CheckVersionDialog::onReplyData);
     connect(m_reply, &QNetworkReply::finished, this, &CheckVersionDialog::onReplyFinished);
     g_log.log(LL_DEBUG, "Started version check");
 }
 
+void CheckVersionDialog::onReplyData()
+{
+    if (!m_reply)
+        return;
+    m_body += m_reply->read(g_maxVersionReplyBytes + 1 - m_body.size());
+    if (m_body.size() > g_maxVersionReplyBytes)
+        abandonTooLargeReply();
+}
+
+void CheckVersionDialog::abandonTooLargeReply()
+{
+    QNetworkReply* reply = m_reply;
+    m_reply = nullptr;
+    disconnect(reply, nullptr, this, nullptr);
+    reply->abort();
+    reply->deleteLater();
+    m_body.clear();
+    m_releaseNotesModel->clear();
+    g_log.log(LL_DEBUG, QStringLiteral("Finished version check, error:0"));
+    g_log.log(LL_DEBUG, QStringLiteral("Version check reply longer than %1 bytes: abandoned").arg(g_maxVersionReplyBytes));
+    showStatus(QStringLiteral("Error parsing response."));
+}
+
 void CheckVersionDialog::onReplyFinished()
 {
+    onReplyData();
+    if (!m_reply)
+        return;
     // An error status still brings a body, which is read like any other; only
     // no answer at all is an error.
     const bool answered = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     updateForm(m_reply->error() != QNetworkReply::NoError && !answered);
     m_reply->deleteLater();
     m_reply = nullptr;
+    m_body.clear();
 }
 
 void CheckVersionDialog::showStatus(const QString& text)
@@ -84,37 +139,55 @@ void CheckVersionDialog::updateForm(bool error)
         showStatus(QStringLiteral("Error contacting server."));
         return;
     }
-    const QByteArray body = m_reply->readAll();
-    g_log.log(LL_DEBUG, QStringLiteral("  response: %1").arg(QString::fromUtf8(body)));
+    const QByteArray& body = m_body;
+    QString logged = QString::fromUtf8(body.left(g_maxLoggedVersionReplyBytes));
+    if (body.size() > g_maxLoggedVersionReplyBytes)
+        logged += QStringLiteral(" (%1 more bytes)").arg(body.size() - g_maxLoggedVersionReplyBytes);
+    g_log.log(LL_DEBUG, QStringLiteral("  response: %1").arg(logged));
 
     Json::Value root;
     std::string errors;
-    if (!parseJson(body.toStdString(), root, errors, false)) {
+    if (!parseJson(std::string_view(body.constData(), size_t(body.size())), root, errors, false)) {
         g_log.log(LL_DEBUG, QStringLiteral("Failed to parse JSON : %1").arg(QString::fromStdString(errors)));
         showStatus(QStringLiteral("Error parsing response."));
         return;
     }
     const Json::Value& latestValue = jsonMember(root, "latestVersion");
-    const QString latest = latestValue.isString() ? QString::fromStdString(latestValue.asString()) : QString();
-    const std::optional<VersionNumbers> latestNumbers = parseVersionText(latest);
-    const std::optional<VersionNumbers> running = parseVersionText(kelpVersionText());
-    if (!latestNumbers || !running) {
+    if (!latestValue.isString()) {
         showStatus(QStringLiteral("Error finding value."));
         return;
     }
-    showStatus(latest);
+    const QString latest = QString::fromStdString(latestValue.asString());
+    showStatus(shownVersion(latest));
     m_releaseNotesModel->setupDataFromJson(root);
     // Only a newer version is worth a download: an older answer or another
     // spelling of this one is not.
-    if (*latestNumbers > *running) {
+    if (isNewerVersion(latest, kelpVersionText())) {
         ui->releaseNotesLabel->show();
         ui->downloadLinkLabel->show();
         ui->rnotesTableView->show();
+        growToShowNotes();
     } else {
         ui->thisIsLatestLabel->show();
         resize(640, 100);
+        ui->rnotesTableView->resizeRowsToContents();
     }
-    ui->rnotesTableView->resizeRowsToContents();
+}
+
+void CheckVersionDialog::growToShowNotes()
+{
+    QTableView* table = ui->rnotesTableView;
+    table->resizeRowsToContents();
+    int wanted = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
+    for (int row = 0; row < m_releaseNotesModel->rowCount(); ++row)
+        wanted += table->rowHeight(row);
+    const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    table->setMinimumHeight(qBound(s_notesMinimumHeight, wanted, qMax(s_notesMinimumHeight, available.height() / 2)));
+    resize(width(), qMax(height(), minimumSizeHint().height()));
+    // Grown downwards, it would reach past the screen's foot: up it goes.
+    const int below = frameGeometry().bottom() - available.bottom();
+    if (below > 0)
+        move(x(), qMax(available.top(), y() - below));
 }
 
 void CheckVersionDialog::resizeEvent(QResizeEvent* event)

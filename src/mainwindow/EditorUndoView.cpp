@@ -1,5 +1,6 @@
 #include "mainwindow/EditorUndoView.h"
 
+#include "app/Log.h"
 #include "document/EditorDocument.h"
 #include "views/EditorView.h"
 
@@ -33,8 +34,10 @@ EditorView* EditorUndoView::attachedView() const
 void EditorUndoView::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->pos());
-    if (event->button() == Qt::LeftButton && index.isValid())
+    if (event->button() == Qt::LeftButton && index.isValid()) {
+        g_log.log(LL_DEBUG, "onMousePressed");
         emit jumpRequested(index.row());
+    }
     event->accept();
 }
 

@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScreen>
 #include <QTimer>
 
 std::function<void()> FeedbackDialog::s_beep = [] { QApplication::beep(); };
@@ -79,10 +80,20 @@ void FeedbackDialog::shootScreen()
         s_beep();
     m_screenshot = QPixmap();
     if (g_mainWindow)
-        m_screenshot = g_mainWindow->grab(QRect(0, 0, g_mainWindow->width(), g_mainWindow->height()));
+        m_screenshot = grabAsShown(g_mainWindow);
     updateScreenshotLabel();
     enableControls(true);
     show();
+}
+
+QPixmap FeedbackDialog::grabAsShown(QWidget* window)
+{
+    // Drawn widget by widget, the scene's GL canvases come out black: the
+    // screen has them as the user sees them.
+    QScreen* screen = window->screen();
+    if (screen && window->isVisible() && !window->isMinimized())
+        return screen->grabWindow(window->winId(), 0, 0, window->width(), window->height());
+    return window->grab(QRect(0, 0, window->width(), window->height()));
 }
 
 void FeedbackDialog::updateScreenshotLabel()
@@ -140,11 +151,16 @@ void FeedbackDialog::serviceRequestFinished(QNetworkReply* reply)
     box.setStandardButtons(QMessageBox::Ok);
     box.setIcon(QMessageBox::NoIcon);
     box.setTextFormat(Qt::RichText);
+    // The default server is no real one: there is nobody to write to then.
+    const QString support = kelpSupportAddress();
     const QString failure =
-        tr("<p>There was a problem sending the message. The server may be temporarily unavailable, in which case you "
-           "could try again later. If the problem persists, please send an email to %1.<br><br>Sorry for the "
-           "inconvenience.</p>")
-            .arg(kelpSupportAddress().toHtmlEscaped());
+        support.isEmpty()
+            ? tr("<p>There was a problem sending the message. The server may be temporarily unavailable, in which "
+                 "case you could try again later.<br><br>Sorry for the inconvenience.</p>")
+            : tr("<p>There was a problem sending the message. The server may be temporarily unavailable, in which "
+                 "case you could try again later. If the problem persists, please send an email to %1.<br><br>Sorry "
+                 "for the inconvenience.</p>")
+                  .arg(support.toHtmlEscaped());
     box.setWindowTitle(tr("Error contacting server"));
     box.setText(failure);
 

@@ -45,6 +45,8 @@ public slots:
 
 private:
     void enableControls(bool enable);
+    // The window as the screen shows it, scene views included.
+    static QPixmap grabAsShown(QWidget* window);
 
     QMessageBox* m_sendingMessageBox;
     QPixmap m_screenshot;

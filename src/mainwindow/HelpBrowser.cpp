@@ -144,8 +144,17 @@ void HelpBrowser::highlightText(const QString& term)
 
 void HelpBrowser::gatherExcerpts(const QString& term, QString& text, QStringList& excerpts)
 {
-    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-    text.replace(QRegularExpression(QStringLiteral(" +")), QStringLiteral(" "));
+    // A tag that ends a line on the page (a heading, a paragraph, a list
+    // entry) and a line break of the page's source part words as a blank does.
+    static const QRegularExpression blockTag(
+        QStringLiteral("<\\s*/?\\s*(h[1-6]|p|br|li|ul|ol|dl|dt|dd|div|table|tr|td|th|pre|blockquote|hr|title|head|body|html)\\b[^>]*>"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression anyTag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    text.replace(blockTag, QStringLiteral(" "));
+    text.remove(anyTag);
+    text.replace(blanks, QStringLiteral(" "));
+    text = text.trimmed();
     const QRegularExpression pattern(term, QRegularExpression::CaseInsensitiveOption);
     if (term.isEmpty() || !pattern.isValid())
         return;
@@ -165,8 +174,6 @@ void HelpBrowser::gatherExcerpts(const QString& term, QString& text, QStringList
                 excerpt += QLatin1String("...");
             if (start != 0)
                 excerpt.prepend(QLatin1String("..."));
-            excerpt.remove(QLatin1Char('\n'));
-            excerpt.remove(QLatin1Char('\r'));
             excerpts.append(excerpt);
             ++taken;
         }

@@ -39,8 +39,10 @@ public:
     void doSearch(const QString& term);
     QString searchText() const { return m_searchText; }
     void highlightText(const QString& term);
-    // Strips the tags from `text` (in place) and appends up to three excerpts
-    // around `term` to `excerpts`, then a count of the occurrences left out.
+    // Strips the tags from `text` (in place; a heading or paragraph ends as a
+    // blank, every run of white space is one blank) and appends up to three
+    // excerpts around `term` to `excerpts`, then a count of the occurrences
+    // left out.
     static void gatherExcerpts(const QString& term, QString& text, QStringList& excerpts);
     // The text of a page between its first <h3> and its last </h3>; null without one.
     static QString pageTitle(const QString& html);

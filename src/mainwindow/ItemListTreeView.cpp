@@ -1,6 +1,7 @@
 #include "mainwindow/ItemListTreeView.h"
 
 #include "app/Log.h"
+#include "app/util.h"
 #include "mainwindow/ItemListProxyModel.h"
 #include "inspector/ItemDelegate_PropertyInspector.h"
 #include "mainwindow/DocumentItemModel.h"
@@ -32,7 +33,7 @@ void ItemListTreeView::attachToEditorView(EditorView* view)
     QAbstractItemModel* wanted = view ? view->getItemFilterProxyModel() : nullptr;
     if (view == m_view && model() == wanted)
         return;
-    g_log.log(LL_DEBUG, QStringLiteral("Item list attaching to view %1").arg(quintptr(view), 0, 16));
+    g_log.log(LL_DEBUG, QStringLiteral("Item list attaching to view %1").arg(hexAddress(view)));
     if (m_view && m_view != view)
         m_view->storeItemListExpandState(this);
     m_view = view;

@@ -9,6 +9,11 @@ LogTextBrowser::LogTextBrowser(QWidget* parent)
 {
 }
 
+QSize LogTextBrowser::sizeHint() const
+{
+    return QSize(320, 64);
+}
+
 void LogTextBrowser::appendLine(const QColor& colour, const QString& text)
 {
     appendLines(QList<LogMessage>() << LogMessage{colour, text});

@@ -23,6 +23,9 @@ class LogTextBrowser : public QTextBrowser
 public:
     explicit LogTextBrowser(QWidget* parent = nullptr);
 
+    // A few lines: the dock's other panels get the room.
+    QSize sizeHint() const override;
+
     // Each line a paragraph of its own in its colour.
     void appendLine(const QColor& colour, const QString& text);
     void appendLines(const QList<LogMessage>& lines);

@@ -5,6 +5,7 @@
 #include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/process.h"
+#include "app/shippedFiles.h"
 #include "dialogs/CollisionFilterModel.h"
 #include "dialogs/CollisionFilterTableView.h"
 #include "dialogs/CustomPropertyEditDialog.h"
@@ -17,6 +18,7 @@
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/HelpBrowser.h"
 #include "mainwindow/ItemListTreeView.h"
+#include "mainwindow/SpaceKeyToViewUnderMouse.h"
 #include "mainwindow/TipDialog.h"
 #include "mainwindow/WindowUserInterface.h"
 #include "scripting/WaitingDialog.h"
@@ -173,6 +175,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::updateCopyPasteAvailability);
 
     createShortcuts();
+    new SpaceKeyToViewUnderMouse(this);
     m_ui->action_Show_help->setToolTip(tr("Toggle help display (F1)"));
     m_ui->actionHideAllPanels->setChecked(g_hideAllDockWidgets);
 
@@ -261,18 +264,9 @@ void MainWindow::setUpPanels()
     connect(m_propertiesSplitter, &QSplitter::splitterMoved, this, &MainWindow::onPropertiesSplitterMoved);
 }
 
-// The collection in the current directory, else the one built beside the program.
-static QString helpCollectionFile(const QString& name)
-{
-    if (QFileInfo(name).isFile())
-        return name;
-    const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(name);
-    return QFileInfo(besideProgram).isFile() ? besideProgram : name;
-}
-
 void MainWindow::setUpHelp()
 {
-    const QString collection = helpCollectionFile(tr("kelphelp_en.qhc"));
+    const QString collection = shippedPath(tr("kelphelp_en.qhc"));
     // Showing the home page records it as the last page: read the one to restore first.
     const QString lastViewedPage = g_helpBrowserLastViewedPage;
     m_helpBrowser = new HelpBrowser(this);

@@ -212,8 +212,9 @@ public:
 
     // ---- custom action menus (MainWindow_customActions.cpp)
 
-    // Reads the folders of config/actionMenu again when a layout file came,
-    // changed or went since the last time.
+    // Reads the folders of config/actionMenu (the working folder's, else the
+    // one shipped beside the program) again when a layout file came, changed
+    // or went since the last time.
     void loadCustomMenuActions();
     void clearCustomMenuActions();
     // Rescans, then adds the actions to the menu, disabled without a view
@@ -423,7 +424,7 @@ private:
     bool exportRawInfoOf(EditorView* view, bool quick);
     // Logs and refuses a hook fired while another hook's scripts run.
     bool refuseNestedHook(_scriptHookEventType event);
-    bool customMenuFilesChanged(const QStringList& folders) const;
+    bool customMenuFilesChanged(const QString& root, const QStringList& folders) const;
     // Saves the view's scene; an approved after-export command goes along
     // when the scene gets another file.
     void saveCarryingApproval(EditorView* view, bool saveAs);

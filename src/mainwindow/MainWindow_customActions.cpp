@@ -1,11 +1,13 @@
-// The custom action menus: folders under config/actionMenu, each with a
-// layout.json of menus and actions, fill the Actions menu and the editor
-// views' right-click menus; the tree is read again whenever a layout file
-// came, changed or went.
+// The custom action menus: folders under config/actionMenu (the working
+// folder's, else the one shipped beside the program), each with a layout.json
+// of menus and actions, fill the Actions menu and the editor views'
+// right-click menus; the tree is read again whenever a layout file came,
+// changed or went.
 #include "mainwindow/MainWindow.h"
 
 #include "app/Log.h"
 #include "app/jsonparse.h"
+#include "app/shippedFiles.h"
 #include "mainwindow/CustomAction.h"
 #include "scripttools/CustomActionMenuItem.h"
 #include "scripttools/scriptFileText.h"
@@ -22,11 +24,15 @@
 
 namespace {
 
-const QString s_actionMenuFolder = QStringLiteral("config/actionMenu");
-
-QString layoutPath(const QString& folder)
+// A user's own folder in the working folder, even an empty one, hides the shipped one.
+QString actionMenuFolder()
 {
-    return QStringLiteral("%1/%2/layout.json").arg(s_actionMenuFolder, folder);
+    return shippedPath(QStringLiteral("config/actionMenu"));
+}
+
+QString layoutPath(const QString& root, const QString& folder)
+{
+    return QStringLiteral("%1/%2/layout.json").arg(root, folder);
 }
 
 bool isIgnoredFolder(const QString& folder)
@@ -36,14 +42,14 @@ bool isIgnoredFolder(const QString& folder)
 
 } // namespace
 
-bool MainWindow::customMenuFilesChanged(const QStringList& folders) const
+bool MainWindow::customMenuFilesChanged(const QString& root, const QStringList& folders) const
 {
     for (const QString& folder : folders) {
         if (isIgnoredFolder(folder)) {
             g_log.log(LL_DEBUG, tr("First pass ignoring action menu: %1").arg(folder));
             continue;
         }
-        const QString path = layoutPath(folder);
+        const QString path = layoutPath(root, folder);
         const QFileInfo info(path);
         if (!info.exists())
             continue;
@@ -70,11 +76,12 @@ bool MainWindow::customMenuFilesChanged(const QStringList& folders) const
 void MainWindow::loadCustomMenuActions()
 {
     g_log.log(LL_DEBUG, "MainWindow::loadCustomMenuActions");
+    const QString root = actionMenuFolder();
     // By character code: upper case first.
-    QStringList folders = QDir(s_actionMenuFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
     std::sort(folders.begin(), folders.end());
     g_log.log(LL_DEBUG, "Found %d entries", int(folders.size()));
-    if (!customMenuFilesChanged(folders)) {
+    if (!customMenuFilesChanged(root, folders)) {
         g_log.log(LL_DEBUG, "Returning from loadCustomMenuActions because nothing has changed.");
         return;
     }
@@ -90,20 +97,20 @@ void MainWindow::loadCustomMenuActions()
             continue;
         }
         g_log.log(LL_DEBUG, tr("Loading action menu: %1").arg(folder));
-        const QString path = layoutPath(folder);
+        const QString path = layoutPath(root, folder);
         QFile file(path);
         if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
             g_log.log(LL_WARNING, tr("Could not find file '%1'").arg(path));
             continue;
         }
         const QByteArray text = file.readAll();
-        Json::Value root;
+        Json::Value layout;
         std::string errors;
-        if (!parseJson(std::string_view(text.constData(), size_t(text.size())), root, errors, false)) {
+        if (!parseJson(std::string_view(text.constData(), size_t(text.size())), layout, errors, false)) {
             g_log.log(LL_WARNING, tr("Failed to parse file '%1' : %2").arg(path, QString::fromStdString(errors)));
             continue;
         }
-        setupCustomActionMenuTree(folder, QStringLiteral("%1/%2").arg(s_actionMenuFolder, folder), root,
+        setupCustomActionMenuTree(folder, QStringLiteral("%1/%2").arg(root, folder), layout,
                                   m_rootCustomMenuActionItem);
         m_customMenuFileTimes[path] = QFileInfo(path).lastModified();
     }

@@ -42,8 +42,28 @@ void MainWindow::runWithModelsReset(EditorView* view, const std::function<void()
 
 bool MainWindow::haveScriptHook(_scriptHookEventType event)
 {
-    return g_scriptHooksManager && g_scriptHooksManager->hasRunnableScript(event);
+    const ScriptEventTreeNode* node = g_scriptHooksManager ? g_scriptHooksManager->getEventNode(event) : nullptr;
+    return node && node->childCount() > 0;
 }
+
+namespace {
+
+// A script missing since the hooks were loaded is reported each time its
+// event fires, and runs again once its file is back.
+bool missingSinceLoaded(ScriptEventTreeNode* script)
+{
+    if (!script->isMissing())
+        return false;
+    if (!QFileInfo::exists(script->scriptfile())) {
+        g_log.log(LL_ERROR, MainWindow::tr("Could not find file '%1'").arg(script->scriptfile()));
+        return true;
+    }
+    script->setMissing(false);
+    script->setNameFromContentsOfScriptFile();
+    return false;
+}
+
+} // namespace
 
 bool MainWindow::executeScriptHook(_scriptHookEventType event, EditorDocument* doc, EditorView* view)
 {
@@ -56,6 +76,12 @@ bool MainWindow::executeScriptHook(_scriptHookEventType event, EditorDocument* d
         return true;
     if (refuseNestedHook(event))
         return false;
+    // Only missing scripts: reported, and no undo step.
+    if (!g_scriptHooksManager->hasRunnableScript(event)) {
+        for (int i = 0; i < node->childCount(); i++)
+            missingSinceLoaded(node->child(i));
+        return false;
+    }
     const QString eventName = getScriptHookEventName(event);
     const QString undoText = tr("script hook [%1]").arg(eventName);
     bool allFound = true;
@@ -65,22 +91,23 @@ bool MainWindow::executeScriptHook(_scriptHookEventType event, EditorDocument* d
             ScopedValue<_scriptHookEventType> running(m_runningHook, event);
             ScopedValue<QString> name(g_scriptHookData.eventName, getScriptHookInternalNameFromType(event));
             for (int i = 0; i < node->childCount(); i++) {
-                const ScriptEventTreeNode* script = node->child(i);
-                // Reported when the hooks were loaded.
-                if (script->isMissing())
-                    continue;
+                ScriptEventTreeNode* script = node->child(i);
                 g_log.log(LL_DEBUG, QStringLiteral("Event '%2'' triggered script: %1").arg(script->scriptname(), eventName));
+                if (missingSinceLoaded(script)) {
+                    allFound = false;
+                    continue;
+                }
                 const QString path = script->scriptfile();
                 if (!QFileInfo::exists(path)) {
                     g_log.log(LL_ERROR, tr("Could not find file '%1'").arg(path));
                     allFound = false;
                     break;
                 }
+                // One that cannot be read is an empty script, which does
+                // nothing: its reading has named it in an ERROR.
                 QString text;
-                if (!scriptFileText(path, text)) {
-                    allFound = false;
-                    break;
-                }
+                if (!scriptFileText(path, text))
+                    continue;
                 EditorDocument::runScript_oneOffContext(doc, text, undoText, tr("Running script..."));
             }
         });

@@ -109,6 +109,41 @@ static void readText(const Json::Value& note, const char* key, QString& out)
         out = QString::fromStdString(value.asString());
 }
 
+// "(1 more line left out)", "(3 more lines left out)".
+static QString leftOut(int count, const char* one, const char* many)
+{
+    return count == 1 ? ReleaseNotesItemModel::tr(one) : ReleaseNotesItemModel::tr(many).arg(count);
+}
+
+// The text cut to the bounds, with a last line saying what went.
+static void boundText(QString& text)
+{
+    int lineEnd = -1;
+    for (int line = 0; line < g_maxReleaseNoteLines && lineEnd < text.size(); ++line) {
+        lineEnd = text.indexOf(QLatin1Char('\n'), lineEnd + 1);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+    }
+    // The lines left, blank ones at the end not counted.
+    const QStringRef left = lineEnd < text.size() ? text.midRef(lineEnd + 1) : QStringRef();
+    int leftEnd = left.size();
+    while (leftEnd > 0 && left.at(leftEnd - 1).isSpace())
+        --leftEnd;
+    if (leftEnd > 0) {
+        const int rest = left.left(leftEnd).count(QLatin1Char('\n')) + 1;
+        text.truncate(lineEnd);
+        text += QLatin1Char('\n') + leftOut(rest, QT_TRANSLATE_NOOP("ReleaseNotesItemModel", "(1 more line left out)"),
+                    QT_TRANSLATE_NOOP("ReleaseNotesItemModel", "(%1 more lines left out)"));
+    }
+    if (text.size() > g_maxReleaseNoteCharacters) {
+        const int rest = text.size() - g_maxReleaseNoteCharacters;
+        text.truncate(g_maxReleaseNoteCharacters);
+        text += QLatin1Char('\n') +
+                leftOut(rest, QT_TRANSLATE_NOOP("ReleaseNotesItemModel", "(1 more character left out)"),
+                    QT_TRANSLATE_NOOP("ReleaseNotesItemModel", "(%1 more characters left out)"));
+    }
+}
+
 void ReleaseNotesItemModel::setupDataFromJson(Json::Value root)
 {
     clear();
@@ -118,6 +153,17 @@ void ReleaseNotesItemModel::setupDataFromJson(Json::Value root)
         const Json::Value& element = jsonElement(notes, i);
         if (!element.isObject())
             break;
+        if (m_notes.size() == size_t(g_maxReleaseNotes)) {
+            Json::ArrayIndex end = i;
+            while (jsonElement(notes, end).isObject())
+                ++end;
+            rnote more;
+            more.version = more.category = more.date = QString();
+            more.details = leftOut(int(end - i), QT_TRANSLATE_NOOP("ReleaseNotesItemModel", "(1 more note left out)"),
+                    QT_TRANSLATE_NOOP("ReleaseNotesItemModel", "(%1 more notes left out)"));
+            m_notes.push_back(more);
+            break;
+        }
         rnote note;
         readText(element, "version", note.version);
         readText(element, "category", note.category);
@@ -127,6 +173,8 @@ void ReleaseNotesItemModel::setupDataFromJson(Json::Value root)
         if (id.isInt())
             note.category_id = id.asInt();
         processHTML(note.details);
+        for (QString* text : {&note.version, &note.category, &note.details})
+            boundText(*text);
         m_notes.push_back(note);
     }
     endResetModel();

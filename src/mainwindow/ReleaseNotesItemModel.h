@@ -7,6 +7,13 @@
 
 #include <vector>
 
+// What the notes table lays out, so that a reply of many or long notes shows
+// at once: at most this many notes, each text at most this many lines and
+// characters; what is left out is said in the last row or line.
+constexpr int g_maxReleaseNotes = 100;
+constexpr int g_maxReleaseNoteLines = 100;
+constexpr int g_maxReleaseNoteCharacters = 10000;
+
 // The release notes of a version-check reply as a flat, read-only table of
 // version, category and details, each row coloured by its category.
 class ReleaseNotesItemModel : public QAbstractItemModel
@@ -37,7 +44,8 @@ public:
     void clear();
     // The notes of the reply's "notes" array up to its end or its first
     // element that is not an object; a member that is missing, null or of
-    // another type keeps the note's default.
+    // another type keeps the note's default. Past the bounds above, a last
+    // row or line says how much was left out.
     void setupDataFromJson(Json::Value root);
     // The list tags of a details text as plain lines.
     static void processHTML(QString& text);

@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/ScopedValue.h"
 #include "app/Settings.h"
+#include "app/util.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "scripttools/RedezozuviSyntaxHighlighter.h"
@@ -20,11 +21,6 @@
 #include <QUrl>
 
 namespace {
-
-QString addressText(const void* pointer)
-{
-    return QStringLiteral("%1").arg(quintptr(pointer), 8, 16, QLatin1Char('0')).toUpper();
-}
 
 const int maxDroppedFiles = 32;
 
@@ -111,7 +107,7 @@ void RedezozuviTextEdit::updateCompileStatus()
 void RedezozuviTextEdit::switchToLibraryEntry(ScriptLibraryEntry* entry)
 {
     ScopedValue<bool> quiet(g_makeDocumentScriptDirtyWhenTextEditChanges, false);
-    g_log.log(LL_DEBUG, QStringLiteral("Script editor switching to library entry %1").arg(addressText(entry)));
+    g_log.log(LL_DEBUG, QStringLiteral("Script editor switching to library entry %1").arg(hexAddress(entry)));
     if (m_pendingCompile) {
         if (m_libraryEntry)
             m_libraryEntry->setText(toPlainText());
@@ -137,7 +133,7 @@ void RedezozuviTextEdit::attachToEditorView(EditorView* view)
     if (view == m_view)
         return;
     ScopedValue<bool> quiet(g_makeDocumentScriptDirtyWhenTextEditChanges, false);
-    g_log.log(LL_DEBUG, QStringLiteral("Script editor attaching to view %1").arg(addressText(view)));
+    g_log.log(LL_DEBUG, QStringLiteral("Script editor attaching to view %1").arg(hexAddress(view)));
     if (m_libraryEntry) {
         m_view = view;
     } else {

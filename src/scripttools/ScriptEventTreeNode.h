@@ -32,7 +32,7 @@ public:
     // The header name, else the file path.
     QString scriptname() const { return m_scriptName.isEmpty() ? m_scriptFile : m_scriptName; }
     // A script node whose file was missing when the hooks were loaded: kept,
-    // so that saving writes it back, but passed over by the runs.
+    // so that saving writes it back; a run reports it and passes over it.
     bool isMissing() const { return m_missing; }
     void setMissing(bool missing) { m_missing = missing; }
 

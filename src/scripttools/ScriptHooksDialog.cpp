@@ -25,7 +25,7 @@ void setUpFilter(ItemFilterProxyModel& proxy, QAbstractItemModel* source)
 
 void setFilterText(ItemFilterProxyModel& proxy, const QString& text)
 {
-    proxy.setFilterRegularExpression(QRegularExpression(text, QRegularExpression::CaseInsensitiveOption));
+    proxy.setFilterPattern(QRegularExpression(text, QRegularExpression::CaseInsensitiveOption));
 }
 
 } // namespace

@@ -36,7 +36,8 @@ bool ScriptHooksManager::hasRunnableScript(_scriptHookEventType type) const
     if (!node)
         return false;
     for (int i = 0; i < node->childCount(); i++) {
-        if (!node->child(i)->isMissing())
+        const ScriptEventTreeNode* script = node->child(i);
+        if (!script->isMissing() || QFileInfo::exists(script->scriptfile()))
             return true;
     }
     return false;

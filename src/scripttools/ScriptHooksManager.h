@@ -20,7 +20,8 @@ public:
     int getEventCount() const { return SHE_MAX; }
     // Null for SHE_MAX, values outside the events and before the first refresh.
     ScriptEventTreeNode* getEventNode(_scriptHookEventType type) const;
-    // Whether the event has a script that can run (one not missing at load).
+    // Whether the event has a script that can run: one not missing when the
+    // hooks were loaded, or one whose file has come back since.
     bool hasRunnableScript(_scriptHookEventType type) const;
     // A new tree of twenty empty events.
     void refreshEntries();

@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "app/ScopedValue.h"
 #include "app/process.h"
+#include "app/shippedFiles.h"
 #include "app/Settings.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
@@ -286,12 +287,19 @@ void ScriptLibrary::doNew()
         m_panel->selectCurrentScriptLibraryEntryInCombobox();
 }
 
+QString ScriptLibrary::dialogFolder()
+{
+    if (!g_lastUsedScriptOpenFileDirectory.isEmpty())
+        return g_lastUsedScriptOpenFileDirectory;
+    return QFileInfo(shippedPath(g_scriptLibraryFolder)).absoluteFilePath();
+}
+
 void ScriptLibrary::doOpen()
 {
     g_log.log(LL_DEBUG, QStringLiteral("ScriptLibrary::doOpen"));
     if (!m_panel)
         return;
-    const QStringList files = m_panel->askScriptFilesToOpen(tr("Open script file"), g_lastUsedScriptOpenFileDirectory,
+    const QStringList files = m_panel->askScriptFilesToOpen(tr("Open script file"), dialogFolder(),
                                                             tr("Script files (*.ks *.inc);;All files (*.*)"));
     if (files.isEmpty())
         return;
@@ -342,8 +350,7 @@ void ScriptLibrary::doSave()
             return;
         }
     } else {
-        const QString chosen = m_panel ? m_panel->askScriptFileToSave(tr("Save script as"),
-                                                                      g_lastUsedScriptOpenFileDirectory,
+        const QString chosen = m_panel ? m_panel->askScriptFileToSave(tr("Save script as"), dialogFolder(),
                                                                       tr("Script files (*.ks);;All files(*)"))
                                        : QString();
         if (chosen.isEmpty())
@@ -401,7 +408,8 @@ void ScriptLibrary::refreshEntries()
 {
     // The same folder, nothing left to look at again and no change reported
     // inside it: the last scan still holds, and a large library costs nothing.
-    const FolderIdentity folder = FolderIdentity::of(g_scriptLibraryFolder);
+    const QString libraryFolder = shippedPath(g_scriptLibraryFolder);
+    const FolderIdentity folder = FolderIdentity::of(libraryFolder);
     if (m_rescanSettled && folder == m_rescannedFolder && !m_watch.mayHaveChanged()) {
         finishRefresh(false);
         return;
@@ -409,7 +417,7 @@ void ScriptLibrary::refreshEntries()
     m_watch.restart();
     std::vector<FoundScript> found;
     found.reserve(m_entries.size());
-    findScriptsInLibrary(g_scriptLibraryFolder, found, &m_watch);
+    findScriptsInLibrary(libraryFolder, found, &m_watch);
     m_rescannedFolder = folder;
     // Left for the next rescan: a folder that could not be identified, an
     // entry whose edits kept a changed file out, or a file gone between

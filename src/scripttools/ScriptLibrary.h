@@ -39,7 +39,8 @@ void findScriptsInLibrary(const QString& folder, QStringList& list);
 void findScriptsInLibrary(const QString& folder, std::vector<FoundScript>& found, FolderChangeWatch* watch = nullptr);
 
 // The interactive program's collection of script files: those found below the
-// library folder (g_scriptLibraryFolder), those opened from elsewhere and the
+// library folder (g_scriptLibraryFolder; when relative and missing from the
+// working folder, the copy shipped beside the program), those opened from elsewhere and the
 // untitled ones not saved yet. Opened and new scripts come first, the scan's
 // in the order they were first found.
 class ScriptLibrary
@@ -89,6 +90,8 @@ public:
     static int s_untitledNameCounter;
 
 private:
+    // Where the open and save dialogs start: the folder last used, else the library's.
+    static QString dialogFolder();
     void setEntryFile(ScriptLibraryEntry* entry, const QString& path);
     void setEntryFile(ScriptLibraryEntry* entry, const QString& path, const QString& key);
     QString fileKey(const QString& path) const;

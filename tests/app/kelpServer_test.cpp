@@ -27,7 +27,10 @@ TEST_F(KelpServerTest, DefaultHostNeverResolves)
     EXPECT_TRUE(kelpServerUrl().host().endsWith(QLatin1String(".invalid")));
     EXPECT_EQ(kelpServerPage(QStringLiteral("/kelp/feedback.php")).toString(),
               QStringLiteral("http://kelp-updates.invalid/kelp/feedback.php"));
-    EXPECT_EQ(kelpSupportAddress(), QStringLiteral("support@kelp-updates.invalid"));
+    // Nobody reads mail there: no address is offered.
+    EXPECT_EQ(kelpSupportAddress(), QString());
+    qputenv("KELP_SERVER_URL", "http://kelp-updates.invalid:8080/");
+    EXPECT_EQ(kelpSupportAddress(), QString());
     EXPECT_EQ(g_kelpServerTimeoutMs, 30000);
 }
 

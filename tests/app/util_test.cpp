@@ -92,6 +92,22 @@ static std::string inDoubleQuotes(const std::string& text)
     return "\"" + sanitizeStringForJSON_escapeDoubleQuotes(text) + "\"";
 }
 
+// As log lines show addresses: upper case, at least eight digits, all of them.
+TEST(DisplayTexts, AddressesInHexadecimal)
+{
+    const struct {
+        quintptr address;
+        const char* text;
+    } cases[] = {
+        {0, "00000000"},
+        {0xabc, "00000ABC"},
+        {0xdeadbeef, "DEADBEEF"},
+        {quintptr(0x7f12345678ab), "7F12345678AB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hexAddress(reinterpret_cast<const void*>(c.address)), QLatin1String(c.text)) << c.text;
+}
+
 TEST(Sanitizer, EscapesForApostropheLiterals)
 {
     const struct {

@@ -141,6 +141,29 @@ TEST_F(ActionLog, AMissingPreferenceFolderIsReportedAndNothingIsCreated)
     EXPECT_EQ(QStringList(), QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
 }
 
+// An untitled scene has no folder of its own: its log goes to the preferred
+// backup folder, else beside the settings, and never into the working folder.
+TEST_F(ActionLog, AnUntitledSceneLogsWhereTheSettingsSay)
+{
+    QTemporaryDir working;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    for (bool preferred : {false, true}) {
+        g_backupFolderLocation = preferred ? m_dir.filePath("chosen") : QString();
+        if (preferred)
+            ASSERT_TRUE(QDir().mkpath(g_backupFolderLocation));
+        const QString location =
+            preferred ? g_backupFolderLocation : QDir(settingsFolder()).filePath(QStringLiteral("backups"));
+        EditorDocument doc;
+        doc.logAction("getBody(1).delete();");
+        const QString name = doc.getUntitledName();
+        EXPECT_EQ(location + "/" + name + "-backups", doc.getBackupsFolder()) << preferred;
+        EXPECT_TRUE(readAll(doc.getScriptLogFileName()).endsWith("getBody(1).delete();\n")) << preferred;
+        EXPECT_EQ(QStringList(), QDir(working.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) << preferred;
+    }
+    QDir::setCurrent(previous);
+}
+
 // Scenes of one name in different folders keep their logs apart there.
 TEST_F(ActionLog, ThePreferenceFolderHoldsOneFolderPerSceneFile)
 {

@@ -260,9 +260,13 @@ TEST(HelpExcerpts, UpToThreeExcerptsThenTheCountOfTheRest)
          {"spring 1, spring 2, spring 3, spring...", "spring 1, spring 2, spring 3, spring...",
           "...g 1, spring 2, spring 3, spring 4", "<font color=\"#999999\">(1 more occurrence)</font>"},
          nullptr},
-        // At the very start no leading dots; tags go and blank runs shrink in the caller's text.
+        // At the very start no leading dots; tags go and blank runs shrink in
+        // the caller's text. A heading, a paragraph and a line break of the
+        // source part words; a tag inside a word does not.
         {"anchor", "<h3>Anchor</h3>\nanchor  at   <b>the</b> start",
-         {"Anchoranchor at the start", "Anchoranchor at the start"}, "Anchor\nanchor at the start"},
+         {"Anchor anchor at the start", "Anchor anchor at the start"}, "Anchor anchor at the start"},
+        {"fixture", "<html><body><h3>Vertices</h3><p>A fixture</p><p>has\nve<i>r</i>tices</p></body></html>",
+         {"Vertices A fixture has vertices"}, "Vertices A fixture has vertices"},
         {"", "anything", {}, nullptr},
         {"(", "a ( b", {}, nullptr},
     };

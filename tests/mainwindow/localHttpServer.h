@@ -3,7 +3,8 @@
 
 // A one-file HTTP server on 127.0.0.1 for the dialogs that talk to the
 // program's server: it records each request whole (head and body by its
-// Content-Length) and then answers, stays silent or hangs up.
+// Content-Length) and then answers, stays silent, hangs up, or answers with
+// a body of no stated length that never ends (until the client hangs up).
 
 #include <QHostAddress>
 #include <QList>
@@ -15,12 +16,13 @@
 class LocalHttpServer
 {
 public:
-    enum class Mode { Answer, Silent, HangUp };
+    enum class Mode { Answer, Silent, HangUp, Endless };
 
     Mode mode = Mode::Answer;
     QByteArray response;
     QList<QByteArray> requests;
     int disconnects = 0;
+    qint64 endlessBytesSent = 0;
 
     bool listen()
     {
@@ -44,6 +46,8 @@ public:
                         socket->disconnectFromHost();
                     } else if (mode == Mode::HangUp) {
                         socket->abort();
+                    } else if (mode == Mode::Endless) {
+                        sendWithoutEnd(socket);
                     }
                 });
             }
@@ -74,6 +78,24 @@ public:
     }
 
 private:
+    // A JSON text that never closes, written as fast as the client reads it.
+    void sendWithoutEnd(QTcpSocket* socket)
+    {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
+                      "{\"latestVersion\": \"9.9.9\", \"notes\": [");
+        const QByteArray piece = QByteArray("{\"details\": \"more\"},").repeated(4096);
+        QPointer<QTcpSocket> guarded(socket);
+        auto more = [this, guarded, piece] {
+            // Kept to a few pieces ahead of what the system took.
+            while (guarded && guarded->state() == QAbstractSocket::ConnectedState && guarded->bytesToWrite() < 4 * piece.size()) {
+                guarded->write(piece);
+                endlessBytesSent += piece.size();
+            }
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+    }
+
     static bool complete(const QByteArray& buffer)
     {
         const int end = buffer.indexOf("\r\n\r\n");

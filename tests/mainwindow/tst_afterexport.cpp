@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -99,6 +100,45 @@ private:
     }
     bool markerAppears() { return QTest::qWaitFor([this] { return QFile::exists(marker()); }, 5000); }
 
+    // This program started anew, for one run of kelp: only the named test
+    // function, with the same settings, sharing no memory with this one.
+    static const char* s_childRun;
+    static bool isChildRun() { return qEnvironmentVariableIsSet(s_childRun); }
+    static bool runAgain(const char* function)
+    {
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(s_childRun), QStringLiteral("1"));
+        // The parent checks leaks; the checker's own crashes at exit are no concern here.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(), {QLatin1String(function)});
+        // Only against a hang.
+        const bool finished = run.waitForFinished(180000);
+        const QByteArray output = run.readAll();
+        if (!finished || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+            qWarning("%s", output.constData());
+            return false;
+        }
+        return output.contains(QByteArray("PASS   : TstAfterExport::") + function);
+    }
+    // A new scene (File > New scene) with the enabled command, its export file in the scene folder.
+    EditorView* untitledScene()
+    {
+        m_window->form()->action_New->trigger();
+        QCoreApplication::processEvents();
+        EditorView* view = m_window->activeEditorView();
+        if (!view)
+            return nullptr;
+        EditorDocument* doc = view->getDocument();
+        SystemHookProcessStep* step = doc->getAfterExportSystemHook(0);
+        step->enabled = true;
+        step->command = QStringLiteral("touch \"%{EXPORTDIR}/marker\"");
+        doc->rememberedFiles().rawInfoExport = m_sceneFolder.filePath(QStringLiteral("out/export.json"));
+        return view;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -112,7 +152,9 @@ private slots:
     void cleanupTestCase() { QDir::setCurrent(m_previousFolder); }
     void init()
     {
-        writeSettingsList(QStringLiteral("systemhooks/approvedafterexport"), {});
+        // A run of its own finds what the one before it left.
+        if (!isChildRun())
+            writeSettingsList(QStringLiteral("systemhooks/approvedafterexport"), {});
         QFile::remove(marker());
         m_window.reset(new MainWindow);
         g_mainWindow = m_window.get();
@@ -199,7 +241,47 @@ private slots:
         QVERIFY(quickExport({}));
         QVERIFY(markerAppears());
     }
+
+    // An untitled scene's approval lasts for the run: kelp started again
+    // asks again for its untitled1 with the same command and folder.
+    void anUntitledApprovalLastsForTheRun()
+    {
+        if (isChildRun())
+            QSKIP("runs the two runs below");
+        QVERIFY(runAgain("untitledRunApproves"));
+        QVERIFY(!readSettingsList(QStringLiteral("systemhooks/approvedafterexport")).join(' ').contains("untitled"));
+        QVERIFY(runAgain("untitledRunIsAskedAgain"));
+    }
+    void untitledRunApproves()
+    {
+        if (!isChildRun())
+            QSKIP("a run of its own, started by anUntitledApprovalLastsForTheRun");
+        EditorView* view = untitledScene();
+        QVERIFY(view);
+        QCOMPARE(view->getDocument()->getFilename(), QStringLiteral("untitled1"));
+        QVERIFY(quickExport({answer(QStringLiteral("Run"))}));
+        QVERIFY(markerAppears());
+        QVERIFY(QFile::remove(marker()));
+        QVERIFY(quickExport({}));
+        QVERIFY(markerAppears());
+    }
+    void untitledRunIsAskedAgain()
+    {
+        if (!isChildRun())
+            QSKIP("a run of its own, started by anUntitledApprovalLastsForTheRun");
+        EditorView* view = untitledScene();
+        QVERIFY(view);
+        QCOMPARE(view->getDocument()->getFilename(), QStringLiteral("untitled1"));
+        QVERIFY(!afterExportRunsUnasked(view->getDocument()));
+        QString question;
+        QVERIFY(quickExport({answer(QStringLiteral("Don't run"), &question)}));
+        QVERIFY(question.contains(QStringLiteral("The scene untitled1 asks")));
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(marker()));
+    }
 };
+
+const char* TstAfterExport::s_childRun = "KELP_AFTEREXPORT_RUN";
 
 QTEST_MAIN(TstAfterExport)
 #include "tst_afterexport.moc"

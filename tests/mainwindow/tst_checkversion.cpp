@@ -98,7 +98,7 @@ private slots:
         QTest::addColumn<int>("rows");
 
         const QByteArray running = quoted(kelpVersionText());
-        const auto [major, minor, patch] = *parseVersionText(kelpVersionText());
+        const auto [major, minor, patch] = *leadingVersionNumbers(kelpVersionText());
         const QString newer = QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(patch + 1);
         const QString older = major > 0   ? QStringLiteral("%1.99.99").arg(major - 1)
                               : minor > 0 ? QStringLiteral("0.%1.99").arg(minor - 1)
@@ -113,9 +113,14 @@ private slots:
         QTest::newRow("newer major only") << json(quoted(QString::number(major + 1))) << QString::number(major + 1)
                                           << "newer" << 0;
         QTest::newRow("older") << json(quoted(older), twoNotes) << older << "latest" << 2;
-        QTest::newRow("unparsable version") << json("\"2.x\"", twoNotes) << "Error finding value." << "" << 0;
-        QTest::newRow("four numbers") << json("\"1.2.3.4\"") << "Error finding value." << "" << 0;
-        QTest::newRow("rich text version") << json("\"<b>9</b>\"") << "Error finding value." << "" << 0;
+        // Any text is shown; what can be compared is.
+        QTest::newRow("beta") << json("\"1.0 beta\"", twoNotes) << "1.0 beta" << "newer" << 2;
+        QTest::newRow("running version's beta") << json(quoted(kelpVersionText() + QStringLiteral(" beta")))
+                                                << kelpVersionText() + QStringLiteral(" beta") << "latest" << 0;
+        QTest::newRow("letters after a number") << json("\"2.x\"", twoNotes) << "2.x" << "newer" << 2;
+        QTest::newRow("four numbers") << json("\"1.2.3.4\"") << "1.2.3.4" << "newer" << 0;
+        QTest::newRow("rich text version") << json("\"<b>9</b>\"") << "<b>9</b>" << "newer" << 0;
+        QTest::newRow("no numbers, the running text") << json("\"beta\"") << "beta" << "newer" << 0;
         QTest::newRow("no notes") << json(quoted(newer)) << newer << "newer" << 0;
         QTest::newRow("null element ends the notes")
             << json(quoted(newer), R"([{"version": "a"}, null, {"version": "b"}])") << newer << "newer" << 1;
@@ -199,7 +204,7 @@ private slots:
     {
         WebRecorder web;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &web, "open");
-        const auto [major, minor, patch] = *parseVersionText(kelpVersionText());
+        const auto [major, minor, patch] = *leadingVersionNumbers(kelpVersionText());
         const QString newer = QStringLiteral("%1.%2.%3").arg(major + 1).arg(minor).arg(patch);
         m_server.response = json(quoted(newer), QStringLiteral(R"([{"version": "%1", "category": "Größe 日本",
                                  "details": "<b>neu</b> é", "category_id": 4}])").arg(newer).toUtf8());
@@ -221,6 +226,100 @@ private slots:
         QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, onLink);
         QTRY_COMPARE(web.opened, QList<QUrl>{download});
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+
+    // A reply that never ends and one longer than the limit are abandoned as
+    // unreadable, the first as soon as the limit is read: the request is
+    // aborted, what was sent stays near the limit, and Escape closes the window.
+    void aReplyPastTheLimitIsAbandoned_data()
+    {
+        QTest::addColumn<bool>("endless");
+        QTest::newRow("without end") << true;
+        QTest::newRow("a 22 MB note") << false;
+    }
+
+    void aReplyPastTheLimitIsAbandoned()
+    {
+        QFETCH(bool, endless);
+        m_server.endlessBytesSent = 0;
+        if (endless) {
+            m_server.mode = LocalHttpServer::Mode::Endless;
+        } else {
+            // One note of two million list lines.
+            const QByteArray lines = QByteArray("<li>line</li>").repeated(2000000);
+            m_server.response = json(quoted(QStringLiteral("9.9.9")), "[{\"details\": \"<ul>" + lines + "</ul>\"}]");
+            QVERIFY(m_server.response.size() > 22000000);
+        }
+        const auto dialog = openAndWait();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->form()->latestVersionLabel->text(), QStringLiteral("Error parsing response."));
+        QCOMPARE(dialog->releaseNotesModel()->rowCount(), 0);
+        QVERIFY(!dialog->form()->rnotesTableView->isVisible());
+        QTRY_COMPARE(m_server.disconnects, 1);
+        if (endless) {
+            const qint64 sent = m_server.endlessBytesSent;
+            QTest::qWait(200);
+            QCOMPARE(m_server.endlessBytesSent, sent);
+            QVERIFY2(sent < 8 * g_maxVersionReplyBytes, qPrintable(QString::number(sent)));
+        }
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+    }
+
+    // Many notes, one of a hundred thousand lines and one of a single long
+    // line, within the limit: shown cut, each cut said; the window opens
+    // with them and answers Escape.
+    void longNotesShowCut()
+    {
+        QByteArray notes = "[{\"version\": \"9.9.9\", \"details\": \"<ul>" +
+                           QByteArray("<li>line</li>").repeated(100000) + "</ul>\"}, {\"details\": \"" +
+                           QByteArray("word ").repeated(100000) + "\"}";
+        for (int i = 0; i < 300; ++i)
+            notes += ", {\"details\": \"note\"}";
+        m_server.response = json(quoted(QStringLiteral("9.9.9")), notes + "]");
+        QVERIFY(m_server.response.size() < g_maxVersionReplyBytes);
+        const auto dialog = openAndWait();
+        QVERIFY(dialog);
+        const QAbstractItemModel* model = dialog->releaseNotesModel();
+        QCOMPARE(model->rowCount(), g_maxReleaseNotes + 1);
+        const QString lines = model->index(0, 2).data().toString();
+        QCOMPARE(lines.count(QLatin1Char('\n')), g_maxReleaseNoteLines);
+        QVERIFY2(lines.endsWith(QLatin1String("\n(99902 more lines left out)")), qPrintable(lines.right(60)));
+        const QString words = model->index(1, 2).data().toString();
+        QCOMPARE(words, QStringLiteral("word ").repeated(2000) + QStringLiteral("\n(490000 more characters left out)"));
+        QCOMPARE(model->index(g_maxReleaseNotes, 2).data().toString(),
+                 QStringLiteral("(%1 more notes left out)").arg(302 - g_maxReleaseNotes));
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+    }
+
+    // Notes of several lines each show whole: the window grows from its
+    // starting size until the table holds them, and every row is as tall as
+    // its lines.
+    void newerNotesCanBeRead()
+    {
+        QByteArray notes = "[";
+        for (int i = 0; i < 3; ++i)
+            notes += QByteArray(i ? "," : "") + R"({"version": "9.9.9", "category": "Fix", "details": "First<ul><li>a</li><li>b</li><li>c</li></ul>"})";
+        m_server.response = json(quoted(QStringLiteral("9.9.9")), notes + "]");
+        const auto dialog = openAndWait();
+        QVERIFY(dialog);
+        QTableView* table = dialog->form()->rnotesTableView;
+        QVERIFY(table->isVisible());
+        QCOMPARE(dialog->width(), 640);
+        const QFontMetrics metrics(table->font());
+        int rows = 0;
+        for (int row = 0; row < 3; ++row) {
+            QVERIFY(table->rowHeight(row) >= 5 * metrics.lineSpacing());
+            rows += table->rowHeight(row);
+        }
+        QTRY_VERIFY(table->viewport()->height() >= rows);
+        // Grown, still on the screen.
+        const QRect available = dialog->screen()->availableGeometry();
+        QVERIFY2(available.contains(dialog->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(dialog->frameGeometry().x()).arg(dialog->frameGeometry().y())
+                                .arg(dialog->frameGeometry().width()).arg(dialog->frameGeometry().height())));
+        walkthrough::saveScreenshot(dialog.get(), QStringLiteral("checkversion-notes"));
     }
 
     void closedWhileWaitingAbandonsTheRequest()
@@ -249,7 +348,7 @@ private slots:
 
     void theHelpMenuFindsANewerVersion()
     {
-        const auto [major, minor, patch] = *parseVersionText(kelpVersionText());
+        const auto [major, minor, patch] = *leadingVersionNumbers(kelpVersionText());
         const QString newer = QStringLiteral("%1.%2.%3").arg(major).arg(minor + 1).arg(patch);
         m_server.response = json(quoted(newer), QStringLiteral(R"([
             {"version": "%1", "category": "New", "details": "Joints show their limits<ul><li>revolute</li><li>prismatic</li></ul>", "category_id": 1},
@@ -333,6 +432,35 @@ private slots:
 
         model.setupDataFromJson(Json::Value(Json::objectValue));
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // Each text is cut to its lines, then to its characters; at the bounds
+    // nothing is cut.
+    void notesAreCutToTheirBounds_data()
+    {
+        QTest::addColumn<QString>("details");
+        QTest::addColumn<QString>("shown");
+        const QString line = QStringLiteral("x\n");
+        QTest::newRow("lines at the bound") << line.repeated(g_maxReleaseNoteLines) << line.repeated(g_maxReleaseNoteLines);
+        QTest::newRow("one line more") << line.repeated(g_maxReleaseNoteLines) + "y"
+                                       << line.repeated(g_maxReleaseNoteLines - 1) + "x\n(1 more line left out)";
+        QTest::newRow("characters at the bound") << QString(g_maxReleaseNoteCharacters, 'c')
+                                                 << QString(g_maxReleaseNoteCharacters, 'c');
+        QTest::newRow("characters past it") << QString(g_maxReleaseNoteCharacters + 2, 'c')
+                                            << QString(g_maxReleaseNoteCharacters, 'c') + "\n(2 more characters left out)";
+    }
+
+    void notesAreCutToTheirBounds()
+    {
+        QFETCH(QString, details);
+        QFETCH(QString, shown);
+        Json::Value root;
+        root["notes"][0]["details"] = details.toStdString();
+        root["notes"][0]["version"] = QString(g_maxReleaseNoteCharacters + 1, 'v').toStdString();
+        ReleaseNotesItemModel model;
+        model.setupDataFromJson(root);
+        QCOMPARE(model.index(0, 2).data().toString(), shown);
+        QVERIFY(model.index(0, 0).data().toString().endsWith(QLatin1String("(1 more character left out)")));
     }
 };
 

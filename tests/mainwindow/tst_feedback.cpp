@@ -1,6 +1,8 @@
 // The feedback form against a server of the test's own on 127.0.0.1: the
 // multipart body it posts, the box each answer brings, the controls around
 // it, the screenshot, and a form replaced while it waits.
+#include "mainwindow/windowTestSupport.h"
+
 #include "app/kelpServer.h"
 #include "app/versionText.h"
 #include "localHttpServer.h"
@@ -9,12 +11,14 @@
 #include "ui_FeedbackDialog.h"
 #include "ui_MainWindow.h"
 #include "userWalkthrough.h"
+#include "views/EditorView.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QNetworkProxy>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include <memory>
@@ -370,6 +374,93 @@ private slots:
         QVERIFY(!m_answered);
         QVERIFY(form());
         QVERIFY(form()->form()->sendButton->isEnabled());
+    }
+
+    // The scene's canvas is drawn by the graphics card: the PNG sent has it
+    // as the screen shows it, grid and body at their places, not black.
+    void theScreenshotSentShowsTheScene()
+    {
+        auto* doc = new EditorDocument;
+        windowtest::addBox(doc, b2Vec2(0, 0));
+        doc->generateMetaItemTrees();
+        EditorView* view = m_window->addEditorView(doc);
+        DocumentCanvas* canvas = view->getCanvas();
+        canvas->m_viewCenter.Set(0, 0);
+        canvas->m_viewVerticalSpan = 8;
+        // No hover mark: the mouse away from the window.
+        QCursor::setPos(m_window->frameGeometry().bottomRight() + QPoint(40, 40));
+        QVERIFY(QTest::qWaitForWindowExposed(canvas));
+        canvas->update();
+        // The scene's pixel at a world point (the canvas shows x from about -2 to 2, y from -4 to 4).
+        const auto pixelAt = [&](const QImage& image, b2Vec2 p) {
+            const Vector2i pixel = canvas->worldToPixel(p);
+            const QPoint point(pixel.x, canvas->height() - 1 - pixel.y);
+            return image.rect().contains(point) ? image.pixel(point) : QRgb(0);
+        };
+        const QRect onScreen(canvas->mapToGlobal(QPoint(0, 0)), canvas->size());
+        QImage screen;
+        // Until the frame is on the screen: the box apart from the background.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (screen = QGuiApplication::primaryScreen()
+                          ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+                          .toImage()
+                          .convertToFormat(QImage::Format_RGB32),
+             pixelAt(screen, b2Vec2(0.3f, -0.3f)) != pixelAt(screen, b2Vec2(1.5f, 2.5f))),
+            10000);
+
+        FeedbackDialog* dialog = openForm();
+        QVERIFY(dialog);
+        clickBox(dialog->form()->attachScreenshotCheckBox);
+        m_server.response = json(R"({"success": "yes"})");
+        watchForTheBox();
+        QTest::mouseClick(dialog->form()->sendButton, Qt::LeftButton);
+        QTRY_VERIFY(m_answered);
+        QCOMPARE(m_server.requests.size(), 1);
+        const QByteArray body = LocalHttpServer::body(m_server.requests[0]);
+        const int png = body.indexOf("\x89PNG");
+        QVERIFY(png > 0);
+        const QImage shot = QImage::fromData(body.mid(png), "PNG").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.size(), m_window->size());
+        const QImage scene = shot.copy(QRect(canvas->mapTo(m_window.get(), QPoint(0, 0)), canvas->size()));
+
+        const auto at = [&](b2Vec2 p) { return pixelAt(scene, p); };
+        // Between the grid's lines, away from the body: the canvas's background.
+        const QRgb background = at(b2Vec2(1.5f, 2.5f));
+        QCOMPARE(at(b2Vec2(1.5f, 1.5f)), background);
+        // The box's fill, off its middle's marks.
+        QVERIFY(at(b2Vec2(0.3f, -0.3f)) != background);
+        // The grid line at x = 1, dotted: drawn along it, nothing beside it.
+        int onLine = 0, beside = 0;
+        for (float y = 1.1f; y < 1.9f; y += 0.01f) {
+            onLine += at(b2Vec2(1, y)) != background;
+            beside += at(b2Vec2(1.5f, y)) != background;
+        }
+        QVERIFY2(onLine > 10 && beside == 0, qPrintable(QStringLiteral("%1 on, %2 beside").arg(onLine).arg(beside)));
+        // And the whole of it as the screen shows it.
+        int same = 0;
+        for (int y = 0; y < scene.height(); ++y)
+            for (int x = 0; x < scene.width(); ++x)
+                same += scene.pixel(x, y) == screen.pixel(x, y);
+        QVERIFY2(same >= scene.width() * scene.height() * 99 / 100,
+                 qPrintable(QStringLiteral("%1 of %2").arg(same).arg(scene.width() * scene.height())));
+    }
+
+    // While the server is the default one, which never answers, the failure
+    // names no address to write to.
+    void theDefaultServerOffersNoAddress()
+    {
+        const QByteArray local = qgetenv("KELP_SERVER_URL");
+        qunsetenv("KELP_SERVER_URL");
+        FeedbackDialog* dialog = openForm();
+        QVERIFY(dialog);
+        watchForTheBox();
+        QTest::mouseClick(dialog->form()->sendButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m_answered, 20000);
+        qputenv("KELP_SERVER_URL", local);
+        QCOMPARE(m_seen.title, QStringLiteral("Error contacting server"));
+        QVERIFY2(!m_seen.text.contains(QLatin1String("support@")) && !m_seen.text.contains(QLatin1String("email")),
+                 qPrintable(m_seen.text));
+        QVERIFY(m_seen.text.contains(QLatin1String("try again later")));
     }
 
     void screenshotsBeepAndGrabTheWholeWindow()

@@ -430,6 +430,28 @@ private slots:
         QCOMPARE(g_sceneSettingsDialogTabIndex, 9);
     }
 
+    // At the starting size (680 x 400, kept) the "Export options" tab
+    // scrolls, and the exported properties tree in it has room for ten rows.
+    void theExportedPropertiesCanBeRead()
+    {
+        g_sceneSettingsDialogWidth = 680;
+        g_sceneSettingsDialogHeight = 400;
+        inSettings([&](SceneSettingsDialog* dialog) {
+            Ui_SceneSettingsDialog* form = dialog->form();
+            QCOMPARE(dialog->size(), QSize(680, 400));
+            clickTab(form->tabWidget, 2);
+            QTreeView* tree = form->exportedPropertiesTreeView;
+            QTest::mouseClick(form->expandAllButton, Qt::LeftButton);
+            form->filesTabScrollArea->ensureWidgetVisible(tree, 0, 0);
+            QCoreApplication::processEvents();
+            const int row = tree->visualRect(tree->model()->index(0, 0)).height();
+            QVERIFY(row > 0);
+            const int shown = tree->viewport()->visibleRegion().boundingRect().height();
+            QVERIFY2(shown >= 10 * row, qPrintable(QStringLiteral("%1 pixels, rows of %2").arg(shown).arg(row)));
+            screenshot(dialog, QStringLiteral("exported-properties"));
+        });
+    }
+
     void rowsFollowTheBoxesTheyDependOn()
     {
         resetDocument();
@@ -658,7 +680,21 @@ private slots:
             });
             QTest::mouseClick(form->editPropertyButton, Qt::LeftButton);
             QVERIFY(invalid.answered());
+            QCOMPARE(invalid.text(), QStringLiteral("Property names must contain only alphanumeric characters or "
+                                                    "underbars, and must not start with a number."));
             QCOMPARE(reentered, QStringLiteral("2fast"));
+            // A name left empty: the rule, and that a name needs a character.
+            clickRow(table, 0);
+            BoxAnswer empty(QStringLiteral("Invalid settings"), QStringLiteral("OK"));
+            answerEditDialog(this, "", "", "", true, [&](CustomPropertyEditDialog* edit) {
+                edit->ui->shortNameEdit->clear();
+                answerEditDialog(this, "", "", "", false, [](CustomPropertyEditDialog*) {});
+            });
+            QTest::mouseClick(form->editPropertyButton, Qt::LeftButton);
+            QVERIFY(empty.answered());
+            QCOMPARE(empty.text(), QStringLiteral("Property names must contain only alphanumeric characters or "
+                                                  "underbars, and must not start with a number. They must contain "
+                                                  "at least one character."));
             QVERIFY(doc()->getCustomProperty("body", "speed"));
             QCOMPARE(view()->getUndoStack()->count(), steps);
 

@@ -4,6 +4,7 @@
 #include "mainwindow/windowTestSupport.h"
 
 #include "app/Settings.h"
+#include "app/fileRead.h"
 #include "app/jsonparse.h"
 #include "app/process.h"
 #include "mainwindow/EditorWorkspace.h"
@@ -238,6 +239,55 @@ private slots:
         QString edit = QStringLiteral("void main() { body b = getAllBodies()[0]; b.setPos(4, 0); }");
         QVERIFY(m_window->executeScript(edit, QStringLiteral("own step")));
         QCOMPARE(lastStep(view), QStringLiteral("own step"));
+    }
+
+    // A script missing since the hooks were loaded and scripts that exist
+    // but cannot be read (a folder by the name, one past the size limit) are
+    // each named in one ERROR at every press of the key, while the others
+    // run; one that comes back runs. An event whose only script is missing
+    // reports it and leaves the history alone.
+    void missingAndUnreadableScriptsAreReportedAndTheOthersRun()
+    {
+        write("first.ks", "void main() { print('first ran'); body b = getAllBodies()[0]; b.setPos(b.pos.x + 1, b.pos.y); }\n");
+        write("last.ks", "void main() { print('last ran'); }\n");
+        QVERIFY(QDir().mkdir("folder.ks"));
+        {
+            QFile big("big.ks");
+            QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(g_maxScriptFileBytes + 1));
+        }
+        hooks(R"({"trigger": "KEY_6", "scripts": ["gone.ks", "first.ks", "folder.ks", "big.ks", "last.ks"]},)"
+              R"({"trigger": "KEY_8", "scripts": ["gone.ks"]})");
+        EditorView* view = scene();
+        QUndoStack* stack = view->getDocument()->getUndoStack();
+        const auto errorsNaming = [](const LogCapture& log, const char* name) {
+            return log.lines().filter(QStringLiteral("ERROR")).filter(QLatin1String(name)).size();
+        };
+        for (int press = 1; press <= 2; ++press) {
+            LogCapture log;
+            key(view, Qt::Key_6);
+            QCOMPARE(log.text().count("first ran"), 1);
+            QCOMPARE(log.text().count("last ran"), 1);
+            for (const char* name : {"gone.ks", "folder.ks", "big.ks"})
+                QVERIFY2(errorsNaming(log, name) == 1, qPrintable(QStringLiteral("%1 at press %2:\n%3")
+                                                                       .arg(QLatin1String(name)).arg(press).arg(log.text())));
+            QVERIFY(log.text().contains("Could not find file 'gone.ks'"));
+            QCOMPARE(stack->count(), press);
+            QCOMPARE(bodyX(view), 1.0f + press);
+            expectAtRest();
+        }
+
+        {
+            LogCapture log;
+            key(view, Qt::Key_8);
+            QCOMPARE(errorsNaming(log, "gone.ks"), 1);
+            QCOMPARE(stack->count(), 2);
+        }
+        write("gone.ks", "void main() { print('back again'); }\n");
+        LogCapture log;
+        key(view, Qt::Key_8);
+        QVERIFY2(log.text().contains("back again"), qPrintable(log.text()));
+        QCOMPARE(errorsNaming(log, "gone.ks"), 0);
+        expectAtRest();
     }
 
     // An include on a hook file's first line is found.

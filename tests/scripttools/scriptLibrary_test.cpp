@@ -2,6 +2,7 @@
 
 #include "app/ScopedValue.h"
 #include "app/Settings.h"
+#include "app/shippedFiles.h"
 #include "document/EditorDocument.h"
 #include "scripttools/ScriptLibraryPanel.h"
 #include "support/LogCapture.h"
@@ -25,8 +26,16 @@ public:
     void selectCurrentScriptLibraryEntryInCombobox() override { calls << QStringLiteral("select"); }
     void updateScriptLibraryComboboxNames() override { calls << QStringLiteral("names"); }
     void updateScriptLibraryButtons() override { calls << QStringLiteral("buttons"); }
-    QStringList askScriptFilesToOpen(const QString&, const QString&, const QString&) override { return toOpen; }
-    QString askScriptFileToSave(const QString&, const QString&, const QString&) override { return saveAs; }
+    QStringList askScriptFilesToOpen(const QString&, const QString& folder, const QString&) override
+    {
+        dialogFolder = folder;
+        return toOpen;
+    }
+    QString askScriptFileToSave(const QString&, const QString& folder, const QString&) override
+    {
+        dialogFolder = folder;
+        return saveAs;
+    }
     bool askOverwriteOpenScript(const QString& title, const QString&) override
     {
         calls << title;
@@ -39,6 +48,7 @@ public:
     QString saveAs;
     bool overwrite = false;
     QStringList calls;
+    QString dialogFolder; // where the last dialog started
 };
 
 class ScriptLibraryTest : public ::testing::Test
@@ -277,6 +287,49 @@ TEST_F(ScriptLibraryTest, SavingAnUntitledScript)
     EXPECT_EQ(entry->name(), QStringLiteral("Saved"));
     EXPECT_EQ(m_library.allTags(), (QSet<QString>{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(m_library.getEntryByFile(m_panel.saveAs), entry);
+}
+
+// A relative library folder is the working folder's, else the one shipped
+// beside the program; the open and save dialogs start in the folder last
+// used, else in the library's, never in the working folder by default.
+TEST_F(ScriptLibraryTest, TheLibraryFolderAndWhereItsDialogsStart)
+{
+    QTemporaryDir working, program;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    setShippedFilesFolder(program.path());
+    ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("lib")));
+    QFile shipped(program.filePath(QStringLiteral("lib/shipped.ks")));
+    ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+    shipped.close();
+    const struct {
+        const char* lastUsed;
+        QString library;
+        bool ownCopy; // a folder of that name in the working folder
+        QString start;
+    } cases[] = {
+        {"", m_dir.path(), false, m_dir.path()},
+        {"/elsewhere", m_dir.path(), false, QStringLiteral("/elsewhere")},
+        {"", QStringLiteral("lib"), false, program.filePath(QStringLiteral("lib"))},
+        {"", QStringLiteral("lib"), true, working.filePath(QStringLiteral("lib"))},
+    };
+    for (const auto& c : cases) {
+        g_lastUsedScriptOpenFileDirectory = QLatin1String(c.lastUsed);
+        g_scriptLibraryFolder = c.library;
+        if (c.ownCopy)
+            ASSERT_TRUE(QDir(working.path()).mkpath(QStringLiteral("lib")));
+        m_library.doOpen();
+        EXPECT_EQ(m_panel.dialogFolder, c.start) << c.lastUsed << " " << c.library.toStdString();
+        m_library.doNew();
+        m_library.doSave();
+        EXPECT_EQ(m_panel.dialogFolder, c.start) << c.lastUsed << " " << c.library.toStdString();
+    }
+    // The shipped folder's scripts are the library while the working folder has none.
+    QDir(working.filePath(QStringLiteral("lib"))).removeRecursively();
+    m_library.refreshEntries();
+    EXPECT_TRUE(m_library.getEntryByFile(QFileInfo(shipped).absoluteFilePath()));
+    setShippedFilesFolder(QString());
+    QDir::setCurrent(previous);
 }
 
 TEST_F(ScriptLibraryTest, SaveFailureOfAFileKeepsTheEdits)
