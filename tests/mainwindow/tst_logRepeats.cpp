@@ -84,10 +84,10 @@ private slots:
     {
         QByteArray definitions;
         for (int i = 0; i < 3000; i++)
-            definitions += (i ? "," : "") + QByteArray(R"({"class":"body","name":"no.)") + QByteArray::number(i)
-                           + R"(","type":"int"})";
-        write("refusals.kelp", R"({"customPropertyDefs":[)" + definitions
-                                   + R"(],"metaworld":{"metabody":[{"id":1,"type":"dynamic"}]}})");
+            definitions += (i ? "," : "") + QByteArray("{\"class\":\"body\",\"name\":\"no.") + QByteArray::number(i)
+                           + "\",\"type\":\"int\"}";
+        write("refusals.kelp", "{\"customPropertyDefs\":[" + definitions
+                                   + "],\"metaworld\":{\"metabody\":[{\"id\":1,\"type\":\"dynamic\"}]}}");
         LogCapture log;
         m_window->openFiles({m_folder.filePath("refusals.kelp")});
         QTRY_VERIFY(ui()->workspace->getActiveEditorView());
@@ -113,7 +113,7 @@ private slots:
         for (int i = 0; i < 2000; i++)
             scripts += (i ? "," : "") + QByteArray("\"missing") + QByteArray::number(i) + ".ks\"";
         write(QString::fromLatin1(ScriptHooksManager::s_hooksFile),
-              R"({"events":[{"trigger":"KEY_1","scripts":[)" + scripts + R"(]},{"trigger":"KEY_2","scripts":[)"
+              "{\"events\":[{\"trigger\":\"KEY_1\",\"scripts\":[" + scripts + "]},{\"trigger\":\"KEY_2\",\"scripts\":["
                   + scripts + "]}]}");
         ScriptHooksManager hooks;
         LogCapture log;

@@ -5,6 +5,7 @@
 
 #include "app/ScopedValue.h"
 #include "document/CustomProperty.h"
+#include "items/MetaBody.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
