@@ -101,7 +101,7 @@ int main(int argc, char** argv)
 
     std::vector<Point> zigzag, loop, comb;
     for (int i = 0; i < 2000; i++) {
-        zigzag.push_back({(i % 2) * 10.0, i * 0.001});
+        zigzag.push_back({(i % 2) * 10.0, i * 0.00005});
         loop.push_back({10 * std::cos(2 * M_PI * i / 2000), 10 * std::sin(2 * M_PI * i / 2000)});
     }
     for (int i = 0; i < 4500; i++)

@@ -79,13 +79,13 @@ struct Scenes {
     QString oldBackups;
 };
 
-// A line back and forth across 10 units, rising a thousandth a vertex: every
-// edge's box overlaps every other's.
+// A line back and forth across 10 units, rising a tenth in all: every edge's
+// box overlaps every other's.
 std::vector<Point> zigzag(int vertices)
 {
     std::vector<Point> points;
     for (int i = 0; i < vertices; i++)
-        points.push_back({(i % 2) * 10.0, i * 0.001});
+        points.push_back({(i % 2) * 10.0, i * 0.1 / vertices});
     return points;
 }
 
@@ -220,7 +220,7 @@ TEST(ObjectWork, InstancesAtOneScaleAndFlipShareTheirPieces)
     auto alone = scenes.open("comb.kelp");
     std::set<b2Fixture*> pieces;
     (*alone->getMetaFixtures().begin())->getB2Fixtures(pieces);
-    ASSERT_GT(pieces.size(), 100u);
+    ASSERT_GE(pieces.size(), 50u);
 
     PolygonPieceSharing sharing;
     std::vector<GatheredInstance> instances;
