@@ -6,10 +6,11 @@
 // 4,000, and 100,000 against 20,000).
 #include "benchGoal.h"
 
-#include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
+#include "document/RecordingOff.h"
+#include "items/MetaBody.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,7 +46,7 @@ double openAndRun(const QString& path, int count)
     EditorDocument doc(path, nullptr);
     const int last = (count - 1) / 6 * 6;
     const QString script = QStringLiteral("getBody(1).p%1 = 5;").arg(last);
-    ScopedValue<bool> recording(g_enableCommandRecording, false);
+    RecordingOff recording;
     if (!doc.isValid() || doc.getCustomPropertyCount() != count
         || !EditorDocument::runScript_oneOffContext_Impl(&doc, script, QString())
         || doc.getCustomPropertyValue_int(doc.getBodyByID(1), QStringLiteral("p%1").arg(last), 0) != 5)

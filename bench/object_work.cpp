@@ -4,8 +4,9 @@
 //
 // - 100 instances of a 2,000-vertex line zigzagging over itself, and 3,000
 //   of a 2,000-vertex loop, are past the object work limit: they are refused
-//   after the sub-scene is read once. Baseline: opening the sub-scene file
-//   alone. Goal: at most 4 times the baseline.
+//   after the sub-scene is read once, whatever the number of instances.
+//   Baselines: 10 and 500 instances, refused as well.
+//   Goals: growths of at most 2, the placing scene being larger.
 // - 80 instances of a 9,000-vertex polygon are within the limit and are
 //   gathered; they share the polygon's convex pieces. Baseline: 20 instances
 //   of it. Goal: a growth of at most 5 for four times the instances.
@@ -110,8 +111,10 @@ int main(int argc, char** argv)
         comb.push_back({i * 0.1, 1.0});
     if (!write(path("zigzag.kelp"), outlineScene("line", zigzag)) || !write(path("loop.kelp"), outlineScene("loop", loop))
         || !write(path("comb.kelp"), outlineScene("polygon", comb))
-        || !write(path("zigzags.kelp"), placing(path("zigzag.kelp"), 100))
-        || !write(path("loops.kelp"), placing(path("loop.kelp"), 3000))
+        || !write(path("zigzags10.kelp"), placing(path("zigzag.kelp"), 10))
+        || !write(path("zigzags100.kelp"), placing(path("zigzag.kelp"), 100))
+        || !write(path("loops500.kelp"), placing(path("loop.kelp"), 500))
+        || !write(path("loops3000.kelp"), placing(path("loop.kelp"), 3000))
         || !write(path("combs20.kelp"), placing(path("comb.kelp"), 20))
         || !write(path("combs80.kelp"), placing(path("comb.kelp"), 80))) {
         std::fprintf(stderr, "could not write the scenes\n");
@@ -120,23 +123,24 @@ int main(int argc, char** argv)
 
     const int rounds = 3;
     struct Refused {
+        const char* fewer;
         const char* scene;
-        const char* sub;
         const char* label;
+        const char* baseline;
     } refusedCases[] = {
-        {"zigzags.kelp", "zigzag.kelp", "100 x 2000-vertex zigzag line, refused"},
-        {"loops.kelp", "loop.kelp", "3000 x 2000-vertex loop, refused"},
+        {"zigzags10.kelp", "zigzags100.kelp", "100 x 2000-vertex zigzag line, refused", "10 instances of it"},
+        {"loops500.kelp", "loops3000.kelp", "3000 x 2000-vertex loop, refused", "500 instances of it"},
     };
     for (const Refused& c : refusedCases) {
         bool refused = true;
+        const double fewer = medianMs(rounds, [&] { refused = !openAndGather(path(c.fewer)) && refused; });
         const double open = medianMs(rounds, [&] { refused = !openAndGather(path(c.scene)) && refused; });
-        const double alone = medianMs(rounds, [&] { EditorDocument doc(path(c.sub), nullptr); });
         if (!refused) {
-            std::fprintf(stderr, "%s: not refused\n", c.scene);
+            std::fprintf(stderr, "%s or %s: not refused\n", c.fewer, c.scene);
             return 1;
         }
-        std::printf("%s: %.1f ms, its scene alone %.1f ms\n", c.label, open, alone);
-        reportGoal({c.label, "opening the placed scene alone", 4}, open / alone);
+        std::printf("%s: %.1f ms, %s %.1f ms\n", c.label, open, c.baseline, fewer);
+        reportGoal({c.label, c.baseline, 2}, open / fewer);
     }
 
     bool gathered = true;

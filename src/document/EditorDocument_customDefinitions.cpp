@@ -282,11 +282,11 @@ void EditorDocument::clearCustomProperties()
 
 std::vector<const CustomProperty*> EditorDocument::getCustomPropertiesByClassAndName() const
 {
-    std::vector<const CustomProperty*> sorted(m_customPropertyDefs.all.begin(), m_customPropertyDefs.all.end());
-    std::sort(sorted.begin(), sorted.end(), [](const CustomProperty* a, const CustomProperty* b) {
-        return std::make_pair(a->getNamespace(), a->getShortName())
-               < std::make_pair(b->getNamespace(), b->getShortName());
-    });
+    // The lookup by name keeps them in this order.
+    std::vector<const CustomProperty*> sorted;
+    sorted.reserve(m_customPropertyDefs.byName.size());
+    for (const auto& named : m_customPropertyDefs.byName)
+        sorted.push_back(named.second);
     return sorted;
 }
 

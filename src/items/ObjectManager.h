@@ -34,7 +34,7 @@ void setSubSceneReader(SubSceneReader reader);
 // are 30,000.)
 constexpr int g_maxObjectWork = 30000;
 constexpr int g_objectWorkVerticesPerUnit = 64;
-constexpr int g_objectWorkPairsPerUnit = 4096;
+constexpr int g_objectWorkPairsPerUnit = 1024;
 
 // The limit in words, for the errors of scenes past it: "30000 object
 // instances, bodies and fixtures together, ...".

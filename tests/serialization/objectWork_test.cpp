@@ -148,7 +148,7 @@ TEST(ObjectWork, LongOutlinesCountByWhatTheyBuild)
         bool within;
     } cases[] = {
         {"zigzag.kelp", 100, false},
-        {"zigzag.kelp", 20, true},
+        {"zigzag.kelp", 6, true},
         {"loop.kelp", 3000, false},
         {"loop.kelp", 300, true},
         {"comb.kelp", 80, true},
