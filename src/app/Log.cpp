@@ -14,6 +14,9 @@ namespace {
 // Whole lines from several threads must never interleave in the file or on a
 // stream. Defined before g_log so it outlives the log's closing line.
 std::mutex s_writeMutex;
+
+// The runs of repeated messages open on this thread, innermost first.
+thread_local LogRepeats* t_innermostRepeats = nullptr;
 }
 
 Log g_log;
@@ -70,6 +73,40 @@ void Log::log(int level, const QString& text)
     if (bytes.size() > s_bufferSize - 1)
         bytes.truncate(s_bufferSize - 1);
     write(level, bytes.constData());
+}
+
+void Log::log(int level, const QString& text, const LogKind& kind)
+{
+    if (!passes(level))
+        return;
+    for (LogRepeats* run = t_innermostRepeats; run; run = run->m_outer) {
+        if (&run->m_kind != &kind)
+            continue;
+        if (++run->m_count > g_logRepeatsShown) {
+            run->m_log = this;
+            run->m_heldLevel = std::max(run->m_heldLevel, level);
+            return;
+        }
+        break;
+    }
+    log(level, text);
+}
+
+LogRepeats::LogRepeats(const LogKind& kind)
+    : m_kind(kind)
+    , m_outer(t_innermostRepeats)
+{
+    t_innermostRepeats = this;
+}
+
+LogRepeats::~LogRepeats()
+{
+    // Runs end in the reverse order they began, being scopes of one thread.
+    t_innermostRepeats = m_outer;
+    if (m_log) {
+        m_log->log(m_heldLevel,
+                   QCoreApplication::translate("Log", m_kind.summary).arg(m_count - g_logRepeatsShown));
+    }
 }
 
 void Log::log(int level, const char* format, ...)

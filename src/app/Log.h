@@ -37,6 +37,44 @@ public:
     virtual void logMessage(int level, const std::string& time, const char* text, _logOutputArea area) = 0;
 };
 
+class Log;
+
+// A kind of message that one file can ask for by the thousand: a refused
+// definition per entry of a scene, a missing script per hook. Logged with its
+// kind, such a message is summarised inside a LogRepeats of that kind.
+struct LogKind {
+    // The line that stands for the messages held back, translated in the
+    // context "Log"; %L1 is their number ("... and %L1 more definitions refused").
+    const char* summary;
+};
+
+// How many messages of one kind a LogRepeats lets through before it only
+// counts them.
+constexpr int g_logRepeatsShown = 10;
+
+// While it lives, the messages of its kind logged on its thread are
+// summarised: the first g_logRepeatsShown pass as usual, the others are only
+// counted, and its end logs the kind's summary once, at the highest level
+// held back. A line per message would bury the log file and freeze the
+// window's panel. The innermost run of a kind counts; runs of other kinds and
+// other threads are not touched.
+class LogRepeats
+{
+public:
+    explicit LogRepeats(const LogKind& kind);
+    ~LogRepeats();
+    LogRepeats(const LogRepeats&) = delete;
+    LogRepeats& operator=(const LogRepeats&) = delete;
+
+private:
+    friend class Log;
+    const LogKind& m_kind;
+    LogRepeats* m_outer;
+    Log* m_log = nullptr;       // the log the held-back messages were meant for
+    long long m_count = 0;      // messages of the kind that passed the level filters
+    int m_heldLevel = 0;
+};
+
 // The program's message log. Each passing message is appended to the log file
 // (opened and closed per message, so nothing is held back), handed to every
 // sink, and echoed to the standard streams in the command-line mode.
@@ -50,6 +88,8 @@ public:
 
     // Finished text, written literally: a '%' in user data is just a '%'.
     void log(int level, const QString& text);
+    // Finished text of a kind that comes in runs (see LogRepeats).
+    void log(int level, const QString& text, const LogKind& kind);
     // printf-style; the format is the caller's own literal.
     void log(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void vlog_ap(int level, const char* format, va_list args);

@@ -55,6 +55,13 @@ FileRefusal readRegularFile(const QString& path, qint64 limit, QByteArray& bytes
             break;
         bytes += piece;
     }
+    // A read that fails gives no bytes, as the end does: a file that cannot
+    // be read (a process's memory in /proc) must not pass for an empty one.
+    if (file.error() != QFileDevice::NoError) {
+        message = QObject::tr("Could not read file '%1': %2").arg(path, file.errorString());
+        bytes.clear();
+        return FileRefusal::Unreadable;
+    }
     if (bytes.size() > limit) {
         message = tooLargeText(path, bytes.size(), limit);
         bytes.clear();

@@ -1,5 +1,8 @@
 #include "document/CustomProperty.h"
 
+#include "app/Log.h"
+
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -8,6 +11,8 @@ namespace {
 const char* const s_typeWords[] = {"int", "float", "string", "vec2", "bool", "color"};
 const char* const s_classWords[] = {"world", "body", "fixture", "joint", "image", "sampler", "object"};
 } // namespace
+
+const LogKind g_definitionRefusals{QT_TRANSLATE_NOOP("Log", "... and %L1 more definitions refused")};
 
 _customPropertyType getCustomPropertyTypeFromTypeStr(std::string word)
 {

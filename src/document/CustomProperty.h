@@ -70,4 +70,9 @@ bool compareCustomPropertiesByShortName_ascending(const CustomProperty* a, const
 bool compareCustomPropertiesByNamespace_ascending(const CustomProperty* a, const CustomProperty* b);
 bool compareCustomPropertiesByDisplayName_ascending(const CustomProperty* a, const CustomProperty* b);
 
+// The refusals of definitions: a scene file can hold thousands, each refused
+// with its own error, summarised while the file's definitions are read.
+struct LogKind;
+extern const LogKind g_definitionRefusals;
+
 #endif

@@ -109,9 +109,11 @@ public:
     void updateScriptEngineIfNecessary();
     // The same for a caller that holds the one-script lock (a job at its end).
     void rebuildScriptEngineIfNecessary();
-    // Registers the script accessors of every custom property definition and
-    // clears the rebuild flag. A definition that cannot have them is skipped
-    // with an ERROR and the engine stays usable; false when one was skipped.
+    // Gives the engine the script accessors of every custom property
+    // definition, each registered once a text built on the engine names it
+    // (offerCustomPropertyAccessors), and clears the rebuild flag. A
+    // definition that cannot have them is skipped with an ERROR; false when
+    // one was skipped.
     bool registerCustomPropertyAccessorsInScriptEngine();
     // The getter and setter through which scripts read and write the
     // definition's values as a property of its class's handle type ("b.speed").
@@ -682,6 +684,9 @@ private:
         CustomPropertyDefs& operator=(const CustomPropertyDefs&) = delete;
         ~CustomPropertyDefs();
         std::set<CustomProperty*> all;
+        // The same definitions by class and short name: a scene may hold a
+        // hundred thousand, and each one added is looked up first.
+        std::map<std::pair<QString, QString>, CustomProperty*> byName;
         // Set by definition edits, which scripts make on the job's thread.
         std::atomic<bool> engineRebuildNeeded{false};
     };

@@ -19,7 +19,7 @@
 namespace {
 bool refuse(const QString& text)
 {
-    g_log.log(LL_ERROR, text);
+    g_log.log(LL_ERROR, text, g_definitionRefusals);
     return false;
 }
 
@@ -56,11 +56,8 @@ std::vector<MetaItem*> EditorDocument::getItemsOfCustomPropertyClass(const QStri
 
 CustomProperty* EditorDocument::getCustomProperty(QString cls, QString shortName)
 {
-    for (CustomProperty* definition : m_customPropertyDefs.all) {
-        if (definition->getNamespace() == cls && definition->getShortName() == shortName)
-            return definition;
-    }
-    return nullptr;
+    const auto found = m_customPropertyDefs.byName.find({cls, shortName});
+    return found == m_customPropertyDefs.byName.end() ? nullptr : found->second;
 }
 
 int EditorDocument::getCustomPropertyNamesInNamespace(std::string cls, std::vector<std::string>& names)
@@ -116,7 +113,9 @@ bool EditorDocument::addCustomProperty(CustomProperty definition, QString& error
                                                                  definition.getComboboxEntries()));
         }
     }
-    m_customPropertyDefs.all.insert(new CustomProperty(definition));
+    CustomProperty* added = new CustomProperty(definition);
+    m_customPropertyDefs.all.insert(added);
+    m_customPropertyDefs.byName[{cls, shortName}] = added;
     m_customPropertyDefs.engineRebuildNeeded = true;
     return true;
 }
@@ -187,6 +186,10 @@ bool EditorDocument::changeCustomProperty(QString cls, QString oldShortName, QSt
     }
     if (recording && newOptions != oldOptions)
         pushCommand(new CustomPropertyComboboxEntriesCommand(this, cls, newShortName, oldOptions, newOptions));
+    if (moving) {
+        m_customPropertyDefs.byName.erase({cls, oldShortName});
+        m_customPropertyDefs.byName[{cls, newShortName}] = definition;
+    }
     definition->setShortName(newShortName);
     definition->setDisplayName(newDisplayName);
     definition->setComboboxEntries(newOptions);
@@ -231,6 +234,7 @@ bool EditorDocument::removeCustomProperty(QString cls, QString shortName)
                                                     getCustomPropertyTypeStrFromType(definition->m_type)));
     }
     m_customPropertyDefs.all.erase(definition);
+    m_customPropertyDefs.byName.erase({cls, shortName});
     delete definition;
     m_customPropertyDefs.engineRebuildNeeded = true;
     return true;
@@ -273,15 +277,16 @@ void EditorDocument::clearCustomProperties()
     for (CustomProperty* definition : m_customPropertyDefs.all)
         delete definition;
     m_customPropertyDefs.all.clear();
+    m_customPropertyDefs.byName.clear();
 }
 
 std::vector<const CustomProperty*> EditorDocument::getCustomPropertiesByClassAndName() const
 {
-    std::vector<const CustomProperty*> sorted(m_customPropertyDefs.all.begin(), m_customPropertyDefs.all.end());
-    std::sort(sorted.begin(), sorted.end(), [](const CustomProperty* a, const CustomProperty* b) {
-        return std::make_pair(a->getNamespace(), a->getShortName())
-               < std::make_pair(b->getNamespace(), b->getShortName());
-    });
+    // The lookup by name keeps them in this order.
+    std::vector<const CustomProperty*> sorted;
+    sorted.reserve(m_customPropertyDefs.byName.size());
+    for (const auto& named : m_customPropertyDefs.byName)
+        sorted.push_back(named.second);
     return sorted;
 }
 
@@ -312,6 +317,7 @@ void EditorDocument::loadCustomPropertyDefinitionsFromJson(const Json::Value& ar
 {
     if (!array.isArray())
         return;
+    LogRepeats refusals(g_definitionRefusals);
     for (Json::ArrayIndex i = 0; i < array.size() && !array[i].isNull(); i++) {
         QString error;
         addCustomProperty(customPropertyDefinitionFromJson(array[i]), error);

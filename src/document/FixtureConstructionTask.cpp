@@ -47,13 +47,18 @@ private:
 
 } // namespace
 
-bool broadPhasePairsWithinLimit(b2World* world)
+int64_t countBroadPhasePairs(b2World* world, int64_t limit)
 {
-    PairCounter counter(g_maxBroadPhasePairs);
+    PairCounter counter(limit);
     for (b2Body* body = world->GetBodyList(); body && counter.within(); body = body->GetNext())
         for (b2Fixture* fixture = body->GetFixtureList(); fixture && counter.within(); fixture = fixture->GetNext())
             counter.countFor(world, fixture);
-    return counter.within();
+    return counter.count();
+}
+
+bool broadPhasePairsWithinLimit(b2World* world)
+{
+    return countBroadPhasePairs(world, g_maxBroadPhasePairs) <= g_maxBroadPhasePairs;
 }
 
 QString tooManyBroadPhasePairsText()

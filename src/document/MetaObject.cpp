@@ -171,11 +171,8 @@ bool MetaObject::loadObjects(EditorDocument* doc)
     ObjectManager* cache = doc->getObjectManager();
     if (cache->countInstanceWork(doc, g_maxObjectWork, ObjectManager::CachedScenes) <= g_maxObjectWork)
         return true;
-    g_log.log(LL_ERROR, QObject::tr("Could not load the objects of '%1': they make more than %2 object instances, "
-                                    "bodies and fixtures together, counting the objects inside other objects at "
-                                    "every depth.")
-                            .arg(doc->getFilename())
-                            .arg(g_maxObjectWork));
+    g_log.log(LL_ERROR, QObject::tr("Could not load the objects of '%1': they make more than %2.")
+                            .arg(doc->getFilename(), objectWorkLimitText()));
     for (MetaObject* object : doc->getMetaObjects()) {
         object->clear();
         object->showLoadFailed();

@@ -5,6 +5,8 @@
 #include "app/UserInterface.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
+#include "document/FixtureConstructionTask.h"
+#include "items/MetaFixture.h"
 #include "items/MetaImage.h"
 #include "items/MetaObject.h"
 
@@ -117,9 +119,33 @@ void setSubSceneReader(SubSceneReader reader)
     g_subSceneReader = std::move(reader);
 }
 
+QString objectWorkLimitText()
+{
+    return QObject::tr("%1 object instances, bodies and fixtures together, counting the objects inside other objects "
+                       "at every depth, and one more for every %2 vertices or pieces of their fixtures and every %3 "
+                       "pairs of pieces that overlap")
+        .arg(g_maxObjectWork)
+        .arg(g_objectWorkVerticesPerUnit)
+        .arg(g_objectWorkPairsPerUnit);
+}
+
 int objectInstanceWork(EditorDocument* scene)
 {
-    return scene ? 1 + int(scene->getMetaBodies().size() + scene->getMetaFixtures().size()) : 1;
+    if (!scene)
+        return 1;
+    const int64_t past = g_maxObjectWork + 1;
+    int64_t work = 1 + int64_t(scene->getMetaBodies().size() + scene->getMetaFixtures().size());
+    int64_t geometry = 0;
+    for (MetaFixture* fixture : scene->getMetaFixtures())
+        geometry += fixture->getNumVertices();
+    b2World* world = scene->getWorld();
+    for (b2Body* body = world ? world->GetBodyList() : nullptr; body; body = body->GetNext())
+        for (b2Fixture* piece = body->GetFixtureList(); piece; piece = piece->GetNext())
+            geometry += piece->GetShape()->GetChildCount();
+    work += geometry / g_objectWorkVerticesPerUnit;
+    if (world && work <= past)
+        work += countBroadPhasePairs(world, (past - work) * g_objectWorkPairsPerUnit) / g_objectWorkPairsPerUnit;
+    return int(std::min(work, past));
 }
 
 ObjectManager::ObjectManager(EditorDocument* owner) : m_owner(owner) {}

@@ -52,7 +52,7 @@ public:
     void updateAfterLoad();
     // Opening's last step: loads the sub-scenes of every object of doc (a
     // root document). False, with an ERROR naming the file and the limit,
-    // when they make more than g_maxObjectWork instances, bodies and fixtures
+    // when they make more than g_maxObjectWork units of work
     // (ObjectManager::countInstanceWork): then every object is left without its
     // scene, as one whose file failed to load.
     static bool loadObjects(EditorDocument* doc);

@@ -20,17 +20,29 @@ extern bool g_openingObjectDocument;
 using SubSceneReader = std::function<EditorDocument*(const QString& file, EditorDocument* owner)>;
 void setSubSceneReader(SubSceneReader reader);
 
-// The most work one scene's objects may expand to: each object instance
-// counts one, and one more for each body and each fixture of its scene, the
-// objects inside sub-scenes at every depth counted too. Each instance is a
-// document and a world of its own, and a few objects placing a scene that
-// places its sub-scene a few times, and so on, reach millions from a few small
-// files; opening and gathering stop past this instead. (10,000 instances of a
-// one-body scene are 30,000.)
+// The most work one scene's objects may expand to. Each object instance is a
+// document and a world of its own, built from its file: an instance counts
+// one, one more for each body and each fixture of the scene it places, and
+// one more for every g_objectWorkVerticesPerUnit vertices and pieces of that
+// scene's fixtures (the edges of lines and loops, the convex pieces of
+// polygons) and every g_objectWorkPairsPerUnit pairs of its pieces that
+// overlap; the objects inside sub-scenes at every depth are counted too. A
+// few small files placing each other a few times per level, a scene of many
+// bodies placed a few times, or a long zigzag line placed a hundred times
+// reach millions of bodies or hundreds of millions of pairs; opening and
+// gathering stop past this instead. (10,000 instances of a scene of one box
+// are 30,000.)
 constexpr int g_maxObjectWork = 30000;
+constexpr int g_objectWorkVerticesPerUnit = 64;
+constexpr int g_objectWorkPairsPerUnit = 1024;
 
-// The work one instance of scene makes (see g_maxObjectWork); scene may be
-// null, for an object whose file does not load.
+// The limit in words, for the errors of scenes past it: "30000 object
+// instances, bodies and fixtures together, ...".
+QString objectWorkLimitText();
+
+// The work one instance of scene makes (see g_maxObjectWork), counting no
+// further than past g_maxObjectWork; scene may be null, for an object whose
+// file does not load. Its objects' instances are not included.
 int objectInstanceWork(EditorDocument* scene);
 
 // One cache entry: a loaded sub-scene and its outstanding references.

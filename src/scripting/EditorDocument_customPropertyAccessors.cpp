@@ -11,7 +11,7 @@
 
 #include <QObject>
 
-#include <set>
+#include <vector>
 
 using namespace AngelScript;
 
@@ -30,46 +30,33 @@ QString EditorDocument::customPropertyNameConflict(const QString& cls, const QSt
     if (!type)
         return QString();
     // The property's own name, and the names its accessors take.
-    const QByteArray taken[] = {name, "get_" + name, "set_" + name};
-    const auto isTaken = [&taken](const char* member) {
-        for (const QByteArray& t : taken) {
-            if (t == member)
-                return true;
-        }
-        return false;
-    };
-    bool clash = false;
-    for (asUINT i = 0; i < type->GetPropertyCount() && !clash; i++) {
-        const char* property = nullptr;
-        type->GetProperty(i, &property);
-        clash = property && isTaken(property);
-    }
-    for (asUINT i = 0; i < type->GetMethodCount() && !clash; i++) {
-        asIScriptFunction* method = type->GetMethodByIndex(i);
-        clash = !isCustomPropertyAccessor(method) && isTaken(method->GetName());
-    }
+    const bool clash = isOwnMemberName(type, name) || isOwnMemberName(type, "get_" + name)
+                       || isOwnMemberName(type, "set_" + name);
     if (clash)
         return QObject::tr("'%1' is already the name of a member of the script type '%2'.")
             .arg(shortName, QLatin1String(typeName));
     return QString();
 }
 
+namespace {
+// Why the definition cannot be a script property, found before the engine is
+// asked; empty when it can be.
+QString whyNotScriptProperty(EditorDocument* doc, const CustomProperty& definition)
+{
+    if (!validateCustomPropertyShortName(definition.getShortName().toStdString()))
+        return QObject::tr("it is not a script identifier.");
+    return doc->customPropertyNameConflict(definition.getNamespace(), definition.getShortName());
+}
+} // namespace
+
 bool EditorDocument::registerCustomPropertyInScriptEngine(CustomProperty* definition)
 {
-    const QString cls = definition->getNamespace();
-    const QString shortName = definition->getShortName();
-    QString why;
-    if (!validateCustomPropertyShortName(shortName.toStdString()))
-        why = QObject::tr("it is not a script identifier.");
-    else
-        why = customPropertyNameConflict(cls, shortName);
+    QString why = whyNotScriptProperty(this, *definition);
     if (why.isEmpty() && !registerCustomPropertyAccessors(getScriptEngine(), *definition))
-        why = QObject::tr("the script engine refused its accessors.");
-    if (why.isEmpty())
-        return true;
-    g_log.log(LL_ERROR, QObject::tr("Property '%1' of class '%2' cannot be used as a script property: %3")
-                            .arg(shortName, cls, why));
-    return false;
+        why = engineRefusedAccessorsText();
+    if (!why.isEmpty())
+        reportUnusableCustomProperty(*definition, why);
+    return why.isEmpty();
 }
 
 bool EditorDocument::registerCustomPropertyAccessorsInScriptEngine()
@@ -79,25 +66,21 @@ bool EditorDocument::registerCustomPropertyAccessorsInScriptEngine()
                                 .arg((quintptr)this & 0xFFFFFFFFu, 8, 16, QLatin1Char('0'))
                                 .toUpper());
     }
+    LogRepeats refusals(g_definitionRefusals);
     bool all = true;
-    std::set<CustomProperty*> skipped;
-    while (m_scriptEngine) {
-        CustomProperty* refused = nullptr;
-        for (CustomProperty* definition : m_customPropertyDefs.all) {
-            if (!skipped.count(definition) && !registerCustomPropertyInScriptEngine(definition)) {
-                refused = definition;
-                break;
-            }
+    std::vector<const CustomProperty*> usable;
+    for (const CustomProperty* definition : getCustomPropertiesByClassAndName()) {
+        const QString why = m_scriptEngine ? whyNotScriptProperty(this, *definition) : QString();
+        if (why.isEmpty()) {
+            usable.push_back(definition);
+        } else {
+            reportUnusableCustomProperty(*definition, why);
+            all = false;
         }
-        if (!refused)
-            break;
-        all = false;
-        skipped.insert(refused);
-        // After a refused registration the engine refuses every build: make
-        // it again, without that definition's accessors.
-        dropScriptEngine();
-        createScriptEngine();
     }
+    // Registered as the scripts built on the engine name them.
+    if (m_scriptEngine)
+        offerCustomPropertyAccessors(m_scriptEngine, usable);
     setScriptEngineRebuildNeeded(false);
     return all;
 }

@@ -49,7 +49,7 @@ asIScriptFunction* buildWhole(EditorDocument* doc, CScriptBuilder& builder, asIS
         return nullptr;
     const bool ownMain = scriptContainsMainFunction(script);
     const QByteArray text = (ownMain ? script : QStringLiteral("void redezozuvi_oneshot(){\n") + script + QStringLiteral("\n}")).toUtf8();
-    if (builder.AddSectionFromMemory("sectionname", text.constData(), 0, 0) < 0) {
+    if (addScriptSection(builder, "sectionname", text, 0, 0) < 0) {
         g_log.log(LL_DEBUG, "AddSectionFromMemory failed");
         g_log.log(LL_ERROR, QObject::tr("Failed to add script section"));
         return nullptr;

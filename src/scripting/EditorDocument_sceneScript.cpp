@@ -99,7 +99,7 @@ bool EditorDocument::compileScript_Impl(bool handedOver)
     if (!ownMain)
         text = QStringLiteral("void main(){\n") + text + QStringLiteral("\n}");
     const QByteArray utf8 = text.toUtf8();
-    if (builder.AddSectionFromMemory("sectionname", utf8.constData(), 0, 0) < 0) {
+    if (addScriptSection(builder, "sectionname", utf8, 0, 0) < 0) {
         g_log.log(LL_DEBUG, "AddSectionFromMemory failed");
         g_log.log(LL_ERROR, QObject::tr("Failed to add script section"));
         return false;

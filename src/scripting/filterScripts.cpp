@@ -138,6 +138,20 @@ bool buildAndInitialise(EditorDocument* doc, CScriptBuilder& builder, FilterScri
     return false;
 }
 
+// Whether the text is nothing but blanks and comments.
+bool holdsNoCode(asIScriptEngine* engine, const QByteArray& text)
+{
+    size_t at = 0;
+    while (at < size_t(text.size())) {
+        asUINT length = 0;
+        const asETokenClass token = engine->ParseToken(text.constData() + at, size_t(text.size()) - at, &length);
+        if ((token != asTC_WHITESPACE && token != asTC_COMMENT) || length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
 } // namespace
 
 int filterEntryCount(FilterScriptKind kind)
@@ -226,15 +240,19 @@ bool loadFilterScript(EditorDocument* doc, FilterScriptKind kind, bool& buildFai
         return false;
     }
     const QByteArray utf8 = text.toUtf8();
-    if (builder.AddSectionFromMemory("sectionname", utf8.constData(), (unsigned int)utf8.size(), 0) < 0) {
+    if (holdsNoCode(engine, utf8)) {
+        // A filter that defines nothing: every question takes its default.
+        // The compiler would call it an error ("Nothing was built in the
+        // module") without naming the file.
+        g_log.log(LL_DEBUG, QStringLiteral("The %1 script '%2' holds no code: it changes nothing.")
+                                .arg(filterScriptWord(kind), path));
+    } else if (addScriptSection(builder, "sectionname", utf8, (unsigned int)utf8.size(), 0) < 0) {
         g_log.log(LL_DEBUG, "AddSectionFromMemory failed");
         g_log.log(LL_ERROR, QObject::tr("Failed to add script section"));
         return false;
-    }
-    if (!buildAndInitialise(doc, builder, kind, path)) {
+    } else if (!buildAndInitialise(doc, builder, kind, path)) {
         buildFailed = true;
-        // An empty script asks for nothing, though it builds nothing.
-        script.failed = !text.trimmed().isEmpty();
+        script.failed = true;
         if (!g_nonInteractive)
             g_log.log(LL_DEBUG, "BuildModule failed");
     }

@@ -327,7 +327,7 @@ bool RecordedCalls::build(CScriptBuilder& builder, asIScriptEngine* engine, cons
     int messages = 0;
     engine->SetMessageCallback(asFUNCTION(countMessage), &messages, asCALL_CDECL);
     const QByteArray text = source.toUtf8();
-    bool built = builder.AddSectionFromMemory("calls", text.constData(), 0, 0) >= 0 && builder.BuildModule() >= 0;
+    bool built = addScriptSection(builder, "calls", text, 0, 0) >= 0 && builder.BuildModule() >= 0;
     useScriptMessageCallback(engine);
     asIScriptModule* module = engine->GetModule(moduleName, asGM_ONLY_IF_EXISTS);
     for (size_t s = 0; built && s < m_shapes.size(); s++) {

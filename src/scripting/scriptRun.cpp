@@ -4,6 +4,7 @@
 #include "app/process.h"
 #include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
+#include "scripting/script_customProperties.h"
 #include "scripting/script_item.h"
 #include "scripting/waiting.h"
 
@@ -56,6 +57,14 @@ int startScriptModule(CScriptBuilder& builder, asIScriptEngine* engine, const ch
 {
     builder.SetIncludeCallback(refuseInclude, nullptr);
     return builder.StartNewModule(engine, name);
+}
+
+int addScriptSection(CScriptBuilder& builder, const char* name, const QByteArray& text, unsigned int length,
+                     int lineOffset)
+{
+    if (asIScriptModule* module = builder.GetModule())
+        registerCustomPropertyAccessorsNamedIn(module->GetEngine(), length ? text.left(int(length)) : text);
+    return builder.AddSectionFromMemory(name, text.constData(), length, lineOffset);
 }
 
 bool executeScriptContext(asIScriptContext* context)

@@ -1,6 +1,7 @@
 #ifndef SCRIPTRUN_H
 #define SCRIPTRUN_H
 
+#include <QByteArray>
 #include <QString>
 
 namespace AngelScript {
@@ -31,6 +32,13 @@ private:
 // otherwise resolve itself (relative to the working folder): the host
 // expands its own, and a line it left is an error.
 int startScriptModule(AngelScript::CScriptBuilder& builder, AngelScript::asIScriptEngine* engine, const char* name);
+
+// Adds a section to the builder's module as CScriptBuilder::AddSectionFromMemory
+// does (a length of 0: up to the first zero byte), with the accessors of the
+// custom property definitions the text names registered first: every text
+// built on a document's engine is added through here.
+int addScriptSection(AngelScript::CScriptBuilder& builder, const char* name, const QByteArray& text,
+                     unsigned int length, int lineOffset);
 
 // Executes the prepared context as the running one, aborting at the next line
 // once the user cancels; at every line it frees the arrays that ended

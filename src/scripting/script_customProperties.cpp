@@ -17,7 +17,9 @@
 #include <angelscript.h>
 #include <angelscript/scriptarray.h>
 
+#include <QHash>
 #include <QObject>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -413,6 +415,118 @@ bool registerCustomPropertyAccessors(asIScriptEngine* engine, const CustomProper
 bool isCustomPropertyAccessor(asIScriptFunction* function)
 {
     return function->GetUserData(s_accessorMarkSlot) == &s_accessorMark;
+}
+
+namespace {
+// A type's own member names, kept as the type's user data until the engine
+// goes.
+const asPWORD s_ownMembersSlot = 0x6b656c72;
+using OwnMembers = QSet<QByteArray>;
+
+void releaseOwnMembers(asITypeInfo* type)
+{
+    delete static_cast<OwnMembers*>(type->GetUserData(s_ownMembersSlot));
+}
+} // namespace
+
+void reportUnusableCustomProperty(const CustomProperty& definition, const QString& why)
+{
+    g_log.log(LL_ERROR,
+              QObject::tr("Property '%1' of class '%2' cannot be used as a script property: %3")
+                  .arg(definition.getShortName(), definition.getNamespace(), why),
+              g_definitionRefusals);
+}
+
+QString engineRefusedAccessorsText()
+{
+    return QObject::tr("the script engine refused its accessors.");
+}
+
+namespace {
+// What an engine was offered: the definitions by short name (one per class),
+// each registered once a text names it.
+const asPWORD s_offeredSlot = 0x6b656c73;
+struct OfferedAccessor {
+    CustomProperty definition;
+    bool registered;
+};
+using OfferedAccessors = QHash<QByteArray, std::vector<OfferedAccessor>>;
+
+void releaseOffered(asIScriptEngine* engine)
+{
+    delete static_cast<OfferedAccessors*>(engine->GetUserData(s_offeredSlot));
+}
+
+// The name an identifier asks for: an accessor's name less its prefix.
+QByteArray propertyNameOf(const QByteArray& identifier)
+{
+    if (identifier.size() > 4 && (identifier.startsWith("get_") || identifier.startsWith("set_")))
+        return identifier.mid(4);
+    return identifier;
+}
+} // namespace
+
+void offerCustomPropertyAccessors(asIScriptEngine* engine, const std::vector<const CustomProperty*>& definitions)
+{
+    auto* offered = new OfferedAccessors;
+    for (const CustomProperty* definition : definitions)
+        (*offered)[definition->getShortName().toUtf8()].push_back(OfferedAccessor{*definition, false});
+    releaseOffered(engine);
+    engine->SetEngineUserDataCleanupCallback(releaseOffered, s_offeredSlot);
+    engine->SetUserData(offered, s_offeredSlot);
+}
+
+bool registerCustomPropertyAccessorsNamedIn(asIScriptEngine* engine, const QByteArray& text)
+{
+    auto* offered = static_cast<OfferedAccessors*>(engine->GetUserData(s_offeredSlot));
+    if (!offered || offered->isEmpty())
+        return true;
+    bool all = true;
+    size_t at = 0;
+    while (at < size_t(text.size())) {
+        asUINT length = 0;
+        const asETokenClass token = engine->ParseToken(text.constData() + at, size_t(text.size()) - at, &length);
+        if (length == 0)
+            break;
+        if (token == asTC_IDENTIFIER) {
+            auto named = offered->find(propertyNameOf(QByteArray::fromRawData(text.constData() + at, int(length))));
+            if (named != offered->end()) {
+                for (OfferedAccessor& accessor : *named) {
+                    if (accessor.registered)
+                        continue;
+                    accessor.registered = true;
+                    if (registerCustomPropertyAccessors(engine, accessor.definition))
+                        continue;
+                    all = false;
+                    reportUnusableCustomProperty(accessor.definition, engineRefusedAccessorsText());
+                }
+            }
+        }
+        at += length;
+    }
+    return all;
+}
+
+bool isOwnMemberName(asITypeInfo* type, const QByteArray& name)
+{
+    auto* names = static_cast<OwnMembers*>(type->GetUserData(s_ownMembersSlot));
+    if (!names) {
+        names = new OwnMembers;
+        for (asUINT i = 0; i < type->GetPropertyCount(); i++) {
+            const char* property = nullptr;
+            type->GetProperty(i, &property);
+            if (property)
+                names->insert(property);
+        }
+        for (asUINT i = 0; i < type->GetMethodCount(); i++) {
+            asIScriptFunction* method = type->GetMethodByIndex(i);
+            if (!isCustomPropertyAccessor(method))
+                names->insert(method->GetName());
+        }
+        type->GetEngine()->SetTypeInfoUserDataCleanupCallback(releaseOwnMembers, s_ownMembersSlot);
+        type->SetUserData(names, s_ownMembersSlot);
+    }
+    return names->contains(name);
 }
 
 // ---- the definition functions

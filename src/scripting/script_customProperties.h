@@ -4,13 +4,16 @@
 #include "scripting/script_color.h"
 #include "scripting/script_vec2.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <string>
+#include <vector>
 
 namespace AngelScript {
 class asIScriptEngine;
 class asIScriptFunction;
+class asITypeInfo;
 class CScriptArray;
 }
 class CustomProperty;
@@ -90,6 +93,30 @@ bool registerCustomPropertyAccessors(AngelScript::asIScriptEngine* engine, const
 
 // Whether the function is one of the accessors that registerCustomPropertyAccessors made.
 bool isCustomPropertyAccessor(AngelScript::asIScriptFunction* function);
+
+// The ERROR of a definition that cannot be a script property, and why.
+void reportUnusableCustomProperty(const CustomProperty& definition, const QString& why);
+QString engineRefusedAccessorsText();
+
+// The definitions whose accessors the engine offers to the scripts it builds,
+// as they are now. The engine checks every method it is given against each
+// one its type has, so registering a hundred thousand definitions would take
+// hours: an accessor is registered only once a text to be built names it
+// (registerCustomPropertyAccessorsNamedIn). Replaces what was offered before.
+void offerCustomPropertyAccessors(AngelScript::asIScriptEngine* engine,
+                                  const std::vector<const CustomProperty*>& definitions);
+
+// Registers the offered accessors whose short names (or get_ and set_ names)
+// the script text holds, before it is built. A definition the engine refuses
+// is reported with an ERROR; the engine then refuses every build until it is
+// made again. False when one was refused.
+bool registerCustomPropertyAccessorsNamedIn(AngelScript::asIScriptEngine* engine, const QByteArray& text);
+
+// Whether the type has a property or method of that name of its own (an
+// accessor of a definition is not its own). The names are gathered once per
+// type and engine: a scene may hold a hundred thousand definitions, each
+// checked before its accessors are registered.
+bool isOwnMemberName(AngelScript::asITypeInfo* type, const QByteArray& name);
 
 // The six definition functions (addCustomProperty ...), in their order.
 void registerCustomPropertyDefinitionFunctions(AngelScript::asIScriptEngine* engine);

@@ -17,6 +17,8 @@
 
 ScriptHooksManager* g_scriptHooksManager = nullptr;
 
+const LogKind g_missingHookScripts{QT_TRANSLATE_NOOP("Log", "... and %L1 more hook scripts not found")};
+
 const char* const ScriptHooksManager::s_hooksFile = "config/scripthooks.json";
 
 ScriptHooksManager::ScriptHooksManager() : m_root(new ScriptEventTreeNode(SHE_MAX)) {}
@@ -86,6 +88,7 @@ bool ScriptHooksManager::load()
     }
     JsonReadRule textOnly;
     textOnly.null = JsonNull::Refused;
+    LogRepeats missing(g_missingHookScripts);
     for (const Json::Value& element : events) {
         const Json::Value& triggerValue = jsonMember(element, "trigger");
         if (triggerValue.isNull())
@@ -125,7 +128,7 @@ bool ScriptHooksManager::load()
             } else {
                 node->setMissing(true);
                 g_log.log(LL_ERROR, QObject::tr("Could not find script file '%1' for hook event %2")
-                    .arg(script, trigger));
+                    .arg(script, trigger), g_missingHookScripts);
             }
         }
     }

@@ -41,4 +41,9 @@ private:
 // The hooks, from start-up to shutdown; null in the command-line mode.
 extern ScriptHooksManager* g_scriptHooksManager;
 
+// The errors of hook scripts that are not there: a hooks file may name
+// thousands; summarised while one file is read or one event runs.
+struct LogKind;
+extern const LogKind g_missingHookScripts;
+
 #endif

@@ -215,11 +215,8 @@ struct Gathering {
 
 void logInstanceLimit(EditorDocument* document)
 {
-    g_log.log(LL_ERROR, QObject::tr("Could not gather the worlds of '%1': its objects make more than %2 object "
-                                    "instances, bodies and fixtures together, counting the objects inside other "
-                                    "objects at every depth.")
-                            .arg(document->getFilename())
-                            .arg(g_maxObjectWork));
+    g_log.log(LL_ERROR, QObject::tr("Could not gather the worlds of '%1': its objects make more than %2.")
+                            .arg(document->getFilename(), objectWorkLimitText()));
 }
 
 void gatherInstance(Gathering& g, MetaObject* object, const QString& namePath)
@@ -227,7 +224,8 @@ void gatherInstance(Gathering& g, MetaObject* object, const QString& namePath)
     if (!object || g.stopped)
         return;
     EditorDocument* instance = object->getTransformedObjectDocumentInstance(g.stack);
-    // The count was made before; only a file changed since can pass it.
+    // The count was made before, from the files: a file changed since, or an
+    // instance whose turn makes its pieces overlap more, can pass it.
     g.work += objectInstanceWork(instance);
     if (g.work > g_maxObjectWork) {
         delete instance;

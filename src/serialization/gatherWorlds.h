@@ -35,10 +35,11 @@ struct GatheredInstance {
 // first, each object before those of its scene); they are the caller's to
 // delete. Instances of one sub-scene at one scale and flip share their
 // polygons' convex pieces. False, with an ERROR naming the document's file
-// and the limit, when its objects make more than g_maxObjectWork instances,
-// bodies and fixtures together: that is found before any instance is made,
-// from the scene files as they are now. (A file changed while gathering runs
-// stops it at the limit.)
+// and the limit, when its objects make more than g_maxObjectWork units of
+// work (objectInstanceWork): that is found before any instance is made, from
+// the scene files as they are now. Each instance made is measured again, so
+// a file changed while gathering runs, or instances whose turn makes their
+// pieces overlap more than in their file, stop it at the limit.
 bool gatherInstances(EditorDocument* document, std::vector<GatheredInstance>& instances);
 
 // Appends root's editing world and then each instance's world to worlds, and

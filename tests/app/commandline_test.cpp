@@ -828,7 +828,8 @@ TEST_F(CommandLine, ObjectsExpandingPastTheLimitStopOpening)
         EXPECT_EQ(1, result.exitCode) << result.err.toStdString();
         EXPECT_EQ(QStringLiteral("* ERROR  : Could not load the objects of '%1': they make more than 30000 object "
                                  "instances, bodies and fixtures together, counting the objects inside other "
-                                 "objects at every depth.\n")
+                                 "objects at every depth, and one more for every 64 vertices or pieces of their "
+                                 "fixtures and every 1024 pairs of pieces that overlap.\n")
                       .arg(path("l0.kelp"))
                       .toStdString(),
                   result.err.toStdString());
@@ -924,7 +925,8 @@ TEST_F(CommandLine, ObjectInstancesWithinTheWorkLimitExportInBoundedMemory)
         EXPECT_EQ(1, r.exitCode);
         EXPECT_EQ(QStringLiteral("* ERROR  : Could not load the objects of '%1': they make more than 30000 object "
                                  "instances, bodies and fixtures together, counting the objects inside other "
-                                 "objects at every depth.\n")
+                                 "objects at every depth, and one more for every 64 vertices or pieces of their "
+                                 "fixtures and every 1024 pairs of pieces that overlap.\n")
                       .arg(path("root.kelp"))
                       .toStdString(),
                   r.err.toStdString());

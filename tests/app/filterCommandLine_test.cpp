@@ -176,6 +176,8 @@ TEST_F(FilterCommandLine, AnExportFilterThatCannotBeUsedFailsTheRun)
         {"/dev/zero", notRegular.arg("/dev/zero")},
         {"folder.ks", notRegular.arg(path("folder.ks"))},
         {"gone.ks", QStringLiteral("* ERROR  : Could not open file for reading: '%1'\n").arg(path("gone.ks"))},
+        // A regular file by its type whose every read fails.
+        {"/proc/self/mem", QStringLiteral("* ERROR  : Could not open file for reading: '/proc/self/mem'\n")},
         {"big.ks", QStringLiteral("* ERROR  : The file '%1' is 16777217 bytes, more than the 16777216 bytes it may be.\n")
                        .arg(path("big.ks"))},
         {"deep.ks", QStringLiteral("* ERROR  : '%1' line 2: the script nests deeper than kelp compiles (256 levels, 16 "
@@ -195,6 +197,26 @@ TEST_F(FilterCommandLine, AnExportFilterThatCannotBeUsedFailsTheRun)
                                                 "export filter '%1'.\n").arg(c.setting)))
             << err.toStdString();
         EXPECT_EQ(QStringList({"ballast", "keel", "mast"}), names(readJson("out.json")["body"]));
+    }
+}
+
+// An export filter without code is a filter that defines nothing: every item
+// and property is exported, and the run has done what was asked.
+TEST_F(FilterCommandLine, AnEmptyExportFilterDefinesNothing)
+{
+    write("labels.ks", "");
+    for (const char* text : {"", "\n  \n\t\n", "// to be written\n/* some day */\n"}) {
+        SCOPED_TRACE(text);
+        write("scene.kelp", s_scene);
+        write("export.ks", text);
+        QFile::remove(path("out.json"));
+        QString err;
+        ASSERT_EQ(0, run({"-i", "scene.kelp", "-e", "out.json"}, err)) << err.toStdString();
+        EXPECT_FALSE(err.contains("ERROR")) << err.toStdString();
+        const Json::Value out = readJson("out.json");
+        EXPECT_EQ(QStringList({"ballast", "keel", "mast"}), names(out["body"]));
+        EXPECT_EQ(QStringList({"to ballast", "to mast"}), names(out["joint"]));
+        EXPECT_TRUE(out["body"][0].isMember("angle"));
     }
 }
 
