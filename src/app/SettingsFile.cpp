@@ -297,5 +297,5 @@ void writeSettingsList(const QString& key, const QStringList& values)
 
 QString settingsFolder()
 {
-    return QFileInfo(openStore().fileName()).absolutePath();
+    return QFileInfo(settingsFilePath()).absolutePath();
 }
