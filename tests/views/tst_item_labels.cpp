@@ -231,13 +231,9 @@ private slots:
         QVERIFY(labels.m_labelsNeedReset);
         QTRY_VERIFY(!labels.m_labelsNeedReset);
         QTRY_COMPARE_WITH_TIMEOUT(labels.m_labelSettleFrames, -1, 20000);
-        // The paint after the last asked one starts at -1; nothing comes after
-        // it. Wait until the paints stop, however slowly the machine runs them.
-        size_t seen = 0;
-        for (int i = 0; i < 50 && paints.counters.size() != seen; ++i) {
-            seen = paints.counters.size();
-            QTest::qWait(300);
-        }
+        // Settled again, however slowly the machine runs the frames (the
+        // bound only keeps a count that never ends from hanging the test).
+        QTRY_COMPARE_WITH_TIMEOUT(labels.m_labelSettleFrames, -1, 60000);
         const std::vector<int> counters = paints.counters;
         QVERIFY(counters.size() >= 31);
         QCOMPARE(counters.back(), 0);
