@@ -1,8 +1,11 @@
 // What a script job costs beyond its work, and how replaying many one-line
 // texts grows. Jobs: 200 trivial one-off scripts through the job entry point
 // (worker thread, waits, pumping) against building and running the same 200
-// texts directly on the calling thread, in the same run. Replays: 2,500 and
+// texts directly on the calling thread, in the same run: the wait for a job
+// ends when the job does, not at the next 100 ms poll. Replays: 2,500 and
 // 10,000 one-line texts run one by one through the one-off runner.
+
+#include "benchGoal.h"
 
 #include "app/Log.h"
 #include "app/process.h"
@@ -80,5 +83,8 @@ int main(int argc, char** argv)
         std::printf("  %6d texts  %9.1f ms  (%.3f ms per text)\n", counts[k], ms, perText[k]);
     }
     std::printf("  growth per text from 2,500 to 10,000: x%.2f\n", perText[1] / perText[0]);
+    // A job costs a thread hand-over and a wake-up beyond its work; a wait
+    // that ended only at the next 100 ms poll would make this about 1,000.
+    reportGoal({"200 one-off script jobs", "the same texts built and run on this thread", 20}, asJobs / baseline);
     return 0;
 }
