@@ -309,7 +309,7 @@ private slots:
         QVERIFY(ui->contactLineEdit->isEnabled());
 
         watchForTheBox();
-        QTRY_VERIFY_WITH_TIMEOUT(m_answered, 10000);
+        QTRY_VERIFY(m_answered);
         QCOMPARE(m_seen.title, title);
         if (text.isEmpty()) {
             QVERIFY(m_seen.text.startsWith(QLatin1String("<p>There was a problem sending the message.")));

@@ -103,8 +103,7 @@ private slots:
         QTRY_VERIFY(ui()->helpSearchTermLineEdit->hasFocus());
         QTest::keyClicks(ui()->helpSearchTermLineEdit, QStringLiteral("hinge"));
         QTest::keyClick(ui()->helpSearchTermLineEdit, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(ui()->helpSearchResultsBrowser->toPlainText().startsWith(QLatin1String("Found 5 topics")),
-                                 20000);
+        QTRY_VERIFY(ui()->helpSearchResultsBrowser->toPlainText().startsWith(QLatin1String("Found 5 topics")));
         QVERIFY(!ui()->helpSearchResultsBrowser->toPlainText().contains(QLatin1String("script reference")));
 
         clickLink(ui()->helpSearchResultsBrowser, QStringLiteral("Motors"));

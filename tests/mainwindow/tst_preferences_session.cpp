@@ -45,22 +45,6 @@ QColor mostFrequentColour(const QImage& image)
     return QColor(best);
 }
 
-// Runs action, once, when a visible dialog of type T shows.
-template <typename T>
-void whenShown(QObject* owner, std::function<void(T*)> action)
-{
-    auto* timer = new QTimer(owner);
-    timer->setInterval(30);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (T* dialog = visibleDialog<T>()) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        }
-    });
-    timer->start();
-}
-
 void clickTab(QTabWidget* tabs, int index)
 {
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(index).center());
@@ -182,9 +166,8 @@ private slots:
             });
             QTest::mouseClick(form->editorViewBackgroundColorButton, Qt::LeftButton);
             QCOMPARE(form->editorViewBackgroundColor->styleSheet(), QStringLiteral("background:#204060"));
-            // Behind the dialog, without closing it (the bound only keeps a
-            // view that never repaints from hanging the test).
-            QTRY_COMPARE_WITH_TIMEOUT(viewBackground(), QColor(0x20, 0x40, 0x60), 30000);
+            // Behind the dialog, without closing it.
+            QTRY_COMPARE(viewBackground(), QColor(0x20, 0x40, 0x60));
 
             clickTab(form->tabWidget, 3);
             QDoubleSpinBox* force = form->mouseJointForceDoubleSpinBox;
@@ -219,7 +202,7 @@ private slots:
         QCOMPARE(g_editorViewBackgroundColor, QColor(0x20, 0x40, 0x60));
         start();
         openScene(scene());
-        QTRY_COMPARE_WITH_TIMEOUT(viewBackground(), QColor(0x20, 0x40, 0x60), 30000);
+        QTRY_COMPARE(viewBackground(), QColor(0x20, 0x40, 0x60));
         screenshot(m_window.get(), "view-after-restart");
 
         inOptions([&](PreferencesDialog* dialog) {

@@ -346,14 +346,13 @@ private slots:
         QTest::mouseMove(table()->viewport(), cellCentre(0, 2));
         // The pointer's move reaches the table through the display: look
         // until the frame painted while the pointer rests there shows.
-        // The bound only keeps a preview that never shows from hanging the test.
-        QTRY_VERIFY_WITH_TIMEOUT(screenshot(canvas, "preview_on_bit_cell", 10) != normal, 30000);
+        QTRY_VERIFY(screenshot(canvas, "preview_on_bit_cell", 10) != normal);
         QCOMPARE(g_candidateFixtureFromCollisionFilterTable, static_cast<MetaFixture*>(nullptr));
         QVERIFY(!view()->isRenderingMatchingFilterFixtures());
         QCOMPARE(m_window->manipulatingView(), manipulating);
 
         QTest::mouseMove(table()->viewport(), cellCentre(0, 0));
-        QTRY_VERIFY_WITH_TIMEOUT(screenshot(canvas, "preview_after", 10) == normal, 30000);
+        QTRY_VERIFY(screenshot(canvas, "preview_after", 10) == normal);
     }
 
     // ---- the exported properties tree

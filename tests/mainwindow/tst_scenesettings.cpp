@@ -36,22 +36,6 @@ using namespace windowtest;
 
 namespace {
 
-// Runs action, once, when a visible dialog of type T shows.
-template <typename T>
-void whenShown(QObject* owner, std::function<void(T*)> action)
-{
-    auto* timer = new QTimer(owner);
-    timer->setInterval(30);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (T* dialog = visibleDialog<T>()) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        }
-    });
-    timer->start();
-}
-
 // Types the name into the toolkit's file dialog and presses Return.
 void answerFileDialog(QObject* owner, const QString& path)
 {

@@ -128,14 +128,15 @@ private:
         list()->expandAll();
         const QModelIndexList rows = allRows();
         QVERIFY(!rows.isEmpty());
+        EditorView* shown = view();
+        QVERIFY(shown);
         for (const QModelIndex& index : rows) {
             list()->scrollTo(index);
             const QPoint centre = list()->visualRect(index).center();
             QTest::mouseMove(list()->viewport(), centre - QPoint(3, 0));
             QTest::mouseMove(list()->viewport(), centre);
-            // A loaded machine is slow to raise a tooltip.
-            QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 20000);
-            QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), view()->getTooltipText(itemOf(index)), 20000);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QTRY_COMPARE(QToolTip::text(), shown->getTooltipText(itemOf(index)));
             // Gone before the next row: sorted rows can put the same item's rows side by side.
             QToolTip::hideText();
             QTRY_VERIFY(!QToolTip::isVisible());
@@ -462,7 +463,9 @@ private slots:
         env.insert(QStringLiteral("KELP_ASK_INSIDE_RESET"), QStringLiteral("1"));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("askingTheModelsInsideTheBracketFailsLoudly")});
-        QVERIFY(child.waitForFinished(60000));
+        // The bound only keeps a child that never ends from hanging the test:
+        // a loaded machine takes a while to start it and report its crash.
+        QVERIFY(child.waitForFinished(120000));
         const QString output = QString::fromLocal8Bit(child.readAllStandardError() + child.readAllStandardOutput());
         QVERIFY2(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0, qPrintable(output));
         QVERIFY2(output.contains(QLatin1String("inside a models reset")), qPrintable(output));

@@ -116,8 +116,7 @@ private slots:
         counter.drawing = canvas->m_renderer;
         canvas->m_renderer = &counter;
         QVERIFY(QTest::qWaitForWindowExposed(canvas->windowHandle()));
-        // The bound only keeps a view that never draws from hanging the test.
-        QTRY_VERIFY_WITH_TIMEOUT(counter.frames >= 1, 30000);
+        QTRY_VERIFY(counter.frames >= 1);
         QTest::qWait(300);
         canvas->m_renderer = counter.drawing;
         QCOMPARE(counter.frames, 1);

@@ -169,7 +169,7 @@ private slots:
         QVERIFY(m_editor->compilePending() && m_editor->compileTimerActive());
         // The pause after the last keystroke compiles once.
         m_editor->setCompileInterval(300);
-        type(QStringLiteral("\n"));
+        type(QStringLiteral(" "));
         QTRY_COMPARE(m_host->compiles, 2);
         QVERIFY(!m_editor->compilePending());
         QVERIFY(!m_editor->compileTimerActive());

@@ -128,10 +128,10 @@ public:
         // Active, as a user's window is: keys, and the clicks that give focus,
         // reach the active window only, and the focus comes back to it when
         // the dialogs of long jobs (which a loaded machine shows) go.
-        m_ready = QTest::qWaitForWindowExposed(this);
+        m_ready = QTest::qWaitForWindowExposed(this, s_patience);
         if (m_ready) {
             activateWindow();
-            m_ready = QTest::qWaitForWindowActive(this);
+            m_ready = QTest::qWaitForWindowActive(this, s_patience);
         }
     }
     ~MainWindowFixture() override { m_detached.reset(); }
@@ -207,7 +207,7 @@ public:
     void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* focus = nullptr)
     {
         activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(this));
+        QVERIFY(QTest::qWaitForWindowActive(this, s_patience));
         if (focus) {
             focus->setFocus();
             QTRY_VERIFY(focus->hasFocus());
@@ -244,6 +244,10 @@ public:
     }
 
 private:
+    // As long as the waits of support/testWaits.h: only a window that never
+    // shows makes a test wait that long.
+    static constexpr int s_patience = 60000;
+
     std::unique_ptr<EditorDocument> m_detached;
     bool m_ready = false;
 };
