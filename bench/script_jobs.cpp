@@ -1,7 +1,8 @@
 // What a script job costs beyond its work, and how replaying many one-line
 // texts grows. Jobs: 200 trivial one-off scripts through the job entry point
 // (worker thread, waits, pumping) against building and running the same 200
-// texts directly on the calling thread, in the same run. Replays: 2,500 and
+// texts directly on the calling thread, in the same run: the wait for a job
+// ends when the job does, not at the next 100 ms poll. Replays: 2,500 and
 // 10,000 one-line texts run one by one through the one-off runner. Each
 // figure is the least of three rounds. Goals: a job's overhead under 0.5 ms,
 // a replayed text under 0.3 ms, and its time growing within 10% of linear.
@@ -94,5 +95,8 @@ int main(int argc, char** argv)
                (asJobs - baseline) / n);
     reportGoal({"replayed one-line text, 10,000 texts (ms a text)", "milliseconds, not a ratio", 0.3}, perText[1]);
     reportGoal({"replayed texts, time per text 10,000 / 2,500", "the same at 2,500", 1.1}, perText[1] / perText[0]);
+    // A job costs a thread hand-over and a wake-up beyond its work; a wait
+    // that ended only at the next 100 ms poll would make this about 1,000.
+    reportGoal({"200 one-off script jobs", "the same texts built and run on this thread", 20}, asJobs / baseline);
     return 0;
 }

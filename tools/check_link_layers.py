@@ -26,10 +26,16 @@ STRONG = set("TDBR")
 # Upward calls the design wants: members of a lower class whose bodies need a
 # higher layer and so live in a file of that layer. Each entry: the start of
 # the demangled name, the layer that calls, the layer that defines, and why.
+# Anything else a lower layer needs of a higher one goes through a hook the
+# lower layer owns and the higher one fills in (ScriptReplay.h, ObjectManager.h).
 ALLOWED = [
     # The document owns its script engine, the scene script's filter
     # functions and the accessors of its custom properties; the script host
-    # builds them.
+    # builds them. Not a hook: building the first engine is what installs the
+    # core's hooks (scripting/coreHosts.h), so a hook for it would need every
+    # program to install the host before its first document, and a
+    # self-registering object in a static library is dropped when nothing
+    # names it.
     ("EditorDocument::createScriptEngine()", "document", "scripting", "the host builds the document's engine"),
     ("EditorDocument::createScriptEngine()", "serialization", "scripting", "opening a scene builds its engine"),
     ("EditorDocument::dropScriptEngine()", "document", "scripting", "the host frees the document's engine"),
@@ -43,16 +49,13 @@ ALLOWED = [
     ("EditorDocument::customPropertyNameConflict(", "document", "scripting",
      "a definition's name must not clash with the script API, which only the host knows"),
     ("EditorDocument::setScriptText(", "serialization", "scripting", "a read scene script rebuilds the engine"),
-    # Geometry's sampler path reads the body and slider of its sampler item.
-    ("SamplerPath::", "geometry", "items", "the path follows its sampler's body"),
-    # Items whose bodies need the document: the image's texture, the
-    # sampler's path analysis.
-    ("MetaImage::releaseTexture()", "items", "document", "the document's texture cache"),
-    ("MetaSampler::updatePath()", "items", "document", "the analysis reads the document's images"),
     # The editor view's members whose bodies live with what the view hosts.
     # A view owns its own item list and property models, built and freed with
     # it and reset around a wholesale change; their classes are the main
-    # window's and the inspector's.
+    # window's and the inspector's. Not a hook: the panels read each model by
+    # its own type from the view, and views are made without a window (the
+    # views' tests); a hook would need a factory installed before the first
+    # view and a cast at every panel.
     ("EditorView::createItemListModels()", "views", "mainwindow", "a view builds its own item list models"),
     ("EditorView::deleteItemListModels()", "views", "mainwindow", "a view frees its own item list models"),
     ("EditorView::createSceneTableModels()", "views", "mainwindow", "a view builds its own scene definition tables"),
@@ -64,7 +67,9 @@ ALLOWED = [
     ("EditorView::generateItemPropertyTree()", "views", "inspector", "a new document refills the view's properties"),
     # Each frame draws the running tool's handles, Enter and Escape end its
     # edit, and the status line and the gestures read its snapped amount:
-    # all of them the tool's own.
+    # all of them the tool's own. Not a hook: the tools are the view's own
+    # members, split into files by tool, working on the view's state; a hook
+    # would be a table of tools by control state for five calls.
     ("EditorView::renderToolOverlay(", "views", "tools", "the running tool draws its handles"),
     ("EditorView::accept(bool)", "views", "tools", "the running tool commits or drops its edit"),
     ("EditorView::getTranslatedDelta()", "views", "tools", "the move tool's snapped amount"),
@@ -73,23 +78,41 @@ ALLOWED = [
 ]
 
 
+def source_root(build_dir):
+    """The source tree the build was configured from; None when the build
+    folder does not say (a tree of objects made by hand)."""
+    try:
+        with open(os.path.join(build_dir, "CMakeCache.txt")) as cache:
+            for line in cache:
+                if line.startswith("CMAKE_HOME_DIRECTORY:"):
+                    return line.split("=", 1)[1].strip()
+    except OSError:
+        pass
+    return None
+
+
 def object_files(build_dir, libraries):
-    """(path relative to src/, object path) of every object of the libraries."""
+    """(path relative to src/, object path) of every object of the libraries.
+    An object whose source file is gone (deleted or moved since it was
+    compiled) is no longer part of the build and is left out."""
     found = []
     top = os.path.join(build_dir, "CMakeFiles")
     if not os.path.isdir(top):
         return found
+    root = source_root(build_dir)
     for target in sorted(os.listdir(top)):
         src = os.path.join(top, target, "src")
         if not target.endswith(".dir") or not os.path.isdir(src):
             continue
         if libraries and target[:-len(".dir")] not in libraries:
             continue
-        for root, _, files in os.walk(src):
+        for folder, _, files in os.walk(src):
             for name in sorted(files):
                 if name.endswith(".o"):
-                    full = os.path.join(root, name)
+                    full = os.path.join(folder, name)
                     source = os.path.relpath(full, src)[:-len(".o")].replace(os.sep, "/")
+                    if root and not os.path.isfile(os.path.join(root, "src", source)):
+                        continue
                     found.append((source, full))
     return found
 

@@ -15,17 +15,24 @@ CXX = "c++"
 
 
 class CheckLinkLayersTest(unittest.TestCase):
-    def run_check(self, files):
-        """Compiles each source (path relative to src/) where a library's objects lie."""
+    def run_check(self, files, gone=()):
+        """Compiles each source (path relative to src/) where a library's
+        objects lie. With sources gone, the build folder names its source
+        tree, which holds every source but those."""
         with tempfile.TemporaryDirectory() as root:
             for path, text in files.items():
-                source = os.path.join(root, "sources", path)
+                source = os.path.join(root, "src", path)
                 os.makedirs(os.path.dirname(source), exist_ok=True)
                 with open(source, "w") as f:
                     f.write(text)
                 target = os.path.join(root, "CMakeFiles", "kelplib.dir", "src", path + ".o")
                 os.makedirs(os.path.dirname(target), exist_ok=True)
                 subprocess.run([CXX, "-c", source, "-o", target], check=True)
+            if gone:
+                for path in gone:
+                    os.remove(os.path.join(root, "src", path))
+                with open(os.path.join(root, "CMakeCache.txt"), "w") as cache:
+                    cache.write("CMAKE_HOME_DIRECTORY:INTERNAL=%s\n" % root)
             done = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
             return done.returncode, done.stdout
 
@@ -37,6 +44,18 @@ class CheckLinkLayersTest(unittest.TestCase):
         self.assertEqual(1, code)
         self.assertIn("items/MetaBody.cpp: calls documentCount() (document/EditorDocument.cpp) "
                       "from items up to document", out)
+
+    def test_an_object_whose_source_is_gone_is_not_read(self):
+        # A moved or deleted file leaves its object in an existing build folder.
+        files = {
+            "items/MetaBody.cpp": "int documentCount();\nint bodies() { return documentCount(); }\n",
+            "document/EditorDocument.cpp": "int documentCount() { return 1; }\n",
+        }
+        code, out = self.run_check(files, gone=["items/MetaBody.cpp"])
+        self.assertEqual(0, code, out)
+        self.assertIn("1 object file(s)", out)
+        code, out = self.run_check(files, gone=["document/EditorDocument.cpp"])
+        self.assertEqual(0, code, out)
 
     def test_calls_down_and_within_a_layer_pass(self):
         code, out = self.run_check({
@@ -65,6 +84,23 @@ class CheckLinkLayersTest(unittest.TestCase):
         })
         self.assertEqual(0, code, out)
         self.assertIn("1 allowed upward call(s)", out)
+
+    def test_members_the_list_no_longer_names_fail(self):
+        # Their bodies moved down to their own layer; a call up to them again
+        # is caught.
+        for caller, callee, member in [
+            ("items/MetaImage.cpp", "document/MetaImage_textures.cpp", "MetaImage::releaseTexture"),
+            ("items/MetaSampler.cpp", "document/MetaSampler_analysis.cpp", "MetaSampler::updatePath"),
+            ("geometry/SamplerPath.cpp", "items/SamplerPath_sampler.cpp", "SamplerPath::samplerBody"),
+        ]:
+            with self.subTest(member=member):
+                kind, name = member.split("::")
+                code, out = self.run_check({
+                    caller: "struct %s { void %s(); void use(); };\nvoid %s::use() { %s(); }\n" % (kind, name, kind, name),
+                    callee: "struct %s { void %s(); };\nvoid %s() {}\n" % (kind, name, member),
+                })
+                self.assertEqual(1, code)
+                self.assertIn("calls %s() (%s)" % (member, callee), out)
 
     def test_the_allowed_list_holds_only_between_its_layers(self):
         code, out = self.run_check({

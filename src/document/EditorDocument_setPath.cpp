@@ -1,7 +1,7 @@
 #include "document/setterKinds.h"
 
-#include "geometry/SamplerPath.h"
 #include "items/MetaSampler.h"
+#include "items/SamplerPath.h"
 
 namespace {
 // One recorded path change in its own nested step; nothing when not recording.

@@ -24,22 +24,18 @@ MetaImage::MetaImage(EditorDocument* doc, QString file)
       m_colorTint(255, 255, 255, 255),
       m_aspectScale(1),
       m_cornersDirty(true),
-      m_texture(nullptr)
+      m_texture(nullptr),
+      m_textureCache(nullptr)
 {
     setDocument(doc);
     for (b2Vec2& corner : m_corners)
         corner.SetZero();
     m_aabb.lowerBound.Set(FLT_MAX, FLT_MAX);
     m_aabb.upperBound.Set(-FLT_MAX, -FLT_MAX);
-    if (doc)
-        m_texture = doc->getTextureManager()->getTexture(file);
-}
-
-void MetaImage::releaseTexture()
-{
-    if (m_texture && !g_nonInteractive && getDocument())
-        getDocument()->getTextureManager()->releaseTexture(m_texture);
-    m_texture = nullptr;
+    if (doc) {
+        m_textureCache = doc->getTextureManager();
+        m_texture = m_textureCache->getTexture(file);
+    }
 }
 
 void MetaImage::updateAfterLoad(bool makeContextCurrent)
@@ -58,6 +54,7 @@ void MetaImage::updateAfterLoad(bool makeContextCurrent)
         m_texture = cache->getTexture(m_file);
         if (old)
             cache->releaseTexture(old);
+        m_textureCache = cache;
     }
     updateVerts();
     m_textureDirty = false;

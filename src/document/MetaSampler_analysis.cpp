@@ -1,11 +1,11 @@
 #include "items/MetaSampler.h"
 
 #include "app/Log.h"
+#include "app/ScopedValue.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "geometry/edgeMap.h"
 #include "geometry/keptSamplerImages.h"
-#include "geometry/samplerRoute.h"
 #include "geometry/samplerWorkers.h"
 #include "items/MetaImage.h"
 #include "items/SmartTexture.h"
@@ -19,14 +19,6 @@
 #include <new>
 
 namespace {
-
-// Restores a flag however the scope is left.
-struct FlagScope {
-    explicit FlagScope(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = m_old; }
-    bool& m_flag;
-    bool m_old;
-};
 
 void logOutOfMemory(int w, int h)
 {
@@ -113,7 +105,7 @@ std::vector<unsigned char> MetaSampler::getAlphaBuffer()
 
 void MetaSampler::rebuildSkeleton()
 {
-    FlagScope analysing(m_analysing);
+    ScopedValue<bool> analysing(m_analysing, true);
     const int W = m_outputWidth, H = m_outputHeight;
     loadUnloadedImages(getDocument());
     runSamplerTask(QObject::tr("Sampling images..."), [&] {
@@ -205,28 +197,4 @@ const MapPoint* MetaSampler::findClosestPoint(b2Vec2 p) const
 {
     const int index = m_map.findClosestPoint(p);
     return index < 0 ? nullptr : &m_map.points()[(size_t)index];
-}
-
-void MetaSampler::updateDirtyPaths()
-{
-    FlagScope updating(m_updatingSlider);
-    if (std::none_of(m_paths.begin(), m_paths.end(), [](const auto& p) { return p->isPathDirty(); }))
-        return;
-    updatePath();
-    updateMaxPointsSliders();
-}
-
-void MetaSampler::updatePath()
-{
-    runSamplerTask(QObject::tr("Updating path..."), [this] { updatePath_impl(); });
-}
-
-void MetaSampler::updatePath_impl()
-{
-    for (auto& path : m_paths) {
-        for (SamplerPathSegment& segment : path->getSegments())
-            segment.points = findPathBetweenPoints_map(m_map, segment.start, segment.end, m_useColor);
-        path->updatePriorityList();
-        path->setPathDirty(false);
-    }
 }

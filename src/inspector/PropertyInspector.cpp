@@ -4,7 +4,6 @@
 
 #include "app/Log.h"
 #include "document/EditorDocument.h"
-#include "geometry/SamplerPath.h"
 #include "inspector/InspectorHost.h"
 #include "inspector/ItemPropertiesModel.h"
 #include "inspector/ItemPropertyTreeNode.h"
@@ -12,6 +11,7 @@
 #include "items/MetaFixture.h"
 #include "items/MetaSampler.h"
 #include "items/MetaWorld.h"
+#include "items/SamplerPath.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -4,7 +4,6 @@
 
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
-#include "geometry/SamplerPath.h"
 #include "inspector/CheckboxButtonWidget.h"
 #include "inspector/ColorEditWidget.h"
 #include "inspector/InspectorHost.h"
@@ -13,6 +12,7 @@
 #include "inspector/propertyIds.h"
 #include "items/MetaFixture.h"
 #include "items/MetaSampler.h"
+#include "items/SamplerPath.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

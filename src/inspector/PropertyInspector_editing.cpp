@@ -9,7 +9,6 @@
 #include "document/CustomProperty.h"
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
-#include "geometry/SamplerPath.h"
 #include "geometry/Shape.h"
 #include "inspector/InspectorHost.h"
 #include "inspector/ItemPropertyTreeNode.h"
@@ -19,6 +18,7 @@
 #include "inspector/valueDisplay.h"
 #include "items/MetaFixture.h"
 #include "items/MetaSampler.h"
+#include "items/SamplerPath.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>

@@ -5,12 +5,12 @@
 #include "app/util.h"
 #include "document/CustomProperty.h"
 #include "document/EditorDocument.h"
-#include "geometry/SamplerPath.h"
 #include "geometry/Shape.h"
 #include "inspector/ItemPropertyTreeNode.h"
 #include "inspector/propertyIds.h"
 #include "inspector/valueDisplay.h"
 #include "items/MetaJoint.h"
+#include "items/SamplerPath.h"
 
 #include <QCoreApplication>
 

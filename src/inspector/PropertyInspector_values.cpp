@@ -4,7 +4,6 @@
 
 #include "app/util.h"
 #include "document/EditorDocument.h"
-#include "geometry/SamplerPath.h"
 #include "geometry/Shape.h"
 #include "inspector/ItemPropertyTreeNode.h"
 #include "inspector/propertyIds.h"
@@ -15,6 +14,7 @@
 #include "items/MetaJoint.h"
 #include "items/MetaObject.h"
 #include "items/MetaSampler.h"
+#include "items/SamplerPath.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

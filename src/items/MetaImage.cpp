@@ -31,6 +31,13 @@ MetaImage::~MetaImage()
     releaseTexture();
 }
 
+void MetaImage::releaseTexture()
+{
+    if (m_texture && !g_nonInteractive && getDocument() && m_textureCache)
+        m_textureCache->releaseTexture(m_texture);
+    m_texture = nullptr;
+}
+
 QString MetaImage::getLocalizedTypeName(bool plural)
 {
     return plural ? QObject::tr("images") : QObject::tr("image");

@@ -11,6 +11,7 @@
 
 class MetaBody;
 class SmartTexture;
+class TextureManager;
 
 // A picture from an image file placed in the scene as a textured rectangle,
 // free or attached to a body (then its centre and angle are body-local). The
@@ -30,7 +31,8 @@ public:
     b2Vec2 getCenter() override { return m_center; }
     b2Vec2 getCenterForLabelLine() override { return getCenter_bodyOffset(); }
 
-    // Returns the texture to the cache (interactive mode, with a document) and forgets it.
+    // Returns the texture to the cache it came from (interactive mode, while a
+    // document holds the image) and forgets it.
     void releaseTexture();
     // Refetches a dirty texture from the cache, then recomputes the corners.
     void updateAfterLoad(bool makeContextCurrent);
@@ -130,6 +132,7 @@ private:
     b2AABB m_aabb;
     bool m_cornersDirty;
     SmartTexture* m_texture;
+    TextureManager* m_textureCache; // where m_texture came from
 };
 
 // Sort order of images for drawing and sampling.

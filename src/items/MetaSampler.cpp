@@ -1,8 +1,11 @@
 #include "items/MetaSampler.h"
 
 #include "app/Log.h"
+#include "app/ScopedValue.h"
 #include "app/kelpmath.h"
+#include "geometry/samplerRoute.h"
 #include "items/MetaBody.h"
+#include "items/samplerTask.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -346,4 +349,30 @@ bool MetaSampler::closestPathEndPoint(b2Vec2 point, SamplerPath*& path, int& ind
         }
     }
     return index >= 0;
+}
+
+// ---- paths
+
+void MetaSampler::updateDirtyPaths()
+{
+    ScopedValue<bool> updating(m_updatingSlider, true);
+    if (std::none_of(m_paths.begin(), m_paths.end(), [](const auto& p) { return p->isPathDirty(); }))
+        return;
+    updatePath();
+    updateMaxPointsSliders();
+}
+
+void MetaSampler::updatePath()
+{
+    runSamplerTask(QObject::tr("Updating path..."), [this] { updatePath_impl(); });
+}
+
+void MetaSampler::updatePath_impl()
+{
+    for (auto& path : m_paths) {
+        for (SamplerPathSegment& segment : path->getSegments())
+            segment.points = findPathBetweenPoints_map(m_map, segment.start, segment.end, m_useColor);
+        path->updatePriorityList();
+        path->setPathDirty(false);
+    }
 }

@@ -1,10 +1,10 @@
 #ifndef METASAMPLER_H
 #define METASAMPLER_H
 
-#include "geometry/SamplerPath.h"
 #include "geometry/samplerBuffers.h"
 #include "geometry/samplerMap.h"
 #include "items/MetaItem.h"
+#include "items/SamplerPath.h"
 #include "items/SliderWidgetListener.h"
 
 #include <json/json.h>

@@ -52,17 +52,6 @@ MetaItem* redezozuvi_body::valueHolder() const
 
 // ---- setters: validate, set through the document, refresh
 
-namespace {
-template <typename Value>
-void setThroughDocument(redezozuvi_body& handle, bool (EditorDocument::*setter)(MetaBody*, Value), Value value)
-{
-    if (!handle.isLive())
-        return;
-    (scriptDocument()->*setter)(handle.item, value);
-    handle.updatePODAttributes();
-}
-} // namespace
-
 void redezozuvi_body::setType(int type) { setThroughDocument(*this, &EditorDocument::body_setType, type); }
 void redezozuvi_body::setPosition_floatfloat(float x, float y) { setThroughDocument(*this, &EditorDocument::body_setPosition, b2Vec2(x, y)); }
 void redezozuvi_body::setPosition_vec2(redezozuvi_vec2 position) { setPosition_floatfloat(position.x, position.y); }

@@ -42,17 +42,6 @@ MetaItem* redezozuvi_fixture::valueHolder() const
 
 // ---- property setters: validate, set through the document, refresh
 
-namespace {
-template <typename Value, typename Arg>
-void setThroughDocument(redezozuvi_fixture& handle, bool (EditorDocument::*setter)(MetaFixture*, Value), Arg value)
-{
-    if (!handle.isLive())
-        return;
-    (scriptDocument()->*setter)(handle.item, (Value)value);
-    handle.updatePODAttributes();
-}
-} // namespace
-
 void redezozuvi_fixture::setFriction(float v) { setThroughDocument(*this, &EditorDocument::fixture_setFriction, v); }
 void redezozuvi_fixture::setRestitution(float v) { setThroughDocument(*this, &EditorDocument::fixture_setRestitution, v); }
 void redezozuvi_fixture::setDensity(float v) { setThroughDocument(*this, &EditorDocument::fixture_setDensity, v); }

@@ -21,79 +21,8 @@ using namespace AngelScript;
 
 const char* const redezozuvi_image::s_kindWord = "image";
 
-// ---- pointing, refreshing, validity
+// ---- setters: set through the document, refresh
 
-void redezozuvi_image::updatePODAttributes()
-{
-    center = redezozuvi_vec2(0, 0);
-    id = 0;
-    valid = isLive();
-    if (!valid)
-        return;
-    center = redezozuvi_vec2(item->getCenter());
-    id = (uint32_t)scriptDocument()->getIDOfImage(item);
-}
-
-MetaItem* redezozuvi_image::valueHolder() const
-{
-    return item;
-}
-
-// ---- body and file
-
-redezozuvi_body redezozuvi_image::getBody()
-{
-    redezozuvi_body body;
-    body.set(isLive() ? item->getBody() : nullptr);
-    return body;
-}
-
-void redezozuvi_image::setBody(int bodyId)
-{
-    if (!isLive() || !scriptMayAct("setBody"))
-        return;
-    scriptDocument()->image_setBody(item, bodyId);
-    updatePODAttributes();
-}
-
-void redezozuvi_image::setBody_body(const redezozuvi_body& body)
-{
-    if (!body.isLive()) {
-        g_log.log(LL_WARNING, QObject::tr("Invalid body passed to setBody (image id %1)").arg(id));
-        return;
-    }
-    setBody((int)scriptDocument()->getIDOfBody(body.item));
-}
-
-std::string redezozuvi_image::getFile()
-{
-    return isLive() ? toScriptString(item->getFile()) : std::string("(null)");
-}
-
-void redezozuvi_image::setFile(const std::string& file)
-{
-    if (!isLive())
-        return;
-    std::set<MetaItem*> items{item};
-    scriptDocument()->setFileOfImages(items, sceneFilePath(file));
-}
-
-// ---- setters: validate, set through the document, refresh
-
-namespace {
-template <typename Value>
-void setThroughDocument(redezozuvi_image& handle, bool (EditorDocument::*setter)(MetaImage*, Value), Value value)
-{
-    if (!handle.isLive())
-        return;
-    (scriptDocument()->*setter)(handle.item, value);
-    handle.updatePODAttributes();
-}
-} // namespace
-
-void redezozuvi_image::setCenter_floatfloat(float x, float y) { setThroughDocument(*this, &EditorDocument::image_setCenter, b2Vec2(x, y)); }
-void redezozuvi_image::setCenter_vec2(redezozuvi_vec2 c) { setCenter_floatfloat(c.x, c.y); }
-void redezozuvi_image::setAngle(float a) { setThroughDocument(*this, &EditorDocument::image_setAngle, a); }
 void redezozuvi_image::setScale(float s) { setThroughDocument(*this, &EditorDocument::image_setScale, s); }
 void redezozuvi_image::setAspectScale(float s) { setThroughDocument(*this, &EditorDocument::image_setAspectScale, s); }
 void redezozuvi_image::setOpacity(float o) { setThroughDocument(*this, &EditorDocument::image_setOpacity, o); }
@@ -102,33 +31,15 @@ void redezozuvi_image::setFlip_bool(bool f) { setFlip(f ? 1 : 0); }
 void redezozuvi_image::setFilter(int f) { setThroughDocument(*this, &EditorDocument::image_setFilter, f); }
 void redezozuvi_image::setRenderOrder(float r) { setThroughDocument(*this, &EditorDocument::image_setRenderOrder, r); }
 
-void redezozuvi_image::setColorTint(int r, int g, int b, int a)
-{
-    setThroughDocument(*this, &EditorDocument::image_setColorTint, colorFrom255(r, g, b, a));
-}
-
-void redezozuvi_image::setColorTint_color(redezozuvi_color tint)
-{
-    setThroughDocument(*this, &EditorDocument::image_setColorTint, colorFromScript(tint));
-}
-
 // ---- getters: the live image, or zero
 
-redezozuvi_vec2 redezozuvi_image::getCenter() { return isLive() ? redezozuvi_vec2(item->getCenter()) : redezozuvi_vec2(0, 0); }
-float redezozuvi_image::getAngle() { return isLive() ? item->getAngle() : 0; }
 float redezozuvi_image::getScale() { return isLive() ? item->getScale() : 0; }
 float redezozuvi_image::getAspectScale() { return isLive() ? item->getAspectScale() : 0; }
-float redezozuvi_image::getOpacity() { return isLive() ? item->getOpacity() : 0; }
 bool redezozuvi_image::getFlip() { return isLive() && item->getFlip(); }
 int redezozuvi_image::getFilter() { return isLive() ? item->getFilter() : 0; }
 float redezozuvi_image::getRenderOrder() { return isLive() ? item->getRenderOrder() : 0; }
 int redezozuvi_image::getPixelWidth() { return isLive() ? item->getPixelWidth() : 0; }
 int redezozuvi_image::getPixelHeight() { return isLive() ? item->getPixelHeight() : 0; }
-
-redezozuvi_color redezozuvi_image::getColorTint()
-{
-    return isLive() ? colorToScript(item->getColorTint()) : redezozuvi_color(0, 0, 0, 0);
-}
 
 // ---- global functions
 
@@ -192,19 +103,7 @@ void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& 
 
 void redezozuvi_image::setupScripting(asIScriptEngine* engine)
 {
-    checkRegistration(engine->RegisterObjectProperty("image", "bool valid", asOFFSET(redezozuvi_image, valid)), "image valid");
-    checkRegistration(engine->RegisterObjectProperty("image", "vec2 center", asOFFSET(redezozuvi_image, center)), "image center");
-    checkRegistration(engine->RegisterObjectProperty("image", "uint id", asOFFSET(redezozuvi_image, id)), "image id");
-
-    redezozuvi_image::registerSharedMethods(engine, GENERIC_FUNCTION_OBJFIRST(image_opEquals_image));
-    method(engine, "body getBody()", GENERIC_METHOD(redezozuvi_image, getBody));
-    method(engine, "void setBody(int)", GENERIC_METHOD(redezozuvi_image, setBody));
-    method(engine, "void setBody(const body& in)", GENERIC_METHOD(redezozuvi_image, setBody_body));
-    method(engine, "string getFile()", GENERIC_METHOD(redezozuvi_image, getFile));
-    method(engine, "void setFile(const string &in)", GENERIC_METHOD(redezozuvi_image, setFile));
-    method(engine, "void setCenter(float, float)", GENERIC_METHOD(redezozuvi_image, setCenter_floatfloat));
-    method(engine, "void setCenter(vec2)", GENERIC_METHOD(redezozuvi_image, setCenter_vec2));
-    method(engine, "void setAngle(float)", GENERIC_METHOD(redezozuvi_image, setAngle));
+    redezozuvi_image::registerSharedMembers(engine, GENERIC_FUNCTION_OBJFIRST(image_opEquals_image));
     method(engine, "void setScale(float)", GENERIC_METHOD(redezozuvi_image, setScale));
     method(engine, "void setHeight(float)", GENERIC_METHOD(redezozuvi_image, setScale));
     method(engine, "void setAspectScale(float)", GENERIC_METHOD(redezozuvi_image, setAspectScale));

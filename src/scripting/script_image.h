@@ -1,6 +1,7 @@
 #ifndef SCRIPT_IMAGE_H
 #define SCRIPT_IMAGE_H
 
+#include "scripting/script_bodyFileHandle.h"
 #include "scripting/script_color.h"
 #include "scripting/script_customProperties.h"
 #include "scripting/script_itemHandle.h"
@@ -25,7 +26,9 @@ struct redezozuvi_body;
 // The engine keeps script values on its stack at 4-byte boundaries: the
 // handle asks for no more, so its pointer may sit at any of them.
 #pragma pack(push, 4)
-struct redezozuvi_image : redezozuvi_customPropertyMembers<redezozuvi_image>, redezozuvi_itemHandle<redezozuvi_image, MetaImage>
+struct redezozuvi_image : redezozuvi_customPropertyMembers<redezozuvi_image>,
+                        redezozuvi_itemHandle<redezozuvi_image, MetaImage>,
+                        redezozuvi_bodyFileHandle<redezozuvi_image, MetaImage>
 {
     MetaImage* item = nullptr;
     bool valid = false;
@@ -35,24 +38,6 @@ struct redezozuvi_image : redezozuvi_customPropertyMembers<redezozuvi_image>, re
 
     static const char* const s_kindWord;
 
-    // The cached fields from the live image; zeros and valid false when the
-    // handle names no live image.
-    void updatePODAttributes();
-    MetaItem* valueHolder() const;
-
-    redezozuvi_body getBody();
-    // 0 or below frees the image; it keeps its place in the world.
-    void setBody(int bodyId);
-    // The body's own ID, never the handle's cached one.
-    void setBody_body(const redezozuvi_body& body);
-    // "(null)" for a handle that names no live image.
-    std::string getFile();
-    // A relative name belongs to the scene's folder.
-    void setFile(const std::string& file);
-
-    void setCenter_floatfloat(float x, float y);
-    void setCenter_vec2(redezozuvi_vec2 center);
-    void setAngle(float angle);
     // Also "setHeight": the drawn height.
     void setScale(float scale);
     void setAspectScale(float aspectScale);
@@ -62,22 +47,14 @@ struct redezozuvi_image : redezozuvi_customPropertyMembers<redezozuvi_image>, re
     void setFlip_bool(bool flip);
     void setFilter(int filter);
     void setRenderOrder(float renderOrder);
-    // Components outside 0 to 255 make no colour, which the document refuses.
-    void setColorTint(int r, int g, int b, int a);
-    // Each component times 255, truncated toward zero, as the int form takes it.
-    void setColorTint_color(redezozuvi_color tint);
 
-    redezozuvi_vec2 getCenter();
-    float getAngle();
     float getScale();
     float getAspectScale();
-    float getOpacity();
     bool getFlip();
     int getFilter();
     float getRenderOrder();
     int getPixelWidth();
     int getPixelHeight();
-    redezozuvi_color getColorTint();
 
 
     // Registers the kind's properties, methods and global functions on the

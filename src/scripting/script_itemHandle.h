@@ -1,6 +1,8 @@
 #ifndef SCRIPT_ITEMHANDLE_H
 #define SCRIPT_ITEMHANDLE_H
 
+#include "scripting/script_item.h"
+
 #include <angelscript.h>
 
 #include <string>
@@ -83,5 +85,18 @@ private:
     Handle& handle() { return *static_cast<Handle*>(this); }
     const Handle& handle() const { return *static_cast<const Handle*>(this); }
 };
+
+// Sets the value through the document's setter of the handle's one item,
+// converted to the setter's type, then refreshes the handle's cached fields;
+// nothing for a handle that names no live item. The caller includes the
+// document.
+template <typename Handle, typename Item, typename Value, typename Arg>
+void setThroughDocument(Handle& handle, bool (EditorDocument::*setter)(Item*, Value), Arg value)
+{
+    if (!handle.isLive())
+        return;
+    (scriptDocument()->*setter)(handle.item, Value(value));
+    handle.updatePODAttributes();
+}
 
 #endif

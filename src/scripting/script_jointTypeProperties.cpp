@@ -33,19 +33,10 @@ bool flagProperty(const redezozuvi_joint& joint, int property, const char* gette
     return getJointProperty_bool(joint.item, property);
 }
 
-// No type test, conversion or clamping here: the document's setter leaves a
-// joint without the property as it is and records the call all the same.
-template <typename Value>
-void setThroughDocument(redezozuvi_joint& joint, bool (EditorDocument::*setter)(MetaJoint*, Value), Value value)
-{
-    if (!joint.isLive())
-        return;
-    (scriptDocument()->*setter)(joint.item, value);
-    joint.updatePODAttributes();
-}
-
 } // namespace
 
+// No type test, conversion or clamping here: the document's setter leaves a
+// joint without the property as it is and records the call all the same.
 void redezozuvi_joint::setEnableLimit_int(int flag) { setThroughDocument(*this, &EditorDocument::joint_setEnableLimit, flag); }
 void redezozuvi_joint::setEnableMotor_int(int flag) { setThroughDocument(*this, &EditorDocument::joint_setEnableMotor, flag); }
 void redezozuvi_joint::setEnableLimit_bool(bool flag) { setEnableLimit_int(flag ? 1 : 0); }

@@ -55,17 +55,6 @@ void redezozuvi_object::setFile(const std::string& file)
 
 // ---- placement: validate, set through the document, refresh
 
-namespace {
-template <typename Value>
-void setThroughDocument(redezozuvi_object& handle, bool (EditorDocument::*setter)(MetaObject*, Value), Value value)
-{
-    if (!handle.isLive())
-        return;
-    (scriptDocument()->*setter)(handle.item, value);
-    handle.updatePODAttributes();
-}
-} // namespace
-
 void redezozuvi_object::setPosition_floatfloat(float x, float y) { setThroughDocument(*this, &EditorDocument::object_setPosition, b2Vec2(x, y)); }
 void redezozuvi_object::setPosition_vec2(redezozuvi_vec2 p) { setPosition_floatfloat(p.x, p.y); }
 void redezozuvi_object::setAngle(float a) { setThroughDocument(*this, &EditorDocument::object_setAngle, a); }

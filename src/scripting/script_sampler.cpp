@@ -21,79 +21,8 @@ using namespace AngelScript;
 
 const char* const redezozuvi_sampler::s_kindWord = "sampler";
 
-// ---- pointing, refreshing, validity
+// ---- setters: set through the document, refresh
 
-void redezozuvi_sampler::updatePODAttributes()
-{
-    center = redezozuvi_vec2(0, 0);
-    id = 0;
-    valid = isLive();
-    if (!valid)
-        return;
-    center = redezozuvi_vec2(item->getCenter());
-    id = (uint32_t)scriptDocument()->getIDOfSampler(item);
-}
-
-MetaItem* redezozuvi_sampler::valueHolder() const
-{
-    return item;
-}
-
-// ---- body and file
-
-redezozuvi_body redezozuvi_sampler::getBody()
-{
-    redezozuvi_body body;
-    body.set(isLive() ? item->getBody() : nullptr);
-    return body;
-}
-
-void redezozuvi_sampler::setBody(int bodyId)
-{
-    if (!isLive() || !scriptMayAct("setBody"))
-        return;
-    scriptDocument()->sampler_setBody(item, bodyId);
-    updatePODAttributes();
-}
-
-void redezozuvi_sampler::setBody_body(const redezozuvi_body& body)
-{
-    if (!body.isLive()) {
-        g_log.log(LL_WARNING, QObject::tr("Invalid body passed to setBody (sampler id %1)").arg(id));
-        return;
-    }
-    setBody((int)scriptDocument()->getIDOfBody(body.item));
-}
-
-std::string redezozuvi_sampler::getFile()
-{
-    return isLive() ? toScriptString(item->getFile()) : std::string("(null)");
-}
-
-void redezozuvi_sampler::setFile(const std::string& file)
-{
-    if (!isLive())
-        return;
-    std::set<MetaItem*> items{item};
-    scriptDocument()->setFileOfSamplers(items, sceneFilePath(file));
-}
-
-// ---- setters: validate, set through the document, refresh
-
-namespace {
-template <typename Value>
-void setThroughDocument(redezozuvi_sampler& handle, bool (EditorDocument::*setter)(MetaSampler*, Value), Value value)
-{
-    if (!handle.isLive())
-        return;
-    (scriptDocument()->*setter)(handle.item, value);
-    handle.updatePODAttributes();
-}
-} // namespace
-
-void redezozuvi_sampler::setCenter_floatfloat(float x, float y) { setThroughDocument(*this, &EditorDocument::sampler_setCenter, b2Vec2(x, y)); }
-void redezozuvi_sampler::setCenter_vec2(redezozuvi_vec2 c) { setCenter_floatfloat(c.x, c.y); }
-void redezozuvi_sampler::setAngle(float a) { setThroughDocument(*this, &EditorDocument::sampler_setAngle, a); }
 void redezozuvi_sampler::setHeight(float h) { setThroughDocument(*this, &EditorDocument::sampler_setHeight, h); }
 void redezozuvi_sampler::setOutputWidth(int w) { setThroughDocument(*this, &EditorDocument::sampler_setOutputWidth, w); }
 void redezozuvi_sampler::setOutputHeight(int h) { setThroughDocument(*this, &EditorDocument::sampler_setOutputHeight, h); }
@@ -106,33 +35,15 @@ void redezozuvi_sampler::setAutoUpdate_bool(bool on) { setAutoUpdate(on ? 1 : 0)
 void redezozuvi_sampler::setUseColor(int on) { setThroughDocument(*this, &EditorDocument::sampler_setUseColor, on); }
 void redezozuvi_sampler::setUseColor_bool(bool on) { setUseColor(on ? 1 : 0); }
 
-void redezozuvi_sampler::setColorTint(int r, int g, int b, int a)
-{
-    setThroughDocument(*this, &EditorDocument::sampler_setColorTint, colorFrom255(r, g, b, a));
-}
-
-void redezozuvi_sampler::setColorTint_color(redezozuvi_color tint)
-{
-    setThroughDocument(*this, &EditorDocument::sampler_setColorTint, colorFromScript(tint));
-}
-
 // ---- getters: the live sampler, or zero
 
-redezozuvi_vec2 redezozuvi_sampler::getCenter() { return isLive() ? redezozuvi_vec2(item->getCenter()) : redezozuvi_vec2(0, 0); }
-float redezozuvi_sampler::getAngle() { return isLive() ? item->getAngle() : 0; }
 float redezozuvi_sampler::getHeight() { return isLive() ? item->getHeight() : 0; }
-float redezozuvi_sampler::getOpacity() { return isLive() ? item->getOpacity() : 0; }
 float redezozuvi_sampler::getAlphaEdgeThreshold() { return isLive() ? item->getAlphaEdgeThreshold() : 0; }
 bool redezozuvi_sampler::getFlip() { return isLive() && item->m_flip; }
 int redezozuvi_sampler::getOutputWidth() { return isLive() ? item->getOutputWidth() : 0; }
 int redezozuvi_sampler::getOutputHeight() { return isLive() ? item->getOutputHeight() : 0; }
 bool redezozuvi_sampler::getAutoUpdate() { return isLive() && item->getAutoUpdate(); }
 bool redezozuvi_sampler::getUseColor() { return isLive() && item->getUseColor(); }
-
-redezozuvi_color redezozuvi_sampler::getColorTint()
-{
-    return isLive() ? colorToScript(item->getColorTint()) : redezozuvi_color(0, 0, 0, 0);
-}
 
 // ---- global functions
 
@@ -192,20 +103,7 @@ void method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& 
 
 void redezozuvi_sampler::setupScripting(asIScriptEngine* engine)
 {
-    checkRegistration(engine->RegisterObjectProperty("sampler", "bool valid", asOFFSET(redezozuvi_sampler, valid)), "sampler valid");
-    checkRegistration(engine->RegisterObjectProperty("sampler", "vec2 center", asOFFSET(redezozuvi_sampler, center)), "sampler center");
-    checkRegistration(engine->RegisterObjectProperty("sampler", "uint id", asOFFSET(redezozuvi_sampler, id)), "sampler id");
-
-    redezozuvi_sampler::registerSharedMethods(engine, GENERIC_FUNCTION_OBJFIRST(sampler_opEquals_sampler));
-    method(engine, "body getBody()", GENERIC_METHOD(redezozuvi_sampler, getBody));
-    method(engine, "void setBody(int)", GENERIC_METHOD(redezozuvi_sampler, setBody));
-    method(engine, "void setBody(const body& in)", GENERIC_METHOD(redezozuvi_sampler, setBody_body));
-    method(engine, "string getFile()", GENERIC_METHOD(redezozuvi_sampler, getFile));
-    method(engine, "void setFile(const string &in)", GENERIC_METHOD(redezozuvi_sampler, setFile));
-
-    method(engine, "void setCenter(float, float)", GENERIC_METHOD(redezozuvi_sampler, setCenter_floatfloat));
-    method(engine, "void setCenter(vec2)", GENERIC_METHOD(redezozuvi_sampler, setCenter_vec2));
-    method(engine, "void setAngle(float)", GENERIC_METHOD(redezozuvi_sampler, setAngle));
+    redezozuvi_sampler::registerSharedMembers(engine, GENERIC_FUNCTION_OBJFIRST(sampler_opEquals_sampler));
     method(engine, "void setHeight(float)", GENERIC_METHOD(redezozuvi_sampler, setHeight));
     method(engine, "void setOutputWidth(int)", GENERIC_METHOD(redezozuvi_sampler, setOutputWidth));
     method(engine, "void setOutputHeight(int)", GENERIC_METHOD(redezozuvi_sampler, setOutputHeight));

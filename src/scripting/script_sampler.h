@@ -2,6 +2,7 @@
 #define SCRIPT_SAMPLER_H
 
 #include "scripting/script_aabb.h"
+#include "scripting/script_bodyFileHandle.h"
 #include "scripting/script_color.h"
 #include "scripting/script_customProperties.h"
 #include "scripting/script_itemHandle.h"
@@ -26,7 +27,9 @@ struct redezozuvi_body;
 // The engine keeps script values on its stack at 4-byte boundaries: the
 // handle asks for no more, so its pointer may sit at any of them.
 #pragma pack(push, 4)
-struct redezozuvi_sampler : redezozuvi_customPropertyMembers<redezozuvi_sampler>, redezozuvi_itemHandle<redezozuvi_sampler, MetaSampler>
+struct redezozuvi_sampler : redezozuvi_customPropertyMembers<redezozuvi_sampler>,
+                        redezozuvi_itemHandle<redezozuvi_sampler, MetaSampler>,
+                        redezozuvi_bodyFileHandle<redezozuvi_sampler, MetaSampler>
 {
     MetaSampler* item = nullptr;
     bool valid = false;
@@ -36,24 +39,6 @@ struct redezozuvi_sampler : redezozuvi_customPropertyMembers<redezozuvi_sampler>
 
     static const char* const s_kindWord;
 
-    // The cached fields from the live sampler; zeros and valid false when the
-    // handle names no live sampler.
-    void updatePODAttributes();
-    MetaItem* valueHolder() const;
-
-    redezozuvi_body getBody();
-    // 0 or below frees the sampler; it keeps its place in the world.
-    void setBody(int bodyId);
-    // The body's own ID, never the handle's cached one.
-    void setBody_body(const redezozuvi_body& body);
-    // "(null)" for a handle that names no live sampler.
-    std::string getFile();
-    // A relative name belongs to the scene's folder.
-    void setFile(const std::string& file);
-
-    void setCenter_floatfloat(float x, float y);
-    void setCenter_vec2(redezozuvi_vec2 center);
-    void setAngle(float angle);
     void setHeight(float height);
     // Sizes outside 1 to 8192 are refused by the document.
     void setOutputWidth(int width);
@@ -63,24 +48,16 @@ struct redezozuvi_sampler : redezozuvi_customPropertyMembers<redezozuvi_sampler>
     void setAlphaEdgeThreshold(float threshold);
     void setFlip(int flip);
     void setFlip_bool(bool flip);
-    // Components outside 0 to 255 make no colour, which the document refuses.
-    void setColorTint(int r, int g, int b, int a);
-    // Each component times 255, truncated toward zero, as the int form takes it.
-    void setColorTint_color(redezozuvi_color tint);
     void setAutoUpdate(int on);
     void setAutoUpdate_bool(bool on);
     void setUseColor(int on);
     void setUseColor_bool(bool on);
 
-    redezozuvi_vec2 getCenter();
-    float getAngle();
     float getHeight();
-    float getOpacity();
     float getAlphaEdgeThreshold();
     bool getFlip();
     int getOutputWidth();
     int getOutputHeight();
-    redezozuvi_color getColorTint();
     bool getAutoUpdate();
     bool getUseColor();
 

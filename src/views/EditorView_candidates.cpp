@@ -3,12 +3,12 @@
 #include "views/EditorView.h"
 
 #include "document/EditorDocument.h"
-#include "geometry/SamplerPath.h"
 #include "items/MetaBody.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
 #include "items/MetaObject.h"
 #include "items/MetaSampler.h"
+#include "items/SamplerPath.h"
 #include "views/DocumentCanvas.h"
 
 #include <cfloat>

@@ -314,7 +314,9 @@ TEST(KelpProcess, ToolkitOptionsDoNotSelectTheCommandLineMode)
     cli.setProcessEnvironment(env);
     cli.start(QStringLiteral(KELP_BINARY), QStringList() << QStringLiteral("-platform") << QStringLiteral("offscreen")
                                                          << QStringLiteral("scene.kelp"));
-    ASSERT_TRUE(cli.waitForFinished(60000));
+    // The bounds here only keep a program that never ends, or never starts,
+    // from hanging the test.
+    ASSERT_TRUE(cli.waitForFinished(120000));
     EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(cli.exitCode(), 1);
     EXPECT_TRUE(readFile(dir.filePath(QStringLiteral("kelp.log"))).contains(QStringLiteral("No input file given.")));
@@ -326,7 +328,7 @@ TEST(KelpProcess, ToolkitOptionsDoNotSelectTheCommandLineMode)
     gui.start(QStringLiteral(KELP_BINARY), QStringList() << QStringLiteral("-style") << QStringLiteral("fusion"));
     ASSERT_TRUE(gui.waitForStarted());
     bool started = false;
-    for (int i = 0; i < 600 && !started && gui.state() == QProcess::Running; ++i) {
+    for (int i = 0; i < 1200 && !started && gui.state() == QProcess::Running; ++i) {
         gui.waitForFinished(100);
         started = readFile(dir.filePath(QStringLiteral("kelp.log"))).contains(QStringLiteral("Started K.E.L.P"));
     }

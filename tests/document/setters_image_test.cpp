@@ -1,9 +1,9 @@
 #include "setterScene.h"
 
 #include "document/colorText.h"
-#include "geometry/SamplerPath.h"
 #include "items/MetaImage.h"
 #include "items/MetaSampler.h"
+#include "items/SamplerPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The Properties panel of the main window, driven as a person drives it:
 // bodies are clicked in the editor view, the panel's cells are clicked and
 // typed into, and the boxes and dialogs that open are answered.
-#include "app/Settings.h"
-#include "document/EditorDocument.h"
+#include "support/MainWindowFixture.h"
+
 #include "document/ScriptCommand.h"
 #include "inspector/ColorEditWidget.h"
 #include "inspector/InspectorTableView.h"
@@ -10,9 +10,6 @@
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
 #include "items/MetaSampler.h"
-#include "mainwindow/MainWindow.h"
-#include "views/DocumentCanvas.h"
-#include "views/EditorView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,12 +19,8 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QUndoStack>
-#include <QtTest>
 
 namespace {
 
@@ -53,32 +46,10 @@ class TstInspectorWindow : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
-    QTemporaryDir m_backups;
+    std::unique_ptr<MainWindowFixture> m_window;
 
     // A view showing 11.25 units around (0, 0).
-    EditorView* open(EditorDocument* doc)
-    {
-        EditorView* view = m_window->addEditorView(doc);
-        view->parentWidget()->resize(520, 420);
-        view->getCanvas()->m_viewCenter.Set(0, 0);
-        view->getCanvas()->m_viewVerticalSpan = 11.25f * view->getCanvas()->height() / 360.0f;
-        view->setLastActivatedTime(monotonicMilliseconds() - 10000);
-        return view;
-    }
-    static QPoint pixelOf(EditorView* view, b2Vec2 p)
-    {
-        const DocumentCanvas* c = view->getCanvas();
-        const float ppu = c->worldToPixel_dimension(1);
-        return QPoint(int(std::lround(c->width() / 2.0 + ppu * (p.x - c->m_viewCenter.x))),
-                      int(std::lround(c->height() / 2.0 - ppu * (p.y - c->m_viewCenter.y))));
-    }
-    static void click(EditorView* view, b2Vec2 p)
-    {
-        QTest::mouseEvent(QTest::MouseMove, view->getCanvas()->windowHandle(), Qt::NoButton, Qt::NoModifier,
-                          pixelOf(view, p));
-        QTest::mouseClick(view->getCanvas()->windowHandle(), Qt::LeftButton, Qt::NoModifier, pixelOf(view, p));
-    }
+    EditorView* open(EditorDocument* doc) { return m_window->showSceneScaled(doc, QSize(520, 420), 32); }
 
     InspectorTableView* panel()
     {
@@ -145,17 +116,11 @@ private:
 private slots:
     void init()
     {
-        g_backupFolderLocation = m_backups.path();
         g_enableCommandRecording = true;
         g_angleDisplayDegrees = true;
         g_showTip_bodyMassChangesFixtureDensity = false;
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1100, 760);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1100, 760)));
+        QVERIFY(m_window->ready());
         QVERIFY(panel());
         // Room for every row of a body in the screenshots.
         auto* dock = m_window->findChild<QDockWidget*>(QStringLiteral("inspectorDockWidget"));
@@ -175,7 +140,7 @@ private slots:
         MetaBody* barrel = addBody(doc, b2Vec2(3, 0), QStringLiteral("barrel"));
         EditorView* view = open(doc);
         QVERIFY(!panel()->isEnabled() || panel()->model()->rowCount() == 0);
-        click(view, b2Vec2(0, 0));
+        MainWindowFixture::clickAt(view, b2Vec2(0, 0));
         QCOMPARE(m_window->inspectorHeading(), QStringLiteral("1 body selected"));
         QVERIFY(panel()->isEnabled());
         QCOMPARE(row("Name").data().toString(), QStringLiteral("crate"));

@@ -1,20 +1,22 @@
 #include "../items/fixtureScene.h"
 
-#include "app/Settings.h"
 #include "app/process.h"
-#include "document/EditorDocument.h"
-#include "mainwindow/MainWindow.h"
+#include "geometry/Shape.h"
 #include "scripting/WaitingDialog.h"
+#include "support/JobGate.h"
+#include "support/MainWindowFixture.h"
+#include "support/WaitPolls.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMutex>
 #include <QSet>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -77,14 +79,10 @@ struct GlobalsGuard
     bool debug;
 };
 
-// The interactive setting: a main window and the log's text mutex.
+// The interactive setting: the main window shown, the log's text mutex set.
 struct InteractiveWindow
 {
-    InteractiveWindow()
-    {
-        g_mainWindow = &window;
-        g_textAreaMutex = &textMutex;
-    }
+    InteractiveWindow() : window(MainWindowOptions().runningScripts()) {}
     ~InteractiveWindow()
     {
         // Dialogs released during the test are still waiting to be deleted.
@@ -93,28 +91,70 @@ struct InteractiveWindow
     QList<WaitingDialog*> dialogs() const { return window.findChildren<WaitingDialog*>(); }
 
     GlobalsGuard guard;
-    QMutex textMutex{ QMutex::Recursive };
-    MainWindow window;
+    MainWindowFixture window;
 };
 
-// Sees every waiting dialog being shown, with the time since it was made.
+// Sees every waiting dialog being shown, and the poll of the wait it was
+// shown at.
 class DialogShowSpy : public QObject
 {
 public:
-    DialogShowSpy() { qApp->installEventFilter(this); clock.start(); }
+    explicit DialogShowSpy(const WaitPolls& polls) : m_polls(polls) { qApp->installEventFilter(this); }
     ~DialogShowSpy() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show)
             if (WaitingDialog* dialog = qobject_cast<WaitingDialog*>(watched)) {
-                shownAfterMs.push_back(clock.elapsed());
+                shownAtPoll.push_back(m_polls.count() - 1);
                 labels << dialog->labelText();
             }
         return false;
     }
-    QElapsedTimer clock;
-    std::vector<qint64> shownAfterMs;
+    std::vector<int> shownAtPoll;
     QStringList labels;
+
+private:
+    const WaitPolls& m_polls;
+};
+
+// Through the fixture names of the shape messages, which every shape built
+// asks for: notes the thread the pass runs on and, when asked to, holds the
+// pass in its first fixture until the test lets it go. The document's own
+// namer comes back when it goes.
+class PassWatch
+{
+public:
+    explicit PassWatch(bool hold)
+    {
+        s_gate.reset();
+        s_armed = hold;
+        s_thread = nullptr;
+        Shape::setFixtureNamer(&watching);
+    }
+    ~PassWatch()
+    {
+        s_gate.release();
+        s_armed = false;
+        Shape::setFixtureNamer(&documentsName);
+    }
+    JobGate& gate() { return s_gate; }
+    QThread* thread() const { return s_thread; }
+
+private:
+    static QString documentsName(EditorDocument* doc, ShapeOwner* owner)
+    {
+        return doc->getNameOfFixture(static_cast<MetaFixture*>(owner));
+    }
+    static QString watching(EditorDocument* doc, ShapeOwner* owner)
+    {
+        s_thread = QThread::currentThread();
+        if (s_armed.exchange(false))
+            s_gate.hold();
+        return documentsName(doc, owner);
+    }
+    static inline JobGate s_gate;
+    static inline std::atomic<bool> s_armed{false};
+    static inline std::atomic<QThread*> s_thread{nullptr};
 };
 
 // What a GUI-thread event sees when it runs in the middle of a rebuild.
@@ -149,48 +189,12 @@ void expectEveryPieceMapsBack(FixtureScene& scene)
     EXPECT_GT(pieces, 0);
 }
 
-// The i-th star of a slow scene, on a grid so that no two overlap.
-Outline slowStar(int i)
+// A few stars and one crossed outline, whose refusal is logged from inside
+// the pass.
+void fillScene(FixtureScene& scene)
 {
-    return star(b2Vec2(float(i % 32) * 7, float(i / 32) * 7), 24);
-}
-
-// Enough stars for one pass to take about `ms` here, measured once per run,
-// so the timed cases hold on fast and slow machines alike.
-int starsForPassOf(qint64 ms)
-{
-    static int count = 0;
-    if (count)
-        return count;
-    GlobalsGuard guard;
-    g_doFixtureReconstructionInMainThread = true;
-    FixtureScene scene;
-    std::vector<MetaFixture*> all;
-    int n = 16;
-    for (;;) {
-        while ((int)all.size() < n)
-            all.push_back(addFixture(scene, slowStar((int)all.size())));
-        for (MetaFixture* f : all)
-            scene.doc.queueFixtureForReconstruction(f);
-        QElapsedTimer clock;
-        clock.start();
-        scene.doc.reconstructB2Fixtures();
-        const qint64 took = std::max<qint64>(clock.elapsed(), 1);
-        if (took >= ms || n >= 20000) {
-            count = n;
-            return count;
-        }
-        n = std::max(n * 2, int(double(n) * double(ms) * 1.3 / double(took)));
-    }
-}
-
-// A slow scene: many stars and one crossed outline, whose refusal is logged
-// from inside the pass.
-void fillSlowScene(FixtureScene& scene)
-{
-    const int stars = starsForPassOf(1500);
-    for (int i = 0; i < stars; i++)
-        addFixture(scene, slowStar(i));
+    for (int i = 0; i < 4; i++)
+        addFixture(scene, star(b2Vec2(float(i) * 7, 0), 24));
     addFixture(scene, s_crossed);
 }
 
@@ -220,7 +224,9 @@ private:
 std::mutex ToolkitWarnings::s_mutex;
 QStringList ToolkitWarnings::s_messages;
 
-// Holds a lock on a thread of its own until destroyed.
+// Holds a lock on a thread of its own until destroyed; after a minute it
+// lets go on its own, only so that a caller that waits for the lock ends the
+// test instead of hanging it.
 class HeldElsewhere
 {
 public:
@@ -229,10 +235,11 @@ public:
         std::promise<void> held;
         std::future<void> isHeld = held.get_future();
         std::future<void> release = m_release.get_future();
-        m_thread = std::thread([lock, unlock, held = std::move(held), release = std::move(release)]() mutable {
+        m_thread = std::thread([this, lock, unlock, held = std::move(held), release = std::move(release)]() mutable {
             lock();
             held.set_value();
-            release.wait();
+            release.wait_for(std::chrono::minutes(1));
+            m_letGo = true;
             unlock();
         });
         isHeld.wait();
@@ -242,9 +249,11 @@ public:
         m_release.set_value();
         m_thread.join();
     }
+    bool stillHeld() const { return !m_letGo; }
 
 private:
     std::promise<void> m_release;
+    std::atomic<bool> m_letGo{false};
     std::thread m_thread;
 };
 
@@ -264,11 +273,9 @@ TEST(FixtureRebuildThread, EmptyQueueReturnsWithoutLockOrDialog)
     InteractiveWindow gui;
     FixtureScene scene;
     HeldElsewhere held([&] { scene.doc.lockContent(); }, [&] { scene.doc.unlockContent(); });
-    QElapsedTimer clock;
-    clock.start();
     scene.doc.reconstructB2Fixtures();
-    // Waiting for the lock would have blocked until the holder let go.
-    EXPECT_LT(clock.elapsed(), 50);
+    // Returned while the lock was held elsewhere: it never waited for it.
+    EXPECT_TRUE(held.stillHeld());
     EXPECT_TRUE(gui.dialogs().isEmpty());
     EXPECT_TRUE(g_enableRedrawingOfEditorViews);
 }
@@ -333,24 +340,28 @@ TEST(FixtureRebuildThread, InPlaceFlagRunsThePassOnTheCallingThread)
     InteractiveWindow gui;
     g_doFixtureReconstructionInMainThread = true;
     FixtureScene scene;
-    fillSlowScene(scene);
-    DialogShowSpy spy;
+    fillScene(scene);
+    PassWatch pass(false);
     EventDuringRebuild event;
     scene.doc.reconstructB2Fixtures();
+    EXPECT_EQ(QThread::currentThread(), pass.thread());
     // The caller did the work itself, so it never got round to its events.
     EXPECT_FALSE(event.fired);
     EXPECT_TRUE(gui.dialogs().isEmpty());
     expectEveryPieceMapsBack(scene);
 }
 
+// The dialog shows at the fifth poll of the wait: a rebuild that ends
+// before it never shows one, however long that took here.
 TEST(FixtureRebuildThread, ShortRebuildShowsNoDialog)
 {
     InteractiveWindow gui;
     FixtureScene scene;
     addFixture(scene, s_square);
-    DialogShowSpy spy;
+    WaitPolls polls;
+    DialogShowSpy spy(polls);
     scene.doc.reconstructB2Fixtures();
-    EXPECT_TRUE(spy.shownAfterMs.empty());
+    EXPECT_EQ(polls.count() >= 5 ? 1u : 0u, spy.shownAtPoll.size());
     expectEveryPieceMapsBack(scene);
 }
 
@@ -358,13 +369,22 @@ TEST(FixtureRebuildThread, LongRebuildOnTheGuiThreadPumpsEventsAndShowsTheDialog
 {
     InteractiveWindow gui;
     FixtureScene scene;
-    fillSlowScene(scene);
-    DialogShowSpy spy;
+    fillScene(scene);
+    WaitPolls polls;
+    DialogShowSpy spy(polls);
+    PassWatch pass(true);
+    // Let go once the dialog has been up for a poll.
+    polls.onPoll = [&](int poll) {
+        if (poll == 5)
+            pass.gate().release();
+    };
     EventDuringRebuild event;
     scene.doc.reconstructB2Fixtures();
+    EXPECT_FALSE(pass.gate().timedOut());
 
     // The pass ran on the task thread while this one processed its events,
     // with drawing, closing and deleting held off.
+    EXPECT_NE(QThread::currentThread(), pass.thread());
     ASSERT_TRUE(event.fired);
     EXPECT_FALSE(event.redrawing);
     EXPECT_FALSE(event.closing);
@@ -375,9 +395,8 @@ TEST(FixtureRebuildThread, LongRebuildOnTheGuiThreadPumpsEventsAndShowsTheDialog
     EXPECT_TRUE(g_allowItemDelete);
     EXPECT_FALSE(g_insideProcessGUIEvents);
 
-    // Shown once, not before the fifth poll, and gone at the end.
-    ASSERT_EQ(1u, spy.shownAfterMs.size());
-    EXPECT_GE(spy.shownAfterMs[0], 450);
+    // Shown once, at the fifth poll, and gone at the end.
+    EXPECT_EQ(std::vector<int>{4}, spy.shownAtPoll);
     EXPECT_EQ(QStringList{ QStringLiteral("Constructing fixtures...") }, spy.labels);
     for (WaitingDialog* dialog : gui.dialogs())
         EXPECT_FALSE(dialog->isVisible());
@@ -388,11 +407,18 @@ TEST(FixtureRebuildThread, RebuildCalledOffTheGuiThreadOnlyWaits)
 {
     InteractiveWindow gui;
     FixtureScene scene;
-    fillSlowScene(scene);
+    fillScene(scene);
     LogCapture log(LL_WARNING);
     const QWidgetList before = QApplication::topLevelWidgets();
     const QString early = QStringLiteral("Script line logged before the rebuild");
     ToolkitWarnings warnings;
+    WaitPolls polls;
+    PassWatch pass(true);
+    // Past the poll that shows the dialog on the window's thread.
+    polls.onPoll = [&](int poll) {
+        if (poll == 5)
+            pass.gate().release();
+    };
 
     // As at the end of a script run: a worker holds the content lock and rebuilds.
     std::future<void> done = std::async(std::launch::async, [&] {
@@ -401,8 +427,11 @@ TEST(FixtureRebuildThread, RebuildCalledOffTheGuiThreadOnlyWaits)
         scene.doc.reconstructB2Fixtures();
         scene.doc.unlockContent();
     });
+    // The bound only keeps a rebuild that never ends from hanging the test.
     ASSERT_EQ(std::future_status::ready, done.wait_for(std::chrono::minutes(2)));
     done.get();
+    EXPECT_FALSE(pass.gate().timedOut());
+    EXPECT_GE(polls.count(), 6);
 
     EXPECT_TRUE(gui.dialogs().isEmpty());
     EXPECT_EQ(std::string(), warnings.messages().join(QLatin1Char('\n')).toStdString());

@@ -4,17 +4,13 @@
 // runs its script as one undo step. With KELP_SCREENSHOT_DIR set, the open
 // menus are saved there as pictures.
 #include "mainwindow/windowTestSupport.h"
+#include "support/MainWindowFixture.h"
 
-#include "app/Settings.h"
 #include "mainwindow/CustomAction.h"
-#include "mainwindow/EditorWorkspace.h"
-#include "mainwindow/MainWindow.h"
 #include "scripttools/CustomActionMenuItem.h"
 #include "scripttools/ScriptHooksManager.h"
 #include "support/LogCapture.h"
 #include "support/ModalDriver.h"
-#include "ui_MainWindow.h"
-#include "views/EditorView.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,9 +18,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QScreen>
 #include <QTemporaryDir>
-#include <QUndoStack>
 
 namespace {
 
@@ -93,10 +87,9 @@ class TstActionMenus : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     QTemporaryDir m_folder;
     QString m_previousFolder;
-    QTemporaryDir m_backups;
     bool m_rightClickMenu = false;
     bool m_debugMessages = false;
 
@@ -108,24 +101,11 @@ private:
         auto* doc = new EditorDocument;
         for (b2Vec2 p : bodies)
             windowtest::addBox(doc, p);
-        doc->generateMetaItemTrees();
-        doc->getUndoStack()->clear();
-        EditorView* view = m_window->addEditorView(doc);
-        view->getCanvas()->m_viewCenter.Set(0, 0);
-        view->getCanvas()->m_viewVerticalSpan = 12;
-        QCoreApplication::processEvents();
-        // A press right after a view became active only activates it.
-        QTest::qWait(300);
-        return view;
-    }
-    static QPoint pixelOf(EditorView* view, b2Vec2 p)
-    {
-        const Vector2i pixel = view->getCanvas()->worldToPixel(p);
-        return QPoint(pixel.x, view->getCanvas()->height() - pixel.y);
+        return m_window->showScene(doc);
     }
     static b2Vec2 worldOf(EditorView* view, QPoint pixel)
     {
-        const QPoint back = pixelOf(view, b2Vec2(0, 0));
+        const QPoint back = MainWindowFixture::pixelOf(view, b2Vec2(0, 0));
         const float perPixel = view->getCanvas()->m_viewVerticalSpan / float(view->getCanvas()->height());
         return b2Vec2(float(pixel.x() - back.x()) * perPixel, float(back.y() - pixel.y()) * perPixel);
     }
@@ -142,9 +122,7 @@ private:
                     menu->close();
             });
         });
-        QWindow* canvas = view->getCanvas()->windowHandle();
-        QTest::mouseMove(canvas, pixelOf(view, p));
-        QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, pixelOf(view, p));
+        MainWindowFixture::clickAt(view, p, Qt::RightButton);
         disconnect(c);
         return shown;
     }
@@ -180,14 +158,6 @@ private:
         QUndoStack* stack = view->getDocument()->getUndoStack();
         return stack->text(stack->count() - 1);
     }
-    void screenshot(const char* name)
-    {
-        const QString folder = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QTest::qWait(100);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name)));
-    }
 
 private slots:
     void initTestCase()
@@ -195,7 +165,6 @@ private slots:
         QVERIFY(m_folder.isValid());
         m_previousFolder = QDir::currentPath();
         QDir::setCurrent(m_folder.path());
-        g_backupFolderLocation = m_backups.path();
         g_scriptHooksManager = new ScriptHooksManager;
         m_rightClickMenu = g_useRightClickActionMenu;
         m_debugMessages = g_showDebugMessages;
@@ -213,18 +182,12 @@ private slots:
     {
         QDir(QStringLiteral("config")).removeRecursively();
         g_enableCommandRecording = true;
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1200, 900);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window.reset(new MainWindowFixture);
+        QVERIFY(m_window->ready());
     }
     void cleanup()
     {
         m_window.reset();
-        g_mainWindow = nullptr;
         g_useRightClickActionMenu = m_rightClickMenu;
     }
 
@@ -332,11 +295,12 @@ private slots:
             const b2Vec2 p = bodies[size_t(i)]->getB2Body()->GetPosition();
             QWindow* canvas = view->getCanvas()->windowHandle();
             view->getCanvas()->setFocus();
-            QTest::mouseMove(canvas, pixelOf(view, p));
+            QTest::mouseMove(canvas, MainWindowFixture::pixelOf(view, p));
             const Qt::KeyboardModifiers modifiers = i > 0 ? Qt::ShiftModifier : Qt::NoModifier;
             if (i > 0)
                 QTest::keyPress(m_window->windowHandle(), Qt::Key_Shift);
-            QTest::mouseClick(canvas, Qt::LeftButton, modifiers, pixelOf(view, p));
+            MainWindowFixture::activatedLongAgo(view);
+            QTest::mouseClick(canvas, Qt::LeftButton, modifiers, MainWindowFixture::pixelOf(view, p));
             if (i > 0)
                 QTest::keyRelease(m_window->windowHandle(), Qt::Key_Shift);
         }
@@ -390,7 +354,7 @@ private slots:
         EditorView* view = scene();
         LogCapture log;
         openSceneActions();
-        screenshot("actions-scene-menu");
+        m_window->screenshot("actions-scene-menu");
         clickEntry(form()->menu_Actions, entry(form()->menu_Actions, QStringLiteral("Two bodies")));
         QTRY_COMPARE(view->getDocument()->getBodyCount(), 2);
         QCOMPARE(undoSteps(view), 1);
@@ -447,7 +411,7 @@ private slots:
                 QVERIFY2(!joint->isEnabled(), qPrintable(joint->text()));
             hoverAt(menu, newMenu);
             QTRY_VERIFY(newMenu->menu()->isVisible());
-            screenshot("actions-right-click-new");
+            m_window->screenshot("actions-right-click-new");
             QAction* box = entry(newMenu->menu(), QStringLiteral("Body with box"));
             QVERIFY(box && box->isEnabled());
             clickEntry(newMenu->menu(), box);
@@ -459,7 +423,7 @@ private slots:
         QCOMPARE(lastStep(view), QStringLiteral("new body with box"));
         MetaBody* body = windowtest::onlyBody(doc);
         QVERIFY(body);
-        const b2Vec2 mouse = worldOf(view, pixelOf(view, at));
+        const b2Vec2 mouse = worldOf(view, MainWindowFixture::pixelOf(view, at));
         QVERIFY2(b2Distance(body->getB2Body()->GetPosition(), mouse) < 0.05f,
                  qPrintable(QStringLiteral("%1, %2").arg(double(body->getB2Body()->GetPosition().x))
                                 .arg(double(body->getB2Body()->GetPosition().y))));

@@ -4,16 +4,13 @@
 // until the command or the scene's file changes. With KELP_SCREENSHOT_DIR
 // set, the question is saved there as a picture.
 #include "mainwindow/windowTestSupport.h"
+#include "support/MainWindowFixture.h"
 
-#include "app/Settings.h"
 #include "document/SystemHookProcessStep.h"
 #include "document/afterExportCommand.h"
-#include "mainwindow/MainWindow.h"
 #include "serialization/sceneFiles.h"
 #include "support/LogCapture.h"
 #include "support/ModalDriver.h"
-#include "ui_MainWindow.h"
-#include "views/EditorView.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +26,7 @@ class TstAfterExport : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     QTemporaryDir m_work;
     QTemporaryDir m_sceneFolder;
     QString m_previousFolder;
@@ -98,7 +95,8 @@ private:
         QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/afterexport-question.png"));
         Q_UNUSED(box);
     }
-    bool markerAppears() { return QTest::qWaitFor([this] { return QFile::exists(marker()); }, 5000); }
+    // The bound only keeps a command that never ran from hanging the test.
+    bool markerAppears() { return QTest::qWaitFor([this] { return QFile::exists(marker()); }, 60000); }
 
     // This program started anew, for one run of kelp: only the named test
     // function, with the same settings, sharing no memory with this one.
@@ -145,8 +143,6 @@ private slots:
         QVERIFY(m_work.isValid() && m_sceneFolder.isValid());
         m_previousFolder = QDir::currentPath();
         QDir::setCurrent(m_work.path());
-        g_backupFolderLocation = m_work.filePath(QStringLiteral("backups"));
-        QVERIFY(QDir().mkpath(g_backupFolderLocation));
         QVERIFY(QDir().mkpath(m_sceneFolder.filePath(QStringLiteral("out"))));
     }
     void cleanupTestCase() { QDir::setCurrent(m_previousFolder); }
@@ -156,17 +152,10 @@ private slots:
         if (!isChildRun())
             writeSettingsList(QStringLiteral("systemhooks/approvedafterexport"), {});
         QFile::remove(marker());
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1200, 900);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window.reset(new MainWindowFixture);
+        QVERIFY(m_window->ready());
     }
-    void cleanup()
-    {
-        m_window.reset();
-        g_mainWindow = nullptr;
-    }
+    void cleanup() { m_window.reset(); }
 
     // Don't run (and Escape) run nothing and warn, and the next export asks
     // again; Run runs it and later exports run it unasked; an edited command

@@ -4,19 +4,13 @@
 // type box and the colour dialog. Screenshots go to KELP_SCREENSHOT_DIR
 // when it is set.
 #include "mainwindow/windowTestSupport.h"
+#include "support/MainWindowFixture.h"
 
-#include "app/Settings.h"
-#include "app/process.h"
 #include "inspector/ColorEditWidget.h"
 #include "inspector/InspectorTableView.h"
 #include "items/MetaImage.h"
 #include "mainwindow/DocumentItemModel.h"
-#include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/ItemListTreeView.h"
-#include "mainwindow/MainWindow.h"
-#include "ui_MainWindow.h"
-#include "views/DocumentCanvas.h"
-#include "views/EditorView.h"
 #include "views/ViewDialogs.h"
 
 #include <QClipboard>
@@ -25,11 +19,7 @@
 #include <QFile>
 #include <QDialogButtonBox>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QScreen>
-#include <QTemporaryDir>
 #include <QToolTip>
-#include <QUndoStack>
 
 using namespace windowtest;
 
@@ -58,38 +48,10 @@ class TstEditCommands : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
-    QTemporaryDir m_backups;
+    std::unique_ptr<MainWindowFixture> m_window;
 
     Ui::MainWindow* form() { return m_window->form(); }
 
-    // As a scene read from a file is shown: with its item trees built.
-    EditorView* open(EditorDocument* doc)
-    {
-        doc->generateMetaItemTrees();
-        EditorView* view = m_window->addEditorView(doc);
-        view->getCanvas()->m_viewCenter.Set(0, 0);
-        view->getCanvas()->m_viewVerticalSpan = 12;
-        QCoreApplication::processEvents();
-        return view;
-    }
-    static QPoint pixelOf(EditorView* view, b2Vec2 p)
-    {
-        const Vector2i pixel = view->getCanvas()->worldToPixel(p);
-        return QPoint(pixel.x, view->getCanvas()->height() - pixel.y);
-    }
-    static void click(EditorView* view, b2Vec2 p)
-    {
-        QWindow* canvas = view->getCanvas()->windowHandle();
-        QTest::mouseMove(canvas, pixelOf(view, p));
-        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, pixelOf(view, p));
-    }
-    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QTest::keyClick(m_window->windowHandle(), Qt::Key(key), modifiers);
-    }
     // Opens the Edit menu with a click on the menu bar.
     QMenu* openEditMenu()
     {
@@ -105,66 +67,45 @@ private:
         QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_VERIFY(!menu->isVisible());
     }
-    void screenshot(const char* name)
-    {
-        const QString folder = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QTest::qWait(100);
-        const QRect frame = m_window->frameGeometry();
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-            .save(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name)));
-    }
 
 private slots:
     void init()
     {
-        g_backupFolderLocation = m_backups.path();
         g_enableCommandRecording = true;
         g_itemListTypeFollowsEditMode = false;
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1200, 900);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window.reset(new MainWindowFixture);
+        QVERIFY(m_window->ready());
     }
-    void cleanup()
-    {
-        m_window.reset();
-        g_mainWindow = nullptr;
-    }
+    void cleanup() { m_window.reset(); }
 
     void copyAndPasteABodyWithTheKeys()
     {
         auto* doc = new EditorDocument;
         MetaBody* box = addBox(doc, b2Vec2(0, 0));
         addBox(doc, b2Vec2(3, 2));
-        EditorView* view = open(doc);
-        click(view, b2Vec2(0, 0));
+        EditorView* view = m_window->showScene(doc);
+        MainWindowFixture::clickAt(view, b2Vec2(0, 0));
         QCOMPARE(doc->getSelectedItems(MetaItem::MIT_BODY), std::set<MetaItem*>{box});
         QVERIFY(form()->action_Copy->isEnabled());
 
         QUndoStack* undo = doc->getUndoStack();
         const int steps = undo->count();
-        key(Qt::Key_C, Qt::ControlModifier);
+        m_window->pressKey(Qt::Key_C, Qt::ControlModifier);
         QVERIFY(QGuiApplication::clipboard()->text().contains(QLatin1String("body")));
         QCOMPARE(undo->count(), steps);
         // The clipboard now holds a body: Paste is offered at once.
         QTRY_VERIFY(form()->action_Paste->isEnabled());
 
-        key(Qt::Key_V, Qt::ControlModifier);
+        m_window->pressKey(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(int(doc->getMetaBodies().size()), 3);
         QCOMPARE(undo->count(), steps + 1);
         const std::set<MetaItem*> pasted = doc->getSelectedItems(MetaItem::MIT_BODY);
         QCOMPARE(int(pasted.size()), 1);
         QVERIFY(*pasted.begin() != box);
         QCOMPARE(static_cast<MetaBody*>(*pasted.begin())->getB2Body()->GetPosition(), box->getB2Body()->GetPosition());
-        screenshot("edit-commands-pasted");
+        m_window->screenshot("edit-commands-pasted");
 
-        key(Qt::Key_Z, Qt::ControlModifier);
+        m_window->pressKey(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(int(doc->getMetaBodies().size()), 2);
         QVERIFY(doc->getMetaBodies().count(box));
         QCOMPARE(undo->index(), steps);
@@ -181,11 +122,11 @@ private slots:
     {
         auto* doc = new EditorDocument;
         MetaBody* box = addBox(doc, b2Vec2(0, 0));
-        EditorView* view = open(doc);
-        click(view, b2Vec2(0, 0));
+        EditorView* view = m_window->showScene(doc);
+        MainWindowFixture::clickAt(view, b2Vec2(0, 0));
         const int steps = doc->getUndoStack()->count();
         view->getCanvas()->setFocus();
-        key(Qt::Key_D, Qt::ShiftModifier);
+        m_window->pressKey(Qt::Key_D, Qt::ShiftModifier);
         // The copy follows the mouse until Escape leaves it where it was made.
         QTest::keyClick(view->getCanvas(), Qt::Key_Escape);
         QCOMPARE(int(doc->getMetaBodies().size()), 2);
@@ -197,7 +138,7 @@ private slots:
     {
         auto* doc = new EditorDocument;
         MetaBody* box = addBox(doc, b2Vec2(0, 0));
-        EditorView* view = open(doc);
+        EditorView* view = m_window->showScene(doc);
         std::set<MetaItem*> one{box};
         doc->selectItems(one, ST_REPLACE, MetaItem::MIT_BODY);
         view->doCopy();
@@ -226,7 +167,7 @@ private slots:
 
         auto* doc = new EditorDocument;
         std::vector<MetaItem*> boxes{addBox(doc, b2Vec2(0, 0)), addBox(doc, b2Vec2(3, 0)), addBox(doc, b2Vec2(0, 3))};
-        EditorView* view = open(doc);
+        EditorView* view = m_window->showScene(doc);
         auto select = [&](int n) {
             std::set<MetaItem*> items(boxes.begin(), boxes.begin() + n);
             doc->selectItems(items, ST_REPLACE, MetaItem::MIT_BODY);
@@ -272,7 +213,7 @@ private slots:
         auto* doc = new EditorDocument;
         MetaBody* box = addBox(doc, b2Vec2(0, 0));
         addBox(doc, b2Vec2(3, 0));
-        EditorView* view = open(doc);
+        EditorView* view = m_window->showScene(doc);
         ItemListTreeView* list = m_window->getItemListTreeView();
         QCOMPARE(static_cast<QTreeView*>(list), static_cast<ViewHost*>(m_window.get())->itemListTreeView());
         QComboBox* types = form()->itemListTypeComboBox;
@@ -315,9 +256,9 @@ private slots:
     {
         auto* doc = new EditorDocument;
         addBox(doc, b2Vec2(0, 0));
-        open(doc);
-        const QString copy = m_backups.filePath(QStringLiteral("copy.kelp"));
-        const QString raw = m_backups.filePath(QStringLiteral("raw.json"));
+        m_window->showScene(doc);
+        const QString copy = m_window->path(QStringLiteral("copy.kelp"));
+        const QString raw = m_window->path(QStringLiteral("raw.json"));
         SaveAnswers dialogs;
 
         // Cancelled: nothing written, nothing remembered.
@@ -344,7 +285,7 @@ private slots:
         QVERIFY(QFile::exists(raw));
 
         // Save of an untitled scene asks through the same seam.
-        const QString scene = m_backups.filePath(QStringLiteral("scene.kelp"));
+        const QString scene = m_window->path(QStringLiteral("scene.kelp"));
         dialogs.answers << scene;
         m_window->on_action_Save_triggered();
         QCOMPARE(doc->getRealFilename(), scene);
@@ -361,7 +302,7 @@ private slots:
     {
         QFETCH(bool, cancel);
         auto* doc = new EditorDocument;
-        EditorView* view = open(doc);
+        EditorView* view = m_window->showScene(doc);
         MetaImage* image;
         {
             ScopedValue<bool> recording(g_enableCommandRecording, false);

@@ -1,102 +1,43 @@
 // Editor views in the main window's workspace: the window-wide keys, tools
 // shared across sub-windows, items that go while hovered, the event pump of
 // a running job, and the view functions scripts use.
-#include "app/Settings.h"
-#include "app/process.h"
-#include "document/EditorDocument.h"
-#include "document/ScriptCommand.h"
-#include "items/MetaBody.h"
-#include "items/MetaImage.h"
-#include "mainwindow/MainWindow.h"
-#include "views/DocumentCanvas.h"
-#include "views/EditorView.h"
+#include "mainwindow/windowTestSupport.h"
+#include "support/MainWindowFixture.h"
 
-#include <QElapsedTimer>
+#include "items/MetaImage.h"
+
 #include <QImage>
-#include <QMdiArea>
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUndoStack>
-#include <QtTest>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <limits>
 #include <thread>
 
-namespace {
-
-MetaBody* addBody(EditorDocument* doc, b2Vec2 p)
-{
-    const bool recording = g_enableCommandRecording;
-    g_enableCommandRecording = false;
-    MetaBody* body = doc->addBody(-1, QStringLiteral(R"({"type":"dynamic","position":{"x":%1,"y":%2},"fixture":[)"
-                                                     R"({"density":1,"vertices":{"x":[-0.5,0.5,0.5,-0.5],)"
-                                                     R"("y":[-0.5,-0.5,0.5,0.5]},"shapes":[{"type":"polygon"}]}]})")
-                                          .arg(double(p.x))
-                                          .arg(double(p.y)));
-    doc->reconstructB2Fixtures();
-    g_enableCommandRecording = recording;
-    return body;
-}
-
-} // namespace
+using windowtest::addBox;
 
 class TstEditorWindow : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
-    QTemporaryDir m_backups;
+    std::unique_ptr<MainWindowFixture> m_window;
 
     // A view at 480 × 360 showing 11.25 units around (0, 0): 32 pixels a unit.
-    EditorView* open(EditorDocument* doc)
-    {
-        EditorView* view = m_window->addEditorView(doc);
-        view->parentWidget()->resize(520, 420);
-        view->getCanvas()->m_viewCenter.Set(0, 0);
-        view->getCanvas()->m_viewVerticalSpan = 11.25f * view->getCanvas()->height() / 360.0f;
-        view->setLastActivatedTime(monotonicMilliseconds() - 10000);
-        return view;
-    }
-    static QPoint pixelOf(EditorView* view, b2Vec2 p)
-    {
-        const DocumentCanvas* c = view->getCanvas();
-        const float ppu = c->worldToPixel_dimension(1);
-        return QPoint(int(std::lround(c->width() / 2.0 + ppu * (p.x - c->m_viewCenter.x))),
-                      int(std::lround(c->height() / 2.0 - ppu * (p.y - c->m_viewCenter.y))));
-    }
-    static void move(EditorView* view, b2Vec2 p)
-    {
-        QTest::mouseEvent(QTest::MouseMove, view->getCanvas()->windowHandle(), Qt::NoButton, Qt::NoModifier,
-                          pixelOf(view, p));
-    }
-    static void click(EditorView* view, b2Vec2 p)
-    {
-        move(view, p);
-        QTest::mouseClick(view->getCanvas()->windowHandle(), Qt::LeftButton, Qt::NoModifier, pixelOf(view, p));
-    }
+    EditorView* open(EditorDocument* doc) { return m_window->showSceneScaled(doc, QSize(520, 420), 32); }
 
 private slots:
     void init()
     {
-        g_backupFolderLocation = m_backups.path();
         g_enableCommandRecording = true;
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1000, 700);
-        // Sub-windows of the sizes given, not maximized tabs.
-        g_maximizeAfterOpeningDocument = false;
-        m_window->workspace()->setViewMode(QMdiArea::SubWindowView);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        // Clicks give focus, and so activate sub-windows, in the active window only.
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1000, 700).withSubWindows()));
+        QVERIFY(m_window->ready());
     }
     void cleanup()
     {
@@ -108,7 +49,7 @@ private slots:
     void windowKeysReachTheActiveEditorView()
     {
         auto* doc = new EditorDocument;
-        MetaBody* body = addBody(doc, b2Vec2(0, 0));
+        MetaBody* body = addBox(doc, b2Vec2(0, 0));
         std::set<MetaItem*> one{body};
         doc->selectItems(one, ST_REPLACE, MetaItem::MIT_BODY);
         EditorView* view = open(doc);
@@ -121,7 +62,7 @@ private slots:
         QCOMPARE(view->getSharedControlState()->word, 0u);
 
         // Shift+B picks the body of the selected images.
-        const QString file = m_backups.filePath(QStringLiteral("p.png"));
+        const QString file = m_window->path(QStringLiteral("p.png"));
         QImage picture(4, 4, QImage::Format_ARGB32);
         picture.fill(Qt::blue);
         QVERIFY(picture.save(file));
@@ -142,7 +83,7 @@ private slots:
         QVERIFY(shiftB);
         emit shiftB->activated();
         QCOMPARE(view->getSharedControlState()->word, uint32_t(CS_PICK_IMAGE_BODY));
-        click(view, b2Vec2(0, 0));
+        MainWindowFixture::clickAt(view, b2Vec2(0, 0));
         QCOMPARE(image->getBody(), body);
         QCOMPARE(view->getEditMethod(), EM_IMAGE);
     }
@@ -151,7 +92,7 @@ private slots:
     void subWindowsOfOneDocumentShareTheTool()
     {
         auto* doc = new EditorDocument;
-        MetaBody* body = addBody(doc, b2Vec2(0, 0));
+        MetaBody* body = addBox(doc, b2Vec2(0, 0));
         std::set<MetaItem*> one{body};
         doc->selectItems(one, ST_REPLACE, MetaItem::MIT_BODY);
         EditorView* first = open(doc);
@@ -161,14 +102,14 @@ private slots:
         QCOMPARE(m_window->activeEditorView(), first);
         const int steps = doc->getUndoStack()->count();
 
-        move(first, b2Vec2(0, 0));
+        MainWindowFixture::hover(first, b2Vec2(0, 0));
         QTest::keyClick(first->getCanvas(), Qt::Key_G);
         QCOMPARE(second->getSharedControlState()->word, uint32_t(CS_TRANSLATE));
-        move(second, b2Vec2(1, -1));
+        MainWindowFixture::hover(second, b2Vec2(1, -1));
         const b2Vec2 delta = second->getTranslatedDelta();
         QVERIFY(delta.Length() > 0.5f);
         QTest::mouseClick(second->getCanvas()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          pixelOf(second, b2Vec2(1, -1)));
+                          MainWindowFixture::pixelOf(second, b2Vec2(1, -1)));
         QCOMPARE(doc->getUndoStack()->count(), steps + 1);
         QCOMPARE(body->getB2Body()->GetPosition(), delta);
         QCOMPARE(first->getSharedControlState()->word, 0u);
@@ -179,7 +120,7 @@ private slots:
     void theClickThatActivatesAViewOpensNoMenu()
     {
         auto* doc = new EditorDocument;
-        addBody(doc, b2Vec2(0, 0));
+        addBox(doc, b2Vec2(0, 0));
         EditorView* first = open(doc);
         EditorView* second = open(doc);
         m_window->workspace()->tileSubWindows();
@@ -189,18 +130,18 @@ private slots:
             menus++;
             QTimer::singleShot(0, menu, &QMenu::close);
         });
-        move(second, b2Vec2(0.1f, 0.1f));
+        MainWindowFixture::hover(second, b2Vec2(0.1f, 0.1f));
         QTest::qWait(50);
-        move(second, b2Vec2(0, 0));
+        MainWindowFixture::hover(second, b2Vec2(0, 0));
         QCOMPARE(second->haveCandidate(), 1);
         QTest::mouseClick(second->getCanvas()->windowHandle(), Qt::RightButton, Qt::NoModifier,
-                          pixelOf(second, b2Vec2(0, 0)));
+                          MainWindowFixture::pixelOf(second, b2Vec2(0, 0)));
         QCOMPARE(m_window->activeEditorView(), second);
         QVERIFY(second->wasPressedSoonAfterActivating());
         QCOMPARE(menus, 0);
         QTest::qWait(300);
         QTest::mouseClick(second->getCanvas()->windowHandle(), Qt::RightButton, Qt::NoModifier,
-                          pixelOf(second, b2Vec2(0, 0)));
+                          MainWindowFixture::pixelOf(second, b2Vec2(0, 0)));
         QCOMPARE(menus, 1);
     }
 
@@ -208,20 +149,20 @@ private slots:
     void goingItemsLeaveTheCandidates()
     {
         auto* doc = new EditorDocument;
-        MetaBody* body = addBody(doc, b2Vec2(0, 0));
+        MetaBody* body = addBox(doc, b2Vec2(0, 0));
         EditorView* view = open(doc);
-        move(view, b2Vec2(0, 0));
+        MainWindowFixture::hover(view, b2Vec2(0, 0));
         QCOMPARE(view->getCandidateBodies().count(body), size_t(1));
         doc->body_delete(body);
         QVERIFY(view->getCandidateBodies().empty());
         view->getCanvas()->repaint();
 
-        MetaBody* other = addBody(doc, b2Vec2(2, 0));
+        MetaBody* other = addBox(doc, b2Vec2(2, 0));
         view->setEditMethod(EM_FIXTURE);
-        move(view, b2Vec2(2.25f, 0));
+        MainWindowFixture::hover(view, b2Vec2(2.25f, 0));
         QCOMPARE(view->getCandidateFixtures().size(), size_t(1));
         view->setEditMethod(EM_VERTEX);
-        move(view, b2Vec2(2.5f, 0.5f));
+        MainWindowFixture::hover(view, b2Vec2(2.5f, 0.5f));
         QCOMPARE(view->getCandidateVertices().size(), size_t(1));
         doc->body_delete(other);
         QVERIFY(view->getCandidateVertices().empty());
@@ -242,24 +183,26 @@ private slots:
             properties = view->canEditItemPropertiesNow();
             windowSelection = m_window->canEditItemSelectionNow();
         });
-        // The job holds the document meanwhile; a frame asked for must not wait for it.
-        std::atomic<bool> held{false}, release{false};
-        std::thread job([&] {
+        // The job holds the document meanwhile; a frame asked for must not
+        // wait for it. Should the pump wait all the same, the job lets go
+        // after a minute instead of hanging the test, and says so.
+        std::atomic<bool> held{false}, letGo{false};
+        std::promise<void> release;
+        std::thread job([&, released = release.get_future()] {
             doc->lockContent();
             held = true;
-            while (!release)
-                std::this_thread::yield();
+            released.wait_for(std::chrono::minutes(1));
+            letGo = true;
             doc->unlockContent();
         });
         while (!held)
             std::this_thread::yield();
         view->updateCanvas();
-        QElapsedTimer clock;
-        clock.start();
         m_window->processGUIEvents();
-        release = true;
+        const bool returnedWhileHeld = !letGo;
+        release.set_value();
         job.join();
-        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(returnedWhileHeld);
         QVERIFY(ran);
         QVERIFY(!undo && !selection && !properties && !windowSelection);
         QVERIFY(view->canUndoRedoNow());
@@ -284,21 +227,21 @@ private slots:
         // A centre that is not finite is refused.
         m_window->setViewCenter(std::numeric_limits<float>::infinity(), 0);
         QCOMPARE(m_window->getViewCenter(), b2Vec2(2, -3));
-        move(view, b2Vec2(0, 0));
+        MainWindowFixture::hover(view, b2Vec2(0, 0));
         QCOMPARE(m_window->getLastMousePosition(), view->getWorldMousePosition());
     }
 
     void statusLineHeadingAndHelpInTheWindow()
     {
         auto* doc = new EditorDocument;
-        addBody(doc, b2Vec2(0, 0));
+        addBox(doc, b2Vec2(0, 0));
         EditorView* view = open(doc);
         m_window->updateInspectorDataChanged();
         QCOMPARE(m_window->inspectorHeading(), QStringLiteral("No selection"));
-        move(view, b2Vec2(3, 2));
+        MainWindowFixture::hover(view, b2Vec2(3, 2));
         QVERIFY(m_window->statusBar()->currentMessage().endsWith(QStringLiteral("  Selecting bodies")));
         QVERIFY(m_window->statusBar()->currentMessage().startsWith(QStringLiteral("Mouse location: ")));
-        click(view, b2Vec2(0, 0));
+        MainWindowFixture::clickAt(view, b2Vec2(0, 0));
         QCOMPARE(m_window->inspectorHeading(), QStringLiteral("1 body selected"));
         QCOMPARE(m_window->contextHelpId(), QStringLiteral("editor_body_selected"));
         view->setEditMethod(EM_WORLD);
@@ -309,7 +252,7 @@ private slots:
     void closingTheLastViewDeletesTheDocument()
     {
         auto* doc = new EditorDocument;
-        addBody(doc, b2Vec2(0, 0));
+        addBox(doc, b2Vec2(0, 0));
         EditorView* first = open(doc);
         EditorView* second = open(doc);
         QVERIFY(first->parentWidget()->close());

@@ -2,14 +2,13 @@
 // multipart body it posts, the box each answer brings, the controls around
 // it, the screenshot, and a form replaced while it waits.
 #include "mainwindow/windowTestSupport.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/kelpServer.h"
 #include "app/versionText.h"
 #include "localHttpServer.h"
 #include "mainwindow/FeedbackDialog.h"
-#include "mainwindow/MainWindow.h"
 #include "ui_FeedbackDialog.h"
-#include "ui_MainWindow.h"
 #include "userWalkthrough.h"
 #include "views/EditorView.h"
 
@@ -79,7 +78,7 @@ class TstFeedback : public QObject
     Q_OBJECT
 
     LocalHttpServer m_server;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     int m_beeps = 0;
 
     // The box the answer brings: its title and text, and the form's
@@ -149,11 +148,8 @@ private slots:
         m_server.requests.clear();
         m_server.disconnects = 0;
         m_beeps = 0;
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(900, 600);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(900, 600)));
+        QVERIFY(m_window->ready());
     }
 
     void cleanup()
@@ -161,7 +157,6 @@ private slots:
         m_boxWatch.stop();
         m_boxShotName.clear();
         m_window.reset();
-        g_mainWindow = nullptr;
     }
 
     void postsTheFormAsMultipartInUtf8_data()
@@ -321,7 +316,7 @@ private slots:
         QVERIFY(ui->contactLineEdit->isEnabled());
 
         watchForTheBox();
-        QTRY_VERIFY_WITH_TIMEOUT(m_answered, 10000);
+        QTRY_VERIFY(m_answered);
         QCOMPARE(m_seen.title, title);
         if (text.isEmpty()) {
             QVERIFY(m_seen.text.startsWith(QLatin1String("<p>There was a problem sending the message.")));

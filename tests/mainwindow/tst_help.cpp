@@ -2,14 +2,11 @@
 // a result clicked, a link followed, a restart, and the context help following
 // a vertex translation.
 #include "mainwindow/windowTestSupport.h"
+#include "support/MainWindowFixture.h"
 #include "userWalkthrough.h"
 
-#include "app/Settings.h"
 #include "mainwindow/HelpBrowser.h"
-#include "mainwindow/MainWindow.h"
 #include "items/MetaFixture.h"
-#include "ui_MainWindow.h"
-#include "views/EditorView.h"
 
 #include <QDir>
 #include <QDockWidget>
@@ -26,7 +23,7 @@ class TstHelp : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     QTemporaryDir m_dir;
     QString m_oldCurrent;
     Ui::MainWindow* ui() { return m_window->form(); }
@@ -39,15 +36,8 @@ private:
 
     void openWindow()
     {
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1000, 700);
-        g_maximizeAfterOpeningDocument = false;
-        m_window->workspace()->setViewMode(QMdiArea::SubWindowView);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1000, 700).withSubWindows()));
+        QVERIFY(m_window->ready());
     }
 
     // Clicks the first link whose text contains `text` in the browser.
@@ -93,7 +83,6 @@ private slots:
     void cleanup()
     {
         m_window.reset();
-        g_mainWindow = nullptr;
     }
 
     void f1SearchAndAClickedResultShowTheHighlightedPage()
@@ -110,8 +99,7 @@ private slots:
         QTRY_VERIFY(ui()->helpSearchTermLineEdit->hasFocus());
         QTest::keyClicks(ui()->helpSearchTermLineEdit, QStringLiteral("hinge"));
         QTest::keyClick(ui()->helpSearchTermLineEdit, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(ui()->helpSearchResultsBrowser->toPlainText().startsWith(QLatin1String("Found 5 topics")),
-                                 20000);
+        QTRY_VERIFY(ui()->helpSearchResultsBrowser->toPlainText().startsWith(QLatin1String("Found 5 topics")));
         QVERIFY(!ui()->helpSearchResultsBrowser->toPlainText().contains(QLatin1String("script reference")));
 
         clickLink(ui()->helpSearchResultsBrowser, QStringLiteral("Motors"));
@@ -129,7 +117,6 @@ private slots:
         QTRY_COMPARE(helpBrowser()->source().toString(), page("bodies.html"));
 
         m_window.reset();
-        g_mainWindow = nullptr;
         g_helpBrowserLastViewedPage.clear();
         readSettings();
         openWindow();

@@ -2,9 +2,8 @@
 // filter field, sorting by the header, ticking rows to select, renaming in
 // place, the rows during a gesture and the hovered item the scene highlights.
 #include "mainwindow/windowTestSupport.h"
+#include "support/MainWindowFixture.h"
 
-#include "app/Settings.h"
-#include "app/process.h"
 #include "dialogs/FilterLineEdit.h"
 #include "dialogs/ItemFilterProxyModel.h"
 #include "items/MetaBody.h"
@@ -13,10 +12,6 @@
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/ItemListProxyModel.h"
 #include "mainwindow/ItemListTreeView.h"
-#include "mainwindow/MainWindow.h"
-#include "ui_MainWindow.h"
-#include "views/DocumentCanvas.h"
-#include "views/EditorView.h"
 #include "views/ModelDisplayTreeView.h"
 
 #include <QAbstractItemModelTester>
@@ -26,7 +21,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QToolButton>
-#include <QUndoStack>
 
 using namespace windowtest;
 
@@ -132,7 +126,7 @@ class TstItemList : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     Ui::MainWindow* ui() { return m_window->form(); }
     EditorView* view() { return m_window->workspace()->getActiveEditorView(); }
     EditorDocument* doc() { return view()->getDocument(); }
@@ -190,15 +184,12 @@ private:
 private slots:
     void init()
     {
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window.reset(new MainWindowFixture);
+        QVERIFY(m_window->ready());
     }
     void cleanup()
     {
         m_window.reset();
-        g_mainWindow = nullptr;
         g_changeEditMethodOnItemSelect = false;
     }
 

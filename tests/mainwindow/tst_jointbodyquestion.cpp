@@ -1,20 +1,12 @@
 // Giving both sides of a joint one body asks in a box over the main window;
 // the answer is given with a real click on its buttons.
-#include "app/Settings.h"
-#include "app/process.h"
-#include "document/EditorDocument.h"
+#include "support/MainWindowFixture.h"
+
 #include "items/MetaBody.h"
 #include "items/MetaJoint.h"
-#include "mainwindow/MainWindow.h"
 
 #include <QMessageBox>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QUndoStack>
-#include <QtTest>
-
-#include <memory>
 
 namespace {
 
@@ -52,19 +44,11 @@ class TestJointBodyQuestion : public QObject
 private slots:
     void initTestCase()
     {
-        g_backupFolderLocation = m_dir.path();
-        g_nonInteractive = false;
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().runningScripts()));
+        QVERIFY(m_window->ready());
     }
 
-    void cleanupTestCase()
-    {
-        m_window.reset();
-        g_nonInteractive = true;
-    }
+    void cleanupTestCase() { m_window.reset(); }
 
     void answers_data()
     {
@@ -103,8 +87,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
 };
 
 QTEST_MAIN(TestJointBodyQuestion)

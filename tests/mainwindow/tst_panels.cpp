@@ -2,14 +2,10 @@
 // the splitters, the help search's bold terms, the recent files of the File
 // menu, the sub-window titles and the delayed boxes.
 #include "mainwindow/windowTestSupport.h"
+#include "support/MainWindowFixture.h"
 
-#include "app/Settings.h"
-#include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/LogTextBrowser.h"
-#include "mainwindow/MainWindow.h"
 #include "mainwindow/TipDialog.h"
-#include "ui_MainWindow.h"
-#include "views/EditorView.h"
 
 #include <QDockWidget>
 #include <QMdiSubWindow>
@@ -31,21 +27,18 @@ class TstPanels : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     Ui::MainWindow* ui() { return m_window->form(); }
 
 private slots:
     void init()
     {
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window.reset(new MainWindowFixture);
+        QVERIFY(m_window->ready());
     }
     void cleanup()
     {
         m_window.reset();
-        g_mainWindow = nullptr;
     }
 
     void hidingAllPanelsKeepsTheirActionsAndPreferences()

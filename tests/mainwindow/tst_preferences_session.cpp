@@ -4,24 +4,18 @@
 // are all there again after a restart. Screenshots of the view and of each
 // tab are written to KELP_SCREENSHOT_DIR when it is set.
 #include "mainwindow/windowTestSupport.h"
+#include "support/MainWindowFixture.h"
 
-#include "app/Settings.h"
-#include "app/startup.h"
 #include "dialogs/PreferencesDialog.h"
 #include "inspector/InspectorTableView.h"
 #include "items/MetaBody.h"
-#include "mainwindow/MainWindow.h"
-#include "ui_MainWindow.h"
 #include "ui_PreferencesDialog.h"
-#include "views/DocumentCanvas.h"
-#include "views/EditorView.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QScreen>
 #include <QSettings>
 #include <QSizeGrip>
 #include <QTabBar>
@@ -51,22 +45,6 @@ QColor mostFrequentColour(const QImage& image)
     return QColor(best);
 }
 
-// Runs action, once, when a visible dialog of type T shows.
-template <typename T>
-void whenShown(QObject* owner, std::function<void(T*)> action)
-{
-    auto* timer = new QTimer(owner);
-    timer->setInterval(30);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (T* dialog = visibleDialog<T>()) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        }
-    });
-    timer->start();
-}
-
 void clickTab(QTabWidget* tabs, int index)
 {
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(index).center());
@@ -81,42 +59,25 @@ class TstPreferencesSession : public QObject
 private:
     QTemporaryDir m_dir;
     QTemporaryDir m_settingsDir;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     int m_shot = 0;
 
     QString scene(const QString& name = QStringLiteral("scene.kelp")) const { return m_dir.filePath(name); }
 
     void start()
     {
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->readPositionSettings();
-        m_window->resize(1200, 950);
-        m_window->show();
-        startSubsystems(*m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1200, 950).asAtStartUp()));
+        QVERIFY(m_window->ready());
     }
     void stop()
     {
         m_window->close();
         m_window.reset();
-        g_mainWindow = nullptr;
-        shutDownSubsystems();
     }
 
     void screenshot(QWidget* widget, const QString& step)
     {
-        const QString folder = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QCoreApplication::processEvents();
-        QTest::qWait(100);
-        const QRect frame = widget->frameGeometry();
-        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
-                                                                          frame.height());
-        shot.save(QStringLiteral("%1/preferences-%2-%3.png").arg(folder).arg(++m_shot, 2, 10, QLatin1Char('0')).arg(step));
+        m_window->screenshot(QStringLiteral("preferences-%1-%2").arg(++m_shot, 2, 10, QLatin1Char('0')).arg(step), widget);
     }
 
     EditorView* view() { return m_window->workspace()->getActiveEditorView(); }
@@ -205,8 +166,8 @@ private slots:
             });
             QTest::mouseClick(form->editorViewBackgroundColorButton, Qt::LeftButton);
             QCOMPARE(form->editorViewBackgroundColor->styleSheet(), QStringLiteral("background:#204060"));
-            // At once, behind the dialog.
-            QCOMPARE(viewBackground(), QColor(0x20, 0x40, 0x60));
+            // Behind the dialog, without closing it.
+            QTRY_COMPARE(viewBackground(), QColor(0x20, 0x40, 0x60));
 
             clickTab(form->tabWidget, 3);
             QDoubleSpinBox* force = form->mouseJointForceDoubleSpinBox;
@@ -241,7 +202,7 @@ private slots:
         QCOMPARE(g_editorViewBackgroundColor, QColor(0x20, 0x40, 0x60));
         start();
         openScene(scene());
-        QCOMPARE(viewBackground(), QColor(0x20, 0x40, 0x60));
+        QTRY_COMPARE(viewBackground(), QColor(0x20, 0x40, 0x60));
         screenshot(m_window.get(), "view-after-restart");
 
         inOptions([&](PreferencesDialog* dialog) {

@@ -3,8 +3,8 @@
 // properties panel's bitplane table (bit clicks, the tip, renaming, the
 // hover preview) and the exported properties tree.
 #include "mainwindow/windowTestSupport.h"
+#include "support/MainWindowFixture.h"
 
-#include "app/Settings.h"
 #include "dialogs/CollisionFilterModel.h"
 #include "dialogs/CollisionFilterTableView.h"
 #include "dialogs/CustomPropertyComboboxModel.h"
@@ -14,15 +14,10 @@
 #include "dialogs/ExportedPropertiesTreeView.h"
 #include "inspector/InspectorTableView.h"
 #include "items/MetaFixture.h"
-#include "mainwindow/EditorWorkspace.h"
-#include "mainwindow/MainWindow.h"
 #include "mainwindow/TipDialog.h"
 #include "serialization/exportRawInfo.h"
 #include "support/ModalDriver.h"
 #include "ui_CustomPropertyEditDialog.h"
-#include "ui_MainWindow.h"
-#include "views/DocumentCanvas.h"
-#include "views/EditorView.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -32,9 +27,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPushButton>
-#include <QScreen>
-#include <QUndoStack>
 
 using namespace windowtest;
 
@@ -77,8 +69,7 @@ class TstSceneTables : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
-    QTemporaryDir m_backups;
+    std::unique_ptr<MainWindowFixture> m_window;
     Ui::MainWindow* ui() { return m_window->form(); }
     EditorView* view() { return m_window->workspace()->getActiveEditorView(); }
     EditorDocument* doc() { return view()->getDocument(); }
@@ -133,20 +124,12 @@ private:
 private slots:
     void init()
     {
-        g_backupFolderLocation = m_backups.path();
         g_enableCommandRecording = true;
         g_showTip_need32BitCollisionMasks = true;
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1200, 900);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window.reset(new MainWindowFixture);
+        QVERIFY(m_window->ready());
     }
-    void cleanup()
-    {
-        m_window.reset();
-        g_mainWindow = nullptr;
-    }
+    void cleanup() { m_window.reset(); }
 
     // ---- the edit dialog
 
@@ -363,15 +346,13 @@ private slots:
         QTest::mouseMove(table()->viewport(), cellCentre(0, 2));
         // The pointer's move reaches the table through the display: look
         // until the frame painted while the pointer rests there shows.
-        QTRY_VERIFY_WITH_TIMEOUT(screenshot(canvas, "preview_on_bit_cell", 10) != normal, 3000);
+        QTRY_VERIFY(screenshot(canvas, "preview_on_bit_cell", 10) != normal);
         QCOMPARE(g_candidateFixtureFromCollisionFilterTable, static_cast<MetaFixture*>(nullptr));
         QVERIFY(!view()->isRenderingMatchingFilterFixtures());
         QCOMPARE(m_window->manipulatingView(), manipulating);
 
         QTest::mouseMove(table()->viewport(), cellCentre(0, 0));
-        QTest::qWait(100);
-        const QImage after = screenshot(canvas, "preview_after");
-        QCOMPARE(after, normal);
+        QTRY_VERIFY(screenshot(canvas, "preview_after", 10) == normal);
     }
 
     // ---- the exported properties tree

@@ -6,22 +6,17 @@
 // shows in the next export. Screenshots of each tab are written to
 // KELP_SCREENSHOT_DIR when it is set.
 #include "mainwindow/windowTestSupport.h"
+#include "support/MainWindowFixture.h"
 
-#include "app/Settings.h"
 #include "app/jsonnumbers.h"
-#include "app/process.h"
-#include "app/startup.h"
 #include "dialogs/CustomPropertyEditDialog.h"
 #include "dialogs/SceneSettingsDialog.h"
 #include "dialogs/SystemPathLineEdit.h"
-#include "mainwindow/MainWindow.h"
 #include "scripttools/ScriptLibrary.h"
 #include "scripttools/ScriptLibraryEntry.h"
 #include "ui_CustomPropertyEditDialog.h"
-#include "ui_MainWindow.h"
 #include "ui_SceneSettingsDialog.h"
 #include "inspector/ItemPropertiesModel.h"
-#include "views/EditorView.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -31,34 +26,15 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QScreen>
 #include <QSettings>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QUndoStack>
 
 using namespace windowtest;
 
 namespace {
-
-// Runs action, once, when a visible dialog of type T shows.
-template <typename T>
-void whenShown(QObject* owner, std::function<void(T*)> action)
-{
-    auto* timer = new QTimer(owner);
-    timer->setInterval(30);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (T* dialog = visibleDialog<T>()) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        }
-    });
-    timer->start();
-}
 
 // Types the name into the toolkit's file dialog and presses Return.
 void answerFileDialog(QObject* owner, const QString& path)
@@ -152,7 +128,7 @@ class TstSceneSettings : public QObject
 private:
     QTemporaryDir m_dir;
     QTemporaryDir m_settingsDir;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     int m_shot = 0;
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -162,14 +138,8 @@ private:
 
     void start()
     {
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1100, 800);
-        m_window->show();
-        startSubsystems(*m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1100, 800).asAtStartUp()));
+        QVERIFY(m_window->ready());
     }
     void stop()
     {
@@ -177,8 +147,6 @@ private:
             doc()->setClean();
         m_window->close();
         m_window.reset();
-        g_mainWindow = nullptr;
-        shutDownSubsystems();
     }
 
     // Nested dialogs leave the window to come back to its place asynchronously.
@@ -226,14 +194,7 @@ private:
 
     void screenshot(QWidget* widget, const QString& step)
     {
-        const QString folder = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QTest::qWait(100);
-        const QRect frame = widget->frameGeometry();
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-            .save(QStringLiteral("%1/scenesettings-%2-%3.png").arg(folder).arg(++m_shot, 2, 10, QLatin1Char('0')).arg(step));
+        m_window->screenshot(QStringLiteral("scenesettings-%1-%2").arg(++m_shot, 2, 10, QLatin1Char('0')).arg(step), widget);
     }
 
     // The document with every option this dialog shows in a known state and nothing to save.

@@ -2,18 +2,14 @@
 // keys, the end of a gesture, exports; and the script panel's Run and
 // compile status. The hooks file lives in the test's own working folder.
 #include "mainwindow/windowTestSupport.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/Settings.h"
 #include "app/fileRead.h"
 #include "app/jsonparse.h"
-#include "app/process.h"
-#include "mainwindow/EditorWorkspace.h"
-#include "mainwindow/MainWindow.h"
 #include "scripting/script_hookdata.h"
 #include "scripttools/ScriptHooksManager.h"
 #include "support/LogCapture.h"
-#include "ui_MainWindow.h"
-#include "views/EditorView.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,23 +17,18 @@
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QUndoStack>
-
 
 class TstScriptHooks : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     QTemporaryDir m_folder;
     QString m_previousFolder;
-    QTemporaryDir m_backups;
 
     Ui::MainWindow* form() { return m_window->form(); }
 
@@ -59,31 +50,7 @@ private:
     {
         auto* doc = new EditorDocument;
         windowtest::addBox(doc, b2Vec2(1, 0));
-        doc->generateMetaItemTrees();
-        doc->getUndoStack()->clear();
-        EditorView* view = m_window->addEditorView(doc);
-        view->getCanvas()->m_viewCenter.Set(0, 0);
-        view->getCanvas()->m_viewVerticalSpan = 12;
-        QCoreApplication::processEvents();
-        return view;
-    }
-    static QPoint pixelOf(EditorView* view, b2Vec2 p)
-    {
-        const Vector2i pixel = view->getCanvas()->worldToPixel(p);
-        return QPoint(pixel.x, view->getCanvas()->height() - pixel.y);
-    }
-    static void click(EditorView* view, b2Vec2 p)
-    {
-        QWindow* canvas = view->getCanvas()->windowHandle();
-        QTest::mouseMove(canvas, pixelOf(view, p));
-        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, pixelOf(view, p));
-    }
-    void key(EditorView* view, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        view->getCanvas()->setFocus();
-        QTest::keyClick(m_window->windowHandle(), Qt::Key(key), modifiers);
+        return m_window->showScene(doc);
     }
     static float bodyX(EditorView* view)
     {
@@ -105,17 +72,6 @@ private:
         QVERIFY(!g_preventPaintEventsForModelDisplays);
         QCOMPARE(g_enableCommandMacro, 0);
     }
-    void screenshot(const char* name)
-    {
-        const QString folder = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QTest::qWait(100);
-        const QRect frame = m_window->frameGeometry();
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-            .save(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name)));
-    }
 
 private slots:
     void initTestCase()
@@ -124,7 +80,6 @@ private slots:
         m_previousFolder = QDir::currentPath();
         QDir::setCurrent(m_folder.path());
         QDir().mkpath(QStringLiteral("config"));
-        g_backupFolderLocation = m_backups.path();
         g_scriptHooksManager = new ScriptHooksManager;
     }
     void cleanupTestCase()
@@ -136,18 +91,12 @@ private slots:
     void init()
     {
         g_enableCommandRecording = true;
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1200, 900);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window.reset(new MainWindowFixture);
+        QVERIFY(m_window->ready());
     }
     void cleanup()
     {
         m_window.reset();
-        g_mainWindow = nullptr;
         g_scriptHooksManager->refreshEntries();
     }
 
@@ -165,14 +114,14 @@ private slots:
         hooks(R"({"trigger": "KEY_3", "scripts": ["key3.ks"]})");
         EditorView* view = scene();
         LogCapture log;
-        key(view, Qt::Key_3, Qt::ControlModifier);
+        m_window->pressKey(Qt::Key_3, Qt::ControlModifier, view->getCanvas());
         QVERIFY2(log.text().contains("event KEY_3 ctrl on alt off lists 000 type []"), qPrintable(log.text()));
         QCOMPARE(bodyX(view), 2.0f);
         QCOMPARE(view->getDocument()->getUndoStack()->count(), 1);
         QCOMPARE(lastStep(view), QStringLiteral("script hook [Keypress: 3]"));
         QVERIFY2(view->parentWidget()->windowTitle().endsWith('*'), qPrintable(view->parentWidget()->windowTitle()));
         expectAtRest();
-        screenshot("hooks-key3");
+        m_window->screenshot("hooks-key3");
     }
 
     // A digit without scripts right after an undo keeps the redo step, the
@@ -186,7 +135,7 @@ private slots:
         stack->setClean();
         stack->undo();
         QCOMPARE(stack->index(), 0);
-        key(view, Qt::Key_7);
+        m_window->pressKey(Qt::Key_7, Qt::NoModifier, view->getCanvas());
         QCOMPARE(stack->count(), 1);
         QCOMPARE(stack->index(), 0);
         QVERIFY(stack->canRedo());
@@ -202,20 +151,20 @@ private slots:
                          " print('moved'); b.setPos(b.pos.x + 1, b.pos.y); }\n");
         hooks(R"({"trigger": "BODIES_MANIPULATED", "scripts": ["move.ks", "move.ks"]})");
         EditorView* view = scene();
-        click(view, b2Vec2(1, 0));
+        MainWindowFixture::clickAt(view, b2Vec2(1, 0));
         QUndoStack* stack = view->getDocument()->getUndoStack();
         const int before = stack->count();
         LogCapture log;
-        key(view, Qt::Key_G);
-        QTest::mouseMove(view->getCanvas()->windowHandle(), pixelOf(view, b2Vec2(3, 0)));
+        m_window->pressKey(Qt::Key_G, Qt::NoModifier, view->getCanvas());
+        QTest::mouseMove(view->getCanvas()->windowHandle(), MainWindowFixture::pixelOf(view, b2Vec2(3, 0)));
         QTest::mouseClick(view->getCanvas()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          pixelOf(view, b2Vec2(3, 0)));
+                          MainWindowFixture::pixelOf(view, b2Vec2(3, 0)));
         QTRY_COMPARE(stack->count(), before + 2);
         QCOMPARE(lastStep(view), QStringLiteral("script hook [Bodies manipulated]"));
         QCOMPARE(log.text().count("moved"), 2);
         const float afterGesture = bodyX(view) - 2;
         QVERIFY2(afterGesture > 2.5f, qPrintable(QString::number(afterGesture)));
-        key(view, Qt::Key_Z, Qt::ControlModifier);
+        m_window->pressKey(Qt::Key_Z, Qt::ControlModifier, view->getCanvas());
         QCOMPARE(bodyX(view), afterGesture);
         QCOMPARE(stack->count(), before + 2);
         QCOMPARE(stack->index(), before + 1);
@@ -232,7 +181,7 @@ private slots:
         QVERIFY(QFile::remove("gone.ks"));
         EditorView* view = scene();
         LogCapture log;
-        key(view, Qt::Key_1);
+        m_window->pressKey(Qt::Key_1, Qt::NoModifier, view->getCanvas());
         QVERIFY2(log.text().contains("Could not find file 'gone.ks'"), qPrintable(log.text()));
         QVERIFY(!log.text().contains("second ran"));
         expectAtRest();
@@ -297,7 +246,7 @@ private slots:
         write("uses.ks", "#include \"lib.ks\"\nvoid main() { shift(); }\n");
         hooks(R"({"trigger": "KEY_2", "scripts": ["uses.ks"]})");
         EditorView* view = scene();
-        key(view, Qt::Key_2);
+        m_window->pressKey(Qt::Key_2, Qt::NoModifier, view->getCanvas());
         QCOMPARE(bodyX(view), 4.0f);
     }
 
@@ -343,12 +292,12 @@ private slots:
         write("turned.ks", "void main() { print('turned ' + getManipulatedBodies().length()); }\n");
         hooks(R"({"trigger": "BODIES_MANIPULATED", "scripts": ["turned.ks"]})");
         EditorView* view = scene();
-        click(view, b2Vec2(1, 0));
+        MainWindowFixture::clickAt(view, b2Vec2(1, 0));
         LogCapture log;
-        key(view, Qt::Key_R);
-        QTest::mouseMove(view->getCanvas()->windowHandle(), pixelOf(view, b2Vec2(1, 3)));
+        m_window->pressKey(Qt::Key_R, Qt::NoModifier, view->getCanvas());
+        QTest::mouseMove(view->getCanvas()->windowHandle(), MainWindowFixture::pixelOf(view, b2Vec2(1, 3)));
         QTest::mouseClick(view->getCanvas()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          pixelOf(view, b2Vec2(1, 3)));
+                          MainWindowFixture::pixelOf(view, b2Vec2(1, 3)));
         QTRY_VERIFY2(log.text().contains("turned 1"), qPrintable(log.text()));
         expectAtRest();
     }
@@ -413,12 +362,12 @@ private slots:
         QCOMPARE(form()->scriptFeedbackButton->text(), QStringLiteral("Status"));
         QCOMPARE(form()->scriptFeedbackButton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
         QCOMPARE(m_window->scriptCompileStatusIcon(), QStringLiteral(":/icons/cross-circle.png"));
-        screenshot("hooks-status-cross");
+        m_window->screenshot("hooks-status-cross");
         panel->selectAll();
         QTest::keyClicks(panel, QStringLiteral("void main() {}"));
         QTest::mouseClick(form()->runScriptButton, Qt::LeftButton);
         QCOMPARE(m_window->scriptCompileStatusIcon(), QStringLiteral(":/icons/tick-circle.png"));
-        screenshot("hooks-status-tick");
+        m_window->screenshot("hooks-status-tick");
     }
 
     // A script handed over while a player view is current runs nowhere.

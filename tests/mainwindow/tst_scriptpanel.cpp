@@ -1,29 +1,21 @@
 // The scene script panel: it shows the script of the active view's document,
 // typing into it marks that document unsaved, and Run compiles and runs it.
 #include "mainwindow/windowTestSupport.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/ScopedValue.h"
-#include "app/Settings.h"
-#include "app/process.h"
-#include "document/EditorDocument.h"
-#include "mainwindow/EditorWorkspace.h"
-#include "mainwindow/MainWindow.h"
-#include "ui_MainWindow.h"
-#include "views/EditorView.h"
 
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QToolButton>
-#include <QUndoStack>
 
 class TstScriptPanel : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
 
     EditorWorkspace* workspace() { return m_window->workspace(); }
     Ui::MainWindow* ui() { return m_window->form(); }
@@ -39,18 +31,11 @@ private slots:
     void init()
     {
         g_enableCommandRecording = true;
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1000, 760);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1000, 760)));
+        QVERIFY(m_window->ready());
     }
 
-    void cleanup()
-    {
-        m_window.reset();
-        g_mainWindow = nullptr;
-    }
+    void cleanup() { m_window.reset(); }
 
     void thePanelFollowsTheActiveViewsDocument()
     {

@@ -1,24 +1,15 @@
 // The scripts' view functions in the real window: they read and move the
 // active editor view, whatever document the script runs on, from a script on
 // the worker as from one on the GUI thread, and answer for no view without one.
-#include "app/Settings.h"
-#include "app/process.h"
-#include "document/EditorDocument.h"
-#include "mainwindow/MainWindow.h"
+#include "support/MainWindowFixture.h"
+
 #include "scripting/scriptGenericCall.h"
-#include "views/DocumentCanvas.h"
-#include "views/EditorView.h"
 
 #include <angelscript.h>
 
-#include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMutex>
-#include <QTemporaryDir>
 #include <QThread>
-#include <QtTest>
 
-#include <memory>
 #include <vector>
 
 using namespace AngelScript;
@@ -57,9 +48,7 @@ class TestScriptViewFunctions : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_backups;
-    QMutex m_textMutex{QMutex::Recursive};
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     // Owned by the window once it shows it.
     EditorDocument* m_doc = nullptr;
 
@@ -82,16 +71,8 @@ private:
 private slots:
     void init()
     {
-        g_backupFolderLocation = m_backups.path();
-        g_nonInteractive = false;
-        g_textAreaMutex = &m_textMutex;
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1000, 700);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1000, 700).runningScripts()));
+        QVERIFY(m_window->ready());
         m_doc = new EditorDocument;
         asIScriptEngine* engine = m_doc->getScriptEngine();
         QVERIFY(engine->RegisterGlobalFunction("void keep(float)", asFUNCTION(keepFloat), asCALL_CDECL) >= 0);
@@ -110,9 +91,6 @@ private slots:
             delete m_doc;
         m_doc = nullptr;
         m_window.reset();
-        g_mainWindow = nullptr;
-        g_textAreaMutex = nullptr;
-        g_nonInteractive = true;
     }
 
     void withoutAViewScriptsSeeTheRestingView_data()

@@ -1,18 +1,14 @@
 // Tips: the form, the "don't tell me again" box by every way of closing, the
 // preference and the settings file it writes, and queued tips one at a time.
 #include "mainwindow/windowTestSupport.h"
+#include "support/MainWindowFixture.h"
 
-#include "app/Settings.h"
 #include "app/UserInterface.h"
-#include "mainwindow/EditorWorkspace.h"
-#include "mainwindow/MainWindow.h"
 #include "mainwindow/TipDialog.h"
-#include "views/EditorView.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -77,24 +73,18 @@ class TstTipDialog : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
 
 private slots:
     void init()
     {
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window.reset(new MainWindowFixture);
+        QVERIFY(m_window->ready());
         g_showTip_bodyMassChangesFixtureDensity = true;
         g_showTip_need32BitCollisionMasks = true;
         writeSettings();
     }
-    void cleanup()
-    {
-        m_window.reset();
-        g_mainWindow = nullptr;
-    }
+    void cleanup() { m_window.reset(); }
 
     void theFormHasItsNamesSizeAndFocus()
     {

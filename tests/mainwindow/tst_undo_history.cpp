@@ -3,24 +3,17 @@
 // with one refresh and one repaint per view; keys and clicks during a
 // gesture move nothing.
 #include "mainwindow/windowTestSupport.h"
+#include "support/LogLineCount.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/Log.h"
-#include "app/process.h"
-#include "app/Settings.h"
 #include "items/MetaBody.h"
 #include "mainwindow/DocumentItemModel.h"
 #include "mainwindow/EditorUndoView.h"
-#include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/ItemListTreeView.h"
-#include "mainwindow/MainWindow.h"
-#include "ui_MainWindow.h"
-#include "views/EditorView.h"
 
 #include <QDockWidget>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QUndoStack>
 
 #include <box2d/box2d.h>
 
@@ -57,27 +50,6 @@ QStringList namesOf(QStringList state)
     return state;
 }
 
-// Counts the editor's refreshes by their DEBUG line.
-class RefreshCounter : public LogSink
-{
-public:
-    RefreshCounter() : m_debug(g_showDebugMessages, true), m_level(g_log.m_minLevel, int(LL_DEBUG))
-    {
-        g_log.addSink(this);
-    }
-    ~RefreshCounter() override { g_log.removeSink(this); }
-    void logMessage(int, const std::string&, const char* text, _logOutputArea) override
-    {
-        if (qstrcmp(text, "onUndoRedo") == 0)
-            refreshes++;
-    }
-    int refreshes = 0;
-
-private:
-    ScopedValue<bool> m_debug;
-    ScopedValue<int> m_level;
-};
-
 class PaintCounter : public QObject
 {
 public:
@@ -99,21 +71,13 @@ class TstUndoHistory : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     Ui::MainWindow* ui() { return m_window->form(); }
     EditorView* view() { return m_window->workspace()->getActiveEditorView(); }
     EditorDocument* doc() { return view()->getDocument(); }
     EditorUndoView* history() { return ui()->undoStackView; }
     QUndoStack* stack() { return doc()->getUndoStack(); }
 
-    void runScript(const QString& text)
-    {
-        QPlainTextEdit* panel = ui()->redezozuviTextEdit;
-        panel->setFocus();
-        panel->selectAll();
-        QTest::keyClicks(panel, text);
-        QTest::mouseClick(ui()->runScriptButton, Qt::LeftButton);
-    }
     // A new scene with the five steps run, the panels shown.
     void fiveSteps()
     {
@@ -123,7 +87,7 @@ private:
             dock->show();
         QTRY_VERIFY(history()->isVisible());
         for (int step = 0; step < 5; step++) {
-            runScript(QString::fromUtf8(s_steps[step]));
+            m_window->runScript(QString::fromUtf8(s_steps[step]));
             QTRY_COMPARE(stack()->index(), step + 1);
             QCOMPARE(sceneState(doc()), s_states[step + 1]);
         }
@@ -155,16 +119,12 @@ private:
 private slots:
     void init()
     {
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1000, 800);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1000, 800)));
+        QVERIFY(m_window->ready());
     }
     void cleanup()
     {
         m_window.reset();
-        g_mainWindow = nullptr;
     }
 
     // Model row n is the state after n steps ("<empty>" before the first).
@@ -181,12 +141,12 @@ private slots:
 
         for (int step : {3, 1, 5, 0, 2, 4}) {
             QTest::qWait(50);
-            RefreshCounter counter;
+            LogLineCount refreshes("onUndoRedo");
             PaintCounter firstPaints(first->getCanvas());
             PaintCounter secondPaints(second->getCanvas());
             clickRow(step);
             checkAtStep(step);
-            QCOMPARE(counter.refreshes, 1);
+            QCOMPARE(refreshes.count, 1);
             QTRY_VERIFY(firstPaints.paints >= 1 && secondPaints.paints >= 1);
             QTest::qWait(50);
             QCOMPARE(firstPaints.paints, 1);
@@ -212,11 +172,11 @@ private slots:
         QVERIFY(!view()->canUndoRedoNow());
         // Selecting may be a step of its own.
         const int index = stack()->index();
-        RefreshCounter counter;
+        LogLineCount refreshes("onUndoRedo");
         clickRow(2);
         QCOMPARE(stack()->index(), index);
         QCOMPARE(history()->currentIndex().row(), index);
-        QCOMPARE(counter.refreshes, 0);
+        QCOMPARE(refreshes.count, 0);
         QCOMPARE(sceneState(doc()), s_states[5]);
         QTest::keyClick(canvas, Qt::Key_Escape);
         QVERIFY(view()->canUndoRedoNow());

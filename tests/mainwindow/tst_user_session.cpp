@@ -5,23 +5,16 @@
 // dropped on the scene. Screenshots of the whole window are written to
 // KELP_SCREENSHOT_DIR when it is set.
 #include "mainwindow/windowTestSupport.h"
+#include "support/MainWindowFixture.h"
 
-#include "app/Settings.h"
-#include "app/startup.h"
 #include "items/MetaImage.h"
-#include "mainwindow/MainWindow.h"
-#include "ui_MainWindow.h"
-#include "views/DocumentCanvas.h"
-#include "views/EditorView.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QUndoStack>
 
 using namespace windowtest;
 
@@ -31,7 +24,7 @@ class TstUserSession : public QObject
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     int m_shot = 0;
 
     QString scene() const { return m_dir.filePath(QStringLiteral("scene.kelp")); }
@@ -39,34 +32,15 @@ private:
     // As start-up does it with no argument on the command line.
     void start()
     {
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->readPositionSettings();
-        m_window->resize(1200, 950);
-        m_window->show();
-        startSubsystems(*m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1200, 950).asAtStartUp()));
+        QVERIFY(m_window->ready());
     }
-    void stop()
-    {
-        m_window.reset();
-        g_mainWindow = nullptr;
-        shutDownSubsystems();
-    }
+    void stop() { m_window.reset(); }
 
     void screenshot(const char* step)
     {
-        const QString folder = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
-        if (folder.isEmpty() || !m_window)
-            return;
-        QCoreApplication::processEvents();
-        QTest::qWait(100);
-        const QRect frame = m_window->frameGeometry();
-        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
-                                                                          frame.height());
-        shot.save(QStringLiteral("%1/%2-%3.png").arg(folder).arg(++m_shot, 2, 10, QLatin1Char('0')).arg(QLatin1String(step)));
+        if (m_window)
+            m_window->screenshot(QStringLiteral("%1-%2").arg(++m_shot, 2, 10, QLatin1Char('0')).arg(QLatin1String(step)));
     }
 
     EditorView* view() { return m_window->workspace()->getActiveEditorView(); }

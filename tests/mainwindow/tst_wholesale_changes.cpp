@@ -3,29 +3,24 @@
 // item list and the inspector are rebuilt around every one, never read freed
 // items, and the titles, Save and Re-open follow. Also Ctrl+W from the panels.
 #include "mainwindow/windowTestSupport.h"
+#include "support/LogLineCount.h"
+#include "support/MainWindowFixture.h"
 
-#include "app/Settings.h"
 #include "items/TextureManager.h"
 #include "mainwindow/DocumentItemModel.h"
 #include "mainwindow/EditorUndoView.h"
-#include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/ItemListTreeView.h"
-#include "mainwindow/MainWindow.h"
 #include "inspector/ItemPropertiesModel.h"
-#include "ui_MainWindow.h"
-#include "views/EditorView.h"
 #include "views/ViewDialogs.h"
 
 #include <QAbstractItemModelTester>
 #include <QDockWidget>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QProcess>
-#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QToolTip>
-#include <QUndoStack>
 
 using namespace windowtest;
 
@@ -60,15 +55,17 @@ class TstWholesaleChanges : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     QTemporaryDir m_dir;
 
     Ui::MainWindow* ui() { return m_window->form(); }
     EditorWorkspace* workspace() { return m_window->workspace(); }
-    EditorView* view() { return workspace()->getActiveEditorView(); }
+    // The active view, or the current one while another program has the focus.
+    EditorView* view() { return m_window->activeEditorView(); }
     ItemListTreeView* list() { return m_window->getItemListTreeView(); }
     QString path(const QString& name) { return m_dir.filePath(name); }
-    QString title() { return view()->parentWidget()->windowTitle(); }
+    // Empty without a view: the checks on it fail instead of crashing.
+    QString title() { return view() ? view()->parentWidget()->windowTitle() : QString(); }
 
     // A scene file of two boxes, the first named "crate", opened in the window
     // with the item list showing every item and every row expanded.
@@ -93,25 +90,6 @@ private:
         ui()->itemListTypeComboBox->setCurrentIndex(6);
         list()->expandAll();
     }
-    void key(QWidget* focus, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        if (focus) {
-            focus->setFocus();
-            QTRY_VERIFY(focus->hasFocus());
-        }
-        // Through the window system, as a key press from the keyboard comes.
-        QTest::keyClick(m_window->windowHandle(), Qt::Key(key), modifiers);
-    }
-    void runScript(const QString& text)
-    {
-        QPlainTextEdit* panel = ui()->redezozuviTextEdit;
-        panel->setFocus();
-        panel->selectAll();
-        QTest::keyClicks(panel, text);
-        QTest::mouseClick(ui()->runScriptButton, Qt::LeftButton);
-    }
     // Every index of the list, depth first.
     QModelIndexList allRows()
     {
@@ -133,6 +111,7 @@ private:
     // Every row names a live item of the document, by name.
     void checkRowsAreLive()
     {
+        QVERIFY(view());
         EditorDocument* doc = view()->getDocument();
         for (const QModelIndex& index : allRows()) {
             MetaItem* item = itemOf(index);
@@ -149,14 +128,15 @@ private:
         list()->expandAll();
         const QModelIndexList rows = allRows();
         QVERIFY(!rows.isEmpty());
+        EditorView* shown = view();
+        QVERIFY(shown);
         for (const QModelIndex& index : rows) {
             list()->scrollTo(index);
             const QPoint centre = list()->visualRect(index).center();
             QTest::mouseMove(list()->viewport(), centre - QPoint(3, 0));
             QTest::mouseMove(list()->viewport(), centre);
-            // A loaded machine is slow to raise a tooltip.
-            QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 20000);
-            QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), view()->getTooltipText(itemOf(index)), 20000);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QTRY_COMPARE(QToolTip::text(), shown->getTooltipText(itemOf(index)));
             // Gone before the next row: sorted rows can put the same item's rows side by side.
             QToolTip::hideText();
             QTRY_VERIFY(!QToolTip::isVisible());
@@ -183,11 +163,8 @@ private slots:
 
     void init()
     {
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1100, 800);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1100, 800)));
+        QVERIFY(m_window->ready());
     }
 
     void cleanup()
@@ -198,7 +175,6 @@ private slots:
             workspace()->closeAllSubWindows();
         }
         m_window.reset();
-        g_mainWindow = nullptr;
     }
 
     // The freed body's row goes; hovering the rows and "Select: All" read
@@ -209,7 +185,7 @@ private slots:
         QVERIFY(editor);
         EditorDocument* doc = editor->getDocument();
         hoverEveryRow();
-        runScript(QStringLiteral("void main() { getBody(\"crate\").delete(); }"));
+        m_window->runScript(QStringLiteral("void main() { getBody(\"crate\").delete(); }"));
         QCOMPARE(doc->getBodyCount(), 1);
         QVERIFY(!doc->getBodyByName(QStringLiteral("crate")));
         checkRowsAreLive();
@@ -221,6 +197,24 @@ private slots:
         ui()->itemListTypeComboBox->setCurrentIndex(0);
         QTest::mouseClick(ui()->selectAllItemsButton, Qt::LeftButton);
         QCOMPARE(doc->getSelectedBodyCount(), 1);
+        checkRowsAreLive();
+    }
+
+    // Run is one wholesale change: one reset of the item list around the
+    // whole run and one refresh after it, for a script that frees and adds
+    // bodies too.
+    void runResetsAndRefreshesOnce()
+    {
+        EditorView* editor = openCrateScene(QStringLiteral("run.kelp"));
+        QVERIFY(editor);
+        EditorDocument* doc = editor->getDocument();
+        QSignalSpy listResets(editor->getItemListModel(), &QAbstractItemModel::modelAboutToBeReset);
+        LogLineCount refreshes("onUndoRedo");
+        m_window->runScript(QStringLiteral("void main() { getBody(\"crate\").delete(); addBody(-1, '{}'); "
+                                           "addBody(-1, '{}'); }"));
+        QCOMPARE(doc->getBodyCount(), 3);
+        QCOMPARE(listResets.count(), 1);
+        QCOMPARE(refreshes.count, 1);
         checkRowsAreLive();
     }
 
@@ -236,7 +230,7 @@ private slots:
         QVERIFY(!title().endsWith(QLatin1Char('*')));
         QVERIFY(!ui()->action_Save->isEnabled());
 
-        runScript(QStringLiteral("void main() { addBody(-1, '{\"type\":\"dynamic\"}'); "
+        m_window->runScript(QStringLiteral("void main() { addBody(-1, '{\"type\":\"dynamic\"}'); "
                                  "addBody(-1, '{\"type\":\"static\"}'); }"));
         QCOMPARE(doc->getBodyCount(), 2);
         QCOMPARE(list()->model()->rowCount(), 2);
@@ -251,7 +245,7 @@ private slots:
         showAllRows();
         QCOMPARE(list()->model()->rowCount(), 2);
 
-        key(nullptr, Qt::Key_S, Qt::ControlModifier);
+        m_window->pressKey(Qt::Key_S, Qt::ControlModifier);
         QVERIFY(!doc->hasUnsavedChanges());
         QCOMPARE(bodiesInFile(path("add.kelp")), 2);
         checkTitles();
@@ -268,7 +262,7 @@ private slots:
         EditorView* second = view();
         QAbstractItemModelTester tester(first->getItemListModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         showAllRows();
-        runScript(QStringLiteral("void main() { getBody(\"crate\").delete(); addBody(-1, '{}'); addBody(-1, '{}'); }"));
+        m_window->runScript(QStringLiteral("void main() { getBody(\"crate\").delete(); addBody(-1, '{}'); addBody(-1, '{}'); }"));
         QCOMPARE(first->getDocument()->getBodyCount(), 3);
         checkRowsAreLive();
 
@@ -290,7 +284,7 @@ private slots:
         QVERIFY(editor);
         EditorDocument* doc = editor->getDocument();
         QUndoStack* stack = doc->getUndoStack();
-        runScript(QStringLiteral("void main() { addBody(-1, '{\"type\":\"static\"}'); }"));
+        m_window->runScript(QStringLiteral("void main() { addBody(-1, '{\"type\":\"static\"}'); }"));
         QCOMPARE(doc->getBodyCount(), 3);
         editor->setEditMethod(EM_BODY);
         editor->doSelectAll();
@@ -319,13 +313,13 @@ private slots:
         for (int row = 0; row < inspector->rowCount(); row++)
             QVERIFY(!inspector->index(row, 1).data().toString().startsWith(QLatin1String("Error")));
 
-        key(nullptr, Qt::Key_S, Qt::ControlModifier);
+        m_window->pressKey(Qt::Key_S, Qt::ControlModifier);
         QVERIFY(!doc->hasUnsavedChanges());
         QCOMPARE(bodiesInFile(path("paste.kelp")), 3);
 
         // The history is not walked with the keyboard.
-        key(history, Qt::Key_Up);
-        key(history, Qt::Key_Down);
+        m_window->pressKey(Qt::Key_Up, Qt::NoModifier, history);
+        m_window->pressKey(Qt::Key_Down, Qt::NoModifier, history);
         QCOMPARE(stack->index(), afterScript);
         QCOMPARE(doc->getBodyCount(), 3);
         QCOMPARE(history->currentIndex().row(), afterScript);
@@ -354,7 +348,7 @@ private slots:
         auto* focus = m_window->findChild<QWidget*>(widget);
         QVERIFY(focus);
         QTRY_VERIFY(focus->isVisible());
-        key(focus, Qt::Key_W, Qt::ControlModifier);
+        m_window->pressKey(Qt::Key_W, Qt::ControlModifier, focus);
         QTRY_COMPARE(workspace()->subWindowList().isEmpty(), closes);
         QTest::qWait(50);
         QCOMPARE(workspace()->subWindowList().isEmpty(), closes);
@@ -377,7 +371,7 @@ private slots:
     void theResultsPaneFollowsTheActiveScene()
     {
         workspace()->onFileNew_triggered();
-        runScript(QStringLiteral("void main() { print('first scene'); }"));
+        m_window->runScript(QStringLiteral("void main() { print('first scene'); }"));
         QTRY_VERIFY(ui()->scriptFeedbackTextBrowser->toPlainText().contains(QLatin1String("first scene")));
         workspace()->onFileNew_triggered();
         QVERIFY(!ui()->scriptFeedbackTextBrowser->toPlainText().contains(QLatin1String("first scene")));
@@ -401,7 +395,7 @@ private slots:
         EditorDocument* doc = editor->getDocument();
         editor->setEditMethod(EM_BODY);
         editor->doSelectAll();
-        runScript(QStringLiteral("void main() { addBody(-1, '{\"type\":\"static\"}'); }"));
+        m_window->runScript(QStringLiteral("void main() { addBody(-1, '{\"type\":\"static\"}'); }"));
         showAllRows();
         QAbstractItemModelTester listTester(list()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester sourceTester(editor->getItemListModel(),
@@ -411,7 +405,7 @@ private slots:
         const int bodies = doc->getBodyCount();
 
         if (change == "run script") {
-            runScript(QStringLiteral("void main() { getBody(\"crate\").delete(); addBody(-1, '{}'); }"));
+            m_window->runScript(QStringLiteral("void main() { getBody(\"crate\").delete(); addBody(-1, '{}'); }"));
             QCOMPARE(doc->getBodyCount(), bodies);
         } else if (change == "paste") {
             editor->doCopy();
@@ -420,7 +414,7 @@ private slots:
         } else if (change == "duplicate") {
             editor->doDuplicate();
             // Esc ends the move that follows a duplicate.
-            key(editor->getCanvas(), Qt::Key_Escape);
+            m_window->pressKey(Qt::Key_Escape, Qt::NoModifier, editor->getCanvas());
             QVERIFY(doc->getBodyCount() >= bodies);
         } else if (change == "delete") {
             editor->doSelectAll();
@@ -469,7 +463,9 @@ private slots:
         env.insert(QStringLiteral("KELP_ASK_INSIDE_RESET"), QStringLiteral("1"));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("askingTheModelsInsideTheBracketFailsLoudly")});
-        QVERIFY(child.waitForFinished(60000));
+        // The bound only keeps a child that never ends from hanging the test:
+        // a loaded machine takes a while to start it and report its crash.
+        QVERIFY(child.waitForFinished(120000));
         const QString output = QString::fromLocal8Bit(child.readAllStandardError() + child.readAllStandardOutput());
         QVERIFY2(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0, qPrintable(output));
         QVERIFY2(output.contains(QLatin1String("inside a models reset")), qPrintable(output));

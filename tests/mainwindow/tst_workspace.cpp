@@ -2,27 +2,20 @@
 // closing documents and the window, drops, and the action state that
 // follows the current view.
 #include "mainwindow/windowTestSupport.h"
+#include "support/MainWindowFixture.h"
 
 #include "app/ScopedValue.h"
-#include "app/Settings.h"
-#include "app/process.h"
 #include "items/MetaImage.h"
 #include "mainwindow/EditorUndoView.h"
-#include "mainwindow/EditorWorkspace.h"
 #include "dialogs/FilterLineEdit.h"
 #include "mainwindow/ItemListTreeView.h"
-#include "mainwindow/MainWindow.h"
 #include "scripttools/ScriptLibrary.h"
-#include "ui_MainWindow.h"
-#include "views/DocumentCanvas.h"
-#include "views/EditorView.h"
 
 #include <QFile>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QTemporaryDir>
-#include <QUndoStack>
 
 using namespace windowtest;
 
@@ -31,7 +24,7 @@ class TstWorkspace : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     QTemporaryDir m_dir;
 
     EditorWorkspace* workspace() { return m_window->workspace(); }
@@ -56,20 +49,11 @@ private slots:
         g_lastSessionOpenedFilesList.clear();
         g_maximizeAfterOpeningDocument = true;
         g_enableCommandRecording = true;
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1000, 760);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1000, 760)));
+        QVERIFY(m_window->ready());
     }
 
-    void cleanup()
-    {
-        m_window.reset();
-        g_mainWindow = nullptr;
-    }
+    void cleanup() { m_window.reset(); }
 
     void anOpenFileIsOfferedAgainInAnotherView()
     {
@@ -132,6 +116,7 @@ private slots:
         counter.drawing = canvas->m_renderer;
         canvas->m_renderer = &counter;
         QVERIFY(QTest::qWaitForWindowExposed(canvas->windowHandle()));
+        QTRY_VERIFY(counter.frames >= 1);
         QTest::qWait(300);
         canvas->m_renderer = counter.drawing;
         QCOMPARE(counter.frames, 1);

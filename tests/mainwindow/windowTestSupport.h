@@ -93,6 +93,22 @@ T* visibleDialog()
     return nullptr;
 }
 
+// Runs action, once, when a visible dialog of type T shows.
+template <typename T>
+void whenShown(QObject* owner, std::function<void(T*)> action)
+{
+    auto* timer = new QTimer(owner);
+    timer->setInterval(30);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (T* dialog = visibleDialog<T>()) {
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        }
+    });
+    timer->start();
+}
+
 // Once a box with the title shows, clicks its button with the text; the
 // title and the texts of its buttons are recorded for the test.
 class BoxAnswer : public QObject

@@ -27,7 +27,7 @@ const std::set<QString> s_apiTypes = {"body",   "fixture", "vertex", "joint", "s
                                       "path",   "world",   "object", "vec2",  "color", "aabb"};
 
 // The test's own natives, registered by the host.
-const std::set<QString> s_hostNatives = {"sleep", "fail", "expect", "note"};
+const std::set<QString> s_hostNatives = {"hold", "fail", "expect", "note"};
 
 // A variable of the script below for a value of the type: the item handles
 // come from the scene, the arrays hold one of them.

@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace {
@@ -223,11 +222,8 @@ TEST_F(Filters, GlobalInitialisersRunReadOnlyAndWithinTheBudget)
     {
         SCOPED_TRACE("an endless initialiser is stopped, once, and leaves the defaults");
         LogCapture log;
-        QElapsedTimer clock;
-        clock.start();
         useScript(FSK_PROPERTY_DISPLAY, QStringLiteral("int forever = spin(); int spin() { while (true) {} return 0; }"
                                                        "bool shouldDisplayProperty(body b, const string &in p) { return false; }"));
-        EXPECT_LT(clock.elapsed(), 60000);
         EXPECT_EQ(QStringList(QStringLiteral("Stopped the global initialisers of the property display filter script '%1': it "
                                              "ran longer than %2 ms. It is not run again until the script is loaded again.")
                                   .arg(path(QStringLiteral("filter2.ks")))

@@ -6,10 +6,10 @@
 
 #include "app/scriptnumber.h"
 #include "document/jsonText.h"
-#include "geometry/SamplerPath.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaSampler.h"
+#include "items/SamplerPath.h"
 #include "scripting/scriptRun.h"
 #include "scripting/script_path.h"
 #include "support/LogCapture.h"

@@ -6,12 +6,12 @@
 #include "document/ScriptCommand.h"
 #include "document/documentTestSupport.h"
 #include "scripting/scriptGenericCall.h"
+#include "support/JobGate.h"
 
 #include <angelscript.h>
 
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,16 @@
 // document as every script function does.
 namespace scripthost {
 
-inline void sleepNative(int ms)
+// hold() in a script waits at that line until the test lets the job go.
+inline JobGate& gate()
 {
-    QThread::msleep((unsigned long)ms);
+    static JobGate s_gate;
+    return s_gate;
+}
+
+inline void holdNative()
+{
+    gate().hold();
 }
 
 inline void failNative(const std::string& text)
@@ -59,7 +66,7 @@ inline void registerNatives(EditorDocument& doc)
 {
     using namespace AngelScript;
     asIScriptEngine* engine = doc.getScriptEngine();
-    ASSERT_GE(engine->RegisterGlobalFunction("void sleep(int)", asFUNCTION(sleepNative), asCALL_CDECL), 0);
+    ASSERT_GE(engine->RegisterGlobalFunction("void hold()", asFUNCTION(holdNative), asCALL_CDECL), 0);
     ASSERT_GE(engine->RegisterGlobalFunction("void fail(const string &in)", GENERIC_FUNCTION(failNative), asCALL_GENERIC), 0);
     ASSERT_GE(engine->RegisterGlobalFunction("void expect(bool, const string &in)", GENERIC_FUNCTION(expectNative), asCALL_GENERIC), 0);
     ASSERT_GE(engine->RegisterGlobalFunction("void note(const string &in)", GENERIC_FUNCTION(noteNative), asCALL_GENERIC), 0);
@@ -74,6 +81,7 @@ struct ScriptHost
     {
         scripthost::failures().clear();
         scripthost::notes().clear();
+        scripthost::gate().reset();
         withNatives();
     }
     b2Vec2 gravity() { return doc.getWorld()->GetGravity(); }

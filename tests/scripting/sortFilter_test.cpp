@@ -8,8 +8,6 @@
 #include "scripting/waiting.h"
 #include "support/LogCapture.h"
 
-#include <QElapsedTimer>
-
 #include <thread>
 
 namespace {
@@ -211,14 +209,15 @@ TEST_F(SortScene, CancelStopsACallbackAndTheRun)
 {
     clearScriptCancelRequest();
     LogCapture log;
+    // The cancel comes while the comparator runs.
     std::thread canceller([] {
-        QThread::msleep(300);
+        JobGate& gate = scripthost::gate();
+        gate.waitHeld();
         requestScriptCancel();
+        gate.release();
     });
-    QElapsedTimer timer;
-    timer.start();
     const bool ran = run(R"(
-        bool forever(body a, body b) { note('compared'); while (true) {} return true; }
+        bool forever(body a, body b) { note('compared'); hold(); while (true) {} return true; }
         void main()
         {
             sortBodies(getAllBodies(), forever);
@@ -228,7 +227,7 @@ TEST_F(SortScene, CancelStopsACallbackAndTheRun)
     canceller.join();
     clearScriptCancelRequest();
     EXPECT_FALSE(ran);
-    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_FALSE(scripthost::gate().timedOut());
     EXPECT_EQ(QStringList({"compared"}), scripthost::notes());
     EXPECT_TRUE(log.has("ERROR  ]: The script was cancelled.")) << log.text().toStdString();
 }

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+
+#include <signal.h>
 
 namespace {
 
@@ -24,7 +27,8 @@ bool runToEnd(const QString& command, const SystemCommandMacros& macros, const Q
         SystemHookProcess::run(&owner, QStringLiteral("after export"), command, resolveSystemCommand(command, macros), folder);
     if (!process)
         return true;
-    return QTest::qWaitFor([&] { return process.isNull(); }, 10000);
+    // The bound only keeps a program that never ends from hanging the test.
+    return QTest::qWaitFor([&] { return process.isNull(); }, 60000);
 }
 
 QStringList linesAt(const LogCapture& log, const char* label)
@@ -130,17 +134,24 @@ TEST_F(SystemHookProcessTest, AnEmptyCommandIsIgnored)
 }
 
 // Its owner going first ends a program still running, without reporting
-// into the half-destroyed process.
+// into the half-destroyed process: the program is gone with its owner, and
+// never got to its last step (an owner that waited for it would take half
+// a minute and then find the step done).
 TEST_F(SystemHookProcessTest, TheOwnerEndsARunningProgram)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const QString done = m_dir.filePath(QStringLiteral("done"));
+    qint64 pid = 0;
     {
         QObject owner;
-        ASSERT_NE(SystemHookProcess::run(&owner, QStringLiteral("after export"), QStringLiteral("sleep 20"),
-                                         {QStringLiteral("sleep"), QStringLiteral("20")}, m_dir.path()),
-                  nullptr);
-        QTest::qWait(100);
+        SystemHookProcess* process =
+            SystemHookProcess::run(&owner, QStringLiteral("after export"), QStringLiteral("sleep 30; touch done"),
+                                   {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("sleep 30; touch done")},
+                                   m_dir.path());
+        ASSERT_NE(process, nullptr);
+        ASSERT_TRUE(process->waitForStarted());
+        pid = process->processId();
     }
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(-1, ::kill(pid_t(pid), 0));
+    EXPECT_EQ(ESRCH, errno);
+    EXPECT_FALSE(QFile::exists(done));
 }

@@ -160,13 +160,19 @@ private slots:
         m_editor->setCompileInterval(300);
         m_editor->switchToLibraryEntry(addEntry(QString()));
         QTRY_COMPARE(m_host->compiles, 1); // the swapped-in text compiles too
+        // Keystrokes before the pause ends compile nothing, however slowly
+        // they come: here the pause is longer than the test.
+        m_editor->setCompileInterval(60 * 60 * 1000);
         type(QStringLiteral("void main() {"));
-        QTest::qWait(150);
         type(QStringLiteral(" }"));
-        QTest::qWait(200);
         QCOMPARE(m_host->compiles, 1);
+        QVERIFY(m_editor->compilePending() && m_editor->compileTimerActive());
+        // The pause after the last keystroke compiles once.
+        m_editor->setCompileInterval(300);
+        type(QStringLiteral(" "));
         QTRY_COMPARE(m_host->compiles, 2);
         QVERIFY(!m_editor->compilePending());
+        QVERIFY(!m_editor->compileTimerActive());
         QTest::qWait(700);
         QCOMPARE(m_host->compiles, 2);
     }

@@ -10,7 +10,7 @@
 #include "scripttools/ScriptHooksModel.h"
 #include "scripttools/ScriptLibrary.h"
 #include "scripttools/ScriptLibraryContentsModel.h"
-#include "support/InteractiveWindow.h"
+#include "support/MainWindowFixture.h"
 #include "support/LogCapture.h"
 #include "support/ModalDriver.h"
 #include "ui_ScriptHooksDialog.h"
@@ -169,8 +169,10 @@ std::unique_ptr<ScriptHooksDialog> openDialog()
     return dialog;
 }
 
+// Where the keyboard is: the dialog is the active window once it shows.
 void pressEscape(ScriptHooksDialog& dialog)
 {
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : &dialog, Qt::Key_Escape);
 }
@@ -634,12 +636,12 @@ private slots:
         attach(KEY_3, "Alpha");
         g_expandedScriptHooks = QStringList{"3"};
         g_scriptDockWidgetVisible = true;
-        InteractiveWindow window;
-        QVERIFY(window.exposed());
-        auto* button = window.window->findChild<QToolButton*>(QStringLiteral("openScriptHooksDialogButton"));
+        MainWindowFixture window(MainWindowOptions().runningScripts());
+        QVERIFY(window.ready());
+        auto* button = window.findChild<QToolButton*>(QStringLiteral("openScriptHooksDialogButton"));
         QVERIFY(button);
         if (!button->isVisible())
-            QTest::mouseClick(window.window->findChild<QToolButton*>(QStringLiteral("scriptLibraryButton")),
+            QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("scriptLibraryButton")),
                               Qt::LeftButton);
         QVERIFY(button->isVisible());
 
@@ -668,14 +670,9 @@ private slots:
         QTRY_VERIFY(!seen);
         QCOMPARE(attached(KEY_3), (QStringList{"Alpha", "Beta"}));
 
-        auto* doc = new EditorDocument;
-        EditorView* view = window.window->addEditorView(doc);
-        QCoreApplication::processEvents();
-        window.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.window.get()));
-        view->getCanvas()->setFocus();
+        EditorView* view = window.showScene(new EditorDocument);
         LogCapture log;
-        QTest::keyClick(window.window->windowHandle(), Qt::Key_3);
+        window.pressKey(Qt::Key_3, Qt::NoModifier, view->getCanvas());
         QVERIFY2(log.has("Alpha ran") && log.has("Beta ran"), qPrintable(log.text()));
 
         ScriptHooksManager restarted;

@@ -4,7 +4,7 @@
 #include "scripting/scriptGenericCall.h"
 #include "scripting/script_queries.h"
 #include "scripttools/scriptDialogs.h"
-#include "support/InteractiveWindow.h"
+#include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 
 #include <angelscript.h>
@@ -96,9 +96,9 @@ class TestScriptQueries : public QObject
 private slots:
     void initTestCase()
     {
-        m_app.reset(new InteractiveWindow);
-        QVERIFY(m_app->exposed());
-        asIScriptEngine* engine = m_app->doc->getScriptEngine();
+        m_app.reset(new MainWindowFixture(MainWindowOptions().runningScripts()));
+        QVERIFY(m_app->ready());
+        asIScriptEngine* engine = m_app->detachedDoc()->getScriptEngine();
         QVERIFY(engine->RegisterGlobalFunction("void keep(float)", asFUNCTION(keepFloat), asCALL_CDECL) >= 0);
         QVERIFY(engine->RegisterGlobalFunction("void keep(float, float)", asFUNCTION(keepVec2), asCALL_CDECL) >= 0);
         QVERIFY(engine->RegisterGlobalFunction("void keep(const string &in)", GENERIC_FUNCTION(keepText), asCALL_GENERIC) >= 0);
@@ -301,11 +301,11 @@ private slots:
 private:
     bool run(const char* script)
     {
-        return EditorDocument::runScript_oneOffContext(m_app->doc.get(), QString::fromUtf8(script), QString(),
+        return EditorDocument::runScript_oneOffContext(m_app->detachedDoc(), QString::fromUtf8(script), QString(),
                                                        QStringLiteral("Asking..."));
     }
 
-    std::unique_ptr<InteractiveWindow> m_app;
+    std::unique_ptr<MainWindowFixture> m_app;
 };
 
 QTEST_MAIN(TestScriptQueries)

@@ -1,18 +1,11 @@
 // The progress dialog of opening a scene in the editor: shown under the main
 // window for a long load, never for a short one, and gone afterwards.
-#include "app/Settings.h"
-#include "app/process.h"
-#include "document/EditorDocument.h"
-#include "mainwindow/MainWindow.h"
+#include "support/MainWindowFixture.h"
 
 #include <QFile>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
-
-#include <memory>
 
 namespace {
 
@@ -53,19 +46,11 @@ class TestOpeningProgress : public QObject
 private slots:
     void initTestCase()
     {
-        g_backupFolderLocation = m_dir.path();
-        g_nonInteractive = false;
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().runningScripts()));
+        QVERIFY(m_window->ready());
     }
 
-    void cleanupTestCase()
-    {
-        m_window.reset();
-        g_mainWindow = nullptr;
-    }
+    void cleanupTestCase() { m_window.reset(); }
 
     void dialogOnlyForALongLoad_data()
     {
@@ -113,7 +98,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
 };
 
 QTEST_MAIN(TestOpeningProgress)

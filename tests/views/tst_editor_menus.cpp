@@ -199,8 +199,7 @@ private slots:
         g_tooltipDelayTimeMs = 500;
         shown.move(b2Vec2(3.1f, 0.1f));
         shown.move(b2Vec2(3, 0));
-        QTest::qWait(600);
-        QVERIFY(QToolTip::isVisible());
+        QTRY_VERIFY(QToolTip::isVisible());
         QVERIFY(QToolTip::text().startsWith(QStringLiteral("Name: apart<br />Type: <span style=\"color:")));
         screenshot("tooltip.png");
         // Once shown, the tooltip follows at once.

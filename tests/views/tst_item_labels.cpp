@@ -219,7 +219,7 @@ private slots:
         shown.view.getOwnControlState().showItemNames = true;
         ItemLabels& labels = shown.view.itemLabels();
         shown.canvas()->update();
-        QTRY_COMPARE_WITH_TIMEOUT(labels.m_labelSettleFrames, -1, 20000);
+        QTRY_COMPARE(labels.m_labelSettleFrames, -1);
 
         PaintCounter paints(shown.canvas(), shown.view);
         const int bursts = labels.m_stepBursts;
@@ -230,14 +230,8 @@ private slots:
         QVERIFY(std::abs(shown.canvas()->m_viewVerticalSpan - 11.25f) > 0.5f);
         QVERIFY(labels.m_labelsNeedReset);
         QTRY_VERIFY(!labels.m_labelsNeedReset);
-        QTRY_COMPARE_WITH_TIMEOUT(labels.m_labelSettleFrames, -1, 20000);
-        // The paint after the last asked one starts at -1; nothing comes after
-        // it. Wait until the paints stop, however slowly the machine runs them.
-        size_t seen = 0;
-        for (int i = 0; i < 50 && paints.counters.size() != seen; ++i) {
-            seen = paints.counters.size();
-            QTest::qWait(300);
-        }
+        // Settled again, however slowly the machine runs the frames.
+        QTRY_COMPARE(labels.m_labelSettleFrames, -1);
         const std::vector<int> counters = paints.counters;
         QVERIFY(counters.size() >= 31);
         QCOMPARE(counters.back(), 0);

@@ -63,9 +63,9 @@ private slots:
 
         QTest::keyClick(player.canvas(), Qt::Key_Space);
         QVERIFY(player.view.isPlaying());
-        QTRY_VERIFY_WITH_TIMEOUT(box->GetPosition().y < 1, 5000);
+        QTRY_VERIFY(box->GetPosition().y < 1);
         // It lands on the ground (top at -3.5) and stays there.
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(box->GetPosition().y + 3) < 0.05f && !box->IsAwake(), 10000);
+        QTRY_VERIFY(std::abs(box->GetPosition().y + 3) < 0.05f && !box->IsAwake());
         QVERIFY(std::abs(box->GetPosition().x + 1) < 0.05f);
         save(player.frame(), "2-fallen");
 
@@ -86,12 +86,12 @@ private slots:
         QVERIFY2(jointLinePixels(pulling, between) > 20, qPrintable(QString::number(jointLinePixels(pulling, between))));
         QCOMPARE(jointLinePixels(pulling, QRect(0, 0, 120, 120)), 0);
 
-        QTRY_VERIFY_WITH_TIMEOUT((box->GetPosition() - target).Length() < 0.1f, 5000);
+        QTRY_VERIFY((box->GetPosition() - target).Length() < 0.1f);
         save(player.frame(), "4-held");
 
         player.release(target);
         QCOMPARE(player.view.getMouseJoint(), nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(box->GetPosition().y < -2.5f, 5000);
+        QTRY_VERIFY(box->GetPosition().y < -2.5f);
         const QImage after = player.frame();
         QCOMPARE(jointLinePixels(after, QRect(0, 0, ShownPlayer::W, ShownPlayer::H)), 0);
 

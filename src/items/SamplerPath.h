@@ -107,7 +107,6 @@ private:
     // Line and circle paths keep their ends in every reduction.
     bool keepsEnds() const { return m_type == MSPT_LINE || m_type == MSPT_CIRCLE; }
 
-    // Defined with the sampler item (SamplerPath_sampler.cpp).
     MetaBody* samplerBody() const;
     bool samplerIsUpdatingSlider() const;
 

@@ -1,9 +1,11 @@
-#include "geometry/SamplerPath.h"
+#include "items/SamplerPath.h"
 
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
 #include "app/kelpmath.h"
 #include "geometry/samplerWorkers.h"
+#include "items/MetaBody.h"
+#include "items/MetaSampler.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -269,4 +271,37 @@ Json::Value SamplerPath::writeToInternalJsonValues(bool humanReadable)
     for (size_t i = 0; i < m_controlPoints.size(); i++)
         vecToJson(humanReadable, "controlPoints", m_controlPoints[i], value, (int)i);
     return value;
+}
+
+// ---- the sampler's frame and body
+
+b2Vec2 SamplerPath::getControlPoint_world(int i) const
+{
+    if (i < 0 || i >= (int)m_controlPoints.size())
+        return b2Vec2(0, 0);
+    return m_sampler->getWorldPoint(m_controlPoints[(size_t)i]);
+}
+
+b2Vec2 SamplerPath::getBodySpacePoint(MetaBody* body, b2Vec2 p) const
+{
+    const b2Vec2 q = m_sampler->getCenter() + m_sampler->getHeight() * b2Mul(b2Rot(m_sampler->getAngle()), p);
+    MetaBody* own = m_sampler->getBody();
+    if (body == own)
+        return q;
+    b2Vec2 world = q;
+    if (own && own->getB2Body())
+        world = b2Mul(own->getB2Body()->GetTransform(), q);
+    if (body && body->getB2Body())
+        return b2MulT(body->getB2Body()->GetTransform(), world);
+    return world;
+}
+
+MetaBody* SamplerPath::samplerBody() const
+{
+    return m_sampler->getBody();
+}
+
+bool SamplerPath::samplerIsUpdatingSlider() const
+{
+    return m_sampler->isUpdatingSlider();
 }
