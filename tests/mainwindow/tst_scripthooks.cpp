@@ -213,7 +213,7 @@ private slots:
         };
         for (int press = 1; press <= 2; ++press) {
             LogCapture log;
-            key(view, Qt::Key_6);
+            m_window->pressKey(Qt::Key_6, Qt::NoModifier, view->getCanvas());
             QCOMPARE(log.text().count("first ran"), 1);
             QCOMPARE(log.text().count("last ran"), 1);
             for (const char* name : {"gone.ks", "folder.ks", "big.ks"})
@@ -227,13 +227,13 @@ private slots:
 
         {
             LogCapture log;
-            key(view, Qt::Key_8);
+            m_window->pressKey(Qt::Key_8, Qt::NoModifier, view->getCanvas());
             QCOMPARE(errorsNaming(log, "gone.ks"), 1);
             QCOMPARE(stack->count(), 2);
         }
         write("gone.ks", "void main() { print('back again'); }\n");
         LogCapture log;
-        key(view, Qt::Key_8);
+        m_window->pressKey(Qt::Key_8, Qt::NoModifier, view->getCanvas());
         QVERIFY2(log.text().contains("back again"), qPrintable(log.text()));
         QCOMPARE(errorsNaming(log, "gone.ks"), 0);
         expectAtRest();
