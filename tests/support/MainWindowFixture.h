@@ -157,13 +157,26 @@ public:
     // units high around centre.
     EditorView* showScene(EditorDocument* doc, b2Vec2 centre = b2Vec2(0, 0), float span = 12)
     {
-        doc->generateMetaItemTrees();
-        doc->getUndoStack()->clear();
+        // A scene already shown keeps its trees: its views' lists hold their nodes.
+        if (!isShown(doc)) {
+            doc->generateMetaItemTrees();
+            doc->getUndoStack()->clear();
+        }
         EditorView* view = addEditorView(doc);
         view->getCanvas()->m_viewCenter = centre;
         view->getCanvas()->m_viewVerticalSpan = span;
         QCoreApplication::processEvents();
         return view;
+    }
+
+    static bool isShown(const EditorDocument* doc)
+    {
+        for (DocumentView* view : DocumentView::openViews()) {
+            const auto* editor = dynamic_cast<EditorView*>(view);
+            if (editor && editor->getDocument() == doc)
+                return true;
+        }
+        return false;
     }
 
     // As showScene, in a sub-window of the size given, around the origin at
