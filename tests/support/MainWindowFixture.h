@@ -172,7 +172,7 @@ public:
     static bool isShown(const EditorDocument* doc)
     {
         for (DocumentView* view : DocumentView::openViews()) {
-            const auto* editor = dynamic_cast<EditorView*>(view);
+            auto* editor = dynamic_cast<EditorView*>(view);
             if (editor && editor->getDocument() == doc)
                 return true;
         }
