@@ -3,13 +3,10 @@
 // file show the first few and one line for the rest, and the window answers.
 #include "mainwindow/windowTestSupport.h"
 
-#include "app/Settings.h"
-#include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/LogTextBrowser.h"
-#include "mainwindow/MainWindow.h"
 #include "scripttools/ScriptHooksManager.h"
 #include "support/LogCapture.h"
-#include "ui_MainWindow.h"
+#include "support/MainWindowFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,10 +19,9 @@ class TstLogRepeats : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     QTemporaryDir m_folder;
     QString m_previousFolder;
-    QString m_previousBackups;
 
     Ui::MainWindow* ui() { return m_window->form(); }
 
@@ -55,29 +51,16 @@ private slots:
         m_previousFolder = QDir::currentPath();
         QDir::setCurrent(m_folder.path());
         QDir().mkpath(QStringLiteral("config"));
-        m_previousBackups = g_backupFolderLocation;
-        g_backupFolderLocation = m_folder.path();
     }
-    void cleanupTestCase()
-    {
-        g_backupFolderLocation = m_previousBackups;
-        QDir::setCurrent(m_previousFolder);
-    }
+    void cleanupTestCase() { QDir::setCurrent(m_previousFolder); }
     void init()
     {
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1000, 700);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1000, 700)));
+        QVERIFY(m_window->ready());
         ui()->logDockWidget->show();
         ui()->logTextBrowser->clear();
     }
-    void cleanup()
-    {
-        m_window.reset();
-        g_mainWindow = nullptr;
-    }
+    void cleanup() { m_window.reset(); }
 
     // Three thousand definitions the scene file cannot have.
     void refusedDefinitionsAreSummarised()
