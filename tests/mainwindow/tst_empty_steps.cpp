@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QUrl>
@@ -52,13 +51,6 @@ struct History
     }
 };
 
-void write(const QString& name, const QByteArray& text)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
 } // namespace
 
 class TstEmptySteps : public QObject
@@ -67,8 +59,7 @@ class TstEmptySteps : public QObject
 
 private:
     std::unique_ptr<MainWindowFixture> m_window;
-    QTemporaryDir m_folder;
-    QString m_previousFolder;
+    CurrentFolder m_folder;
     EditorView* m_view = nullptr;
 
     EditorDocument* doc() { return m_view->getDocument(); }
@@ -77,7 +68,7 @@ private:
 
     static void hooks(const QByteArray& events)
     {
-        write(QString::fromLatin1(ScriptHooksManager::s_hooksFile), "{\"events\": [" + events + "]}");
+        writeFile(QString::fromLatin1(ScriptHooksManager::s_hooksFile), "{\"events\": [" + events + "]}");
         g_scriptHooksManager->load();
     }
     QPoint pixelOf(b2Vec2 p) { return MainWindowFixture::pixelOf(m_view, p); }
@@ -119,21 +110,18 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        m_previousFolder = QDir::currentPath();
-        QDir::setCurrent(m_folder.path());
         QDir().mkpath(QStringLiteral("config"));
         g_scriptHooksManager = new ScriptHooksManager;
-        write("print.ks", "void main() { print('hook ran ' + getHookEventName()); }\n");
+        writeFile("print.ks", "void main() { print('hook ran ' + getHookEventName()); }\n");
         // Moves the selected bodies, when there are any.
-        write("selected.ks", "void main() { body[]@ chosen = sb();"
-                             " for (uint i = 0; i < chosen.length(); i++) chosen[i].setPos(0, 0);"
-                             " print('hook ran ' + getHookEventName()); }\n");
+        writeFile("selected.ks", "void main() { body[]@ chosen = sb();"
+                                 " for (uint i = 0; i < chosen.length(); i++) chosen[i].setPos(0, 0);"
+                                 " print('hook ran ' + getHookEventName()); }\n");
     }
     void cleanupTestCase()
     {
         delete g_scriptHooksManager;
         g_scriptHooksManager = nullptr;
-        QDir::setCurrent(m_previousFolder);
     }
     // A shown scene with one box at (1, 0), moved to (5, 0), saved there and
     // the move undone: one step, at 0, saved at 1, the move to redo.

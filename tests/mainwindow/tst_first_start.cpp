@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QSettings>
-#include <QTemporaryDir>
 
 class TstFirstStart : public QObject
 {
@@ -18,8 +17,7 @@ class TstFirstStart : public QObject
 
 private:
     std::unique_ptr<MainWindowFixture> m_window;
-    QTemporaryDir m_dir;
-    QString m_oldCurrent;
+    windowtest::CurrentFolder m_dir;
 
     Ui::MainWindow* ui() { return m_window->form(); }
 
@@ -57,10 +55,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         windowtest::copyTestHelpCollection(m_dir);
-        m_oldCurrent = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
     }
-    void cleanupTestCase() { QDir::setCurrent(m_oldCurrent); }
 
     void theFirstF1ShowsTheManual()
     {

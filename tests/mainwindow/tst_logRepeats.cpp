@@ -10,9 +10,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+
+using windowtest::CurrentFolder;
+using windowtest::writeFile;
 
 class TstLogRepeats : public QObject
 {
@@ -20,17 +22,10 @@ class TstLogRepeats : public QObject
 
 private:
     std::unique_ptr<MainWindowFixture> m_window;
-    QTemporaryDir m_folder;
-    QString m_previousFolder;
+    CurrentFolder m_folder;
 
     Ui::MainWindow* ui() { return m_window->form(); }
 
-    static void write(const QString& name, const QByteArray& text)
-    {
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
     // The panel's lines that hold the text.
     QStringList panelLines(const QString& text)
     {
@@ -48,11 +43,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        m_previousFolder = QDir::currentPath();
-        QDir::setCurrent(m_folder.path());
         QDir().mkpath(QStringLiteral("config"));
     }
-    void cleanupTestCase() { QDir::setCurrent(m_previousFolder); }
     void init()
     {
         m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1000, 700)));
@@ -69,8 +61,8 @@ private slots:
         for (int i = 0; i < 3000; i++)
             definitions += (i ? "," : "") + QByteArray("{\"class\":\"body\",\"name\":\"no.") + QByteArray::number(i)
                            + "\",\"type\":\"int\"}";
-        write("refusals.kelp", "{\"customPropertyDefs\":[" + definitions
-                                   + "],\"metaworld\":{\"metabody\":[{\"id\":1,\"type\":\"dynamic\"}]}}");
+        writeFile("refusals.kelp", "{\"customPropertyDefs\":[" + definitions
+                                       + "],\"metaworld\":{\"metabody\":[{\"id\":1,\"type\":\"dynamic\"}]}}");
         LogCapture log;
         m_window->openFiles({m_folder.filePath("refusals.kelp")});
         QTRY_VERIFY(ui()->workspace->getActiveEditorView());
@@ -95,9 +87,9 @@ private slots:
         QByteArray scripts;
         for (int i = 0; i < 2000; i++)
             scripts += (i ? "," : "") + QByteArray("\"missing") + QByteArray::number(i) + ".ks\"";
-        write(QString::fromLatin1(ScriptHooksManager::s_hooksFile),
-              "{\"events\":[{\"trigger\":\"KEY_1\",\"scripts\":[" + scripts + "]},{\"trigger\":\"KEY_2\",\"scripts\":["
-                  + scripts + "]}]}");
+        writeFile(QString::fromLatin1(ScriptHooksManager::s_hooksFile),
+                  "{\"events\":[{\"trigger\":\"KEY_1\",\"scripts\":[" + scripts + "]},{\"trigger\":\"KEY_2\",\"scripts\":["
+                      + scripts + "]}]}");
         ScriptHooksManager hooks;
         LogCapture log;
         QVERIFY(hooks.load());

@@ -127,9 +127,10 @@ private:
 } // namespace mainwindowfixture
 
 // The main window as the GUI tests drive it, made the same way for each:
-// sized, shown, exposed and active, g_mainWindow pointing at it while it
-// lives, scene backups in a temporary folder of its own. It is the window
-// itself, so a test calls the window's members on it.
+// sized (as its settings file stores, started from it), shown, exposed and
+// active, g_mainWindow pointing at it while it lives, scene backups in a
+// temporary folder of its own. It is the window itself, so a test calls the
+// window's members on it.
 // Scenes show in editor views at a known centre and span, so that a test
 // clicks at world points; keys go through the window system as the
 // keyboard's do. What it changed comes back when it goes.
