@@ -2,6 +2,7 @@
 #include "app/Settings.h"
 #include "app/process.h"
 #include "mainwindow/MainWindow.h"
+#include "support/MainWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -152,10 +153,8 @@ TEST(MainWindowLifetime, DestructionClearsTheGlobal)
 
 TEST(MainWindowLook, EmptyEditorWindowScreenshot)
 {
-    MainWindow window;
-    window.resize(900, 600);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    MainWindowFixture window(MainWindowOptions().sized(900, 600));
+    ASSERT_TRUE(window.ready());
     window.log(LL_INFO, "12:00:00", text("Started log"), LOA_LOG);
     window.log(LL_WARNING, "12:00:00", text("A warning"), LOA_LOG);
     const QImage shot = window.grab().toImage();

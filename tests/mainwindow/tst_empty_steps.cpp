@@ -5,14 +5,10 @@
 // ways: one more step, the redo step gone, the saved state moved or lost.
 #include "mainwindow/windowTestSupport.h"
 
-#include "app/Settings.h"
-#include "mainwindow/MainWindow.h"
 #include "scripttools/ScriptHooksManager.h"
 #include "support/LogCapture.h"
+#include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
-#include "ui_MainWindow.h"
-#include "views/DocumentCanvas.h"
-#include "views/EditorView.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -20,7 +16,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QUrl>
@@ -56,13 +51,6 @@ struct History
     }
 };
 
-void write(const QString& name, const QByteArray& text)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
 } // namespace
 
 class TstEmptySteps : public QObject
@@ -70,10 +58,8 @@ class TstEmptySteps : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
-    QTemporaryDir m_folder;
-    QString m_previousFolder;
-    QTemporaryDir m_backups;
+    std::unique_ptr<MainWindowFixture> m_window;
+    CurrentFolder m_folder;
     EditorView* m_view = nullptr;
 
     EditorDocument* doc() { return m_view->getDocument(); }
@@ -82,31 +68,18 @@ private:
 
     static void hooks(const QByteArray& events)
     {
-        write(QString::fromLatin1(ScriptHooksManager::s_hooksFile), "{\"events\": [" + events + "]}");
+        writeFile(QString::fromLatin1(ScriptHooksManager::s_hooksFile), "{\"events\": [" + events + "]}");
         g_scriptHooksManager->load();
     }
-    QPoint pixelOf(b2Vec2 p)
-    {
-        const Vector2i pixel = m_view->getCanvas()->worldToPixel(p);
-        return QPoint(pixel.x, m_view->getCanvas()->height() - pixel.y);
-    }
-    void clickAt(b2Vec2 p)
-    {
-        QWindow* canvas = m_view->getCanvas()->windowHandle();
-        QTest::mouseMove(canvas, pixelOf(p));
-        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, pixelOf(p));
-    }
+    QPoint pixelOf(b2Vec2 p) { return MainWindowFixture::pixelOf(m_view, p); }
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        m_view->getCanvas()->setFocus();
-        QTest::keyClick(m_window->windowHandle(), Qt::Key(key), modifiers);
+        m_window->pressKey(key, modifiers, m_view->getCanvas());
     }
     // G, a move of the mouse, a click: the gesture's own step.
     void moveTheBox(float dx)
     {
-        clickAt(b2Vec2(1, 0));
+        MainWindowFixture::clickAt(m_view, b2Vec2(1, 0));
         key(Qt::Key_G);
         QTest::mouseMove(m_view->getCanvas()->windowHandle(), pixelOf(b2Vec2(1 + dx / 2, 0)));
         QTest::mouseMove(m_view->getCanvas()->windowHandle(), pixelOf(b2Vec2(1 + dx, 0)));
@@ -137,44 +110,30 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        m_previousFolder = QDir::currentPath();
-        QDir::setCurrent(m_folder.path());
         QDir().mkpath(QStringLiteral("config"));
-        g_backupFolderLocation = m_backups.path();
         g_scriptHooksManager = new ScriptHooksManager;
-        write("print.ks", "void main() { print('hook ran ' + getHookEventName()); }\n");
+        writeFile("print.ks", "void main() { print('hook ran ' + getHookEventName()); }\n");
         // Moves the selected bodies, when there are any.
-        write("selected.ks", "void main() { body[]@ chosen = sb();"
-                             " for (uint i = 0; i < chosen.length(); i++) chosen[i].setPos(0, 0);"
-                             " print('hook ran ' + getHookEventName()); }\n");
+        writeFile("selected.ks", "void main() { body[]@ chosen = sb();"
+                                 " for (uint i = 0; i < chosen.length(); i++) chosen[i].setPos(0, 0);"
+                                 " print('hook ran ' + getHookEventName()); }\n");
     }
     void cleanupTestCase()
     {
         delete g_scriptHooksManager;
         g_scriptHooksManager = nullptr;
-        QDir::setCurrent(m_previousFolder);
     }
     // A shown scene with one box at (1, 0), moved to (5, 0), saved there and
     // the move undone: one step, at 0, saved at 1, the move to redo.
     void init()
     {
         g_enableCommandRecording = true;
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1200, 900);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window.reset(new MainWindowFixture);
+        QVERIFY(m_window->ready());
 
         auto* document = new EditorDocument;
         addBox(document, b2Vec2(1, 0));
-        document->generateMetaItemTrees();
-        document->getUndoStack()->clear();
-        m_view = m_window->addEditorView(document);
-        m_view->getCanvas()->m_viewCenter.Set(0, 0);
-        m_view->getCanvas()->m_viewVerticalSpan = 12;
-        QCoreApplication::processEvents();
+        m_view = m_window->showScene(document);
         QString move = QStringLiteral("void main() { body b = getAllBodies()[0]; b.setPos(5, 0); }");
         QVERIFY(m_window->executeScript(move, QStringLiteral("move the box")));
         doc()->setClean();
@@ -186,7 +145,6 @@ private slots:
     {
         doc()->setClean();
         m_window.reset();
-        g_mainWindow = nullptr;
         m_view = nullptr;
         hooks("");
     }
@@ -221,9 +179,7 @@ private slots:
         } else {
             doc()->rememberedFiles().rawInfoExport = QDir::current().filePath("out.json");
             QFile::remove("out.json");
-            m_window->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-            QTest::keyClick(m_window->windowHandle(), Qt::Key_Space, Qt::ShiftModifier); // Quick export
+            m_window->pressKey(Qt::Key_Space, Qt::ShiftModifier); // Quick export
             QTRY_VERIFY(QFile::exists("out.json"));
         }
         QTRY_VERIFY2(log.text().contains("hook ran " + event), qPrintable(log.text()));

@@ -4,48 +4,23 @@
 // manual. A second start finds the same agreement.
 #include "mainwindow/windowTestSupport.h"
 
-#include "app/Settings.h"
-#include "app/startup.h"
 #include "mainwindow/HelpBrowser.h"
-#include "mainwindow/MainWindow.h"
-#include "ui_MainWindow.h"
+#include "support/MainWindowFixture.h"
 
 #include <QDir>
 #include <QDockWidget>
 #include <QSettings>
-#include <QTemporaryDir>
 
 class TstFirstStart : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
-    QTemporaryDir m_dir;
-    QString m_oldCurrent;
+    std::unique_ptr<MainWindowFixture> m_window;
+    windowtest::CurrentFolder m_dir;
 
     Ui::MainWindow* ui() { return m_window->form(); }
 
-    // As start-up does it.
-    void start()
-    {
-        prepareLogAndSettings();
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->readPositionSettings();
-        m_window->show();
-        startSubsystems(*m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    }
-    void quit()
-    {
-        QVERIFY(m_window->close());
-        m_window.reset();
-        g_mainWindow = nullptr;
-        shutDownSubsystems();
-    }
     static bool stored(const char* key)
     {
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velomar"),
@@ -80,17 +55,14 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         windowtest::copyTestHelpCollection(m_dir);
-        m_oldCurrent = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
     }
-    void cleanupTestCase() { QDir::setCurrent(m_oldCurrent); }
 
     void theFirstF1ShowsTheManual()
     {
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velomar"),
                            QStringLiteral("kelp"));
         QVERIFY2(!QFile::exists(settings.fileName()), qPrintable(settings.fileName()));
-        start();
+        startFromSettingsFile(m_window);
         QVERIFY(!ui()->helpDockWidget->isVisible());
         QVERIFY(!ui()->contextHelpDockWidget->isVisible());
         QVERIFY(ui()->itemlistDockWidget->isVisible());
@@ -108,14 +80,14 @@ private slots:
         expectPanelsAgree();
 
         // The next start shows what this one left.
-        quit();
-        start();
+        quitWindow(m_window);
+        startFromSettingsFile(m_window);
         QVERIFY(ui()->helpDockWidget->isVisible());
         expectPanelsAgree();
         QTest::keyClick(m_window->windowHandle(), Qt::Key_F1);
         QTRY_VERIFY(!ui()->helpDockWidget->isVisible());
         expectPanelsAgree();
-        quit();
+        quitWindow(m_window);
     }
 };
 

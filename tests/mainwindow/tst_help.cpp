@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFragment>
@@ -24,8 +23,7 @@ class TstHelp : public QObject
 
 private:
     std::unique_ptr<MainWindowFixture> m_window;
-    QTemporaryDir m_dir;
-    QString m_oldCurrent;
+    windowtest::CurrentFolder m_dir;
     Ui::MainWindow* ui() { return m_window->form(); }
     HelpBrowser* helpBrowser() { return m_window->findChild<HelpBrowser*>(QStringLiteral("helpBrowser")); }
     HelpBrowser* contextHelpBrowser()
@@ -68,10 +66,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         windowtest::copyTestHelpCollection(m_dir);
-        m_oldCurrent = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
     }
-    void cleanupTestCase() { QDir::setCurrent(m_oldCurrent); }
     void init()
     {
         g_helpBrowserLastViewedPage.clear();

@@ -5,14 +5,11 @@
 // quits. Screenshots go to KELP_SCREENSHOT_DIR when it is set.
 #include "mainwindow/windowTestSupport.h"
 
-#include "app/Settings.h"
-#include "app/startup.h"
 #include "dialogs/PreferencesDialog.h"
 #include "dialogs/SceneSettingsDialog.h"
-#include "mainwindow/MainWindow.h"
 #include "scripttools/ScriptHooksDialog.h"
+#include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
-#include "ui_MainWindow.h"
 
 #include <QDialogButtonBox>
 #include <QMenuBar>
@@ -31,7 +28,7 @@ class TstHostileSettings : public QObject
 private:
     QTemporaryDir m_settingsDir;
     QTemporaryDir m_dir;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
 
     QString settingsFile() const { return m_settingsDir.filePath(QStringLiteral("velomar/kelp.ini")); }
 
@@ -41,28 +38,6 @@ private:
         QFile file(settingsFile());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
-    }
-
-    // As the program starts: settings read, window built, placed and shown.
-    void start()
-    {
-        prepareLogAndSettings();
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->readPositionSettings();
-        m_window->show();
-        startSubsystems(*m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    }
-    void stop()
-    {
-        if (m_window)
-            m_window->close();
-        m_window.reset();
-        g_mainWindow = nullptr;
-        shutDownSubsystems();
     }
 
     static void verifyOnScreen(QWidget* window)
@@ -125,7 +100,7 @@ private slots:
 
     void cleanup()
     {
-        stop();
+        quitWindow(m_window);
         QFile::remove(settingsFile());
     }
 
@@ -144,7 +119,7 @@ private slots:
                           "[scripthooksdialog]\n"
                           "width=100000\n"
                           "height=100000\n");
-        start();
+        startFromSettingsFile(m_window);
         verifyOnScreen(m_window.get());
         saveScreenshot(m_window.get(), "hostile-main-window");
         // Out of every range: the default, with a word in the log panel.
@@ -184,11 +159,11 @@ private slots:
         QVERIFY(QDir(m_settingsDir.path()).mkpath(QStringLiteral("velomar")));
         QCOMPARE(::mkfifo(QFile::encodeName(settingsFile()).constData(), 0600), 0);
         g_maxSceneFileBackups = 10;
-        start();
+        startFromSettingsFile(m_window);
         QCOMPARE(g_maxSceneFileBackups, 10);
         QVERIFY(m_window->logTextBrowser()->toPlainText().contains(
             QStringLiteral("The settings file '%1' is not a regular file.").arg(settingsFile())));
-        stop();
+        quitWindow(m_window);
         struct stat node {};
         QCOMPARE(::lstat(QFile::encodeName(settingsFile()).constData(), &node), 0);
         QVERIFY(S_ISFIFO(node.st_mode));
@@ -213,7 +188,7 @@ private slots:
             saveScreenshot(box, "missing-session");
             QTest::keyClick(box, Qt::Key_Escape);
         }});
-        start();
+        startFromSettingsFile(m_window);
         QTRY_VERIFY(driver.allStepsDone());
         QCOMPARE(driver.m_unexpectedWindows, 0);
         QVERIFY2(shown.startsWith(QStringLiteral("5000 files do not exist:\n%1\n").arg(session[0])), qPrintable(shown));

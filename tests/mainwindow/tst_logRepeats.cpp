@@ -3,38 +3,29 @@
 // file show the first few and one line for the rest, and the window answers.
 #include "mainwindow/windowTestSupport.h"
 
-#include "app/Settings.h"
-#include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/LogTextBrowser.h"
-#include "mainwindow/MainWindow.h"
 #include "scripttools/ScriptHooksManager.h"
 #include "support/LogCapture.h"
-#include "ui_MainWindow.h"
+#include "support/MainWindowFixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+
+using windowtest::CurrentFolder;
+using windowtest::writeFile;
 
 class TstLogRepeats : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
-    QTemporaryDir m_folder;
-    QString m_previousFolder;
-    QString m_previousBackups;
+    std::unique_ptr<MainWindowFixture> m_window;
+    CurrentFolder m_folder;
 
     Ui::MainWindow* ui() { return m_window->form(); }
 
-    static void write(const QString& name, const QByteArray& text)
-    {
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
     // The panel's lines that hold the text.
     QStringList panelLines(const QString& text)
     {
@@ -52,32 +43,16 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        m_previousFolder = QDir::currentPath();
-        QDir::setCurrent(m_folder.path());
         QDir().mkpath(QStringLiteral("config"));
-        m_previousBackups = g_backupFolderLocation;
-        g_backupFolderLocation = m_folder.path();
-    }
-    void cleanupTestCase()
-    {
-        g_backupFolderLocation = m_previousBackups;
-        QDir::setCurrent(m_previousFolder);
     }
     void init()
     {
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1000, 700);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1000, 700)));
+        QVERIFY(m_window->ready());
         ui()->logDockWidget->show();
         ui()->logTextBrowser->clear();
     }
-    void cleanup()
-    {
-        m_window.reset();
-        g_mainWindow = nullptr;
-    }
+    void cleanup() { m_window.reset(); }
 
     // Three thousand definitions the scene file cannot have.
     void refusedDefinitionsAreSummarised()
@@ -86,8 +61,8 @@ private slots:
         for (int i = 0; i < 3000; i++)
             definitions += (i ? "," : "") + QByteArray("{\"class\":\"body\",\"name\":\"no.") + QByteArray::number(i)
                            + "\",\"type\":\"int\"}";
-        write("refusals.kelp", "{\"customPropertyDefs\":[" + definitions
-                                   + "],\"metaworld\":{\"metabody\":[{\"id\":1,\"type\":\"dynamic\"}]}}");
+        writeFile("refusals.kelp", "{\"customPropertyDefs\":[" + definitions
+                                       + "],\"metaworld\":{\"metabody\":[{\"id\":1,\"type\":\"dynamic\"}]}}");
         LogCapture log;
         m_window->openFiles({m_folder.filePath("refusals.kelp")});
         QTRY_VERIFY(ui()->workspace->getActiveEditorView());
@@ -112,9 +87,9 @@ private slots:
         QByteArray scripts;
         for (int i = 0; i < 2000; i++)
             scripts += (i ? "," : "") + QByteArray("\"missing") + QByteArray::number(i) + ".ks\"";
-        write(QString::fromLatin1(ScriptHooksManager::s_hooksFile),
-              "{\"events\":[{\"trigger\":\"KEY_1\",\"scripts\":[" + scripts + "]},{\"trigger\":\"KEY_2\",\"scripts\":["
-                  + scripts + "]}]}");
+        writeFile(QString::fromLatin1(ScriptHooksManager::s_hooksFile),
+                  "{\"events\":[{\"trigger\":\"KEY_1\",\"scripts\":[" + scripts + "]},{\"trigger\":\"KEY_2\",\"scripts\":["
+                      + scripts + "]}]}");
         ScriptHooksManager hooks;
         LogCapture log;
         QVERIFY(hooks.load());

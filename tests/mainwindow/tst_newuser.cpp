@@ -10,8 +10,7 @@
 #include "document/EditorDocument.h"
 #include "items/MetaBody.h"
 #include "mainwindow/HelpBrowser.h"
-#include "mainwindow/MainWindow.h"
-#include "ui_MainWindow.h"
+#include "support/MainWindowFixture.h"
 #include "views/EditorView.h"
 
 #include <QDirIterator>
@@ -79,7 +78,7 @@ private:
     QTemporaryDir m_home;    // the empty folder kelp starts in
     QTemporaryDir m_program; // what is beside the program
     QString m_previousFolder;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
 
     Ui::MainWindow* ui() { return m_window->form(); }
 
@@ -146,20 +145,12 @@ private slots:
     }
     void init()
     {
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1100, 800);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        // Backups where a new user's are: none in the folder kelp starts in.
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1100, 800).withUsersBackupFolder()));
+        QVERIFY(m_window->ready());
         m_window->loadCustomMenuActions();
     }
-    void cleanup()
-    {
-        m_window.reset();
-        g_mainWindow = nullptr;
-    }
+    void cleanup() { m_window.reset(); }
 
     // Space over the new scene, New, Body with box: one body where the mouse
     // rests, as one undo step; the empty folder stays as it was.

@@ -10,11 +10,10 @@
 #include "mainwindow/EditorUndoView.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/LogTextBrowser.h"
-#include "mainwindow/MainWindow.h"
 #include "scripttools/ScriptHooksDialog.h"
 #include "scripttools/ScriptHooksManager.h"
 #include "support/LogCapture.h"
-#include "ui_MainWindow.h"
+#include "support/MainWindowFixture.h"
 #include "ui_ScriptHooksDialog.h"
 #include "views/EditorView.h"
 
@@ -50,8 +49,7 @@ class TstPanelTexts : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
-    QTemporaryDir m_backups;
+    std::unique_ptr<MainWindowFixture> m_window;
 
     Ui::MainWindow* ui() { return m_window->form(); }
 
@@ -60,32 +58,20 @@ private:
         auto* doc = new EditorDocument;
         for (b2Vec2 p : bodies)
             windowtest::addBox(doc, p);
-        doc->generateMetaItemTrees();
-        doc->getUndoStack()->clear();
-        EditorView* view = m_window->addEditorView(doc);
-        QCoreApplication::processEvents();
-        return view;
+        return m_window->showScene(doc);
     }
 
 private slots:
     void initTestCase()
     {
-        g_backupFolderLocation = m_backups.path();
         g_showDebugMessages = true;
     }
     void init()
     {
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1000, 800);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1000, 800)));
+        QVERIFY(m_window->ready());
     }
-    void cleanup()
-    {
-        m_window.reset();
-        g_mainWindow = nullptr;
-    }
+    void cleanup() { m_window.reset(); }
 
     // Each attaching panel names the view by its whole address in upper-case
     // hexadecimal, at least eight digits, its own words left as they are.

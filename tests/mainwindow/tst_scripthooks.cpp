@@ -18,8 +18,10 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QToolButton>
+
+using windowtest::CurrentFolder;
+using windowtest::writeFile;
 
 class TstScriptHooks : public QObject
 {
@@ -27,21 +29,14 @@ class TstScriptHooks : public QObject
 
 private:
     std::unique_ptr<MainWindowFixture> m_window;
-    QTemporaryDir m_folder;
-    QString m_previousFolder;
+    CurrentFolder m_folder;
 
     Ui::MainWindow* form() { return m_window->form(); }
 
-    static void write(const QString& name, const QByteArray& text)
-    {
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
     // The hooks file, then loaded as at start-up.
     static void hooks(const QByteArray& events)
     {
-        write(QString::fromLatin1(ScriptHooksManager::s_hooksFile), "{\"events\": [" + events + "]}");
+        writeFile(QString::fromLatin1(ScriptHooksManager::s_hooksFile), "{\"events\": [" + events + "]}");
         g_scriptHooksManager->load();
     }
 
@@ -77,8 +72,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        m_previousFolder = QDir::currentPath();
-        QDir::setCurrent(m_folder.path());
         QDir().mkpath(QStringLiteral("config"));
         g_scriptHooksManager = new ScriptHooksManager;
     }
@@ -86,7 +79,6 @@ private slots:
     {
         delete g_scriptHooksManager;
         g_scriptHooksManager = nullptr;
-        QDir::setCurrent(m_previousFolder);
     }
     void init()
     {
@@ -104,13 +96,13 @@ private slots:
     // its edit is one step named after the event.
     void aDigitKeyRunsItsScripts()
     {
-        write("key3.ks", "void main() {\n"
-                         "  print('event ' + getHookEventName() + ' ctrl ' + (isCtrlKeyDown() ? 'on' : 'off')"
-                         " + ' alt ' + (isAltKeyDown() ? 'on' : 'off') + ' lists ' + getDroppedImages().length()"
-                         " + getManipulatedBodies().length() + getManipulatedVertices().length()"
-                         " + ' type [' + getManipulationType() + ']');\n"
-                         "  body b = getAllBodies()[0]; b.setPos(b.pos.x + 1, b.pos.y);\n"
-                         "}\n");
+        writeFile("key3.ks", "void main() {\n"
+                             "  print('event ' + getHookEventName() + ' ctrl ' + (isCtrlKeyDown() ? 'on' : 'off')"
+                             " + ' alt ' + (isAltKeyDown() ? 'on' : 'off') + ' lists ' + getDroppedImages().length()"
+                             " + getManipulatedBodies().length() + getManipulatedVertices().length()"
+                             " + ' type [' + getManipulationType() + ']');\n"
+                             "  body b = getAllBodies()[0]; b.setPos(b.pos.x + 1, b.pos.y);\n"
+                             "}\n");
         hooks(R"({"trigger": "KEY_3", "scripts": ["key3.ks"]})");
         EditorView* view = scene();
         LogCapture log;
@@ -147,8 +139,8 @@ private slots:
     // step, one step for both, undone at once by Control+Z.
     void twoGestureScriptsAreOneStep()
     {
-        write("move.ks", "void main() { body b = getManipulatedBodies()[0];"
-                         " print('moved'); b.setPos(b.pos.x + 1, b.pos.y); }\n");
+        writeFile("move.ks", "void main() { body b = getManipulatedBodies()[0];"
+                             " print('moved'); b.setPos(b.pos.x + 1, b.pos.y); }\n");
         hooks(R"({"trigger": "BODIES_MANIPULATED", "scripts": ["move.ks", "move.ks"]})");
         EditorView* view = scene();
         MainWindowFixture::clickAt(view, b2Vec2(1, 0));
@@ -175,8 +167,8 @@ private slots:
     // run, and the next edit is a step of its own.
     void aMissingScriptStopsTheEvent()
     {
-        write("gone.ks", "void main() {}\n");
-        write("second.ks", "void main() { print('second ran'); }\n");
+        writeFile("gone.ks", "void main() {}\n");
+        writeFile("second.ks", "void main() { print('second ran'); }\n");
         hooks(R"({"trigger": "KEY_1", "scripts": ["gone.ks", "second.ks"]})");
         QVERIFY(QFile::remove("gone.ks"));
         EditorView* view = scene();
@@ -197,8 +189,8 @@ private slots:
     // reports it and leaves the history alone.
     void missingAndUnreadableScriptsAreReportedAndTheOthersRun()
     {
-        write("first.ks", "void main() { print('first ran'); body b = getAllBodies()[0]; b.setPos(b.pos.x + 1, b.pos.y); }\n");
-        write("last.ks", "void main() { print('last ran'); }\n");
+        writeFile("first.ks", "void main() { print('first ran'); body b = getAllBodies()[0]; b.setPos(b.pos.x + 1, b.pos.y); }\n");
+        writeFile("last.ks", "void main() { print('last ran'); }\n");
         QVERIFY(QDir().mkdir("folder.ks"));
         {
             QFile big("big.ks");
@@ -231,7 +223,7 @@ private slots:
             QCOMPARE(errorsNaming(log, "gone.ks"), 1);
             QCOMPARE(stack->count(), 2);
         }
-        write("gone.ks", "void main() { print('back again'); }\n");
+        writeFile("gone.ks", "void main() { print('back again'); }\n");
         LogCapture log;
         m_window->pressKey(Qt::Key_8, Qt::NoModifier, view->getCanvas());
         QVERIFY2(log.text().contains("back again"), qPrintable(log.text()));
@@ -242,8 +234,8 @@ private slots:
     // An include on a hook file's first line is found.
     void anIncludeOnTheFirstLineExpands()
     {
-        write("lib.ks", "void shift() { body b = getAllBodies()[0]; b.setPos(b.pos.x + 3, b.pos.y); }\n");
-        write("uses.ks", "#include \"lib.ks\"\nvoid main() { shift(); }\n");
+        writeFile("lib.ks", "void shift() { body b = getAllBodies()[0]; b.setPos(b.pos.x + 3, b.pos.y); }\n");
+        writeFile("uses.ks", "#include \"lib.ks\"\nvoid main() { shift(); }\n");
         hooks(R"({"trigger": "KEY_2", "scripts": ["uses.ks"]})");
         EditorView* view = scene();
         m_window->pressKey(Qt::Key_2, Qt::NoModifier, view->getCanvas());
@@ -254,9 +246,9 @@ private slots:
     // sees both images; afterwards the list is empty again.
     void droppedImagesReachTheHook()
     {
-        write("dropped.ks", "void main() { image[]@ images = getDroppedImages();"
-                            " print('dropped ' + images.length() + (images[0].valid && images[1].valid ? ' valid' : ''));"
-                            " body b = getAllBodies()[0]; b.setPos(7, 0); }\n");
+        writeFile("dropped.ks", "void main() { image[]@ images = getDroppedImages();"
+                                " print('dropped ' + images.length() + (images[0].valid && images[1].valid ? ' valid' : ''));"
+                                " body b = getAllBodies()[0]; b.setPos(7, 0); }\n");
         hooks(R"({"trigger": "IMAGES_DROPPED", "scripts": ["dropped.ks"]})");
         EditorView* view = scene();
         QImage picture(8, 8, QImage::Format_ARGB32);
@@ -289,7 +281,7 @@ private slots:
     // it the manipulation type is empty again.
     void aRotateGestureNamesItself()
     {
-        write("turned.ks", "void main() { print('turned ' + getManipulatedBodies().length()); }\n");
+        writeFile("turned.ks", "void main() { print('turned ' + getManipulatedBodies().length()); }\n");
         hooks(R"({"trigger": "BODIES_MANIPULATED", "scripts": ["turned.ks"]})");
         EditorView* view = scene();
         MainWindowFixture::clickAt(view, b2Vec2(1, 0));
@@ -306,9 +298,9 @@ private slots:
     // the running hook's data alone.
     void aNestedHookIsRefused()
     {
-        write("slow.ks", "void main() { int n = 0; for (int i = 0; i < 3000000; i++) n += i % 3;"
-                         " print('still ctrl'); print(isCtrlKeyDown()); }\n");
-        write("other.ks", "void main() { print('nested ran'); }\n");
+        writeFile("slow.ks", "void main() { int n = 0; for (int i = 0; i < 3000000; i++) n += i % 3;"
+                             " print('still ctrl'); print(isCtrlKeyDown()); }\n");
+        writeFile("other.ks", "void main() { print('nested ran'); }\n");
         hooks(R"({"trigger": "KEY_4", "scripts": ["slow.ks"]}, {"trigger": "KEY_5", "scripts": ["other.ks"]})");
         EditorView* view = scene();
         LogCapture log;
@@ -334,7 +326,7 @@ private slots:
     // after-export ones behind it.
     void exportHooksRunAroundTheWrite()
     {
-        write("add.ks", "void main() { addBody(-1, '{\"type\":\"static\"}'); }\n");
+        writeFile("add.ks", "void main() { addBody(-1, '{\"type\":\"static\"}'); }\n");
         hooks(R"({"trigger": "BEFORE_EXPORT", "scripts": ["add.ks"]}, {"trigger": "AFTER_EXPORT", "scripts": ["add.ks"]})");
         EditorView* view = scene();
         view->getDocument()->rememberedFiles().rawInfoExport = QDir::current().filePath("out.json");

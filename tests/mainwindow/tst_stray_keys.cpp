@@ -5,11 +5,7 @@
 // and the scene stays as saved.
 #include "mainwindow/windowTestSupport.h"
 
-#include "app/Settings.h"
-#include "mainwindow/MainWindow.h"
-#include "ui_MainWindow.h"
-#include "views/DocumentCanvas.h"
-#include "views/EditorView.h"
+#include "support/MainWindowFixture.h"
 
 #include <QMenuBar>
 #include <QStatusBar>
@@ -24,23 +20,14 @@ class TstStrayKeys : public QObject
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
     EditorView* m_view = nullptr;
 
     QString scene() const { return m_dir.filePath(QStringLiteral("keys.kelp")); }
     EditorDocument* doc() { return m_view->getDocument(); }
     uint32_t word() { return m_view->getSharedControlState()->word; }
     QWindow* canvasWindow() { return m_view->getCanvas()->windowHandle(); }
-    QPoint pixelOf(b2Vec2 p)
-    {
-        const Vector2i pixel = m_view->getCanvas()->worldToPixel(p);
-        return QPoint(pixel.x, m_view->getCanvas()->height() - pixel.y);
-    }
-    void clickAt(b2Vec2 p)
-    {
-        QTest::mouseMove(canvasWindow(), pixelOf(p));
-        QTest::mouseClick(canvasWindow(), Qt::LeftButton, Qt::NoModifier, pixelOf(p));
-    }
+    QPoint pixelOf(b2Vec2 p) { return MainWindowFixture::pixelOf(m_view, p); }
     // Through the window system to the focused canvas, as the keyboard sends it.
     void press(int key, Qt::KeyboardModifiers modifiers)
     {
@@ -91,19 +78,10 @@ private slots:
         QVERIFY(m_dir.isValid());
         g_maximizeAfterOpeningDocument = true;
         g_enableCommandRecording = true;
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1100, 800);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1100, 800)));
+        QVERIFY(m_window->ready());
     }
-    void cleanupTestCase()
-    {
-        m_window.reset();
-        g_mainWindow = nullptr;
-    }
+    void cleanupTestCase() { m_window.reset(); }
     // A saved scene with one box at the origin, shown, the box selected.
     void init()
     {
@@ -114,7 +92,7 @@ private slots:
         m_view->getCanvas()->m_viewCenter.Set(0, 0);
         m_view->getCanvas()->m_viewVerticalSpan = 10;
         QCoreApplication::processEvents();
-        clickAt(b2Vec2(0, 0));
+        MainWindowFixture::clickAt(m_view, b2Vec2(0, 0));
         QVERIFY(m_view->haveSelection());
     }
     void cleanup()

@@ -6,20 +6,15 @@
 // refused name; and the questions of File > Re-open.
 #include "mainwindow/windowTestSupport.h"
 
-#include "app/Settings.h"
-#include "app/startup.h"
 #include "dialogs/CollisionFilterTableView.h"
 #include "dialogs/CustomPropertyEditDialog.h"
 #include "dialogs/SceneSettingsDialog.h"
 #include "mainwindow/ItemListTreeView.h"
-#include "mainwindow/MainWindow.h"
 #include "scripttools/ScriptLibrary.h"
+#include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "ui_CustomPropertyEditDialog.h"
-#include "ui_MainWindow.h"
 #include "ui_SceneSettingsDialog.h"
-#include "views/DocumentCanvas.h"
-#include "views/EditorView.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -91,7 +86,7 @@ class TstUnsavedMarks : public QObject
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MainWindowFixture> m_window;
 
     QString scene() const { return m_dir.filePath(QStringLiteral("marks.kelp")); }
     Ui::MainWindow* form() { return m_window->form(); }
@@ -103,13 +98,8 @@ private:
 
     void start()
     {
-        m_window.reset(new MainWindow);
-        g_mainWindow = m_window.get();
-        m_window->resize(1200, 900);
-        m_window->show();
-        startSubsystems(*m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        activate();
+        m_window.reset(new MainWindowFixture(MainWindowOptions().asAtStartUp()));
+        QVERIFY(m_window->ready());
     }
     void stop()
     {
@@ -117,8 +107,6 @@ private:
             if (auto* shown = qobject_cast<EditorView*>(window->widget()))
                 shown->getDocument()->setClean();
         m_window.reset();
-        g_mainWindow = nullptr;
-        shutDownSubsystems();
     }
     void activate()
     {
@@ -196,9 +184,7 @@ private:
     }
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        activate();
-        view()->getCanvas()->setFocus();
-        QTest::keyClick(m_window->windowHandle(), Qt::Key(key), modifiers);
+        m_window->pressKey(key, modifiers, view()->getCanvas());
     }
     // F2 on the view's current cell, the name typed over, Return through
     // the window system (the editor's own Return must pass the shortcuts).

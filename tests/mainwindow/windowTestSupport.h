@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -42,6 +43,29 @@ inline void writeScene(const QString& path, std::initializer_list<b2Vec2> bodies
     for (b2Vec2 p : bodies)
         addBox(doc.get(), p);
     QVERIFY(saveSceneInEditorFormat(doc.get(), path));
+}
+
+// A temporary folder made the current directory while it lives, as the
+// folder a user starts the program in; the one before comes back after.
+class CurrentFolder : public QTemporaryDir
+{
+public:
+    CurrentFolder() : m_previous(QDir::currentPath())
+    {
+        if (isValid())
+            QDir::setCurrent(path());
+    }
+    ~CurrentFolder() { QDir::setCurrent(m_previous); }
+
+private:
+    QString m_previous;
+};
+
+inline void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(text), qint64(text.size()));
 }
 
 // A file's bytes; none when it cannot be read.

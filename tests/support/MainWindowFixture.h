@@ -35,6 +35,13 @@ struct MainWindowOptions
     // As start-up does it: the window's position settings read before it
     // shows and the subsystems started after; shut down once it has gone.
     bool startUp = false;
+    // As the program starts from its settings file: read before the window
+    // is made, and what it stores kept (the window's size and the backup
+    // folder), so that a test sees what a user's settings make of the start.
+    bool settingsFile = false;
+    // Scene backups in the window's temporary folder, not where the
+    // settings have them.
+    bool ownBackupFolder = true;
 
     MainWindowOptions& sized(int width, int height)
     {
@@ -56,6 +63,18 @@ struct MainWindowOptions
         startUp = true;
         return *this;
     }
+    MainWindowOptions& fromSettingsFile()
+    {
+        startUp = true;
+        settingsFile = true;
+        ownBackupFolder = false;
+        return *this;
+    }
+    MainWindowOptions& withUsersBackupFolder()
+    {
+        ownBackupFolder = false;
+        return *this;
+    }
 };
 
 namespace mainwindowfixture {
@@ -72,7 +91,10 @@ protected:
           m_textAreaMutex(g_textAreaMutex),
           m_maximize(g_maximizeAfterOpeningDocument)
     {
-        g_backupFolderLocation = m_folder.path();
+        if (options.settingsFile)
+            prepareLogAndSettings();
+        if (options.ownBackupFolder)
+            g_backupFolderLocation = m_folder.path();
         if (options.interactive) {
             g_nonInteractive = false;
             g_textAreaMutex = &m_textMutex;
@@ -105,9 +127,10 @@ private:
 } // namespace mainwindowfixture
 
 // The main window as the GUI tests drive it, made the same way for each:
-// sized, shown, exposed and active, g_mainWindow pointing at it while it
-// lives, scene backups in a temporary folder of its own. It is the window
-// itself, so a test calls the window's members on it.
+// sized (as its settings file stores, started from it), shown, exposed and
+// active, g_mainWindow pointing at it while it lives, scene backups in a
+// temporary folder of its own. It is the window itself, so a test calls the
+// window's members on it.
 // Scenes show in editor views at a known centre and span, so that a test
 // clicks at world points; keys go through the window system as the
 // keyboard's do. What it changed comes back when it goes.
@@ -119,7 +142,8 @@ public:
         g_mainWindow = this;
         if (options.startUp)
             readPositionSettings();
-        resize(options.size);
+        if (!options.settingsFile)
+            resize(options.size);
         if (options.subWindows)
             workspace()->setViewMode(QMdiArea::SubWindowView);
         show();
@@ -264,5 +288,23 @@ private:
     std::unique_ptr<EditorDocument> m_detached;
     bool m_ready = false;
 };
+
+// The window started as the program starts, from the settings file, in
+// place of any before it.
+inline void startFromSettingsFile(std::unique_ptr<MainWindowFixture>& window)
+{
+    window.reset();
+    window.reset(new MainWindowFixture(MainWindowOptions().fromSettingsFile()));
+    QVERIFY(window->ready());
+}
+
+// The window closed as the user closes it, unless it was already, and gone
+// with the subsystems it started.
+inline void quitWindow(std::unique_ptr<MainWindowFixture>& window)
+{
+    if (window && window->isVisible())
+        QVERIFY(window->close());
+    window.reset();
+}
 
 #endif
