@@ -61,17 +61,6 @@ struct CustomScene : ScriptHostScene
         return dynamic_cast<ScriptCommand*>(const_cast<QUndoCommand*>(c))->getRedoScript().remove('\n').toStdString();
     }
 
-    bool define(const char* cls, const char* name, _customPropertyType type)
-    {
-        CustomProperty definition;
-        definition.setNamespace(cls);
-        definition.setShortName(name);
-        definition.setDisplayName(name);
-        definition.setType(type);
-        QString error;
-        return doc.addCustomProperty(definition, error);
-    }
-
     void withTestNatives()
     {
         withNatives();

@@ -111,24 +111,15 @@ TEST(ManyDefinitions, LookupsFollowRenamesRemovalsAndUndo)
 {
     ScriptHost host;
     EditorDocument& doc = host.doc;
-    auto define = [&doc](const char* cls, const char* name, _customPropertyType type) {
-        CustomProperty definition;
-        definition.setNamespace(cls);
-        definition.setShortName(name);
-        definition.setDisplayName(name);
-        definition.setType(type);
-        QString error;
-        return doc.addCustomProperty(definition, error);
-    };
     auto found = [&doc](const char* cls, const char* name) { return doc.getCustomProperty(cls, name) != nullptr; };
     ScopedValue<bool> recording(g_enableCommandRecording, true);
-    ASSERT_TRUE(define("body", "speed", CPT_FLOAT));
-    ASSERT_TRUE(define("joint", "speed", CPT_INT));
+    ASSERT_TRUE(host.define("body", "speed", CPT_FLOAT));
+    ASSERT_TRUE(host.define("joint", "speed", CPT_INT));
     ASSERT_TRUE(doc.changeCustomPropertyNames("body", "speed", "velocity", "Velocity"));
     EXPECT_FALSE(found("body", "speed"));
     EXPECT_TRUE(found("body", "velocity"));
     EXPECT_TRUE(found("joint", "speed"));
-    EXPECT_TRUE(define("body", "speed", CPT_BOOL)) << "the old name is free again";
+    EXPECT_TRUE(host.define("body", "speed", CPT_BOOL)) << "the old name is free again";
     ASSERT_TRUE(doc.removeCustomProperty("body", "speed"));
 
     ASSERT_TRUE(doc.undo()); // the removal
@@ -145,7 +136,7 @@ TEST(ManyDefinitions, LookupsFollowRenamesRemovalsAndUndo)
     doc.clearCustomProperties();
     EXPECT_FALSE(found("body", "velocity"));
     EXPECT_FALSE(found("joint", "speed"));
-    EXPECT_TRUE(define("joint", "speed", CPT_INT)) << "nothing left behind to refuse it";
+    EXPECT_TRUE(host.define("joint", "speed", CPT_INT)) << "nothing left behind to refuse it";
 }
 
 } // namespace

@@ -112,6 +112,19 @@ struct ScriptHost
         return doc.addBody(id, QString::fromUtf8(json));
     }
 
+    // A custom property definition of the class, named and shown as name;
+    // true when the document took it.
+    bool define(const char* cls, const char* name, _customPropertyType type)
+    {
+        CustomProperty definition;
+        definition.setNamespace(cls);
+        definition.setShortName(name);
+        definition.setDisplayName(name);
+        definition.setType(type);
+        QString error;
+        return doc.addCustomProperty(definition, error);
+    }
+
     BackupsInTemporaryFolder backups;
     EditorDocument doc;
 
