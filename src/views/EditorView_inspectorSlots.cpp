@@ -16,7 +16,7 @@
 #include "views/ViewDialogs.h"
 #include "views/ViewHost.h"
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -37,15 +37,23 @@ struct FileRow
     bool (*acceptable)(QString suffix);
 };
 
+// Where a file of a scene never saved goes when no folder is remembered: the
+// folder kelp was started in (nothing changes the working folder), where the
+// user works. The program's own folder may be a build folder or not writable.
+QString startFolder()
+{
+    return QDir::currentPath();
+}
+
 // The folder of a remembered name, else of the preference, else of the
-// scene's file, else the program's.
+// scene's file, else the start folder.
 QString folderFor(EditorDocument* doc, const QString& preference)
 {
     if (!preference.isEmpty())
         return preference;
     if (!doc->getRealFilename().isEmpty())
         return QFileInfo(doc->getRealFilename()).path();
-    return QCoreApplication::applicationDirPath();
+    return startFolder();
 }
 
 QString defaultPath(EditorDocument* doc, const QString& preference, const char* suffix)
@@ -314,7 +322,7 @@ QString EditorView::getSaveSceneFilename(bool forceSaveAs)
         const QString folder = !g_lastUsedSaveSceneFileDirectory.isEmpty() ? g_lastUsedSaveSceneFileDirectory
                                : !g_lastUsedOpenSceneFileDirectory.isEmpty()
                                    ? g_lastUsedOpenSceneFileDirectory
-                                   : QCoreApplication::applicationDirPath();
+                                   : startFolder();
         start = folder + QLatin1Char('/') + m_document->getUntitledName() + QLatin1String(".kelp");
     }
     return viewDialogs().getSaveFileName(dialogParentOf(this), tr("Save K.E.L.P scene"), start,
@@ -324,7 +332,7 @@ QString EditorView::getSaveSceneFilename(bool forceSaveAs)
 QString EditorView::getSamplerOutputFolder()
 {
     if (!m_document)
-        return QCoreApplication::applicationDirPath();
+        return startFolder();
     const QString remembered = m_document->rememberedFiles().samplerOutputFolder;
     if (!remembered.isEmpty())
         return remembered;

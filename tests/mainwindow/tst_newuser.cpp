@@ -1,9 +1,10 @@
 // kelp as a new user meets it: started in an empty folder of their own, with
 // the action menus and the manual only in the copies the build puts beside
 // the program. The space bar over a scene opens the action menu, whose New
-// menu makes a body, also while another panel has the keyboard; the manual
-// tells how, and its search finds the page.
+// menu makes a body, also while another panel has the keyboard; the first
+// save offers that folder; the manual tells how, and its search finds the page.
 #include "userWalkthrough.h"
+#include "windowTestSupport.h"
 
 #include "app/Settings.h"
 #include "app/shippedFiles.h"
@@ -14,6 +15,7 @@
 #include "views/EditorView.h"
 
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -123,6 +125,30 @@ private:
         return entries;
     }
 
+    // A click where the mouse rests, then Space, New, Body with box.
+    void newBodyWithBox(EditorView* view, QPoint at)
+    {
+        QTest::mouseClick(view->getCanvas(), Qt::LeftButton, Qt::NoModifier, view->getCanvas()->mapFromGlobal(at));
+        QTRY_VERIFY(view->getCanvas()->hasFocus());
+
+        bool chosen = false;
+        QTimer::singleShot(0, this, [&] {
+            QMenu* menu = openMenu();
+            QVERIFY(menu);
+            QAction* newMenu = entry(menu, QStringLiteral("New"));
+            QVERIFY(newMenu && newMenu->menu());
+            walkthrough::saveScreenshot(menu, QStringLiteral("newuser-space-menu"));
+            clickEntry(menu, newMenu);
+            QTRY_VERIFY(newMenu->menu()->isVisible());
+            QAction* box = entry(newMenu->menu(), QStringLiteral("Body with box"));
+            QVERIFY(box && box->isEnabled());
+            clickEntry(newMenu->menu(), box);
+            chosen = true;
+        });
+        QTest::keyClick(view->getCanvas(), Qt::Key_Space);
+        QTRY_VERIFY(chosen);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -161,25 +187,8 @@ private slots:
         EditorDocument* doc = view->getDocument();
         // Away from the scene's origin, where a body would stand by default.
         const QPoint at = restMouseOn(view, QPoint(90, -60));
-        QTest::mouseClick(view->getCanvas(), Qt::LeftButton, Qt::NoModifier, view->getCanvas()->mapFromGlobal(at));
-        QTRY_VERIFY(view->getCanvas()->hasFocus());
-
-        bool chosen = false;
-        QTimer::singleShot(0, this, [&] {
-            QMenu* menu = openMenu();
-            QVERIFY(menu);
-            QAction* newMenu = entry(menu, QStringLiteral("New"));
-            QVERIFY(newMenu && newMenu->menu());
-            walkthrough::saveScreenshot(menu, QStringLiteral("newuser-space-menu"));
-            clickEntry(menu, newMenu);
-            QTRY_VERIFY(newMenu->menu()->isVisible());
-            QAction* box = entry(newMenu->menu(), QStringLiteral("Body with box"));
-            QVERIFY(box && box->isEnabled());
-            clickEntry(newMenu->menu(), box);
-            chosen = true;
-        });
-        QTest::keyClick(view->getCanvas(), Qt::Key_Space);
-        QTRY_VERIFY(chosen);
+        newBodyWithBox(view, at);
+        QVERIFY(!QTest::currentTestFailed());
         QTRY_COMPARE(int(doc->getMetaBodies().size()), 1);
         MetaBody* body = *doc->getMetaBodies().begin();
         QCOMPARE(int(doc->getMetaFixtures().size()), 1);
@@ -217,6 +226,40 @@ private slots:
         QCOMPARE(spaceMenuEntries(filter), QStringList());
         QCOMPARE(filter->text(), QStringLiteral("a "));
         QVERIFY(filter->hasFocus());
+    }
+
+    // The first Ctrl+S of a new scene, with nothing remembered, offers the
+    // folder kelp was started in, whatever folder the program lies in; Return
+    // saves the scene there.
+    void theFirstSaveGoesWhereKelpWasStarted()
+    {
+        g_lastUsedSaveSceneFileDirectory.clear();
+        g_lastUsedOpenSceneFileDirectory.clear();
+        EditorView* view = newScene();
+        QVERIFY(view);
+        // Save is offered once there is something to keep.
+        newBodyWithBox(view, restMouseOn(view));
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_COMPARE(view->getDocument()->getBodyCount(), 1);
+        const QString untitled = view->getDocument()->getUntitledName() + QStringLiteral(".kelp");
+        QString offered;
+        windowtest::whenShown<QFileDialog>(this, [&](QFileDialog* dialog) {
+            walkthrough::saveScreenshot(dialog, QStringLiteral("newuser-first-save"));
+            offered = dialog->directory().absolutePath();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            QCOMPARE(name->text(), untitled);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        view->getCanvas()->setFocus();
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        const QString saved = QDir(m_home.path()).filePath(untitled);
+        QTRY_VERIFY(QFile::exists(saved));
+        QCOMPARE(QFileInfo(offered).canonicalFilePath(), QFileInfo(m_home.path()).canonicalFilePath());
+        QCOMPARE(view->getDocument()->getRealFilename(), saved);
+        // The other tests start from an empty folder.
+        for (const QFileInfo& entry : QDir(m_home.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            QVERIFY(entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath()));
     }
 
     // The manual has a page on creating items: the empty scene's context
