@@ -108,6 +108,7 @@ bool g_itemlistDockWidgetVisible = true;
 bool g_inspectorDockWidgetVisible = true;
 bool g_scriptDockWidgetVisible = true;
 bool g_helpDockWidgetVisible = false;
+bool g_helpDockWidgetPlaced = false;
 bool g_contextHelpDockWidgetVisible = false;
 bool g_hideAllDockWidgets = false;
 bool g_undoStackDockWidgetVisible = true;

@@ -164,6 +164,8 @@ extern bool g_itemlistDockWidgetVisible;
 extern bool g_inspectorDockWidgetVisible;
 extern bool g_scriptDockWidgetVisible;
 extern bool g_helpDockWidgetVisible;
+// The help panel has had its first place (see MainWindow::placeHelpPanelOnFirstShow).
+extern bool g_helpDockWidgetPlaced;
 extern bool g_contextHelpDockWidgetVisible;
 extern bool g_hideAllDockWidgets;
 extern bool g_undoStackDockWidgetVisible;

@@ -114,6 +114,7 @@ const std::vector<SettingsKey>& settingsKeys()
         { "toolbars/inspectorvisible", &g_inspectorDockWidgetVisible },
         { "toolbars/scriptvisible", &g_scriptDockWidgetVisible },
         { "toolbars/helpvisible", &g_helpDockWidgetVisible },
+        { "toolbars/helpplaced", &g_helpDockWidgetPlaced },
         { "toolbars/contexthelpvisible", &g_contextHelpDockWidgetVisible },
         { "toolbars/hidealldockpanels", &g_hideAllDockWidgets },
         { "toolbars/undostackvisible", &g_undoStackDockWidgetVisible },

@@ -401,6 +401,7 @@ private:
     // show or hide them further.
     void showPanelsAsPreferred();
     void showPanel(QAction* action, QWidget* dock, bool checked, bool& preference);
+    void placeHelpPanelOnFirstShow();
     void panelVisibilityChanged(QAction* action, bool visible);
     void attachPanels(EditorView* view);
     void attachScriptPanel(EditorView* view);

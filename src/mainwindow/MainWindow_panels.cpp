@@ -4,11 +4,14 @@
 
 #include "app/ScopedValue.h"
 #include "app/Settings.h"
+#include "dialogs/screenFit.h"
 #include "mainwindow/HelpBrowser.h"
 #include "mainwindow/TextOccurrences.h"
 #include "ui_MainWindow.h"
 
+#include <QDockWidget>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -73,7 +76,33 @@ void MainWindow::inspectorVisibilityChanged(bool visible)
 {
     panelVisibilityChanged(m_ui->action_Show_inspectorPanel, visible);
 }
-void MainWindow::helpVisibilityChanged(bool visible) { panelVisibilityChanged(m_ui->action_Show_help, visible); }
+void MainWindow::helpVisibilityChanged(bool visible)
+{
+    panelVisibilityChanged(m_ui->action_Show_help, visible);
+    if (visible)
+        placeHelpPanelOnFirstShow();
+}
+
+// The form docks the help panel in a cell of the right column, too narrow
+// for its tabs and a page beside them: the first time it shows, it floats
+// over the window's right side at a size that reads. After that it stays
+// where the user leaves it (the stored window state keeps it).
+void MainWindow::placeHelpPanelOnFirstShow()
+{
+    if (g_helpDockWidgetPlaced)
+        return;
+    g_helpDockWidgetPlaced = true;
+    QDockWidget* dock = m_ui->helpDockWidget;
+    if (!dock->isFloating()) {
+        const QRect available = screen()->availableGeometry();
+        const QSize size = QSize(760, 560).boundedTo(available.size() * 0.9);
+        QRect frame(QPoint(), size);
+        frame.moveTopRight(frameGeometry().topRight() + QPoint(-24, 64));
+        dock->setFloating(true);
+        dock->setGeometry(fittedInto(frame, available));
+    }
+    writeSettings();
+}
 void MainWindow::undoStackVisibilityChanged(bool visible)
 {
     panelVisibilityChanged(m_ui->action_Show_UndoStack, visible);

@@ -143,6 +143,7 @@ const std::vector<ExpectedKey>& expectedKeys()
         { "toolbars/inspectorvisible", &g_inspectorDockWidgetVisible, QVariant(true) },
         { "toolbars/scriptvisible", &g_scriptDockWidgetVisible, QVariant(true) },
         { "toolbars/helpvisible", &g_helpDockWidgetVisible, QVariant(false) },
+        { "toolbars/helpplaced", &g_helpDockWidgetPlaced, QVariant(false) },
         { "toolbars/contexthelpvisible", &g_contextHelpDockWidgetVisible, QVariant(false) },
         { "toolbars/hidealldockpanels", &g_hideAllDockWidgets, QVariant(false) },
         { "toolbars/undostackvisible", &g_undoStackDockWidgetVisible, QVariant(true) },

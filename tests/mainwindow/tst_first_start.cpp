@@ -1,7 +1,8 @@
 // The first start, with no settings yet (each test program has a settings
 // folder of its own): every panel is shown exactly when its stored
 // preference says so, its show action agrees, and the first F1 shows the
-// manual. A second start finds the same agreement.
+// manual, in a panel whose tabs and page can be read. A second start finds
+// the same agreement, and the help panel where the first one left it.
 #include "mainwindow/windowTestSupport.h"
 
 #include "mainwindow/HelpBrowser.h"
@@ -9,7 +10,10 @@
 
 #include <QDir>
 #include <QDockWidget>
+#include <QScreen>
 #include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
 
 class TstFirstStart : public QObject
 {
@@ -50,6 +54,21 @@ private:
         }
     }
 
+    // Both tabs of the help panel whole, and a page wide enough to read.
+    void expectHelpReadable()
+    {
+        QTabWidget* tabs = ui()->helpTabWidget;
+        QTRY_VERIFY(tabs->isVisible());
+        m_window->screenshot(QStringLiteral("first-start-help"));
+        QVERIFY2(tabs->width() >= tabs->tabBar()->sizeHint().width(),
+                 qPrintable(QStringLiteral("tabs %1 wide, %2 needed").arg(tabs->width())
+                                .arg(tabs->tabBar()->sizeHint().width())));
+        auto* manual = m_window->findChild<HelpBrowser*>(QStringLiteral("helpBrowser"));
+        QVERIFY2(manual->width() >= 400 && manual->height() >= 300,
+                 qPrintable(QStringLiteral("page %1 x %2").arg(manual->width()).arg(manual->height())));
+        QVERIFY(m_window->screen()->availableGeometry().contains(ui()->helpDockWidget->frameGeometry()));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -75,6 +94,8 @@ private slots:
         QVERIFY(manual->toPlainText().contains(QLatin1String("Welcome")));
         QVERIFY(stored("toolbars/helpvisible"));
         expectPanelsAgree();
+        expectHelpReadable();
+        const QRect helpPlace = ui()->helpDockWidget->geometry();
         QTest::keyClick(m_window->windowHandle(), Qt::Key_F9);
         QTRY_VERIFY(ui()->contextHelpDockWidget->isVisible());
         expectPanelsAgree();
@@ -84,6 +105,8 @@ private slots:
         startFromSettingsFile(m_window);
         QVERIFY(ui()->helpDockWidget->isVisible());
         expectPanelsAgree();
+        QVERIFY(ui()->helpDockWidget->isFloating());
+        QCOMPARE(ui()->helpDockWidget->geometry(), helpPlace);
         QTest::keyClick(m_window->windowHandle(), Qt::Key_F1);
         QTRY_VERIFY(!ui()->helpDockWidget->isVisible());
         expectPanelsAgree();

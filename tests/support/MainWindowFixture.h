@@ -89,7 +89,8 @@ protected:
           m_backupFolder(g_backupFolderLocation),
           m_nonInteractive(g_nonInteractive),
           m_textAreaMutex(g_textAreaMutex),
-          m_maximize(g_maximizeAfterOpeningDocument)
+          m_maximize(g_maximizeAfterOpeningDocument),
+          m_helpPlaced(g_helpDockWidgetPlaced)
     {
         if (options.settingsFile)
             prepareLogAndSettings();
@@ -101,6 +102,10 @@ protected:
         }
         if (options.subWindows)
             g_maximizeAfterOpeningDocument = false;
+        // The help panel stays docked where the form puts it; its first place
+        // is for the tests that start from a settings file.
+        if (!options.settingsFile)
+            g_helpDockWidgetPlaced = true;
     }
     ~Globals()
     {
@@ -108,6 +113,7 @@ protected:
         if (m_options.startUp)
             shutDownSubsystems();
         g_maximizeAfterOpeningDocument = m_maximize;
+        g_helpDockWidgetPlaced = m_helpPlaced;
         g_textAreaMutex = m_textAreaMutex;
         g_nonInteractive = m_nonInteractive;
         g_backupFolderLocation = m_backupFolder;
@@ -121,6 +127,7 @@ private:
     bool m_nonInteractive;
     QMutex* m_textAreaMutex;
     bool m_maximize;
+    bool m_helpPlaced;
     QMutex m_textMutex{QMutex::Recursive};
 };
 
