@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 
 namespace {
@@ -32,6 +33,17 @@ PropertyInspector* inspectorOf(const QModelIndex& index)
 {
     const ItemPropertiesModel* model = inspectorModel(index);
     return model ? model->getInspector() : nullptr;
+}
+
+// Qt 5.15's default palettes hold the placeholder colour in a brush without
+// a pattern, which styles such as Fusion paint as nothing; the same colour
+// as a solid brush shows it.
+void showPlaceholder(QComboBox* box)
+{
+    QPalette palette = box->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::PlaceholderText, palette.color(group, QPalette::PlaceholderText));
+    box->setPalette(palette);
 }
 
 QFont rowFont(const QModelIndex& index)
@@ -63,6 +75,8 @@ QWidget* ItemDelegate_PropertyInspector::createEditor(QWidget* parent, const QSt
     case PEK_EDITABLECOMBOBOX: {
         auto* box = new QComboBox(parent);
         box->setEditable(inspector->getWidgetTypeForEditing(index) == PEK_EDITABLECOMBOBOX);
+        if (!box->isEditable())
+            showPlaceholder(box);
         box->addItems(inspector->getComboBoxPropertyContents(index));
         inspector->connectCellComboBox(index, box);
         return box;
@@ -105,10 +119,16 @@ void ItemDelegate_PropertyInspector::setEditorData(QWidget* editor, const QModel
         button->setStyleSheet(QStringLiteral("text-align:left;padding-left:4px"));
     } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
         const int found = box->findData(text, Qt::DisplayRole, Qt::MatchCaseSensitive);
-        if (found >= 0)
+        if (box->isEditable()) {
+            if (found >= 0)
+                box->setCurrentIndex(found);
+            else
+                box->setEditText(text); // a typed value, or empty where the items differ
+        } else {
+            // Items that differ show no entry: the first would claim they all hold it.
             box->setCurrentIndex(found);
-        else if (box->isEditable())
-            box->setEditText(text); // a typed value, or empty where the items differ
+            box->setPlaceholderText(found < 0 ? index.data(Qt::DisplayRole).toString() : QString());
+        }
         box->setProperty(s_loadedText, box->currentText());
         box->setProperty(s_loadedIndex, box->currentIndex());
     } else if (auto* colour = qobject_cast<ColorEditWidget*>(editor)) {

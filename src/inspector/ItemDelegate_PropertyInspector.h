@@ -6,7 +6,8 @@
 // The inspector's cells: the row height, the editor widget of each editor
 // kind and the transfer of values between the model and the widgets. An
 // editor commits only what the user changed: leaving a cell untouched,
-// "(multiple)" and unset rows included, changes nothing.
+// "(multiple)" and unset rows included, changes nothing. A box of fixed
+// entries over items that differ shows none of them, only "(multiple)".
 class ItemDelegate_PropertyInspector : public QStyledItemDelegate
 {
     Q_OBJECT

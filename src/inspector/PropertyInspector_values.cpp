@@ -77,6 +77,21 @@ QVariant tintRow(const std::set<MetaItem*>& items, Get get, bool forEditing)
     return commonValue(items, get, first) ? first : QStringLiteral("-1");
 }
 
+// A shape's Type box sets every shape of the selected fixtures, a path's
+// every path of the selected samplers: the row shows the type they all hold.
+template <typename Owner, typename TypeAt>
+QVariant partTypeRow(const std::set<MetaItem*>& owners, int (Owner::*count)() const, TypeAt typeAt,
+                     QString (*name)(int))
+{
+    std::set<int> types;
+    for (MetaItem* item : owners) {
+        auto* owner = static_cast<Owner*>(item);
+        for (int i = 0; i < (owner->*count)(); i++)
+            types.insert(typeAt(owner, i));
+    }
+    return types.size() == 1 ? QVariant(name(*types.begin())) : QVariant(getMultipleValuesString());
+}
+
 const auto realShow = [](float v) { return QVariant(realText(v)); };
 const auto pairShow = [](b2Vec2 v) { return QVariant(pairText(v)); };
 const auto textShow = [](const QString& v) { return QVariant(v); };
@@ -407,13 +422,20 @@ QVariant PropertyInspector::valueOfNode(ItemPropertyTreeNode* node, bool forEdit
             return worldValue(doc, id);
         result = getCustomPropertyValueDisplay(doc, worldItems(), "world", WPI_MAX, id, forEditing);
     } else if (Shape* shape = node->parentShape()) {
-        if (id == FPI_SHAPE_TYPE)
-            return Shape::getShapeTypeName(shape->getType());
-        if (id == FPI_SHAPE_RADIUS)
+        if (id == FPI_SHAPE_TYPE) {
+            result = partTypeRow<MetaFixture>(applicableItems(), &MetaFixture::getNumShapes,
+                                              [](MetaFixture* f, int i) { return (int)f->getShape(i)->getType(); },
+                                              &Shape::getShapeTypeName);
+        } else if (id == FPI_SHAPE_RADIUS) {
             return shape->getRadius();
+        }
     } else if (SamplerPath* path = node->parentPath()) {
         switch (id) {
-        case SPI_PATH_TYPE: return SamplerPath::getPathTypeName(path->getType());
+        case SPI_PATH_TYPE:
+            result = partTypeRow<MetaSampler>(applicableItems(), &MetaSampler::getNumPaths,
+                                              [](MetaSampler* s, int i) { return (int)s->getPath(i)->getType(); },
+                                              &SamplerPath::getPathTypeName);
+            break;
         case SPI_PATH_RADIUS: return path->getRadius();
         case SPI_PATH_MAXPOINTS:
         case SPI_PATH_MINANGLE: return QString(); // the slider cell shows these

@@ -82,10 +82,13 @@ bool EditorView::doShapeTypeChange(int type)
 {
     if (!m_document)
         return true;
-    for (MetaItem* item : m_document->getSelectedItems(MetaItem::MIT_FIXTURE)) {
-        auto* fixture = qobject_cast<MetaFixture*>(item);
-        for (int i = 0; fixture && i < fixture->getNumShapes(); i++)
-            m_document->shape_setType(fixture, i, type);
+    {
+        NestedMacro step(m_document->getUndoStack(), tr("set shape type"), g_enableCommandRecording);
+        for (MetaItem* item : m_document->getSelectedItems(MetaItem::MIT_FIXTURE)) {
+            auto* fixture = qobject_cast<MetaFixture*>(item);
+            for (int i = 0; fixture && i < fixture->getNumShapes(); i++)
+                m_document->shape_setType(fixture, i, type);
+        }
     }
     setSelectionDirty();
     m_document->reconstructB2Fixtures();
@@ -99,10 +102,13 @@ bool EditorView::doPathTypeChange(int type)
 {
     if (!m_document)
         return true;
-    for (MetaItem* item : m_document->getSelectedItems(MetaItem::MIT_SAMPLER)) {
-        auto* sampler = qobject_cast<MetaSampler*>(item);
-        for (int i = 0; sampler && i < sampler->getNumPaths(); i++)
-            m_document->path_setType(sampler, i, type);
+    {
+        NestedMacro step(m_document->getUndoStack(), tr("set path type"), g_enableCommandRecording);
+        for (MetaItem* item : m_document->getSelectedItems(MetaItem::MIT_SAMPLER)) {
+            auto* sampler = qobject_cast<MetaSampler*>(item);
+            for (int i = 0; sampler && i < sampler->getNumPaths(); i++)
+                m_document->path_setType(sampler, i, type);
+        }
     }
     setSelectionDirty();
     viewHost().updateItemListDataChanged();

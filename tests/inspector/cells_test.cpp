@@ -94,9 +94,22 @@ TEST(InspectorCells, EditorsStartFromTheEditingForm)
     colour = qobject_cast<ColorEditWidget*>(tint.get());
     EXPECT_EQ(QColor(255, 0, 0, 255), colour->getColor());
     EXPECT_EQ("background:#ff0000;border:1px solid black", colour->findChild<QWidget*>("colorWidget")->styleSheet());
-    // A mixed type starts on the first entry.
+    // A mixed type shows no entry but says that the bodies differ; left
+    // untouched it commits nothing.
     auto type = s.editor(s.row("Type"));
-    EXPECT_EQ(0, qobject_cast<QComboBox*>(type.get())->currentIndex());
+    auto* box = qobject_cast<QComboBox*>(type.get());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(-1, box->currentIndex());
+    EXPECT_EQ("(multiple)", box->placeholderText());
+    s.delegate.setModelData(box, s.model(), s.row("Type"));
+    EXPECT_EQ(b2_dynamicBody, a->getB2Body()->GetType());
+    EXPECT_EQ(b2_staticBody, b->getB2Body()->GetType());
+    EXPECT_EQ(0, s.steps());
+    // The same box, loaded again once the bodies agree, shows their type.
+    b->getB2Body()->SetType(b2_dynamicBody);
+    s.delegate.setEditorData(box, s.row("Type"));
+    EXPECT_EQ("dynamic", box->currentText());
+    EXPECT_EQ("", box->placeholderText());
 }
 
 TEST(InspectorCells, CompositeCellsCommitNothingThroughTheModel)

@@ -67,6 +67,30 @@ TEST(InspectorValues, FixtureCountsAndBits)
     EXPECT_EQ(QVariant::fromValue(0.0f), s.shown("Radius"));
 }
 
+// A shape's or path's Type box sets every shape of the fixture (path of the
+// sampler): each group's Type row shows their common type, or that they differ.
+TEST(InspectorValues, ShapeAndPathTypesSpeakForWhatTheirBoxSets)
+{
+    InspectorScene s;
+    MetaFixture* f = s.fixture(s.body(), R"({"vertices":{"x":[0,1,1,0],"y":[0,0,1,1]},)"
+                                         R"("shapes":[{"type":"polygon"},{"type":"circle","radius":0.5}]})");
+    s.select({f}, EM_FIXTURE);
+    const QModelIndex shapes = s.row("Shapes", 0);
+    for (int group = 0; group < 2; group++) {
+        const QModelIndex type = s.row("Type", 1, s.model()->index(group, 0, shapes));
+        EXPECT_EQ("(multiple)", type.data().toString());
+        EXPECT_EQ("", type.data(Qt::EditRole).toString());
+    }
+    f->setShapeType(1, MFST_POLYGON);
+    EXPECT_EQ("Polygon", s.shown("Type").toString());
+
+    MetaSampler* sampler = s.sampler(2);
+    s.select({sampler}, EM_SAMPLER);
+    EXPECT_EQ("Polygon", s.shown("Type").toString());
+    sampler->setPathType(1, MSPT_LINE);
+    EXPECT_EQ("(multiple)", s.shown("Type").toString());
+}
+
 TEST(InspectorValues, JointRules)
 {
     enum { revolute = 0, prismatic, distance, wheel, rope, motor };

@@ -6,10 +6,14 @@
 #include "document/ScriptCommand.h"
 #include "inspector/ColorEditWidget.h"
 #include "inspector/InspectorTableView.h"
+#include "inspector/PropertyInspector.h"
+#include "geometry/Shape.h"
 #include "items/MetaBody.h"
+#include "items/MetaFixture.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
 #include "items/MetaSampler.h"
+#include "items/SamplerPath.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,24 +23,69 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTimer>
 
 namespace {
 
-MetaBody* addBody(EditorDocument* doc, b2Vec2 p, const QString& name)
+// A body of one square fixture with the shapes given.
+MetaBody* addBody(EditorDocument* doc, b2Vec2 p, const QString& name, const char* type = "dynamic",
+                  const char* shapes = R"([{"type":"polygon"}])")
 {
     const bool recording = g_enableCommandRecording;
     g_enableCommandRecording = false;
-    MetaBody* body = doc->addBody(-1, QStringLiteral(R"({"type":"dynamic","name":"%3","position":{"x":%1,"y":%2},)"
+    MetaBody* body = doc->addBody(-1, QStringLiteral(R"({"type":"%4","name":"%3","position":{"x":%1,"y":%2},)"
                                                      R"("fixture":[{"density":1,"vertices":{"x":[-0.5,0.5,0.5,-0.5],)"
-                                                     R"("y":[-0.5,-0.5,0.5,0.5]},"shapes":[{"type":"polygon"}]}]})")
+                                                     R"("y":[-0.5,-0.5,0.5,0.5]},"shapes":%5}]})")
                                           .arg(double(p.x))
                                           .arg(double(p.y))
-                                          .arg(name));
+                                          .arg(name, QLatin1String(type), QLatin1String(shapes)));
     doc->reconstructB2Fixtures();
     g_enableCommandRecording = recording;
     return body;
+}
+
+// Items of the edit method's kind whose type (for images, filter) differs,
+// made without a step; gives back what each holds, in a fixed order.
+std::function<QVector<int>()> itemsOfDifferentTypes(EditorDocument* doc, _editMethod method)
+{
+    switch (method) {
+    case EM_BODY: {
+        MetaBody* a = addBody(doc, b2Vec2(0, 0), QStringLiteral("crate"), "dynamic");
+        MetaBody* b = addBody(doc, b2Vec2(3, 0), QStringLiteral("floor"), "static");
+        return [a, b] { return QVector<int>{a->getB2Body()->GetType(), b->getB2Body()->GetType()}; };
+    }
+    case EM_FIXTURE: {
+        MetaBody* body = addBody(doc, b2Vec2(0, 0), QStringLiteral("crate"), "dynamic",
+                                 R"([{"type":"polygon"},{"type":"circle","radius":0.5}])");
+        std::set<MetaItem*> fixtures;
+        doc->getMetaFixturesForBody(body, fixtures);
+        auto* f = qobject_cast<MetaFixture*>(*fixtures.begin());
+        return [f] { return QVector<int>{f->getShape(0)->getType(), f->getShape(1)->getType()}; };
+    }
+    case EM_SAMPLER: {
+        const bool recording = g_enableCommandRecording;
+        g_enableCommandRecording = false;
+        MetaSampler* sampler = doc->addSampler(b2Vec2(0, 0));
+        sampler->addPath(MSPT_POLYGON);
+        sampler->addPath(MSPT_CIRCLE);
+        g_enableCommandRecording = recording;
+        return [sampler] { return QVector<int>{sampler->getPath(0)->getType(), sampler->getPath(1)->getType()}; };
+    }
+    case EM_IMAGE: {
+        const bool recording = g_enableCommandRecording;
+        g_enableCommandRecording = false;
+        MetaImage* a = doc->addImage(QString(), b2Vec2(0, 0));
+        MetaImage* b = doc->addImage(QString(), b2Vec2(3, 0));
+        g_enableCommandRecording = recording;
+        a->setFilter(0);
+        b->setFilter(1);
+        return [a, b] { return QVector<int>{a->getFilter(), b->getFilter()}; };
+    }
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -232,6 +281,112 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(crate->getB2Body()->GetType(), b2_dynamicBody);
         QCOMPARE(barrel->getB2Body()->GetType(), b2_dynamicBody);
+    }
+
+    // A Type or Filter box over items that differ shows no entry, only
+    // "(multiple)". Opening and closing its list, Return and Tab on it and a
+    // rebuild of the panel change nothing; an entry picked goes to every
+    // item in one step, and undo gives each item its own value back.
+    void mixedTypeBoxes_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVector<int>>("before");
+        QTest::addColumn<int>("pick");
+        QTest::addColumn<QString>("picked");
+        const QString type = QStringLiteral("Type");
+        QTest::newRow("body type") << int(EM_BODY) << type << QVector<int>{b2_dynamicBody, b2_staticBody}
+                                   << int(b2_kinematicBody) << QStringLiteral("kinematic");
+        QTest::newRow("shape type") << int(EM_FIXTURE) << type << QVector<int>{MFST_POLYGON, MFST_CIRCLE}
+                                    << int(MFST_LINE) << QStringLiteral("Line");
+        QTest::newRow("path type") << int(EM_SAMPLER) << type << QVector<int>{MSPT_POLYGON, MSPT_CIRCLE}
+                                   << int(MSPT_LOOP) << QStringLiteral("Loop");
+        QTest::newRow("image filter") << int(EM_IMAGE) << QStringLiteral("Filter") << QVector<int>{0, 1} << 1
+                                      << QStringLiteral("Linear");
+    }
+    void mixedTypeBoxes()
+    {
+        QFETCH(int, method);
+        QFETCH(QString, name);
+        QFETCH(QVector<int>, before);
+        QFETCH(int, pick);
+        QFETCH(QString, picked);
+        auto* doc = new EditorDocument;
+        const std::function<QVector<int>()> values = itemsOfDifferentTypes(doc, _editMethod(method));
+        EditorView* view = open(doc);
+        view->setEditMethod(_editMethod(method));
+        m_window->pressKey(Qt::Key_A, Qt::ControlModifier, view->getCanvas());
+        QTRY_VERIFY(row(name).isValid());
+        QCOMPARE(values(), before);
+        QUndoStack* undo = doc->getUndoStack();
+        const int steps = undo->count();
+
+        const auto box = [&] { return qobject_cast<QComboBox*>(panel()->indexWidget(row(name))); };
+        const auto showsMultiple = [&] {
+            QComboBox* b = box();
+            return b && b->currentIndex() == -1 && b->currentText().isEmpty()
+                   && b->placeholderText() == QStringLiteral("(multiple)")
+                   && row(name).data().toString() == QStringLiteral("(multiple)");
+        };
+        const auto unchanged = [&] { return values() == before && undo->count() == steps; };
+        QVERIFY(showsMultiple());
+        panel()->scrollTo(row(name));
+        QTRY_VERIFY(box() && box()->isVisible());
+        const QString tag = QLatin1String(QTest::currentDataTag());
+        screenshot(QStringLiteral("inspector-window-mixed-%1.png").arg(QString(tag).replace(' ', '-')));
+        // The text is painted, not only held: some styles of Qt 5.15 paint none.
+        const QImage shown = box()->grab().toImage();
+        box()->setPlaceholderText(QStringLiteral("(other)"));
+        const QImage other = box()->grab().toImage();
+        box()->setPlaceholderText(QStringLiteral("(multiple)"));
+        QVERIFY(shown != other);
+
+        // The list opened and closed without a pick.
+        QTest::mouseClick(box(), Qt::LeftButton);
+        QTRY_VERIFY(box()->view()->isVisible());
+        QTest::keyClick(box()->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!box()->view()->isVisible());
+        QVERIFY(unchanged());
+        QVERIFY(showsMultiple());
+
+        // Return commits the box to the model, Tab commits it and moves on.
+        QSignalSpy commits(panel()->itemDelegate(), &QAbstractItemDelegate::commitData);
+        QComboBox* focused = box();
+        focused->setFocus();
+        QTRY_VERIFY(focused->hasFocus());
+        QTest::keyClick(focused, Qt::Key_Return);
+        QTest::keyClick(focused, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QVERIFY(commits.count() >= 2);
+        QVERIFY(unchanged());
+        QVERIFY(showsMultiple());
+
+        // The panel rebuilt, as after any change, makes new boxes.
+        view->getPropertyInspector()->generateItemPropertyTree();
+        QCoreApplication::processEvents();
+        QVERIFY(unchanged());
+        QTRY_VERIFY(showsMultiple());
+
+        // An entry picked from the list: every item, one step.
+        panel()->scrollTo(row(name));
+        QTRY_VERIFY(box() && box()->isVisible());
+        QTest::mouseClick(box(), Qt::LeftButton);
+        QTRY_VERIFY(box()->view()->isVisible());
+        QTest::keyClick(box()->view(), Qt::Key_Home);
+        for (int i = 0; i < pick; i++)
+            QTest::keyClick(box()->view(), Qt::Key_Down);
+        QTest::keyClick(box()->view(), Qt::Key_Return);
+        QTRY_COMPARE(values(), QVector<int>(before.size(), pick));
+        QCOMPARE(undo->count(), steps + 1);
+        QTRY_COMPARE(row(name).data().toString(), picked);
+        QTRY_VERIFY(box() && box()->currentText() == picked);
+
+        // Undo: each item holds its own value again, and the box says so.
+        m_window->pressKey(Qt::Key_Z, Qt::ControlModifier, view->getCanvas());
+        QTRY_COMPARE(values(), before);
+        QCOMPARE(undo->count(), steps + 1);
+        QCOMPARE(undo->index(), steps);
+        QTRY_VERIFY(showsMultiple());
     }
 
     void colourChosenInTheDialog()

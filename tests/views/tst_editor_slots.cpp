@@ -7,6 +7,7 @@
 #include "items/MetaImage.h"
 #include "items/MetaObject.h"
 #include "items/MetaSampler.h"
+#include "items/SamplerPath.h"
 #include "mainwindow/ItemListProxyModel.h"
 #include "views/ViewDialogs.h"
 
@@ -262,27 +263,64 @@ private slots:
         QCOMPARE(scene.doc->getNameOfBody(body), QStringLiteral("fine"));
     }
 
-    // Two fixtures of three shapes each: every shape changes type.
+    // Two fixtures of three shapes each: every shape changes type, in one
+    // undo step that gives each shape its own type back.
     void shapeTypes()
     {
         EditorScene scene;
-        const QString shapes = QStringLiteral(R"({"vertices":{"x":[0,1,1,0],"y":[0,0,1,1]},)"
-                                              R"("shapes":[{"type":"polygon"},{"type":"polygon"},{"type":"polygon"}]})");
+        const QString shapes =
+            QStringLiteral(R"({"vertices":{"x":[0,1,1,0],"y":[0,0,1,1]},)"
+                           R"("shapes":[{"type":"polygon"},{"type":"circle","radius":0.5},{"type":"loop"}]})");
         MetaBody* body = scene.body(b2Vec2(0, 0), "dynamic", shapes + ',' + shapes);
         std::set<MetaItem*> fixtures;
         QCOMPARE(scene.doc->getMetaFixturesForBody(body, fixtures), 2);
         ShownEditorView shown(scene.doc.get());
         shown.view.setEditMethod(EM_FIXTURE);
         scene.select(fixtures, MetaItem::MIT_FIXTURE);
+        QUndoStack* undo = scene.doc->getUndoStack();
+        const int steps = undo->count();
         QVERIFY(shown.view.doShapeTypeChange(MFST_LINE));
-        int changed = 0;
-        for (MetaItem* item : fixtures) {
-            auto* fixture = qobject_cast<MetaFixture*>(item);
-            QCOMPARE(fixture->getNumShapes(), 3);
-            for (int i = 0; i < 3; i++)
-                changed += fixture->getShape(i)->getType() == MFST_LINE;
+        const auto types = [&] {
+            QVector<int> out;
+            for (MetaItem* item : fixtures) {
+                auto* fixture = qobject_cast<MetaFixture*>(item);
+                for (int i = 0; i < fixture->getNumShapes(); i++)
+                    out << fixture->getShape(i)->getType();
+            }
+            return out;
+        };
+        QCOMPARE(types(), QVector<int>(6, MFST_LINE));
+        QCOMPARE(undo->count(), steps + 1);
+        undo->undo();
+        const QVector<int> own{MFST_POLYGON, MFST_CIRCLE, MFST_LOOP};
+        QCOMPARE(types(), own + own);
+    }
+
+    // A sampler's paths change type together, and go back together.
+    void pathTypes()
+    {
+        EditorScene scene;
+        MetaSampler* sampler;
+        {
+            const bool recording = g_enableCommandRecording;
+            g_enableCommandRecording = false;
+            sampler = scene.doc->addSampler(b2Vec2(0, 0));
+            sampler->addPath(MSPT_POLYGON);
+            sampler->addPath(MSPT_CIRCLE);
+            g_enableCommandRecording = recording;
         }
-        QCOMPARE(changed, 6);
+        ShownEditorView shown(scene.doc.get());
+        shown.view.setEditMethod(EM_SAMPLER);
+        scene.select({sampler}, MetaItem::MIT_SAMPLER);
+        QUndoStack* undo = scene.doc->getUndoStack();
+        const int steps = undo->count();
+        QVERIFY(shown.view.doPathTypeChange(MSPT_LOOP));
+        QCOMPARE(sampler->getPath(0)->getType(), MSPT_LOOP);
+        QCOMPARE(sampler->getPath(1)->getType(), MSPT_LOOP);
+        QCOMPARE(undo->count(), steps + 1);
+        undo->undo();
+        QCOMPARE(sampler->getPath(0)->getType(), MSPT_POLYGON);
+        QCOMPARE(sampler->getPath(1)->getType(), MSPT_CIRCLE);
     }
 
     // Expanded rows are found again by their exact key after a reset, also
