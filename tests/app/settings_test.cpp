@@ -321,7 +321,7 @@ TEST_F(SettingsFileTest, FirstStartKeepsDefaultsAndWritesEveryKey)
         EXPECT_EQ(actual.userType(), row.defaultValue.userType()) << row.key;
         EXPECT_EQ(actual, row.defaultValue) << row.key;
     }
-    ASSERT_EQ(expectedKeys().size(), 137u);
+    ASSERT_EQ(expectedKeys().size(), 138u);
 
     readSettings();
     writeSettings();
@@ -344,7 +344,7 @@ TEST_F(SettingsFileTest, FirstStartKeepsDefaultsAndWritesEveryKey)
     actualKeys.sort();
     expected.sort();
     EXPECT_EQ(actualKeys, expected);
-    EXPECT_EQ(actualKeys.size(), 145);
+    EXPECT_EQ(actualKeys.size(), 146);
 
     // Floats and colours are stored as typed values, never as plain text.
     for (const ExpectedKey& row : expectedKeys()) {
@@ -387,7 +387,7 @@ TEST_F(SettingsFileTest, MissingKeyKeepsItsDefaultAndIsWrittenBack)
 
     writeSettings();
     QSettings file(filePath(), QSettings::IniFormat);
-    EXPECT_EQ(file.allKeys().size(), 145);
+    EXPECT_EQ(file.allKeys().size(), 146);
     EXPECT_EQ(file.value(QStringLiteral("editing/imagerefreshinterval")).toInt(), 7);
     EXPECT_EQ(file.value(QStringLiteral("workspace/maxrecentlyopenedfiles")).toInt(), 9);
     EXPECT_EQ(file.value(QStringLiteral("files/scriptlibraryfolder")).toString(),
