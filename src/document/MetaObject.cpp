@@ -169,10 +169,11 @@ bool MetaObject::loadObjects(EditorDocument* doc)
         object->updateVerts();
     }
     ObjectManager* cache = doc->getObjectManager();
-    if (cache->countInstanceWork(doc, g_maxObjectWork, ObjectManager::CachedScenes) <= g_maxObjectWork)
+    const ObjectWorkCount work = cache->countInstanceWork(doc, g_maxObjectWork, ObjectManager::CachedScenes);
+    if (!work.past())
         return true;
-    g_log.log(LL_ERROR, QObject::tr("Could not load the objects of '%1': they make more than %2.")
-                            .arg(doc->getFilename(), objectWorkLimitText()));
+    g_log.log(LL_ERROR, QObject::tr("Could not load the objects of '%1': they make %2.")
+                            .arg(doc->getFilename(), work.pastLimitText(doc->getFilename())));
     for (MetaObject* object : doc->getMetaObjects()) {
         object->clear();
         object->showLoadFailed();

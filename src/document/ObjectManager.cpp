@@ -10,6 +10,7 @@
 #include "items/MetaImage.h"
 #include "items/MetaObject.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutexLocker>
@@ -53,18 +54,18 @@ EditorDocument* readScene(const QString& file, EditorDocument* owner)
 }
 
 // A depth-first walk over the placements gathering would make, with each
-// scene taken once from sceneOf (null: the file does not load). As in
-// gathering, the document's own objects are all taken; below them, an object
-// whose file is the document's or one on the way down is a loop.
+// scene taken and measured once from sceneOf (null: the file does not load).
+// As in gathering, the document's own objects are all taken; below them, an
+// object whose file is the document's or one on the way down is a loop.
 class InstanceCount
 {
 public:
     InstanceCount(int limit, std::function<EditorDocument*(const QString&)> sceneOf)
-        : m_limit(limit), m_sceneOf(std::move(sceneOf))
+        : m_count(limit), m_sceneOf(std::move(sceneOf))
     {
     }
 
-    int count(EditorDocument* doc)
+    ObjectWorkCount count(EditorDocument* doc)
     {
         m_above.insert(canonicalOrGiven(doc->getFilename()));
         walk(doc, false);
@@ -72,11 +73,14 @@ public:
     }
 
 private:
+    struct Scene {
+        EditorDocument* document;
+        int work; // of each instance
+    };
+
     void walk(EditorDocument* scene, bool checkLoops)
     {
         for (MetaObject* object : scene->getMetaObjects()) {
-            if (m_count > m_limit)
-                return;
             const QString file = object->getFile();
             auto known = m_canonical.constFind(file);
             if (known == m_canonical.constEnd())
@@ -84,32 +88,38 @@ private:
             const QString& canonical = known.value();
             if (checkLoops && !canonical.isEmpty() && m_above.contains(canonical))
                 continue;
+            // Stopped before an object that counts: the whole is more.
+            if (m_count.past()) {
+                m_count.stop();
+                return;
+            }
             if (canonical.isEmpty()) {
-                m_count += objectInstanceWork(nullptr);
+                m_count.add(file, objectInstanceWork(nullptr));
                 continue;
             }
             auto taken = m_scenes.constFind(canonical);
-            if (taken == m_scenes.constEnd())
-                taken = m_scenes.insert(canonical, m_sceneOf(file));
-            m_count += objectInstanceWork(taken.value());
-            if (!taken.value())
+            if (taken == m_scenes.constEnd()) {
+                EditorDocument* document = m_sceneOf(file);
+                taken = m_scenes.insert(canonical, Scene{document, objectInstanceWork(document)});
+            }
+            m_count.add(canonical, taken->work);
+            if (!taken->document)
                 continue;
             // The document's own name stays in, a self-placing document
             // being walked once.
             const bool added = !m_above.contains(canonical);
             m_above.insert(canonical);
-            walk(taken.value(), true);
+            walk(taken->document, true);
             if (added)
                 m_above.remove(canonical);
         }
     }
 
-    const int m_limit;
+    ObjectWorkCount m_count;
     const std::function<EditorDocument*(const QString&)> m_sceneOf;
-    int m_count = 0;
     QSet<QString> m_above;
     QHash<QString, QString> m_canonical;
-    QHash<QString, EditorDocument*> m_scenes;
+    QHash<QString, Scene> m_scenes;
 };
 
 } // namespace
@@ -119,14 +129,44 @@ void setSubSceneReader(SubSceneReader reader)
     g_subSceneReader = std::move(reader);
 }
 
-QString objectWorkLimitText()
+void ObjectWorkCount::add(const QString& file, int work)
 {
-    return QObject::tr("%1 object instances, bodies and fixtures together, counting the objects inside other objects "
-                       "at every depth, and one more for every %2 vertices or pieces of their fixtures and every %3 "
-                       "pairs of pieces that overlap")
-        .arg(g_maxObjectWork)
-        .arg(g_objectWorkVerticesPerUnit)
-        .arg(g_objectWorkPairsPerUnit);
+    File& counted = m_files[file];
+    counted.least = counted.instances ? std::min(counted.least, work) : work;
+    counted.most = std::max(counted.most, work);
+    counted.instances++;
+    counted.work += work;
+    m_total += work;
+    // objectInstanceWork counted no further.
+    if (work > g_maxObjectWork)
+        m_capped = true;
+}
+
+QString ObjectWorkCount::pastLimitText(const QString& sceneFile) const
+{
+    auto amount = [](int64_t work) {
+        return work > g_maxObjectWork ? QObject::tr("more than %1").arg(g_maxObjectWork) : QString::number(work);
+    };
+    // An instance counted no further than past the limit made at least what it counted.
+    const QString total = m_stopped  ? QObject::tr("more than %1").arg(m_total)
+                          : m_capped ? QObject::tr("more than %1").arg(m_total - 1)
+                                     : QString::number(m_total);
+    const QString text = QObject::tr("%1 units of object work, past the limit of %2").arg(total).arg(m_limit);
+    // Of files making as much, the first by name: the text does not follow the hash's order.
+    auto most = m_files.constEnd();
+    for (auto it = m_files.constBegin(); it != m_files.constEnd(); ++it)
+        if (most == m_files.constEnd() || it->work > most->work || (it->work == most->work && it.key() < most.key()))
+            most = it;
+    if (most == m_files.constEnd())
+        return text;
+    const QString file = QFileInfo(sceneFile).dir().relativeFilePath(most.key());
+    if (most->instances == 1)
+        return QObject::tr("%1; most of it is one instance of '%2' at %3").arg(text, file, amount(most->most));
+    const QString each = most->least == most->most
+                             ? amount(most->most)
+                             : QObject::tr("%1 to %2").arg(amount(most->least), amount(most->most));
+    return QObject::tr("%1; most of it is %2 instances of '%3' at %4 each")
+        .arg(text, QString::number(most->instances), file, each);
 }
 
 int objectInstanceWork(EditorDocument* scene)
@@ -262,7 +302,7 @@ void ObjectManager::clear()
     }
 }
 
-int ObjectManager::countInstanceWork(EditorDocument* doc, int limit, SceneSource source)
+ObjectWorkCount ObjectManager::countInstanceWork(EditorDocument* doc, int limit, SceneSource source)
 {
     QMutexLocker locker(&m_mutex);
     std::vector<EditorDocument*> taken;
@@ -272,7 +312,7 @@ int ObjectManager::countInstanceWork(EditorDocument* doc, int limit, SceneSource
             taken.push_back(scene);
         return scene;
     });
-    const int count = counter.count(doc);
+    const ObjectWorkCount count = counter.count(doc);
     for (EditorDocument* scene : taken) {
         if (source == CachedScenes)
             releaseObject(scene);

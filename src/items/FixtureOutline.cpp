@@ -1,6 +1,7 @@
 #include "items/FixtureOutline.h"
 
 #include "app/kelpmath.h"
+#include "geometry/sharedOutlineAnswers.h"
 
 #include <CGAL/box_intersection_d.h>
 
@@ -261,6 +262,13 @@ std::set<int> findSelfIntersectingSegments(const std::vector<b2Vec2>& vertices,
     if (n > s_keptCheckSegments)
         scratch = CheckScratch();
     return result;
+}
+
+std::set<int> sharedSelfIntersectingSegments(const std::vector<b2Vec2>& vertices, OutlineTestFlags flags)
+{
+    const int variant = int(flags.polygon) | int(flags.openLine) << 1 | int(flags.closedLoop) << 2;
+    return sharedOutlineAnswer<std::set<int>>("self-intersecting segments", variant, vertices,
+                                              [&] { return findSelfIntersectingSegments(vertices, flags); });
 }
 
 int findCrossingsWithVerticesTransformed(const std::vector<b2Vec2>& vertices,

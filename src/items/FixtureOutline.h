@@ -42,6 +42,10 @@ bool segmentBoxesOverlap(const b2AABB& a, const b2AABB& b);
 // collinear overlapping segments.
 std::set<int> findSelfIntersectingSegments(const std::vector<b2Vec2>& vertices,
                                            OutlineTestFlags flags);
+// findSelfIntersectingSegments, through the shared answers while
+// OutlineAnswerSharing is on (geometry/sharedOutlineAnswers.h): the
+// instances of one sub-scene at one scale and flip search its outline once.
+std::set<int> sharedSelfIntersectingSegments(const std::vector<b2Vec2>& vertices, OutlineTestFlags flags);
 
 // The live test while the vertices in moving are transformed by mat: adds
 // the crossing segments next to moved vertices to crossing (not cleared

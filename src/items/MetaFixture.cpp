@@ -262,7 +262,7 @@ void MetaFixture::updateSelfIntersectingSegments()
         m_selfIntersectingSegments.clear();
         return;
     }
-    m_selfIntersectingSegments = findSelfIntersectingSegments(m_vertices, flags);
+    m_selfIntersectingSegments = sharedSelfIntersectingSegments(m_vertices, flags);
 }
 
 void MetaFixture::getTentativeSegmentPosition(int segment, b2Mat33 mat, std::set<int> moving, b2Vec2& start,

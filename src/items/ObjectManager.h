@@ -2,9 +2,11 @@
 #define OBJECTMANAGER_H
 
 #include <QDateTime>
+#include <QHash>
 #include <QRecursiveMutex>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -36,9 +38,42 @@ constexpr int g_maxObjectWork = 30000;
 constexpr int g_objectWorkVerticesPerUnit = 64;
 constexpr int g_objectWorkPairsPerUnit = 1024;
 
-// The limit in words, for the errors of scenes past it: "30000 object
-// instances, bodies and fixtures together, ...".
-QString objectWorkLimitText();
+// The work counted towards a limit (g_maxObjectWork), instance by instance,
+// with what each file's instances made, for the error of a scene past it.
+class ObjectWorkCount
+{
+public:
+    explicit ObjectWorkCount(int limit = g_maxObjectWork) : m_limit(limit) {}
+
+    // One instance placing file (its canonical name, or the name as given
+    // when it has none) that makes work.
+    void add(const QString& file, int work);
+    // Counting ended past the limit with objects left: the whole is more.
+    void stop() { m_stopped = true; }
+
+    int total() const { return int(m_total); }
+    bool past() const { return m_total > m_limit; }
+    bool stopped() const { return m_stopped; }
+
+    // What the objects of the scene in sceneFile make, for "they make ..."
+    // in the errors: "more than 30056 units of object work, past the limit
+    // of 30000; most of it is 289 instances of 'piece.kelp' at 104 each",
+    // the files named from the scene's folder.
+    QString pastLimitText(const QString& sceneFile) const;
+
+private:
+    struct File {
+        int instances = 0;
+        int64_t work = 0;
+        int least = 0;
+        int most = 0;
+    };
+    int m_limit;
+    QHash<QString, File> m_files;
+    int64_t m_total = 0;
+    bool m_stopped = false;
+    bool m_capped = false; // an instance counted no further than past g_maxObjectWork
+};
 
 // The work one instance of scene makes (see g_maxObjectWork), counting no
 // further than past g_maxObjectWork; scene may be null, for an object whose
@@ -87,9 +122,10 @@ public:
     // instances: every object counts, whether its file loads or not, with its
     // scene's bodies and fixtures, then the objects of its scene do, at every
     // depth; an object whose file is among the scenes above it is left out.
-    // Each scene is read once and counting stops past limit, so no instance
-    // is made and a scene expanding to millions costs no more than limit steps.
-    int countInstanceWork(EditorDocument* doc, int limit, SceneSource source);
+    // Each scene is read and measured once and counting stops past limit, so
+    // no instance is made and a scene expanding to millions costs no more
+    // than limit steps.
+    ObjectWorkCount countInstanceWork(EditorDocument* doc, int limit, SceneSource source);
 
     void lockContent() { m_mutex.lock(); }
     bool tryLockContent() { return m_mutex.tryLock(); }

@@ -820,19 +820,21 @@ TEST_F(CommandLine, ObjectsExpandingPastTheLimitStopOpening)
         ASSERT_TRUE(QFile::link(m_dir.path(), path(QStringLiteral("d%1").arg(i))));
         throughLinks << QStringLiteral("d%1/l%2.kelp").arg(i);
     }
-    // 10 + 10^2 + ... + 10^10 instances; 6 + 6^2 + ... + 6^8.
+    // 10 + 10^2 + ... + 10^10 instances; 6 + 6^2 + ... + 6^8. Counting stops
+    // at the 10,001st instance of 3 (one, a body, a fixture), most of them of
+    // the deepest level, whatever spelling reached it.
     for (const auto& levels : {std::make_pair(10, tenTimes), std::make_pair(8, throughLinks)}) {
         SCOPED_TRACE(levels.second.first().toStdString());
         writePlacingLevels(m_dir.path(), levels.first, levels.second);
         const RunResult result = run({"-i", "l0.kelp", "-e", "out.json", "-r", "out.kelp", "-c", "out.cpp"});
         EXPECT_EQ(1, result.exitCode) << result.err.toStdString();
-        EXPECT_EQ(QStringLiteral("* ERROR  : Could not load the objects of '%1': they make more than 30000 object "
-                                 "instances, bodies and fixtures together, counting the objects inside other "
-                                 "objects at every depth, and one more for every 64 vertices or pieces of their "
-                                 "fixtures and every 1024 pairs of pieces that overlap.\n")
-                      .arg(path("l0.kelp"))
-                      .toStdString(),
-                  result.err.toStdString());
+        const QRegularExpression error(
+            QStringLiteral("^\\* ERROR  : Could not load the objects of '%1': they make more than 30003 units of "
+                           "object work, past the limit of 30000; most of it is \\d+ instances of 'l%2.kelp' at 3 "
+                           "each\\.\n$")
+                .arg(QRegularExpression::escape(path("l0.kelp")))
+                .arg(levels.first));
+        EXPECT_TRUE(error.match(result.err).hasMatch()) << result.err.toStdString();
         for (const char* output : {"out.json", "out.kelp", "out.cpp"})
             EXPECT_FALSE(QFile::exists(path(output))) << output;
     }
@@ -907,14 +909,18 @@ TEST_F(CommandLine, ObjectInstancesWithinTheWorkLimitExportInBoundedMemory)
     ASSERT_EQ(0, r.exitCode) << r.err.toStdString();
     EXPECT_EQ(10000, int(readJson("out.json")["body"].size()));
 
-    // 2,000 bodies with a fixture each, placed eight times: 32,008.
+    // 2,000 bodies with a fixture each, with their vertices and pieces 4,068
+    // per instance, placed eight times.
     write("many.kelp", bodiesScene(2000));
     const struct {
         const char* what;
         QByteArray scene;
+        const char* made;
     } refused[] = {
-        {"10,001 instances", placing("one.kelp", 10001)},
-        {"a scene of many bodies placed a few times", placing("many.kelp", 8)},
+        {"10,001 instances", placing("one.kelp", 10001), "30003 units of object work, past the limit of 30000; most "
+                                                         "of it is 10001 instances of 'one.kelp' at 3 each"},
+        {"a scene of many bodies placed a few times", placing("many.kelp", 8),
+         "32544 units of object work, past the limit of 30000; most of it is 8 instances of 'many.kelp' at 4068 each"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
@@ -923,11 +929,8 @@ TEST_F(CommandLine, ObjectInstancesWithinTheWorkLimitExportInBoundedMemory)
         write("root.kelp", c.scene);
         r = runBounded(QStringList{"-i", "root.kelp"} + outputs);
         EXPECT_EQ(1, r.exitCode);
-        EXPECT_EQ(QStringLiteral("* ERROR  : Could not load the objects of '%1': they make more than 30000 object "
-                                 "instances, bodies and fixtures together, counting the objects inside other "
-                                 "objects at every depth, and one more for every 64 vertices or pieces of their "
-                                 "fixtures and every 1024 pairs of pieces that overlap.\n")
-                      .arg(path("root.kelp"))
+        EXPECT_EQ(QStringLiteral("* ERROR  : Could not load the objects of '%1': they make %2.\n")
+                      .arg(path("root.kelp"), c.made)
                       .toStdString(),
                   r.err.toStdString());
         for (const char* output : {"out.json", "out.kelp", "out.cpp"})

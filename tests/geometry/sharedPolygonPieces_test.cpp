@@ -1,6 +1,7 @@
 #include "geometry/sharedPolygonPieces.h"
 
 #include "geometry/polygonDecomposition.h"
+#include "geometry/sharedOutlineAnswers.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -59,23 +60,6 @@ void expectSame(const Decomposition& expected, const Decomposition& actual)
     }
 }
 
-TEST(SharedPolygonPieces, OffByDefaultAndDroppedWhenTheLastHolderEnds)
-{
-    const std::vector<b2Vec2> outline = hourglass(1, false);
-    expectSame(direct(outline), shared(outline));
-    EXPECT_EQ(0, PolygonPieceSharing::sharedOutlineCount());
-    {
-        PolygonPieceSharing outer;
-        shared(outline);
-        {
-            PolygonPieceSharing inner;
-            shared(hourglass(2, false));
-        }
-        EXPECT_EQ(2, PolygonPieceSharing::sharedOutlineCount()) << "an inner holder keeps the pieces";
-    }
-    EXPECT_EQ(0, PolygonPieceSharing::sharedOutlineCount());
-}
-
 // Each scale and mirror is an outline of its own, with its own pieces: the
 // small one's dropped triangles are kept at full size, whichever came first.
 TEST(SharedPolygonPieces, EachScaleAndMirrorKeepsItsOwnPieces)
@@ -90,19 +74,19 @@ TEST(SharedPolygonPieces, EachScaleAndMirrorKeepsItsOwnPieces)
 
     for (bool smallFirst : {false, true}) {
         SCOPED_TRACE(smallFirst ? "small first" : "full size first");
-        PolygonPieceSharing sharing;
+        OutlineAnswerSharing sharing;
         const int order[] = {smallFirst ? 1 : 0, smallFirst ? 0 : 1, 2, 3};
         for (int round = 0; round < 2; round++)
             for (int i : order)
                 expectSame(expected[size_t(i)], shared(outlines[size_t(i)]));
-        EXPECT_EQ(4, PolygonPieceSharing::sharedOutlineCount());
+        EXPECT_EQ(4, OutlineAnswerSharing::sharedAnswerCount());
     }
 }
 
 TEST(SharedPolygonPieces, AnOutlineMetAgainIsNotReportedAgain)
 {
     const std::vector<b2Vec2> small = hourglass(0.01f, false);
-    PolygonPieceSharing sharing;
+    OutlineAnswerSharing sharing;
     {
         LogCapture log;
         shared(small);
@@ -120,7 +104,7 @@ TEST(SharedPolygonPieces, ThreadsShareOneStore)
 {
     const std::vector<b2Vec2> outline = hourglass(0.5f, true);
     const Decomposition expected = direct(outline);
-    PolygonPieceSharing sharing;
+    OutlineAnswerSharing sharing;
     std::vector<Decomposition> results(4);
     std::vector<std::thread> threads;
     for (Decomposition& result : results)
@@ -132,7 +116,7 @@ TEST(SharedPolygonPieces, ThreadsShareOneStore)
         t.join();
     for (const Decomposition& result : results)
         expectSame(expected, result);
-    EXPECT_EQ(1, PolygonPieceSharing::sharedOutlineCount());
+    EXPECT_EQ(1, OutlineAnswerSharing::sharedAnswerCount());
 }
 
 } // namespace

@@ -299,14 +299,21 @@ TEST(ObjectSubScene, InstancesAreCountedAsGatheringMakesThem)
         auto root = files.openRoot(c.root);
         ObjectManager* cache = root->getObjectManager();
         const size_t entries = cache->getEntries().size();
-        EXPECT_EQ(c.instances, cache->countInstanceWork(root.get(), 100, ObjectManager::CachedScenes));
-        EXPECT_EQ(c.instances, cache->countInstanceWork(root.get(), 100, ObjectManager::ScenesOnDisk));
+        for (ObjectManager::SceneSource source : {ObjectManager::CachedScenes, ObjectManager::ScenesOnDisk}) {
+            const ObjectWorkCount counted = cache->countInstanceWork(root.get(), 100, source);
+            EXPECT_EQ(c.instances, counted.total());
+            EXPECT_FALSE(counted.past());
+            EXPECT_FALSE(counted.stopped());
+        }
         EXPECT_EQ(entries, cache->getEntries().size()) << "what counting took from the cache it gave back";
-        // Counting stops at the first instance past the limit.
+        // Counting stops at the first instance past the limit, and says so
+        // when objects were left.
         if (c.instances > 2) {
-            const int stopped = cache->countInstanceWork(root.get(), 2, ObjectManager::CachedScenes);
-            EXPECT_GT(stopped, 2);
-            EXPECT_LE(stopped, 2 + 3);
+            const ObjectWorkCount stopped = cache->countInstanceWork(root.get(), 2, ObjectManager::CachedScenes);
+            EXPECT_TRUE(stopped.past());
+            EXPECT_GT(stopped.total(), 2);
+            EXPECT_LE(stopped.total(), 2 + 3);
+            EXPECT_EQ(stopped.total() < c.instances, stopped.stopped());
         }
     }
 }
@@ -334,8 +341,11 @@ TEST(ObjectSubScene, OpeningStopsPastTheInstanceLimit)
         LogCapture log;
         std::unique_ptr<EditorDocument> root(new EditorDocument(files.path("root.kelp"), nullptr));
         EXPECT_EQ(within, MetaObject::loadObjects(root.get()));
-        const QString error = QStringLiteral("Could not load the objects of '%1': they make more than 30000 "
-                                             "object instances, bodies and fixtures together")
+        // Past it, counting stops at the 68th leaf of the last mid: 100 mids
+        // of 1 and 9,967 leaves of 3 make 30,001.
+        const QString error = QStringLiteral("Could not load the objects of '%1': they make more than 30001 units of "
+                                             "object work, past the limit of 30000; most of it is 9967 instances of "
+                                             "'leaf.kelp' at 3 each.")
                                   .arg(files.path("root.kelp"));
         EXPECT_EQ(!within, log.text().contains(error)) << log.text().toStdString();
         for (MetaObject* object : root->getMetaObjects()) {
@@ -371,7 +381,8 @@ TEST(ObjectSubScene, RefreshStopsPastTheInstanceLimit)
 
     LogCapture log;
     root->refreshObjects();
-    EXPECT_TRUE(log.text().contains("they make more than 30000 object instances, bodies and fixtures"))
+    EXPECT_TRUE(log.text().contains("units of object work, past the limit of 30000; most of it is 9967 instances of "
+                                    "'leaf.kelp' at 3 each."))
         << log.text().toStdString();
     for (MetaObject* object : root->getMetaObjects())
         EXPECT_EQ(nullptr, object->getObjectDocument());

@@ -2,10 +2,13 @@
 // answers must stay those of comparing every pair, kept here as the reference.
 
 #include "app/kelpmath.h"
+#include "geometry/sharedOutlineAnswers.h"
 #include "items/FixtureOutline.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -189,6 +192,63 @@ TEST(OutlineCrossings, SameAsEveryPairWhenSegmentsSpanTheOutline)
     for (int k = 0; k < 600; k++)
         crowded.emplace_back(float(k % 3) * 1e-3f, float((k * 7919) % 13) * 1e-3f);
     expectSameAsReference(crowded, "crowded in one place");
+}
+
+// A star of 40 points with one outer point pulled across the middle, so that
+// its two segments cross others; mirrored and scaled as an instance makes it.
+std::vector<b2Vec2> pulledStar(float scale, bool mirrored)
+{
+    std::vector<b2Vec2> v;
+    for (int k = 0; k < 80; k++) {
+        const float angle = 2 * b2_pi * float(k) / 80.0f;
+        const float r = k == 10 ? -12.0f : (k % 2 ? 4.0f : 10.0f);
+        v.push_back(scale * b2Vec2((mirrored ? -r : r) * std::cos(angle), r * std::sin(angle)));
+    }
+    if (mirrored)
+        std::reverse(v.begin(), v.end());
+    return v;
+}
+
+// While sharing is on, every outline and test is searched once and answered
+// as a fresh search would: a mirrored or scaled outline has an answer of its
+// own (the mirror's crossings are other segments), whichever is asked first.
+// The search logs nothing, first time or again.
+TEST(OutlineCrossings, SharedAnswersAreThoseOfAFreshSearch)
+{
+    const std::vector<std::pair<const char*, std::vector<b2Vec2>>> outlines = {
+        {"star crossing itself", pulledStar(1, false)},
+        {"its mirror", pulledStar(1, true)},
+        {"twice its size", pulledStar(2, false)},
+        {"bow tie", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}},
+        {"vertex on a later segment", {{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 0}}},
+        {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+    };
+    const std::vector<OutlineTestFlags> flags = allFlags();
+    struct Asked {
+        size_t outline, flags;
+        std::set<int> fresh;
+    };
+    std::vector<Asked> asked;
+    for (size_t o = 0; o < outlines.size(); o++)
+        for (size_t f = 0; f < flags.size(); f++)
+            asked.push_back({o, f, findSelfIntersectingSegments(outlines[o].second, flags[f])});
+    const size_t polygon = 2;
+    ASSERT_FALSE(asked[polygon].fresh.empty());
+    ASSERT_NE(asked[polygon].fresh, asked[flags.size() + polygon].fresh) << "the mirror crosses at other segments";
+
+    for (bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "last first" : "first first");
+        if (backwards)
+            std::reverse(asked.begin(), asked.end());
+        OutlineAnswerSharing sharing;
+        LogCapture log;
+        for (int round = 0; round < 2; round++)
+            for (const Asked& a : asked)
+                EXPECT_EQ(a.fresh, sharedSelfIntersectingSegments(outlines[a.outline].second, flags[a.flags]))
+                    << outlines[a.outline].first << ", flags " << a.flags << ", round " << round;
+        EXPECT_EQ(int(asked.size()), OutlineAnswerSharing::sharedAnswerCount());
+        EXPECT_EQ(QString(), log.text());
+    }
 }
 
 } // namespace

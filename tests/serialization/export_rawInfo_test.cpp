@@ -173,8 +173,11 @@ TEST(ExportGather, ScenesGrownPastTheInstanceLimitStopGathering)
     folder.write("mid.kelp", placing("leaf.kelp", 200));
     folder.write("leaf.kelp", placing("tip.kelp", 20));
     folder.write("tip.kelp", scene(R"("metabody":[)" + body(1, "tipBody", 1, 1) + "]"));
-    const QString error = QStringLiteral("Could not gather the worlds of '%1': its objects make more than 30000 "
-                                         "object instances, bodies and fixtures together")
+    // Counted depth first, mids and leaves of 1 and tips of 3 pass the limit
+    // at the 16th tip of the 92nd leaf of the third mid.
+    const QString error = QStringLiteral("Could not gather the worlds of '%1': its objects make more than 30003 "
+                                         "units of object work, past the limit of 30000; most of it is 9836 "
+                                         "instances of 'tip.kelp' at 3 each.")
                               .arg(folder.path("root.kelp"));
     {
         LogCapture log;

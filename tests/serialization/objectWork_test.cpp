@@ -3,10 +3,11 @@
 // many fixtures they hold, and instances of one sub-scene share its pieces.
 #include "app/Settings.h"
 #include "document/EditorDocument.h"
-#include "geometry/sharedPolygonPieces.h"
+#include "geometry/sharedOutlineAnswers.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaObject.h"
+#include "items/FixtureOutline.h"
 #include "items/ObjectManager.h"
 #include "serialization/gatherWorlds.h"
 #include "support/LogCapture.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -160,9 +162,18 @@ TEST(ObjectWork, LongOutlinesCountByWhatTheyBuild)
         auto root = scenes.open("root.kelp");
         QString log;
         EXPECT_EQ(c.within, loadObjects(root.get(), log));
-        EXPECT_EQ(!c.within, log.contains(QStringLiteral("Could not load the objects of '%1': they make more than "
-                                                         "30000 object instances, bodies and fixtures together")
-                                              .arg(scenes.path("root.kelp"))))
+        // Counting stops at the first instance past the limit.
+        auto scene = scenes.open(c.file);
+        const int each = objectInstanceWork(scene.get());
+        const int counted = g_maxObjectWork / each + 1;
+        const QString made = QStringLiteral("more than %1 units of object work, past the limit of 30000; most of it "
+                                            "is %2 instances of '%3' at %4 each.")
+                                 .arg(counted * each)
+                                 .arg(counted)
+                                 .arg(c.file)
+                                 .arg(each);
+        EXPECT_EQ(!c.within, log.contains(QStringLiteral("Could not load the objects of '%1': they make %2")
+                                              .arg(scenes.path("root.kelp"), made)))
             << log.toStdString();
         EXPECT_EQ(c.within, root->getObjectN(0)->getObjectDocument() != nullptr);
         if (c.within)
@@ -172,7 +183,9 @@ TEST(ObjectWork, LongOutlinesCountByWhatTheyBuild)
         LogCapture gatherLog;
         EXPECT_FALSE(gatherInstances(root.get(), instances));
         EXPECT_TRUE(instances.empty());
-        EXPECT_TRUE(gatherLog.has("its objects make more than 30000 object instances")) << gatherLog.text().toStdString();
+        EXPECT_TRUE(gatherLog.text().contains(
+            QStringLiteral("Could not gather the worlds of '%1': its objects make %2").arg(scenes.path("root.kelp"), made)))
+            << gatherLog.text().toStdString();
     }
 
     // Per instance: one, with the body and the fixture, and then the outline.
@@ -187,6 +200,54 @@ TEST(ObjectWork, LongOutlinesCountByWhatTheyBuild)
     auto line = scenes.open("zigzag.kelp");
     EXPECT_GE(objectInstanceWork(line.get()),
               3 + 3999 / g_objectWorkVerticesPerUnit + 1999 * 1998 / 2 / g_objectWorkPairsPerUnit);
+}
+
+// The refusal says what was counted (more than that when counting stopped
+// with objects left, or when an instance was counted no further than past
+// the limit) and which file's instances made the most of it, named from the
+// scene's folder; of files making as much, the first by name.
+TEST(ObjectWork, TheRefusalSaysWhatMadeTheMost)
+{
+    struct Instances {
+        const char* file;
+        int count;
+        int work;
+    };
+    const struct {
+        const char* what;
+        std::vector<Instances> added;
+        bool stopped;
+        const char* text;
+    } cases[] = {
+        {"a 40-body piece placed 290 times", {{"/s/piece.kelp", 289, 104}}, true,
+         "more than 30056 units of object work, past the limit of 30000; most of it is 289 instances of "
+         "'piece.kelp' at 104 each"},
+        {"counted to the end", {{"/s/one.kelp", 10001, 3}}, false,
+         "30003 units of object work, past the limit of 30000; most of it is 10001 instances of 'one.kelp' at 3 each"},
+        {"fewer instances making more",
+         {{"/s/small.kelp", 900, 3}, {"/s/parts/big.kelp", 20, 1500}, {"/s/small.kelp", 100, 3}}, false,
+         "33000 units of object work, past the limit of 30000; most of it is 20 instances of 'parts/big.kelp' at "
+         "1500 each"},
+        {"instances measured apart", {{"/s/turned.kelp", 300, 60}, {"/s/turned.kelp", 200, 90}}, true,
+         "more than 36000 units of object work, past the limit of 30000; most of it is 500 instances of "
+         "'turned.kelp' at 60 to 90 each"},
+        {"one instance counted no further", {{"/other/huge.kelp", 1, 30001}}, false,
+         "more than 30000 units of object work, past the limit of 30000; most of it is one instance of "
+         "'../other/huge.kelp' at more than 30000"},
+        {"as much from two files", {{"/s/b.kelp", 5001, 3}, {"/s/a.kelp", 5001, 3}}, false,
+         "30006 units of object work, past the limit of 30000; most of it is 5001 instances of 'a.kelp' at 3 each"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ObjectWorkCount count;
+        for (const Instances& added : c.added)
+            for (int i = 0; i < added.count; i++)
+                count.add(added.file, added.work);
+        if (c.stopped)
+            count.stop();
+        EXPECT_TRUE(count.past());
+        EXPECT_EQ(QString(c.text), count.pastLimitText("/s/level.kelp"));
+    }
 }
 
 // An instance is measured as it is built: turned, the long edges of a
@@ -222,12 +283,13 @@ TEST(ObjectWork, InstancesAtOneScaleAndFlipShareTheirPieces)
     (*alone->getMetaFixtures().begin())->getB2Fixtures(pieces);
     ASSERT_GE(pieces.size(), 50u);
 
-    PolygonPieceSharing sharing;
+    OutlineAnswerSharing sharing;
     std::vector<GatheredInstance> instances;
     ASSERT_TRUE(gatherInstances(root.get(), instances));
     EXPECT_EQ(2u + 24, instances.size());
-    // The comb as its file gives it, at scale 1, and mirrored at scale 2.
-    EXPECT_EQ(2, PolygonPieceSharing::sharedOutlineCount());
+    // The comb's pieces and crossings as its file gives it, at scale 1, and
+    // mirrored at scale 2.
+    EXPECT_EQ(2 * 2, OutlineAnswerSharing::sharedAnswerCount());
     for (const GatheredInstance& instance : instances) {
         for (MetaFixture* fixture : instance.document->getMetaFixtures()) {
             std::set<b2Fixture*> built;
@@ -236,6 +298,83 @@ TEST(ObjectWork, InstancesAtOneScaleAndFlipShareTheirPieces)
         }
         delete instance.document;
     }
+}
+
+// A star whose one outer point is pulled across the middle: a polygon
+// crossing itself.
+std::vector<Point> pulledStar(int vertices)
+{
+    std::vector<Point> points;
+    for (int i = 0; i < vertices; i++) {
+        const double r = i == vertices / 8 ? -12.0 : (i % 2 ? 4.0 : 10.0);
+        points.push_back({r * std::cos(2 * M_PI * i / vertices), r * std::sin(2 * M_PI * i / vertices)});
+    }
+    return points;
+}
+
+// The warnings and errors of what was logged, in order.
+QStringList warningsIn(const LogCapture& log)
+{
+    return log.lines().filter(QRegularExpression("^\\[[ *]*(WARNING|ERROR)"));
+}
+
+// Instances share the search for crossing segments as they share pieces: each
+// instance of a crossing polygon, plain or mirrored and scaled, is marked with
+// the crossings a search of its own outline finds, and logs what an instance
+// made without sharing logs (the aborted division, as for the scene alone).
+TEST(ObjectWork, InstancesShareTheCrossingSearch)
+{
+    Scenes scenes;
+    scenes.writeOutline("crossing.kelp", "polygon", pulledStar(400));
+    QByteArray objects;
+    for (int i = 0; i < 8; i++)
+        objects += (i ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i + 1)
+                   + R"(,"file":"crossing.kelp","position":{"x":)" + QByteArray::number(i * 40) + R"(,"y":0},"angle":)"
+                   + QByteArray::number(0.3 * i) + R"(,"scale":)" + (i < 4 ? "1" : "2")
+                   + R"(,"flip":)" + (i < 4 ? "false" : "true") + "}";
+    scenes.write("root.kelp", R"({"metaworld":{"metaobject":[)" + objects + "]}}");
+    auto root = scenes.open("root.kelp");
+    QString log;
+    ASSERT_TRUE(loadObjects(root.get(), log)) << log.toStdString();
+
+    // Without sharing: the scene read once (as gathering counts it), then
+    // each instance made on its own.
+    QStringList unshared;
+    {
+        LogCapture capture;
+        scenes.open("crossing.kelp");
+        for (MetaObject* object : root->getMetaObjects()) {
+            std::vector<objectTransformInfo> stack;
+            delete object->getTransformedObjectDocumentInstance(stack);
+        }
+        unshared = warningsIn(capture);
+    }
+    ASSERT_TRUE(unshared.filter("Aborting polygon decomposition for self-intersecting fixture").size() >= 8)
+        << unshared.join('\n').toStdString();
+
+    std::vector<GatheredInstance> instances;
+    LogCapture capture;
+    ASSERT_TRUE(gatherInstances(root.get(), instances));
+    QStringList shared = warningsIn(capture);
+    shared.sort();
+    unshared.sort();
+    EXPECT_EQ(unshared, shared);
+    ASSERT_EQ(8u, instances.size());
+    std::set<std::set<int>> answers;
+    for (const GatheredInstance& instance : instances) {
+        for (MetaFixture* fixture : instance.document->getMetaFixtures()) {
+            const std::set<int> crossing = findSelfIntersectingSegments(fixture->getVertices(),
+                                                                        fixture->getOutlineTestFlags());
+            EXPECT_FALSE(crossing.empty());
+            EXPECT_EQ(crossing, fixture->getSelfIntersectingSegments());
+            answers.insert(crossing);
+            std::set<b2Fixture*> pieces;
+            fixture->getB2Fixtures(pieces);
+            EXPECT_TRUE(pieces.empty());
+        }
+        delete instance.document;
+    }
+    EXPECT_EQ(2u, answers.size()) << "the mirror crosses at other segments";
 }
 
 } // namespace
