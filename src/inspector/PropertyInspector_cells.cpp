@@ -4,6 +4,7 @@
 
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
+#include "document/typeOfParts.h"
 #include "inspector/CheckboxButtonWidget.h"
 #include "inspector/ColorEditWidget.h"
 #include "inspector/InspectorHost.h"
@@ -153,14 +154,7 @@ void PropertyInspector::doShapeTypeChange(int index)
     EditorDocument* doc = getDocument();
     if (!doc)
         return;
-    {
-        NestedMacro step(doc->getUndoStack(), QCoreApplication::translate("EditorView", "set shape type"));
-        for (MetaItem* item : doc->getSelectedItems(MetaItem::MIT_FIXTURE)) {
-            auto* fixture = static_cast<MetaFixture*>(item);
-            for (int i = 0; i < fixture->getNumShapes(); i++)
-                doc->shape_setType(fixture, i, index);
-        }
-    }
+    setTypeOfAllShapes(doc, doc->getSelectedItems(MetaItem::MIT_FIXTURE), index);
     updateAfterChange();
 }
 
@@ -169,14 +163,7 @@ void PropertyInspector::doPathTypeChange(int index)
     EditorDocument* doc = getDocument();
     if (!doc)
         return;
-    {
-        NestedMacro step(doc->getUndoStack(), QCoreApplication::translate("EditorView", "set path type"));
-        for (MetaItem* item : doc->getSelectedItems(MetaItem::MIT_SAMPLER)) {
-            auto* sampler = static_cast<MetaSampler*>(item);
-            for (int i = 0; i < sampler->getNumPaths(); i++)
-                doc->path_setType(sampler, i, index);
-        }
-    }
+    setTypeOfAllPaths(doc, doc->getSelectedItems(MetaItem::MIT_SAMPLER), index);
     updateAfterChange();
 }
 

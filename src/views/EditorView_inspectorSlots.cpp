@@ -9,6 +9,7 @@
 #include "app/util.h"
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
+#include "document/typeOfParts.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
 #include "items/MetaSampler.h"
@@ -82,14 +83,7 @@ bool EditorView::doShapeTypeChange(int type)
 {
     if (!m_document)
         return true;
-    {
-        NestedMacro step(m_document->getUndoStack(), tr("set shape type"), g_enableCommandRecording);
-        for (MetaItem* item : m_document->getSelectedItems(MetaItem::MIT_FIXTURE)) {
-            auto* fixture = qobject_cast<MetaFixture*>(item);
-            for (int i = 0; fixture && i < fixture->getNumShapes(); i++)
-                m_document->shape_setType(fixture, i, type);
-        }
-    }
+    setTypeOfAllShapes(m_document, m_document->getSelectedItems(MetaItem::MIT_FIXTURE), type);
     setSelectionDirty();
     m_document->reconstructB2Fixtures();
     viewHost().updateItemListDataChanged();
@@ -102,14 +96,7 @@ bool EditorView::doPathTypeChange(int type)
 {
     if (!m_document)
         return true;
-    {
-        NestedMacro step(m_document->getUndoStack(), tr("set path type"), g_enableCommandRecording);
-        for (MetaItem* item : m_document->getSelectedItems(MetaItem::MIT_SAMPLER)) {
-            auto* sampler = qobject_cast<MetaSampler*>(item);
-            for (int i = 0; sampler && i < sampler->getNumPaths(); i++)
-                m_document->path_setType(sampler, i, type);
-        }
-    }
+    setTypeOfAllPaths(m_document, m_document->getSelectedItems(MetaItem::MIT_SAMPLER), type);
     setSelectionDirty();
     viewHost().updateItemListDataChanged();
     viewHost().updateInspectorDataChanged();

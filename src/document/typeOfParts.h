@@ -1,0 +1,15 @@
+#ifndef TYPEOFPARTS_H
+#define TYPEOFPARTS_H
+
+#include <set>
+
+class EditorDocument;
+class MetaItem;
+
+// A fixture's shapes, a sampler's paths, share the one Type box of their
+// groups: picking a type sets every shape of each fixture (every path of
+// each sampler), as one undo step. Items of other kinds are skipped.
+void setTypeOfAllShapes(EditorDocument* doc, const std::set<MetaItem*>& fixtures, int type);
+void setTypeOfAllPaths(EditorDocument* doc, const std::set<MetaItem*>& samplers, int type);
+
+#endif
