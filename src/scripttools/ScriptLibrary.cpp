@@ -370,6 +370,8 @@ void ScriptLibrary::doSave()
                     tr("File already exists"),
                     tr("That file is already open in the script library.\nDo you wish to overwrite it?")))
                 return;
+            if (other->fileChangedOnDisk() && !m_panel->askToReplaceChangedScriptFile(other->file()))
+                return;
             const QString oldText = other->text();
             other->setText(entry->text());
             if (!saveFile(other, other->file())) {

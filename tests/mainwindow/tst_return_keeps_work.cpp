@@ -3,6 +3,7 @@
 // unsaved scenes or scripts, closing an unsaved scene, re-opening it, and the
 // script library's replace questions. Each question is raised with the keys
 // or the command a user has, then answered with a real Return.
+// KELP_SCREENSHOT_DIR, when set, names a folder that gets a picture of each box.
 #include "mainwindow/windowTestSupport.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
@@ -11,6 +12,7 @@
 #include "scripttools/ScriptLibrary.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -67,6 +69,9 @@ private:
             if (box->defaultButton())
                 asked.defaultButton = box->defaultButton()->text().remove(QLatin1Char('&'));
             QVERIFY(QTest::qWaitForWindowActive(box));
+            const QString folder = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
+            if (!folder.isEmpty())
+                box->grab().save(QDir(folder).filePath(QStringLiteral("return-%1.png").arg(asked.title)));
             QTest::keyClick(box->windowHandle(), Qt::Key_Return);
         }});
         raise();

@@ -369,7 +369,17 @@ TEST_F(ScriptLibraryTest, SavingOverAnOpenFile)
     EXPECT_TRUE(untitled->dirty());
     EXPECT_EQ(read(path), QByteArray("// Name: Held\n// Tags: h\n"));
 
+    // Another program wrote the open file since: that is asked too.
+    const QByteArray theirs = "// Name: Held\n// Tags: h\n// theirs\n";
+    write(QStringLiteral("held.ks"), theirs);
     m_panel.overwrite = true;
+    m_library.doSave();
+    EXPECT_EQ(m_panel.askedToReplace, QStringList{path});
+    EXPECT_EQ(read(path), theirs);
+    EXPECT_EQ(m_library.getEntryCount(), 2);
+    EXPECT_TRUE(untitled->dirty());
+
+    m_panel.replace = true;
     m_library.doSave();
     ASSERT_EQ(m_library.getEntryCount(), 1);
     EXPECT_EQ(m_library.getEntry(0), held);
