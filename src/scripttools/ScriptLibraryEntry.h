@@ -19,9 +19,8 @@ public:
     bool dirty() const { return m_dirty; }
     const QStringList& tags() const { return m_tags; }
     const QDateTime& fileLastModified() const { return m_fileTime; }
-    // What kelp last read or wrote of the file.
-    const FileStamp& fileStamp() const { return m_stamp; }
-    // Whether another writer replaced the file since (fileChangedSince).
+    // Whether another writer replaced the file since kelp last read or
+    // wrote it (fileChangedSince).
     bool fileChangedOnDisk() const { return fileChangedSince(m_file, m_stamp); }
 
     void setFile(const QString& file) { m_file = file; }
@@ -63,6 +62,7 @@ private:
     QStringList m_tags;
     QString m_text;
     QDateTime m_fileTime;
+    // What kelp last read or wrote of the file.
     FileStamp m_stamp;
     bool m_dirty = false;
     QString m_tmpName;
