@@ -486,6 +486,7 @@ bool EditorWorkspace::reopenFile()
         QMessageBox box(QMessageBox::Question, tr("Re-open file"),
                         tr("This will cause all unsaved changes to be lost.\nDo you wish to continue?"),
                         QMessageBox::Yes | QMessageBox::No, g_mainWindow);
+        box.setDefaultButton(QMessageBox::No);
         if (box.exec() != QMessageBox::Yes)
             return false;
     }

@@ -323,7 +323,8 @@ void MainWindow::setUpHelp()
 bool MainWindow::askToExit(const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
-    box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    // Return, a common reflex to dismiss a box, must not throw work away.
+    box.setDefaultButton(box.addButton(tr("Cancel"), QMessageBox::RejectRole));
     QPushButton* exit = box.addButton(tr("Exit K.E.L.P"), QMessageBox::DestructiveRole);
     box.exec();
     return box.clickedButton() == static_cast<QAbstractButton*>(exit);
@@ -374,7 +375,7 @@ void MainWindow::on_action_CloseDocument_triggered()
         const auto answer = QMessageBox::warning(
             this, tr("Unsaved document"),
             tr("Save changes to '%1' before closing?").arg(QFileInfo(document->getFilename()).fileName()),
-            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel)
             return;
         if (answer == QMessageBox::Save && !editor->save(false))

@@ -41,6 +41,7 @@ class MetaItem;
 struct MetaVertex;
 class QAction;
 class RedezozuviTextEdit;
+class ScriptLibraryEntry;
 class QDoubleSpinBox;
 class QMdiArea;
 class QMdiSubWindow;
@@ -236,6 +237,7 @@ public:
     QStringList askScriptFilesToOpen(const QString& caption, const QString& folder, const QString& filter) override;
     QString askScriptFileToSave(const QString& caption, const QString& folder, const QString& filter) override;
     bool askOverwriteOpenScript(const QString& title, const QString& text) override;
+    bool askToReplaceChangedScriptFile(const QString& path) override;
     void showScriptSaveFailure(const QString& title, const QString& text) override;
     // The script editor's view of the scene script (MainWindow_scriptLibrary.cpp).
     QString viewScriptText(EditorView* view) override;
@@ -333,6 +335,7 @@ public slots:
     void on_scriptFeedbackButton_clicked();
     void on_scriptLibraryButton_clicked();
     void on_libraryScriptNameComboBox_currentIndexChanged(int row);
+    void on_libraryScriptNameComboBox_activated(int row);
     void on_newLibraryScriptButton_clicked();
     void on_openLibraryScriptButton_clicked();
     void on_saveLibraryScriptButton_clicked();
@@ -416,6 +419,9 @@ private:
     QString scratchPadText() const;
     // Refills the library combobox after a change of the tag filter.
     void refilterScriptLibraryCombobox();
+    // A picked library script without edits whose file another writer
+    // changed is read again; true when it was.
+    bool readPickedScriptAgain(ScriptLibraryEntry* entry);
     // The panel titles name the view's document; Re-open needs its file.
     void updatePanelTitles(DocumentView* view);
     // A document-changing command is refused while a job's events are pumped.

@@ -5,6 +5,7 @@
 #include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "document/EditorDocument.h"
+#include "mainwindow/changedFileQuestion.h"
 #include "scripttools/RedezozuviTextEdit.h"
 #include "scripttools/ScriptLibrary.h"
 #include "ui_MainWindow.h"
@@ -83,11 +84,29 @@ void MainWindow::on_libraryScriptNameComboBox_currentIndexChanged(int row)
     ScriptLibraryEntry* entry = row < 0 ? nullptr : entryOfRow(m_ui->libraryScriptNameComboBox, row);
     if (g_switchActiveScriptWhenComboboxIndexChanges && g_scriptLibrary)
         g_scriptLibrary->setActiveEntry(entry);
+    readPickedScriptAgain(entry);
     if (entry)
         g_log.log(LL_DEBUG, QStringLiteral("Selected library script: %1").arg(entry->file()));
     else
         g_log.log(LL_DEBUG, QStringLiteral("Selected scratch-pad script"));
     m_ui->redezozuviTextEdit->switchToLibraryEntry(entry);
+}
+
+void MainWindow::on_libraryScriptNameComboBox_activated(int row)
+{
+    // The script shown, picked again: a newer file of it is shown now.
+    ScriptLibraryEntry* entry = entryOfRow(m_ui->libraryScriptNameComboBox, row);
+    if (readPickedScriptAgain(entry))
+        m_ui->redezozuviTextEdit->switchToLibraryEntry(entry);
+}
+
+bool MainWindow::readPickedScriptAgain(ScriptLibraryEntry* entry)
+{
+    if (!g_scriptLibrary || !g_scriptLibrary->readAgainIfChanged(entry))
+        return false;
+    updateScriptLibraryComboboxNames();
+    g_scriptLibrary->updateAllTagsList();
+    return true;
 }
 
 void MainWindow::selectCurrentScriptLibraryEntryInCombobox()
@@ -229,6 +248,9 @@ void MainWindow::on_scriptLibraryButton_clicked()
     g_scriptHooksPanelVisible = !g_scriptHooksPanelVisible;
     writeSettings();
     updateScriptSplitterSizes();
+    // Shown again, the library shows the files as they are now.
+    if (g_scriptHooksPanelVisible && g_scriptLibrary)
+        g_scriptLibrary->refreshEntries();
 }
 
 void MainWindow::on_scriptFeedbackButton_clicked()
@@ -281,10 +303,15 @@ QString MainWindow::askScriptFileToSave(const QString& caption, const QString& f
 bool MainWindow::askOverwriteOpenScript(const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
-    box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(box.addButton(tr("Cancel"), QMessageBox::RejectRole));
     QPushButton* overwrite = box.addButton(tr("Overwrite"), QMessageBox::DestructiveRole);
     box.exec();
     return box.clickedButton() == overwrite;
+}
+
+bool MainWindow::askToReplaceChangedScriptFile(const QString& path)
+{
+    return askToReplaceChangedFile(this, path);
 }
 
 void MainWindow::showScriptSaveFailure(const QString& title, const QString& text)

@@ -109,10 +109,14 @@ void RedezozuviTextEdit::switchToLibraryEntry(ScriptLibraryEntry* entry)
     ScopedValue<bool> quiet(g_makeDocumentScriptDirtyWhenTextEditChanges, false);
     g_log.log(LL_DEBUG, QStringLiteral("Script editor switching to library entry %1").arg(hexAddress(entry)));
     if (m_pendingCompile) {
-        if (m_libraryEntry)
-            m_libraryEntry->setText(toPlainText());
-        else if (m_view && m_host)
+        // An entry without edits holds its file's text, which may have been
+        // read again since it was shown here.
+        if (m_libraryEntry) {
+            if (m_libraryEntry->dirty())
+                m_libraryEntry->setText(toPlainText());
+        } else if (m_view && m_host) {
             m_host->storeViewScriptText(m_view);
+        }
     }
     m_libraryEntry = entry;
     if (entry)

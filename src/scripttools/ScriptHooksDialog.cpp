@@ -209,13 +209,29 @@ void ScriptHooksDialog::on_filterScriptsLineEdit_textChanged(const QString& text
 
 void ScriptHooksDialog::on_buttonBox_accepted()
 {
-    // A failed save is reported by the manager; the edited tree stays in effect all the same.
-    if (m_dirty && g_scriptHooksManager)
-        g_scriptHooksManager->save();
     storeHooksTreeExpandState();
     g_expandedScriptHooks = m_expandedHooks;
+    // A failed save is reported by the manager; what runs is then what the
+    // file still holds, not a tree that a restart would forget.
+    if (m_dirty && g_scriptHooksManager && !g_scriptHooksManager->save())
+        readHooksFileAgain();
     g_scriptLibraryFolder = m_form->scriptLibraryPathLineEdit->text();
     writeSettings();
+}
+
+void ScriptHooksDialog::reject()
+{
+    if (m_dirty)
+        readHooksFileAgain();
+    QDialog::reject();
+}
+
+void ScriptHooksDialog::readHooksFileAgain()
+{
+    if (g_scriptHooksManager)
+        m_hooksModel->resetAround([] { g_scriptHooksManager->load(); });
+    m_selectedTreeNode = nullptr;
+    m_dirty = false;
 }
 
 void ScriptHooksDialog::storeHooksTreeExpandState()

@@ -17,9 +17,10 @@ class ScriptLibraryEntry;
 class Ui_ScriptHooksDialog;
 
 // "Script hook setup": attaches library scripts to hook events, detaches them
-// and orders them. It edits the live tree of g_scriptHooksManager, so a change
-// is in effect for the next hook run at once; the hooks file is written only
-// when the dialog is closed with OK after a change. One modal run per object.
+// and orders them. It edits the live tree of g_scriptHooksManager while it is
+// open (modal, so no hook runs meanwhile). OK after a change writes the hooks
+// file; Cancel, Escape and a failed write read the file again, so what runs
+// is always what the file holds. One modal run per object.
 class ScriptHooksDialog : public QDialog
 {
     Q_OBJECT
@@ -43,6 +44,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 public slots:
+    // Drops the dialog's changes.
+    void reject() override;
     void selectedEventIndex(const QModelIndex& index);
     void selectedScriptIndex(const QModelIndex& index);
 
@@ -61,6 +64,8 @@ private:
     // expanded events come back, the given node is selected, dirty is set.
     void changeTree(const std::function<ScriptEventTreeNode*()>& change);
     bool scriptNodeSelected() const;
+    // The hooks as the file holds them, in place of the edited tree.
+    void readHooksFileAgain();
     void expandStored(const QModelIndex& first);
 
     std::unique_ptr<Ui_ScriptHooksDialog> m_form;

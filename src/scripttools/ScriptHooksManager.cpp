@@ -5,10 +5,11 @@
 #include "app/UserInterface.h"
 #include "app/jsonparse.h"
 #include "app/jsonread.h"
+#include "app/util.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QObject>
-#include <QSaveFile>
 
 #include <json/json.h>
 
@@ -159,9 +160,10 @@ bool ScriptHooksManager::save() const
     const std::string bytes = text.str();
 
     const QString path = QString::fromLatin1(s_hooksFile);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())
-        || !file.commit()) {
+    // Started in a folder of one's own there is no config/ yet; without it
+    // the hooks could never be kept. The writer's own reason goes to DEBUG.
+    QDir().mkpath(QFileInfo(path).path());
+    if (!writeFileAtomically(path, bytes, LL_DEBUG)) {
         const QString message = QObject::tr("Could not open file '%1' for writing.").arg(path);
         g_log.log(LL_ERROR, message);
         userInterface().showMessageBox(UserInterface::Critical, QStringLiteral("K.E.L.P"), message);

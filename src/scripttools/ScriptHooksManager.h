@@ -30,8 +30,9 @@ public:
     // valid JSON (every event then has no scripts). A listed script that is
     // missing is reported and kept, marked missing.
     bool load();
-    // Writes the tree to the hooks file, replacing it only once it is whole;
-    // false (with an ERROR and a box) when it cannot be written.
+    // Writes the tree to the hooks file, replacing it only once it is whole
+    // and making its folder when missing; false (with an ERROR and a box)
+    // when it cannot be written.
     bool save() const;
 
 private:

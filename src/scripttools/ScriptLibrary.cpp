@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -263,8 +262,10 @@ QString ScriptLibrary::getUntitledName()
 
 ScriptLibraryEntry* ScriptLibrary::openFile(const QString& path)
 {
-    if (ScriptLibraryEntry* known = getEntryByFile(path))
+    if (ScriptLibraryEntry* known = getEntryByFile(path)) {
+        readAgainIfChanged(known);
         return known;
+    }
     auto entry = std::make_unique<ScriptLibraryEntry>();
     setEntryFile(entry.get(), path);
     entry->loadFile();
@@ -272,6 +273,17 @@ ScriptLibraryEntry* ScriptLibrary::openFile(const QString& path)
     m_entries.insert(m_entries.begin(), std::move(entry));
     m_allTagsStale = true;
     return m_entries.front().get();
+}
+
+bool ScriptLibrary::readAgainIfChanged(ScriptLibraryEntry* entry)
+{
+    if (!entry || entry->dirty() || entry->file().isEmpty() || !entry->fileChangedOnDisk())
+        return false;
+    if (!entry->loadFile())
+        return false;
+    entry->refreshEmbeddedProperties();
+    m_allTagsStale = true;
+    return true;
 }
 
 void ScriptLibrary::doNew()
@@ -318,14 +330,8 @@ bool ScriptLibrary::saveFile(const ScriptLibraryEntry* entry, const QString& pat
 {
     const QString& text = entry->text();
     const int end = text.indexOf(QChar(0));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        g_log.log(LL_DEBUG, QStringLiteral("Could not open file for writing: '%1'").arg(path));
-        g_log.log(LL_ERROR, tr("Could not save script file: '%1'").arg(path));
-        return false;
-    }
-    file.write((end < 0 ? text : text.left(end)).toUtf8());
-    if (!file.commit()) {
+    // The writer's own reason goes to DEBUG; the user reads the short one.
+    if (!writeFileAtomically(path, (end < 0 ? text : text.left(end)).toUtf8().toStdString(), LL_DEBUG)) {
         g_log.log(LL_ERROR, tr("Could not save script file: '%1'").arg(path));
         return false;
     }
@@ -345,10 +351,14 @@ void ScriptLibrary::doSave()
             m_panel->showScriptSaveFailure(tr("Save failed"), tr("Could not save script file: '%1'").arg(path));
     };
     if (!entry->file().isEmpty()) {
+        // Another program's newer version goes only when the user says so.
+        if (entry->fileChangedOnDisk() && !(m_panel && m_panel->askToReplaceChangedScriptFile(entry->file())))
+            return;
         if (!saveFile(entry, entry->file())) {
             failed(entry->file());
             return;
         }
+        entry->rememberWrittenFile();
     } else {
         const QString chosen = m_panel ? m_panel->askScriptFileToSave(tr("Save script as"), dialogFolder(),
                                                                       tr("Script files (*.ks);;All files(*)"))
@@ -360,6 +370,8 @@ void ScriptLibrary::doSave()
                     tr("File already exists"),
                     tr("That file is already open in the script library.\nDo you wish to overwrite it?")))
                 return;
+            if (other->fileChangedOnDisk() && !m_panel->askToReplaceChangedScriptFile(other->file()))
+                return;
             const QString oldText = other->text();
             other->setText(entry->text());
             if (!saveFile(other, other->file())) {
@@ -367,6 +379,7 @@ void ScriptLibrary::doSave()
                 failed(other->file());
                 return;
             }
+            other->rememberWrittenFile();
             const auto at = std::find_if(m_entries.begin(), m_entries.end(),
                                          [entry](const auto& held) { return held.get() == entry; });
             m_dropped.push_back(std::move(*at));
@@ -384,6 +397,7 @@ void ScriptLibrary::doSave()
         g_lastUsedScriptOpenFileDirectory = QFileInfo(chosen).absolutePath();
         writeSettings();
         setEntryFile(entry, chosen);
+        entry->rememberWrittenFile();
     }
     entry->refreshEmbeddedProperties();
     entry->setDirty(false);
@@ -411,7 +425,7 @@ void ScriptLibrary::refreshEntries()
     const QString libraryFolder = shippedPath(g_scriptLibraryFolder);
     const FolderIdentity folder = FolderIdentity::of(libraryFolder);
     if (m_rescanSettled && folder == m_rescannedFolder && !m_watch.mayHaveChanged()) {
-        finishRefresh(false);
+        finishRefresh(readOutsideEntriesAgain());
         return;
     }
     m_watch.restart();
@@ -424,6 +438,7 @@ void ScriptLibrary::refreshEntries()
     // listing and look.
     bool settled = !folder.path.isNull();
     bool changed = false;
+    m_scanned.clear();
     for (const FoundScript& script : found) {
         // A library has thousands: no text is made while debug messages are off.
         if (g_showDebugMessages)
@@ -436,10 +451,12 @@ void ScriptLibrary::refreshEntries()
             setEntryFile(made.get(), script.path, script.key);
             made->loadFile();
             made->refreshEmbeddedProperties(script.modified);
+            m_scanned.insert(made.get());
             m_entries.push_back(std::move(made));
             changed = true;
             continue;
         }
+        m_scanned.insert(entry);
         if (!script.modified.isValid()) {
             changed = true;
             settled = false;
@@ -459,13 +476,29 @@ void ScriptLibrary::refreshEntries()
         changed = true;
     }
     m_rescanSettled = settled;
+    changed |= readOutsideEntriesAgain();
     finishRefresh(changed);
+}
+
+bool ScriptLibrary::readOutsideEntriesAgain()
+{
+    bool any = false;
+    for (const auto& entry : m_entries) {
+        if (!m_scanned.contains(entry.get()))
+            any |= readAgainIfChanged(entry.get());
+    }
+    return any;
 }
 
 void ScriptLibrary::finishRefresh(bool changed)
 {
-    if (changed && m_panel)
+    if (changed && m_panel) {
+        // The script shown stays shown, in its new version if it was read again.
+        ScriptLibraryEntry* shown = m_activeEntry;
         m_panel->refreshScriptLibraryCombobox();
+        m_activeEntry = shown;
+        m_panel->selectCurrentScriptLibraryEntryInCombobox();
+    }
     if (changed || m_allTagsStale)
         updateAllTagsList();
     else

@@ -68,16 +68,24 @@ public:
     const QSet<QString>& allTags() const { return m_allTags; }
     bool hasUnsavedScripts() const;
 
+    // An entry already open is read again when its file changed and it has no edits.
     ScriptLibraryEntry* openFile(const QString& path);
+    // Reads the entry's file again when another writer changed it since it
+    // was last read or written here, unless the entry holds unsaved edits;
+    // true when it did.
+    bool readAgainIfChanged(ScriptLibraryEntry* entry);
     void doNew();
     void doOpen();
+    // A file another writer changed since it was last read or written here
+    // is replaced only when the panel says so; otherwise the entry stays unsaved.
     void doSave();
     // Written through a temporary file, so a failed write leaves the old one whole.
     bool saveFile(const ScriptLibraryEntry* entry, const QString& path);
     // Rescans the library folder: new files are appended, changed ones
-    // reloaded unless they hold unsaved edits. The tag set is rebuilt when
-    // an entry came or was read again since it was last built. The walk is
-    // skipped while the folder watch reports nothing changed below it.
+    // reloaded unless they hold unsaved edits; the same for files opened
+    // from elsewhere. The tag set is rebuilt when an entry came or was read
+    // again since it was last built. The walk is skipped while the folder
+    // watch reports nothing changed below it.
     void refreshEntries();
     // Rebuilds the tag set and drops chosen filter tags no entry carries.
     void updateAllTagsList();
@@ -96,6 +104,9 @@ private:
     void setEntryFile(ScriptLibraryEntry* entry, const QString& path, const QString& key);
     QString fileKey(const QString& path) const;
     void dropUnknownChosenTags();
+    // Entries the folder scan does not cover (opened from elsewhere) read
+    // again where their files changed; true when one was.
+    bool readOutsideEntriesAgain();
     // The end of every rescan: the combobox and the tag set.
     void finishRefresh(bool changed);
 
@@ -126,6 +137,8 @@ private:
 
     // What the last rescan saw, so the next can tell nothing changed.
     FolderChangeWatch m_watch;
+    // The entries the last walk found; compared, never followed.
+    QSet<const ScriptLibraryEntry*> m_scanned;
     bool m_rescanSettled = false;
     FolderIdentity m_rescannedFolder;
     ScriptLibraryPanel* m_panel = nullptr;

@@ -63,6 +63,8 @@ QString ScriptLibraryEntry::plainName() const
 bool ScriptLibraryEntry::loadFile()
 {
     m_dirty = false;
+    // Taken before the read: a write in between then errs toward asking.
+    const FileStamp stamp = FileStamp::of(m_file);
     QByteArray bytes;
     QString refusal;
     const FileRefusal refused = readRegularFile(m_file, g_maxScriptFileBytes, bytes, refusal);
@@ -76,6 +78,7 @@ bool ScriptLibraryEntry::loadFile()
     }
     const int end = bytes.indexOf('\0');
     m_text = QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
+    m_stamp = stamp;
     return true;
 }
 

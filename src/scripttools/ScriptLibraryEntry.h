@@ -1,6 +1,8 @@
 #ifndef SCRIPTLIBRARYENTRY_H
 #define SCRIPTLIBRARYENTRY_H
 
+#include "app/fileStamp.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,9 @@ public:
     bool dirty() const { return m_dirty; }
     const QStringList& tags() const { return m_tags; }
     const QDateTime& fileLastModified() const { return m_fileTime; }
+    // Whether another writer replaced the file since kelp last read or
+    // wrote it (fileChangedSince).
+    bool fileChangedOnDisk() const { return fileChangedSince(m_file, m_stamp); }
 
     void setFile(const QString& file) { m_file = file; }
     void setName(const QString& name) { m_name = name; }
@@ -24,6 +29,8 @@ public:
     void setText(const QString& text) { m_text = text; }
     void setDirty(bool dirty) { m_dirty = dirty; }
     void setTags(const QStringList& tags) { m_tags = tags; }
+    // After the text was written to the file.
+    void rememberWrittenFile() { m_stamp = FileStamp::of(m_file); }
 
     // The header name, else the file name, else the untitled name; "* " in
     // front while there are unsaved edits.
@@ -31,8 +38,9 @@ public:
     // The same without the unsaved-edits mark, for names kept beyond the edit.
     QString plainName() const;
 
-    // Reads the file into the text, up to the first NUL byte. The dirty flag
-    // is cleared whatever happens; on failure the text stays and false comes back.
+    // Reads the file into the text, up to the first NUL byte, and remembers
+    // its stamp. The dirty flag is cleared whatever happens; on failure the
+    // text stays and false comes back.
     bool loadFile();
 
     // Stores the file's modification time and the name and tags of the text.
@@ -54,6 +62,8 @@ private:
     QStringList m_tags;
     QString m_text;
     QDateTime m_fileTime;
+    // What kelp last read or wrote of the file.
+    FileStamp m_stamp;
     bool m_dirty = false;
     QString m_tmpName;
 };

@@ -27,6 +27,9 @@ public:
                                         const QString& filter) = 0;
     // True for "Overwrite".
     virtual bool askOverwriteOpenScript(const QString& title, const QString& text) = 0;
+    // Before a save replaces a file another writer changed since the library
+    // read or wrote it; true for replacing the version on disk.
+    virtual bool askToReplaceChangedScriptFile(const QString& path) = 0;
     virtual void showScriptSaveFailure(const QString& title, const QString& text) = 0;
 
     // The compile-status button around a compile of a library script.

@@ -499,7 +499,7 @@ void EditorView::closeEvent(QCloseEvent* event)
         QMessageBox box(QMessageBox::Warning, tr("Unsaved document"),
                         tr("Save changes to '%1' before closing?").arg(getDocumentShortName()),
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
-        box.setDefaultButton(QMessageBox::Save);
+        box.setDefaultButton(QMessageBox::Cancel);
         const int answer = box.exec();
         if (answer == QMessageBox::Cancel) {
             event->ignore();

@@ -1,5 +1,6 @@
 // The script panel as a new user meets it: live compiling with red error
-// lines, the library row with its scripts, tag filter, new and save, the
+// lines, the library row with its scripts, tag filter, new and save, files
+// another program changed (read again, or replaced only when asked), the
 // results pane, and the question when quitting with unsaved scripts.
 #include "mainwindow/windowTestSupport.h"
 
@@ -14,7 +15,10 @@
 #include "ui_MainWindow.h"
 #include "views/EditorView.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <map>
 #include <QMenu>
 #include <QSplitter>
@@ -317,6 +321,100 @@ private slots:
         QTest::mouseClick(ui()->saveLibraryScriptButton, Qt::LeftButton);
         QCOMPARE(m_window->redraws[doc], 1);
         QVERIFY(m_window->redraws[other->getDocument()] <= 1);
+    }
+
+    // Another program saves the picked script while it has unsaved edits:
+    // the save button asks, naming the file; Replace writes the panel's text,
+    // Cancel keeps the other version on disk and the edits unsaved.
+    void aScriptRewrittenSinceThePickIsReplacedOnlyWhenAsked_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Replace") << QStringLiteral("Replace");
+        QTest::newRow("Cancel") << QStringLiteral("Cancel");
+    }
+    void aScriptRewrittenSinceThePickIsReplacedOnlyWhenAsked()
+    {
+        QFETCH(QString, answer);
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        pickRow(1);
+        QCOMPARE(combo()->currentText(), QStringLiteral("alpha.ks"));
+        type(QStringLiteral("// mine"));
+        const QString mine = QStringLiteral("// Tags: alpha\nvoid main() {}\n// mine");
+        const QByteArray theirs = "// Tags: alpha\n// theirs, from another program\n";
+        write(QStringLiteral("alpha.ks"), theirs);
+        {
+            windowtest::BoxAnswer box(QStringLiteral("File changed on disk"), answer);
+            QTest::mouseClick(ui()->saveLibraryScriptButton, Qt::LeftButton);
+            QVERIFY(box.answered());
+            QVERIFY(box.text().contains(m_dir->filePath(QStringLiteral("alpha.ks"))));
+        }
+        const bool replaced = answer == QLatin1String("Replace");
+        QCOMPARE(read(QStringLiteral("alpha.ks")), replaced ? mine : QString::fromUtf8(theirs));
+        QCOMPARE(combo()->currentText(), QLatin1String(replaced ? "alpha.ks" : "* alpha.ks"));
+        QCOMPARE(editor()->toPlainText(), mine);
+        QCOMPARE(ui()->saveLibraryScriptButton->isEnabled(), !replaced);
+        QCOMPARE(g_scriptLibrary->hasUnsavedScripts(), !replaced);
+    }
+
+    // A script without edits shows its file as it is now: picked (again, or
+    // after another) or when the library row is shown. A file opened with the
+    // open button too. One with edits keeps them.
+    void aCleanScriptIsReadAgainWhenPickedOrShown()
+    {
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("outside.ks"));
+        const auto rewrite = [&](const QByteArray& text) { windowtest::writeFile(outside, text); };
+        rewrite("// Name: Outside\n// first\n");
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        windowtest::whenShown<QFileDialog>(this, [&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(outside);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(ui()->openLibraryScriptButton, Qt::LeftButton);
+        QTRY_COMPARE(combo()->currentText(), QStringLiteral("Outside"));
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("// Name: Outside\n// first\n"));
+
+        // The same row picked again from the open list.
+        rewrite("// Name: Outside\n// second, from another program\n");
+        combo()->setFocus();
+        QTRY_VERIFY(combo()->hasFocus());
+        QTest::keyClick(combo(), Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(combo()->view()->isVisible());
+        QTest::keyClick(combo()->view(), Qt::Key_Return);
+        QTRY_VERIFY(!combo()->view()->isVisible());
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("// Name: Outside\n// second, from another program\n"));
+        QCOMPARE(combo()->currentText(), QStringLiteral("Outside"));
+
+        // Picked after another one, with a new name.
+        const int row = combo()->currentIndex();
+        pickRow(0);
+        rewrite("// Name: Outside renamed\n// third\n");
+        pickRow(row);
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("// Name: Outside renamed\n// third\n"));
+        QCOMPARE(combo()->currentText(), QStringLiteral("Outside renamed"));
+
+        // The library row shown again: the library's files as they are now,
+        // and the script shown stays shown.
+        write(QStringLiteral("beta.ks"), "// Name: Beta renamed\n// Tags: beta\n");
+        rewrite("// Name: Outside\n// fourth\n");
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        QVERIFY(rows().contains(QStringLiteral("Beta renamed")));
+        QCOMPARE(combo()->currentText(), QStringLiteral("Outside"));
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("// Name: Outside\n// fourth\n"));
+
+        // With edits it is not read again; saving it asks first.
+        type(QStringLiteral("// typed"));
+        rewrite("// Name: Outside\n// fifth\n");
+        pickRow(0);
+        pickRow(combo()->findText(QStringLiteral("* Outside")));
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("// Name: Outside\n// fourth\n// typed"));
+        windowtest::BoxAnswer box(QStringLiteral("File changed on disk"), QStringLiteral("Cancel"));
+        QTest::mouseClick(ui()->saveLibraryScriptButton, Qt::LeftButton);
+        QVERIFY(box.answered());
+        QCOMPARE(windowtest::fileBytes(outside), QByteArray("// Name: Outside\n// fifth\n"));
     }
 
     void quittingWithAnUnsavedScriptAsks()

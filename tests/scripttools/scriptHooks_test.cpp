@@ -227,14 +227,32 @@ TEST_F(ScriptHooks, AnUnwritableTargetKeepsTheOldFile)
     EXPECT_EQ(old, hooksFile());
 }
 
-TEST_F(ScriptHooks, WithoutTheFolderNothingIsWritten)
+// Started in a folder of one's own: the folder is made, and the hooks last.
+TEST_F(ScriptHooks, WithoutTheFolderItIsMade)
 {
     ASSERT_TRUE(QDir(QStringLiteral("config")).removeRecursively());
     m_hooks.refreshEntries();
+    m_hooks.getEventNode(KEY_1)->addChild(new ScriptEventTreeNode(QStringLiteral("a.ks")));
+    LogCapture log;
+    EXPECT_TRUE(m_hooks.save());
+    EXPECT_FALSE(log.text().contains(QStringLiteral("ERROR"))) << log.text().toStdString();
+    ScriptHooksManager restarted;
+    ASSERT_TRUE(restarted.load());
+    ASSERT_EQ(restarted.getEventNode(KEY_1)->childCount(), 1);
+    EXPECT_EQ(restarted.getEventNode(KEY_1)->child(0)->scriptfile(), QStringLiteral("a.ks"));
+}
+
+// A file where the folder should be: nothing can be written, and the error says so.
+TEST_F(ScriptHooks, AFileInPlaceOfTheFolderIsReported)
+{
+    ASSERT_TRUE(QDir(QStringLiteral("config")).removeRecursively());
+    write(QStringLiteral("config"), "not a folder");
+    m_hooks.refreshEntries();
     LogCapture log;
     EXPECT_FALSE(m_hooks.save());
-    EXPECT_TRUE(log.text().contains("[* ERROR  ]: Could not open file 'config/scripthooks.json' for writing."));
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("config")));
+    EXPECT_TRUE(log.text().contains("[* ERROR  ]: Could not open file 'config/scripthooks.json' for writing."))
+        << log.text().toStdString();
+    EXPECT_TRUE(QFileInfo(QStringLiteral("config")).isFile());
 }
 
 TEST_F(ScriptHooks, MovingScripts)

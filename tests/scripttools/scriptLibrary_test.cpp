@@ -42,11 +42,18 @@ public:
         return overwrite;
     }
     void showScriptSaveFailure(const QString& title, const QString&) override { calls << title; }
+    bool askToReplaceChangedScriptFile(const QString& path) override
+    {
+        askedToReplace << path;
+        return replace;
+    }
 
     QString text;
     QStringList toOpen;
     QString saveAs;
     bool overwrite = false;
+    bool replace = false;
+    QStringList askedToReplace;
     QStringList calls;
     QString dialogFolder; // where the last dialog started
 };
@@ -362,7 +369,17 @@ TEST_F(ScriptLibraryTest, SavingOverAnOpenFile)
     EXPECT_TRUE(untitled->dirty());
     EXPECT_EQ(read(path), QByteArray("// Name: Held\n// Tags: h\n"));
 
+    // Another program wrote the open file since: that is asked too.
+    const QByteArray theirs = "// Name: Held\n// Tags: h\n// theirs\n";
+    write(QStringLiteral("held.ks"), theirs);
     m_panel.overwrite = true;
+    m_library.doSave();
+    EXPECT_EQ(m_panel.askedToReplace, QStringList{path});
+    EXPECT_EQ(read(path), theirs);
+    EXPECT_EQ(m_library.getEntryCount(), 2);
+    EXPECT_TRUE(untitled->dirty());
+
+    m_panel.replace = true;
     m_library.doSave();
     ASSERT_EQ(m_library.getEntryCount(), 1);
     EXPECT_EQ(m_library.getEntry(0), held);
@@ -373,6 +390,108 @@ TEST_F(ScriptLibraryTest, SavingOverAnOpenFile)
     EXPECT_EQ(held->tags(), QStringList{QStringLiteral("h")});
     // Still readable: the editor shows it until it switches.
     EXPECT_TRUE(untitled->file().isEmpty());
+}
+
+// Another program wrote the file between kelp's read and its save: the save
+// asks first, naming the file. Cancel keeps both the version on disk and the
+// unsaved edits; Replace writes; kelp's own write is no one else's.
+TEST_F(ScriptLibraryTest, SavingOverAnotherWritersVersionAsksFirst)
+{
+    const QString path = write(QStringLiteral("mine.ks"), "// mine\n");
+    m_library.refreshEntries();
+    ScriptLibraryEntry* entry = m_library.getEntryByFile(path);
+    ASSERT_TRUE(entry);
+    m_library.setActiveEntry(entry);
+    const auto edit = [&](const QString& text) {
+        m_panel.text = text;
+        entry->setDirty(true);
+    };
+
+    edit(QStringLiteral("// mine\n// first\n"));
+    m_library.doSave();
+    EXPECT_TRUE(m_panel.askedToReplace.isEmpty());
+    EXPECT_FALSE(entry->dirty());
+
+    edit(QStringLiteral("// mine\n// second\n"));
+    write(QStringLiteral("mine.ks"), "// theirs\n");
+    m_library.doSave();
+    EXPECT_EQ(m_panel.askedToReplace, QStringList{path});
+    EXPECT_EQ(read(path), QByteArray("// theirs\n"));
+    EXPECT_TRUE(entry->dirty());
+    EXPECT_EQ(entry->text(), QStringLiteral("// mine\n// second\n"));
+    // Its edits keep the newer file out of a rescan; the next save asks again.
+    m_library.refreshEntries();
+    EXPECT_EQ(entry->text(), QStringLiteral("// mine\n// second\n"));
+
+    m_panel.replace = true;
+    m_library.doSave();
+    EXPECT_EQ(m_panel.askedToReplace.size(), 2);
+    EXPECT_EQ(read(path), QByteArray("// mine\n// second\n"));
+    EXPECT_FALSE(entry->dirty());
+
+    m_panel.askedToReplace.clear();
+    edit(QStringLiteral("// mine\n// third\n"));
+    m_library.doSave();
+    EXPECT_TRUE(m_panel.askedToReplace.isEmpty());
+    EXPECT_EQ(read(path), QByteArray("// mine\n// third\n"));
+}
+
+// A file opened from outside the library folder is read again by a rescan
+// (walking or not) and by opening it again once another writer changed it,
+// as long as it holds no unsaved edits.
+TEST_F(ScriptLibraryTest, AFileFromElsewhereIsReadAgainWhileItHasNoEdits)
+{
+    QTemporaryDir elsewhere;
+    const QString path = elsewhere.filePath(QStringLiteral("x.ks"));
+    const auto rewrite = [&](const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    rewrite("// Name: First\n");
+    ScriptLibraryEntry* entry = m_library.openFile(path);
+    m_library.refreshEntries();
+    EXPECT_EQ(entry->name(), QStringLiteral("First"));
+
+    m_panel.calls.clear();
+    rewrite("// Name: Second\n// Tags: s\n");
+    m_library.refreshEntries();
+    EXPECT_EQ(entry->text(), QStringLiteral("// Name: Second\n// Tags: s\n"));
+    EXPECT_EQ(entry->name(), QStringLiteral("Second"));
+    EXPECT_TRUE(m_library.allTags().contains(QStringLiteral("s")));
+    EXPECT_TRUE(m_panel.calls.contains(QStringLiteral("refill")));
+    EXPECT_EQ(m_panel.calls.last(), QStringLiteral("buttons"));
+
+    entry->setDirty(true);
+    rewrite("// Name: Third, a longer one\n");
+    m_library.refreshEntries();
+    EXPECT_FALSE(m_library.readAgainIfChanged(entry));
+    EXPECT_EQ(entry->name(), QStringLiteral("* Second"));
+
+    entry->setDirty(false);
+    EXPECT_EQ(m_library.openFile(path), entry);
+    EXPECT_EQ(entry->name(), QStringLiteral("Third, a longer one"));
+    // Read once: nothing new to read until the next change; a file gone is no change.
+    EXPECT_FALSE(m_library.readAgainIfChanged(entry));
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_FALSE(m_library.readAgainIfChanged(entry));
+    EXPECT_EQ(entry->name(), QStringLiteral("Third, a longer one"));
+}
+
+// A rescan that read the shown script again shows it again, not the scratch-pad.
+TEST_F(ScriptLibraryTest, ARescanKeepsTheShownScript)
+{
+    const QString path = write(QStringLiteral("shown.ks"), "// one\n");
+    m_library.refreshEntries();
+    ScriptLibraryEntry* entry = m_library.getEntryByFile(path);
+    m_library.setActiveEntry(entry);
+    write(QStringLiteral("shown.ks"), "// two, longer\n");
+    touchLater(path, 10);
+    m_panel.calls.clear();
+    m_library.refreshEntries();
+    EXPECT_EQ(entry->text(), QStringLiteral("// two, longer\n"));
+    EXPECT_EQ(m_library.getActiveEntry(), entry);
+    EXPECT_EQ(m_panel.calls.mid(0, 2), (QStringList{QStringLiteral("refill"), QStringLiteral("select")}));
 }
 
 TEST_F(ScriptLibraryTest, ChosenTagsNoEntryCarriesArePruned)

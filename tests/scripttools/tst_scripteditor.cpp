@@ -34,6 +34,7 @@ public:
     QStringList askScriptFilesToOpen(const QString&, const QString&, const QString&) override { return {}; }
     QString askScriptFileToSave(const QString&, const QString&, const QString&) override { return {}; }
     bool askOverwriteOpenScript(const QString&, const QString&) override { return false; }
+    bool askToReplaceChangedScriptFile(const QString&) override { return false; }
     void showScriptSaveFailure(const QString&, const QString&) override {}
     void setScriptCompileStatusButton_StartCompile() override { ++compiles; }
     QString viewScriptText(EditorView*) override { return {}; }
@@ -208,6 +209,34 @@ private slots:
         m_editor->switchToLibraryEntry(first);
         QCOMPARE(m_editor->toPlainText(), QStringLiteral("// first edited"));
         QCOMPARE(first->text(), QStringLiteral("// first edited"));
+    }
+
+    // A script without edits read again from its file while shown: leaving
+    // it keeps the new text, the old one shown is not written back.
+    void aCleanScriptReadAgainKeepsTheNewText()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shown.ks"));
+        const auto rewrite = [&](const QByteArray& text) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+        };
+        rewrite("// old\n");
+        ScriptLibraryEntry* shown = m_library->openFile(path);
+        ScriptLibraryEntry* other = addEntry(QStringLiteral("// other"));
+        m_library->setActiveEntry(shown);
+        m_editor->switchToLibraryEntry(shown);
+        QVERIFY(m_editor->compilePending());
+        rewrite("// new, from another program\n");
+        QVERIFY(m_library->readAgainIfChanged(shown));
+        m_library->setActiveEntry(other);
+        m_editor->switchToLibraryEntry(other);
+        QCOMPARE(shown->text(), QStringLiteral("// new, from another program\n"));
+        QVERIFY(!shown->dirty());
+        m_library->setActiveEntry(shown);
+        m_editor->switchToLibraryEntry(shown);
+        QCOMPARE(m_editor->toPlainText(), QStringLiteral("// new, from another program\n"));
     }
 
     void droppedFilesOpenUpToThirtyTwo_data()

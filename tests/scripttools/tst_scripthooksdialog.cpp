@@ -1,6 +1,7 @@
 // The script hook setup dialog driven with real clicks and keys: which
 // buttons a selection enables, what Add, Remove and the moves select, the
-// events filter, what Escape and OK keep, the library list, the memory of
+// events filter, what Escape, closing and OK keep (with or without a config
+// folder), the library list, the memory of
 // expanded events, both models under the model checker, and the panel's
 // button that opens it. KELP_SCREENSHOT_DIR, when set, names a folder that
 // gets a picture of the dialog.
@@ -392,23 +393,53 @@ private slots:
         QVERIFY(!tree(*dialog)->isExpanded(eventRow(*dialog, IMAGES_DROPPED)));
     }
 
-    void escapeKeepsAChangeInMemoryOnly()
+    // Escape and the window's close button drop every change of the run:
+    // what runs, what the dialog shows again and what a restart reads are the
+    // file's hooks.
+    void escapeOrCloseDropsTheChanges_data()
     {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("closed") << false;
+    }
+    void escapeOrCloseDropsTheChanges()
+    {
+        QFETCH(bool, escape);
         const QByteArray before = "{ \"events\" : [ { \"trigger\" : \"KEY_2\", \"scripts\" : [ \"lib/alpha.ks\" ] } ] }\n";
         write(QString::fromLatin1(ScriptHooksManager::s_hooksFile), before);
         QVERIFY(g_scriptHooksManager->load());
+        g_expandedScriptHooks = QStringList{"2"};
         auto dialog = openDialog();
         QVERIFY(dialog);
 
         addScript(*dialog, "Beta", KEY_3);
-        pressEscape(*dialog);
+        clickScriptRow(*dialog, KEY_2, 0);
+        QTest::mouseClick(dialog->form()->removeScriptButton, Qt::LeftButton);
+        QCOMPARE(attached(KEY_2), QStringList());
+        if (escape)
+            pressEscape(*dialog);
+        else
+            QVERIFY(dialog->close());
 
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
-        QCOMPARE(attached(KEY_3), QStringList{"Beta"});
-        QVERIFY(g_scriptHooksManager->hasRunnableScript(KEY_3));
+        QCOMPARE(attached(KEY_3), QStringList());
+        QVERIFY(!g_scriptHooksManager->hasRunnableScript(KEY_3));
+        QCOMPARE(attached(KEY_2), QStringList{"Alpha"});
         QCOMPARE(hooksFile(), before);
-        QCOMPARE(g_expandedScriptHooks, QStringList());
+        QCOMPARE(g_expandedScriptHooks, QStringList{"2"});
+
+        // One dialog at a time, as the window runs it: the tree read again
+        // is not the one a dialog still open would show.
+        dialog.reset();
+        auto reopened = openDialog();
+        QVERIFY(reopened);
+        QCOMPARE(displayTexts(reopened->modelForHooks(), eventRow(*reopened, KEY_2)), QStringList{"Alpha"});
+        QCOMPARE(reopened->modelForHooks()->rowCount(eventRow(*reopened, KEY_3)), 0);
+        // Nothing was changed in this run: its OK writes nothing.
+        clickOk(*reopened);
+        QCOMPARE(hooksFile(), before);
+
         ScriptHooksManager restarted;
         QVERIFY(restarted.load());
         QCOMPARE(attached(restarted, KEY_3), QStringList());
@@ -428,27 +459,63 @@ private slots:
         clickOk(*unchanged);
         QCOMPARE(unchanged->result(), int(QDialog::Accepted));
         QCOMPARE(hooksFile(), before);
+        unchanged.reset();
 
         // A change left with Escape does not make the next run's OK write.
         auto escaped = openDialog();
         QVERIFY(escaped);
         addScript(*escaped, "Gamma", KEY_2);
         pressEscape(*escaped);
+        escaped.reset();
         auto next = openDialog();
         QVERIFY(next);
         clickOk(*next);
         QCOMPARE(hooksFile(), before);
+        next.reset();
 
         auto changed = openDialog();
         QVERIFY(changed);
+        addScript(*changed, "Gamma", KEY_2);
         clickScriptRow(*changed, KEY_2, 0);
         QTest::mouseClick(changed->form()->removeScriptButton, Qt::LeftButton);
         clickOk(*changed);
         QVERIFY(hooksFile() != before);
+        QCOMPARE(attached(KEY_2), QStringList{"Gamma"});
         ScriptHooksManager restarted;
         QVERIFY(restarted.load());
         QCOMPARE(attached(restarted, KEY_2), QStringList{"Gamma"});
         QCOMPARE(restarted.getEventNode(KEY_2)->child(0)->scriptfile(), scriptPath("Gamma"));
+    }
+
+    // Started in a folder of one's own, with no config/ in it: OK makes the
+    // folder and the hook lasts. Where the folder cannot be made (a file of
+    // that name), the error is as before and what runs is the file's: none.
+    void okKeepsTheHooksWithoutAConfigFolder_data()
+    {
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("no config folder") << false;
+        QTest::newRow("a file named config") << true;
+    }
+    void okKeepsTheHooksWithoutAConfigFolder()
+    {
+        QFETCH(bool, blocked);
+        QVERIFY(QDir(QStringLiteral("config")).removeRecursively());
+        if (blocked)
+            write(QStringLiteral("config"), "not a folder");
+        QVERIFY(!g_scriptHooksManager->load());
+        auto dialog = openDialog();
+        QVERIFY(dialog);
+        addScript(*dialog, "Beta", KEY_2);
+        LogCapture log;
+        clickOk(*dialog);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+
+        const bool failed = log.has("Could not open file 'config/scripthooks.json' for writing.");
+        QCOMPARE(failed, blocked);
+        QCOMPARE(attached(KEY_2), blocked ? QStringList() : QStringList{"Beta"});
+        ScriptHooksManager restarted;
+        QCOMPARE(restarted.load(), !blocked);
+        QCOMPARE(attached(restarted, KEY_2), blocked ? QStringList() : QStringList{"Beta"});
     }
 
     void onlySavedScriptsAreListedDirtyOnesMarked()
@@ -629,11 +696,14 @@ private slots:
     }
 
     // As a new user meets it: the script panel's button opens a modal dialog
-    // without a parent, its rows in the window's font; a script attached
-    // there and left with Escape runs on its key, but a restart forgets it.
-    void aScriptAttachedFromThePanelRunsUntilARestart()
+    // without a parent, its rows in the window's font. A script attached
+    // there and left with Escape is gone; attached again and kept with OK, it
+    // runs on its key and is there after a restart.
+    void aScriptAttachedFromThePanelRunsOnceKept()
     {
-        attach(KEY_3, "Alpha");
+        write(QString::fromLatin1(ScriptHooksManager::s_hooksFile),
+              "{ \"events\" : [ { \"trigger\" : \"KEY_3\", \"scripts\" : [ \"lib/alpha.ks\" ] } ] }\n");
+        QVERIFY(g_scriptHooksManager->load());
         g_expandedScriptHooks = QStringList{"3"};
         g_scriptDockWidgetVisible = true;
         MainWindowFixture window(MainWindowOptions().runningScripts());
@@ -644,40 +714,46 @@ private slots:
             QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("scriptLibraryButton")),
                               Qt::LeftButton);
         QVERIFY(button->isVisible());
-
-        QPointer<QWidget> seen;
-        ModalDriver driver({[&](QWidget* window) {
-            auto* dialog = qobject_cast<ScriptHooksDialog*>(window);
-            QVERIFY(dialog);
-            seen = dialog;
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("Script hook setup"));
-            QVERIFY(!dialog->parentWidget());
-            QVERIFY(dialog->isModal());
-            const QFont font = g_mainWindow->font();
-            const QModelIndex event = eventRow(*dialog, KEY_3);
-            QCOMPARE(event.data(Qt::FontRole).value<QFont>(), font);
-            QCOMPARE(event.data(Qt::SizeHintRole).toSize(), QSize(100, QFontMetrics(font).height()));
-            addScript(*dialog, "Beta", KEY_3);
-            clickScriptRow(*dialog, KEY_3, 1);
-            const QString folder = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
-            if (!folder.isEmpty())
-                dialog->grab().save(QDir(folder).filePath(QStringLiteral("script-hooks-dialog.png")));
-            pressEscape(*dialog);
-        }});
-        QTest::mouseClick(button, Qt::LeftButton);
-        QTRY_VERIFY(driver.allStepsDone());
-        QCOMPARE(driver.m_unexpectedWindows, 0);
-        QTRY_VERIFY(!seen);
-        QCOMPARE(attached(KEY_3), (QStringList{"Alpha", "Beta"}));
-
         EditorView* view = window.showScene(new EditorDocument);
-        LogCapture log;
-        window.pressKey(Qt::Key_3, Qt::NoModifier, view->getCanvas());
-        QVERIFY2(log.has("Alpha ran") && log.has("Beta ran"), qPrintable(log.text()));
 
-        ScriptHooksManager restarted;
-        restarted.load();
-        QCOMPARE(attached(restarted, KEY_3), QStringList());
+        for (const bool keep : {false, true}) {
+            QPointer<QWidget> seen;
+            ModalDriver driver({[&](QWidget* window) {
+                auto* dialog = qobject_cast<ScriptHooksDialog*>(window);
+                QVERIFY(dialog);
+                seen = dialog;
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("Script hook setup"));
+                QVERIFY(!dialog->parentWidget());
+                QVERIFY(dialog->isModal());
+                const QFont font = g_mainWindow->font();
+                const QModelIndex event = eventRow(*dialog, KEY_3);
+                QCOMPARE(event.data(Qt::FontRole).value<QFont>(), font);
+                QCOMPARE(event.data(Qt::SizeHintRole).toSize(), QSize(100, QFontMetrics(font).height()));
+                QCOMPARE(displayTexts(dialog->modelForHooks(), event), QStringList{"Alpha"});
+                addScript(*dialog, "Beta", KEY_3);
+                clickScriptRow(*dialog, KEY_3, 1);
+                const QString folder = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
+                if (keep && !folder.isEmpty())
+                    dialog->grab().save(QDir(folder).filePath(QStringLiteral("script-hooks-dialog.png")));
+                if (keep)
+                    clickOk(*dialog);
+                else
+                    pressEscape(*dialog);
+            }});
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTRY_VERIFY(driver.allStepsDone());
+            QCOMPARE(driver.m_unexpectedWindows, 0);
+            QTRY_VERIFY(!seen);
+            const QStringList expected = keep ? QStringList{"Alpha", "Beta"} : QStringList{"Alpha"};
+            QCOMPARE(attached(KEY_3), expected);
+
+            LogCapture log;
+            window.pressKey(Qt::Key_3, Qt::NoModifier, view->getCanvas());
+            QVERIFY2(log.has("Alpha ran") && log.has("Beta ran") == keep, qPrintable(log.text()));
+            ScriptHooksManager restarted;
+            QVERIFY(restarted.load());
+            QCOMPARE(attached(restarted, KEY_3), expected);
+        }
     }
 
 private:
