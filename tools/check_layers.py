@@ -14,8 +14,7 @@ import os
 import re
 import sys
 
-# Lowest first. A folder name stands for every file in it; "app" holds two
-# layers, so its start-up files are named one by one.
+# Lowest first; each folder of src/ is in one layer.
 LAYERS = [
     ("services", ["app"]),
     ("geometry", ["geometry"]),
@@ -29,8 +28,7 @@ LAYERS = [
     ("dialogs", ["dialogs"]),
     ("scripttools", ["scripttools"]),
     ("mainwindow", ["mainwindow"]),
-    ("startup", ["app/main.cpp", "app/main_ni.cpp", "app/main_ni.h", "app/startup.cpp",
-                 "app/startup.h", "app/KelpApplication.cpp", "app/KelpApplication.h"]),
+    ("startup", ["startup"]),
 ]
 
 # Layers below this one are the model: no widgets.
@@ -43,14 +41,13 @@ TOKEN = re.compile(r"\bQ[A-Z]\w*\b")
 
 def layer_rank(path):
     """The rank of a path relative to src/ ("items/MetaBody.h"), or None."""
-    best = None
-    for rank, (_, entries) in enumerate(LAYERS):
-        for entry in entries:
-            if path == entry or path.startswith(entry + "/"):
-                # A file named one by one wins over its folder.
-                if best is None or len(entry) > best[1]:
-                    best = (rank, len(entry))
-    return None if best is None else best[0]
+    folder, sep, _ = path.partition("/")
+    if not sep:
+        return None
+    for rank, (_, folders) in enumerate(LAYERS):
+        if folder in folders:
+            return rank
+    return None
 
 
 def included_rank(target, includer):

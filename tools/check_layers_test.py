@@ -44,15 +44,21 @@ class CheckLayersTest(unittest.TestCase):
         code, out = self.run_check({
             "document/EditorDocument.cpp": '#include "document/EditorDocument.h"\n#include "items/MetaBody.h"\n'
                                            '#include "app/Log.h"\n#include <QUndoStack>\n',
-            "app/main.cpp": '#include "mainwindow/MainWindow.h"\n',
+            "startup/main.cpp": '#include "mainwindow/MainWindow.h"\n',
             "mainwindow/MainWindow.cpp": '#include "ui_MainWindow.h"\n#include <QMessageBox>\n',
         })
         self.assertEqual(0, code, out)
 
-    def test_start_up_files_sit_above_the_services_of_their_folder(self):
-        code, out = self.run_check({"app/Log.cpp": '#include "app/startup.h"\n'})
+    def test_the_start_up_sits_above_every_other_folder(self):
+        code, out = self.run_check({
+            "app/Log.cpp": '#include "startup/startup.h"\n',
+            "mainwindow/MainWindow.cpp": '#include "startup/KelpApplication.h"\n',
+            "startup/startup.h": "",
+        })
         self.assertEqual(1, code)
-        self.assertIn("reaches up from services to startup", out)
+        self.assertIn('app/Log.cpp:1: "startup/startup.h" reaches up from services to startup', out)
+        self.assertIn('mainwindow/MainWindow.cpp:1: "startup/KelpApplication.h" reaches up from mainwindow to startup',
+                      out)
 
     def test_the_model_names_no_widget(self):
         code, out = self.run_check({

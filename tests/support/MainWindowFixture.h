@@ -3,10 +3,10 @@
 
 #include "app/Settings.h"
 #include "app/process.h"
-#include "app/startup.h"
 #include "document/EditorDocument.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/MainWindow.h"
+#include "startup/startup.h"
 #include "ui_MainWindow.h"
 #include "views/DocumentCanvas.h"
 #include "views/EditorView.h"

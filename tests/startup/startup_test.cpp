@@ -2,11 +2,11 @@
 #include "app/Settings.h"
 #include "app/exceptionTrace.h"
 #include "app/process.h"
-#include "app/startup.h"
 #include "document/EditorDocument.h"
 #include "mainwindow/MainWindow.h"
 #include "scripttools/ScriptHooksManager.h"
 #include "scripttools/ScriptLibrary.h"
+#include "startup/startup.h"
 
 #include <angelscript.h>
 #include <box2d/box2d.h>

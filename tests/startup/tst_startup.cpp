@@ -1,9 +1,9 @@
 // The application object's event trap, driven with real events through a
 // KelpApplication (which QTEST_MAIN cannot create, hence the own main).
-#include "app/KelpApplication.h"
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "mainwindow/MainWindow.h"
+#include "startup/KelpApplication.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/KelpApplication.h"
+#include "startup/KelpApplication.h"
 
 #include "app/exceptionTrace.h"
 #include "mainwindow/MainWindow.h"

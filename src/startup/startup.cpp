@@ -1,9 +1,9 @@
-#include "app/process.h"
-#include "app/startup.h"
+#include "startup/startup.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/exceptionTrace.h"
+#include "app/process.h"
 #include "document/EditorDocument.h"
 #include "mainwindow/MainWindow.h"
 #include "scripttools/ScriptHooksManager.h"

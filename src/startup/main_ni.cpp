@@ -1,10 +1,9 @@
-#include "app/main_ni.h"
+#include "startup/main_ni.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/fileRead.h"
 #include "app/process.h"
-#include "app/startup.h"
 #include "document/EditorDocument.h"
 #include "document/FixtureConstructionTask.h"
 #include "items/MetaImage.h"
@@ -13,6 +12,7 @@
 #include "scripting/scriptInclude.h"
 #include "serialization/gatherWorlds.h"
 #include "serialization/sceneFiles.h"
+#include "startup/startup.h"
 
 #include <angelscript.h>
 #include <box2d/box2d.h>

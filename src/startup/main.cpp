@@ -1,12 +1,12 @@
-#include "app/KelpApplication.h"
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/fileNameCodec.h"
-#include "app/main_ni.h"
 #include "app/process.h"
-#include "app/startup.h"
 #include "mainwindow/MainWindow.h"
 #include "scripting/script_general.h"
+#include "startup/KelpApplication.h"
+#include "startup/main_ni.h"
+#include "startup/startup.h"
 
 #include <QThread>
 #include <QTranslator>
