@@ -60,5 +60,6 @@ void showWriteFailure(const QString& title, const QString& path, const QString& 
                                ? failure
                                : QMessageBox::tr("Nothing was written to '%1'; the message log says why.")
                                      .arg(QDir::toNativeSeparators(path));
-    userInterface().showMessageBox(UserInterface::Critical, title, reason);
+    // The title leads the text too: not every desktop shows a box's title.
+    userInterface().showMessageBox(UserInterface::Critical, title, title + QStringLiteral(".\n\n") + reason);
 }
