@@ -51,8 +51,7 @@ public:
     // Keeps a file decoded from the version with this stamp, the decoding
     // having begun at decodingBeganNs (wallClockNs), unless the file is too
     // large or changed too shortly before.
-    void keep(const std::shared_ptr<const imagePixelInfo>& image, const ImageFileStamp& stamp,
-              int64_t decodingBeganNs);
+    void keep(const std::shared_ptr<const imagePixelInfo>& image, const ImageFileStamp& stamp, int64_t decodingBeganNs);
     void clear();
     // The pixels kept now.
     int64_t pixels() const;
