@@ -12,6 +12,7 @@
 #include <QObject>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -54,27 +55,75 @@ QString modifiedTimeStampedName(const QFileInfo& file)
              file.suffix());
 }
 
-bool keepTimeStampedBackup(QString path, QString folder)
+namespace {
+
+// A save killed between its backup and its rename leaves this name behind:
+// the next backup of the scene takes its place.
+QString pendingName(const QFileInfo& scene)
 {
-    const QFileInfo info(path);
-    const QString backup = QDir(folder).filePath(modifiedTimeStampedName(info));
-    if (QFileInfo::exists(backup))
-        return true;
+    return QStringLiteral(".%1-saving").arg(scene.fileName());
+}
+
 #ifdef Q_OS_UNIX
-    // A link costs no copying; the atomic save then gives the scene a new file.
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) == 0) {
-        g_log.log(LL_DEBUG, QObject::tr("Linked file '%1' as '%2'").arg(path, backup));
-        return true;
+bool hasOtherNames(const QString& file)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(file).constData(), &info) != 0 || info.st_nlink != 1;
+}
+#endif
+
+} // namespace
+
+PendingBackup::PendingBackup(const QString& path, const QString& folder)
+{
+    const QFileInfo scene(path);
+    // A link's own file holds no scene: what it names is what the save replaces.
+    const QString file = scene.canonicalFilePath();
+    m_backup = QDir(folder).filePath(modifiedTimeStampedName(scene));
+    if (QFileInfo::exists(m_backup)) {
+        m_exists = true;
+        return;
+    }
+    const QString pending = QDir(folder).filePath(pendingName(scene));
+    QFile::remove(pending);
+#ifdef Q_OS_UNIX
+    // A link costs no copying. The atomic save gives the scene a new file,
+    // after which the link is the earlier file's only name; a file with other
+    // names could be rewritten through them, so it is copied.
+    if (!file.isEmpty() && !hasOtherNames(file)
+        && ::link(QFile::encodeName(file).constData(), QFile::encodeName(pending).constData()) == 0) {
+        m_pending = pending;
+        return;
     }
 #endif
-    if (QFile::copy(path, backup)) {
+    if (!file.isEmpty() && QFile::copy(file, pending)) {
         // The backups are pruned by age, which the copy takes from its original.
-        QFile copy(backup);
+        QFile copy(pending);
         if (copy.open(QIODevice::ReadWrite))
-            copy.setFileTime(info.lastModified(), QFileDevice::FileModificationTime);
-        g_log.log(LL_DEBUG, QObject::tr("Copied file '%1' to '%2'").arg(path, backup));
-        return true;
+            copy.setFileTime(scene.lastModified(), QFileDevice::FileModificationTime);
+        m_pending = pending;
+        return;
     }
-    g_log.log(LL_WARNING, QObject::tr("Could not keep a backup of '%1' as '%2'").arg(path, backup));
-    return false;
+    g_log.log(LL_WARNING, QObject::tr("Could not keep a backup of '%1' as '%2'").arg(path, m_backup));
+}
+
+PendingBackup::~PendingBackup()
+{
+    if (!m_pending.isEmpty())
+        QFile::remove(m_pending);
+}
+
+bool PendingBackup::keep()
+{
+    if (m_exists)
+        return true;
+    if (m_pending.isEmpty())
+        return false;
+    if (!QFile::rename(m_pending, m_backup)) {
+        g_log.log(LL_WARNING, QObject::tr("Could not keep a backup as '%1'").arg(m_backup));
+        return false;
+    }
+    g_log.log(LL_DEBUG, QObject::tr("Kept the replaced file as '%1'").arg(m_backup));
+    m_pending.clear();
+    return true;
 }

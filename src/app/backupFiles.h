@@ -9,10 +9,30 @@ class QFileInfo;
 // dir/base.suffix gives "base-YYMMDD-hhmmss.suffix".
 QString modifiedTimeStampedName(const QFileInfo& file);
 
-// Keeps the file as it is now under its time-stamped name in folder: a hard
-// link where the folder shares its disk, a copy otherwise. False (with a
-// WARNING) when not kept; a copy of the same second already there is kept.
-bool keepTimeStampedBackup(QString path, QString folder);
+// The backup of a scene file that a save is about to replace. Made before
+// the save, it holds the file as it is now (for a symbolic link, the file the
+// link names) under a hidden name in folder: a hard link where the folder
+// shares its disk and the file has no other name, a copy otherwise. keep(),
+// once the save has given the scene its new file, names it after the file's
+// modification time; a backup not kept goes with this object, so a save that
+// failed leaves nothing that shares the scene's file.
+class PendingBackup
+{
+public:
+    PendingBackup(const QString& path, const QString& folder);
+    ~PendingBackup();
+    PendingBackup(const PendingBackup&) = delete;
+    PendingBackup& operator=(const PendingBackup&) = delete;
+
+    // False (with a WARNING) when not kept; a backup of the same second
+    // already there is kept as it is.
+    bool keep();
+
+private:
+    QString m_pending; // empty when nothing was made
+    QString m_backup;
+    bool m_exists = false;
+};
 
 // The folder of a scene's backups and script log: beside the scene, or inside
 // the preferred backup folder under the scene's name and a hash of its path.

@@ -46,15 +46,26 @@ void deleteExtraSiblingsOfFile(QString path, int keep);
 
 // Writes text to a temporary file that replaces path only once every byte is
 // written and flushed to the disk, so a failure (full disk, size limit) or a
-// killed process leaves the old file byte for byte. No folder is made. False
-// (with a message naming the path, at failureLevel) when not written.
-bool writeFileAtomically(QString path, const std::string& text, int failureLevel = LL_ERROR);
+// killed process leaves the old file byte for byte. A path that is a symbolic
+// link stays one: the file it names is replaced. No folder is made. False
+// (with a message naming the path and the reason, at failureLevel, and that
+// message in *failure when given) when not written.
+bool writeFileAtomically(QString path, const std::string& text, int failureLevel = LL_ERROR,
+                         QString* failure = nullptr);
 // The same for text made while it is written: write gets a function that
 // writes one piece (false once a piece failed) and returns whether all its
-// pieces were given and written. A text given up on leaves the old file too.
+// pieces were given and written. A text given up on leaves the old file too
+// (and no message).
 using FilePieceWriter = std::function<bool(const char* text, size_t size)>;
 bool writeFileAtomically(QString path, const std::function<bool(const FilePieceWriter& piece)>& write,
-                         int failureLevel = LL_ERROR);
+                         int failureLevel = LL_ERROR, QString* failure = nullptr);
+// path when no file of that name exists, else the first free name of the
+// same folder and suffix counting on from the number that ends the base name
+// (untitled1.kelp gives untitled2.kelp, level.kelp level2.kelp).
+QString unusedFileName(const QString& path);
+// path with suffix (".kelp") appended when its file name has none.
+QString withDefaultSuffix(const QString& path, const QString& suffix);
+
 // Whether writeFileAtomically could replace path now (its folder takes the
 // temporary file). Leaves nothing behind.
 bool canWriteFileAtomically(QString path);

@@ -78,10 +78,11 @@ QString syncFailure(QSaveFile& file)
 
 } // namespace
 
-bool writeFileAtomically(QString path, const std::string& text, int failureLevel)
+bool writeFileAtomically(QString path, const std::string& text, int failureLevel, QString* failure)
 {
     return writeFileAtomically(
-        path, [&text](const FilePieceWriter& piece) { return piece(text.data(), text.size()); }, failureLevel);
+        path, [&text](const FilePieceWriter& piece) { return piece(text.data(), text.size()); }, failureLevel,
+        failure);
 }
 
 bool canWriteFileAtomically(QString path)
@@ -93,47 +94,79 @@ bool canWriteFileAtomically(QString path)
     return true;
 }
 
-bool writeFileAtomically(QString path, const std::function<bool(const FilePieceWriter& piece)>& write, int failureLevel)
+bool writeFileAtomically(QString path, const std::function<bool(const FilePieceWriter& piece)>& write, int failureLevel,
+                         QString* failure)
 {
+    const auto fail = [&](const QString& message) {
+        g_log.log(failureLevel, message);
+        if (failure)
+            *failure = message;
+        return false;
+    };
+    // QSaveFile follows a symbolic link: its temporary file replaces the
+    // link's target, and the link stays.
     QSaveFile file(path);
     // Unbuffered, a failed write is reported with its reason.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        g_log.log(failureLevel, QObject::tr("Could not open file '%1' for writing: %2").arg(path, file.errorString()));
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(QObject::tr("Could not open file '%1' for writing: %2").arg(path, file.errorString()));
     // Qt 5's commit() does not check its final flush: a short file would
     // replace the old one. So every step is checked here first; the temporary
     // file goes with the QSaveFile when one fails. A short write is retried
     // for the rest, which either goes on or fails with its reason.
-    QString failure;
+    QString reason;
     const FilePieceWriter piece = [&](const char* text, size_t size) {
         qint64 written = 0;
-        while (failure.isEmpty() && written < qint64(size)) {
+        while (reason.isEmpty() && written < qint64(size)) {
             const qint64 count = file.write(text + written, qint64(size) - written);
             if (count <= 0)
-                failure = file.errorString();
+                reason = file.errorString();
             else
                 written += count;
         }
-        return failure.isEmpty();
+        return reason.isEmpty();
     };
     const bool given = write(piece);
-    if (!given && failure.isEmpty()) {
+    if (!given && reason.isEmpty()) {
         file.cancelWriting();
         return false;
     }
-    if (failure.isEmpty() && !file.flush())
-        failure = file.errorString();
-    if (failure.isEmpty())
-        failure = syncFailure(file);
-    if (failure.isEmpty() && !file.commit())
-        failure = file.errorString();
-    if (!failure.isEmpty()) {
+    if (reason.isEmpty() && !file.flush())
+        reason = file.errorString();
+    if (reason.isEmpty())
+        reason = syncFailure(file);
+    if (reason.isEmpty() && !file.commit())
+        reason = file.errorString();
+    if (!reason.isEmpty()) {
         file.cancelWriting();
-        g_log.log(failureLevel, QObject::tr("Could not write file '%1': %2").arg(path, failure));
-        return false;
+        return fail(QObject::tr("Could not write file '%1': %2").arg(path, reason));
     }
     return true;
+}
+
+QString unusedFileName(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString base = info.completeBaseName();
+    int digits = 0;
+    while (digits < base.size() && digits < 9 && base.at(base.size() - 1 - digits).isDigit())
+        ++digits;
+    int number = digits > 0 ? base.rightRef(digits).toInt() : 1;
+    base.chop(digits);
+    QString candidate;
+    do
+        candidate = info.dir().filePath(base + QString::number(++number) + suffix);
+    while (QFileInfo::exists(candidate));
+    return candidate;
+}
+
+QString withDefaultSuffix(const QString& path, const QString& suffix)
+{
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + suffix;
 }
 
 QString resolvedFilename(QString documentFile, std::string name)

@@ -1,6 +1,7 @@
 #ifndef EDITORDOCUMENT_H
 #define EDITORDOCUMENT_H
 
+#include "app/fileStamp.h"
 #include "document/ActionLogFile.h"
 #include "document/CustomProperty.h"
 #include "document/DocumentSelection.h"
@@ -1301,8 +1302,15 @@ public:
     };
     RememberedFiles& rememberedFiles() { return m_rememberedFiles; }
 
+    // The scene file as kelp last read or wrote it (opening, re-opening,
+    // saving; a copy saved elsewhere is not the scene's file), so that a save
+    // sees another writer's version before replacing it.
+    const FileStamp& fileStamp() const { return m_fileStamp; }
+    void rememberFileStamp() { m_fileStamp = FileStamp::of(m_filename); }
+
 private:
     RememberedFiles m_rememberedFiles;
+    FileStamp m_fileStamp;
 
 public:
 

@@ -171,6 +171,7 @@ public:
     void showStatusLine(const QString& text) override;
     bool askLocation(const QString& explanation, const QString& initial, b2Vec2& location) override;
     bool showTip(const QString& title, const QString& text) override;
+    bool mayReplaceChangedFile(const QString& path) override;
     QWidget* dialogParent() override { return this; }
     QTreeView* itemListTreeView() override;
     void setAutoRefreshImagesStatus(bool on) override;

@@ -1,14 +1,16 @@
 // The main window's stored geometry, the recent files of the File menu, the
-// last session and the raw-info exports.
+// last session, the exports and the copies of a scene.
 #include "mainwindow/MainWindow.h"
 
 #include "app/Settings.h"
 #include "dialogs/screenFit.h"
 #include "mainwindow/EditorWorkspace.h"
+#include "mainwindow/changedFileQuestion.h"
 #include "ui_MainWindow.h"
 #include "document/EditorDocument.h"
 #include "serialization/sceneFiles.h"
 #include "views/EditorView.h"
+#include "views/sceneFileTargets.h"
 
 
 #include <QDockWidget>
@@ -137,8 +139,11 @@ bool MainWindow::exportRawInfoOf(EditorView* view, bool quick)
     if (path.isEmpty())
         return false;
     runExportHook(BEFORE_EXPORT, view);
-    if (!exportRawInfo(doc, path))
+    QString failure;
+    if (!exportRawInfo(doc, path, nullptr, &failure)) {
+        showWriteFailure(tr("Raw info not exported"), path, failure);
         return false;
+    }
     doc->rememberedFiles().rawInfoExport = path;
     showStatusLine(tr("Exported raw info to %1").arg(path));
     runExportHook(AFTER_EXPORT, view);
@@ -169,8 +174,11 @@ void MainWindow::on_actionSave_sourceCode_triggered()
     if (path.isEmpty())
         return;
     runExportHook(BEFORE_EXPORT, view);
-    if (!exportSourceCode(doc, path))
+    QString failure;
+    if (!exportSourceCode(doc, path, nullptr, &failure)) {
+        showWriteFailure(tr("Source code not exported"), path, failure);
         return;
+    }
     doc->rememberedFiles().sourceCodeExport = path;
     showStatusLine(tr("Exported source code to %1").arg(path));
     runExportHook(AFTER_EXPORT, view);
@@ -183,9 +191,19 @@ void MainWindow::on_action_SaveACopy_triggered()
     if (!doc || refusedWhileJobRuns())
         return;
     const QString path = view->getSaveACopyFilename();
-    // The document keeps its own file and its unsaved state.
-    if (path.isEmpty() || !saveSceneInEditorFormat(doc, path))
+    if (path.isEmpty() || refusedAsOtherScenesFile(this, doc, path))
         return;
+    // The document keeps its own file, its stamp and its unsaved state.
+    QString failure;
+    if (!saveSceneInEditorFormat(doc, path, &failure)) {
+        showWriteFailure(tr("Copy not saved"), path, failure);
+        return;
+    }
     doc->rememberedFiles().saveACopy = path;
     showStatusLine(tr("Saved a copy to %1").arg(path));
+}
+
+bool MainWindow::mayReplaceChangedFile(const QString& path)
+{
+    return askToReplaceChangedFile(this, path);
 }

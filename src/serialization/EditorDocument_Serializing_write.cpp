@@ -167,10 +167,13 @@ Json::Value EditorDocument::writeMetaworld(QString folder)
     return root;
 }
 
-bool saveSceneInEditorFormat(EditorDocument* doc, QString path)
+bool saveSceneInEditorFormat(EditorDocument* doc, QString path, QString* failure)
 {
     if (!doc || !doc->isValid()) {
-        g_log.log(LL_ERROR, QObject::tr("Could not save the scene to '%1': no scene.").arg(path));
+        const QString message = QObject::tr("Could not save the scene to '%1': no scene.").arg(path);
+        g_log.log(LL_ERROR, message);
+        if (failure)
+            *failure = message;
         return false;
     }
     doc->flushActionLog();
@@ -181,5 +184,5 @@ bool saveSceneInEditorFormat(EditorDocument* doc, QString path)
         const Json::Value root = doc->writeMetaworld(QFileInfo(path).path());
         text = writeJsonText(root, doc->usePrettyPrint() ? JsonLayout::Indented : JsonLayout::Compact);
     }
-    return writeFileAtomically(path, text);
+    return writeFileAtomically(path, text, LL_ERROR, failure);
 }

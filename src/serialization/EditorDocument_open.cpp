@@ -94,6 +94,8 @@ bool EditorDocument::open()
         g_log.log(LL_DEBUG, QStringLiteral("Reading file for EditorDocument %1 (%2)").arg(addressText(this), m_filename));
     QByteArray bytes;
     QString refusal;
+    // Before the read: a writer between the two then shows as a change.
+    rememberFileStamp();
     switch (readRegularFile(m_filename, g_maxSceneFileBytes, bytes, refusal)) {
     case FileRefusal::None:
         break;

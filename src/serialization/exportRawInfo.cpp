@@ -94,7 +94,7 @@ std::string rawInfoText(EditorDocument* doc, QString outputPath)
     return text;
 }
 
-bool exportRawInfo(EditorDocument* doc, QString path, const GatheredWorlds* gathered)
+bool exportRawInfo(EditorDocument* doc, QString path, const GatheredWorlds* gathered, QString* failure)
 {
     if (!doc || !doc->isValid()) {
         g_log.log(LL_ERROR, QObject::tr("Could not export '%1': no scene.").arg(path));
@@ -102,5 +102,6 @@ bool exportRawInfo(EditorDocument* doc, QString path, const GatheredWorlds* gath
     }
     RawInfo info(doc, path, gathered);
     return info.complete()
-           && writeFileAtomically(path, [&info](const FilePieceWriter& piece) { return info.write(piece); });
+           && writeFileAtomically(
+               path, [&info](const FilePieceWriter& piece) { return info.write(piece); }, LL_ERROR, failure);
 }

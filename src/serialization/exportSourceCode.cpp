@@ -390,12 +390,12 @@ std::string sourceCodeText(EditorDocument* doc, QString outputPath, const Gather
     return out.str();
 }
 
-bool exportSourceCode(EditorDocument* doc, QString path, const GatheredWorlds* gathered)
+bool exportSourceCode(EditorDocument* doc, QString path, const GatheredWorlds* gathered, QString* failure)
 {
     if (!doc || !doc->isValid()) {
         g_log.log(LL_ERROR, QObject::tr("Could not export '%1': no scene.").arg(path));
         return false;
     }
     const std::string text = sourceCodeText(doc, path, gathered);
-    return !text.empty() && writeFileAtomically(path, text);
+    return !text.empty() && writeFileAtomically(path, text, LL_ERROR, failure);
 }

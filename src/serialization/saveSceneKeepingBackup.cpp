@@ -9,16 +9,24 @@
 #include <QDir>
 #include <QFileInfo>
 
-bool saveSceneKeepingBackup(EditorDocument* doc, QString path)
+#include <optional>
+
+bool saveSceneKeepingBackup(EditorDocument* doc, QString path, QString* failure)
 {
     const QFileInfo scene(path);
+    QString folder;
+    std::optional<PendingBackup> backup;
     if (doc && g_maxSceneFileBackups > 0 && scene.isFile()) {
-        const QString folder = backupsFolderForScene(path);
+        folder = backupsFolderForScene(path);
         const ActionLogFile::FolderState state = ActionLogFile::prepareFolder(folder, g_backupFolderLocation);
         if (state == ActionLogFile::PreferenceFolderMissing)
             ActionLogFile::warnMissingPreferenceFolder(g_backupFolderLocation);
-        if (state == ActionLogFile::FolderReady && keepTimeStampedBackup(path, folder))
-            deleteExtraSiblingsOfFile(QDir(folder).filePath(scene.fileName()), g_maxSceneFileBackups);
+        if (state == ActionLogFile::FolderReady)
+            backup.emplace(path, folder);
     }
-    return saveSceneInEditorFormat(doc, path);
+    if (!saveSceneInEditorFormat(doc, path, failure))
+        return false;
+    if (backup && backup->keep())
+        deleteExtraSiblingsOfFile(QDir(folder).filePath(scene.fileName()), g_maxSceneFileBackups);
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/Settings.h"
+#include "app/fileStamp.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "items/MetaImage.h"
@@ -12,6 +13,7 @@
 #include "serialization/sceneFiles.h"
 #include "views/DocumentCanvas.h"
 #include "views/ViewHost.h"
+#include "views/sceneFileTargets.h"
 #include "ui_EditorView.h"
 
 #include <QCloseEvent>
@@ -471,13 +473,23 @@ bool EditorView::save(bool saveAs)
     if (!m_document)
         return false;
     const QString path = getSaveSceneFilename(saveAs);
-    if (path.isEmpty())
+    QWidget* parent = viewHost().dialogParent() ? viewHost().dialogParent() : this;
+    if (path.isEmpty() || refusedAsOtherScenesFile(parent, m_document, path))
+        return false;
+    // Another program or window wrote the scene's file since kelp read or
+    // wrote it: its version is replaced only when the user says so.
+    if (namesSameFile(path, m_document->getRealFilename()) && fileChangedSince(path, m_document->fileStamp())
+        && !viewHost().mayReplaceChangedFile(path))
         return false;
     if (path != m_document->getRealFilename())
         g_lastUsedSaveSceneFileDirectory = QFileInfo(path).path();
-    if (!saveSceneKeepingBackup(m_document, path))
+    QString failure;
+    if (!saveSceneKeepingBackup(m_document, path, &failure)) {
+        showWriteFailure(tr("Scene not saved"), path, failure);
         return false;
+    }
     m_document->setFilename(path);
+    m_document->rememberFileStamp();
     m_document->setClean();
     viewHost().updateWindowTitles(m_document);
     viewHost().updateSaveActionEnableState();

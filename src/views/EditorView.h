@@ -174,7 +174,10 @@ public:
     void onReopen();
     bool isClean();
     // The scene to its file (asking for a name when it has none, or with
-    // saveAs); false when nothing was written.
+    // saveAs); false when nothing was written. Refused onto the file of
+    // another open scene; a file another writer changed since it was read or
+    // written is replaced only when the window's host says so; a failed
+    // write is shown in a box.
     bool save(bool saveAs);
 
     // ---- gestures (EditorView_gestures.cpp)
@@ -538,8 +541,11 @@ private:
     void updateTooltipOfItems(std::set<MetaItem*>& candidates, const QString& heading);
     // row 0 images, 1 objects, 2 samplers.
     bool changeFileOfSelected(int row);
+    // The name a save or export command asks for, completed with suffix
+    // (".json") when it has none; with unused, the name offered is one that
+    // no file has yet.
     QString askSaveFileName(const QString& remembered, const QString& preference, const char* suffix,
-                            const QString& title, const QString& filter);
+                            const QString& title, const QString& filter, bool unused = false);
     ItemSelectMenu* newContextSubmenu();
     void addContextEntry(QMenu& menu, MetaItem* item, int kind, bool checkable);
     // Deletes the entries and submenus and forgets the hovered entry.

@@ -16,6 +16,7 @@
 #include "views/DocumentCanvas.h"
 #include "views/ViewDialogs.h"
 #include "views/ViewHost.h"
+#include "views/sceneFileTargets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -262,12 +263,15 @@ int EditorView::openImageFiles(QStringList files, Vector2i dropPixel, std::vecto
 // ---- file names of the save and export commands
 
 QString EditorView::askSaveFileName(const QString& remembered, const QString& preference, const char* suffix,
-                                    const QString& title, const QString& filter)
+                                    const QString& title, const QString& filter, bool unused)
 {
     if (!m_document)
         return QString();
-    const QString start = remembered.isEmpty() ? defaultPath(m_document, preference, suffix) : remembered;
-    return viewDialogs().getSaveFileName(dialogParentOf(this), title, start, filter);
+    QString start = remembered.isEmpty() ? defaultPath(m_document, preference, suffix) : remembered;
+    if (unused)
+        start = unusedFileName(start);
+    const QString answer = viewDialogs().getSaveFileName(dialogParentOf(this), title, start, filter);
+    return completedSaveName(dialogParentOf(this), title, answer, QLatin1String(suffix));
 }
 
 QString EditorView::getDumpFilename()
@@ -294,8 +298,9 @@ QString EditorView::getSaveACopyFilename()
 {
     if (!m_document)
         return QString();
+    // A copy never starts out over a file that is there, its scene's own included.
     return askSaveFileName(m_document->rememberedFiles().saveACopy, g_lastUsedSaveACopyDirectory, ".kelp",
-                           tr("Save a copy of K.E.L.P scene"), tr("K.E.L.P files (*.kelp);;All files(*)"));
+                           tr("Save a copy of K.E.L.P scene"), tr("K.E.L.P files (*.kelp);;All files(*)"), true);
 }
 
 QString EditorView::getSaveSceneFilename(bool forceSaveAs)
@@ -316,10 +321,14 @@ QString EditorView::getSaveSceneFilename(bool forceSaveAs)
                                : !g_lastUsedOpenSceneFileDirectory.isEmpty()
                                    ? g_lastUsedOpenSceneFileDirectory
                                    : startFolder();
-        start = folder + QLatin1Char('/') + m_document->getUntitledName() + QLatin1String(".kelp");
+        // The untitled number counts the scenes of this run, not the files
+        // of earlier ones: a first save never starts out over one of those.
+        start = unusedFileName(folder + QLatin1Char('/') + m_document->getUntitledName() + QLatin1String(".kelp"));
     }
-    return viewDialogs().getSaveFileName(dialogParentOf(this), tr("Save K.E.L.P scene"), start,
-                                         tr("K.E.L.P files (*.kelp);;All files(*)"));
+    const QString title = tr("Save K.E.L.P scene");
+    const QString answer =
+        viewDialogs().getSaveFileName(dialogParentOf(this), title, start, tr("K.E.L.P files (*.kelp);;All files(*)"));
+    return completedSaveName(dialogParentOf(this), title, answer, QStringLiteral(".kelp"));
 }
 
 QString EditorView::getSamplerOutputFolder()

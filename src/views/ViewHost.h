@@ -107,6 +107,10 @@ public:
     virtual bool askLocation(const QString& explanation, const QString& initial, b2Vec2& location);
     // A modal tip over the window; true when the user asked not to be told again.
     virtual bool showTip(const QString& title, const QString& text);
+    // Before a save replaces the scene file that another program or window
+    // wrote since kelp read or wrote it: whether to replace that version.
+    // This base has no one to ask and replaces it.
+    virtual bool mayReplaceChangedFile(const QString&) { return true; }
     // The parent of the boxes a view shows.
     virtual QWidget* dialogParent() { return nullptr; }
     // The window's item list, whose expanded rows the active view keeps

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
@@ -539,4 +540,94 @@ TEST(AtomicWrite, PiecesMakeTheFileAndAWriterThatGivesUpLeavesTheOldOne)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toStdString(), "[" + big + "]");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.json")});
+}
+
+TEST(AtomicWrite, ALinkStaysALinkAndItsTargetGetsTheText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString target = dir.filePath(QStringLiteral("real/scene.kelp"));
+    ASSERT_TRUE(writeFileAtomically(target, std::string("old")));
+    const struct {
+        const char* name;
+        QString pointsTo;
+    } links[] = {
+        {"relative.kelp", QStringLiteral("real/scene.kelp")},
+        {"absolute.kelp", target},
+    };
+    for (const auto& link : links) {
+        const QString path = dir.filePath(QLatin1String(link.name));
+        ASSERT_TRUE(QFile::link(link.pointsTo, path)) << link.name;
+        const std::string text = std::string("through ") + link.name;
+        ASSERT_TRUE(writeFileAtomically(path, text)) << link.name;
+        EXPECT_TRUE(QFileInfo(path).isSymLink()) << link.name;
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), text) << link.name;
+    }
+    // No temporary file is left beside the link or its target.
+    EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"scene.kelp"});
+}
+
+TEST(AtomicWrite, AFailureGivesTheMessageNamingTheFileAndTheReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("missing/out.kelp"));
+    QString failure;
+    EXPECT_FALSE(writeFileAtomically(path, std::string("text"), LL_DEBUG, &failure));
+    EXPECT_TRUE(failure.contains(path)) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("No such file or directory"))) << failure.toStdString();
+
+    // Given up by the writer: no message, nothing to tell.
+    failure.clear();
+    EXPECT_FALSE(writeFileAtomically(dir.filePath("given-up"), [](const FilePieceWriter&) { return false; },
+                                     LL_DEBUG, &failure));
+    EXPECT_TRUE(failure.isEmpty());
+}
+
+// ---------------------------------------------------------------- names a save offers
+
+TEST(SaveNames, AnUnusedNameCountsOnFromTheNumberThatEndsTheBaseName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"untitled1.kelp", "untitled2.kelp", "untitled4.kelp", "level.kelp", "level2.kelp",
+                             "notes", "v9.kelp"}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char* asked;
+        const char* offered;
+    } cases[] = {
+        {"untitled1.kelp", "untitled3.kelp"},
+        {"untitled3.kelp", "untitled3.kelp"},
+        {"untitled4.kelp", "untitled5.kelp"},
+        {"level.kelp", "level3.kelp"},
+        {"level.json", "level.json"},
+        {"notes", "notes2"},
+        {"v9.kelp", "v10.kelp"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unusedFileName(dir.filePath(QLatin1String(c.asked))), dir.filePath(QLatin1String(c.offered)))
+            << c.asked;
+}
+
+TEST(SaveNames, TheSuffixIsAddedOnlyToANameWithoutOne)
+{
+    const struct {
+        const char* answer;
+        const char* completed;
+    } cases[] = {
+        {"/s/second", "/s/second.kelp"},
+        {"/s/second.kelp", "/s/second.kelp"},
+        {"/s/second.json", "/s/second.json"},
+        {"/s.d/second", "/s.d/second.kelp"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withDefaultSuffix(QLatin1String(c.answer), QStringLiteral(".kelp")), QLatin1String(c.completed))
+            << c.answer;
 }

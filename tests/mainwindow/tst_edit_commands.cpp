@@ -11,7 +11,6 @@
 #include "items/MetaImage.h"
 #include "mainwindow/DocumentItemModel.h"
 #include "mainwindow/ItemListTreeView.h"
-#include "views/ViewDialogs.h"
 
 #include <QClipboard>
 #include <QColorDialog>
@@ -22,26 +21,6 @@
 #include <QToolTip>
 
 using namespace windowtest;
-
-namespace {
-// Answers the save questions with the queued names and records their titles.
-class SaveAnswers : public ViewDialogs
-{
-public:
-    SaveAnswers() : m_previous(installViewDialogs(this)) {}
-    ~SaveAnswers() override { installViewDialogs(m_previous); }
-    QString getSaveFileName(QWidget*, const QString& title, const QString&, const QString&) override
-    {
-        titles << title;
-        return answers.isEmpty() ? QString() : answers.takeFirst();
-    }
-    QStringList answers;
-    QStringList titles;
-
-private:
-    ViewDialogs* m_previous;
-};
-} // namespace
 
 class TstEditCommands : public QObject
 {

@@ -8,6 +8,7 @@
 #include "document/ScriptCommand.h"
 #include "items/MetaBody.h"
 #include "serialization/sceneFiles.h"
+#include "views/ViewDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -105,6 +106,27 @@ inline void saveScreenshot(QWidget* window, const char* name)
         ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
         .save(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name)));
 }
+
+// Answers the save dialogs of the views with the queued names (cancel when
+// none are left) and records the title and the starting name of each.
+class SaveAnswers : public ViewDialogs
+{
+public:
+    SaveAnswers() : m_previous(installViewDialogs(this)) {}
+    ~SaveAnswers() override { installViewDialogs(m_previous); }
+    QString getSaveFileName(QWidget*, const QString& title, const QString& start, const QString&) override
+    {
+        titles << title;
+        starts << start;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QStringList answers;
+    QStringList titles;
+    QStringList starts;
+
+private:
+    ViewDialogs* m_previous;
+};
 
 // The visible modal dialog of the kind on top, if any.
 template <typename T>

@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -51,6 +54,13 @@ struct SceneBackups : ::testing::Test
     QStringList backups(const QString& folder) const
     {
         return QDir(folder).entryList({QStringLiteral("level-*.kelp")}, QDir::Files, QDir::Name);
+    }
+
+    static struct stat statOf(const QString& file)
+    {
+        struct stat info {};
+        EXPECT_EQ(0, ::stat(QFile::encodeName(file).constData(), &info)) << file.toStdString();
+        return info;
     }
 
     QTemporaryDir m_dir;
@@ -148,6 +158,100 @@ TEST_F(SceneBackups, ABackupThatCannotBeMadeWarnsAndTheSaveGoesOn)
     EXPECT_TRUE(log.text().contains("Could not find backups directory : " + g_backupFolderLocation));
     EXPECT_TRUE(readAll(scene).startsWith('{'));
     EXPECT_FALSE(QFileInfo::exists(g_backupFolderLocation));
+}
+
+// Whatever way the scene is reached, every backup is a file of its own
+// holding the version that its save replaced: three saves, three versions.
+TEST_F(SceneBackups, EachSaveKeepsTheVersionItReplacedAsAFileOfItsOwn)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("real"))));
+    const QString target = path(QStringLiteral("real/level.kelp"));
+    const struct {
+        const char* how;
+        QString reached; // the scene's path as the user opened it
+        QString linkTo;  // what that path links to; nothing for the file itself
+    } cases[] = {
+        {"plain file", target, QString()},
+        {"relative link", path(QStringLiteral("level.kelp")), QStringLiteral("real/level.kelp")},
+        {"absolute link", path(QStringLiteral("level.kelp")), target},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        QFile::remove(path(QStringLiteral("level.kelp")));
+        QDir(backupsFolderForScene(c.reached)).removeRecursively();
+        if (!c.linkTo.isEmpty())
+            ASSERT_TRUE(QFile::link(c.linkTo, c.reached));
+        scene = target;
+        for (int day = 1; day <= 3; day++) {
+            earlierSave(QByteArray::number(day), QDateTime(QDate(2024, 3, day), QTime(12, 0)));
+            ASSERT_TRUE(saveSceneKeepingBackup(&doc, c.reached));
+        }
+        EXPECT_EQ(c.linkTo.isEmpty(), !QFileInfo(c.reached).isSymLink());
+        EXPECT_TRUE(readAll(target).startsWith('{'));
+        const QString folder = backupsFolderForScene(c.reached);
+        ASSERT_EQ((QStringList{"level-240301-120000.kelp", "level-240302-120000.kelp", "level-240303-120000.kelp"}),
+                  backups(folder));
+        for (int day = 1; day <= 3; day++) {
+            const QString backup = folder + QStringLiteral("/level-2403%1-120000.kelp").arg(day, 2, 10, QLatin1Char('0'));
+            EXPECT_FALSE(QFileInfo(backup).isSymLink());
+            EXPECT_TRUE(QFileInfo(backup).isFile());
+            EXPECT_EQ(QByteArray::number(day), readAll(backup));
+            EXPECT_NE(statOf(target).st_ino, statOf(backup).st_ino);
+        }
+        // Nothing else is left in the folder, hidden or not.
+        EXPECT_EQ(3, QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size());
+    }
+}
+
+// A scene file with a name of the user's elsewhere could be rewritten through
+// it: its backup is a copy.
+TEST_F(SceneBackups, AFileWithAnotherNameIsCopied)
+{
+    earlierSave("earlier", s_march5);
+    const QString otherName = path(QStringLiteral("elsewhere.kelp"));
+    ASSERT_EQ(0, ::link(QFile::encodeName(scene).constData(), QFile::encodeName(otherName).constData()));
+
+    ASSERT_TRUE(saveSceneKeepingBackup(&doc, scene));
+
+    const QString backup = path(QStringLiteral("level.kelp-backups/level-240305-060708.kelp"));
+    EXPECT_EQ(QByteArray("earlier"), readAll(backup));
+    EXPECT_NE(statOf(otherName).st_ino, statOf(backup).st_ino);
+    EXPECT_EQ(1u, statOf(backup).st_nlink);
+    // The copy carries the time the backups are pruned by.
+    EXPECT_EQ(s_march5, QFileInfo(backup).lastModified());
+}
+
+// A save that cannot be written (the size limit of the process, as a full
+// disk) leaves the scene's file as it was and no backup that shares it.
+TEST_F(SceneBackups, AFailedSaveKeepsNothing)
+{
+    earlierSave("earlier", s_march5);
+    const struct stat before = statOf(scene);
+    QString failure;
+    rlimit old {};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &old));
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = 16;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limited));
+    const bool saved = saveSceneKeepingBackup(&doc, scene, &failure);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(failure.contains(scene)) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("File too large"))) << failure.toStdString();
+
+    EXPECT_EQ(QByteArray("earlier"), readAll(scene));
+    const struct stat after = statOf(scene);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(1u, after.st_nlink);
+    const QString folder = path(QStringLiteral("level.kelp-backups"));
+    EXPECT_EQ(QStringList(), QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System));
+
+    // The next save that works keeps the version it replaced.
+    ASSERT_TRUE(saveSceneKeepingBackup(&doc, scene));
+    EXPECT_EQ(QStringList{"level-240305-060708.kelp"}, backups(folder));
+    EXPECT_EQ(QByteArray("earlier"), readAll(folder + "/level-240305-060708.kelp"));
 }
 
 } // namespace

@@ -1,0 +1,331 @@
+// What the save and export commands do with the file they are about to
+// write: a first save offers a name no file has yet; no save replaces the
+// file of another open scene, even after the file dialog's own "Replace?";
+// a file another program changed since it was read is replaced only when the
+// user says so; a name without suffix gets the command's, asking before it
+// replaces a file; and a write that fails says so in a box naming the file
+// and the reason.
+#include "mainwindow/windowTestSupport.h"
+
+#include "app/Settings.h"
+#include "support/MainWindowFixture.h"
+#include "support/ModalDriver.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+
+using namespace windowtest;
+
+namespace {
+
+QAbstractButton* buttonOf(QWidget* modal, const QString& text)
+{
+    for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+        if (button->text().remove(QLatin1Char('&')) == text)
+            return button;
+    return nullptr;
+}
+
+// Checks the box's title, keeps its text, clicks the button.
+ModalDriver::Step answer(const QString& title, const QString& button, QString* text = nullptr)
+{
+    return [=](QWidget* modal) {
+        QCOMPARE(modal->windowTitle(), title);
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box && text)
+            *text = box->text();
+        QAbstractButton* clicked = buttonOf(modal, button);
+        QVERIFY2(clicked, qPrintable(QStringLiteral("no button %1 in %2").arg(button, title)));
+        QTest::mouseClick(clicked, Qt::LeftButton);
+    };
+}
+
+} // namespace
+
+class TstSceneSaving : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<CurrentFolder> m_folder; // where kelp was started
+    std::unique_ptr<MainWindowFixture> m_window;
+
+    Ui::MainWindow* form() { return m_window->form(); }
+    QString file(const QString& name) const { return m_folder->filePath(name); }
+    EditorView* view() { return m_window->activeEditorView(); }
+    EditorDocument* doc() { return view()->getDocument(); }
+    bool marked() { return view()->parentWidget()->windowTitle().endsWith(QLatin1Char('*')); }
+
+    EditorView* open(const QString& path)
+    {
+        auto* opened = new EditorDocument(path, nullptr);
+        return opened->isValid() ? m_window->addEditorView(opened) : nullptr;
+    }
+    // An unsaved edit: the scene's first body renamed, a body made first
+    // when there is none.
+    void edit(const QString& name)
+    {
+        if (doc()->getBodyCount() == 0)
+            addBox(doc(), b2Vec2(0, 0));
+        doc()->setNameOfItems({*doc()->getMetaBodies().begin()}, name);
+        QTRY_VERIFY(form()->action_Save->isEnabled());
+    }
+    void ctrlS() { m_window->pressKey(Qt::Key_S, Qt::ControlModifier, view()->getCanvas()); }
+    // The command run with the boxes it shows answered in turn; none else may show.
+    void withBoxes(std::vector<ModalDriver::Step> steps, const std::function<void()>& command)
+    {
+        ModalDriver driver(std::move(steps));
+        command();
+        QTRY_VERIFY(driver.allStepsDone());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(driver.m_unexpectedWindows, 0);
+    }
+
+private slots:
+    void init()
+    {
+        m_folder.reset(new CurrentFolder);
+        QVERIFY(m_folder->isValid());
+        g_lastUsedSaveSceneFileDirectory.clear();
+        g_lastUsedOpenSceneFileDirectory.clear();
+        g_lastUsedSaveACopyDirectory.clear();
+        g_lastUsedSaveRawInfoDirectory.clear();
+        g_lastUsedSaveSourceCodeDumpDirectory.clear();
+        m_window.reset(new MainWindowFixture);
+        QVERIFY(m_window->ready());
+    }
+    void cleanup()
+    {
+        for (DocumentView* shown : DocumentView::openViews())
+            if (shown->getDocument())
+                shown->getDocument()->setClean();
+        m_window.reset();
+        m_folder.reset();
+    }
+
+    // Ctrl+N then Ctrl+S, in a folder that holds the new scene's untitled
+    // name (an open scene of an earlier run) and the next: the dialog offers
+    // the one after. Typing the open scene's name and answering the dialog's
+    // own "Replace?" with Yes is refused with a box naming that scene; so is
+    // a copy saved there. The open scene's file stays as it was.
+    void aFirstSaveNeverReplacesAnOpenScene()
+    {
+        m_window->pressKey(Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(view());
+        EditorView* fresh = view();
+        const QString untitled = doc()->getUntitledName();
+        const int number = untitled.mid(QStringLiteral("untitled").size()).toInt();
+        const QString taken = file(untitled + QStringLiteral(".kelp"));
+        writeScene(taken, {b2Vec2(0, 0)});
+        writeFile(file(QStringLiteral("untitled%1.kelp").arg(number + 1)), "not a scene");
+        const QByteArray before = fileBytes(taken);
+        QVERIFY(open(taken));
+        m_window->workspace()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(fresh->parentWidget()));
+        QTRY_COMPARE(view(), fresh);
+        edit(QStringLiteral("new"));
+
+        QString offeredFolder;
+        QString offered;
+        QString refusal;
+        withBoxes({[&](QWidget* modal) {
+                       auto* dialog = qobject_cast<QFileDialog*>(modal);
+                       QVERIFY(dialog);
+                       auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                       QVERIFY(name);
+                       offeredFolder = dialog->directory().absolutePath();
+                       offered = name->text();
+                       name->selectAll();
+                       QTest::keyClicks(name, QFileInfo(taken).fileName());
+                       // The dialog's own question comes inside the Return.
+                       ModalDriver replace({answer(dialog->windowTitle(), QStringLiteral("Yes"))});
+                       QTest::keyClick(name, Qt::Key_Return);
+                       QVERIFY(replace.allStepsDone());
+                   },
+                   [&](QWidget* modal) {
+                       m_window->screenshot(QStringLiteral("saving-refused"), modal);
+                       answer(QStringLiteral("File of an open scene"), QStringLiteral("OK"), &refusal)(modal);
+                   }},
+                  [&] { ctrlS(); });
+        QCOMPARE(QFileInfo(offeredFolder).canonicalFilePath(), QFileInfo(m_folder->path()).canonicalFilePath());
+        QCOMPARE(offered, QStringLiteral("untitled%1.kelp").arg(number + 2));
+        QVERIFY2(refusal.contains(QFileInfo(taken).fileName()) && refusal.contains(QStringLiteral("Close that scene")),
+                 qPrintable(refusal));
+        QCOMPARE(fileBytes(taken), before);
+        QVERIFY(doc()->getRealFilename().isEmpty());
+        QVERIFY(marked());
+
+        // Save a copy offers the same unused name, and is refused the same way.
+        SaveAnswers dialogs;
+        dialogs.answers << taken;
+        refusal.clear();
+        withBoxes({answer(QStringLiteral("File of an open scene"), QStringLiteral("OK"), &refusal)},
+                  [&] { form()->action_SaveACopy->trigger(); });
+        QCOMPARE(dialogs.starts, QStringList{file(QStringLiteral("untitled%1.kelp").arg(number + 2))});
+        QVERIFY2(refusal.contains(QFileInfo(taken).fileName()), qPrintable(refusal));
+        QCOMPARE(fileBytes(taken), before);
+
+        // A copy of a saved scene starts out beside it, not over it.
+        dialogs.starts.clear();
+        m_window->workspace()->setActiveSubWindow(m_window->workspace()->subWindowList().last());
+        QTRY_VERIFY(view() != fresh);
+        form()->action_SaveACopy->trigger();
+        QCOMPARE(dialogs.starts, QStringList{file(QStringLiteral("untitled%1.kelp").arg(number + 2))});
+    }
+
+    // Another program writes the scene's file between opening and Ctrl+S:
+    // Cancel (the default) keeps its version and the scene unsaved, and
+    // Re-open then shows it; Replace writes the scene. A file that is gone is
+    // written again without a question.
+    void aFileChangedElsewhereIsReplacedOnlyWhenAsked_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("rewritten, kept") << "rewritten" << "Cancel";
+        QTest::newRow("rewritten, replaced") << "rewritten" << "Replace";
+        QTest::newRow("gone") << "gone" << QString();
+    }
+    void aFileChangedElsewhereIsReplacedOnlyWhenAsked()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, button);
+        const QString scene = file(QStringLiteral("shared.kelp"));
+        writeScene(scene, {b2Vec2(0, 0)});
+        QVERIFY(open(scene));
+        edit(QStringLiteral("mine"));
+        if (change == QLatin1String("gone"))
+            QVERIFY(QFile::remove(scene));
+        else
+            writeScene(scene, {b2Vec2(0, 0), b2Vec2(3, 0)});
+        const QByteArray theirs = fileBytes(scene);
+
+        QString question;
+        std::vector<ModalDriver::Step> steps;
+        if (!button.isEmpty())
+            steps.push_back(answer(QStringLiteral("File changed on disk"), button, &question));
+        withBoxes(steps, [&] { ctrlS(); });
+        if (!button.isEmpty())
+            QVERIFY2(question.contains(QDir::toNativeSeparators(scene)), qPrintable(question));
+
+        const bool kept = button == QLatin1String("Cancel");
+        QCOMPARE(fileBytes(scene) == theirs, kept);
+        QCOMPARE(fileBytes(scene).contains("\"mine\""), !kept);
+        QCOMPARE(marked(), kept);
+        if (kept) {
+            withBoxes({answer(QStringLiteral("Re-open file"), QStringLiteral("Yes"))},
+                      [&] { m_window->pressKey(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier); });
+            QCOMPARE(doc()->getBodyCount(), 2);
+        }
+        // What kelp wrote or read last is the file's version now: no question.
+        edit(QStringLiteral("again"));
+        withBoxes({}, [&] { ctrlS(); });
+        QVERIFY(fileBytes(scene).contains("\"again\""));
+        QVERIFY(!marked());
+    }
+
+    // Save as, Save a copy and the exports answered with a name without
+    // suffix write the name with the command's suffix; a file of that name is
+    // replaced only after Yes.
+    void aNameWithoutSuffixGetsTheCommandsOwn_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("there");
+        QTest::newRow("save as") << "save as" << "Save K.E.L.P scene" << "second.kelp" << QString();
+        QTest::newRow("save as, kept") << "save as" << "Save K.E.L.P scene" << "second.kelp" << "No";
+        QTest::newRow("save as, replaced") << "save as" << "Save K.E.L.P scene" << "second.kelp" << "Yes";
+        QTest::newRow("save a copy") << "copy" << "Save a copy of K.E.L.P scene" << "second.kelp" << QString();
+        QTest::newRow("save a copy, kept") << "copy" << "Save a copy of K.E.L.P scene" << "second.kelp" << "No";
+        QTest::newRow("raw info") << "raw" << "Save raw info" << "second.json" << "Yes";
+        QTest::newRow("source code") << "source" << "Save scene as source code" << "second.cpp" << QString();
+    }
+    void aNameWithoutSuffixGetsTheCommandsOwn()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, title);
+        QFETCH(QString, written);
+        QFETCH(QString, there);
+        m_window->showScene(new EditorDocument);
+        edit(QStringLiteral("mine"));
+        if (!there.isEmpty())
+            writeFile(file(written), "old");
+        QAction* action = command == QLatin1String("save as") ? form()->actionSaveAs
+                          : command == QLatin1String("copy")  ? form()->action_SaveACopy
+                          : command == QLatin1String("raw")   ? form()->actionSave_rawInfo
+                                                              : form()->actionSave_sourceCode;
+        SaveAnswers dialogs;
+        dialogs.answers << file(QStringLiteral("second"));
+        std::vector<ModalDriver::Step> steps;
+        if (!there.isEmpty())
+            steps.push_back(answer(title, there));
+        withBoxes(steps, [&] { action->trigger(); });
+
+        QVERIFY(!QFileInfo::exists(file(QStringLiteral("second"))));
+        const bool writes = there != QLatin1String("No");
+        QCOMPARE(fileBytes(file(written)) != "old" && QFileInfo::exists(file(written)), writes);
+        if (command == QLatin1String("save as"))
+            QCOMPARE(doc()->getRealFilename(), writes ? file(written) : QString());
+        if (command == QLatin1String("copy"))
+            QCOMPARE(doc()->rememberedFiles().saveACopy, writes ? file(written) : QString());
+    }
+
+    // Each command that writes, pointed at a folder that is not there, shows
+    // a box naming the file and the reason; the scene stays unsaved, and a
+    // tab closed with "Save" stays open.
+    void aWriteThatFailsIsShown_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("save") << "save" << "Scene not saved";
+        QTest::newRow("save as") << "save as" << "Scene not saved";
+        QTest::newRow("save a copy") << "copy" << "Copy not saved";
+        QTest::newRow("raw info") << "raw" << "Raw info not exported";
+        QTest::newRow("source code") << "source" << "Source code not exported";
+        QTest::newRow("close, save") << "close" << "Scene not saved";
+    }
+    void aWriteThatFailsIsShown()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, title);
+        const QString target = file(QStringLiteral("gone/scene.") +
+                                    (command == QLatin1String("raw")      ? QStringLiteral("json")
+                                     : command == QLatin1String("source") ? QStringLiteral("cpp")
+                                                                          : QStringLiteral("kelp")));
+        m_window->showScene(new EditorDocument);
+        edit(QStringLiteral("mine"));
+        if (command == QLatin1String("save") || command == QLatin1String("close"))
+            doc()->setFilename(target);
+        SaveAnswers dialogs;
+        dialogs.answers << target;
+        QString text;
+        std::vector<ModalDriver::Step> steps;
+        if (command == QLatin1String("close"))
+            steps.push_back(answer(QStringLiteral("Unsaved document"), QStringLiteral("Save")));
+        steps.push_back([&](QWidget* modal) {
+            m_window->screenshot(QStringLiteral("saving-failed-") + command, modal);
+            answer(title, QStringLiteral("OK"), &text)(modal);
+        });
+        withBoxes(steps, [&] {
+            if (command == QLatin1String("save"))
+                ctrlS();
+            else if (command == QLatin1String("save as"))
+                form()->actionSaveAs->trigger();
+            else if (command == QLatin1String("copy"))
+                form()->action_SaveACopy->trigger();
+            else if (command == QLatin1String("raw"))
+                form()->actionSave_rawInfo->trigger();
+            else if (command == QLatin1String("source"))
+                form()->actionSave_sourceCode->trigger();
+            else
+                form()->action_CloseDocument->trigger();
+        });
+        QVERIFY2(text.contains(target) && text.contains(QStringLiteral("No such file or directory")), qPrintable(text));
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(view());
+        QVERIFY(marked());
+    }
+};
+
+QTEST_MAIN(TstSceneSaving)
+#include "tst_scene_saving.moc"
