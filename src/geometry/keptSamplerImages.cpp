@@ -23,13 +23,13 @@ int64_t pixelsOf(const imagePixelInfo& image)
 
 } // namespace
 
-bool FileStamp::operator==(const FileStamp& other) const
+bool ImageFileStamp::operator==(const ImageFileStamp& other) const
 {
     return device == other.device && inode == other.inode && size == other.size && modifiedNs == other.modifiedNs
            && changedNs == other.changedNs;
 }
 
-bool stampOfFile(const QString& path, FileStamp& stamp)
+bool stampOfFile(const QString& path, ImageFileStamp& stamp)
 {
     struct stat status;
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
@@ -49,7 +49,7 @@ int64_t wallClockNs()
     return nanoseconds(now);
 }
 
-std::shared_ptr<const imagePixelInfo> KeptSamplerImages::find(const QString& file, const FileStamp& stamp)
+std::shared_ptr<const imagePixelInfo> KeptSamplerImages::find(const QString& file, const ImageFileStamp& stamp)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = std::find_if(m_entries.begin(), m_entries.end(),
@@ -64,7 +64,7 @@ std::shared_ptr<const imagePixelInfo> KeptSamplerImages::find(const QString& fil
     return it->image;
 }
 
-void KeptSamplerImages::keep(const std::shared_ptr<const imagePixelInfo>& image, const FileStamp& stamp,
+void KeptSamplerImages::keep(const std::shared_ptr<const imagePixelInfo>& image, const ImageFileStamp& stamp,
                              int64_t decodingBeganNs)
 {
     const int64_t pixels = pixelsOf(*image);

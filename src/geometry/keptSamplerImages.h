@@ -16,19 +16,19 @@ constexpr int64_t g_maxKeptSamplerImagePixels = int64_t(1) << 24;
 
 // What tells one version of a file from another without reading it: where it
 // lies on disk, its size, and when its data and its status last changed.
-struct FileStamp {
+struct ImageFileStamp {
     uint64_t device = 0;
     uint64_t inode = 0;
     int64_t size = -1;
     int64_t modifiedNs = 0;
     int64_t changedNs = 0;
 
-    bool operator==(const FileStamp& other) const;
-    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+    bool operator==(const ImageFileStamp& other) const;
+    bool operator!=(const ImageFileStamp& other) const { return !(*this == other); }
 };
 
 // The stamp of the file path names now; false when there is none to read.
-bool stampOfFile(const QString& path, FileStamp& stamp);
+bool stampOfFile(const QString& path, ImageFileStamp& stamp);
 
 // The wall clock from the epoch, as file stamps count it.
 int64_t wallClockNs();
@@ -47,11 +47,11 @@ class KeptSamplerImages
 public:
     // The decoded file, when it is kept with this stamp; a file kept with
     // another stamp is given up.
-    std::shared_ptr<const imagePixelInfo> find(const QString& file, const FileStamp& stamp);
+    std::shared_ptr<const imagePixelInfo> find(const QString& file, const ImageFileStamp& stamp);
     // Keeps a file decoded from the version with this stamp, the decoding
     // having begun at decodingBeganNs (wallClockNs), unless the file is too
     // large or changed too shortly before.
-    void keep(const std::shared_ptr<const imagePixelInfo>& image, const FileStamp& stamp, int64_t decodingBeganNs);
+    void keep(const std::shared_ptr<const imagePixelInfo>& image, const ImageFileStamp& stamp, int64_t decodingBeganNs);
     void clear();
     // The pixels kept now.
     int64_t pixels() const;
@@ -63,7 +63,7 @@ public:
 private:
     struct Entry {
         std::shared_ptr<const imagePixelInfo> image;
-        FileStamp stamp;
+        ImageFileStamp stamp;
     };
     // Gives up entries, least recently used first, until at most budget pixels are kept.
     void giveUpBeyond(int64_t budget);

@@ -140,7 +140,7 @@ const imagePixelInfo* SamplerCache::getImagePixelInfo(const QString& file)
     auto it = m_images.find(file);
     if (it != m_images.end())
         return it->second.get();
-    FileStamp stamp;
+    ImageFileStamp stamp;
     if (!stampOfFile(file, stamp))
         return nullptr;
     if (m_kept) {

@@ -146,7 +146,7 @@ TEST(KeptSamplerImages, TheLeastRecentlyUsedGoBeyondTheBudgetAndKeptPixelsCountA
 {
     QTemporaryDir dir;
     const QString paths[3] = {dir.filePath("a.png"), dir.filePath("b.png"), dir.filePath("c.png")};
-    FileStamp stamps[3];
+    ImageFileStamp stamps[3];
     for (int i = 0; i < 3; i++) {
         writeInPlace(paths[i], pngOf(s_red));
         ASSERT_TRUE(stampOfFile(paths[i], stamps[i]));
