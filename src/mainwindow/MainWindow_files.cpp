@@ -147,6 +147,8 @@ bool MainWindow::exportRawInfoOf(EditorView* view, bool quick)
 
 void MainWindow::on_actionQuick_export_triggered()
 {
+    if (!finishOpenEdits())
+        return;
     EditorView* view = m_ui->workspace->getActiveEditorView();
     if (view && exportRawInfoOf(view, true))
         executeSystemHooks_afterExport(view->getDocument());
@@ -154,6 +156,8 @@ void MainWindow::on_actionQuick_export_triggered()
 
 void MainWindow::on_actionSave_rawInfo_triggered()
 {
+    if (!finishOpenEdits())
+        return;
     EditorView* view = m_ui->workspace->getActiveEditorView();
     if (view && exportRawInfoOf(view, false))
         executeSystemHooks_afterExport(view->getDocument());
@@ -161,6 +165,8 @@ void MainWindow::on_actionSave_rawInfo_triggered()
 
 void MainWindow::on_actionSave_sourceCode_triggered()
 {
+    if (!finishOpenEdits())
+        return;
     EditorView* view = m_ui->workspace->getActiveEditorView();
     EditorDocument* doc = view ? view->getDocument() : nullptr;
     if (!doc || refusedWhileJobRuns())
@@ -178,6 +184,8 @@ void MainWindow::on_actionSave_sourceCode_triggered()
 
 void MainWindow::on_action_SaveACopy_triggered()
 {
+    if (!finishOpenEdits())
+        return;
     EditorView* view = m_ui->workspace->getActiveEditorView();
     EditorDocument* doc = view ? view->getDocument() : nullptr;
     if (!doc || refusedWhileJobRuns())
