@@ -10,11 +10,14 @@
 #include "inspector/PropertyInspector.h"
 #include "inspector/SliderEditWidget.h"
 #include "inspector/propertyIds.h"
+#include "inspector/wheelNeedsFocus.h"
+#include "views/ModelDisplayTreeView.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPalette>
 #include <QPushButton>
 
@@ -51,21 +54,9 @@ QFont rowFont(const QModelIndex& index)
     PropertyInspector* inspector = inspectorOf(index);
     return inspector ? inspector->host()->font() : QApplication::font();
 }
-} // namespace
 
-void ItemDelegate_PropertyInspector::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                           const QModelIndex& index) const
-{
-    QStyledItemDelegate::paint(painter, option, index);
-}
-
-QSize ItemDelegate_PropertyInspector::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), QFontMetrics(rowFont(index)).height() + 4);
-}
-
-QWidget* ItemDelegate_PropertyInspector::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                                      const QModelIndex& index) const
+// The editor widget of the cell's editor kind, connected to the inspector.
+QWidget* newEditor(QWidget* parent, const QModelIndex& index)
 {
     PropertyInspector* inspector = inspectorOf(index);
     if (!inspector)
@@ -105,6 +96,27 @@ QWidget* ItemDelegate_PropertyInspector::createEditor(QWidget* parent, const QSt
     default:
         return new QLineEdit(parent);
     }
+}
+} // namespace
+
+void ItemDelegate_PropertyInspector::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+}
+
+QSize ItemDelegate_PropertyInspector::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), QFontMetrics(rowFont(index)).height() + 4);
+}
+
+QWidget* ItemDelegate_PropertyInspector::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                                      const QModelIndex& index) const
+{
+    QWidget* editor = newEditor(parent, index);
+    // A wheel passing over the panel scrolls it instead of changing values.
+    wheelNeedsFocus(editor);
+    return editor;
 }
 
 void ItemDelegate_PropertyInspector::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -158,25 +170,36 @@ void ItemDelegate_PropertyInspector::setModelData(QWidget* editor, QAbstractItem
     ScopedValue<bool> inMainThread(g_doFixtureReconstructionInMainThread, true);
     if (!model || !editor)
         return;
+    bool taken = true;
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         if (edit->isModified())
-            model->setData(index, edit->text(), Qt::EditRole);
+            taken = model->setData(index, edit->text(), Qt::EditRole);
     } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
         if (box->isEditable()) {
             if (box->currentText() != box->property(s_loadedText).toString())
-                model->setData(index, box->currentText(), Qt::EditRole);
+                taken = model->setData(index, box->currentText(), Qt::EditRole);
         } else if (box->currentIndex() != box->property(s_loadedIndex).toInt()) {
-            model->setData(index, box->currentIndex(), Qt::EditRole);
+            taken = model->setData(index, box->currentIndex(), Qt::EditRole);
         }
     }
     // Buttons, colour, slider and check-box-with-button cells act through
     // their own signals: their text or state holds nothing to commit.
+    if (!taken)
+        ModelDisplayTreeView::markValueRefused(editor);
 }
 
 void ItemDelegate_PropertyInspector::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                                           const QModelIndex&) const
 {
     editor->setGeometry(option.rect);
+}
+
+void ItemDelegate_ItemList::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    // The name cell's line edit: its text, which the model may refuse.
+    const QByteArray property = editor->metaObject()->userProperty().name();
+    if (!model->setData(index, editor->property(property.constData()), Qt::EditRole))
+        ModelDisplayTreeView::markValueRefused(editor);
 }
 
 QSize ItemDelegate_ItemList::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -6,8 +6,10 @@
 // The inspector's cells: the row height, the editor widget of each editor
 // kind and the transfer of values between the model and the widgets. An
 // editor commits only what the user changed: leaving a cell untouched,
-// "(multiple)" and unset rows included, changes nothing. A box of fixed
-// entries over items that differ shows none of them, only "(multiple)".
+// "(multiple)" and unset rows included, changes nothing; a value the
+// inspector refuses marks its editor so. A box of fixed entries over items
+// that differ shows none of them, only "(multiple)". Boxes and sliders take
+// the wheel only once they have the keyboard focus.
 class ItemDelegate_PropertyInspector : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -23,7 +25,8 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
-// The item list's rows: the main window's font height plus 2.
+// The item list's rows: the main window's font height plus 2; a name the
+// model refuses marks its editor so.
 class ItemDelegate_ItemList : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -31,6 +34,7 @@ class ItemDelegate_ItemList : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 

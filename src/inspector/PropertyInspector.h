@@ -99,12 +99,13 @@ public:
 
     // Applies the value to every applicable item through the recorded
     // setters, refusing input it cannot use with an "Invalid input" box;
-    // false without a document or (outside the world method) a selection.
+    // false when it refused the value, and without a document or (outside
+    // the world method) a selection.
     // The tree is rebuilt before it returns: the index is stale afterwards.
     bool setPropertyValue(const QModelIndex& index, const QVariant& value);
     // Renames the items as one undo step, refusing forbidden characters with
-    // an "Invalid item name!" box.
-    void doItemNameChange(std::set<MetaItem*> items, QString name);
+    // an "Invalid item name!" box (then false).
+    bool doItemNameChange(std::set<MetaItem*> items, QString name);
     // Asks for a colour for the widget's cell and commits it through setPropertyValue.
     void startColorEdit(ColorEditWidget* widget);
     // What follows every change made here: the selection marked changed, the
@@ -155,7 +156,8 @@ private:
     std::set<MetaItem*> worldItems();
 
     QVariant valueOfNode(ItemPropertyTreeNode* node, bool forEditing);
-    void setValueOfNode(ItemPropertyTreeNode* node, const QVariant& value);
+    // False when a rule or the setter refused the value.
+    bool setValueOfNode(ItemPropertyTreeNode* node, const QVariant& value);
     // The path a path slider cell changes: path 0 of the single active sampler.
     class SamplerPath* sliderPath(MetaSampler*& sampler);
 

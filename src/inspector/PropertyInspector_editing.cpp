@@ -25,12 +25,15 @@
 
 namespace {
 
-// Applies the rule's result, when there is one, through the setter.
+// Applies the rule's result, when there is one, through the setter; false
+// when the rule refused the input.
 template <typename Value, typename Set>
-void ifValid(const std::optional<Value>& value, Set set)
+bool ifValid(const std::optional<Value>& value, Set set)
 {
-    if (value)
-        set(*value);
+    if (!value)
+        return false;
+    set(*value);
+    return true;
 }
 
 void showMassTip()
@@ -45,178 +48,171 @@ void showMassTip()
                              &g_showTip_bodyMassChangesFixtureDensity);
 }
 
-void setBodyValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
+bool setBodyValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
                   const QVariant& value)
 {
     auto integer = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, int)) {
-        ifValid(readInteger(value), [&](long long v) { (doc->*set)(items, (int)v); });
+        return ifValid(readInteger(value), [&](long long v) { (doc->*set)(items, (int)v); });
     };
     auto number = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, float)) {
-        ifValid(readNumber(value), [&](float v) { (doc->*set)(items, v); });
+        return ifValid(readNumber(value), [&](float v) { (doc->*set)(items, v); });
     };
     switch (id) {
-    case BPI_NAME: inspector.doItemNameChange(items, value.toString()); break;
-    case BPI_BULLET: integer(&EditorDocument::setBulletOfBodies); break;
-    case BPI_FIXEDROTATION: integer(&EditorDocument::setFixedRotationOfBodies); break;
-    case BPI_SLEEPINGALLOWED: integer(&EditorDocument::setSleepingAllowedOfBodies); break;
-    case BPI_LINEARDAMPING: number(&EditorDocument::setLinearDampingOfBodies); break;
-    case BPI_ANGULARDAMPING: number(&EditorDocument::setAngularDampingOfBodies); break;
+    case BPI_NAME: return inspector.doItemNameChange(items, value.toString());
+    case BPI_BULLET: return integer(&EditorDocument::setBulletOfBodies);
+    case BPI_FIXEDROTATION: return integer(&EditorDocument::setFixedRotationOfBodies);
+    case BPI_SLEEPINGALLOWED: return integer(&EditorDocument::setSleepingAllowedOfBodies);
+    case BPI_LINEARDAMPING: return number(&EditorDocument::setLinearDampingOfBodies);
+    case BPI_ANGULARDAMPING: return number(&EditorDocument::setAngularDampingOfBodies);
     case BPI_MASS:
-        ifValid(readNonNegativeNumber(value), [&](float v) {
+        return ifValid(readNonNegativeNumber(value), [&](float v) {
             doc->setMassOfBodies(items, v);
             showMassTip();
         });
-        break;
-    case BPI_GRAVITYSCALE: number(&EditorDocument::setGravityScaleOfBodies); break;
-    case BPI_ACTIVE: integer(&EditorDocument::setActiveOfBodies); break;
-    case BPI_POSITION: ifValid(readPair(value), [&](b2Vec2 v) { doc->setPositionOfBodies(items, v); }); break;
-    case BPI_ANGLE: ifValid(readAngle(value), [&](float v) { doc->setAngleOfBodies(items, v); }); break;
-    case BPI_LINEARVELOCITY: ifValid(readPair(value), [&](b2Vec2 v) { doc->setLinearVelocityOfBodies(items, v); }); break;
-    case BPI_ANGULARVELOCITY: ifValid(readAngle(value), [&](float v) { doc->setAngularVelocityOfBodies(items, v); }); break;
-    case BPI_AWAKE: integer(&EditorDocument::setAwakeOfBodies); break;
-    default: break; // the type has its own combo box
+    case BPI_GRAVITYSCALE: return number(&EditorDocument::setGravityScaleOfBodies);
+    case BPI_ACTIVE: return integer(&EditorDocument::setActiveOfBodies);
+    case BPI_POSITION: return ifValid(readPair(value), [&](b2Vec2 v) { doc->setPositionOfBodies(items, v); });
+    case BPI_ANGLE: return ifValid(readAngle(value), [&](float v) { doc->setAngleOfBodies(items, v); });
+    case BPI_LINEARVELOCITY: return ifValid(readPair(value), [&](b2Vec2 v) { doc->setLinearVelocityOfBodies(items, v); });
+    case BPI_ANGULARVELOCITY: return ifValid(readAngle(value), [&](float v) { doc->setAngularVelocityOfBodies(items, v); });
+    case BPI_AWAKE: return integer(&EditorDocument::setAwakeOfBodies);
+    default: return true; // the type has its own combo box
     }
 }
 
-void setFixtureValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
+bool setFixtureValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
                      const QVariant& value)
 {
     auto number = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, float), bool nonNegative) {
-        ifValid(nonNegative ? readNonNegativeNumber(value) : readNumber(value), [&](float v) { (doc->*set)(items, v); });
+        return ifValid(nonNegative ? readNonNegativeNumber(value) : readNumber(value), [&](float v) { (doc->*set)(items, v); });
     };
     // The bits are shown unsigned; -1 sets them all as well.
     auto bits = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, unsigned int)) {
-        ifValid(readInteger(value, INT32_MIN, UINT32_MAX), [&](long long v) { (doc->*set)(items, (unsigned int)v); });
+        return ifValid(readInteger(value, INT32_MIN, UINT32_MAX), [&](long long v) { (doc->*set)(items, (unsigned int)v); });
     };
     switch (id) {
-    case FPI_NAME: inspector.doItemNameChange(items, value.toString()); break;
-    case FPI_FRICTION: number(&EditorDocument::setFrictionOfFixtures, false); break;
-    case FPI_RESTITUTION: number(&EditorDocument::setRestitutionOfFixtures, false); break;
-    case FPI_DENSITY: number(&EditorDocument::setDensityOfFixtures, true); break;
-    case FPI_SENSOR: ifValid(readInteger(value), [&](long long v) { doc->setSensorOfFixtures(items, (int)v); }); break;
-    case FPI_FILTERCATEGORYBITS: bits(&EditorDocument::setFilterCategoryBitsOfFixtures); break;
-    case FPI_FILTERMASKBITS: bits(&EditorDocument::setFilterMaskBitsOfFixtures); break;
+    case FPI_NAME: return inspector.doItemNameChange(items, value.toString());
+    case FPI_FRICTION: return number(&EditorDocument::setFrictionOfFixtures, false);
+    case FPI_RESTITUTION: return number(&EditorDocument::setRestitutionOfFixtures, false);
+    case FPI_DENSITY: return number(&EditorDocument::setDensityOfFixtures, true);
+    case FPI_SENSOR: return ifValid(readInteger(value), [&](long long v) { doc->setSensorOfFixtures(items, (int)v); });
+    case FPI_FILTERCATEGORYBITS: return bits(&EditorDocument::setFilterCategoryBitsOfFixtures);
+    case FPI_FILTERMASKBITS: return bits(&EditorDocument::setFilterMaskBitsOfFixtures);
     case FPI_FILTERGROUPINDEX:
-        ifValid(readInteger(value), [&](long long v) { doc->setFilterGroupIndexOfFixtures(items, (int)v); });
-        break;
-    default: break;
+        return ifValid(readInteger(value), [&](long long v) { doc->setFilterGroupIndexOfFixtures(items, (int)v); });
+    default: return true;
     }
 }
 
-void setJointValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
+bool setJointValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
                    const QVariant& value)
 {
     auto number = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, float)) {
-        ifValid(readNumber(value), [&](float v) { (doc->*set)(items, v); });
+        return ifValid(readNumber(value), [&](float v) { (doc->*set)(items, v); });
     };
     auto pair = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, b2Vec2)) {
-        ifValid(readPair(value), [&](b2Vec2 v) { (doc->*set)(items, v); });
+        return ifValid(readPair(value), [&](b2Vec2 v) { (doc->*set)(items, v); });
     };
     auto integer = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, int)) {
-        ifValid(readInteger(value), [&](long long v) { (doc->*set)(items, (int)v); });
+        return ifValid(readInteger(value), [&](long long v) { (doc->*set)(items, (int)v); });
     };
     switch (id) {
-    case JPI_NAME: inspector.doItemNameChange(items, value.toString()); break;
-    case JPI_ANCHORA_LOCAL: pair(&EditorDocument::setAnchorAOfJoints); break;
-    case JPI_ANCHORB_LOCAL: pair(&EditorDocument::setAnchorBOfJoints); break;
-    case JPI_ANCHORA_WORLD: pair(&EditorDocument::setAnchorAOfJoints_world); break;
-    case JPI_ANCHORB_WORLD: pair(&EditorDocument::setAnchorBOfJoints_world); break;
-    case JPI_COLLIDECONNECTED: integer(&EditorDocument::setCollideConnectedOfJoints); break;
+    case JPI_NAME: return inspector.doItemNameChange(items, value.toString());
+    case JPI_ANCHORA_LOCAL: return pair(&EditorDocument::setAnchorAOfJoints);
+    case JPI_ANCHORB_LOCAL: return pair(&EditorDocument::setAnchorBOfJoints);
+    case JPI_ANCHORA_WORLD: return pair(&EditorDocument::setAnchorAOfJoints_world);
+    case JPI_ANCHORB_WORLD: return pair(&EditorDocument::setAnchorBOfJoints_world);
+    case JPI_COLLIDECONNECTED: return integer(&EditorDocument::setCollideConnectedOfJoints);
     case JPI_REFERENCEANGLE:
-        ifValid(readAngle(value), [&](float v) { doc->setReferenceAngleOfJoints(items, v); });
-        break;
-    case JPI_ENABLELIMIT: integer(&EditorDocument::setEnableLimitOfJoints); break;
+        return ifValid(readAngle(value), [&](float v) { doc->setReferenceAngleOfJoints(items, v); });
+    case JPI_ENABLELIMIT: return integer(&EditorDocument::setEnableLimitOfJoints);
     // Limits and the motor speed go in the display unit: their setters convert.
-    case JPI_LOWERLIMIT: number(&EditorDocument::setLowerLimitOfJoints); break;
-    case JPI_UPPERLIMIT: number(&EditorDocument::setUpperLimitOfJoints); break;
-    case JPI_ENABLEMOTOR: integer(&EditorDocument::setEnableMotorOfJoints); break;
-    case JPI_MOTORSPEED: number(&EditorDocument::setMotorSpeedOfJoints); break;
-    case JPI_MAXMOTORTORQUE: number(&EditorDocument::setMaxMotorTorqueOfJoints); break;
-    case JPI_MAXMOTORFORCE: number(&EditorDocument::setMaxMotorForceOfJoints); break;
-    case JPI_LOCALAXIS: pair(&EditorDocument::setLocalAxisOfJoints); break;
-    case JPI_LENGTH: number(&EditorDocument::setLengthOfJoints); break;
-    case JPI_FREQUENCY: number(&EditorDocument::setFrequencyOfJoints); break;
-    case JPI_DAMPINGRATIO: number(&EditorDocument::setDampingRatioOfJoints); break;
-    case JPI_CORRECTIONFACTOR: number(&EditorDocument::setCorrectionFactorOfJoints); break;
-    default: break; // type and bodies
+    case JPI_LOWERLIMIT: return number(&EditorDocument::setLowerLimitOfJoints);
+    case JPI_UPPERLIMIT: return number(&EditorDocument::setUpperLimitOfJoints);
+    case JPI_ENABLEMOTOR: return integer(&EditorDocument::setEnableMotorOfJoints);
+    case JPI_MOTORSPEED: return number(&EditorDocument::setMotorSpeedOfJoints);
+    case JPI_MAXMOTORTORQUE: return number(&EditorDocument::setMaxMotorTorqueOfJoints);
+    case JPI_MAXMOTORFORCE: return number(&EditorDocument::setMaxMotorForceOfJoints);
+    case JPI_LOCALAXIS: return pair(&EditorDocument::setLocalAxisOfJoints);
+    case JPI_LENGTH: return number(&EditorDocument::setLengthOfJoints);
+    case JPI_FREQUENCY: return number(&EditorDocument::setFrequencyOfJoints);
+    case JPI_DAMPINGRATIO: return number(&EditorDocument::setDampingRatioOfJoints);
+    case JPI_CORRECTIONFACTOR: return number(&EditorDocument::setCorrectionFactorOfJoints);
+    default: return true; // type and bodies
     }
 }
 
-void setImageValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
+bool setImageValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
                    const QVariant& value)
 {
     auto number = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, float)) {
-        ifValid(readNumber(value), [&](float v) { (doc->*set)(items, v); });
+        return ifValid(readNumber(value), [&](float v) { (doc->*set)(items, v); });
     };
     switch (id) {
-    case IPI_NAME: inspector.doItemNameChange(items, value.toString()); break;
-    case IPI_CENTER: ifValid(readPair(value), [&](b2Vec2 v) { doc->setCenterOfImages(items, v); }); break;
-    case IPI_ANGLE: ifValid(readAngle(value), [&](float v) { doc->setAngleOfImages(items, v); }); break;
-    case IPI_HEIGHT: number(&EditorDocument::setScaleOfImages); break;
-    case IPI_ASPECTSCALE: number(&EditorDocument::setAspectScaleOfImages); break;
-    case IPI_OPACITY: number(&EditorDocument::setOpacityOfImages); break;
-    case IPI_FLIP: ifValid(readInteger(value), [&](long long v) { doc->setFlipOfImages(items, (int)v); }); break;
-    case IPI_RENDERORDER: number(&EditorDocument::setRenderOrderOfImages); break;
-    case IPI_COLORTINT: doc->setColorTintOfImages(items, value.toString()); break;
-    default: break; // body, file and filter have their own cells
+    case IPI_NAME: return inspector.doItemNameChange(items, value.toString());
+    case IPI_CENTER: return ifValid(readPair(value), [&](b2Vec2 v) { doc->setCenterOfImages(items, v); });
+    case IPI_ANGLE: return ifValid(readAngle(value), [&](float v) { doc->setAngleOfImages(items, v); });
+    case IPI_HEIGHT: return number(&EditorDocument::setScaleOfImages);
+    case IPI_ASPECTSCALE: return number(&EditorDocument::setAspectScaleOfImages);
+    case IPI_OPACITY: return number(&EditorDocument::setOpacityOfImages);
+    case IPI_FLIP: return ifValid(readInteger(value), [&](long long v) { doc->setFlipOfImages(items, (int)v); });
+    case IPI_RENDERORDER: return number(&EditorDocument::setRenderOrderOfImages);
+    case IPI_COLORTINT: return doc->setColorTintOfImages(items, value.toString());
+    default: return true; // body, file and filter have their own cells
     }
 }
 
-void setSamplerValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
+bool setSamplerValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
                      const QVariant& value)
 {
     auto number = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, float)) {
-        ifValid(readNumber(value), [&](float v) { (doc->*set)(items, v); });
+        return ifValid(readNumber(value), [&](float v) { (doc->*set)(items, v); });
     };
     auto integer = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, int)) {
-        ifValid(readInteger(value), [&](long long v) { (doc->*set)(items, (int)v); });
+        return ifValid(readInteger(value), [&](long long v) { (doc->*set)(items, (int)v); });
     };
     switch (id) {
-    case SPI_NAME: inspector.doItemNameChange(items, value.toString()); break;
-    case SPI_CENTER: ifValid(readPair(value), [&](b2Vec2 v) { doc->setCenterOfSamplers(items, v); }); break;
-    case SPI_ANGLE: ifValid(readAngle(value), [&](float v) { doc->setAngleOfSamplers(items, v); }); break;
-    case SPI_HEIGHT: number(&EditorDocument::setHeightOfSamplers); break;
+    case SPI_NAME: return inspector.doItemNameChange(items, value.toString());
+    case SPI_CENTER: return ifValid(readPair(value), [&](b2Vec2 v) { doc->setCenterOfSamplers(items, v); });
+    case SPI_ANGLE: return ifValid(readAngle(value), [&](float v) { doc->setAngleOfSamplers(items, v); });
+    case SPI_HEIGHT: return number(&EditorDocument::setHeightOfSamplers);
     case SPI_OUTPUTWIDTH:
-        ifValid(readSize(value, MetaSampler::s_maxOutputSize), [&](int v) { doc->setOutputWidthOfSamplers(items, v); });
-        break;
+        return ifValid(readSize(value, MetaSampler::s_maxOutputSize), [&](int v) { doc->setOutputWidthOfSamplers(items, v); });
     case SPI_OUTPUTHEIGHT:
-        ifValid(readSize(value, MetaSampler::s_maxOutputSize), [&](int v) { doc->setOutputHeightOfSamplers(items, v); });
-        break;
-    case SPI_OUTPUTOPACITY: number(&EditorDocument::setOpacityOfSamplers); break;
-    case SPI_ALPHAEDGETHRESHOLD: number(&EditorDocument::setAlphaEdgeThresholdOfSamplers); break;
-    case SPI_OUTPUTCOLORTINT: doc->setColorTintOfSamplers(items, value.toString()); break;
-    case SPI_OUTPUTFLIP: integer(&EditorDocument::setFlipOfSamplers); break;
-    case SPI_EDGEREFRESH: integer(&EditorDocument::setAutoUpdateOfSamplers); break;
-    case SPI_USECOLOREDGES: integer(&EditorDocument::setUseColorOfSamplers); break;
-    default: break;
+        return ifValid(readSize(value, MetaSampler::s_maxOutputSize), [&](int v) { doc->setOutputHeightOfSamplers(items, v); });
+    case SPI_OUTPUTOPACITY: return number(&EditorDocument::setOpacityOfSamplers);
+    case SPI_ALPHAEDGETHRESHOLD: return number(&EditorDocument::setAlphaEdgeThresholdOfSamplers);
+    case SPI_OUTPUTCOLORTINT: return doc->setColorTintOfSamplers(items, value.toString());
+    case SPI_OUTPUTFLIP: return integer(&EditorDocument::setFlipOfSamplers);
+    case SPI_EDGEREFRESH: return integer(&EditorDocument::setAutoUpdateOfSamplers);
+    case SPI_USECOLOREDGES: return integer(&EditorDocument::setUseColorOfSamplers);
+    default: return true;
     }
 }
 
-void setObjectValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
+bool setObjectValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
                     const QVariant& value)
 {
     switch (id) {
-    case OPI_NAME: inspector.doItemNameChange(items, value.toString()); break;
-    case OPI_POSITION: ifValid(readPair(value), [&](b2Vec2 v) { doc->setPositionOfObjects(items, v); }); break;
-    case OPI_ANGLE: ifValid(readAngle(value), [&](float v) { doc->setAngleOfObjects(items, v); }); break;
-    case OPI_SCALE: ifValid(readNumber(value), [&](float v) { doc->setScaleOfObjects(items, v); }); break;
-    case OPI_FLIP: ifValid(readInteger(value), [&](long long v) { doc->setFlipOfObjects(items, (int)v); }); break;
-    default: break;
+    case OPI_NAME: return inspector.doItemNameChange(items, value.toString());
+    case OPI_POSITION: return ifValid(readPair(value), [&](b2Vec2 v) { doc->setPositionOfObjects(items, v); });
+    case OPI_ANGLE: return ifValid(readAngle(value), [&](float v) { doc->setAngleOfObjects(items, v); });
+    case OPI_SCALE: return ifValid(readNumber(value), [&](float v) { doc->setScaleOfObjects(items, v); });
+    case OPI_FLIP: return ifValid(readInteger(value), [&](long long v) { doc->setFlipOfObjects(items, (int)v); });
+    default: return true;
     }
 }
 
-void setWorldValue(EditorDocument* doc, int id, const QVariant& value)
+bool setWorldValue(EditorDocument* doc, int id, const QVariant& value)
 {
     switch (id) {
-    case WPI_GRAVITY: ifValid(readPair(value), [&](b2Vec2 v) { doc->setGravityOfWorld(v); }); break;
-    case WPI_STEPSPERSECOND: ifValid(readPositiveNumber(value), [&](float v) { doc->setFPSOfWorld(v); }); break;
+    case WPI_GRAVITY: return ifValid(readPair(value), [&](b2Vec2 v) { doc->setGravityOfWorld(v); });
+    case WPI_STEPSPERSECOND: return ifValid(readPositiveNumber(value), [&](float v) { doc->setFPSOfWorld(v); });
     case WPI_VELOCITYITERATIONS:
-        ifValid(readInteger(value), [&](long long v) { doc->setVelocityIterationsOfWorld((int)v); });
-        break;
+        return ifValid(readInteger(value), [&](long long v) { doc->setVelocityIterationsOfWorld((int)v); });
     case WPI_POSITIONITERATIONS:
-        ifValid(readInteger(value), [&](long long v) { doc->setPositionIterationsOfWorld((int)v); });
-        break;
-    default: break;
+        return ifValid(readInteger(value), [&](long long v) { doc->setPositionIterationsOfWorld((int)v); });
+    default: return true;
     }
 }
 
@@ -230,84 +226,78 @@ bool PropertyInspector::setPropertyValue(const QModelIndex& index, const QVarian
     if (getEditMethod() != EM_WORLD && !haveSelection())
         return false;
     ItemPropertyTreeNode* node = nodeOf(index);
-    if (node && node->isPropertyRow())
-        setValueOfNode(node, value);
+    const bool taken = !node || !node->isPropertyRow() || setValueOfNode(node, value);
     updateAfterChange();
-    return true;
+    return taken;
 }
 
-void PropertyInspector::setValueOfNode(ItemPropertyTreeNode* node, const QVariant& value)
+bool PropertyInspector::setValueOfNode(ItemPropertyTreeNode* node, const QVariant& value)
 {
     EditorDocument* doc = getDocument();
     const int id = node->propertyId;
     if (getEditMethod() == EM_WORLD) {
-        if (id < WPI_MAX) {
-            setWorldValue(doc, id, value);
-        } else {
-            std::set<MetaItem*> world = worldItems();
-            setCustomPropertyValue(doc, world, "world", WPI_MAX, id, value);
-        }
-        return;
+        if (id < WPI_MAX)
+            return setWorldValue(doc, id, value);
+        std::set<MetaItem*> world = worldItems();
+        return setCustomPropertyValue(doc, world, "world", WPI_MAX, id, value);
     }
-    // A typo must not flatten a shape or path: a radius follows the non-negative rule.
+    // A typo must not flatten a shape or path: a radius follows the non-negative
+    // rule, and a shape refuses a radius it cannot be built with.
     if (Shape* shape = node->parentShape()) {
-        if (id == FPI_SHAPE_RADIUS) {
-            auto* fixture = static_cast<MetaFixture*>(shape->getOwner());
-            ifValid(readNonNegativeNumber(value),
-                  [&](float r) { doc->shape_setRadius(fixture, fixture->getShapeChildIndex(shape), r); });
-        }
-        return;
+        if (id != FPI_SHAPE_RADIUS)
+            return true;
+        auto* fixture = static_cast<MetaFixture*>(shape->getOwner());
+        const std::optional<float> r = readNonNegativeNumber(value);
+        return r && doc->shape_setRadius(fixture, fixture->getShapeChildIndex(shape), *r);
     }
     if (SamplerPath* path = node->parentPath()) {
-        if (id == SPI_PATH_RADIUS) {
-            MetaSampler* sampler = path->getSampler();
-            ifValid(readNonNegativeNumber(value),
-                  [&](float r) { doc->path_setRadius(sampler, sampler->getPathChildIndex(path), r); });
-        }
-        return;
+        if (id != SPI_PATH_RADIUS)
+            return true;
+        MetaSampler* sampler = path->getSampler();
+        const std::optional<float> r = readNonNegativeNumber(value);
+        return r && doc->path_setRadius(sampler, sampler->getPathChildIndex(path), *r);
     }
     std::set<MetaItem*> items;
     if (!getApplicableMetaItemsForProperty(node, items)) {
-        if (getEditMethod() == EM_VERTEX) {
-            std::set<MetaVertex> vertices = doc->getSelectedVertices();
-            if (id == VPI_LOCALPOSITION)
-                ifValid(readPair(value), [&](b2Vec2 v) { doc->setLocalPositionOfVertices(vertices, v); });
-            else if (id == VPI_WORLDPOSITION)
-                ifValid(readPair(value), [&](b2Vec2 v) { doc->setWorldPositionOfVertices(vertices, v); });
-        }
-        return;
+        if (getEditMethod() != EM_VERTEX)
+            return true;
+        std::set<MetaVertex> vertices = doc->getSelectedVertices();
+        if (id == VPI_LOCALPOSITION)
+            return ifValid(readPair(value), [&](b2Vec2 v) { doc->setLocalPositionOfVertices(vertices, v); });
+        if (id == VPI_WORLDPOSITION)
+            return ifValid(readPair(value), [&](b2Vec2 v) { doc->setWorldPositionOfVertices(vertices, v); });
+        return true;
     }
     const int type = (*items.begin())->itemType();
     const InspectorKind* kind = inspectorKindOfItemType(type);
     if (!kind)
-        return;
-    if (id > kind->lastEditedId) {
-        setCustomPropertyValue(doc, items, kind->itemClass, kind->firstCustomId, id, value);
-        return;
-    }
+        return true;
+    if (id > kind->lastEditedId)
+        return setCustomPropertyValue(doc, items, kind->itemClass, kind->firstCustomId, id, value);
     switch (type) {
-    case MetaItem::MIT_BODY: setBodyValue(*this, doc, items, id, value); break;
-    case MetaItem::MIT_FIXTURE: setFixtureValue(*this, doc, items, id, value); break;
-    case MetaItem::MIT_JOINT: setJointValue(*this, doc, items, id, value); break;
-    case MetaItem::MIT_IMAGE: setImageValue(*this, doc, items, id, value); break;
-    case MetaItem::MIT_SAMPLER: setSamplerValue(*this, doc, items, id, value); break;
-    case MetaItem::MIT_OBJECT: setObjectValue(*this, doc, items, id, value); break;
-    default: break;
+    case MetaItem::MIT_BODY: return setBodyValue(*this, doc, items, id, value);
+    case MetaItem::MIT_FIXTURE: return setFixtureValue(*this, doc, items, id, value);
+    case MetaItem::MIT_JOINT: return setJointValue(*this, doc, items, id, value);
+    case MetaItem::MIT_IMAGE: return setImageValue(*this, doc, items, id, value);
+    case MetaItem::MIT_SAMPLER: return setSamplerValue(*this, doc, items, id, value);
+    case MetaItem::MIT_OBJECT: return setObjectValue(*this, doc, items, id, value);
+    default: return true;
     }
 }
 
-void PropertyInspector::doItemNameChange(std::set<MetaItem*> items, QString name)
+bool PropertyInspector::doItemNameChange(std::set<MetaItem*> items, QString name)
 {
     EditorDocument* doc = getDocument();
     if (!doc)
-        return;
+        return false;
     if (!EditorDocument::validateItemName(name)) {
         userInterface().queueMessageBox(
             UserInterface::Warning, QCoreApplication::translate("EditorView", "Invalid item name!"),
             QCoreApplication::translate("EditorView", "These characters cannot be used in item names:") +
                 QStringLiteral("\n \" ' \\ < > "));
-        return;
+        return false;
     }
     QMutexLocker lock(m_host->getViewMutex());
     doc->setNameOfItems(items, name);
+    return true;
 }

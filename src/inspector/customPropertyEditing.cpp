@@ -32,35 +32,34 @@ bool setCustomPropertyValue(EditorDocument* document, std::set<MetaItem*>& items
         NestedMacro macro(document->getUndoStack(), macroText);
         for (MetaItem* item : items)
             set(item);
+        return true;
     };
     switch (definition->m_type) {
     case CPT_INT:
         if (auto n = readInteger(v))
-            setAll([&](MetaItem* item) { document->setCustomPropertyValue_int(item, shortName, (int)*n); });
-        break;
+            return setAll([&](MetaItem* item) { document->setCustomPropertyValue_int(item, shortName, (int)*n); });
+        return false;
     case CPT_FLOAT:
         if (auto f = readNumber(v))
-            setAll([&](MetaItem* item) { document->setCustomPropertyValue_float(item, shortName, *f); });
-        break;
+            return setAll([&](MetaItem* item) { document->setCustomPropertyValue_float(item, shortName, *f); });
+        return false;
     case CPT_STRING: {
         const std::string text = convertQStringToUTF8String(v.toString());
-        setAll([&](MetaItem* item) { document->setCustomPropertyValue_string(item, shortName, text); });
-        break;
+        return setAll([&](MetaItem* item) { document->setCustomPropertyValue_string(item, shortName, text); });
     }
     case CPT_VEC2:
         if (auto p = readPair(v))
-            setAll([&](MetaItem* item) { document->setCustomPropertyValue_vec2(item, shortName, *p); });
-        break;
+            return setAll([&](MetaItem* item) { document->setCustomPropertyValue_vec2(item, shortName, *p); });
+        return false;
     case CPT_BOOL:
         if (auto n = readInteger(v))
-            setAll([&](MetaItem* item) { document->setCustomPropertyValue_bool(item, shortName, *n != 0); });
-        break;
+            return setAll([&](MetaItem* item) { document->setCustomPropertyValue_bool(item, shortName, *n != 0); });
+        return false;
     case CPT_COLOR:
         if (auto c = readColor(v))
-            setAll([&](MetaItem* item) { document->setCustomPropertyValue_color(item, shortName, *c); });
-        break;
+            return setAll([&](MetaItem* item) { document->setCustomPropertyValue_color(item, shortName, *c); });
+        return false;
     default:
-        break;
+        return true;
     }
-    return true;
 }

@@ -13,8 +13,7 @@ class MetaItem;
 // propertyId - firstCustomId) on every item as one undo step: an option
 // index becomes its entry, an empty text clears the value, anything else
 // goes through the definition type's input rule. False, changing nothing,
-// for a position outside the definitions; true otherwise, also when the
-// input was refused.
+// for a position outside the definitions and when the rule refused the input.
 bool setCustomPropertyValue(EditorDocument* document, std::set<MetaItem*>& items, std::string itemClass,
                             int firstCustomId, int propertyId, const QVariant& value);
 

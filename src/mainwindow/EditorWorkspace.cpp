@@ -146,6 +146,8 @@ void EditorWorkspace::onFileOpen_triggered()
 
 void EditorWorkspace::onFileReopen_triggered()
 {
+    if (!viewHost().finishOpenEdits())
+        return;
     reopenFile();
 }
 
@@ -168,16 +170,22 @@ void EditorWorkspace::onRun_triggered()
 
 void EditorWorkspace::onPlay_triggered()
 {
+    if (!viewHost().finishOpenEdits())
+        return;
     playPauseScene();
 }
 
 void EditorWorkspace::onReload_triggered()
 {
+    if (!viewHost().finishOpenEdits())
+        return;
     reloadScene();
 }
 
 void EditorWorkspace::onSingleStep_triggered()
 {
+    if (!viewHost().finishOpenEdits())
+        return;
     singleStepScene();
 }
 
@@ -415,6 +423,8 @@ DocumentView* EditorWorkspace::addPlayerView(EditorDocument* document, DocumentV
 
 void EditorWorkspace::openPlayerView(EditorView* editorView)
 {
+    if (!viewHost().finishOpenEdits())
+        return;
     EditorDocument* document = editorView ? editorView->getDocument() : nullptr;
     if (document && document->isValid()) {
         bool reused = false;

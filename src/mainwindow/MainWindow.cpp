@@ -332,6 +332,10 @@ bool MainWindow::askToExit(const QString& title, const QString& text)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!finishOpenEdits()) {
+        event->ignore();
+        return;
+    }
     if (m_ui->workspace->hasUnsavedDocuments()
         && !askToExit(tr("Unsaved documents"),
                       tr("There are unsaved documents in the workspace.\nDo you wish to exit K.E.L.P?"))) {
@@ -366,6 +370,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::on_action_CloseDocument_triggered()
 {
+    if (!finishOpenEdits())
+        return;
     DocumentView* active = m_ui->workspace->getActiveDocumentView();
     EditorDocument* document = active ? active->getDocument() : nullptr;
     EditorView* editor = document ? m_ui->workspace->getAnyEditorViewForDocument(document) : nullptr;

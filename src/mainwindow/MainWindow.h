@@ -169,6 +169,7 @@ public:
     void updatePropertiesSplitterSizes();
     void setContextHelpId(const QString& id) override;
     void showStatusLine(const QString& text) override;
+    bool finishOpenEdits() override;
     bool askLocation(const QString& explanation, const QString& initial, b2Vec2& location) override;
     bool showTip(const QString& title, const QString& text) override;
     bool mayReplaceChangedFile(const QString& path) override;

@@ -10,6 +10,7 @@
 #include "dialogs/PreferencesDialog.h"
 #include "dialogs/SceneSettingsDialog.h"
 #include "document/EditorDocument.h"
+#include "inspector/InspectorTableView.h"
 #include "inspector/ItemPropertiesModel.h"
 #include "mainwindow/AboutDialog.h"
 #include "mainwindow/CheckVersionDialog.h"
@@ -95,6 +96,11 @@ QTreeView* MainWindow::itemListTreeView()
 InspectorTableView* MainWindow::inspectorView() const
 {
     return m_ui->inspectorTableView;
+}
+
+bool MainWindow::finishOpenEdits()
+{
+    return m_ui->inspectorTableView->finishCellEdit() && m_ui->itemlistTreeView->finishCellEdit();
 }
 
 void MainWindow::onMetaItemInvalidated(EditorDocument* doc, MetaItem* item)
@@ -303,6 +309,8 @@ void MainWindow::when_action_DeselectAll_triggered()
 
 void MainWindow::on_action_Save_triggered()
 {
+    if (!finishOpenEdits())
+        return;
     if (refusedWhileJobRuns())
         return;
     if (EditorView* view = m_ui->workspace->getActiveEditorView())
@@ -311,6 +319,8 @@ void MainWindow::on_action_Save_triggered()
 
 void MainWindow::on_actionSaveAs_triggered()
 {
+    if (!finishOpenEdits())
+        return;
     if (refusedWhileJobRuns())
         return;
     if (EditorView* view = m_ui->workspace->getActiveEditorView())

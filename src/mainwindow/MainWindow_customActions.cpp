@@ -188,6 +188,8 @@ QString MainWindow::getLastExecutedCustomActionMenuFolder() const
 
 void MainWindow::runCustomAction(const QString basePath, const QString folder, const QString undoText)
 {
+    if (!finishOpenEdits())
+        return;
     g_log.log(LL_DEBUG, QStringLiteral("Custom menu action triggered: %1").arg(basePath));
     const QString path = basePath + QStringLiteral(".ks");
     if (!QFileInfo::exists(path)) {

@@ -152,6 +152,8 @@ bool MainWindow::exportRawInfoOf(EditorView* view, bool quick)
 
 void MainWindow::on_actionQuick_export_triggered()
 {
+    if (!finishOpenEdits())
+        return;
     EditorView* view = m_ui->workspace->getActiveEditorView();
     if (view && exportRawInfoOf(view, true))
         executeSystemHooks_afterExport(view->getDocument());
@@ -159,6 +161,8 @@ void MainWindow::on_actionQuick_export_triggered()
 
 void MainWindow::on_actionSave_rawInfo_triggered()
 {
+    if (!finishOpenEdits())
+        return;
     EditorView* view = m_ui->workspace->getActiveEditorView();
     if (view && exportRawInfoOf(view, false))
         executeSystemHooks_afterExport(view->getDocument());
@@ -166,6 +170,8 @@ void MainWindow::on_actionSave_rawInfo_triggered()
 
 void MainWindow::on_actionSave_sourceCode_triggered()
 {
+    if (!finishOpenEdits())
+        return;
     EditorView* view = m_ui->workspace->getActiveEditorView();
     EditorDocument* doc = view ? view->getDocument() : nullptr;
     if (!doc || refusedWhileJobRuns())
@@ -186,6 +192,8 @@ void MainWindow::on_actionSave_sourceCode_triggered()
 
 void MainWindow::on_action_SaveACopy_triggered()
 {
+    if (!finishOpenEdits())
+        return;
     EditorView* view = m_ui->workspace->getActiveEditorView();
     EditorDocument* doc = view ? view->getDocument() : nullptr;
     if (!doc || refusedWhileJobRuns())

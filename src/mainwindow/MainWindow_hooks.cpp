@@ -212,6 +212,8 @@ void MainWindow::on_action_Run_script_triggered()
 
 void MainWindow::on_runScriptButton_clicked()
 {
+    if (!finishOpenEdits())
+        return;
     EditorView* view = m_ui->workspace->getActiveEditorView();
     if (!view || !view->getDocument() || refusedWhileJobRuns())
         return;

@@ -503,8 +503,12 @@ void EditorView::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    QMutexLocker locker(m_viewMutex);
     ViewHost& host = viewHost();
+    if (!g_allowViewsToCloseWithNoChecks && !host.finishOpenEdits()) {
+        event->ignore();
+        return;
+    }
+    QMutexLocker locker(m_viewMutex);
     if (m_document && !g_allowViewsToCloseWithNoChecks && host.getNumberOfEditorViewsOpenForDocument(m_document) == 1
         && m_document->hasUnsavedChanges()) {
         QWidget* parent = host.dialogParent() ? host.dialogParent() : this;

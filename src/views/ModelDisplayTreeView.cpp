@@ -4,6 +4,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
+
+namespace {
+const char* const s_valueRefused = "kelpValueRefused";
+} // namespace
 
 ModelDisplayTreeView::ModelDisplayTreeView(QWidget* parent)
     : QTreeView(parent)
@@ -54,6 +59,35 @@ void ModelDisplayTreeView::doItemsLayout()
     }
     m_workSkipped = false;
     QTreeView::doItemsLayout();
+}
+
+bool ModelDisplayTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool editing = QTreeView::edit(index, trigger, event);
+    if (editing && state() == EditingState)
+        m_editedCell = index;
+    return editing;
+}
+
+bool ModelDisplayTreeView::finishCellEdit()
+{
+    if (state() != EditingState)
+        return true;
+    QPointer<QWidget> editor = indexWidget(m_editedCell);
+    if (!editor)
+        return true;
+    editor->setProperty(s_valueRefused, false);
+    // The slots Enter reaches through the delegate's signals.
+    commitData(editor);
+    const bool refused = editor && editor->property(s_valueRefused).toBool();
+    if (editor)
+        closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    return !refused;
+}
+
+void ModelDisplayTreeView::markValueRefused(QWidget* editor)
+{
+    editor->setProperty(s_valueRefused, true);
 }
 
 void ModelDisplayTreeView::resume()

@@ -1,6 +1,7 @@
 #ifndef MODELDISPLAYTREEVIEW_H
 #define MODELDISPLAYTREEVIEW_H
 
+#include <QPersistentModelIndex>
 #include <QTreeView>
 
 // A tree over a model of the document's items. Events pumped while a script
@@ -18,6 +19,15 @@ public:
     // Lays out and repaints every such tree that skipped work while paused.
     static void resumeAll();
 
+    // Ends the cell edit open in the tree, if any, as Enter ends it: the
+    // editor's value goes to the model and the editor closes. False when the
+    // model refused the value; the refusal shows as it does after Enter.
+    bool finishCellEdit();
+    // What a delegate tells of an editor whose value the model refused.
+    static void markValueRefused(QWidget* editor);
+
+    using QTreeView::edit;
+
 protected:
     // The subclass's own model is between the halves of a reset.
     virtual bool modelIsResetting() const = 0;
@@ -26,11 +36,14 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void doItemsLayout() override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     void resume();
 
     bool m_workSkipped = false;
+    // The cell whose editor an edit opened (persistent editors aside).
+    QPersistentModelIndex m_editedCell;
 };
 
 // Pauses every model display for one scope; the outermost pause, when it

@@ -88,6 +88,10 @@ public:
     virtual void setContextHelpId(const QString&) {}
     // The status bar line, without time-out, painted at once.
     virtual void showStatusLine(const QString&) {}
+    // Ends the cell edit open in any of the window's panels as Enter ends
+    // it; false when the value was refused, and the command that asked
+    // goes no further. Nothing is open here.
+    virtual bool finishOpenEdits() { return true; }
 
     // The scripts of a digit key's hook (digit 0 to 9), with the Control and
     // Alt keys as the hook data reports them.

@@ -18,7 +18,8 @@ const QString s_integer = s_prefix + "Please enter an integer number.";
 const QString s_color = s_prefix + "Please enter four numbers (RGBA) separated by a comma, or a six-character "
                                    "hexadecimal string.";
 
-// Each refused input: one "Invalid input" box with the rule's text, nothing recorded.
+// Each refused input: one "Invalid input" box with the rule's text, nothing
+// recorded, and the refusal told to the caller.
 TEST(InspectorEditing, InputRulesRefuseWhatTheyCannotUse)
 {
     const struct {
@@ -51,7 +52,7 @@ TEST(InspectorEditing, InputRulesRefuseWhatTheyCannotUse)
         s.fixture(a);
         s.select({a}, EM_BODY);
         LogCapture log;
-        EXPECT_TRUE(s.set(row.row, QString(row.input)));
+        EXPECT_EQ(row.message.isEmpty(), s.set(row.row, QString(row.input)));
         if (row.message.isEmpty()) {
             EXPECT_TRUE(s.ui.queuedBoxes.empty());
             EXPECT_EQ(1, s.steps());
@@ -166,7 +167,7 @@ TEST(InspectorEditing, FixtureBitsAndSizes)
     s.set("Radius", "0.25");
     EXPECT_FLOAT_EQ(0.25f, f->getShape(0)->getRadius());
     for (const char* bad : {"abc", "-1", "nan"}) {
-        s.set("Radius", bad);
+        EXPECT_FALSE(s.set("Radius", bad));
         EXPECT_FLOAT_EQ(0.25f, f->getShape(0)->getRadius()) << bad;
     }
     EXPECT_EQ(s_number.arg("abc"), s.ui.queuedBoxes[s.ui.queuedBoxes.size() - 3].text);
@@ -255,8 +256,8 @@ TEST(InspectorEditing, CustomValues)
     s.set("Count", "7");
     EXPECT_EQ(7, b->getCustomProperty_int("count", 0));
     s.ui.queuedBoxes.clear();
-    s.set("Count", "7.5");
-    s.set("Flag", "x");
+    EXPECT_FALSE(s.set("Count", "7.5"));
+    EXPECT_FALSE(s.set("Flag", "x"));
     EXPECT_EQ(2u, s.ui.queuedBoxes.size());
     EXPECT_EQ(7, b->getCustomProperty_int("count", 0));
     // An empty text clears the value from every item.
@@ -296,12 +297,12 @@ TEST(InspectorEditing, NamesRefuseForbiddenCharacters)
     MetaBody* a = s.body(R"({"type":"dynamic","name":"one"})");
     MetaBody* b = s.body(R"({"type":"dynamic","name":"two"})");
     s.select({a, b}, EM_BODY);
-    s.set("Name", "bad<name");
+    EXPECT_FALSE(s.set("Name", "bad<name"));
     ASSERT_EQ(1u, s.ui.queuedBoxes.size());
     EXPECT_EQ("Invalid item name!", s.ui.queuedBoxes[0].title);
     EXPECT_EQ("These characters cannot be used in item names:\n \" ' \\ < > ", s.ui.queuedBoxes[0].text);
     EXPECT_EQ("one", s.doc.getNameOfItem(a));
-    s.set("Name", "hull");
+    EXPECT_TRUE(s.set("Name", "hull"));
     EXPECT_EQ("hull", s.doc.getNameOfItem(b));
     EXPECT_EQ(1, s.steps());
 }

@@ -23,9 +23,13 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QStyle>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace {
 
@@ -139,6 +143,26 @@ private:
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, end);
         QCoreApplication::processEvents();
+    }
+
+    // Notches of the wheel (down when negative) at the widget's point, as a
+    // mouse's wheel comes from the window system: to the widget under the
+    // pointer, then up to its parents until one takes it.
+    static void wheel(QWidget* widget, QPoint pos, int notches)
+    {
+        QWheelEvent event(pos, widget->mapToGlobal(pos), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(widget, &event);
+        QCoreApplication::processEvents();
+    }
+
+    // The panel lower than its rows, so that it scrolls.
+    void shortPanel()
+    {
+        auto* dock = m_window->findChild<QDockWidget*>(QStringLiteral("inspectorDockWidget"));
+        m_window->resizeDocks({dock}, {170}, Qt::Vertical);
+        QTRY_VERIFY(panel()->verticalScrollBar()->maximum() > 0);
     }
 
     QMessageBox* visibleBox()
@@ -387,6 +411,101 @@ private slots:
         QCOMPARE(undo->count(), steps + 1);
         QCOMPARE(undo->index(), steps);
         QTRY_VERIFY(showsMultiple());
+    }
+
+    // A wheel passing over a box nobody clicked changes nothing and scrolls
+    // the panel; clicked into, the box takes the wheel: one notch, one step
+    // (from "(multiple)", the first entry for every item).
+    void wheelOverBoxes_data() { mixedTypeBoxes_data(); }
+    void wheelOverBoxes()
+    {
+        QFETCH(int, method);
+        QFETCH(QString, name);
+        QFETCH(QVector<int>, before);
+        auto* doc = new EditorDocument;
+        const std::function<QVector<int>()> values = itemsOfDifferentTypes(doc, _editMethod(method));
+        EditorView* view = open(doc);
+        view->setEditMethod(_editMethod(method));
+        m_window->pressKey(Qt::Key_A, Qt::ControlModifier, view->getCanvas());
+        QTRY_VERIFY(row(name).isValid());
+        shortPanel();
+        QUndoStack* undo = doc->getUndoStack();
+        const int steps = undo->count();
+        const auto box = [&] { return qobject_cast<QComboBox*>(panel()->indexWidget(row(name))); };
+
+        for (int notches : {-1, 1}) {
+            panel()->scrollTo(row(name), QAbstractItemView::PositionAtCenter);
+            QTRY_VERIFY(box() && box()->isVisible());
+            QScrollBar* bar = panel()->verticalScrollBar();
+            const int scrolled = bar->value();
+            const bool canScroll = notches < 0 ? scrolled < bar->maximum() : scrolled > 0;
+            wheel(box(), box()->rect().center(), notches);
+            QCOMPARE(values(), before);
+            QCOMPARE(undo->count(), steps);
+            QVERIFY(!visibleBox());
+            QCOMPARE(row(name).data().toString(), QStringLiteral("(multiple)"));
+            if (canScroll)
+                QVERIFY2(bar->value() != scrolled, qPrintable(QString::number(notches)));
+        }
+        const QString tag = QLatin1String(QTest::currentDataTag());
+        screenshot(QStringLiteral("inspector-window-wheel-%1.png").arg(QString(tag).replace(' ', '-')));
+
+        // The first shape type, a circle, needs a radius the polygon has not.
+        if (method == EM_FIXTURE)
+            return;
+        panel()->scrollTo(row(name), QAbstractItemView::PositionAtCenter);
+        QTRY_VERIFY(box() && box()->isVisible());
+        QTest::mouseClick(box(), Qt::LeftButton);
+        QTRY_VERIFY(box()->view()->isVisible());
+        QTest::keyClick(box()->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!box()->view()->isVisible());
+        box()->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(box()->hasFocus());
+        QCOMPARE(values(), before);
+        wheel(box(), box()->rect().center(), -1);
+        QTRY_COMPARE(values(), QVector<int>(before.size(), 0));
+        QCOMPARE(undo->count(), steps + 1);
+        undo->undo();
+        QTRY_COMPARE(values(), before);
+    }
+
+    // The sliders of a path take the wheel only with the keyboard focus too.
+    void wheelOverSliders()
+    {
+        auto* doc = new EditorDocument;
+        MetaSampler* sampler;
+        {
+            const bool recording = g_enableCommandRecording;
+            g_enableCommandRecording = false;
+            sampler = doc->addSampler(b2Vec2(0, 0));
+            sampler->addPath(MSPT_POLYGON);
+            g_enableCommandRecording = recording;
+        }
+        EditorView* view = open(doc);
+        std::set<MetaItem*> samplers{sampler};
+        doc->selectItems(samplers, ST_REPLACE, MetaItem::MIT_SAMPLER);
+        view->setEditMethod(EM_SAMPLER);
+        QTRY_VERIFY(row("Min angle").isValid());
+        shortPanel();
+        QUndoStack* undo = doc->getUndoStack();
+        const int steps = undo->count();
+        const auto slider = [&]() -> QSlider* {
+            QWidget* cell = panel()->indexWidget(row("Min angle"));
+            return cell ? cell->findChild<QSlider*>() : nullptr;
+        };
+        panel()->scrollTo(row("Min angle"), QAbstractItemView::PositionAtCenter);
+        QTRY_VERIFY(slider() && slider()->isVisible());
+        QCOMPARE(sampler->getPath(0)->getMinAngle(), 0);
+        wheel(slider(), slider()->rect().center(), 1);
+        QCOMPARE(slider()->value(), 0);
+        QCOMPARE(sampler->getPath(0)->getMinAngle_tracking(), 0);
+        QCOMPARE(undo->count(), steps);
+
+        slider()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(slider()->hasFocus());
+        wheel(slider(), slider()->rect().center(), 1);
+        QTRY_VERIFY(sampler->getPath(0)->getMinAngle() > 0);
+        QTRY_COMPARE(undo->count(), steps + 1);
     }
 
     void colourChosenInTheDialog()
