@@ -169,6 +169,9 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_undoGroup, &QUndoGroup::undoTextChanged, this, &MainWindow::onUndoTextChanged);
     connect(m_undoGroup, &QUndoGroup::redoTextChanged, this, &MainWindow::onRedoTextChanged);
     connect(m_ui->menu_Edit, &QMenu::aboutToShow, this, &MainWindow::editMenuAboutToShow);
+    for (ModelDisplayTreeView* tree : {static_cast<ModelDisplayTreeView*>(m_ui->inspectorTableView),
+                                       static_cast<ModelDisplayTreeView*>(m_ui->itemlistTreeView)})
+        connect(tree, &ModelDisplayTreeView::cellEditingChanged, this, &MainWindow::updateSaveActionEnableState);
     connect(m_ui->menu_Actions, &QMenu::aboutToShow, this, &MainWindow::customActionsMenuAboutToShow);
     connect(m_ui->menuFile, &QMenu::aboutToShow, this, &MainWindow::fileMenuAboutToShow);
     // Paste follows what any program puts on the clipboard.

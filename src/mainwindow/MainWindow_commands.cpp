@@ -807,7 +807,8 @@ void MainWindow::updatePanelTitles(DocumentView* view)
 void MainWindow::updateSaveActionEnableState()
 {
     EditorView* view = currentEditorView();
-    m_ui->action_Save->setEnabled(view && !view->isClean());
+    const bool typing = m_ui->inspectorTableView->isEditingCell() || m_ui->itemlistTreeView->isEditingCell();
+    m_ui->action_Save->setEnabled(view && (!view->isClean() || typing));
     m_ui->actionSaveAs->setEnabled(view != nullptr);
     m_ui->action_SaveACopy->setEnabled(view != nullptr);
 }

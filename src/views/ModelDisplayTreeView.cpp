@@ -64,9 +64,22 @@ void ModelDisplayTreeView::doItemsLayout()
 bool ModelDisplayTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     const bool editing = QTreeView::edit(index, trigger, event);
-    if (editing && state() == EditingState)
+    if (editing && state() == EditingState) {
         m_editedCell = index;
+        emit cellEditingChanged();
+    }
     return editing;
+}
+
+void ModelDisplayTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTreeView::closeEditor(editor, hint);
+    emit cellEditingChanged();
+}
+
+bool ModelDisplayTreeView::isEditingCell() const
+{
+    return state() == EditingState && indexWidget(m_editedCell);
 }
 
 bool ModelDisplayTreeView::finishCellEdit()

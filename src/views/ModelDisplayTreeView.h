@@ -23,10 +23,17 @@ public:
     // editor's value goes to the model and the editor closes. False when the
     // model refused the value; the refusal shows as it does after Enter.
     bool finishCellEdit();
+    // Whether a cell's editor is open (persistent editors aside).
+    bool isEditingCell() const;
     // What a delegate tells of an editor whose value the model refused.
     static void markValueRefused(QWidget* editor);
 
     using QTreeView::edit;
+
+signals:
+    // A cell's editor opened or closed: a typed value is work the save
+    // commands take, though the document is still clean.
+    void cellEditingChanged();
 
 protected:
     // The subclass's own model is between the halves of a reset.
@@ -37,6 +44,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void doItemsLayout() override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void resume();

@@ -9,6 +9,7 @@
 #include "mainwindow/ItemListTreeView.h"
 #include "support/MainWindowFixture.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QUndoStack>
@@ -128,17 +129,23 @@ private slots:
     {
         QTest::addColumn<Cell>("cell");
         QTest::addColumn<QString>("text");
-        QTest::newRow("angular damping") << AngularDamping << QStringLiteral("0.3");
-        QTest::newRow("name in the properties") << PropertiesName << QStringLiteral("crate");
-        QTest::newRow("name in the items") << ItemsName << QStringLiteral("crate");
+        QTest::addColumn<bool>("earlierEdit");
+        QTest::newRow("angular damping") << AngularDamping << QStringLiteral("0.3") << true;
+        QTest::newRow("name in the properties") << PropertiesName << QStringLiteral("crate") << true;
+        QTest::newRow("name in the items") << ItemsName << QStringLiteral("crate") << true;
+        // Save is offered while a cell is open, though nothing was changed yet.
+        QTest::newRow("angular damping, clean scene") << AngularDamping << QStringLiteral("0.3") << false;
+        QTest::newRow("name in the items, clean scene") << ItemsName << QStringLiteral("crate") << false;
     }
     void ctrlSSavesTheTypedValue()
     {
         QFETCH(Cell, cell);
         QFETCH(QString, text);
+        QFETCH(bool, earlierEdit);
         // An earlier edit, unsaved, goes along.
         std::set<MetaItem*> bodies{m_body};
-        m_doc->setLinearDampingOfBodies(bodies, 0.5f);
+        if (earlierEdit)
+            m_doc->setLinearDampingOfBodies(bodies, 0.5f);
         const QByteArray before = fileBytes(scene());
         const int stepsBefore = steps();
         typeInto(cell, text);
@@ -149,7 +156,7 @@ private slots:
         QVERIFY(saved.isValid());
         MetaBody* savedBody = onlyBody(&saved);
         QVERIFY(savedBody);
-        QCOMPARE(savedBody->getB2Body()->GetLinearDamping(), 0.5f);
+        QCOMPARE(savedBody->getB2Body()->GetLinearDamping(), earlierEdit ? 0.5f : 0.0f);
         if (cell == AngularDamping)
             QCOMPARE(savedBody->getB2Body()->GetAngularDamping(), 0.3f);
         else
@@ -162,6 +169,7 @@ private slots:
         QCOMPARE(damping(), 0.0f);
         QCOMPARE(name(), m_savedName);
         QVERIFY(m_doc->hasUnsavedChanges());
+        QVERIFY(m_window->findChild<QAction*>(QStringLiteral("action_Save"))->isEnabled());
     }
 
     // A value Enter would refuse stops the command with Enter's box: Ctrl+S
