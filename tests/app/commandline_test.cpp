@@ -970,8 +970,9 @@ struct ExportedWorld {
 // Equal instances share the pieces of their outlines: what they export is
 // what the program wrote before they did (expected.json). The scene places
 // mid.kelp six times at one scale, once at 1/100 (where leaf.kelp's outline
-// falls apart into triangles) and once doubled and mirrored; mid.kelp places
-// leaf.kelp upright and at half size mirrored.
+// falls apart into triangles and its wheel, too small to build, is left
+// out) and once doubled and mirrored; mid.kelp places leaf.kelp upright and
+// at half size mirrored.
 TEST_F(CommandLine, EqualInstancesExportAsBefore)
 {
     const QDir data(QStringLiteral(KELP_TEST_DATA_DIR "/equal_instances"));

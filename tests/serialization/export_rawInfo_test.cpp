@@ -201,7 +201,7 @@ TEST(ExportGather, ShapesTooSmallAtTheInstancesScaleAreLeftOut)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray scale = *c.scale ? "," + QByteArray(c.scale) : QByteArray();
-        folder.write("level.kelp", scene(R"("metaobject":[{"id":1,"file":")" + QByteArray(c.file) + """ + scale + "}]"));
+        folder.write("level.kelp", scene(R"("metaobject":[{"id":1,"file":")" + QByteArray(c.file) + '"' + scale + "}]"));
         auto level = openWithObjects(folder, "level.kelp");
         ASSERT_TRUE(level->isValid());
         LogCapture log;
