@@ -738,6 +738,9 @@ public:
     bool joint_delete(MetaJoint* joint);
     bool body_delete(MetaBody* body);
     bool object_delete(MetaObject* object);
+    // Takes the fixture's shape at index out, with its pieces, recording
+    // nothing: for the copies gathering makes, which undo never sees.
+    void removeShapeUnrecorded(MetaFixture* fixture, int index);
     // index -1 is the last vertex; an index out of range gives a WARNING and
     // false. The last vertex takes the fixture with it.
     bool fixture_deleteVertex(MetaFixture* fixture, int index);

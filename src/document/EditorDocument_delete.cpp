@@ -226,6 +226,15 @@ bool EditorDocument::fixture_delete(MetaFixture* fixture)
     return true;
 }
 
+void EditorDocument::removeShapeUnrecorded(MetaFixture* fixture, int index)
+{
+    Shape* shape = fixture->getShape(index);
+    for (b2Fixture* piece : shape->getPieces())
+        m_rebuild.pieceOwners.erase(piece);
+    shape->clearFixtures();
+    fixture->removeShape(index);
+}
+
 bool EditorDocument::image_delete(MetaImage* image)
 {
     if (!scriptMayAct("delete"))

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 bool g_openingObjectDocument = false;
 
@@ -53,10 +54,25 @@ EditorDocument* readScene(const QString& file, EditorDocument* owner)
     return nullptr;
 }
 
-// A depth-first walk over the placements gathering would make, with each
-// scene taken and measured once from sceneOf (null: the file does not load).
-// As in gathering, the document's own objects are all taken; below them, an
-// object whose file is the document's or one on the way down is a loop.
+// Counts held at ObjectWorkCount::s_mostCounted.
+int64_t cappedSum(int64_t a, int64_t b)
+{
+    return std::min(a + b, ObjectWorkCount::s_mostCounted);
+}
+
+int64_t cappedProduct(int64_t a, int64_t b)
+{
+    return b != 0 && a > ObjectWorkCount::s_mostCounted / b ? ObjectWorkCount::s_mostCounted : a * b;
+}
+
+// The placements gathering would make, with each scene taken and measured
+// once from sceneOf (null: the file does not load). As in gathering, the
+// document's own objects are all taken; below them, an object whose file is
+// the document's or one on the way down is a loop. The objects of a scene
+// placing one file are walked once, as many; and what one placement of a
+// scene makes below it is kept and taken again wherever the scene is
+// placed, unless a file of it is on the way down there or a loop left
+// something out of it.
 class InstanceCount
 {
 public:
@@ -68,58 +84,137 @@ public:
     ObjectWorkCount count(EditorDocument* doc)
     {
         m_above.insert(canonicalOrGiven(doc->getFilename()));
-        walk(doc, false);
+        const Made made = below(placementsIn(doc), false);
+        for (auto it = made.instances.constBegin(); it != made.instances.constEnd(); ++it)
+            m_count.add(it.key(), m_scenes.at(it.key()).work, it.value());
+        if (m_stopped)
+            m_count.stop();
         return m_count;
     }
 
 private:
+    // The objects of one scene placing one file: its canonical name, or the
+    // name as given for a missing file (never a loop), and the name the
+    // first of them gives.
+    struct Placement {
+        QString key;
+        QString file;
+        bool missing;
+        int64_t count;
+    };
     struct Scene {
-        EditorDocument* document;
-        int work; // of each instance
+        EditorDocument* document = nullptr;
+        int work = 1; // of each instance
+        std::vector<Placement> placements;
+    };
+    // What placements make: the instances of each file, and the files above
+    // them that loops left out.
+    struct Made {
+        QHash<QString, int64_t> instances;
+        QSet<QString> loopsTo;
     };
 
-    void walk(EditorDocument* scene, bool checkLoops)
+    std::vector<Placement> placementsIn(EditorDocument* scene)
     {
+        std::vector<Placement> placements;
+        QHash<QString, size_t> index;
         for (MetaObject* object : scene->getMetaObjects()) {
             const QString file = object->getFile();
             auto known = m_canonical.constFind(file);
             if (known == m_canonical.constEnd())
                 known = m_canonical.insert(file, QFileInfo(file).canonicalFilePath());
-            const QString& canonical = known.value();
-            if (checkLoops && !canonical.isEmpty() && m_above.contains(canonical))
-                continue;
-            // Stopped before an object that counts: the whole is more.
-            if (m_count.past()) {
-                m_count.stop();
-                return;
+            const bool missing = known->isEmpty();
+            const QString key = missing ? file : known.value();
+            auto at = index.constFind(key);
+            if (at == index.constEnd()) {
+                at = index.insert(key, placements.size());
+                placements.push_back(Placement{key, file, missing, 0});
             }
-            if (canonical.isEmpty()) {
-                m_count.add(file, objectInstanceWork(nullptr));
-                continue;
-            }
-            auto taken = m_scenes.constFind(canonical);
-            if (taken == m_scenes.constEnd()) {
-                EditorDocument* document = m_sceneOf(file);
-                taken = m_scenes.insert(canonical, Scene{document, objectInstanceWork(document)});
-            }
-            m_count.add(canonical, taken->work);
-            if (!taken->document)
-                continue;
-            // The document's own name stays in, a self-placing document
-            // being walked once.
-            const bool added = !m_above.contains(canonical);
-            m_above.insert(canonical);
-            walk(taken->document, true);
-            if (added)
-                m_above.remove(canonical);
+            placements[at.value()].count++;
         }
+        return placements;
     }
+
+    const Scene& sceneOf(const Placement& placement)
+    {
+        auto taken = m_scenes.find(placement.key);
+        if (taken != m_scenes.end())
+            return taken->second;
+        Scene& scene = m_scenes[placement.key];
+        if (!placement.missing && (scene.document = m_sceneOf(placement.file))) {
+            scene.work = objectInstanceWork(scene.document);
+            scene.placements = placementsIn(scene.document);
+        }
+        return scene;
+    }
+
+    Made below(const std::vector<Placement>& placements, bool checkLoops)
+    {
+        Made made;
+        for (const Placement& placement : placements) {
+            if (checkLoops && !placement.missing && m_above.contains(placement.key)) {
+                made.loopsTo.insert(placement.key);
+                continue;
+            }
+            int64_t& instances = made.instances[placement.key];
+            instances = cappedSum(instances, placement.count);
+            const Scene& scene = sceneOf(placement);
+            if (!scene.document)
+                continue;
+            const Made inside = within(placement.key, scene);
+            for (auto it = inside.instances.constBegin(); it != inside.instances.constEnd(); ++it) {
+                int64_t& deeper = made.instances[it.key()];
+                deeper = cappedSum(deeper, cappedProduct(placement.count, it.value()));
+            }
+            made.loopsTo.unite(inside.loopsTo);
+        }
+        return made;
+    }
+
+    // What one placement of scene makes below it.
+    Made within(const QString& key, const Scene& scene)
+    {
+        auto kept = m_made.constFind(key);
+        if (kept != m_made.constEnd() && !reachesAbove(kept.value()))
+            return kept.value();
+        // Each walk here is another way down to at least one instance, so
+        // this many are far past any limit; files placing each other in
+        // loops can make ways without end, and counting stops there.
+        if (m_stopped || ++m_walks > s_mostWalks) {
+            m_stopped = true;
+            return Made();
+        }
+        // The document's own name stays in, a self-placing document being
+        // walked once.
+        const bool added = !m_above.contains(key);
+        m_above.insert(key);
+        Made made = below(scene.placements, true);
+        if (added)
+            m_above.remove(key);
+        made.loopsTo.remove(key);
+        if (made.loopsTo.isEmpty() && !m_stopped)
+            m_made.insert(key, made);
+        return made;
+    }
+
+    bool reachesAbove(const Made& made) const
+    {
+        for (auto it = made.instances.constBegin(); it != made.instances.constEnd(); ++it)
+            if (m_above.contains(it.key()))
+                return true;
+        return false;
+    }
+
+    static constexpr int s_mostWalks = 8 * g_maxObjectWork;
 
     ObjectWorkCount m_count;
     const std::function<EditorDocument*(const QString&)> m_sceneOf;
     QSet<QString> m_above;
     QHash<QString, QString> m_canonical;
-    QHash<QString, Scene> m_scenes;
+    std::map<QString, Scene> m_scenes; // kept in place while walks read them
+    QHash<QString, Made> m_made;
+    int m_walks = 0;
+    bool m_stopped = false;
 };
 
 } // namespace
@@ -129,14 +224,15 @@ void setSubSceneReader(SubSceneReader reader)
     g_subSceneReader = std::move(reader);
 }
 
-void ObjectWorkCount::add(const QString& file, int work)
+void ObjectWorkCount::add(const QString& file, int work, int64_t instances)
 {
     File& counted = m_files[file];
     counted.least = counted.instances ? std::min(counted.least, work) : work;
     counted.most = std::max(counted.most, work);
-    counted.instances++;
-    counted.work += work;
-    m_total += work;
+    counted.instances = cappedSum(counted.instances, instances);
+    const int64_t made = cappedProduct(instances, work);
+    counted.work = cappedSum(counted.work, made);
+    m_total = cappedSum(m_total, made);
     // objectInstanceWork counted no further.
     if (work > g_maxObjectWork)
         m_capped = true;
@@ -147,10 +243,13 @@ QString ObjectWorkCount::pastLimitText(const QString& sceneFile) const
     auto amount = [](int64_t work) {
         return work > g_maxObjectWork ? QObject::tr("more than %1").arg(g_maxObjectWork) : QString::number(work);
     };
+    auto count = [](int64_t counted) {
+        return counted >= s_mostCounted ? QObject::tr("more than %1").arg(s_mostCounted) : QString::number(counted);
+    };
     // An instance counted no further than past the limit made at least what it counted.
     const QString total = m_stopped  ? QObject::tr("more than %1").arg(m_total)
-                          : m_capped ? QObject::tr("more than %1").arg(m_total - 1)
-                                     : QString::number(m_total);
+                          : m_capped && m_total < s_mostCounted ? QObject::tr("more than %1").arg(m_total - 1)
+                                                                : count(m_total);
     const QString text = QObject::tr("%1 units of object work, past the limit of %2").arg(total).arg(m_limit);
     // Of files making as much, the first by name: the text does not follow the hash's order.
     auto most = m_files.constEnd();
@@ -166,7 +265,7 @@ QString ObjectWorkCount::pastLimitText(const QString& sceneFile) const
                              ? amount(most->most)
                              : QObject::tr("%1 to %2").arg(amount(most->least), amount(most->most));
     return QObject::tr("%1; most of it is %2 instances of '%3' at %4 each")
-        .arg(text, QString::number(most->instances), file, each);
+        .arg(text, count(most->instances), file, each);
 }
 
 int objectInstanceWork(EditorDocument* scene)

@@ -373,6 +373,14 @@ Shape* MetaFixture::addShape(_metaFixtureShapeType type, b2Fixture* existing)
     return shape;
 }
 
+void MetaFixture::removeShape(int index)
+{
+    Q_ASSERT_X(index >= 0 && index < getNumShapes(), "MetaFixture::removeShape", "index < getNumShapes()");
+    Q_ASSERT_X(m_shapes[size_t(index)]->getPieces().empty(), "MetaFixture::removeShape", "no pieces");
+    delete m_shapes[size_t(index)];
+    m_shapes.erase(m_shapes.begin() + index);
+}
+
 Shape* MetaFixture::getShape(int index)
 {
     if (index < 0 || index >= getNumShapes())

@@ -113,6 +113,8 @@ public:
     // ---- shapes
 
     Shape* addShape(_metaFixtureShapeType type, b2Fixture* existing);
+    // Deletes the shape, which must have no pieces (Shape::clearFixtures).
+    void removeShape(int index);
     int getNumShapes() const { return int(m_shapes.size()); }
     Shape* getShape(int index);
     int getShapeChildIndex(Shape* shape) override;

@@ -38,32 +38,35 @@ constexpr int g_maxObjectWork = 30000;
 constexpr int g_objectWorkVerticesPerUnit = 64;
 constexpr int g_objectWorkPairsPerUnit = 1024;
 
-// The work counted towards a limit (g_maxObjectWork), instance by instance,
-// with what each file's instances made, for the error of a scene past it.
+// The work counted towards a limit (g_maxObjectWork), with what each file's
+// instances made, for the error of a scene past it. Counts past
+// s_mostCounted are held there ("more than" in the text).
 class ObjectWorkCount
 {
 public:
+    static constexpr int64_t s_mostCounted = 1000000000000000000;
+
     explicit ObjectWorkCount(int limit = g_maxObjectWork) : m_limit(limit) {}
 
-    // One instance placing file (its canonical name, or the name as given
-    // when it has none) that makes work.
-    void add(const QString& file, int work);
+    // instances instances placing file (its canonical name, or the name as
+    // given when it has none), each making work.
+    void add(const QString& file, int work, int64_t instances = 1);
     // Counting ended past the limit with objects left: the whole is more.
     void stop() { m_stopped = true; }
 
-    int total() const { return int(m_total); }
+    int64_t total() const { return m_total; }
     bool past() const { return m_total > m_limit; }
     bool stopped() const { return m_stopped; }
 
     // What the objects of the scene in sceneFile make, for "they make ..."
-    // in the errors: "more than 30056 units of object work, past the limit
-    // of 30000; most of it is 289 instances of 'piece.kelp' at 104 each",
-    // the files named from the scene's folder.
+    // in the errors: "31200 units of object work, past the limit of 30000;
+    // most of it is 300 instances of 'piece.kelp' at 104 each", the files
+    // named from the scene's folder.
     QString pastLimitText(const QString& sceneFile) const;
 
 private:
     struct File {
-        int instances = 0;
+        int64_t instances = 0;
         int64_t work = 0;
         int least = 0;
         int most = 0;
@@ -122,9 +125,11 @@ public:
     // instances: every object counts, whether its file loads or not, with its
     // scene's bodies and fixtures, then the objects of its scene do, at every
     // depth; an object whose file is among the scenes above it is left out.
-    // Each scene is read and measured once and counting stops past limit, so
-    // no instance is made and a scene expanding to millions costs no more
-    // than limit steps.
+    // Every placement is counted, past limit too, so that the error names
+    // what makes the most; no instance is made: each scene reachable is read
+    // and measured once, and the placements of one file in one scene are
+    // counted as many at once, so a scene expanding to billions costs what
+    // its files do.
     ObjectWorkCount countInstanceWork(EditorDocument* doc, int limit, SceneSource source);
 
     void lockContent() { m_mutex.lock(); }

@@ -48,10 +48,6 @@ void applyTransform(EditorDocument* doc, const objectTransformInfo& t)
             // A mirror turns the outline's winding; turn it back.
             if (t.flip)
                 fixture->reverseWinding();
-            for (int i = 0; i < fixture->getNumShapes(); i++) {
-                if (fixture->getShape(i)->getType() == MFST_CIRCLE)
-                    fixture->setShapeRadius(i, fixture->getShapeRadius(i) * fabsf(t.scale));
-            }
             doc->queueFixtureForReconstruction(fixture);
         }
     }
@@ -75,6 +71,26 @@ void applyTransform(EditorDocument* doc, const objectTransformInfo& t)
         image->setScale(image->getScale() * t.scale);
     }
 }
+// The circles at the instance's size, the scales of every object down to it
+// multiplied: one whose radius is too small to build there is refused (and
+// reported once gathering ends) and left out of its fixture, and a fixture
+// it leaves without shapes goes too, instead of keeping the file's size.
+void scaleCircles(EditorDocument* doc, float size)
+{
+    std::vector<MetaFixture*> emptied;
+    for (MetaFixture* fixture : doc->getMetaFixtures()) {
+        const int shapes = fixture->getNumShapes();
+        for (int i = shapes - 1; i >= 0; i--) {
+            if (fixture->getShape(i)->getType() == MFST_CIRCLE
+                && !fixture->setShapeRadius(i, fixture->getShapeRadius(i) * size))
+                doc->removeShapeUnrecorded(fixture, i);
+        }
+        if (shapes > 0 && fixture->getNumShapes() == 0)
+            emptied.push_back(fixture);
+    }
+    for (MetaFixture* fixture : emptied)
+        doc->fixture_delete(fixture);
+}
 } // namespace
 
 EditorDocument* MetaObject::getTransformedObjectDocumentInstance(std::vector<objectTransformInfo>& stack)
@@ -93,9 +109,13 @@ EditorDocument* MetaObject::getTransformedObjectDocumentInstance(std::vector<obj
     {
         RecordingOff recordingOff;
         stack.push_back(objectTransformInfo{m_position, m_angle, m_scale, m_flip});
-        for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        float size = 1;
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
             applyTransform(copy.get(), *it);
+            size *= fabsf(it->scale);
+        }
         stack.pop_back();
+        scaleCircles(copy.get(), size);
         copy->reconstructB2Fixtures();
     }
     if (cache)

@@ -281,6 +281,9 @@ TEST(ObjectSubScene, InstancesAreCountedAsGatheringMakesThem)
     files.write("self.kelp", SubSceneFiles::objects({"self.kelp", "leaf.kelp"}));
     files.write("a.kelp", SubSceneFiles::objects({"b.kelp"}));
     files.write("b.kelp", SubSceneFiles::objects({"a.kelp", "leaf.kelp"}));
+    files.write("cross.kelp", SubSceneFiles::objects({"x.kelp", "y.kelp"}));
+    files.write("x.kelp", SubSceneFiles::objects({"y.kelp"}));
+    files.write("y.kelp", SubSceneFiles::objects({"x.kelp", "leaf.kelp"}));
     // A leaf instance is one, with a body and a fixture: 3; a missing file 1.
     const struct {
         const char* root;
@@ -293,6 +296,10 @@ TEST(ObjectSubScene, InstancesAreCountedAsGatheringMakesThem)
         {"self.kelp", 1 + 3 + 3},
         // b, then a inside b is a loop, leaf inside b.
         {"a.kelp", 1 + 3},
+        // x, y inside it and leaf inside that y (x there is a loop); then y,
+        // x inside it (its y is a loop) and leaf: what x makes below it
+        // under cross.kelp is not what it makes under y.
+        {"cross.kelp", (1 + 1 + 3) + (1 + 1 + 3)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.root);
@@ -306,14 +313,12 @@ TEST(ObjectSubScene, InstancesAreCountedAsGatheringMakesThem)
             EXPECT_FALSE(counted.stopped());
         }
         EXPECT_EQ(entries, cache->getEntries().size()) << "what counting took from the cache it gave back";
-        // Counting stops at the first instance past the limit, and says so
-        // when objects were left.
+        // Past the limit every placement is still counted.
         if (c.instances > 2) {
-            const ObjectWorkCount stopped = cache->countInstanceWork(root.get(), 2, ObjectManager::CachedScenes);
-            EXPECT_TRUE(stopped.past());
-            EXPECT_GT(stopped.total(), 2);
-            EXPECT_LE(stopped.total(), 2 + 3);
-            EXPECT_EQ(stopped.total() < c.instances, stopped.stopped());
+            const ObjectWorkCount past = cache->countInstanceWork(root.get(), 2, ObjectManager::CachedScenes);
+            EXPECT_TRUE(past.past());
+            EXPECT_EQ(c.instances, past.total());
+            EXPECT_FALSE(past.stopped());
         }
     }
 }
@@ -341,10 +346,9 @@ TEST(ObjectSubScene, OpeningStopsPastTheInstanceLimit)
         LogCapture log;
         std::unique_ptr<EditorDocument> root(new EditorDocument(files.path("root.kelp"), nullptr));
         EXPECT_EQ(within, MetaObject::loadObjects(root.get()));
-        // Past it, counting stops at the 68th leaf of the last mid: 100 mids
-        // of 1 and 9,967 leaves of 3 make 30,001.
-        const QString error = QStringLiteral("Could not load the objects of '%1': they make more than 30001 units of "
-                                             "object work, past the limit of 30000; most of it is 9967 instances of "
+        // Past it, every placement counts: 100 mids of 1 and 10,000 leaves of 3.
+        const QString error = QStringLiteral("Could not load the objects of '%1': they make 30100 units of object "
+                                             "work, past the limit of 30000; most of it is 10000 instances of "
                                              "'leaf.kelp' at 3 each.")
                                   .arg(files.path("root.kelp"));
         EXPECT_EQ(!within, log.text().contains(error)) << log.text().toStdString();
@@ -381,7 +385,7 @@ TEST(ObjectSubScene, RefreshStopsPastTheInstanceLimit)
 
     LogCapture log;
     root->refreshObjects();
-    EXPECT_TRUE(log.text().contains("units of object work, past the limit of 30000; most of it is 9967 instances of "
+    EXPECT_TRUE(log.text().contains("30100 units of object work, past the limit of 30000; most of it is 10000 instances of "
                                     "'leaf.kelp' at 3 each."))
         << log.text().toStdString();
     for (MetaObject* object : root->getMetaObjects())

@@ -162,14 +162,13 @@ TEST(ObjectWork, LongOutlinesCountByWhatTheyBuild)
         auto root = scenes.open("root.kelp");
         QString log;
         EXPECT_EQ(c.within, loadObjects(root.get(), log));
-        // Counting stops at the first instance past the limit.
+        // Every instance is counted, the file read and measured once.
         auto scene = scenes.open(c.file);
         const int each = objectInstanceWork(scene.get());
-        const int counted = g_maxObjectWork / each + 1;
-        const QString made = QStringLiteral("more than %1 units of object work, past the limit of 30000; most of it "
-                                            "is %2 instances of '%3' at %4 each.")
-                                 .arg(counted * each)
-                                 .arg(counted)
+        const QString made = QStringLiteral("%1 units of object work, past the limit of 30000; most of it is %2 "
+                                            "instances of '%3' at %4 each.")
+                                 .arg(c.copies * each)
+                                 .arg(c.copies)
                                  .arg(c.file)
                                  .arg(each);
         EXPECT_EQ(!c.within, log.contains(QStringLiteral("Could not load the objects of '%1': they make %2")
@@ -203,14 +202,15 @@ TEST(ObjectWork, LongOutlinesCountByWhatTheyBuild)
 }
 
 // The refusal says what was counted (more than that when counting stopped
-// with objects left, or when an instance was counted no further than past
-// the limit) and which file's instances made the most of it, named from the
-// scene's folder; of files making as much, the first by name.
+// with objects left, when an instance was counted no further than past the
+// limit, or past the most a count holds) and which file's instances made
+// the most of it, named from the scene's folder; of files making as much,
+// the first by name.
 TEST(ObjectWork, TheRefusalSaysWhatMadeTheMost)
 {
     struct Instances {
         const char* file;
-        int count;
+        int64_t count;
         int work;
     };
     const struct {
@@ -236,17 +236,96 @@ TEST(ObjectWork, TheRefusalSaysWhatMadeTheMost)
          "'../other/huge.kelp' at more than 30000"},
         {"as much from two files", {{"/s/b.kelp", 5001, 3}, {"/s/a.kelp", 5001, 3}}, false,
          "30006 units of object work, past the limit of 30000; most of it is 5001 instances of 'a.kelp' at 3 each"},
+        {"more than a count holds", {{"/s/deep.kelp", ObjectWorkCount::s_mostCounted / 2, 3}}, false,
+         "more than 1000000000000000000 units of object work, past the limit of 30000; most of it is "
+         "500000000000000000 instances of 'deep.kelp' at 3 each"},
+        {"more instances than a count holds", {{"/s/deep.kelp", ObjectWorkCount::s_mostCounted, 1},
+                                               {"/s/deep.kelp", 5, 1}}, false,
+         "more than 1000000000000000000 units of object work, past the limit of 30000; most of it is more than "
+         "1000000000000000000 instances of 'deep.kelp' at 1 each"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ObjectWorkCount count;
-        for (const Instances& added : c.added)
-            for (int i = 0; i < added.count; i++)
-                count.add(added.file, added.work);
+        for (const Instances& added : c.added) {
+            // Many at once as counting adds them, a few one by one as gathering does.
+            if (added.count > 300)
+                count.add(added.file, added.work, added.count);
+            else
+                for (int i = 0; i < added.count; i++)
+                    count.add(added.file, added.work);
+        }
         if (c.stopped)
             count.stop();
         EXPECT_TRUE(count.past());
         EXPECT_EQ(QString(c.text), count.pastLimitText("/s/level.kelp"));
+    }
+}
+
+// The refusal names the file whose placements make the most of the whole
+// level, with all its placements, whatever the order of the objects: one
+// box placed 9,000 times (27,000) and a piece of 40 bodies placed 1,000
+// times (84,000) name the piece either way, though the boxes alone would
+// pass the limit first. Opening and gathering say the same.
+TEST(ObjectWork, TheRefusalNamesWhatMakesTheMostOfTheWholeLevel)
+{
+    Scenes scenes;
+    scenes.writeOutline("small.kelp", "polygon", {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}});
+    QByteArray bodies;
+    for (int i = 0; i < 40; i++)
+        bodies += (i ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i + 1)
+                  + R"(,"type":"dynamic","position":{"x":)" + QByteArray::number(i * 3)
+                  + R"(,"y":0},"fixture":[{"id":)" + QByteArray::number(i + 1)
+                  + R"(,"density":1,"shapes":[{"type":"polygon"}],)"
+                    R"("vertices":{"x":[-0.5,0.5,0.5,-0.5],"y":[-0.5,-0.5,0.5,0.5]}}]})";
+    scenes.write("piece40.kelp", R"({"metaworld":{"metabody":[)" + bodies + "]}}");
+    auto small = scenes.open("small.kelp");
+    auto piece = scenes.open("piece40.kelp");
+    const int box = objectInstanceWork(small.get());
+    const int each = objectInstanceWork(piece.get());
+    ASSERT_EQ(3, box);
+    ASSERT_EQ(84, each) << "one, 40 bodies, 40 fixtures, 160 vertices and 40 pieces";
+
+    auto level = [](const std::vector<std::pair<const char*, int>>& groups) {
+        QByteArray objects;
+        int id = 0;
+        for (const auto& group : groups)
+            for (int i = 0; i < group.second; i++, id++)
+                objects += (id ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(id + 1) + R"(,"file":")"
+                           + group.first + R"(","position":{"x":)" + QByteArray::number(id % 100 * 200)
+                           + R"(,"y":)" + QByteArray::number(id / 100 * 10) + R"(},"scale":1})";
+        return R"({"metaworld":{"metaobject":[)" + objects + "]}}";
+    };
+    const QString most = QStringLiteral("most of it is 1000 instances of 'piece40.kelp' at 84 each.");
+    const struct {
+        const char* what;
+        QByteArray scene;
+        QString made;
+    } cases[] = {
+        {"the boxes first", level({{"small.kelp", 9000}, {"piece40.kelp", 1000}}),
+         QStringLiteral("111000 units of object work, past the limit of 30000; ") + most},
+        {"the pieces first", level({{"piece40.kelp", 1000}, {"small.kelp", 9000}}),
+         QStringLiteral("111000 units of object work, past the limit of 30000; ") + most},
+        {"400 pieces", level({{"piece40.kelp", 400}}),
+         QStringLiteral("33600 units of object work, past the limit of 30000; most of it is 400 instances of "
+                        "'piece40.kelp' at 84 each.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scenes.write("level.kelp", c.scene);
+        auto root = scenes.open("level.kelp");
+        QString log;
+        EXPECT_FALSE(loadObjects(root.get(), log));
+        EXPECT_TRUE(log.contains(
+            QStringLiteral("Could not load the objects of '%1': they make %2").arg(scenes.path("level.kelp"), c.made)))
+            << log.toStdString();
+        std::vector<GatheredInstance> instances;
+        LogCapture gatherLog;
+        EXPECT_FALSE(gatherInstances(root.get(), instances));
+        EXPECT_TRUE(instances.empty());
+        EXPECT_TRUE(gatherLog.text().contains(QStringLiteral("Could not gather the worlds of '%1': its objects make %2")
+                                                  .arg(scenes.path("level.kelp"), c.made)))
+            << gatherLog.text().toStdString();
     }
 }
 

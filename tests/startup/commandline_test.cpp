@@ -820,21 +820,29 @@ TEST_F(CommandLine, ObjectsExpandingPastTheLimitStopOpening)
         ASSERT_TRUE(QFile::link(m_dir.path(), path(QStringLiteral("d%1").arg(i))));
         throughLinks << QStringLiteral("d%1/l%2.kelp").arg(i);
     }
-    // 10 + 10^2 + ... + 10^10 instances; 6 + 6^2 + ... + 6^8. Counting stops
-    // at the 10,001st instance of 3 (one, a body, a fixture), most of them of
-    // the deepest level, whatever spelling reached it.
-    for (const auto& levels : {std::make_pair(10, tenTimes), std::make_pair(8, throughLinks)}) {
-        SCOPED_TRACE(levels.second.first().toStdString());
-        writePlacingLevels(m_dir.path(), levels.first, levels.second);
+    // 10 + 10^2 + ... + 10^10 instances of 3 (one, a body, a fixture); 6 +
+    // 6^2 + ... + 6^8. Every one is counted, without making any, and most of
+    // them are of the deepest level, whatever spelling reached it.
+    const struct {
+        int levels;
+        QStringList spellings;
+        const char* total;
+        const char* deepest;
+    } cases[] = {
+        {10, tenTimes, "33333333330", "10000000000"},
+        {8, throughLinks, "6046614", "1679616"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spellings.first().toStdString());
+        writePlacingLevels(m_dir.path(), c.levels, c.spellings);
         const RunResult result = run({"-i", "l0.kelp", "-e", "out.json", "-r", "out.kelp", "-c", "out.cpp"});
         EXPECT_EQ(1, result.exitCode) << result.err.toStdString();
-        const QRegularExpression error(
-            QStringLiteral("^\\* ERROR  : Could not load the objects of '%1': they make more than 30003 units of "
-                           "object work, past the limit of 30000; most of it is \\d+ instances of 'l%2.kelp' at 3 "
-                           "each\\.\n$")
-                .arg(QRegularExpression::escape(path("l0.kelp")))
-                .arg(levels.first));
-        EXPECT_TRUE(error.match(result.err).hasMatch()) << result.err.toStdString();
+        EXPECT_EQ(QStringLiteral("* ERROR  : Could not load the objects of '%1': they make %2 units of object work, "
+                                 "past the limit of 30000; most of it is %3 instances of 'l%4.kelp' at 3 each.\n")
+                      .arg(path("l0.kelp"), c.total, c.deepest)
+                      .arg(c.levels)
+                      .toStdString(),
+                  result.err.toStdString());
         for (const char* output : {"out.json", "out.kelp", "out.cpp"})
             EXPECT_FALSE(QFile::exists(path(output))) << output;
     }
@@ -962,8 +970,9 @@ struct ExportedWorld {
 // Equal instances share the pieces of their outlines: what they export is
 // what the program wrote before they did (expected.json). The scene places
 // mid.kelp six times at one scale, once at 1/100 (where leaf.kelp's outline
-// falls apart into triangles) and once doubled and mirrored; mid.kelp places
-// leaf.kelp upright and at half size mirrored.
+// falls apart into triangles and its wheel, too small to build, is left
+// out) and once doubled and mirrored; mid.kelp places leaf.kelp upright and
+// at half size mirrored.
 TEST_F(CommandLine, EqualInstancesExportAsBefore)
 {
     const QDir data(QStringLiteral(KELP_TEST_DATA_DIR "/equal_instances"));
