@@ -92,10 +92,18 @@ private:
         keys(text);
     }
     // Picks a row of the combobox from the keyboard.
-    void pickRow(int row)
+    // A dialog closed a moment ago may have left no window active, and a
+    // widget of an inactive window takes no focus.
+    void focusCombo()
     {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         combo()->setFocus();
         QTRY_VERIFY(combo()->hasFocus());
+    }
+    void pickRow(int row)
+    {
+        focusCombo();
         while (combo()->currentIndex() < row)
             QTest::keyClick(combo(), Qt::Key_Down);
         while (combo()->currentIndex() > row)
@@ -378,8 +386,7 @@ private slots:
 
         // The same row picked again from the open list.
         rewrite("// Name: Outside\n// second, from another program\n");
-        combo()->setFocus();
-        QTRY_VERIFY(combo()->hasFocus());
+        focusCombo();
         QTest::keyClick(combo(), Qt::Key_Down, Qt::AltModifier);
         QTRY_VERIFY(combo()->view()->isVisible());
         QTest::keyClick(combo()->view(), Qt::Key_Return);
