@@ -4,8 +4,9 @@
 // after the opening and goes with a key, whether the level is opened with
 // File > Open or reopened from the last session at start. A question about a
 // piece, asked while the objects open, takes its keys although the opening's
-// progress dialog would show meanwhile. Screenshots go to KELP_SCREENSHOT_DIR
-// when it is set.
+// progress dialog would show meanwhile. Refreshing, running and exporting
+// the level, which read the pieces again, tell them in one box too.
+// Screenshots go to KELP_SCREENSHOT_DIR when it is set.
 #include "mainwindow/windowTestSupport.h"
 
 #include "items/MetaObject.h"
@@ -277,6 +278,49 @@ private slots:
         for (MetaObject* object : view->getDocument()->getMetaObjects())
             QVERIFY(!object->getObjectDocument());
         QCOMPARE(logCount(level.unreadable("piece.kelp")), 1);
+    }
+
+    // Running the level and exporting it read the objects' files again:
+    // what does not open is told in one box then too.
+    void runAndExportsTellMissingPiecesInOneBox_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("player view") << "player";
+        QTest::newRow("raw info export") << "raw";
+        QTest::newRow("source code export") << "source";
+    }
+
+    void runAndExportsTellMissingPiecesInOneBox()
+    {
+        QFETCH(QString, how);
+        startWindow();
+        const Level level;
+        SaveAnswers saving;
+        const QString exported = level.filePath(QStringLiteral("out.") + how);
+        saving.answers << exported;
+        bool openingTold = false;
+        ModalDriver driver({
+            [&](QWidget* window) {
+                openingTold = true;
+                QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+            },
+            answerReport(level, {level.unreadable("gone.kelp"), level.unreadable("lost.kelp")}, Qt::Key_Return,
+                         "missing-pieces-run-box"),
+        });
+        m_window->openFiles(QStringList{level.level()});
+        QTRY_VERIFY(openingTold && !QApplication::activeModalWidget());
+        if (how == QLatin1String("player"))
+            m_window->pressKey(Qt::Key_R, Qt::ControlModifier);
+        else if (how == QLatin1String("raw"))
+            m_window->form()->actionSave_rawInfo->trigger();
+        else
+            m_window->form()->actionSave_sourceCode->trigger();
+        QTRY_VERIFY(driver.allStepsDone());
+        QCOMPARE(driver.m_unexpectedWindows, 0);
+        if (how == QLatin1String("player"))
+            QTRY_VERIFY(m_window->workspace()->getActivePlayerView());
+        else
+            QVERIFY(QFileInfo::exists(exported));
     }
 
     // A piece of another kind than its name says: the question about it
