@@ -129,8 +129,8 @@ private:
     }
 
     // The one box of the opening: what it says, a text for each file, then
-    // gone with the key,
-    // pressed as the keyboard does, through the window system.
+    // gone with the key, pressed as the keyboard does, through the window
+    // system.
     static ModalDriver::Step answerReport(const Level& level, const QStringList& expected, Qt::Key key, const char* shot)
     {
         return [&level, expected, key, shot](QWidget* window) {
@@ -150,28 +150,32 @@ private:
         };
     }
 
-    // The level drawn, not left black: where the present piece and a
-    // missing piece's picture lie, much differs from the background.
-    void verifyDrawn(const Level& level)
+    // Whether the level is drawn, not left black: where the present piece
+    // and a missing piece's picture lie, much differs from the background.
+    static bool drawn(EditorView* view)
     {
-        EditorView* view = viewOf(level.level());
-        QVERIFY(view);
-        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-        QTest::qWait(100); // the frames already asked for
         const QImage frame = view->getCanvas()->grabFrameBuffer();
         const QColor background = mostFrequentColour(frame);
         for (b2Vec2 p : {b2Vec2(-4, 0), b2Vec2(4, 0)}) {
             const QRect square = QRect(MainWindowFixture::pixelOf(view, p + b2Vec2(-0.4f, 0.4f)),
                                        MainWindowFixture::pixelOf(view, p + b2Vec2(0.4f, -0.4f)));
-            int drawn = 0;
+            int differing = 0;
             for (int y = square.top(); y <= square.bottom(); y++) {
                 for (int x = square.left(); x <= square.right(); x++)
-                    drawn += frame.pixelColor(x, y) != background ? 1 : 0;
+                    differing += frame.pixelColor(x, y) != background ? 1 : 0;
             }
-            QVERIFY2(square.width() > 10 && drawn > square.width() * square.height() / 4,
-                     qPrintable(QStringLiteral("%1,%2: %3 of %4x%5").arg(p.x).arg(p.y).arg(drawn)
-                                    .arg(square.width()).arg(square.height())));
+            if (square.width() <= 10 || differing <= square.width() * square.height() / 4)
+                return false;
         }
+        return true;
+    }
+
+    void verifyDrawn(const Level& level)
+    {
+        EditorView* view = viewOf(level.level());
+        QVERIFY(view);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QTRY_VERIFY(drawn(view));
     }
 
 private slots:
