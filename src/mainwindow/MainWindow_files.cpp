@@ -8,6 +8,7 @@
 #include "mainwindow/changedFileQuestion.h"
 #include "ui_MainWindow.h"
 #include "document/EditorDocument.h"
+#include "serialization/sceneFileMessages.h"
 #include "serialization/sceneFiles.h"
 #include "views/EditorView.h"
 #include "views/sceneFileTargets.h"
@@ -140,6 +141,8 @@ bool MainWindow::exportRawInfoOf(EditorView* view, bool quick)
         return false;
     runExportHook(BEFORE_EXPORT, view);
     QString failure;
+    // The objects' files are read again: those that do not open, in one box.
+    GatheredSceneFileMessages oneBox;
     if (!exportRawInfo(doc, path, nullptr, &failure)) {
         showWriteFailure(tr("Raw info not exported"), path, failure);
         return false;
@@ -181,6 +184,7 @@ void MainWindow::on_actionSave_sourceCode_triggered()
         return;
     runExportHook(BEFORE_EXPORT, view);
     QString failure;
+    GatheredSceneFileMessages oneBox;
     if (!exportSourceCode(doc, path, nullptr, &failure)) {
         showWriteFailure(tr("Source code not exported"), path, failure);
         return;

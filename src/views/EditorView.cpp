@@ -10,6 +10,7 @@
 #include "items/MetaSampler.h"
 #include "items/TextureManager.h"
 #include "serialization/saveSceneKeepingBackup.h"
+#include "serialization/sceneFileMessages.h"
 #include "serialization/sceneFiles.h"
 #include "views/DocumentCanvas.h"
 #include "views/ViewHost.h"
@@ -557,6 +558,8 @@ void EditorView::updateObjectsAfterLoad()
     g_log.log(LL_DEBUG, QStringLiteral("EditorView::updateObjectsAfterLoad()"));
     if (!m_document)
         return;
+    // Objects placing a missing or broken file: one box for all of them.
+    GatheredSceneFileMessages oneBox;
     for (MetaObject* object : m_document->getMetaObjects())
         object->updateAfterLoad();
 }

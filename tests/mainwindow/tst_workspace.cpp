@@ -141,7 +141,8 @@ private slots:
         {
             BoxAnswer ok(QStringLiteral("K.E.L.P"), QStringLiteral("OK"));
             m_window->openFiles({path("bad.kelp")});
-            QVERIFY(ok.answered());
+            // Once the opening is over.
+            QTRY_VERIFY(ok.answered());
         }
         QCOMPARE(workspace()->subWindowList().size(), 0);
         QVERIFY(g_recentlyOpenedFilesList.isEmpty());
@@ -180,7 +181,7 @@ private slots:
             BoxAnswer yes(QStringLiteral("Re-open file"), QStringLiteral("Yes"));
             BoxAnswer reason(QStringLiteral("K.E.L.P"), QStringLiteral("OK"));
             QVERIFY(!workspace()->reopenFile());
-            QVERIFY(reason.answered());
+            QTRY_VERIFY(reason.answered());
         }
         QCOMPARE(workspace()->getActiveEditorView(), view);
         QCOMPARE(view->getDocument(), doc);
