@@ -196,12 +196,11 @@ static bool tooClose(b2Vec2 a, b2Vec2 b)
     return double((b - a).LengthSquared()) <= s_cleanLimitSquared;
 }
 
-// Thins the list instead of merging it: a point too close to the last one
-// kept is dropped, and kept points never move. A run of close points, as an
-// outline traced at a fine output has everywhere, so keeps points along the
-// run a little more than the limit apart. Merging pairs into midpoints and
-// comparing the midpoint with the next point again slid a whole run into
-// one point at its end, cutting corners off the outline.
+// Thins the list: a point too close to the last one kept is dropped, and
+// kept points never move, so a run of close points (an outline traced at a
+// fine output is one) keeps points along it a little more than the limit
+// apart. Merging close pairs into midpoints instead slides such a run, pair
+// after pair, into one point at its end.
 void cleanPointsForFixtureCreation(std::vector<b2Vec2>& points, bool closed)
 {
     if (points.size() < 2)

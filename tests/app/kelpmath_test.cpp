@@ -327,7 +327,7 @@ TEST(CleanPoints, KeepsNeighboursApartWithoutMovingAnyPoint)
 
 TEST(CleanPoints, CleanedPointsPassTheChainCheck)
 {
-    // Right at the chain limit: cleaning merges it, so the chain check never fails afterwards.
+    // Right at the chain limit: cleaning drops a point, so the chain check never fails afterwards.
     std::vector<b2Vec2> points = { b2Vec2(0, 0), b2Vec2(0.005f, 0), b2Vec2(1, 0), b2Vec2(1, 1) };
     cleanPointsForFixtureCreation(points, true);
     EXPECT_EQ(3u, points.size());
