@@ -4,6 +4,7 @@
 #include "app/ProgressListener.h"
 #include "app/ScopedValue.h"
 #include "app/process.h"
+#include "app/sameFile.h"
 #include "app/Settings.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
@@ -286,6 +287,8 @@ void EditorWorkspace::openFiles(QStringList files)
                 // without a source frames the whole scene.
                 if (!source)
                     view->doHome();
+            } else {
+                showDocument(open);
             }
             continue;
         }
@@ -595,10 +598,19 @@ DocumentView* EditorWorkspace::getActivePlayerView() const
 EditorDocument* EditorWorkspace::getDocumentByFilename(const QString& name) const
 {
     for (EditorDocument* document : m_openDocuments) {
-        if (document->getFilename() == name)
+        if (namesSameFile(document->getRealFilename(), name))
             return document;
     }
     return nullptr;
+}
+
+void EditorWorkspace::showDocument(EditorDocument* document)
+{
+    DocumentView* view = getAnyEditorViewForDocument(document);
+    if (!view)
+        view = getAnyPlayerViewForDocument(document);
+    if (view)
+        setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
 }
 
 QStringList EditorWorkspace::getOpenDocumentRealFilenames() const

@@ -3,6 +3,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/Settings.h"
+#include "app/sameFile.h"
 #include "dialogs/screenFit.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/changedFileQuestion.h"
@@ -137,7 +138,7 @@ bool MainWindow::exportRawInfoOf(EditorView* view, bool quick)
         return false;
     // A scene never exported asks for its file, quick or not.
     const QString path = view->getRawInfoFilename(quick);
-    if (path.isEmpty())
+    if (path.isEmpty() || refusedAsScenesFile(this, doc, path))
         return false;
     runExportHook(BEFORE_EXPORT, view);
     QString failure;
@@ -180,7 +181,7 @@ void MainWindow::on_actionSave_sourceCode_triggered()
     if (!doc || refusedWhileJobRuns())
         return;
     const QString path = view->getDumpFilename();
-    if (path.isEmpty())
+    if (path.isEmpty() || refusedAsScenesFile(this, doc, path))
         return;
     runExportHook(BEFORE_EXPORT, view);
     QString failure;
@@ -205,6 +206,13 @@ void MainWindow::on_action_SaveACopy_triggered()
     const QString path = view->getSaveACopyFilename();
     if (path.isEmpty() || refusedAsOtherScenesFile(this, doc, path))
         return;
+    // A copy onto the scene's own file is a save of the scene: the version
+    // it replaces is kept, and the scene is saved under its own name.
+    if (namesSameFile(path, doc->getRealFilename())) {
+        if (view->saveTo(doc->getRealFilename()))
+            showStatusLine(tr("Saved the scene to its own file %1").arg(doc->getRealFilename()));
+        return;
+    }
     // The document keeps its own file, its stamp and its unsaved state.
     QString failure;
     if (!saveSceneInEditorFormat(doc, path, &failure)) {

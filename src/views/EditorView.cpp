@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/fileStamp.h"
 #include "app/process.h"
+#include "app/sameFile.h"
 #include "document/EditorDocument.h"
 #include "items/MetaImage.h"
 #include "items/MetaObject.h"
@@ -471,9 +472,13 @@ bool EditorView::isClean()
 
 bool EditorView::save(bool saveAs)
 {
+    return m_document && saveTo(getSaveSceneFilename(saveAs));
+}
+
+bool EditorView::saveTo(const QString& path)
+{
     if (!m_document)
         return false;
-    const QString path = getSaveSceneFilename(saveAs);
     QWidget* parent = viewHost().dialogParent() ? viewHost().dialogParent() : this;
     if (path.isEmpty() || refusedAsOtherScenesFile(parent, m_document, path))
         return false;
