@@ -64,8 +64,7 @@ QString hooksPath()
 
 enum class HooksRead { Read, Missing, Unreadable };
 
-// The scripts the hooks file lists, by event; for Unreadable, reason says why
-// (and is logged as an ERROR).
+// The scripts the hooks file lists, by event; for Unreadable, reason says why.
 HooksRead readHooksFile(ScriptHooksManager::EventScripts& scripts, QString& reason)
 {
     scripts = {};
@@ -77,7 +76,6 @@ HooksRead readHooksFile(ScriptHooksManager::EventScripts& scripts, QString& reas
         reason.clear();
         return HooksRead::Missing;
     default:
-        g_log.log(LL_ERROR, reason);
         return HooksRead::Unreadable;
     }
 
@@ -85,7 +83,6 @@ HooksRead readHooksFile(ScriptHooksManager::EventScripts& scripts, QString& reas
     std::string errors;
     if (!parseJson(std::string_view(text.constData(), size_t(text.size())), root, errors)) {
         reason = QObject::tr("Failed to parse JSON from file '%1' : %2").arg(hooksPath(), QString::fromStdString(errors));
-        g_log.log(LL_ERROR, reason);
         return HooksRead::Unreadable;
     }
 
@@ -178,6 +175,8 @@ bool ScriptHooksManager::load()
     QString reason;
     const HooksRead read = readHooksFile(m_knownScripts, reason);
     m_knownReadable = read != HooksRead::Unreadable;
+    if (!m_knownReadable)
+        g_log.log(LL_ERROR, reason);
     buildTree(m_knownScripts);
     return read == HooksRead::Read;
 }
