@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
+#include <functional>
 
 class QSettings;
 
@@ -17,27 +17,43 @@ class QSettings;
 // The initial value of each stored global is its default: readSettings()
 // falls back to the current value for a key the file lacks.
 
-// The settings file, opened for one reading or writing (its release writes
-// what was set), or null while it may not be used: when it is neither missing
-// nor a regular file (a link counts as what it leads to), cannot be read, or
-// is larger than g_maxSettingsFileBytes. The program then runs on what it
-// holds, its defaults at start-up, and the file is left as it is; the first
-// refusal of each file is reported with a WARNING naming it.
-std::unique_ptr<QSettings> openSettingsFile();
+// The settings file may be used while it is missing (the first change makes
+// it) or a regular file (a link counts as what it leads to) that can be read
+// and is no larger than g_maxSettingsFileBytes. Otherwise the program runs on
+// what it holds, its defaults at start-up, and the file is left as it is; the
+// first refusal of each file is reported with a WARNING naming it.
+//
+// Every reading and change parses the file as it is at that moment, never a
+// copy kept from before: another kelp or a hand edit may have changed it.
+
+// Calls read with a store of the keys the file holds now; false, without
+// calling it, when the file may not be used. What read sets goes nowhere.
+bool readSettingsFile(const std::function<void(QSettings& settings)>& read);
+// Under the file's lock (the lock file beside it that QSettings uses too),
+// calls change with a store of the keys the file holds now; the file is then
+// replaced at once by one holding those keys and the ones change set, so the
+// keys another writer stored stay. Refused when the file may not be used,
+// Failed (the file as it was) when it could not be written.
+enum class SettingsChange { Written, Refused, Failed };
+SettingsChange changeSettingsFile(const std::function<void(QSettings& settings)>& change);
 // The WARNING that the file's value of key cannot be used (no value of the
 // key's type, out of its range) and the default applies.
 void reportUnusableSetting(const QString& key);
 
 // Fills the stored globals and the four fonts from the settings file; a value
 // that cannot be used leaves its global as it was (see reportUnusableSetting).
+// What the file held is remembered as what this run knows of each key.
 void readSettings();
-// Writes every stored global and the four fonts to the settings file.
+// Writes the stored globals and fonts this run changed: those whose value
+// differs from what this run last read from or wrote to the file (a key the
+// file lacked counts as changed, so the first start writes them all). The
+// others keep what the file holds, whoever wrote it. Numbers are plain text;
+// a number a file holds in the store's older "@Variant(...)" form still reads.
 void writeSettings();
-// One font as the keys "fonts/<name>.family" and "fonts/<name>.size"; reading
-// builds a new font from family and point size alone, Sans and 10 where the
-// file (null: none) has none that can be used.
+// One font from the keys "fonts/<name>.family" and "fonts/<name>.size": a new
+// font from family and point size alone, Sans and 10 where the file (null:
+// none) has none that can be used. writeSettings writes the two keys.
 void readFont(QSettings* settings, QFont* font, const QString& name);
-void writeFont(QSettings* settings, const QFont* font, const QString& name);
 // A list kept in the settings file beside the preferences, for records
 // the program keeps itself rather than the user's choices.
 QStringList readSettingsList(const QString& key);

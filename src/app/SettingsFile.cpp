@@ -2,15 +2,23 @@
 #include "app/Settings.h"
 #include "app/SettingsKeys.h"
 #include "app/fileRead.h"
+#include "app/util.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLockFile>
 #include <QObject>
 #include <QSet>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QVariant>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -59,8 +67,6 @@ QString fontKey(const QString& name, const char* part)
 {
     return QStringLiteral("fonts/%1.%2").arg(name, QLatin1String(part));
 }
-
-bool s_writeFailureReported = false;
 
 // A finite number the stored value stands for: a typed number, or text that
 // reads as one.
@@ -177,37 +183,177 @@ std::optional<QColor> usableValue(const QVariant& value, const SettingsRange&)
     return color;
 }
 
+// The form a global is written in. Numbers are plain text a person can read
+// and edit (the store would write a float as an "@Variant(...)" blob); a float
+// as the shortest text that reads back as the same float. Colours keep the
+// store's own encoding, which holds their alpha.
+QVariant storedForm(bool value) { return value; }
+QVariant storedForm(int value) { return value; }
+QVariant storedForm(float value)
+{
+    char text[32];
+    const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    return QString::fromLatin1(text, int(end - text));
+}
+QVariant storedForm(const QString& value) { return value; }
+QVariant storedForm(const QStringList& value) { return value; }
+QVariant storedForm(const QColor& value) { return QVariant::fromValue(value); }
+
+// What this run last read from or wrote to the settings file, key by key, in
+// the form written; a value the file held that could not be used as it was.
+// A key the file lacked has nothing. writeSettings writes the keys whose value
+// in memory is not this, and so never puts back what another writer stored
+// in a key this run did not change.
+QHash<QString, QVariant> s_known;
+
+bool sameStored(const QVariant& a, const QVariant& b)
+{
+    return a.userType() == b.userType() && a == b;
+}
+
 // Reads key into *global when the file holds a usable value; a missing key
-// leaves the global as it is, and so, with a WARNING, does an unusable one.
+// leaves the global as it is, and so, with a WARNING, does an unusable one,
+// which the next write then replaces with the global's value.
 template <typename T>
 void readKey(QSettings& settings, const QString& key, T* global, const SettingsRange& range = {})
 {
-    const QVariant stored = settings.value(key);
+    QVariant stored = settings.value(key);
+    // The store writes an empty list as "@Invalid()".
+    if (!stored.isValid() && std::is_same_v<T, QStringList> && settings.contains(key))
+        stored = QStringList();
     if (!stored.isValid())
         return;
-    if (const std::optional<T> value = usableValue<T>(stored, range))
+    if (const std::optional<T> value = usableValue<T>(stored, range)) {
         *global = *value;
-    else
+        s_known.insert(key, storedForm(*global));
+    } else {
         reportUnusableSetting(key);
+        s_known.insert(key, stored);
+    }
 }
+
+void reportRefusal(const QString& path, const QString& refusal)
+{
+    if (s_refusedFiles.contains(path))
+        return;
+    s_refusedFiles.insert(path);
+    g_log.log(LL_WARNING, QObject::tr("%1 The program runs on its default settings and leaves the file "
+                                      "as it is.").arg(refusal));
+}
+
+// Whether the file may be used now; a refusal is reported the first time.
+bool mayUse(const QString& path)
+{
+    if (const std::optional<QString> refusal = refusalOf(path)) {
+        reportRefusal(path, *refusal);
+        return false;
+    }
+    s_refusedFiles.remove(path);
+    return true;
+}
+
+// The settings file's text now, or nothing when it may not be used. A missing
+// file has no text yet.
+std::optional<QByteArray> settingsText(const QString& path)
+{
+    if (!mayUse(path))
+        return std::nullopt;
+    QByteArray text;
+    QString message;
+    const FileRefusal read = readRegularFile(path, g_maxSettingsFileBytes, text, message);
+    if (read != FileRefusal::None && read != FileRefusal::Missing) {
+        reportRefusal(path, message);
+        return std::nullopt;
+    }
+    return text;
+}
+
+// A store of the text under a file name of its own. QSettings keeps one parse
+// of each file name for the whole process and parses the file again only when
+// its size or time changed; a writer that left both as they were (a value of
+// the same length within one tick of the clock) would go unseen.
+class SettingsCopy
+{
+public:
+    explicit SettingsCopy(const QByteArray& text)
+    {
+        QFile file(path());
+        if (!m_folder.isValid())
+            m_failure = m_folder.errorString();
+        else if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush())
+            m_failure = file.errorString();
+        else
+            m_store = std::make_unique<QSettings>(path(), QSettings::IniFormat);
+    }
+    // Null when the copy could not be made; failure() then says why.
+    QSettings* store() const { return m_store.get(); }
+    const QString& failure() const { return m_failure; }
+    QString path() const { return m_folder.filePath(QStringLiteral("kelp.ini")); }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_failure;
+    std::unique_ptr<QSettings> m_store;
+};
+
+// Another kelp holds the lock for one write of a small file; QLockFile takes
+// over at once a lock whose holder died.
+constexpr int s_lockWaitMs = 10000;
+
+bool s_writeFailureReported = false;
 
 } // namespace
 
-std::unique_ptr<QSettings> openSettingsFile()
+bool readSettingsFile(const std::function<void(QSettings& settings)>& read)
 {
     const QString path = settingsFilePath();
-    if (const std::optional<QString> refusal = refusalOf(path)) {
-        if (!s_refusedFiles.contains(path)) {
-            s_refusedFiles.insert(path);
-            g_log.log(LL_WARNING, QObject::tr("%1 The program runs on its default settings and leaves the file "
-                                              "as it is.").arg(*refusal));
-        }
-        return nullptr;
+    const std::optional<QByteArray> text = settingsText(path);
+    if (!text)
+        return false;
+    const SettingsCopy copy(*text);
+    if (!copy.store()) {
+        g_log.log(LL_WARNING, QObject::tr("Could not read the settings file '%1': %2")
+                                  .arg(path, copy.failure()));
+        return false;
     }
-    s_refusedFiles.remove(path);
-    // The file alone, without the organisation's and the system's files the
-    // store would fall back on.
-    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+    read(*copy.store());
+    return true;
+}
+
+SettingsChange changeSettingsFile(const std::function<void(QSettings& settings)>& change)
+{
+    const QString path = settingsFilePath();
+    if (!mayUse(path))
+        return SettingsChange::Refused;
+    // The first write of a first start makes the folder; the lock file lies in it.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(s_lockWaitMs)) {
+        g_log.log(LL_DEBUG, QStringLiteral("Settings file lock not taken: %1").arg(int(lock.error())));
+        return SettingsChange::Failed;
+    }
+    // Read under the lock: whatever another writer stored until now stays.
+    const std::optional<QByteArray> text = settingsText(path);
+    if (!text)
+        return SettingsChange::Refused;
+    const SettingsCopy copy(*text);
+    if (!copy.store()) {
+        g_log.log(LL_DEBUG, QStringLiteral("Settings file copy not made: %1").arg(copy.failure()));
+        return SettingsChange::Failed;
+    }
+    change(*copy.store());
+    copy.store()->sync();
+    QByteArray changed;
+    QString message;
+    // A file this could not read again is not written either.
+    if (copy.store()->status() == QSettings::AccessError
+        || readRegularFile(copy.path(), g_maxSettingsFileBytes, changed, message) != FileRefusal::None) {
+        g_log.log(LL_DEBUG, QStringLiteral("Settings file not made: %1").arg(message));
+        return SettingsChange::Failed;
+    }
+    if (!writeFileAtomically(path, changed.toStdString(), LL_DEBUG))
+        return SettingsChange::Failed;
+    return SettingsChange::Written;
 }
 
 void reportUnusableSetting(const QString& key)
@@ -227,53 +373,64 @@ void readFont(QSettings* settings, QFont* font, const QString& name)
     *font = QFont(family, size);
 }
 
-void writeFont(QSettings* settings, const QFont* font, const QString& name)
-{
-    settings->setValue(fontKey(name, "family"), font->family());
-    settings->setValue(fontKey(name, "size"), font->pointSize());
-}
-
 void readSettings()
 {
-    const std::unique_ptr<QSettings> settings = openSettingsFile();
+    s_known.clear();
     // The current value is the fallback: at start-up, the default. The fonts'
     // defaults come from the reading.
-    if (settings) {
+    const bool read = readSettingsFile([](QSettings& settings) {
         for (const SettingsKey& entry : settingsKeys()) {
-            std::visit([&](auto* global) { readKey(*settings, QLatin1String(entry.key), global, entry.range); },
+            std::visit([&](auto* global) { readKey(settings, QLatin1String(entry.key), global, entry.range); },
                        entry.global);
         }
+        for (const SettingsFont& entry : settingsFonts())
+            readFont(&settings, entry.font, QLatin1String(entry.name));
+    });
+    if (!read) {
+        for (const SettingsFont& entry : settingsFonts())
+            readFont(nullptr, entry.font, QLatin1String(entry.name));
     }
-    for (const SettingsFont& entry : settingsFonts())
-        readFont(settings.get(), entry.font, QLatin1String(entry.name));
 }
 
 void writeSettings()
 {
-    const std::unique_ptr<QSettings> settings = openSettingsFile();
-    if (!settings)
-        return;
-    for (const SettingsKey& entry : settingsKeys()) {
-        const QString key = QLatin1String(entry.key);
-        // Typed values, so floats and colours keep the store's own encoding.
-        std::visit([&](const auto* global) {
-            settings->setValue(key, QVariant::fromValue(*global));
-        }, entry.global);
+    std::vector<std::pair<QString, QVariant>> changed;
+    const auto compare = [&](const QString& key, const QVariant& value) {
+        const auto known = s_known.constFind(key);
+        if (known == s_known.cend() || !sameStored(*known, value))
+            changed.emplace_back(key, value);
+    };
+    for (const SettingsKey& entry : settingsKeys())
+        std::visit([&](const auto* global) { compare(QLatin1String(entry.key), storedForm(*global)); }, entry.global);
+    for (const SettingsFont& entry : settingsFonts()) {
+        compare(fontKey(QLatin1String(entry.name), "family"), entry.font->family());
+        compare(fontKey(QLatin1String(entry.name), "size"), entry.font->pointSize());
     }
-    for (const SettingsFont& entry : settingsFonts())
-        writeFont(settings.get(), entry.font, QLatin1String(entry.name));
+    if (changed.empty())
+        return;
 
-    // The program goes on with the values in memory; the user should still
-    // learn that they will not outlive this run, once rather than at every
-    // spin box step.
-    settings->sync();
-    if (settings->status() != QSettings::AccessError) {
+    switch (changeSettingsFile([&](QSettings& settings) {
+        for (const auto& [key, value] : changed)
+            settings.setValue(key, value);
+    })) {
+    case SettingsChange::Written:
+        for (const auto& [key, value] : changed)
+            s_known.insert(key, value);
         s_writeFailureReported = false;
-    } else if (!s_writeFailureReported) {
-        s_writeFailureReported = true;
-        g_log.log(LL_WARNING, QObject::tr("Could not write the settings file %1; "
-                                          "changed preferences are kept only until the program exits.")
-                                  .arg(settings->fileName()));
+        break;
+    case SettingsChange::Failed:
+        // The program goes on with the values in memory, and tries again at
+        // the next write; the user should still learn that they may not
+        // outlive this run, once rather than at every spin box step.
+        if (!s_writeFailureReported) {
+            s_writeFailureReported = true;
+            g_log.log(LL_WARNING, QObject::tr("Could not write the settings file %1; "
+                                              "changed preferences are kept only until the program exits.")
+                                      .arg(settingsFilePath()));
+        }
+        break;
+    case SettingsChange::Refused:
+        break;
     }
 }
 
@@ -285,14 +442,14 @@ void rebuildSettingsFonts()
 
 QStringList readSettingsList(const QString& key)
 {
-    const std::unique_ptr<QSettings> settings = openSettingsFile();
-    return settings ? settings->value(key).toStringList() : QStringList();
+    QStringList list;
+    readSettingsFile([&](QSettings& settings) { list = settings.value(key).toStringList(); });
+    return list;
 }
 
 void writeSettingsList(const QString& key, const QStringList& values)
 {
-    if (const std::unique_ptr<QSettings> settings = openSettingsFile())
-        settings->setValue(key, values);
+    changeSettingsFile([&](QSettings& settings) { settings.setValue(key, values); });
 }
 
 QString settingsFolder()

@@ -24,9 +24,14 @@ public:
     PendingBackup(const PendingBackup&) = delete;
     PendingBackup& operator=(const PendingBackup&) = delete;
 
+    // Whether there is a backup to keep: made, or one of the same second
+    // already there.
+    bool made() const { return m_exists || !m_pending.isEmpty(); }
     // False (with a WARNING) when not kept; a backup of the same second
     // already there is kept as it is.
     bool keep();
+    // The name keep() gives it.
+    const QString& keptAs() const { return m_backup; }
 
 private:
     QString m_pending; // empty when nothing was made

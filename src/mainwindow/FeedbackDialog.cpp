@@ -67,8 +67,18 @@ void FeedbackDialog::on_newScreenshotButton_clicked()
     newScreenshot();
 }
 
+void FeedbackDialog::showAgain()
+{
+    if (m_grabbing)
+        return;
+    show();
+    raise();
+    activateWindow();
+}
+
 void FeedbackDialog::newScreenshot()
 {
+    m_grabbing = true;
     hide();
     enableControls(false);
     QTimer::singleShot(ui->delaySpinBox->value() * s_delaySecondMs, this, &FeedbackDialog::shootScreen);
@@ -83,6 +93,7 @@ void FeedbackDialog::shootScreen()
         m_screenshot = grabAsShown(g_mainWindow);
     updateScreenshotLabel();
     enableControls(true);
+    m_grabbing = false;
     show();
 }
 
@@ -198,7 +209,8 @@ void FeedbackDialog::serviceRequestFinished(QNetworkReply* reply)
         break;
     }
     box.exec();
-    if (outcome == FeedbackOutcome::Received)
+    m_sent = outcome == FeedbackOutcome::Received;
+    if (m_sent)
         accept();
     else
         enableControls(true);

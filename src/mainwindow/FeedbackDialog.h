@@ -15,7 +15,9 @@ class FeedbackDialog;
 }
 
 // A topic, a contact, a message and perhaps a screenshot of the main window,
-// posted to the server as one form; a box tells how it went.
+// posted to the server as one form; a box tells how it went. Closed before it
+// was sent (Cancel, Escape, the close button), it keeps what was typed in it
+// for the next time it is shown.
 class FeedbackDialog : public QDialog
 {
     Q_OBJECT
@@ -27,6 +29,11 @@ public:
     Ui::FeedbackDialog* form() const { return ui.get(); }
     QMessageBox* sendingMessageBox() const { return m_sendingMessageBox; }
     const QPixmap& screenshot() const { return m_screenshot; }
+    // Whether the server took the message: the form is done with.
+    bool wasSent() const { return m_sent; }
+    // Shows the form again as it was left, in front; while a screenshot is
+    // being taken it is left to show itself once it is done.
+    void showAgain();
 
     // The grab's sound, and the length of one second of its delay; tests
     // silence and shorten them.
@@ -50,6 +57,8 @@ private:
 
     QMessageBox* m_sendingMessageBox;
     QPixmap m_screenshot;
+    bool m_grabbing = false;
+    bool m_sent = false;
     std::unique_ptr<Ui::FeedbackDialog> ui;
 };
 

@@ -34,6 +34,7 @@ class DocumentView;
 class EditorDocument;
 class EditorView;
 class EditorWorkspace;
+class FeedbackDialog;
 class HelpBrowser;
 class ItemListTreeView;
 class MetaImage;
@@ -475,7 +476,7 @@ private:
     QString m_lastExecutedCustomActionMenuFolder;
     bool m_restoringPosition = false;
     QString m_contextHelpId;
-    QWidget* m_feedbackDialog = nullptr;
+    FeedbackDialog* m_feedbackDialog = nullptr;
     _scriptHookEventType m_runningHook = SHE_MAX;
     QString m_scriptCompileStatusIcon = QStringLiteral(":/icons/tick-circle.png");
 };

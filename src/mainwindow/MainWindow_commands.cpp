@@ -471,8 +471,12 @@ void MainWindow::on_actionCheck_for_updates_triggered()
 
 void MainWindow::on_actionSend_feedback_triggered()
 {
-    // One form at a time: a new use of the command replaces the old one, a
-    // request it still waits for included.
+    // One form at a time, kept with what was typed in it until the server
+    // took it: only then does the command open a new, empty one.
+    if (m_feedbackDialog && !m_feedbackDialog->wasSent()) {
+        m_feedbackDialog->showAgain();
+        return;
+    }
     delete m_feedbackDialog;
     m_feedbackDialog = new FeedbackDialog(this);
 }

@@ -25,50 +25,48 @@ void MainWindow::writePositionSettings()
     // the stored state before it has been read.
     if (m_restoringPosition)
         return;
-    const std::unique_ptr<QSettings> settings = openSettingsFile();
-    if (!settings)
-        return;
-    settings->beginGroup(QStringLiteral("mainwindow"));
-    settings->setValue(QStringLiteral("geometry"), saveGeometry());
-    settings->setValue(QStringLiteral("savestate"), saveState(0));
-    settings->setValue(QStringLiteral("maximized"), isMaximized());
-    if (!isMaximized()) {
-        settings->setValue(QStringLiteral("pos"), pos());
-        settings->setValue(QStringLiteral("size"), size());
-    }
-    settings->endGroup();
+    changeSettingsFile([this](QSettings& settings) {
+        settings.beginGroup(QStringLiteral("mainwindow"));
+        settings.setValue(QStringLiteral("geometry"), saveGeometry());
+        settings.setValue(QStringLiteral("savestate"), saveState(0));
+        settings.setValue(QStringLiteral("maximized"), isMaximized());
+        if (!isMaximized()) {
+            settings.setValue(QStringLiteral("pos"), pos());
+            settings.setValue(QStringLiteral("size"), size());
+        }
+        settings.endGroup();
+    });
 }
 
 void MainWindow::readPositionSettings()
 {
-    const std::unique_ptr<QSettings> settings = openSettingsFile();
-    if (!settings)
-        return;
     m_restoringPosition = true;
-    settings->beginGroup(QStringLiteral("mainwindow"));
-    // Both check their data themselves.
-    restoreGeometry(settings->value(QStringLiteral("geometry"), saveGeometry()).toByteArray());
-    restoreState(settings->value(QStringLiteral("savestate"), saveState(0)).toByteArray(), 0);
-    const QVariant position = settings->value(QStringLiteral("pos"));
-    if (position.userType() == QMetaType::QPoint)
-        move(position.toPoint());
-    else if (position.isValid())
-        reportUnusableSetting(QStringLiteral("mainwindow/pos"));
-    const QVariant extent = settings->value(QStringLiteral("size"));
-    if (extent.userType() == QMetaType::QSize)
-        resize(extent.toSize());
-    else if (extent.isValid())
-        reportUnusableSetting(QStringLiteral("mainwindow/size"));
-    // Saved on a larger or another monitor, perhaps: the window and its
-    // floating panels come back on this one.
-    fitToAvailableScreen(this);
-    for (QDockWidget* dock : findChildren<QDockWidget*>()) {
-        if (dock->isFloating())
-            fitToAvailableScreen(dock);
-    }
-    if (settings->value(QStringLiteral("maximized"), isMaximized()).toBool())
-        showMaximized();
-    settings->endGroup();
+    readSettingsFile([this](QSettings& settings) {
+        settings.beginGroup(QStringLiteral("mainwindow"));
+        // Both check their data themselves.
+        restoreGeometry(settings.value(QStringLiteral("geometry"), saveGeometry()).toByteArray());
+        restoreState(settings.value(QStringLiteral("savestate"), saveState(0)).toByteArray(), 0);
+        const QVariant position = settings.value(QStringLiteral("pos"));
+        if (position.userType() == QMetaType::QPoint)
+            move(position.toPoint());
+        else if (position.isValid())
+            reportUnusableSetting(QStringLiteral("mainwindow/pos"));
+        const QVariant extent = settings.value(QStringLiteral("size"));
+        if (extent.userType() == QMetaType::QSize)
+            resize(extent.toSize());
+        else if (extent.isValid())
+            reportUnusableSetting(QStringLiteral("mainwindow/size"));
+        // Saved on a larger or another monitor, perhaps: the window and its
+        // floating panels come back on this one.
+        fitToAvailableScreen(this);
+        for (QDockWidget* dock : findChildren<QDockWidget*>()) {
+            if (dock->isFloating())
+                fitToAvailableScreen(dock);
+        }
+        if (settings.value(QStringLiteral("maximized"), isMaximized()).toBool())
+            showMaximized();
+        settings.endGroup();
+    });
     m_restoringPosition = false;
 }
 

@@ -11,6 +11,8 @@
 
 #include "ui_ScriptHooksDialog.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace {
@@ -207,16 +209,52 @@ void ScriptHooksDialog::on_filterScriptsLineEdit_textChanged(const QString& text
     setFilterText(*m_scriptsProxy, text);
 }
 
-void ScriptHooksDialog::on_buttonBox_accepted()
+void ScriptHooksDialog::accept()
 {
+    if (m_dirty && g_scriptHooksManager && !saveHooks())
+        return;
+    m_dirty = false;
     storeHooksTreeExpandState();
     g_expandedScriptHooks = m_expandedHooks;
-    // A failed save is reported by the manager; what runs is then what the
-    // file still holds, not a tree that a restart would forget.
-    if (m_dirty && g_scriptHooksManager && !g_scriptHooksManager->save())
-        readHooksFileAgain();
     g_scriptLibraryFolder = m_form->scriptLibraryPathLineEdit->text();
     writeSettings();
+    QDialog::accept();
+}
+
+bool ScriptHooksDialog::saveHooks()
+{
+    ScriptHooksManager& hooks = *g_scriptHooksManager;
+    const ScriptHooksManager::FileVersion file = hooks.fileNow();
+    switch (file.state) {
+    case ScriptHooksManager::FileState::Known:
+        break;
+    case ScriptHooksManager::FileState::Changed:
+        storeHooksTreeExpandState();
+        m_hooksModel->resetAround([&] { hooks.mergeFile(file); });
+        applyHooksTreeExpandState();
+        m_selectedTreeNode = nullptr;
+        updateButtonStatus();
+        g_log.log(LL_INFO, tr("'%1' was changed by another program since kelp read it; its hooks are kept "
+                              "with the ones set up here.").arg(QString::fromLatin1(ScriptHooksManager::s_hooksFile)));
+        break;
+    case ScriptHooksManager::FileState::Unreadable: {
+        QMessageBox box(QMessageBox::Warning, tr("Script hooks file not read"),
+                        tr("kelp could not read the script hooks file '%1', so it runs none of the hooks the file "
+                           "lists.\n\nReplace it with the hooks set up here? Its text is kept as '%2'.")
+                            .arg(QString::fromLatin1(ScriptHooksManager::s_hooksFile), file.keptAs),
+                        QMessageBox::NoButton, this);
+        box.setDetailedText(file.reason);
+        QPushButton* replace = box.addButton(tr("Replace"), QMessageBox::DestructiveRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        box.exec();
+        if (box.clickedButton() != replace)
+            return false;
+        break;
+    }
+    }
+    return hooks.save(file.state == ScriptHooksManager::FileState::Unreadable);
 }
 
 void ScriptHooksDialog::reject()

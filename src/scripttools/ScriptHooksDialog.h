@@ -19,8 +19,11 @@ class Ui_ScriptHooksDialog;
 // "Script hook setup": attaches library scripts to hook events, detaches them
 // and orders them. It edits the live tree of g_scriptHooksManager while it is
 // open (modal, so no hook runs meanwhile). OK after a change writes the hooks
-// file; Cancel, Escape and a failed write read the file again, so what runs
-// is always what the file holds. One modal run per object.
+// file, joined first with what another writer stored there since kelp read it;
+// a file kelp could not read is replaced only when the user says so, its text
+// kept beside it. A write that fails, or a replacement not wanted, leaves the
+// dialog open with what was set up. Cancel and Escape read the file again, so
+// what runs is always what the file holds. One modal run per object.
 class ScriptHooksDialog : public QDialog
 {
     Q_OBJECT
@@ -44,6 +47,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 public slots:
+    // Writes the hooks after a change, and closes once they are kept.
+    void accept() override;
     // Drops the dialog's changes.
     void reject() override;
     void selectedEventIndex(const QModelIndex& index);
@@ -57,7 +62,6 @@ private slots:
     void on_refreshScriptLibraryButton_clicked();
     void on_filterEventsLineEdit_textChanged(const QString& text);
     void on_filterScriptsLineEdit_textChanged(const QString& text);
-    void on_buttonBox_accepted();
 
 private:
     // The frame of every tree change: the views let go of the old rows, the
@@ -66,6 +70,8 @@ private:
     bool scriptNodeSelected() const;
     // The hooks as the file holds them, in place of the edited tree.
     void readHooksFileAgain();
+    // Writes the tree, as accept() describes; false when it was not written.
+    bool saveHooks();
     void expandStored(const QModelIndex& first);
 
     std::unique_ptr<Ui_ScriptHooksDialog> m_form;

@@ -1,11 +1,13 @@
 #include "scripttools/ScriptHooksManager.h"
 
 #include "app/Log.h"
-#include "app/fileRead.h"
 #include "app/UserInterface.h"
+#include "app/backupFiles.h"
+#include "app/fileRead.h"
 #include "app/jsonparse.h"
 #include "app/jsonread.h"
 #include "app/util.h"
+#include "scripttools/mergeHookScripts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,43 +55,47 @@ void ScriptHooksManager::refreshEntries()
         m_root->addChild(new ScriptEventTreeNode(_scriptHookEventType(i)));
 }
 
-bool ScriptHooksManager::load()
-{
-    refreshEntries();
-    g_log.log(LL_DEBUG, QStringLiteral("Loading script hooks setup"));
+namespace {
 
+QString hooksPath()
+{
+    return QString::fromLatin1(ScriptHooksManager::s_hooksFile);
+}
+
+enum class HooksRead { Read, Missing, Unreadable };
+
+// The scripts the hooks file lists, by event; for Unreadable, reason says why.
+HooksRead readHooksFile(ScriptHooksManager::EventScripts& scripts, QString& reason)
+{
+    scripts = {};
     QByteArray text;
-    QString refusal;
-    switch (readRegularFile(QString::fromLatin1(s_hooksFile), g_maxSettingsFileBytes, text, refusal)) {
+    switch (readRegularFile(hooksPath(), g_maxSettingsFileBytes, text, reason)) {
     case FileRefusal::None:
         break;
     case FileRefusal::Missing:
-        return false;
+        reason.clear();
+        return HooksRead::Missing;
     default:
-        g_log.log(LL_ERROR, refusal);
-        return false;
+        return HooksRead::Unreadable;
     }
 
     Json::Value root;
     std::string errors;
     if (!parseJson(std::string_view(text.constData(), size_t(text.size())), root, errors)) {
-        g_log.log(LL_ERROR, QObject::tr("Failed to parse JSON from file '%1' : %2")
-            .arg(QString::fromLatin1(s_hooksFile), QString::fromStdString(errors)));
-        return false;
+        reason = QObject::tr("Failed to parse JSON from file '%1' : %2").arg(hooksPath(), QString::fromStdString(errors));
+        return HooksRead::Unreadable;
     }
 
     // The file is user input: anything of the wrong shape is reported and skipped, never trusted.
     const Json::Value& events = jsonMember(root, "events");
     if (events.isNull())
-        return true;
+        return HooksRead::Read;
     if (!events.isArray()) {
-        g_log.log(LL_WARNING, QObject::tr("Ignoring \"events\" of '%1': not a list")
-            .arg(QString::fromLatin1(s_hooksFile)));
-        return true;
+        g_log.log(LL_WARNING, QObject::tr("Ignoring \"events\" of '%1': not a list").arg(hooksPath()));
+        return HooksRead::Read;
     }
     JsonReadRule textOnly;
     textOnly.null = JsonNull::Refused;
-    LogRepeats missing(g_missingHookScripts);
     for (const Json::Value& element : events) {
         const Json::Value& triggerValue = jsonMember(element, "trigger");
         if (triggerValue.isNull())
@@ -101,12 +107,13 @@ bool ScriptHooksManager::load()
         }
         const QString trigger = QString::fromStdString(triggerText);
         g_log.log(LL_DEBUG, QStringLiteral("Hook event: %1").arg(trigger));
-        ScriptEventTreeNode* eventNode = getEventNode(getScriptHookInternalTypeFromName(trigger));
-        if (!eventNode) {
+        const _scriptHookEventType type = getScriptHookInternalTypeFromName(trigger);
+        if (type == SHE_MAX) {
             g_log.log(LL_ERROR, QObject::tr("Ignoring unknown script hook event: %1").arg(trigger));
             continue;
         }
-        eventNode->clear();
+        QStringList& eventScripts = scripts[type];
+        eventScripts.clear();
         const Json::Value& paths = jsonMember(element, "scripts");
         if (paths.isNull())
             continue;
@@ -120,8 +127,22 @@ bool ScriptHooksManager::load()
                 g_log.log(LL_WARNING, QObject::tr("Ignoring a script of hook event %1: not a text").arg(trigger));
                 continue;
             }
-            const QString script = QString::fromStdString(scriptText);
-            g_log.log(LL_DEBUG, QStringLiteral("    Script: %1").arg(script));
+            eventScripts << QString::fromStdString(scriptText);
+            g_log.log(LL_DEBUG, QStringLiteral("    Script: %1").arg(eventScripts.last()));
+        }
+    }
+    return HooksRead::Read;
+}
+
+} // namespace
+
+void ScriptHooksManager::buildTree(const EventScripts& scripts)
+{
+    refreshEntries();
+    LogRepeats missing(g_missingHookScripts);
+    for (int type = 0; type < SHE_MAX; type++) {
+        ScriptEventTreeNode* eventNode = getEventNode(_scriptHookEventType(type));
+        for (const QString& script : scripts[type]) {
             auto* node = new ScriptEventTreeNode(script);
             eventNode->addChild(node);
             if (QFileInfo::exists(script)) {
@@ -129,14 +150,66 @@ bool ScriptHooksManager::load()
             } else {
                 node->setMissing(true);
                 g_log.log(LL_ERROR, QObject::tr("Could not find script file '%1' for hook event %2")
-                    .arg(script, trigger), g_missingHookScripts);
+                    .arg(script, getScriptHookInternalNameFromType(_scriptHookEventType(type))), g_missingHookScripts);
             }
         }
     }
-    return true;
 }
 
-bool ScriptHooksManager::save() const
+ScriptHooksManager::EventScripts ScriptHooksManager::treeScripts() const
+{
+    EventScripts scripts;
+    for (int type = 0; type < SHE_MAX; type++) {
+        const ScriptEventTreeNode* eventNode = getEventNode(_scriptHookEventType(type));
+        for (int i = 0; eventNode && i < eventNode->childCount(); i++)
+            scripts[type] << eventNode->child(i)->scriptfile();
+    }
+    return scripts;
+}
+
+bool ScriptHooksManager::load()
+{
+    g_log.log(LL_DEBUG, QStringLiteral("Loading script hooks setup"));
+    // Taken before the reading: a write in between shows as a change later.
+    m_knownStamp = FileStamp::of(hooksPath());
+    QString reason;
+    const HooksRead read = readHooksFile(m_knownScripts, reason);
+    m_knownReadable = read != HooksRead::Unreadable;
+    if (!m_knownReadable)
+        g_log.log(LL_ERROR, reason);
+    buildTree(m_knownScripts);
+    return read == HooksRead::Read;
+}
+
+ScriptHooksManager::FileVersion ScriptHooksManager::fileNow() const
+{
+    FileVersion file;
+    file.stamp = FileStamp::of(hooksPath());
+    if (file.stamp == m_knownStamp && m_knownReadable)
+        return file;
+    if (readHooksFile(file.scripts, file.reason) == HooksRead::Unreadable) {
+        file.state = FileState::Unreadable;
+        const QFileInfo info(hooksPath());
+        file.keptAs = QDir(info.path()).filePath(modifiedTimeStampedName(info));
+    } else {
+        file.state = FileState::Changed;
+    }
+    return file;
+}
+
+void ScriptHooksManager::mergeFile(const FileVersion& file)
+{
+    const EventScripts ours = treeScripts();
+    EventScripts merged;
+    for (int type = 0; type < SHE_MAX; type++)
+        merged[type] = mergeHookScripts(m_knownScripts[type], ours[type], file.scripts[type]);
+    buildTree(merged);
+    m_knownStamp = file.stamp;
+    m_knownScripts = file.scripts;
+    m_knownReadable = true;
+}
+
+bool ScriptHooksManager::save(bool keepUnreadable)
 {
     Json::Value root;
     root["events"] = Json::Value::null;
@@ -159,15 +232,28 @@ bool ScriptHooksManager::save() const
     Json::StyledStreamWriter("  ").write(text, root);
     const std::string bytes = text.str();
 
-    const QString path = QString::fromLatin1(s_hooksFile);
-    // Started in a folder of one's own there is no config/ yet; without it
-    // the hooks could never be kept. The writer's own reason goes to DEBUG.
-    QDir().mkpath(QFileInfo(path).path());
-    if (!writeFileAtomically(path, bytes, LL_DEBUG)) {
-        const QString message = QObject::tr("Could not open file '%1' for writing.").arg(path);
+    const QString path = hooksPath();
+    const auto fail = [&](const QString& message) {
         g_log.log(LL_ERROR, message);
         userInterface().showMessageBox(UserInterface::Critical, QStringLiteral("K.E.L.P"), message);
         return false;
+    };
+    // Started in a folder of one's own there is no config/ yet; without it
+    // the hooks could never be kept. The writer's own reason goes to DEBUG.
+    QDir().mkpath(QFileInfo(path).path());
+    std::unique_ptr<PendingBackup> unreadable;
+    if (keepUnreadable) {
+        unreadable = std::make_unique<PendingBackup>(path, QFileInfo(path).path());
+        if (!unreadable->made())
+            return fail(QObject::tr("Could not keep a copy of '%1', so it was not replaced.").arg(path));
     }
+    if (!writeFileAtomically(path, bytes, LL_DEBUG))
+        return fail(QObject::tr("Could not open file '%1' for writing.").arg(path));
+    if (unreadable && unreadable->keep())
+        g_log.log(LL_INFO, QObject::tr("The script hooks file kelp could not read is kept as '%1'.")
+                               .arg(unreadable->keptAs()));
+    m_knownStamp = FileStamp::of(path);
+    m_knownScripts = treeScripts();
+    m_knownReadable = true;
     return true;
 }

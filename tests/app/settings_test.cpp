@@ -346,11 +346,13 @@ TEST_F(SettingsFileTest, FirstStartKeepsDefaultsAndWritesEveryKey)
     EXPECT_EQ(actualKeys, expected);
     EXPECT_EQ(actualKeys.size(), 146);
 
-    // Floats and colours are stored as typed values, never as plain text.
+    // Floats are plain text a person can edit; colours keep the store's
+    // typed encoding, alpha included.
     for (const ExpectedKey& row : expectedKeys()) {
         const QVariant stored = file.value(QLatin1String(row.key));
         if (std::holds_alternative<float*>(row.global)) {
-            EXPECT_EQ(stored.userType(), int(QMetaType::Float)) << row.key;
+            EXPECT_EQ(stored.userType(), int(QMetaType::QString)) << row.key;
+            EXPECT_EQ(stored.toString().toFloat(), row.defaultValue.toFloat()) << row.key;
         } else if (std::holds_alternative<QColor*>(row.global)) {
             EXPECT_EQ(stored.userType(), int(QMetaType::QColor)) << row.key;
         }
@@ -477,8 +479,10 @@ TEST_F(SettingsFileTest, HostileValuesOfEveryKeyLeaveTheirDefaults)
             for (const QString& key : fontKeys)
                 file.setValue(key, row.value);
         }
-        // What the store itself reads back: text keys take text.
-        const QVariant stored = QSettings(filePath(), QSettings::IniFormat).value(QLatin1String(expectedKeys()[0].key));
+        // What the store itself reads back from the file: text keys take text.
+        QVariant stored;
+        ASSERT_TRUE(readSettingsFile(
+            [&](QSettings& settings) { stored = settings.value(QLatin1String(expectedKeys()[0].key)); }));
         const bool isText = stored.userType() == QMetaType::QString;
         const QString text = stored.toString();
 

@@ -1,6 +1,7 @@
 // The feedback form against a server of the test's own on 127.0.0.1: the
 // multipart body it posts, the box each answer brings, the controls around
-// it, the screenshot, and a form replaced while it waits.
+// it, the screenshot, and the one form the Help menu keeps with what was
+// typed in it until it is sent.
 #include "mainwindow/windowTestSupport.h"
 #include "support/MainWindowFixture.h"
 
@@ -353,22 +354,108 @@ private slots:
         QCOMPARE(m_server.requests.size(), 2);
     }
 
-    void replacingTheFormMidRequestAbandonsIt()
+    // Chosen again while it waits for the server, the command shows the same
+    // form: the request goes on and its answer comes to it.
+    void choosingTheCommandMidRequestKeepsTheForm()
     {
         m_server.mode = LocalHttpServer::Mode::Silent;
         QPointer<FeedbackDialog> first = openForm();
         QVERIFY(first);
+        QTest::mouseClick(first->form()->messageDetails->viewport(), Qt::LeftButton);
+        typeText(first->form()->messageDetails, QStringLiteral("Still there?"));
         QTest::mouseClick(first->form()->sendButton, Qt::LeftButton);
         QTRY_COMPARE(m_server.requests.size(), 1);
-        // A new use of the command, as the main window makes it.
         watchForTheBox();
         m_window->form()->actionSend_feedback->trigger();
-        QVERIFY(first.isNull());
-        QTRY_COMPARE(m_server.disconnects, 1);
-        QTest::qWait(g_kelpServerTimeoutMs + 200);
-        QVERIFY(!m_answered);
-        QVERIFY(form());
-        QVERIFY(form()->form()->sendButton->isEnabled());
+        QVERIFY(first);
+        QCOMPARE(form(), first.data());
+        QCOMPARE(m_window->findChildren<FeedbackDialog*>().size(), 1);
+        QCOMPARE(m_server.disconnects, 0);
+        // The time-out reaches this form, which keeps its text for another try.
+        QTRY_VERIFY(m_answered);
+        QCOMPARE(m_seen.title, QStringLiteral("Error contacting server"));
+        QVERIFY(first->isVisible());
+        QVERIFY(first->form()->sendButton->isEnabled());
+        QCOMPARE(first->form()->messageDetails->toPlainText(), QStringLiteral("Still there?"));
+    }
+
+    // What was typed survives choosing Help > Send feedback again and closing
+    // the form with Escape; once the server took the message, the command
+    // opens an empty form.
+    void theFormKeepsWhatWasTypedUntilItIsSent()
+    {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        const auto choose = [this] {
+            walkthrough::chooseFromMenu(m_window.get(), m_window->form()->menu_Help,
+                                        m_window->form()->actionSend_feedback);
+        };
+        choose();
+        QPointer<FeedbackDialog> dialog = form();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        // A window manager gives a new window the keyboard; Xvfb has none.
+        dialog->activateWindow();
+        // The main window counts as the form's too: the keyboard's window itself.
+        const auto hasKeyboard = [&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); };
+        QTRY_VERIFY(hasKeyboard());
+        const Ui::FeedbackDialog* ui = dialog->form();
+        ui->messageCategory->setFocus();
+        QTest::keyClick(ui->messageCategory, Qt::Key_Down);
+        QTest::mouseClick(ui->contactLineEdit, Qt::LeftButton);
+        typeText(ui->contactLineEdit, QStringLiteral("me@example.test"));
+        QTest::mouseClick(ui->messageDetails->viewport(), Qt::LeftButton);
+        const QString message = QStringLiteral("The joints list is empty.\nAfter undo, too.");
+        typeText(ui->messageDetails, message);
+        const auto unchanged = [&] {
+            QCOMPARE(form(), dialog.data());
+            QCOMPARE(m_window->findChildren<FeedbackDialog*>().size(), 1);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(ui->messageCategory->currentText(), QStringLiteral("Feature request"));
+            QCOMPARE(ui->contactLineEdit->text(), QStringLiteral("me@example.test"));
+            QCOMPARE(ui->messageDetails->toPlainText(), message);
+        };
+
+        // Chosen again while it shows: it takes the keyboard back from the
+        // main window.
+        m_window->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), m_window->windowHandle());
+        choose();
+        unchanged();
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_VERIFY(hasKeyboard());
+
+        // Closed with Escape, and chosen again: it comes back with the keyboard, as it was.
+        QCOMPARE(QApplication::focusWidget(), ui->messageDetails);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->isVisible());
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        choose();
+        QTRY_VERIFY(dialog->isVisible());
+        unchanged();
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_VERIFY(hasKeyboard());
+        walkthrough::saveScreenshot(dialog, QStringLiteral("feedback-form-again"));
+
+        // Sent: the next form is a new, empty one.
+        m_server.response = json(R"({"success": "yes"})");
+        watchForTheBox();
+        QTest::mouseClick(ui->sendButton, Qt::LeftButton);
+        QTRY_VERIFY(m_answered);
+        QCOMPARE(m_seen.title, QStringLiteral("Message received"));
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(LocalHttpServer::body(m_server.requests.value(0)).count(message.toUtf8()), 1);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        choose();
+        QTRY_VERIFY(dialog.isNull());
+        FeedbackDialog* next = form();
+        QVERIFY(next);
+        QVERIFY(QTest::qWaitForWindowExposed(next));
+        QCOMPARE(next->form()->messageDetails->toPlainText(), QString());
+        QCOMPARE(next->form()->contactLineEdit->text(), QString());
+        QCOMPARE(next->form()->messageCategory->currentIndex(), 0);
     }
 
     // The scene's canvas is drawn by the graphics card: the PNG sent has it

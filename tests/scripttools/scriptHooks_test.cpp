@@ -1,9 +1,11 @@
 #include "scripttools/ScriptHooksManager.h"
+#include "scripttools/mergeHookScripts.h"
 
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -278,6 +280,151 @@ TEST_F(ScriptHooks, MovingScripts)
     EXPECT_EQ(2, event->childCount());
     EXPECT_EQ(nullptr, event->child(2));
     EXPECT_EQ(nullptr, event->child(-1));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MergeHookScripts, JoinsTwoWritersChangesToOneEvent)
+{
+    struct Row
+    {
+        const char* name;
+        QStringList base;
+        QStringList ours;
+        QStringList theirs;
+        QStringList merged;
+    };
+    const Row rows[] = {
+        {"only theirs changed: theirs, order and all", {"a", "b"}, {"a", "b"}, {"c", "b", "a"}, {"c", "b", "a"}},
+        {"only ours changed: ours, order and all", {"a", "b"}, {"b", "a", "c"}, {"a", "b"}, {"b", "a", "c"}},
+        {"both the same", {"a"}, {"a", "b"}, {"a", "b"}, {"a", "b"}},
+        {"each added one", {"a"}, {"a", "b"}, {"a", "c"}, {"a", "c", "b"}},
+        {"both added the same one", {"a"}, {"b", "a"}, {"a", "b", "c"}, {"a", "b", "c"}},
+        {"ours removed, theirs added", {"a", "b"}, {"b"}, {"a", "b", "c"}, {"b", "c"}},
+        {"theirs removed, ours added", {"a", "b"}, {"a", "b", "c"}, {"b"}, {"b", "c"}},
+        {"both removed the same one", {"a", "b"}, {"b"}, {"b", "c"}, {"b", "c"}},
+        {"ours emptied it", {"a", "b"}, {}, {"a", "b", "c"}, {"c"}},
+        {"a repeat removed by ours goes once, the last", {"a", "b", "a"}, {"a", "b"}, {"a", "b", "a", "c"},
+         {"a", "b", "c"}},
+        {"a repeat added by ours comes once more", {"a"}, {"a", "a"}, {"b", "a"}, {"b", "a", "a"}},
+        {"ours reordered while theirs changed: theirs' order", {"a", "b"}, {"b", "a"}, {"a", "b", "c"},
+         {"a", "b", "c"}},
+        {"from nothing, both added", {}, {"b"}, {"a"}, {"a", "b"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.merged, mergeHookScripts(row.base, row.ours, row.theirs));
+    }
+}
+
+// A hooks file another writer changed after this kelp read it: the next save
+// joins the other writer's hooks with this kelp's.
+TEST_F(ScriptHooks, AFileChangedByAnotherWriterIsMergedBeforeSaving)
+{
+    writeHooks(R"({"events": [{"trigger": "KEY_1", "scripts": ["a.ks"]}]})");
+    ASSERT_TRUE(m_hooks.load());
+    EXPECT_EQ(ScriptHooksManager::FileState::Known, m_hooks.fileNow().state);
+
+    // A second kelp adds a hook to another event and one to the same event.
+    ScriptHooksManager second;
+    ASSERT_TRUE(second.load());
+    second.getEventNode(KEY_2)->addChild(new ScriptEventTreeNode(QStringLiteral("b.ks")));
+    second.getEventNode(KEY_1)->addChild(new ScriptEventTreeNode(QStringLiteral("b.ks")));
+    ASSERT_TRUE(second.save());
+
+    m_hooks.getEventNode(KEY_3)->addChild(new ScriptEventTreeNode(QStringLiteral("a.ks")));
+    m_hooks.getEventNode(KEY_1)->clear();
+    const ScriptHooksManager::FileVersion file = m_hooks.fileNow();
+    ASSERT_EQ(ScriptHooksManager::FileState::Changed, file.state);
+    EXPECT_EQ(QStringList{"b.ks"}, file.scripts[KEY_2]);
+    m_hooks.mergeFile(file);
+    EXPECT_EQ(QStringList{"b.ks"}, scripts(KEY_1));
+    EXPECT_EQ(QStringList{"b.ks"}, scripts(KEY_2));
+    EXPECT_EQ(QStringList{"a.ks"}, scripts(KEY_3));
+    EXPECT_EQ(QStringLiteral("Script A"), m_hooks.getEventNode(KEY_3)->child(0)->scriptname());
+    // Merged in, the file is the version this kelp knows until the save.
+    EXPECT_EQ(ScriptHooksManager::FileState::Known, m_hooks.fileNow().state);
+    ASSERT_TRUE(m_hooks.save());
+    EXPECT_EQ(ScriptHooksManager::FileState::Known, m_hooks.fileNow().state);
+
+    ScriptHooksManager restarted;
+    ASSERT_TRUE(restarted.load());
+    for (const auto type : {KEY_1, KEY_2, KEY_3}) {
+        ASSERT_EQ(1, restarted.getEventNode(type)->childCount()) << type;
+        EXPECT_EQ(type == KEY_3 ? QStringLiteral("a.ks") : QStringLiteral("b.ks"),
+                  restarted.getEventNode(type)->child(0)->scriptfile());
+    }
+}
+
+// A file made by hand while kelp ran with none is another writer's too; so is
+// a missing comma mended since kelp could not read the file.
+TEST_F(ScriptHooks, AFileThatAppearedOrWasMendedSinceIsMerged)
+{
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "mended" : "appeared");
+        QFile::remove(QString::fromLatin1(ScriptHooksManager::s_hooksFile));
+        if (broken)
+            writeHooks(R"({"events": [{"trigger": "KEY_2" "scripts": ["b.ks"]}]})");
+        EXPECT_FALSE(m_hooks.load());
+        writeHooks(R"({"events": [{"trigger": "KEY_2", "scripts": ["b.ks"]}]})");
+        m_hooks.getEventNode(KEY_4)->addChild(new ScriptEventTreeNode(QStringLiteral("a.ks")));
+        const ScriptHooksManager::FileVersion file = m_hooks.fileNow();
+        ASSERT_EQ(ScriptHooksManager::FileState::Changed, file.state);
+        m_hooks.mergeFile(file);
+        EXPECT_EQ(QStringList{"b.ks"}, scripts(KEY_2));
+        EXPECT_EQ(QStringList{"a.ks"}, scripts(KEY_4));
+    }
+}
+
+// A file kelp could not read is replaced only when asked to keep it, and then
+// its text stays beside it, byte for byte, named after its time.
+TEST_F(ScriptHooks, AnUnreadableFileIsKeptBesideWhenReplaced)
+{
+    const QByteArray handWritten = "{\"events\": [{\"trigger\": \"KEY_2\" \"scripts\": [\"b.ks\"]}]}\n";
+    writeHooks(handWritten);
+    LogCapture log;
+    EXPECT_FALSE(m_hooks.load());
+    EXPECT_EQ(0, eventsWithScripts());
+    m_hooks.getEventNode(KEY_1)->addChild(new ScriptEventTreeNode(QStringLiteral("a.ks")));
+
+    const ScriptHooksManager::FileVersion file = m_hooks.fileNow();
+    ASSERT_EQ(ScriptHooksManager::FileState::Unreadable, file.state);
+    EXPECT_TRUE(file.reason.startsWith("Failed to parse JSON from file 'config/scripthooks.json' : "))
+        << file.reason.toStdString();
+    const QFileInfo info(QString::fromLatin1(ScriptHooksManager::s_hooksFile));
+    const QString stamp = info.lastModified().toString(QStringLiteral("yyMMdd-HHmmss"));
+    const QString keptAs = QStringLiteral("config/scripthooks-%1.json").arg(stamp);
+    EXPECT_EQ(keptAs, file.keptAs);
+    EXPECT_EQ(handWritten, hooksFile());
+
+    ASSERT_TRUE(m_hooks.save(true));
+    QFile kept(keptAs);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(handWritten, kept.readAll());
+    EXPECT_TRUE(log.text().contains(QStringLiteral("The script hooks file kelp could not read is kept as '%1'.")
+                                        .arg(keptAs)));
+    ScriptHooksManager restarted;
+    ASSERT_TRUE(restarted.load());
+    ASSERT_EQ(1, restarted.getEventNode(KEY_1)->childCount());
+    EXPECT_EQ(0, restarted.getEventNode(KEY_2)->childCount());
+    EXPECT_EQ(ScriptHooksManager::FileState::Known, m_hooks.fileNow().state);
+}
+
+// Where no copy can be kept (a folder in the file's place), nothing is replaced.
+TEST_F(ScriptHooks, WithoutACopyAnUnreadableFileIsNotReplaced)
+{
+    ASSERT_TRUE(QDir().mkpath(QString::fromLatin1(ScriptHooksManager::s_hooksFile)));
+    EXPECT_FALSE(m_hooks.load());
+    m_hooks.getEventNode(KEY_1)->addChild(new ScriptEventTreeNode(QStringLiteral("a.ks")));
+    ASSERT_EQ(ScriptHooksManager::FileState::Unreadable, m_hooks.fileNow().state);
+    LogCapture log;
+    EXPECT_FALSE(m_hooks.save(true));
+    EXPECT_TRUE(log.text().contains(
+        "[* ERROR  ]: Could not keep a copy of 'config/scripthooks.json', so it was not replaced."))
+        << log.text().toStdString();
+    EXPECT_TRUE(QFileInfo(QString::fromLatin1(ScriptHooksManager::s_hooksFile)).isDir());
 }
 
 } // namespace

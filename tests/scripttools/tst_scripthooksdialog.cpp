@@ -21,11 +21,13 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QBrush>
+#include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -489,7 +491,8 @@ private slots:
 
     // Started in a folder of one's own, with no config/ in it: OK makes the
     // folder and the hook lasts. Where the folder cannot be made (a file of
-    // that name), the error is as before and what runs is the file's: none.
+    // that name), the error is as before and the dialog stays open with the
+    // hook set up, which OK keeps once the folder can be made.
     void okKeepsTheHooksWithoutAConfigFolder_data()
     {
         QTest::addColumn<bool>("blocked");
@@ -508,14 +511,117 @@ private slots:
         addScript(*dialog, "Beta", KEY_2);
         LogCapture log;
         clickOk(*dialog);
-        QCOMPARE(dialog->result(), int(QDialog::Accepted));
 
         const bool failed = log.has("Could not open file 'config/scripthooks.json' for writing.");
         QCOMPARE(failed, blocked);
-        QCOMPARE(attached(KEY_2), blocked ? QStringList() : QStringList{"Beta"});
+        QCOMPARE(dialog->isVisible(), blocked);
+        QCOMPARE(attached(KEY_2), QStringList{"Beta"});
+        if (blocked) {
+            QCOMPARE(displayTexts(dialog->modelForHooks(), eventRow(*dialog, KEY_2)), QStringList{"Beta"});
+            QVERIFY(QFile::remove(QStringLiteral("config")));
+            clickOk(*dialog);
+            QVERIFY(!dialog->isVisible());
+        }
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
         ScriptHooksManager restarted;
-        QCOMPARE(restarted.load(), !blocked);
-        QCOMPARE(attached(restarted, KEY_2), blocked ? QStringList() : QStringList{"Beta"});
+        QVERIFY(restarted.load());
+        QCOMPARE(attached(restarted, KEY_2), QStringList{"Beta"});
+    }
+
+    // OK while another kelp or an editor changed the hooks file since this
+    // kelp read it: the other writer's hooks stay, beside the ones set up.
+    void okKeepsTheHooksAnotherWriterAddedMeanwhile()
+    {
+        write(QString::fromLatin1(ScriptHooksManager::s_hooksFile),
+              "{ \"events\" : [ { \"trigger\" : \"KEY_2\", \"scripts\" : [ \"lib/alpha.ks\" ] } ] }\n");
+        QVERIFY(g_scriptHooksManager->load());
+        g_expandedScriptHooks = QStringList{"2"};
+        auto dialog = openDialog();
+        QVERIFY(dialog);
+        addScript(*dialog, "Beta", KEY_2);
+        clickScriptRow(*dialog, KEY_2, 0);
+        QTest::mouseClick(dialog->form()->removeScriptButton, Qt::LeftButton);
+        QCOMPARE(attached(KEY_2), QStringList{"Beta"});
+
+        // Meanwhile, by hand: a hook on another event and one more on this one.
+        write(QString::fromLatin1(ScriptHooksManager::s_hooksFile),
+              "{ \"events\" : [ { \"trigger\" : \"KEY_2\", \"scripts\" : [ \"lib/alpha.ks\", \"lib/gamma.ks\" ] },\n"
+              "  { \"trigger\" : \"KEY_5\", \"scripts\" : [ \"lib/gamma.ks\" ] } ] }\n");
+        LogCapture log;
+        clickOk(*dialog);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QVERIFY(log.has("'config/scripthooks.json' was changed by another program since kelp read it; its hooks "
+                        "are kept with the ones set up here."));
+        // Alpha removed here, Gamma added there, Beta added here.
+        QCOMPARE(attached(KEY_2), (QStringList{"Gamma", "Beta"}));
+        QCOMPARE(attached(KEY_5), QStringList{"Gamma"});
+        ScriptHooksManager restarted;
+        QVERIFY(restarted.load());
+        QCOMPARE(attached(restarted, KEY_2), (QStringList{"Gamma", "Beta"}));
+        QCOMPARE(attached(restarted, KEY_5), QStringList{"Gamma"});
+    }
+
+    // A hooks file kelp could not read at start (one comma missing): OK asks
+    // before replacing it, Cancel the default. Escape leaves the dialog open
+    // with what was set up and the file as it is; Replace writes the hooks and
+    // keeps the hand-written text beside the file.
+    void okAsksBeforeReplacingAFileKelpCouldNotRead()
+    {
+        const QByteArray handWritten =
+            "{ \"events\" : [ { \"trigger\" : \"KEY_2\" \"scripts\" : [ \"lib/alpha.ks\" ] } ] }\n";
+        const QString path = QString::fromLatin1(ScriptHooksManager::s_hooksFile);
+        write(path, handWritten);
+        QVERIFY(!g_scriptHooksManager->load());
+        const QString keptAs = QStringLiteral("config/scripthooks-%1.json")
+                                   .arg(QFileInfo(path).lastModified().toString(QStringLiteral("yyMMdd-HHmmss")));
+        auto dialog = openDialog();
+        QVERIFY(dialog);
+        addScript(*dialog, "Beta", KEY_3);
+
+        for (const bool replace : {false, true}) {
+            ModalDriver driver({[&](QWidget* window) {
+                auto* box = qobject_cast<QMessageBox*>(window);
+                QVERIFY(box);
+                QCOMPARE(box->windowTitle(), QStringLiteral("Script hooks file not read"));
+                QCOMPARE(box->text(), QStringLiteral("kelp could not read the script hooks file "
+                                                     "'config/scripthooks.json', so it runs none of the hooks the "
+                                                     "file lists.\n\nReplace it with the hooks set up here? Its text "
+                                                     "is kept as '%1'.").arg(keptAs));
+                QVERIFY(box->detailedText().startsWith(QLatin1String("Failed to parse JSON")));
+                QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
+                const QString folder = qEnvironmentVariable("KELP_SCREENSHOT_DIR");
+                if (!replace && !folder.isEmpty())
+                    box->grab().save(QDir(folder).filePath(QStringLiteral("script-hooks-unreadable.png")));
+                if (replace) {
+                    QAbstractButton* button = box->buttons().first();
+                    for (QAbstractButton* candidate : box->buttons())
+                        if (candidate->text() == QLatin1String("Replace"))
+                            button = candidate;
+                    QTest::mouseClick(button, Qt::LeftButton);
+                } else {
+                    QTest::keyClick(box, Qt::Key_Escape);
+                }
+            }});
+            clickOk(*dialog);
+            QTRY_VERIFY(driver.allStepsDone());
+            QCOMPARE(driver.m_unexpectedWindows, 0);
+            if (!replace) {
+                QVERIFY(dialog->isVisible());
+                QCOMPARE(attached(KEY_3), QStringList{"Beta"});
+                QCOMPARE(hooksFile(), handWritten);
+                QVERIFY(!QFile::exists(keptAs));
+            }
+        }
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QFile kept(keptAs);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), handWritten);
+        ScriptHooksManager restarted;
+        QVERIFY(restarted.load());
+        QCOMPARE(attached(restarted, KEY_3), QStringList{"Beta"});
+        QCOMPARE(attached(restarted, KEY_2), QStringList());
     }
 
     void onlySavedScriptsAreListedDirtyOnesMarked()

@@ -1,0 +1,339 @@
+// The settings file shared with other writers: another kelp running at the
+// same time (this program run again as a process of its own) and a person
+// editing the file by hand. Each kelp writes back only the settings it
+// changed, under the file's lock; numbers are plain text, and a file in the
+// store's older "@Variant(...)" form still reads.
+#include "app/Settings.h"
+#include "app/SettingsKeys.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const char* const s_otherKelpFolder = "KELP_OTHER_KELP_SETTINGS";
+const char* const s_otherKelpKey = "KELP_OTHER_KELP_KEY";
+const char* const s_otherKelpValues = "KELP_OTHER_KELP_VALUES";
+
+int* intGlobal(const QString& key)
+{
+    for (const SettingsKey& entry : settingsKeys()) {
+        if (QLatin1String(entry.key) == key)
+            return std::get<int*>(entry.global);
+    }
+    return nullptr;
+}
+
+// Every stored global and font as the test found it, put back at its end.
+class KeptGlobals
+{
+public:
+    KeptGlobals()
+    {
+        for (const SettingsKey& entry : settingsKeys())
+            std::visit([this](auto* global) { m_restore.push_back([global, value = *global] { *global = value; }); },
+                       entry.global);
+        for (const SettingsFont& entry : settingsFonts())
+            m_restore.push_back([font = entry.font, value = *entry.font] { *font = value; });
+    }
+    ~KeptGlobals()
+    {
+        for (const auto& restore : m_restore)
+            restore();
+    }
+
+private:
+    std::vector<std::function<void()>> m_restore;
+};
+
+class SettingsWriters : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    }
+    void TearDown() override
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+
+    QString filePath() const { return m_dir.filePath(QStringLiteral("velomar/kelp.ini")); }
+
+    void writeRawFile(const QByteArray& text)
+    {
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("velomar")));
+        QFile file(filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    QByteArray rawFile() const
+    {
+        QFile file(filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The text after "name=" in the group's section of the file as it is.
+    QByteArray rawValue(const QString& key) const
+    {
+        const QByteArray group = '[' + key.section('/', 0, 0).toLatin1() + ']';
+        const QByteArray name = key.section('/', 1).toLatin1() + '=';
+        bool inGroup = false;
+        for (const QByteArray& line : rawFile().split('\n')) {
+            if (line.startsWith('['))
+                inGroup = line == group;
+            else if (inGroup && line.startsWith(name))
+                return line.mid(name.size());
+        }
+        return QByteArray("<none>");
+    }
+    // The file's value of key as a fresh reading gives it.
+    QVariant stored(const QString& key) const
+    {
+        QVariant value;
+        EXPECT_TRUE(readSettingsFile([&](QSettings& settings) { value = settings.value(key); }));
+        return value;
+    }
+    // A file holding every key, as a first start leaves it.
+    void firstStart()
+    {
+        readSettings();
+        writeSettings();
+    }
+
+    // Another kelp on the same file: started, it sets the int key to each of
+    // the values in turn, writing the settings after each as the preferences
+    // dialog does, and quits.
+    std::unique_ptr<QProcess> startOtherKelp(const QString& key, const QStringList& values) const
+    {
+        auto other = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(s_otherKelpFolder), m_dir.path());
+        environment.insert(QLatin1String(s_otherKelpKey), key);
+        environment.insert(QLatin1String(s_otherKelpValues), values.join(','));
+        // Leaks are this program's own run's concern.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        other->setProcessEnvironment(environment);
+        other->setProcessChannelMode(QProcess::MergedChannels);
+        other->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=SettingsOtherKelp.*")});
+        return other;
+    }
+    static void waitForQuit(QProcess& other)
+    {
+        // Only against a hang.
+        ASSERT_TRUE(other.waitForFinished(180000));
+        const QByteArray output = other.readAll();
+        ASSERT_EQ(other.exitStatus(), QProcess::NormalExit) << output.constData();
+        ASSERT_EQ(other.exitCode(), 0) << output.constData();
+        ASSERT_TRUE(output.contains("[       OK ] SettingsOtherKelp.Runs")) << output.constData();
+    }
+
+    QTemporaryDir m_dir;
+    KeptGlobals m_kept;
+};
+
+// What the other kelp of the tests below does, run as a process of its own.
+TEST(SettingsOtherKelp, Runs)
+{
+    if (!qEnvironmentVariableIsSet(s_otherKelpFolder))
+        GTEST_SKIP() << "another kelp for the tests of SettingsWriters";
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qEnvironmentVariable(s_otherKelpFolder));
+    int* global = intGlobal(qEnvironmentVariable(s_otherKelpKey));
+    ASSERT_TRUE(global);
+    readSettings();
+    for (const QString& value : qEnvironmentVariable(s_otherKelpValues).split(',')) {
+        *global = value.toInt();
+        writeSettings();
+    }
+}
+
+// Two kelps: one sets a preference while the other runs, and the other,
+// quitting later, stores only its own panel state.
+TEST_F(SettingsWriters, APreferenceAnotherKelpSetOutlivesThisOnesQuit)
+{
+    firstStart();
+    ASSERT_EQ(g_maxSceneFileBackups, 10);
+
+    auto other = startOtherKelp(QStringLiteral("files/maxscenefilebackups"), {QStringLiteral("42")});
+    waitForQuit(*other);
+    ASSERT_EQ(stored(QStringLiteral("files/maxscenefilebackups")).toInt(), 42);
+
+    g_logDockWidgetVisible = !g_logDockWidgetVisible;
+    writeSettings();
+
+    EXPECT_EQ(stored(QStringLiteral("files/maxscenefilebackups")).toInt(), 42);
+    EXPECT_EQ(stored(QStringLiteral("toolbars/logvisible")).toBool(), g_logDockWidgetVisible);
+    // This kelp goes on with what it read.
+    EXPECT_EQ(g_maxSceneFileBackups, 10);
+    // The next start has both.
+    g_maxSceneFileBackups = 3;
+    const bool logVisible = g_logDockWidgetVisible;
+    g_logDockWidgetVisible = !logVisible;
+    readSettings();
+    EXPECT_EQ(g_maxSceneFileBackups, 42);
+    EXPECT_EQ(g_logDockWidgetVisible, logVisible);
+}
+
+// Kelps writing at the same moment, each its own key over and over: every
+// key ends at its writer's last value.
+TEST_F(SettingsWriters, KelpsWritingAtOnceKeepEachOthersKeys)
+{
+    firstStart();
+    const QStringList keys = {
+        QStringLiteral("files/maxscenefilebackups"), QStringLiteral("files/maxscriptlogfilebackups"),
+        QStringLiteral("editing/imagerefreshinterval"), QStringLiteral("editing/objectrefreshinterval"),
+    };
+    QStringList values;
+    for (int value = 1; value <= 25; ++value)
+        values << QString::number(value);
+    std::vector<std::unique_ptr<QProcess>> others;
+    for (const QString& key : keys)
+        others.push_back(startOtherKelp(key, values));
+    // This kelp too, meanwhile.
+    for (int width = 501; width <= 525; ++width) {
+        g_preferencesDialogWidth = width;
+        writeSettings();
+    }
+    for (const auto& other : others)
+        waitForQuit(*other);
+
+    for (const QString& key : keys)
+        EXPECT_EQ(stored(key).toInt(), 25) << key.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("preferencesdialog/width")).toInt(), 525);
+    EXPECT_FALSE(QFile::exists(filePath() + QStringLiteral(".lock")));
+}
+
+// A person editing the file while kelp runs: a changed value and a removed
+// key stay as the person left them through kelp's later writes.
+TEST_F(SettingsWriters, AHandEditWhileRunningIsKept)
+{
+    firstStart();
+    QByteArray text = rawFile();
+    ASSERT_TRUE(text.contains("maxscenefilebackups=10\n"));
+    text.replace("maxscenefilebackups=10\n", "maxscenefilebackups=7\n");
+    ASSERT_TRUE(text.contains("showdebugmessages=false\n"));
+    text.replace("showdebugmessages=false\n", "");
+    writeRawFile(text);
+
+    g_maxScriptLogFileBackups = 12;
+    writeSettings();
+    g_scriptSplitterFeedbackHeight = 200;
+    writeSettings();
+
+    EXPECT_EQ(rawValue(QStringLiteral("files/maxscenefilebackups")), "7");
+    EXPECT_EQ(rawValue(QStringLiteral("devstuff/showdebugmessages")), "<none>");
+    EXPECT_EQ(rawValue(QStringLiteral("files/maxscriptlogfilebackups")), "12");
+    EXPECT_EQ(rawValue(QStringLiteral("scriptpanel/scriptsplitterfeedbackheight")), "200");
+}
+
+// What the person chose last in this kelp is stored, even when it is the
+// value this kelp read at start and another writer stored another since.
+TEST_F(SettingsWriters, AValueSetBackToWhatWasReadIsWritten)
+{
+    writeRawFile("[files]\nmaxscenefilebackups=5\n");
+    readSettings();
+    writeSettings();
+    writeRawFile(rawFile().replace("maxscenefilebackups=5\n", "maxscenefilebackups=7\n"));
+
+    g_maxSceneFileBackups = 6;
+    writeSettings();
+    EXPECT_EQ(rawValue(QStringLiteral("files/maxscenefilebackups")), "6");
+    g_maxSceneFileBackups = 5;
+    writeSettings();
+    EXPECT_EQ(rawValue(QStringLiteral("files/maxscenefilebackups")), "5");
+}
+
+// Nothing changed, nothing written: the file stays byte for byte, whoever
+// wrote it last.
+TEST_F(SettingsWriters, AWriteWithoutChangesLeavesTheFileAlone)
+{
+    firstStart();
+    writeRawFile(rawFile() + "[other]\nkept=by hand\n");
+    const QByteArray before = rawFile();
+    writeSettings();
+    EXPECT_EQ(rawFile(), before);
+}
+
+// Numbers are plain text, written as the shortest text that reads back as the
+// same value; colours keep the store's encoding, which holds their alpha.
+TEST_F(SettingsWriters, NumbersAreWrittenAsPlainText)
+{
+    firstStart();
+    const struct {
+        const char* key;
+        float* global;
+        float value;
+        const char* text;
+    } floats[] = {
+        {"display/polygoninternaledgealpha", &g_polygonInternalEdgeAlpha, 0.1f, "0.1"},
+        {"display/defaultimagealpha", &g_defaultImageAlpha, 0.75f, "0.75"},
+        {"display/tooltipdelaytime", &g_tooltipDelayTimeMs, 750.5f, "750.5"},
+        {"player/mousejointforce", &g_mouseJointForce, 10000.0f, "10000"},
+        {"manipulation/translatestepsize", &g_translateStepSize, 0.001f, "0.001"},
+        {"manipulation/rotatestepsize", &g_rotateStepSize, 33.3f, "33.3"},
+    };
+    for (const auto& row : floats)
+        *row.global = row.value;
+    g_maxSceneFileBackups = 17;
+    writeSettings();
+
+    for (const auto& row : floats) {
+        EXPECT_EQ(rawValue(QLatin1String(row.key)), row.text) << row.key;
+        *row.global = 0;
+    }
+    EXPECT_EQ(rawValue(QStringLiteral("files/maxscenefilebackups")), "17");
+    EXPECT_TRUE(rawValue(QStringLiteral("colors/refgrid1unit")).contains("@Variant("));
+    readSettings();
+    for (const auto& row : floats)
+        EXPECT_EQ(*row.global, row.value) << row.key;
+    EXPECT_EQ(g_refGrid1UnitColor, QColor(0, 255, 0, 64));
+}
+
+// A file an earlier kelp wrote, numbers in the store's encoded form, still
+// reads; its keys keep that form until they are changed.
+TEST_F(SettingsWriters, AFileOfTheOldFormStillReads)
+{
+    // 1.0 as the store encoded a float, written out by hand.
+    writeRawFile("[display]\ndefaultimagealpha=@Variant(\\0\\0\\0\\x87?\\x80\\0\\0)\n");
+    {
+        QSettings old(filePath(), QSettings::IniFormat);
+        old.setValue(QStringLiteral("display/tooltipdelaytime"), QVariant::fromValue(750.5f));
+        old.setValue(QStringLiteral("player/mousejointforce"), QVariant::fromValue(2500.0f));
+        old.setValue(QStringLiteral("files/maxscenefilebackups"), 4);
+    }
+    // Quoted where the encoded bytes hold a character of the file's syntax.
+    ASSERT_TRUE(rawValue(QStringLiteral("display/tooltipdelaytime")).contains("@Variant("));
+    const QByteArray oldForce = rawValue(QStringLiteral("player/mousejointforce"));
+    ASSERT_TRUE(oldForce.contains("@Variant("));
+
+    LogCapture log(LL_WARNING);
+    readSettings();
+    EXPECT_EQ(log.text(), QString());
+    EXPECT_EQ(g_defaultImageAlpha, 1.0f);
+    EXPECT_EQ(g_tooltipDelayTimeMs, 750.5f);
+    EXPECT_EQ(g_mouseJointForce, 2500.0f);
+    EXPECT_EQ(g_maxSceneFileBackups, 4);
+
+    writeSettings();
+    g_tooltipDelayTimeMs = 800;
+    writeSettings();
+    EXPECT_EQ(rawValue(QStringLiteral("display/tooltipdelaytime")), "800");
+    EXPECT_EQ(rawValue(QStringLiteral("player/mousejointforce")), oldForce);
+    EXPECT_EQ(rawValue(QStringLiteral("files/maxscenefilebackups")), "4");
+}
+
+} // namespace
