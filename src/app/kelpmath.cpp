@@ -543,8 +543,7 @@ bool BodyMassTally::holdsWithout(const b2Fixture* leaving) const
 
 void restoreLinearVelocity(b2Body* body, b2Vec2 velocity)
 {
-    if (!(body->GetLinearVelocity() == velocity))
-        body->SetLinearVelocity(velocity);
+    body->SetLinearVelocity(velocity, false);
 }
 
 bool takeStoredInertia(b2MassData& massData)

@@ -143,8 +143,8 @@ private:
 };
 
 // Puts back a linear velocity that the engine's mass update changed (it adds
-// the angular velocity times the shift of the centre of mass). Only a changed
-// velocity is set, since setting one wakes a sleeping body.
+// the angular velocity times the shift of the centre of mass). A sleeping body
+// keeps sleeping.
 void restoreLinearVelocity(b2Body* body, b2Vec2 velocity);
 
 // Makes a stored rotational inertia (about the body origin) one that

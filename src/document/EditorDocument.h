@@ -818,7 +818,14 @@ public:
     bool body_setSleepingAllowed(MetaBody* body, int v);
     bool body_setAwake(MetaBody* body, int v);
     bool body_setActive(MetaBody* body, int v);
-    // Records a motion already carried out: four commands, no macro.
+    // Puts the body to sleep with these velocities, which it keeps until
+    // something wakes it, as a body read asleep from a scene file does (the
+    // engine's setters would wake it or zero them). For the undo texts; a
+    // static body stays as it is.
+    bool body_sleepWithVelocities(MetaBody* body, b2Vec2 linearVelocity, float angularVelocity);
+    // Records a motion already carried out: four commands, no macro; a body
+    // asleep (before and after) with velocities gets one sleepWithVelocities
+    // command in place of the two velocity ones.
     bool setMotionParamsOfBody(MetaBody* body, const bodyMotionParams& before);
 
     // fixtures

@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/unattendedScripts.h"
 #include "document/DeleteCommands.h"
+#include "document/bodySleepState.h"
 #include "geometry/Shape.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -137,18 +138,18 @@ void EditorDocument::clearReferencesToSampler(MetaSampler* sampler)
 namespace {
 // The engine wakes both bodies of a joint it destroys. In the editing world
 // the awake flag is a saved setting, which the undo of a deletion could not
-// give back: the bodies stay as they were.
+// give back: the bodies stay as they were, velocities and all.
 void destroyJointKeepingAwakeFlags(b2World* world, b2Joint* joint)
 {
     b2Body* a = joint->GetBodyA();
     b2Body* b = joint->GetBodyB();
-    const bool awakeA = a->IsAwake();
-    const bool awakeB = b->IsAwake();
+    const BodySleepState stateA = sleepStateOf(a);
+    const BodySleepState stateB = sleepStateOf(b);
     world->DestroyJoint(joint);
-    if (a->IsAwake() != awakeA)
-        a->SetAwake(awakeA);
-    if (b->IsAwake() != awakeB)
-        b->SetAwake(awakeB);
+    if (!sameSleepState(sleepStateOf(a), stateA))
+        setSleepState(a, stateA);
+    if (!sameSleepState(sleepStateOf(b), stateB))
+        setSleepState(b, stateB);
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "app/unattendedScripts.h"
 #include "document/ItemPropertyCommands.h"
 #include "document/ScriptCommand.h"
+#include "document/bodySleepState.h"
 #include "items/MetaBody.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
@@ -160,12 +161,26 @@ void moveJointItem(EditorDocument* doc, MetaJoint* joint, MetaBody* body, int wh
     doc->addMetaJointToBody(joint, body);
 }
 
-void pushJointBodyCommand(EditorDocument* doc, MetaJoint* joint, int which, int oldId, int newId)
+// The engine woke the bodies of the destroyed joint; the undo, which makes
+// the joint again on the new body too, wakes that one as well: the undo text
+// ends with what gives each its state back.
+void pushJointBodyCommand(EditorDocument* doc, MetaJoint* joint, int which, int oldId, int newId,
+                          const SleepStateUndo& sleep)
 {
-    if (g_enableCommandRecording)
-        doc->pushCommand(new SetItemPropertyIntCommand(doc, QStringLiteral("getJoint"),
-                                                       QStringLiteral("setBody%1").arg(which == 1 ? "A" : "B"),
-                                                       doc->getIDOfJoint(joint), oldId, newId));
+    if (!g_enableCommandRecording)
+        return;
+    ScriptCommand* command = new SetItemPropertyIntCommand(
+        doc, QStringLiteral("getJoint"), QStringLiteral("setBody%1").arg(which == 1 ? "A" : "B"),
+        doc->getIDOfJoint(joint), oldId, newId);
+    command->appendToUndoScript(sleep.text(doc, SSP_NONE, true));
+    doc->pushCommand(command);
+}
+
+SleepStateUndo sleepOfRebuiltJoint(EditorDocument* doc, MetaJoint* joint, MetaBody* body)
+{
+    SleepStateUndo sleep = sleepOfJointBodies(doc, joint);
+    sleep.add(body);
+    return sleep;
 }
 
 bool askToSwitchBodies(EditorDocument* doc, MetaJoint* joint)
@@ -252,9 +267,10 @@ bool EditorDocument::setBodyOfJoints(std::set<MetaItem*>& joints, MetaBody* body
                               .arg(joints.size())
                               .arg(joints.size() == 1 ? QObject::tr("joint") : QObject::tr("joints")),
                           g_enableCommandRecording);
+        const SleepStateUndo sleep = sleepOfRebuiltJoint(this, joint, body);
         if (!rebuildJointOnBodies(this, joint, body, which, switchBodies))
             continue;
-        pushJointBodyCommand(this, joint, which, oldId, newId);
+        pushJointBodyCommand(this, joint, which, oldId, newId, sleep);
         moveJointItem(this, joint, body, which, switchBodies);
     }
     return true;
@@ -293,9 +309,10 @@ bool EditorDocument::joint_setBody(MetaJoint* joint, int bodyId, int which)
         g_log.log(LL_WARNING, QObject::tr("Could not find body of id %1 to set for joint.").arg(bodyId));
         return false;
     }
+    const SleepStateUndo sleep = sleepOfRebuiltJoint(this, joint, body);
     if (!rebuildJointOnBodies(this, joint, body, which, switchBodies))
         return false;
-    pushJointBodyCommand(this, joint, which, current, bodyId);
+    pushJointBodyCommand(this, joint, which, current, bodyId, sleep);
     moveJointItem(this, joint, body, which, switchBodies);
     return true;
 }

@@ -10,6 +10,8 @@ using BodyVec = SetterProperty<MetaBody, b2Vec2>;
 using BodyInt = SetterProperty<MetaBody, int>;
 
 b2Body* b2(MetaBody* body) { return body->getB2Body(); }
+// The body whose sleep state the engine changes when one of its properties changes.
+MetaBody* itself(MetaBody* body) { return body; }
 
 // The engine computes the mass of dynamic bodies only, and their rotational
 // inertia only while rotation is free: a change that starts either is refused
@@ -33,7 +35,8 @@ const BodyFloat s_gravityScale{"gravity scale", "setGravityScale", [](MetaBody* 
                                [](MetaBody* b, float v) { b2(b)->SetGravityScale(v); }, SVR_FINITE};
 const BodyFloat s_angularVelocity{"angular velocity", "setAngularVelocity",
                                   [](MetaBody* b) { return b2(b)->GetAngularVelocity(); },
-                                  [](MetaBody* b, float v) { b2(b)->SetAngularVelocity(v); }, SVR_FINITE};
+                                  [](MetaBody* b, float v) { b2(b)->SetAngularVelocity(v); }, SVR_FINITE, nullptr,
+                                  nullptr, {itself, SSP_ANGULAR}};
 // The engine asserts on negative damping when a body is made from a definition.
 const BodyFloat s_linearDamping{"linear damping", "setLinearDamping",
                                 [](MetaBody* b) { return b2(b)->GetLinearDamping(); },
@@ -43,12 +46,21 @@ const BodyFloat s_angularDamping{"angular damping", "setAngularDamping",
                                  [](MetaBody* b, float v) { b2(b)->SetAngularDamping(v); }, SVR_FINITE_NONNEGATIVE};
 const BodyVec s_linearVelocity{"linear velocity", "setLinearVelocity",
                                [](MetaBody* b) { return b2(b)->GetLinearVelocity(); },
-                               [](MetaBody* b, b2Vec2 v) { b2(b)->SetLinearVelocity(v); }, SVR_FINITE};
+                               [](MetaBody* b, b2Vec2 v) { b2(b)->SetLinearVelocity(v); }, SVR_FINITE, nullptr,
+                               nullptr, {itself, SSP_LINEAR}};
 const BodyInt s_type{"type", "setType", [](MetaBody* b) { return (int)b2(b)->GetType(); },
-                     [](MetaBody* b, int v) { b2(b)->SetType((b2BodyType)v); }, SVR_ANY, nullptr,
+                     [](MetaBody* b, int v) {
+                         // The engine's mass update moves the velocity by the angular velocity times the
+                         // shift of the centre of mass; the body keeps its own, as after any mass change.
+                         const b2Vec2 velocity = b2(b)->GetLinearVelocity();
+                         b2(b)->SetType((b2BodyType)v);
+                         restoreLinearVelocity(b2(b), velocity);
+                     },
+                     SVR_ANY, nullptr,
                      [](MetaBody* b, int v) {
                          return engineHoldsMassAs(b, (b2BodyType)v, b2(b)->IsFixedRotation(), "setType");
-                     }};
+                     },
+                     {itself}};
 const BodyInt s_bullet{"bullet", "setBullet", [](MetaBody* b) { return (int)b2(b)->IsBullet(); },
                        [](MetaBody* b, int v) { b2(b)->SetBullet(v != 0); }, SVR_ANY};
 const BodyInt s_fixedRotation{"fixed rotation", "setFixedRotation",
@@ -56,12 +68,16 @@ const BodyInt s_fixedRotation{"fixed rotation", "setFixedRotation",
                               [](MetaBody* b, int v) { b2(b)->SetFixedRotation(v != 0); }, SVR_ANY, nullptr,
                               [](MetaBody* b, int v) {
                                   return engineHoldsMassAs(b, b2(b)->GetType(), v != 0, "setFixedRotation");
-                              }};
+                              },
+                              // It zeroes the angular velocity; it wakes nobody.
+                              {itself, SSP_NONE, false}};
 const BodyInt s_sleepingAllowed{"allow sleep", "setSleepingAllowed",
                                 [](MetaBody* b) { return (int)b2(b)->IsSleepingAllowed(); },
-                                [](MetaBody* b, int v) { b2(b)->SetSleepingAllowed(v != 0); }, SVR_ANY};
+                                [](MetaBody* b, int v) { b2(b)->SetSleepingAllowed(v != 0); }, SVR_ANY, nullptr,
+                                nullptr, {itself}};
 const BodyInt s_awake{"awake", "setAwake", [](MetaBody* b) { return (int)b2(b)->IsAwake(); },
-                      [](MetaBody* b, int v) { b2(b)->SetAwake(v != 0); }, SVR_ANY};
+                      [](MetaBody* b, int v) { b2(b)->SetAwake(v != 0); }, SVR_ANY, nullptr, nullptr,
+                      {itself, SSP_AWAKE}};
 // The editing world keeps every body enabled; the flag reaches the engine when played.
 const BodyInt s_active{"active", "setActive", [](MetaBody* b) { return (int)b->isReallyActive(); },
                        [](MetaBody* b, int v) { b->setReallyActive(v != 0); }, SVR_ANY};
@@ -114,6 +130,31 @@ bool EditorDocument::body_setType(MetaBody* body, int v)
     return acceptBodyType(v) && setPropertyOfItem(this, body, s_type, v);
 }
 
+bool EditorDocument::body_sleepWithVelocities(MetaBody* body, b2Vec2 linearVelocity, float angularVelocity)
+{
+    const char* setter = "sleepWithVelocities";
+    if (!scriptMayAct(setter) || !acceptSetterValue(SVR_FINITE, "body", setter, linearVelocity)
+        || !acceptSetterValue(SVR_FINITE, "body", setter, angularVelocity))
+        return false;
+    const unsigned long id = body ? getIDOfBody(body) : 0;
+    assert(id != 0 && "bodyId");
+    if (id == 0)
+        return false;
+    b2Body* b = body->getB2Body();
+    const BodySleepState before = sleepStateOf(b);
+    setSleepState(b, BodySleepState{false, linearVelocity, angularVelocity});
+    if (g_enableCommandRecording) {
+        ScriptCommand* command = new SetItemPropertyCommand(
+            this, QStringLiteral("getBody"), QLatin1String(setter), id,
+            sleepWithVelocitiesArguments(before.linearVelocity, before.angularVelocity),
+            sleepWithVelocitiesArguments(linearVelocity, angularVelocity));
+        if (before.awake)
+            command->appendToUndoScript(QStringLiteral("getBody(%1).setAwake(1);").arg(id));
+        pushCommand(command);
+    }
+    return true;
+}
+
 bool EditorDocument::setMotionParamsOfBody(MetaBody* body, const bodyMotionParams& before)
 {
     if (!body)
@@ -123,13 +164,27 @@ bool EditorDocument::setMotionParamsOfBody(MetaBody* body, const bodyMotionParam
     b2Body* b = body->getB2Body();
     const QString getter = QStringLiteral("getBody");
     const unsigned long id = getIDOfBody(body);
+    // The step gives every body its awake flag back. A sleeping body that
+    // moves, or is to move once woken, would be woken by the velocity setters
+    // of the texts: it takes its velocities asleep instead.
+    const auto still = [](b2Vec2 v, float w) { return v.x == 0 && v.y == 0 && w == 0; };
+    const bool sleepsMoving = !b->IsAwake() && b->GetType() != b2_staticBody
+                              && !(still(before.linearVelocity, before.angularVelocity)
+                                   && still(b->GetLinearVelocity(), b->GetAngularVelocity()));
     pushCommand(new SetItemPropertyVecCommand(this, getter, QStringLiteral("setPosition"), id, before.position,
                                               b->GetPosition()));
-    pushCommand(new SetItemPropertyVecCommand(this, getter, QStringLiteral("setLinearVelocity"), id,
-                                              before.linearVelocity, b->GetLinearVelocity()));
+    if (sleepsMoving)
+        pushCommand(new SetItemPropertyCommand(
+            this, getter, QStringLiteral("sleepWithVelocities"), id,
+            sleepWithVelocitiesArguments(before.linearVelocity, before.angularVelocity),
+            sleepWithVelocitiesArguments(b->GetLinearVelocity(), b->GetAngularVelocity())));
+    else
+        pushCommand(new SetItemPropertyVecCommand(this, getter, QStringLiteral("setLinearVelocity"), id,
+                                                  before.linearVelocity, b->GetLinearVelocity()));
     pushCommand(new SetItemPropertyFloatCommand(this, getter, QStringLiteral("setAngle"), id, before.angle,
                                                 b->GetAngle()));
-    pushCommand(new SetItemPropertyFloatCommand(this, getter, QStringLiteral("setAngularVelocity"), id,
-                                                before.angularVelocity, b->GetAngularVelocity()));
+    if (!sleepsMoving)
+        pushCommand(new SetItemPropertyFloatCommand(this, getter, QStringLiteral("setAngularVelocity"), id,
+                                                    before.angularVelocity, b->GetAngularVelocity()));
     return true;
 }

@@ -19,8 +19,10 @@ const FixtureFloat s_restitution{"restitution", "setRestitution", [](MetaFixture
                                  [](MetaFixture* f, float v) { f->setRestitution(v); }, SVR_FINITE};
 const FixtureFloat s_density{"density", "setDensity", [](MetaFixture* f) { return f->getDensity(); },
                              [](MetaFixture* f, float v) { f->setDensity(v); }, SVR_FINITE_NONNEGATIVE};
+// The engine wakes the body of a fixture that becomes a sensor or stops being one.
 const FixtureInt s_sensor{"is sensor", "setSensor", [](MetaFixture* f) { return (int)f->isSensor(); },
-                          [](MetaFixture* f, int v) { f->setSensor(v != 0); }, SVR_ANY};
+                          [](MetaFixture* f, int v) { f->setSensor(v != 0); }, SVR_ANY, nullptr, nullptr,
+                          {[](MetaFixture* f) { return f->getBody(); }}};
 const FixtureUint s_categoryBits{"filter category bits", "setFilterCategoryBits",
                                  [](MetaFixture* f) { return (unsigned int)f->getFilterData().categoryBits; },
                                  [](MetaFixture* f, unsigned int v) { f->setFilterCategoryBits((int)v); }, SVR_ANY};

@@ -164,12 +164,33 @@ void warnIfLimitsInverted(EditorDocument* doc, MetaJoint* joint)
 
 bool isLimit(const JointProperty& p) { return p.id == JPI_LOWERLIMIT || p.id == JPI_UPPERLIMIT; }
 
+// undoTail: statements that end the command's undo text.
 template <typename Value>
-void pushJointCommand(EditorDocument* doc, MetaJoint* joint, const JointProperty& p, Value old, Value value)
+void pushJointCommand(EditorDocument* doc, MetaJoint* joint, const JointProperty& p, Value old, Value value,
+                      const QString& undoTail = QString())
 {
-    if (g_enableCommandRecording)
-        doc->pushCommand(makePropertyCommand(doc, QStringLiteral("getJoint"), QLatin1String(p.setter),
-                                             doc->getIDOfJoint(joint), old, value));
+    if (!g_enableCommandRecording)
+        return;
+    ScriptCommand* command = makePropertyCommand(doc, QStringLiteral("getJoint"), QLatin1String(p.setter),
+                                                 doc->getIDOfJoint(joint), old, value);
+    command->appendToUndoScript(undoTail);
+    doc->pushCommand(command);
+}
+
+// Makes the joint again with the field changed; gives back the statements
+// that end the undo text: the engine woke the bodies of the destroyed
+// joints, and so will the undo, which makes the joint again too.
+template <typename Value>
+QString recreateJointRecordingSleep(EditorDocument* doc, MetaJoint* joint, int id, Value value)
+{
+    const SleepStateUndo sleep = sleepOfJointBodies(doc, joint);
+    recreateJoint(doc, joint, id, value);
+    return g_enableCommandRecording ? sleep.text(doc, SSP_NONE, true) : QString();
+}
+
+QString joinedStatements(const QString& a, const QString& b)
+{
+    return a.isEmpty() ? b : b.isEmpty() ? a : a + QLatin1Char('\n') + b;
 }
 
 // Zero of a setter's value type; b2Vec2's own default constructor leaves it unset.
@@ -186,9 +207,12 @@ b2Vec2 zeroValue<b2Vec2>()
 }
 
 // The single-joint setter: false for an unchanged value; a joint that lacks
-// the property stays as it is and records old value zero.
+// the property stays as it is and records old value zero. carriedTail ends
+// the undo text of its command (the item-set setter's follow-ups pass the
+// statements of the change before them: this command's undo runs after it).
 template <typename Value>
-bool setJointProperty(EditorDocument* doc, MetaJoint* joint, const JointProperty& p, Value value)
+bool setJointProperty(EditorDocument* doc, MetaJoint* joint, const JointProperty& p, Value value,
+                      const QString& carriedTail = QString())
 {
     if (!scriptMayAct(p.setter))
         return false;
@@ -199,21 +223,23 @@ bool setJointProperty(EditorDocument* doc, MetaJoint* joint, const JointProperty
     if (jointId == 0)
         return false;
     if (!jointHasProperty(joint, p.id) || !EditorDocument::isSupportedJointType(joint->getType())) {
-        pushJointCommand(doc, joint, p, zeroValue<Value>(), value);
+        pushJointCommand(doc, joint, p, zeroValue<Value>(), value, carriedTail);
         return true;
     }
     const Value old = readJoint(joint, p.id, Value{});
     if (sameSetterValue(old, value))
         return false;
-    recreateJoint(doc, joint, p.id, value);
+    const QString sleepTail = recreateJointRecordingSleep(doc, joint, p.id, value);
     if (isLimit(p))
         warnIfLimitsInverted(doc, joint);
-    pushJointCommand(doc, joint, p, old, value);
+    pushJointCommand(doc, joint, p, old, value, joinedStatements(sleepTail, carriedTail));
     return true;
 }
 
 // The item-set setter. convert gives the value to apply to one joint (display
-// units, world points); followUp runs after the change, before its command.
+// units, world points); followUp runs after the change, before its command,
+// and is given the statements that end the change's undo text: it returns
+// true when a command of its own, which undoes after the change's, took them.
 template <typename Value, typename Convert, typename FollowUp>
 bool setJointPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, const JointProperty& p, Value value,
                              Convert convert, FollowUp followUp)
@@ -233,18 +259,20 @@ bool setJointPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, co
         const Value applied = convert(joint, value);
         if (sameSetterValue(old, applied))
             continue;
-        recreateJoint(doc, joint, p.id, applied);
-        followUp(joint);
-        pushJointCommand(doc, joint, p, old, applied);
+        const QString sleepTail = recreateJointRecordingSleep(doc, joint, p.id, applied);
+        const bool carried = followUp(joint, sleepTail);
+        pushJointCommand(doc, joint, p, old, applied, carried ? QString() : sleepTail);
     }
     return true;
 }
+
+bool noFollowUp(MetaJoint*, const QString&) { return false; }
 
 template <typename Value>
 bool setJointPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, const JointProperty& p, Value value)
 {
     return setJointPropertyOfItems(
-        doc, items, p, value, [](MetaJoint*, Value v) { return v; }, [](MetaJoint*) {});
+        doc, items, p, value, [](MetaJoint*, Value v) { return v; }, noFollowUp);
 }
 
 // Revolute angles (and revolute and wheel speeds) arrive in the display unit.
@@ -276,7 +304,7 @@ bool EditorDocument::setAnchorOfJoints_world(std::set<MetaItem*>& items, b2Vec2 
         return b2Vec2(std::cos(a) * dx + std::sin(a) * dy, -std::sin(a) * dx + std::cos(a) * dy);
     };
     return setJointPropertyOfItems(this, items, which == 1 ? s_worldAnchorA : s_worldAnchorB, point, toBodyFrame,
-                                   [](MetaJoint*) {});
+                                   noFollowUp);
 }
 bool EditorDocument::setAnchorAOfJoints_world(std::set<MetaItem*>& items, b2Vec2 point) { return setAnchorOfJoints_world(items, point, 1); }
 bool EditorDocument::setAnchorBOfJoints_world(std::set<MetaItem*>& items, b2Vec2 point) { return setAnchorOfJoints_world(items, point, 2); }
@@ -294,10 +322,10 @@ bool EditorDocument::setCorrectionFactorOfJoints(std::set<MetaItem*>& items, flo
 bool EditorDocument::setLimitOfJoints(std::set<MetaItem*>& items, bool lower, float v, bool valueInDegrees)
 {
     return setJointPropertyOfItems(this, items, lower ? s_lowerLimit : s_upperLimit, v,
-                                   angularUnit(valueInDegrees, false), [this](MetaJoint* joint) {
+                                   angularUnit(valueInDegrees, false), [this](MetaJoint* joint, const QString& tail) {
                                        warnIfLimitsInverted(this, joint);
-                                       if (g_enableJointLimitsAfterEditingLimitValues)
-                                           joint_setEnableLimit(joint, 1);
+                                       return g_enableJointLimitsAfterEditingLimitValues
+                                              && setJointProperty(this, joint, s_enableLimit, 1, tail);
                                    });
 }
 bool EditorDocument::setLowerLimitOfJoints(std::set<MetaItem*>& items, float v, bool valueInDegrees) { return setLimitOfJoints(items, true, v, valueInDegrees); }
@@ -310,9 +338,8 @@ bool EditorDocument::setMotorValueOfJoints(std::set<MetaItem*>& items, int prope
     const JointProperty& p = propertyId == JPI_MOTORSPEED      ? s_motorSpeed
                              : propertyId == JPI_MAXMOTORTORQUE ? s_maxMotorTorque
                                                                 : s_maxMotorForce;
-    auto motorOn = [this](MetaJoint* joint) {
-        if (g_enableJointMotorAfterEditingPowerValues)
-            joint_setEnableMotor(joint, 1);
+    auto motorOn = [this](MetaJoint* joint, const QString& tail) {
+        return g_enableJointMotorAfterEditingPowerValues && setJointProperty(this, joint, s_enableMotor, 1, tail);
     };
     if (propertyId == JPI_MOTORSPEED)
         return setJointPropertyOfItems(this, items, p, v, angularUnit(valueInDegrees, true), motorOn);

@@ -139,6 +139,12 @@ void ScriptCommand::reconstructCommands()
     m_needsReconstruct = false;
 }
 
+void ScriptCommand::appendToUndoScript(const QString& text)
+{
+    if (!text.isEmpty())
+        m_undoScript += QLatin1Char('\n') + text;
+}
+
 QString ScriptCommand::getRedoScript()
 {
     reconstructCommands();

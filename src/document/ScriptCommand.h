@@ -79,6 +79,10 @@ public:
     QString getRedoScript();
     QString getUndoScript();
     bool isSceneChanging() const { return m_sceneChanging; }
+    // Statements that run after the command's own undo text (nothing for an
+    // empty text): what the engine changed besides, such as a body it woke.
+    // Called before the command is pushed.
+    void appendToUndoScript(const QString& text);
 
 protected:
     // The common end of every subclass constructor: the shown text, the DEBUG

@@ -11,6 +11,7 @@
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
 #include "document/SetterCommands.h"
+#include "document/bodySleepState.h"
 
 #include <QColor>
 #include <QObject>
@@ -26,6 +27,20 @@ enum SetterValueRule {
     SVR_FINITE_NONNEGATIVE,
 };
 
+// How writing a property can change a body's sleep state (the engine wakes a
+// body whose type, velocity or permission to sleep changes ...): the undo
+// text then ends with what gives that body's state back.
+template <typename Item>
+struct SleepEffect
+{
+    // The body; null for a property that leaves every body as it is.
+    MetaBody* (*body)(Item*) = nullptr;
+    // The SleepStatePart bits that the property's own undo sets back.
+    int ownParts = SSP_NONE;
+    // Whether the property's undo, changing the value back, may wake the body.
+    bool undoWakes = true;
+};
+
 template <typename Item, typename Value>
 struct SetterProperty
 {
@@ -37,7 +52,25 @@ struct SetterProperty
     const char* warningWords = nullptr; // when the warning names the property otherwise
     // Refuses the value for one item, with its own WARNING; null accepts all.
     bool (*accepts)(Item*, Value) = nullptr;
+    SleepEffect<Item> sleep = {};
 };
+
+// The command of one item, its undo text ending with what gives the state of
+// the body the write changed back.
+template <typename Item, typename Value>
+void pushSetterCommand(EditorDocument* doc, const SetterProperty<Item, Value>& p, const SleepStateUndo& sleep,
+                       bool changed, ScriptCommand* command)
+{
+    if (p.sleep.body)
+        command->appendToUndoScript(sleep.text(doc, p.sleep.ownParts, changed && p.sleep.undoWakes));
+    doc->pushCommand(command);
+}
+
+template <typename Item, typename Value>
+SleepStateUndo sleepBefore(const SetterProperty<Item, Value>& p, Item* item)
+{
+    return p.sleep.body ? SleepStateUndo(p.sleep.body(item)) : SleepStateUndo();
+}
 
 // Per kind: the script getter, the kind words and the ID.
 template <typename Item>
@@ -122,10 +155,12 @@ bool setPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, const S
             continue;
         if (p.accepts && !p.accepts(item, value))
             continue;
+        const SleepStateUndo sleep = sleepBefore(p, item);
         p.write(item, value);
         if (g_enableCommandRecording)
-            doc->pushCommand(new SetItemPropertyCommand(doc, getter, setter, SetterKind<Item>::id(doc, item),
-                                                        propertyValueText(old), newText));
+            pushSetterCommand(doc, p, sleep, true,
+                              new SetItemPropertyCommand(doc, getter, setter, SetterKind<Item>::id(doc, item),
+                                                         propertyValueText(old), newText));
     }
     return true;
 }
@@ -150,10 +185,12 @@ bool setPropertyOfItem(EditorDocument* doc, Item* item, const SetterProperty<Ite
         return false;
     if (p.accepts && !p.accepts(item, value))
         return false;
+    const SleepStateUndo sleep = sleepBefore(p, item);
     p.write(item, value);
     if (g_enableCommandRecording)
-        doc->pushCommand(makePropertyCommand(doc, QLatin1String(SetterKind<Item>::getter()),
-                                             QLatin1String(p.setter), id, old, value));
+        pushSetterCommand(doc, p, sleep, !sameSetterValue(old, value),
+                          makePropertyCommand(doc, QLatin1String(SetterKind<Item>::getter()),
+                                              QLatin1String(p.setter), id, old, value));
     return true;
 }
 

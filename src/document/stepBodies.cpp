@@ -5,6 +5,7 @@
 #include "document/FixtureConstructionTask.h"
 #include "document/ScriptCommand.h"
 #include "document/bodyMotionParams.h"
+#include "document/bodySleepState.h"
 #include "items/MetaBody.h"
 #include "items/MetaImage.h"
 #include "items/MetaSampler.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -38,7 +40,7 @@ struct EngineFlags
 {
     b2Body* body;
     bool enabled;
-    bool awake;
+    BodySleepState sleep;
 };
 
 } // namespace
@@ -68,7 +70,7 @@ bool stepBodies(EditorDocument* doc, const std::set<MetaBody*>& bodies, int coun
     }
     std::vector<EngineFlags> flags;
     for (b2Body* b = world->GetBodyList(); b; b = b->GetNext())
-        flags.push_back(EngineFlags{b, b->IsEnabled(), b->IsAwake()});
+        flags.push_back(EngineFlags{b, b->IsEnabled(), sleepStateOf(b)});
 
     // Disabled bodies are skipped by the solver and so are their joints;
     // enabling the free ones again makes the engine look for their contacts
@@ -96,15 +98,21 @@ bool stepBodies(EditorDocument* doc, const std::set<MetaBody*>& bodies, int coun
 
     // Back to a world without contacts (disabling a body ends its contacts),
     // every body as enabled and as awake as it was (ending contacts and
-    // setting velocities wake bodies).
+    // setting velocities wake bodies); the bodies not stepped, and all of
+    // them after a refused step, with their velocities too.
     for (b2Body* b : free)
         b->SetEnabled(false);
     for (const EngineFlags& f : flags)
         f.body->SetEnabled(f.enabled);
     { MoveBufferFlush refused(world); }
+    const std::set<b2Body*> stepped = finite ? std::set<b2Body*>(free.begin(), free.end()) : std::set<b2Body*>();
     for (const EngineFlags& f : flags) {
-        if (f.body->IsAwake() != f.awake)
-            f.body->SetAwake(f.awake);
+        if (stepped.count(f.body)) {
+            if (f.body->IsAwake() != f.sleep.awake)
+                f.body->SetAwake(f.sleep.awake);
+        } else if (!sameSleepState(sleepStateOf(f.body), f.sleep)) {
+            setSleepState(f.body, f.sleep);
+        }
     }
     if (!finite) {
         g_log.log(LL_WARNING, QObject::tr("Bodies not stepped: the simulation gave values out of range"));

@@ -18,4 +18,8 @@
 b2Joint* recreateJointWithGears(b2World* world, b2Joint* joint, const b2JointDef& def,
                                 std::vector<std::pair<b2Joint*, b2Joint*>>* gears);
 
+// The bodies that recreateJointWithGears wakes (the engine wakes both bodies
+// of every joint it destroys): the joint's own and those of its gears.
+std::vector<b2Body*> bodiesWokenByRecreating(b2Joint* joint);
+
 #endif

@@ -68,6 +68,14 @@ void redezozuvi_body::setSleepingAllowed(int flag) { setThroughDocument(*this, &
 void redezozuvi_body::setAwake(int flag) { setThroughDocument(*this, &EditorDocument::body_setAwake, flag); }
 void redezozuvi_body::setActive(int flag) { setThroughDocument(*this, &EditorDocument::body_setActive, flag); }
 
+void redezozuvi_body::sleepWithVelocities(float vx, float vy, float w)
+{
+    if (!isLive())
+        return;
+    scriptDocument()->body_sleepWithVelocities(item, b2Vec2(vx, vy), w);
+    updatePODAttributes();
+}
+
 void redezozuvi_body::setMass(float mass)
 {
     if (isLive() && scriptMayAct("setMass"))
@@ -314,6 +322,7 @@ void redezozuvi_body::setupScripting(asIScriptEngine* engine)
     method(engine, "void setSleepingAllowed(int)", GENERIC_METHOD(redezozuvi_body, setSleepingAllowed));
     method(engine, "void setAwake(int)", GENERIC_METHOD(redezozuvi_body, setAwake));
     method(engine, "void setActive(int)", GENERIC_METHOD(redezozuvi_body, setActive));
+    method(engine, "void sleepWithVelocities(float, float, float)", GENERIC_METHOD(redezozuvi_body, sleepWithVelocities));
     method(engine, "void setMass(float)", GENERIC_METHOD(redezozuvi_body, setMass));
     method(engine, "fixture addFixture(int, const string &in)", GENERIC_METHOD(redezozuvi_body, addFixture));
     method(engine, "void delete()", GENERIC_METHOD(redezozuvi_body, delete_));

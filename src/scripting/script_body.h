@@ -55,6 +55,9 @@ struct redezozuvi_body : redezozuvi_customPropertyMembers<redezozuvi_body>, rede
     void setSleepingAllowed(int flag);
     void setAwake(int flag);
     void setActive(int flag);
+    // Asleep with these velocities, which the body keeps until woken: what
+    // the undo texts give back to a body the engine woke.
+    void sleepWithVelocities(float vx, float vy, float w);
     void setMass(float mass);
     redezozuvi_fixture addFixture(int id, const std::string& json);
 

@@ -99,6 +99,7 @@ inline ScriptVocabulary::ScriptVocabulary() : m_engine(asCreateScriptEngine())
         "void setType(int)",                          "void setBullet(int)",
         "void setFixedRotation(int)",                 "void setSleepingAllowed(int)",
         "void setAwake(int)",                         "void setActive(int)",
+        "void sleepWithVelocities(float, float, float)",
     };
     for (const char* declaration : bodyMethods)
         method(e, "body", declaration);

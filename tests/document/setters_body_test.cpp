@@ -1,6 +1,7 @@
 #include "setterScene.h"
 
 #include "document/bodyMotionParams.h"
+#include "document/bodySleepState.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,126 @@ TEST(BodySetters, EachPropertyRecordsOneStepWithExactTexts)
         ASSERT_TRUE(c.set(scene.doc, items));
         EXPECT_EQ(1, scene.steps()) << c.stepText;
     }
+}
+
+// A dynamic body as a scene file gives it: awake or asleep, with the
+// velocities given. Asleep, the engine keeps them until something wakes it.
+MetaBody* bodyAs(SetterScene& scene, bool awake, b2Vec2 linearVelocity, float angularVelocity)
+{
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.awake = awake;
+    def.linearVelocity = linearVelocity;
+    def.angularVelocity = angularVelocity;
+    MetaBody* item = new MetaBody(scene.doc.getWorld()->CreateBody(&def));
+    scene.doc.addBodyToScene(item);
+    scene.doc.setIDOfBody(item, 3);
+    return item;
+}
+
+// The engine wakes a body whose type, velocity or permission to sleep
+// changes, and zeroes velocities when it makes a body static, fixes its
+// rotation or puts it to sleep. The undo text of such an edit ends with
+// what gives the body's awake flag and velocities back, and only with what
+// the edit changed and its own undo does not give back.
+TEST(BodySetters, UndoTextsGiveBackWhatTheEngineChangedBesides)
+{
+    using Set = std::function<bool(EditorDocument&, std::set<MetaItem*>&)>;
+    const Set sleepingAllowed = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setSleepingAllowedOfBodies(s, 0); };
+    const Set toStatic = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setTypeOfBodies(s, b2_staticBody); };
+    const Set toKinematic = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setTypeOfBodies(s, b2_kinematicBody); };
+    const Set linear = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setLinearVelocityOfBodies(s, b2Vec2(4, 0)); };
+    const Set angular = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setAngularVelocityOfBodies(s, -1); };
+    const Set awake = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setAwakeOfBodies(s, 1); };
+    const Set asleep = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setAwakeOfBodies(s, 0); };
+    const Set fixedRotation = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setFixedRotationOfBodies(s, 1); };
+    const Set bullet = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setBulletOfBodies(s, 1); };
+    const b2Vec2 still(0, 0);
+    const b2Vec2 moving(1.5f, -2);
+    const struct
+    {
+        const char* name;
+        bool awake;
+        b2Vec2 v;
+        float w;
+        Set set;
+        const char* undo;
+        bool awakeAfter;
+    } rows[] = {
+        {"asleep, sleeping allowed", false, still, 0, sleepingAllowed,
+         "getBody(3).setSleepingAllowed(1);\ngetBody(3).setAwake(0);", true},
+        {"asleep, made static", false, still, 0, toStatic, "getBody(3).setType(2);\ngetBody(3).setAwake(0);", false},
+        {"asleep, made kinematic", false, still, 0, toKinematic, "getBody(3).setType(2);\ngetBody(3).setAwake(0);", true},
+        {"asleep, linear velocity", false, still, 0, linear,
+         "getBody(3).setLinearVelocity(0,0);\ngetBody(3).setAwake(0);", true},
+        {"asleep, angular velocity", false, still, 0, angular,
+         "getBody(3).setAngularVelocity(0);\ngetBody(3).setAwake(0);", true},
+        {"asleep, woken", false, still, 0, awake, "getBody(3).setAwake(0);", true},
+        {"asleep, fixed rotation", false, still, 0, fixedRotation, "getBody(3).setFixedRotation(0);", false},
+        {"asleep, bullet", false, still, 0, bullet, "getBody(3).setBullet(0);", false},
+        // Asleep with velocities: the engine's own setters cannot put it back so.
+        {"asleep moving, sleeping allowed", false, moving, 0.75f, sleepingAllowed,
+         "getBody(3).setSleepingAllowed(1);\ngetBody(3).sleepWithVelocities(1.5,-2,0.75);", true},
+        {"asleep moving, made static", false, moving, 0.75f, toStatic,
+         "getBody(3).setType(2);\ngetBody(3).sleepWithVelocities(1.5,-2,0.75);", false},
+        {"asleep moving, linear velocity", false, moving, 0.75f, linear,
+         "getBody(3).setLinearVelocity(1.5,-2);\ngetBody(3).sleepWithVelocities(1.5,-2,0.75);", true},
+        {"asleep moving, woken", false, moving, 0.75f, awake,
+         "getBody(3).setAwake(0);\ngetBody(3).sleepWithVelocities(1.5,-2,0.75);", true},
+        {"asleep moving, fixed rotation", false, moving, 0.75f, fixedRotation,
+         "getBody(3).setFixedRotation(0);\ngetBody(3).sleepWithVelocities(1.5,-2,0.75);", false},
+        // Awake: only the velocities the edit zeroed.
+        {"awake moving, made static", true, moving, 0.75f, toStatic,
+         "getBody(3).setType(2);\ngetBody(3).setLinearVelocity(1.5,-2);\ngetBody(3).setAngularVelocity(0.75);", false},
+        {"awake moving, put to sleep", true, moving, 0.75f, asleep,
+         "getBody(3).setAwake(1);\ngetBody(3).setLinearVelocity(1.5,-2);\ngetBody(3).setAngularVelocity(0.75);", false},
+        {"awake moving, fixed rotation", true, moving, 0.75f, fixedRotation,
+         "getBody(3).setFixedRotation(0);\ngetBody(3).setAngularVelocity(0.75);", true},
+        {"awake moving, sleeping allowed", true, moving, 0.75f, sleepingAllowed, "getBody(3).setSleepingAllowed(1);", true},
+        {"awake moving, linear velocity", true, moving, 0.75f, linear, "getBody(3).setLinearVelocity(1.5,-2);", true},
+        {"awake moving, made kinematic", true, moving, 0.75f, toKinematic, "getBody(3).setType(2);", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetterScene scene;
+        MetaBody* body = bodyAs(scene, row.awake, row.v, row.w);
+        scene.fixture(body);
+        ASSERT_EQ(row.awake, body->getB2Body()->IsAwake());
+        std::set<MetaItem*> items{body};
+        ASSERT_TRUE(row.set(scene.doc, items));
+        ASSERT_EQ(1, scene.steps());
+        EXPECT_EQ(QString(row.undo), scene.undo(0));
+        EXPECT_EQ(row.awakeAfter, body->getB2Body()->IsAwake());
+    }
+}
+
+// Putting a body to sleep with its velocities: what the undo texts call.
+TEST(BodySetters, SleepWithVelocitiesKeepsThemAndRecordsTheStateBefore)
+{
+    for (bool wasAwake : {false, true}) {
+        SCOPED_TRACE(wasAwake);
+        SetterScene scene;
+        MetaBody* body = bodyAs(scene, wasAwake, b2Vec2(1, 0), 0);
+        ASSERT_TRUE(scene.doc.body_sleepWithVelocities(body, b2Vec2(1.5f, -2), 0.75f));
+        const b2Body* b = body->getB2Body();
+        EXPECT_FALSE(b->IsAwake());
+        EXPECT_EQ(b2Vec2(1.5f, -2), b->GetLinearVelocity());
+        EXPECT_EQ(0.75f, b->GetAngularVelocity());
+        EXPECT_EQ(QString("getBody(3).sleepWithVelocities(1.5,-2,0.75);"), scene.redo(0));
+        EXPECT_EQ(QString(wasAwake ? "getBody(3).sleepWithVelocities(1,0,0);\ngetBody(3).setAwake(1);"
+                                   : "getBody(3).sleepWithVelocities(1,0,0);"),
+                  scene.undo(0));
+    }
+    SetterScene scene;
+    MetaBody* ground = scene.body(1, b2Vec2(0, 0), b2_staticBody);
+    EXPECT_TRUE(scene.doc.body_sleepWithVelocities(ground, b2Vec2(1, 0), 1));
+    EXPECT_EQ(b2Vec2(0, 0), ground->getB2Body()->GetLinearVelocity());
+    LogCapture log;
+    MetaBody* body = bodyAs(scene, true, b2Vec2(0, 0), 0);
+    EXPECT_FALSE(scene.doc.body_sleepWithVelocities(body, b2Vec2(std::numeric_limits<float>::infinity(), 0), 0));
+    EXPECT_TRUE(log.has("Ignoring invalid value for body::sleepWithVelocities"));
+    EXPECT_TRUE(body->getB2Body()->IsAwake());
+    EXPECT_EQ(1, scene.steps());
 }
 
 TEST(BodySetters, SetPatternNamesCountsSkipsAndNests)
@@ -228,6 +349,18 @@ TEST(BodySetters, MotionRecordPushesFourCommandsInOrder)
     EXPECT_EQ(QString("getBody(2).setPosition(1,1);\ngetBody(2).setLinearVelocity(2,0);\n"
                       "getBody(2).setAngle(0.5);\ngetBody(2).setAngularVelocity(0);"),
               scene.redo(0));
+
+    // Asleep after the step, as before it, with velocities the velocity
+    // setters would wake it with: one command puts it to sleep with them.
+    setSleepState(body->getB2Body(), BodySleepState{false, b2Vec2(2, 0), 0});
+    const bodyMotionParams sleeping{b2Vec2(0, 0), b2Vec2(1, 0), 0.25f, 0};
+    beginNestedMacro(scene.stack(), "step bodies");
+    EXPECT_TRUE(scene.doc.setMotionParamsOfBody(body, sleeping));
+    endNestedMacro(scene.stack());
+    EXPECT_EQ(QString("getBody(2).setPosition(1,1);\ngetBody(2).sleepWithVelocities(2,0,0);\ngetBody(2).setAngle(0.5);"),
+              scene.redo(1));
+    EXPECT_EQ(QString("getBody(2).setAngle(0.25);\ngetBody(2).sleepWithVelocities(1,0,0);\ngetBody(2).setPosition(0,0);"),
+              scene.undo(1));
 }
 
 } // namespace

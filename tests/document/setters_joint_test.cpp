@@ -100,7 +100,8 @@ TEST(JointSetters, EachPropertyRecreatesTheJointWithExactTexts)
         ASSERT_EQ(1, scene.steps()) << c.step;
         EXPECT_EQ(QString(c.step), scene.stepText(0));
         EXPECT_EQ(QString(c.redo), scene.redo(0)) << scene.redo(0).toStdString();
-        EXPECT_EQ(QString(c.undo), scene.undo(0)) << c.step;
+        // The undo makes the joint again, which wakes the body again: it ends by putting it back to sleep.
+        EXPECT_EQ(QString(c.undo) + "\ngetBody(2).setAwake(0);", scene.undo(0)) << c.step;
         // Re-created: the new joint heads the world's list and its destruction woke the body.
         EXPECT_EQ(joint->getB2Joint(), scene.doc.getWorld()->GetJointList()) << c.step;
         EXPECT_EQ(c.type, joint->getB2Joint()->GetType());

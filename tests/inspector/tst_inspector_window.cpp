@@ -3,7 +3,9 @@
 // typed into, and the boxes and dialogs that open are answered.
 #include "support/MainWindowFixture.h"
 
+#include "app/jsonparse.h"
 #include "document/ScriptCommand.h"
+#include "document/bodySleepState.h"
 #include "inspector/ColorEditWidget.h"
 #include "inspector/InspectorTableView.h"
 #include "inspector/PropertyInspector.h"
@@ -14,6 +16,8 @@
 #include "items/MetaJoint.h"
 #include "items/MetaSampler.h"
 #include "items/SamplerPath.h"
+#include "mainwindow/windowTestSupport.h"
+#include "serialization/sceneFiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -92,6 +96,50 @@ std::function<QVector<int>()> itemsOfDifferentTypes(EditorDocument* doc, _editMe
     }
 }
 
+// The paths at which two JSON values differ, each with both values
+// ("(none)" for a key one of them lacks).
+void jsonDifferences(const Json::Value& a, const Json::Value& b, const QString& path, QStringList& out)
+{
+    if (a.isObject() && b.isObject()) {
+        std::set<std::string> keys;
+        for (const std::string& key : a.getMemberNames())
+            keys.insert(key);
+        for (const std::string& key : b.getMemberNames())
+            keys.insert(key);
+        const auto text = [](const Json::Value& object, const std::string& key) {
+            return object.isMember(key) ? QString::fromStdString(object[key].toStyledString()).trimmed()
+                                        : QStringLiteral("(none)");
+        };
+        for (const std::string& key : keys) {
+            const QString inner = path + QLatin1Char('/') + QString::fromStdString(key);
+            if (!a.isMember(key) || !b.isMember(key))
+                out << inner + QStringLiteral(": ") + text(a, key) + QStringLiteral(" / ") + text(b, key);
+            else
+                jsonDifferences(a[key], b[key], inner, out);
+        }
+    } else if (a.isArray() && b.isArray() && a.size() == b.size()) {
+        for (Json::ArrayIndex i = 0; i < a.size(); i++)
+            jsonDifferences(a[i], b[i], path + QLatin1Char('/') + QString::number(i), out);
+    } else if (!(a == b)) {
+        out << path + QStringLiteral(": ") + QString::fromStdString(a.toStyledString()).trimmed()
+                   + QStringLiteral(" / ") + QString::fromStdString(b.toStyledString()).trimmed();
+    }
+}
+
+// Where two scene files differ, key by key; empty when they hold the same.
+QStringList sceneFileDifferences(const QString& first, const QString& second)
+{
+    Json::Value a;
+    Json::Value b;
+    std::string errors;
+    if (!parseJson(windowtest::fileBytes(first).toStdString(), a, errors)
+        || !parseJson(windowtest::fileBytes(second).toStdString(), b, errors))
+        return {QStringLiteral("not a scene: ") + QString::fromStdString(errors)};
+    QStringList out;
+    jsonDifferences(a, b, QString(), out);
+    return out;
+}
+
 } // namespace
 
 class TstInspectorWindow : public QObject
@@ -124,6 +172,30 @@ private:
                 return inner;
         }
         return QModelIndex();
+    }
+
+    // Clicks the check box of the row named name.
+    void tick(const QString& name)
+    {
+        const QModelIndex index = row(name);
+        QVERIFY(index.isValid());
+        panel()->scrollTo(index);
+        QStyleOptionViewItem option;
+        option.initFrom(panel()->viewport());
+        option.rect = panel()->visualRect(index);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = panel()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, panel());
+        QTest::mouseClick(panel()->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        QCoreApplication::processEvents();
+    }
+
+    // Saves a copy of the active scene as the file named, as File > Save a copy does.
+    void saveACopy(const QString& path)
+    {
+        windowtest::SaveAnswers dialogs;
+        dialogs.answers << path;
+        m_window->form()->action_SaveACopy->trigger();
+        QTRY_VERIFY(QFileInfo::exists(path));
     }
 
     void clickCell(const QModelIndex& index)
@@ -590,6 +662,117 @@ private slots:
         g_enableCommandRecording = recording;
         view->setEditMethod(EM_BODY);
         QCoreApplication::processEvents();
+    }
+
+    // A scene file whose dynamic body sleeps (saved without "awake", as a
+    // body made by a script is), at rest or with velocities it keeps until
+    // something wakes it. The engine wakes a body whose permission to sleep,
+    // type or velocity changes: an edit in the panel wakes it, and undoing
+    // every step gives back the file as it was opened, the title unmarked;
+    // redoing every step gives back the file saved after the edit.
+    void undoGivesBackASleepingBody_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("moving");
+        for (const char* edit : {"sleeping allowed", "static", "kinematic", "linear velocity", "angular velocity"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, at rest").arg(QLatin1String(edit)))) << edit << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, moving").arg(QLatin1String(edit)))) << edit << true;
+        }
+    }
+    void undoGivesBackASleepingBody()
+    {
+        QFETCH(QString, edit);
+        QFETCH(bool, moving);
+        const QString original = m_window->path(QStringLiteral("sleeper.kelp"));
+        {
+            EditorDocument written;
+            MetaBody* body = addBody(&written, b2Vec2(0, 0), QStringLiteral("sleeper"));
+            if (moving)
+                setSleepState(body->getB2Body(), BodySleepState{false, b2Vec2(1.5f, -2), 0.75f});
+            else
+                body->getB2Body()->SetAwake(false);
+            QVERIFY(saveSceneInEditorFormat(&written, original));
+        }
+        // The file's own word on the body, not the editor's: asleep, velocities as given.
+        Json::Value scene;
+        std::string errors;
+        QVERIFY(parseJson(windowtest::fileBytes(original).toStdString(), scene, errors));
+        const Json::Value& saved = scene["metaworld"]["metabody"][0];
+        QVERIFY(!saved.isMember("awake"));
+        QCOMPARE(saved["angularVelocity"].asFloat(), moving ? 0.75f : 0.0f);
+
+        auto* doc = new EditorDocument(original, nullptr);
+        QVERIFY(doc->isValid());
+        EditorView* view = open(doc);
+        const auto marked = [view] { return view->parentWidget()->windowTitle().endsWith(QLatin1Char('*')); };
+        MainWindowFixture::clickAt(view, b2Vec2(0, 0));
+        QCOMPARE(m_window->inspectorHeading(), QStringLiteral("1 body selected"));
+        MetaBody* body = *doc->getMetaBodies().begin();
+        const b2Body* engine = body->getB2Body();
+        QVERIFY(!engine->IsAwake());
+        QVERIFY(!marked());
+        QUndoStack* undo = doc->getUndoStack();
+        const int steps = undo->count();
+
+        if (edit == QLatin1String("sleeping allowed")) {
+            tick(QStringLiteral("Sleeping allowed"));
+            QVERIFY(!engine->IsSleepingAllowed());
+        } else if (edit == QLatin1String("static") || edit == QLatin1String("kinematic")) {
+            // Picked from the Type box's list: static first, kinematic next.
+            auto* types = qobject_cast<QComboBox*>(panel()->indexWidget(row("Type")));
+            QVERIFY(types);
+            QTest::mouseClick(types, Qt::LeftButton);
+            QTRY_VERIFY(types->view()->isVisible());
+            QTest::keyClick(types->view(), Qt::Key_Home);
+            if (edit == QLatin1String("kinematic"))
+                QTest::keyClick(types->view(), Qt::Key_Down);
+            QTest::keyClick(types->view(), Qt::Key_Return);
+            QTRY_COMPARE(engine->GetType(), edit == QLatin1String("static") ? b2_staticBody : b2_kinematicBody);
+        } else if (edit == QLatin1String("linear velocity")) {
+            type(QStringLiteral("Linear velocity"), QStringLiteral("3, 4"));
+            QCOMPARE(engine->GetLinearVelocity(), b2Vec2(3, 4));
+        } else {
+            type(QStringLiteral("Angular velocity"), QStringLiteral("-90"));
+            QCOMPARE(engine->GetAngularVelocity(), -1.5707964f);
+        }
+        QCOMPARE(undo->count(), steps + 1);
+        // Woken; made static, it lost its velocities instead.
+        const bool madeStatic = edit == QLatin1String("static");
+        QCOMPARE(engine->IsAwake(), !madeStatic);
+        if (madeStatic)
+            QVERIFY(engine->GetLinearVelocity() == b2Vec2(0, 0) && engine->GetAngularVelocity() == 0);
+        QTRY_VERIFY(marked());
+        QCOMPARE(row("Awake").data(Qt::CheckStateRole).toInt(), int(madeStatic ? Qt::Unchecked : Qt::Checked));
+        const QString tag = QString(QLatin1String(QTest::currentDataTag())).replace(QLatin1String(", "), "-").replace(' ', '-');
+        screenshot(QStringLiteral("inspector-window-woken-%1.png").arg(tag));
+        const QString edited = m_window->path(QStringLiteral("edited.kelp"));
+        saveACopy(edited);
+
+        // Every step undone, the selection's too.
+        while (undo->canUndo()) {
+            const int index = undo->index();
+            m_window->pressKey(Qt::Key_Z, Qt::ControlModifier, view->getCanvas());
+            QTRY_COMPARE(undo->index(), index - 1);
+        }
+        const QString undone = m_window->path(QStringLiteral("undone.kelp"));
+        saveACopy(undone);
+        const QStringList undoneDiffers = sceneFileDifferences(original, undone);
+        QVERIFY2(undoneDiffers.isEmpty(), qPrintable(undoneDiffers.join(QLatin1Char('\n'))));
+        QVERIFY(!engine->IsAwake());
+        QVERIFY(!doc->hasUnsavedChanges());
+        QTRY_VERIFY(!marked());
+
+        while (undo->canRedo()) {
+            const int index = undo->index();
+            m_window->pressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, view->getCanvas());
+            QTRY_COMPARE(undo->index(), index + 1);
+        }
+        QCOMPARE(engine->IsAwake(), !madeStatic);
+        const QString redone = m_window->path(QStringLiteral("redone.kelp"));
+        saveACopy(redone);
+        const QStringList redoneDiffers = sceneFileDifferences(edited, redone);
+        QVERIFY2(redoneDiffers.isEmpty(), qPrintable(redoneDiffers.join(QLatin1Char('\n'))));
+        doc->setClean();
     }
 };
 

@@ -151,7 +151,9 @@ TEST_F(FixtureScene, SettersAndTheirTexts)
          "getFixture(1).setRestitution(0);"},
         {"f.setDensity(2.5);", "f.getDensity() == 2.5 && abs(f.getMass() - 2.5) < 1e-6",
          "getFixture(1).setDensity(2.5);", "getFixture(1).setDensity(1);"},
-        {"f.setSensor(5);", "f.isSensor()", "getFixture(1).setSensor(5);", "getFixture(1).setSensor(0);"},
+        // The engine wakes the body of a fixture that becomes a sensor; the deck's body slept.
+        {"f.setSensor(5);", "f.isSensor() && getBody(1).isAwake()", "getFixture(1).setSensor(5);",
+         "getFixture(1).setSensor(0);getBody(1).setAwake(0);"},
         {"f.setFilterCategoryBits(6);", "f.getFilterCategoryBits() == 6", "getFixture(1).setFilterCategoryBits(6);",
          "getFixture(1).setFilterCategoryBits(1);"},
         {"f.setFilterMaskBits(-1);", "f.getFilterMaskBits() == -1", "getFixture(1).setFilterMaskBits(4294967295);",

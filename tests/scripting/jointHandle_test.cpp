@@ -103,7 +103,8 @@ TEST_F(JointScene, Bodies)
     expectNoFailures();
     EXPECT_TRUE(log.has("WARNING]: Switched body A and B for joint pin (id: 1)"));
     EXPECT_EQ("getJoint(1).setBodyA(2);", redoText(0));
-    EXPECT_EQ("getJoint(1).setBodyA(1);", undoText(0));
+    // Making the joint again woke both sleeping bodies; the undo puts them back to sleep.
+    EXPECT_EQ("getJoint(1).setBodyA(1);getBody(1).setAwake(0);getBody(2).setAwake(0);", undoText(0));
     EXPECT_EQ(doc.getBodyByID(2), pin->getBodyA());
 
     ASSERT_TRUE(run(R"(
@@ -121,7 +122,8 @@ TEST_F(JointScene, Bodies)
     )"));
     expectNoFailures();
     EXPECT_EQ("getJoint(2).setBodyB(1);getJoint(2).setBodyB(3);", redoText(1));
-    EXPECT_EQ("getJoint(2).setBodyB(1);getJoint(2).setBodyB(2);", undoText(1));
+    // Bodies 1 and 2 were awake by then; body 3 was not, and the undo on it wakes it.
+    EXPECT_EQ("getJoint(2).setBodyB(1);getBody(3).setAwake(0);getJoint(2).setBodyB(2);", undoText(1));
     EXPECT_TRUE(log.has("WARNING]: Invalid body passed to setBodyA (joint id 2)"));
     EXPECT_TRUE(log.has("WARNING]: Could not find body of id 99 to set for joint."));
 }
@@ -143,8 +145,9 @@ TEST_F(JointScene, AnchorsAndCollision)
         const char* redo;
         const char* undo;
     } rows[] = {
+        // Body 3, asleep, is woken by the first change only.
         {"j.setLocalAnchorA(0.25, 0.75);", "j.getLocalAnchorA().x == 0.25 && j.getLocalAnchorA().y == 0.75",
-         "getJoint(1).setLocalAnchorA(0.25,0.75);", "getJoint(1).setLocalAnchorA(0.5,0);"},
+         "getJoint(1).setLocalAnchorA(0.25,0.75);", "getJoint(1).setLocalAnchorA(0.5,0);getBody(3).setAwake(0);"},
         {"vec2 v; v.set(-1, 2); j.setLocalAnchorB(v);", "j.getLocalAnchorB().x == -1 && j.getLocalAnchorB().y == 2",
          "getJoint(1).setLocalAnchorB(-1,2);", "getJoint(1).setLocalAnchorB(-0.5,0);"},
         {"j.setCollideConnected(3);", "j.getCollideConnected()", "getJoint(1).setCollideConnected(3);",

@@ -85,6 +85,9 @@ TEST_F(JointKindsScene, EveryPropertyOnEveryType)
          "1,0", "0,1", "0,0", "prismatic wheel"},
     };
     Recording recording(true);
+    // The bodies start asleep: the first change that makes a joint again wakes
+    // them, and its undo puts them back to sleep.
+    bool asleep = true;
     for (const auto& p : properties) {
         const QString getterCall = QStringLiteral("j.%1()").arg(QLatin1String(p.getter));
         const QString setter = QString::fromLatin1(p.call).section('(', 0, 0);
@@ -110,9 +113,12 @@ TEST_F(JointKindsScene, EveryPropertyOnEveryType)
             ASSERT_EQ(stepsBefore + 1, steps());
             EXPECT_EQ(QStringLiteral("getJoint(%1).%2(%3);").arg(id).arg(setter, QLatin1String(p.newText)).toStdString(),
                       redoText(stepsBefore));
-            EXPECT_EQ(QStringLiteral("getJoint(%1).%2(%3);")
+            const QString wake = has && asleep ? QStringLiteral("getBody(1).setAwake(0);getBody(2).setAwake(0);")
+                                               : QString();
+            asleep = asleep && !has;
+            EXPECT_EQ(QStringLiteral("getJoint(%1).%2(%3);%4")
                           .arg(id)
-                          .arg(setter, QLatin1String(has ? p.oldText : p.zeroText))
+                          .arg(setter, QLatin1String(has ? p.oldText : p.zeroText), wake)
                           .toStdString(),
                       undoText(stepsBefore));
             if (!has)

@@ -95,6 +95,28 @@ TEST_F(StepScene, UnlistedBodiesAreHeldAndRestored)
     EXPECT_EQ(4, commandsOfLastStep());
 }
 
+// A step that goes out of range is refused and gives every body back as it
+// was, a listed sleeping one with the velocities it is to move with once woken.
+TEST_F(StepScene, ARefusedStepGivesEveryBodyBackAsItWas)
+{
+    MetaBody* runaway = body(1, R"({"type":"dynamic","awake":true,"gravityScale":1e38})");
+    fixture(runaway, 1, QString::fromUtf8(s_box));
+    MetaBody* sleeping = body(2, R"({"type":"dynamic","position":{"x":5,"y":0},"linearVelocity":{"x":1,"y":2},)"
+                                 R"("angularVelocity":0.5})");
+    fixture(sleeping, 2, QString::fromUtf8(s_box));
+    doc.reconstructB2Fixtures();
+    ASSERT_FALSE(sleeping->getB2Body()->IsAwake());
+    const std::string before = sceneText();
+    Recording recording(true);
+    LogCapture log;
+    ASSERT_TRUE(run("step(getAllBodies(), 10);"));
+    EXPECT_TRUE(log.has("WARNING]: Bodies not stepped: the simulation gave values out of range")) << log.text().toStdString();
+    EXPECT_EQ(before, sceneText());
+    EXPECT_FALSE(sleeping->getB2Body()->IsAwake());
+    EXPECT_EQ(b2Vec2(1, 2), velocity(sleeping));
+    EXPECT_EQ(0, steps());
+}
+
 // A listed body whose active setting is off stays; count 0 moves nothing and
 // records the unchanged motion; a body listed twice moves and is recorded once.
 TEST_F(StepScene, InactiveZeroCountAndTwice)

@@ -42,16 +42,27 @@ std::string sceneText(EditorDocument& doc)
     return all.toStyledString();
 }
 
+// How body 1 starts: awake at rest or moving; asleep at rest, as a body made
+// by a script is saved; or asleep with velocities, which it keeps until woken.
+enum class Hull { Awake, AwakeMoving, Asleep, AsleepMoving };
+
 // Bodies 1 and 2 (body 2 selected), body 1 with a fixture and custom values,
 // the world with one, a body definition with combobox entries, the fourth
 // collision bitplane named (a rename grows no list); with the
 // other kinds, also a joint, an image, a sampler and an object, each ID 1.
 struct RoundTripScene : ScriptHost
 {
-    explicit RoundTripScene(bool otherKinds)
+    explicit RoundTripScene(bool otherKinds, Hull hull = Hull::Awake)
     {
         Recording off(false);
-        MetaBody* one = body(1, R"({"type":"dynamic","name":"hull","position":{"x":1,"y":2},"angle":0.5,"awake":true})");
+        const char* motion = hull == Hull::Awake         ? R"("awake":true)"
+                             : hull == Hull::AwakeMoving ? R"("awake":true,"linearVelocity":{"x":1.5,"y":-2},"angularVelocity":0.75)"
+                             : hull == Hull::Asleep      ? R"("angularVelocity":0)"
+                                                         : R"("linearVelocity":{"x":1.5,"y":-2},"angularVelocity":0.75)";
+        MetaBody* one = body(1, QStringLiteral(R"({"type":"dynamic","name":"hull","position":{"x":1,"y":2},"angle":0.5,%1})")
+                                    .arg(QLatin1String(motion))
+                                    .toUtf8()
+                                    .constData());
         body(2, R"({"type":"static","name":"ground"})");
         doc.body_addFixture(one, 1, QString::fromUtf8(s_square));
         doc.setCustomPropertyValue_float(one, "speed", 1.5f);
@@ -79,13 +90,23 @@ struct RoundTripScene : ScriptHost
             doc.addObject(QString(), b2Vec2(3, 3));
         }
         withNatives();
+        // Its fixture, off its origin, moved the centre of mass: the body kept its velocity and its sleep.
+        doc.reconstructB2Fixtures();
+        const bool moving = hull == Hull::AwakeMoving || hull == Hull::AsleepMoving;
+        EXPECT_EQ(hull == Hull::Awake || hull == Hull::AwakeMoving, one->getB2Body()->IsAwake());
+        EXPECT_EQ(moving ? b2Vec2(1.5f, -2) : b2Vec2(0, 0), one->getB2Body()->GetLinearVelocity());
     }
 };
 
 // Every recorded edit replays through the script host: undo gives back the
 // scene as it was and redo the scene after the edit, bit for bit in the
 // editor format. Each row's edit is a script, so it records through the
-// same functions its texts replay through.
+// same functions its texts replay through. Each runs with body 1 awake and
+// asleep, at rest and moving: the engine wakes a body when its type,
+// velocity or permission to sleep changes, when a fixture of it becomes a
+// sensor, and when a joint on it is made again (every joint edit), and it
+// zeroes velocities when it makes a body static, fixes its rotation or puts
+// it to sleep; the undo must give back both.
 TEST(UndoRoundTrip, EveryEditRoundTripsThroughTheHost)
 {
     const QString square = QString::fromUtf8(s_square);
@@ -290,23 +311,31 @@ TEST(UndoRoundTrip, EveryEditRoundTripsThroughTheHost)
         {"scale images, samplers, objects", "getImage(1).setBody(1); scale(getAllImages(), 0, 2, 2); scale(getSampler(1), 0, 3, 3); scale(getObject(1), 0, 2, 5);", true},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        RoundTripScene scene(row.otherKinds);
-        EditorDocument& doc = scene.doc;
-        Recording recording(true);
-        const std::string before = sceneText(doc);
-        ASSERT_TRUE(scene.run(row.script));
-        const std::string after = sceneText(doc);
-        ASSERT_NE(before, after);
-        const int steps = doc.getUndoStack()->count();
-        ASSERT_EQ(1, steps);
-        ASSERT_TRUE(doc.undo());
-        EXPECT_EQ(before, sceneText(doc));
-        ASSERT_TRUE(doc.redo());
-        EXPECT_EQ(after, sceneText(doc));
-        ASSERT_TRUE(doc.undo());
-        EXPECT_EQ(before, sceneText(doc));
-        EXPECT_EQ(steps, doc.getUndoStack()->count());
+        for (Hull hull : {Hull::Awake, Hull::AwakeMoving, Hull::Asleep, Hull::AsleepMoving}) {
+            SCOPED_TRACE(row.name);
+            SCOPED_TRACE(hull == Hull::Awake         ? "awake"
+                         : hull == Hull::AwakeMoving ? "awake, moving"
+                         : hull == Hull::Asleep      ? "asleep"
+                                                     : "asleep, moving");
+            RoundTripScene scene(row.otherKinds, hull);
+            EditorDocument& doc = scene.doc;
+            Recording recording(true);
+            const std::string before = sceneText(doc);
+            ASSERT_TRUE(scene.run(row.script));
+            const std::string after = sceneText(doc);
+            // Some edits leave a sleeping body as it was (putting it to sleep); their undo must too.
+            if (hull == Hull::Awake)
+                ASSERT_NE(before, after);
+            const int steps = doc.getUndoStack()->count();
+            ASSERT_EQ(1, steps);
+            ASSERT_TRUE(doc.undo());
+            EXPECT_EQ(before, sceneText(doc));
+            ASSERT_TRUE(doc.redo());
+            EXPECT_EQ(after, sceneText(doc));
+            ASSERT_TRUE(doc.undo());
+            EXPECT_EQ(before, sceneText(doc));
+            EXPECT_EQ(steps, doc.getUndoStack()->count());
+        }
     }
 }
 
