@@ -154,7 +154,9 @@ EditorDocument* MetaObject::getTransformedObjectDocumentInstance(std::vector<obj
         finite = refusedSetterValues() == refused && outlinesFinite(copy.get());
         if (finite) {
             copy->reconstructB2Fixtures();
-            removeShapesBuiltNoMore(copy.get(), built);
+            // Grown, a shape refused is too heavy, not too small: its construction said so.
+            if (std::fabs(all.scale) < 1)
+                removeShapesBuiltNoMore(copy.get(), built);
             deleteEmptiedFixtures(copy.get(), hadShapes);
         }
     }
