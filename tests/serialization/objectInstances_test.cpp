@@ -300,6 +300,80 @@ TEST(ObjectInstances, AMirroredDoubledJointWorkedOutByHand)
         EXPECT_EQ(1u, occurrences(source, line)) << line;
 }
 
+namespace {
+
+// Each image's corners in the world, with the texture point at each.
+std::map<std::string, std::vector<std::pair<b2Vec2, b2Vec2>>> imageCorners(const ReadBack& back)
+{
+    std::map<std::string, std::vector<std::pair<b2Vec2, b2Vec2>>> images;
+    std::vector<SceneCodecImage*> records;
+    back.codec.getAllImages(records);
+    for (SceneCodecImage* record : records)
+        for (int i = 0; i < 4; i++) {
+            const b2Vec2 corner = record->body ? b2Mul(record->body->GetTransform(), record->corners[i])
+                                               : record->corners[i];
+            images[record->name].emplace_back(corner, b2Vec2(record->uvs[2 * i], record->uvs[2 * i + 1]));
+        }
+    return images;
+}
+
+} // namespace
+
+// Images, on a body or not, land where the placing takes the corners of
+// their pictures, each corner showing the same point of the picture: a
+// mirror shows them mirrored.
+TEST(ObjectInstances, ImagesLandWhereThePlacingTakesTheirCorners)
+{
+    SceneFolder folder;
+    folder.write("pictures.kelp",
+                 scene(R"("metabody":[{"id":1,"type":"static","position":{"x":1,"y":0.5},"angle":0.3}],)"
+                       R"("metaimage":[{"id":1,"name":"on body","file":"none.png","body":1,"center":{"x":0.2,"y":0.1},)"
+                       R"("angle":0.4,"scale":1.5,"aspectScale":0.75,"opacity":1},)"
+                       R"({"id":2,"name":"free","file":"none.png","center":{"x":-2,"y":1},"angle":0.6,"scale":2,)"
+                       R"("aspectScale":1.2,"flip":true,"opacity":1}])"));
+    auto alone = folder.open("pictures.kelp");
+    ASSERT_TRUE(alone->isValid());
+    const auto before = imageCorners(ReadBack(rawInfoText(alone.get(), folder.path("out.json"))));
+    ASSERT_EQ(2u, before.size());
+    // position + scale R(angle) F(p), F the mirror of x when flipped.
+    const auto place = [](const Placing& p, b2Vec2 v) {
+        const double x = p.flip ? -v.x : v.x, c = std::cos(p.angle), s = std::sin(p.angle);
+        return b2Vec2(float(p.x + p.scale * (c * x - s * v.y)), float(p.y + p.scale * (s * x + c * v.y)));
+    };
+    const struct {
+        const char* what;
+        const char* file;
+        std::vector<Placing> placings; // outermost first
+    } cases[] = {
+        {"mirrored, doubled, turned", "pictures.kelp", {{3, -1, 0.5, 2, true}}},
+        {"halved and turned inside a mirror", "middle.kelp", {{-4, 2, -0.8, 1.5, true}, {1, 1, 1.1, 0.5, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.placings.size() > 1)
+            folder.write("middle.kelp", scene(R"("metaobject":[)" + objectJson(1, "P", "pictures.kelp", c.placings[1]) + "]"));
+        folder.write("level.kelp", scene(R"("metaobject":[)" + objectJson(1, "O", c.file, c.placings[0]) + "]"));
+        auto level = openWithObjects(folder, "level.kelp");
+        ASSERT_TRUE(level->isValid());
+        const auto after = imageCorners(ReadBack(rawInfoText(level.get(), folder.path("out.json"))));
+        ASSERT_EQ(2u, after.size());
+        for (const auto& image : before) {
+            SCOPED_TRACE(image.first);
+            ASSERT_TRUE(after.count(image.first));
+            for (const auto& corner : image.second) {
+                b2Vec2 expected = corner.first;
+                for (auto it = c.placings.rbegin(); it != c.placings.rend(); ++it)
+                    expected = place(*it, expected);
+                bool found = false;
+                for (const auto& placed : after.at(image.first))
+                    found = found || ((placed.first - expected).Length() < 1e-4f && placed.second == corner.second);
+                EXPECT_TRUE(found) << "texture point (" << corner.second.x << ", " << corner.second.y << ") at ("
+                                   << expected.x << ", " << expected.y << ")";
+            }
+        }
+    }
+}
+
 // A rounded outline keeps its thickness at the instance's size: its radius
 // takes the scales down to it multiplied. One that builds nothing there is
 // left out of both exports with the warning, as a circle is; a rounding
