@@ -59,8 +59,7 @@ bool outlinesFinite(EditorDocument* doc)
     return true;
 }
 
-// A fixture's shapes that the placement leaves out (reported once gathering
-// ends), and the fixtures they leave without shapes.
+// A shape the placement leaves out, reported once gathering ends.
 void removeShape(EditorDocument* doc, MetaFixture* fixture, int index)
 {
     doc->removeShapeUnrecorded(fixture, index);
@@ -88,9 +87,9 @@ std::set<Shape*> shapesWithPieces(EditorDocument* doc)
     return built;
 }
 
-// After the rebuild at the instance's size: a shape built at the file's size
-// that gives nothing now (an outline whose vertices closed up, a rounding
-// grown too thin to count) is too small there, as a circle is.
+// After the rebuild at a smaller size: a shape built at the file's size that
+// gives nothing now (an outline whose vertices closed up, its rounding too
+// thin to count) is too small there, as a circle is.
 void removeShapesBuiltNoMore(EditorDocument* doc, const std::set<Shape*>& built)
 {
     for (MetaFixture* fixture : doc->getMetaFixtures())
@@ -101,6 +100,7 @@ void removeShapesBuiltNoMore(EditorDocument* doc, const std::set<Shape*>& built)
         }
 }
 
+// The fixtures left without shapes go with them.
 void deleteEmptiedFixtures(EditorDocument* doc, const std::set<MetaFixture*>& hadShapes)
 {
     std::vector<MetaFixture*> emptied;
@@ -109,6 +109,41 @@ void deleteEmptiedFixtures(EditorDocument* doc, const std::set<MetaFixture*>& ha
             emptied.push_back(fixture);
     for (MetaFixture* fixture : emptied)
         doc->fixture_delete(fixture);
+}
+
+// Places the copy of a scene by the transform all, with no step recorded,
+// and rebuilds its fixtures at that size, leaving out the shapes too small
+// there. False when a number of the placement is not finite: the copy is
+// then left half placed.
+bool placeCopy(EditorDocument* copy, const objectTransformInfo& all)
+{
+    if (!(isFinite(all.position) && std::isfinite(all.angle) && std::isfinite(all.scale)))
+        return false;
+    RecordingOff recordingOff;
+    std::set<MetaFixture*> hadShapes;
+    for (MetaFixture* fixture : copy->getMetaFixtures())
+        if (fixture->getNumShapes() > 0)
+            hadShapes.insert(fixture);
+    // Every shape radius takes the scales down to this instance multiplied.
+    removeCirclesTooSmall(copy, std::fabs(all.scale));
+    const std::set<Shape*> built = shapesWithPieces(copy);
+    const int refused = refusedSetterValues();
+    // Joints made again wake their bodies; an instance sleeps as its file says.
+    std::vector<std::pair<b2Body*, bool>> awake;
+    for (MetaBody* body : copy->getMetaBodies())
+        awake.emplace_back(body->getB2Body(), body->getB2Body()->IsAwake());
+    placeScene(copy, all.position, all.angle, all.scale, all.flip);
+    for (const auto& entry : awake)
+        if (entry.first->IsAwake() != entry.second)
+            entry.first->SetAwake(entry.second);
+    if (refusedSetterValues() != refused || !outlinesFinite(copy))
+        return false;
+    copy->reconstructB2Fixtures();
+    // Grown, a shape refused is too heavy, not too small: its construction said so.
+    if (std::fabs(all.scale) < 1)
+        removeShapesBuiltNoMore(copy, built);
+    deleteEmptiedFixtures(copy, hadShapes);
+    return true;
 }
 
 } // namespace
@@ -123,46 +158,17 @@ EditorDocument* MetaObject::getTransformedObjectDocumentInstance(std::vector<obj
     if (cache)
         cache->lockContent();
     std::unique_ptr<EditorDocument> copy(new EditorDocument(m_file, root));
-    if (!copy->isValid()) {
+    bool placed = false;
+    if (copy->isValid()) {
+        stack.push_back(objectTransformInfo{m_position, m_angle, m_scale, m_flip});
+        placed = placeCopy(copy.get(), composed(stack));
+        stack.pop_back();
+        if (notFinite)
+            *notFinite = !placed;
+    } else {
         g_log.log(LL_DEBUG, QObject::tr("Could not load file for object during export: %1").arg(m_file));
-        if (cache)
-            cache->unlockContent();
-        return nullptr;
     }
-    stack.push_back(objectTransformInfo{m_position, m_angle, m_scale, m_flip});
-    const objectTransformInfo all = composed(stack);
-    stack.pop_back();
-    bool finite = isFinite(all.position) && std::isfinite(all.angle) && std::isfinite(all.scale);
-    if (finite) {
-        RecordingOff recordingOff;
-        std::set<MetaFixture*> hadShapes;
-        for (MetaFixture* fixture : copy->getMetaFixtures())
-            if (fixture->getNumShapes() > 0)
-                hadShapes.insert(fixture);
-        // Every shape radius takes the scales down to this instance multiplied.
-        removeCirclesTooSmall(copy.get(), std::fabs(all.scale));
-        const std::set<Shape*> built = shapesWithPieces(copy.get());
-        const int refused = refusedSetterValues();
-        // Joints made again wake their bodies; an instance sleeps as its file says.
-        std::vector<std::pair<b2Body*, bool>> awake;
-        for (MetaBody* body : copy->getMetaBodies())
-            awake.emplace_back(body->getB2Body(), body->getB2Body()->IsAwake());
-        placeScene(copy.get(), all.position, all.angle, all.scale, all.flip);
-        for (const auto& entry : awake)
-            if (entry.first->IsAwake() != entry.second)
-                entry.first->SetAwake(entry.second);
-        finite = refusedSetterValues() == refused && outlinesFinite(copy.get());
-        if (finite) {
-            copy->reconstructB2Fixtures();
-            // Grown, a shape refused is too heavy, not too small: its construction said so.
-            if (std::fabs(all.scale) < 1)
-                removeShapesBuiltNoMore(copy.get(), built);
-            deleteEmptiedFixtures(copy.get(), hadShapes);
-        }
-    }
-    if (notFinite)
-        *notFinite = !finite;
     if (cache)
         cache->unlockContent();
-    return finite ? copy.release() : nullptr;
+    return placed ? copy.release() : nullptr;
 }
