@@ -25,10 +25,12 @@ bool EditorDocument::shape_setRadius(MetaFixture* fixture, int index, float radi
     if (!fixture)
         return false;
     if (radius < 0) {
+        refusedSetterValues()++;
         g_log.log(LL_WARNING, QObject::tr("Ignoring attempt to set negative radius for shape"));
         return false;
     }
     if (!std::isfinite(radius)) {
+        refusedSetterValues()++;
         g_log.log(LL_WARNING, QObject::tr("Ignoring attempt to set invalid radius for shape: %1")
                                   .arg(floatToScriptString(radius)));
         return false;

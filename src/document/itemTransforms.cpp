@@ -92,10 +92,23 @@ bool isZeroFactor(b2Vec2 factor)
     return factor.x == 0 || factor.y == 0;
 }
 
-// A world point carried along with a body that moves to newFrame, in that frame.
-b2Vec2 inFrame(const b2Transform& newFrame, b2Vec2 world)
+// A body's local points when the body turns from angle `from` to `to` while
+// the world is scaled by factor about any centre: R(-to) S R(from). Worked
+// out as a turn plus a mirrored turn, in double, so that a uniform scale
+// without a turn is exactly the factor and a mirror along X, which negates
+// the angle, exactly the mirror of x, whatever the angle was.
+b2Mat33 localScaling(float from, float to, b2Vec2 factor)
 {
-    return b2MulT(newFrame, world);
+    const double even = (double(factor.x) + factor.y) / 2;
+    const double odd = (double(factor.x) - factor.y) / 2;
+    const double turn = double(from) - to;
+    const double mirroredTurn = -(double(from) + to);
+    const double c1 = std::cos(turn), s1 = std::sin(turn);
+    const double c2 = std::cos(mirroredTurn), s2 = std::sin(mirroredTurn);
+    b2Mat33 m = g_identityMat;
+    m.ex.Set(float(even * c1 + odd * c2), float(even * s1 + odd * s2), 0);
+    m.ey.Set(float(odd * s2 - even * s1), float(even * c1 - odd * c2), 0);
+    return m;
 }
 
 // Every shape radius of the fixture times |size|; a single-axis mirror also
@@ -110,26 +123,39 @@ void scaleShapesOf(EditorDocument* doc, MetaFixture* fixture, float size, bool s
         doc->fixture_reverseWinding(fixture);
 }
 
-// The joints, images and samplers of a body that moves from `from` to `to`,
-// each attached point ending at its scaled world place; the joints are
-// sorted into the groups the caller handles once per joint.
+// The joints of the scaled bodies, sorted into the groups the caller handles
+// once per joint.
 struct BodyScaleGroups
 {
     std::set<MetaJoint*> lengths;
     std::set<MetaJoint*> limits;
     std::set<MetaJoint*> motorSpeeds;
     std::set<MetaJoint*> referenceAngles;
-    // The rotation of body A before any body of the scale changed; the first
-    // entry for a joint wins.
-    std::map<MetaJoint*, b2Rot> axes;
+    // Prismatic and wheel joints: the angle of body A before any body of the
+    // scale changed; the first entry for a joint wins.
+    std::map<MetaJoint*, float> axes;
 };
 
-void reattachToScaledBody(EditorDocument* doc, MetaBody* body, const b2Transform& to, b2Vec2 centre, b2Vec2 factor,
-                          float size, bool mirrored, BodyScaleGroups& groups)
+// An image carried along by a scale of the frame its centre is kept in (its
+// body's, or the world's for an image without one): its centre to centre,
+// its scale times size; a mirror turns it to pi - angle and toggles its flip.
+void carryImage(EditorDocument* doc, MetaImage* image, b2Vec2 centre, float size, bool mirrored)
 {
-    const b2Transform from = body->getB2Body()->GetTransform();
-    const auto carried = [&](b2Vec2 local) { return inFrame(to, scaledAbout(b2Mul(from, local), centre, factor)); };
+    std::set<MetaItem*> one{image};
+    doc->setCenterOfImages(one, centre);
+    doc->setScaleOfImages(one, size * image->getScale());
+    if (mirrored) {
+        doc->setAngleOfImages(one, b2_pi - image->getAngle());
+        doc->setFlipOfImages(one, image->getFlip() ? 0 : 1);
+    }
+    image->setVertsDirty();
+}
 
+// The joints, images and samplers of a body whose local points the scale
+// maps by local: each attached point ends at its scaled world place.
+void reattachToScaledBody(EditorDocument* doc, MetaBody* body, const b2Mat33& local, float size, bool mirrored,
+                          BodyScaleGroups& groups)
+{
     std::set<MetaItem*> joints;
     doc->getMetaJointsForBody(body, joints);
     for (MetaJoint* joint : itemsOf<MetaJoint>(joints)) {
@@ -138,14 +164,18 @@ void reattachToScaledBody(EditorDocument* doc, MetaBody* body, const b2Transform
             continue;
         const int which = joint->getBodyA() == body ? 1 : 2;
         std::set<MetaItem*> one{joint};
-        doc->setAnchorOfJoints(one, carried(getJointLocalAnchor(j, which)), which);
+        doc->setAnchorOfJoints(one, b2Mul(local, getJointLocalAnchor(j, which)), which);
         j = joint->getB2Joint();
         switch (j->GetType()) {
         case e_distanceJoint:
         case e_ropeJoint: groups.lengths.insert(joint); break;
-        case e_prismaticJoint: groups.axes.emplace(joint, j->GetBodyA()->GetTransform().q); break;
+        case e_prismaticJoint:
+            groups.axes.emplace(joint, j->GetBodyA()->GetAngle());
+            if (mirrored)
+                groups.referenceAngles.insert(joint);
+            break;
         case e_wheelJoint:
-            groups.axes.emplace(joint, j->GetBodyA()->GetTransform().q);
+            groups.axes.emplace(joint, j->GetBodyA()->GetAngle());
             if (mirrored)
                 groups.motorSpeeds.insert(joint);
             break;
@@ -153,6 +183,7 @@ void reattachToScaledBody(EditorDocument* doc, MetaBody* body, const b2Transform
             if (mirrored) {
                 groups.limits.insert(joint);
                 groups.motorSpeeds.insert(joint);
+                groups.referenceAngles.insert(joint);
             }
             break;
         case e_weldJoint:
@@ -166,22 +197,14 @@ void reattachToScaledBody(EditorDocument* doc, MetaBody* body, const b2Transform
 
     std::set<MetaItem*> images;
     doc->getMetaImagesForBody(body, images);
-    for (MetaImage* image : itemsOf<MetaImage>(images)) {
-        std::set<MetaItem*> one{image};
-        doc->setCenterOfImages(one, carried(image->getCenter()));
-        doc->setScaleOfImages(one, size * image->getScale());
-        if (mirrored) {
-            doc->setAngleOfImages(one, b2_pi - image->getAngle());
-            doc->setFlipOfImages(one, image->getFlip() ? 0 : 1);
-        }
-        image->setVertsDirty();
-    }
+    for (MetaImage* image : itemsOf<MetaImage>(images))
+        carryImage(doc, image, b2Mul(local, image->getCenter()), size, mirrored);
 
     std::set<MetaItem*> samplers;
     doc->getMetaSamplersForBody(body, samplers);
     for (MetaSampler* sampler : itemsOf<MetaSampler>(samplers)) {
         std::set<MetaItem*> one{sampler};
-        doc->setCenterOfSamplers(one, carried(sampler->getCenter()));
+        doc->setCenterOfSamplers(one, b2Mul(local, sampler->getCenter()));
         doc->setHeightOfSamplers(one, std::fabs(size) * sampler->getHeight());
         if (mirrored)
             doc->setAngleOfSamplers(one, -sampler->getAngle());
@@ -198,32 +221,65 @@ void scaleLengths(EditorDocument* doc, const std::set<MetaJoint*>& joints, float
     }
 }
 
-// A local axis A scaled as a world direction: turned out of body A's frame as
-// it was, scaled per axis, turned into body A's frame as it is (not normalised).
-void scaleAxes(EditorDocument* doc, const std::map<MetaJoint*, b2Rot>& axes, b2Vec2 factor)
+// Sets both limits of a joint (radians for a revolute joint, without
+// switching the limit on) in the order that never leaves the lower above the
+// upper. A limit that is not finite sets neither: its setter refuses it.
+void setLimits(EditorDocument* doc, MetaJoint* joint, float lower, float upper)
 {
-    for (const auto& entry : axes) {
-        MetaJoint* joint = entry.first;
-        const b2Vec2 world = b2Mul(entry.second, getJointProperty_vec(joint, JPI_LOCALAXIS));
-        const b2Vec2 scaled(world.x * factor.x, world.y * factor.y);
-        std::set<MetaItem*> one{joint};
-        doc->setLocalAxisOfJoints(one, b2MulT(joint->getB2Joint()->GetBodyA()->GetTransform().q, scaled));
+    if (!std::isfinite(lower)) {
+        doc->joint_setLowerLimit(joint, lower);
+    } else if (!std::isfinite(upper)) {
+        doc->joint_setUpperLimit(joint, upper);
+    } else if (lower <= getJointProperty_float(joint, JPI_UPPERLIMIT)) {
+        doc->joint_setLowerLimit(joint, lower);
+        doc->joint_setUpperLimit(joint, upper);
+    } else {
+        doc->joint_setUpperLimit(joint, upper);
+        doc->joint_setLowerLimit(joint, lower);
     }
 }
 
-// A mirrored revolute joint swaps and negates its limits. Both are set in the
-// order that never leaves the lower above the upper, in radians, and without
-// switching the limit on.
-void mirrorLimits(EditorDocument* doc, MetaJoint* joint)
+// Prismatic and wheel joints. In single-axis mode the local axis A is scaled
+// as a world direction: turned out of body A's frame as it was, scaled,
+// turned into its frame as it is (not normalised). A prismatic joint's
+// translation limits are lengths along that axis, scaled as it is.
+void scaleAxes(EditorDocument* doc, const std::map<MetaJoint*, float>& axes, b2Vec2 factor, float size,
+               bool singleAxis)
 {
-    const float lower = getJointProperty_float(joint, JPI_LOWERLIMIT);
-    const float upper = getJointProperty_float(joint, JPI_UPPERLIMIT);
-    if (upper < 0) {
-        doc->joint_setUpperLimit(joint, -lower);
-        doc->joint_setLowerLimit(joint, -upper);
-    } else {
-        doc->joint_setLowerLimit(joint, -upper);
-        doc->joint_setUpperLimit(joint, -lower);
+    for (const auto& entry : axes) {
+        MetaJoint* joint = entry.first;
+        const b2Mat33 local = localScaling(entry.second, joint->getB2Joint()->GetBodyA()->GetAngle(), factor);
+        const b2Vec2 axis = getJointProperty_vec(joint, JPI_LOCALAXIS);
+        if (joint->getType() == e_prismaticJoint) {
+            b2Vec2 unit = axis;
+            const float along = unit.Normalize() > 0 ? b2Mul(local, unit).Length() : std::fabs(size);
+            setLimits(doc, joint, along * getJointProperty_float(joint, JPI_LOWERLIMIT),
+                      along * getJointProperty_float(joint, JPI_UPPERLIMIT));
+        }
+        if (singleAxis) {
+            std::set<MetaItem*> one{joint};
+            doc->setLocalAxisOfJoints(one, b2Mul(local, axis));
+        }
+    }
+}
+
+// What the joints of the scaled bodies take once every body is in place: a
+// mirror swaps and negates revolute limits and negates motor speeds
+// (revolute and wheel) and reference angles; lengths and axes follow the
+// scale.
+void scaleJointGroups(EditorDocument* doc, const BodyScaleGroups& groups, b2Vec2 factor, float size,
+                      bool singleAxis)
+{
+    for (MetaJoint* joint : groups.limits)
+        setLimits(doc, joint, -getJointProperty_float(joint, JPI_UPPERLIMIT),
+                  -getJointProperty_float(joint, JPI_LOWERLIMIT));
+    for (MetaJoint* joint : groups.motorSpeeds)
+        doc->joint_setMotorSpeed(joint, -getJointProperty_float(joint, JPI_MOTORSPEED));
+    scaleLengths(doc, groups.lengths, size);
+    scaleAxes(doc, groups.axes, factor, size, singleAxis);
+    for (MetaJoint* joint : groups.referenceAngles) {
+        std::set<MetaItem*> one{joint};
+        doc->setReferenceAngleOfJoints(one, -getJointProperty_float(joint, JPI_REFERENCEANGLE));
     }
 }
 
@@ -436,24 +492,21 @@ bool scaleBodies_nonMirrored(EditorDocument* doc, const std::set<MetaItem*>& ite
     const QString word = QObject::tr("scale");
     BodyScaleGroups groups;
     for (MetaBody* body : bodies) {
-        const b2Transform from = body->getB2Body()->GetTransform();
-        const b2Vec2 moved = scaledAbout(from.p, centre, factor);
-        const b2Vec2 d = moved - from.p;
-        reattachToScaledBody(doc, body, b2Transform(moved, from.q), centre, factor, size, false, groups);
+        b2Body* b = body->getB2Body();
+        const float angle = b->GetAngle();
+        const b2Mat33 local = localScaling(angle, angle, factor);
+        reattachToScaledBody(doc, body, local, size, false, groups);
         std::set<MetaItem*> one{body};
-        doc->setPositionOfBodies(one, moved);
+        doc->setPositionOfBodies(one, scaledAbout(b->GetPosition(), centre, factor));
         std::set<MetaItem*> fixtures;
         if (doc->getMetaFixturesForBody(body, fixtures) == 0)
             continue;
-        // The body moved by d already: each vertex ends at the scaled place
-        // of where it was.
-        doc->alterTransformOfFixtures(fixtures, b2Mul(translationMatrix(-d), scalingAbout(centre, factor)), word, true);
+        // In the body's frame: each vertex ends at the scaled place of where it was.
+        doc->alterTransformOfFixtures(fixtures, local, word, false);
         for (MetaFixture* fixture : itemsOf<MetaFixture>(fixtures))
             scaleShapesOf(doc, fixture, size, false);
     }
-    scaleLengths(doc, groups.lengths, size);
-    if (xFlag || yFlag)
-        scaleAxes(doc, groups.axes, factor);
+    scaleJointGroups(doc, groups, factor, size, xFlag || yFlag);
     return true;
 }
 
@@ -466,36 +519,22 @@ bool scaleBodies_mirrored(EditorDocument* doc, const std::set<MetaItem*>& items,
     const bool singleAxis = xFlag || yFlag;
     BodyScaleGroups groups;
     for (MetaBody* body : bodies) {
-        const b2Transform from = body->getB2Body()->GetTransform();
-        const float angle = body->getB2Body()->GetAngle();
+        b2Body* b = body->getB2Body();
+        const float angle = b->GetAngle();
         const float newAngle = getNewBodyAngle(angle, xFlag, yFlag);
-        const b2Vec2 moved = scaledAbout(from.p, centre, factor);
-        const b2Vec2 d = moved - from.p;
-        reattachToScaledBody(doc, body, b2Transform(moved, b2Rot(newAngle)), centre, factor, size, true, groups);
+        const b2Mat33 local = localScaling(angle, newAngle, factor);
+        reattachToScaledBody(doc, body, local, size, true, groups);
         std::set<MetaItem*> one{body};
-        doc->setPositionOfBodies(one, moved);
+        doc->setPositionOfBodies(one, scaledAbout(b->GetPosition(), centre, factor));
         doc->setAngleOfBodies(one, newAngle);
         std::set<MetaItem*> fixtures;
         if (doc->getMetaFixturesForBody(body, fixtures) == 0)
             continue;
-        doc->alterTransformOfFixtures(fixtures, b2Mul(translationMatrix(-d), scalingAbout(centre, factor)), word, true);
-        b2Mat33 turn = g_identityMat;
-        setMat33Rotation(turn, newAngle - angle);
-        doc->alterTransformOfFixtures(fixtures, turn, word, false);
+        doc->alterTransformOfFixtures(fixtures, local, word, false);
         for (MetaFixture* fixture : itemsOf<MetaFixture>(fixtures))
             scaleShapesOf(doc, fixture, size, singleAxis);
     }
-    for (MetaJoint* joint : groups.limits)
-        mirrorLimits(doc, joint);
-    for (MetaJoint* joint : groups.motorSpeeds)
-        doc->joint_setMotorSpeed(joint, -getJointProperty_float(joint, JPI_MOTORSPEED));
-    scaleLengths(doc, groups.lengths, size);
-    if (singleAxis)
-        scaleAxes(doc, groups.axes, factor);
-    for (MetaJoint* joint : groups.referenceAngles) {
-        std::set<MetaItem*> one{joint};
-        doc->setReferenceAngleOfJoints(one, -getJointProperty_float(joint, JPI_REFERENCEANGLE));
-    }
+    scaleJointGroups(doc, groups, factor, size, singleAxis);
     return true;
 }
 
@@ -581,4 +620,42 @@ bool scaleObjects(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 
         doc->setScaleOfObjects(one, size * object->getScale());
     }
     return true;
+}
+
+void placeScene(EditorDocument* doc, b2Vec2 position, float angle, float scale, bool flip)
+{
+    // A negative scale turns the scene half round: its bodies turn with it.
+    if (scale < 0) {
+        scale = -scale;
+        angle += b2_pi;
+    }
+    std::set<MetaItem*> bodies(doc->getMetaBodies().begin(), doc->getMetaBodies().end());
+    std::set<MetaItem*> images;
+    for (MetaImage* image : doc->getMetaImages())
+        if (!image->getBody())
+            images.insert(image);
+    const b2Vec2 origin(0, 0);
+    if (flip) {
+        scaleBodies(doc, bodies, origin, b2Vec2(-1, 1), -1, true, false);
+        // As the bodies carry theirs: the world mirrors, not the image along its own axes.
+        for (MetaImage* image : itemsOf<MetaImage>(images))
+            carryImage(doc, image, b2Vec2(-image->getCenter().x, image->getCenter().y), -1, true);
+    }
+    // Unlike the tools, a scale of 0 is applied: the instance is that small.
+    if (scale != 1) {
+        scaleBodies(doc, bodies, origin, b2Vec2(scale, scale), scale, false, false);
+        scaleImages(doc, images, origin, b2Vec2(scale, scale), scale, false, false);
+    }
+    const struct {
+        _editMethod method;
+        MetaItem::type type;
+        std::set<MetaItem*>& items;
+    } kinds[] = {{EM_BODY, MetaItem::MIT_BODY, bodies}, {EM_IMAGE, MetaItem::MIT_IMAGE, images}};
+    for (const auto& kind : kinds) {
+        if (kind.items.empty())
+            continue;
+        doc->selectItems(kind.items, ST_REPLACE, kind.type);
+        acceptRotate(doc, kind.method, 0, origin, angle);
+        doc->translateSelection(kind.method, position);
+    }
 }

@@ -47,7 +47,12 @@ bool acceptScale(EditorDocument* doc, _editMethod method, uint32_t bits, b2Vec2 
 // The per-kind scalings (sets hold items of the kind only). size is the
 // factor of values with one size (radii, lengths, image scale, sampler
 // height); xFlag and yFlag say that only that axis is scaled, so that a
-// negative factor on it is a mirror. Each returns true.
+// negative factor on it is a mirror. Each returns true. Scaled bodies carry
+// their fixtures, images, samplers and joint anchors; distance and rope
+// lengths take |size|, prismatic translation limits the scale along the
+// joint's axis; a mirror swaps and negates revolute limits and negates
+// revolute and wheel motor speeds and every reference angle (revolute,
+// prismatic, weld, and a motor joint's angular offset).
 bool scaleBodies(EditorDocument* doc, const std::set<MetaItem*>& bodies, b2Vec2 centre, b2Vec2 factor, float size,
                  bool xFlag, bool yFlag);
 bool scaleBodies_nonMirrored(EditorDocument* doc, const std::set<MetaItem*>& bodies, b2Vec2 centre, b2Vec2 factor,
@@ -62,6 +67,16 @@ bool scaleImages(EditorDocument* doc, const std::set<MetaItem*>& images, b2Vec2 
 bool scaleSamplers(EditorDocument* doc, const std::set<MetaItem*>& samplers, b2Vec2 centre, b2Vec2 factor, float size,
                    bool xFlag, bool yFlag);
 bool scaleObjects(EditorDocument* doc, const std::set<MetaItem*>& objects, b2Vec2 centre, float size);
+
+// What an object item makes of the scene it places (doc, a copy of it): the
+// scale tool's mirror along X about the origin when flip is set, its uniform
+// scale about the origin (0 included, which the tools refuse), then the
+// rotate tool's turn about the origin and a move by position, of every body
+// with what it carries and of every image without a body (mirrored as the
+// bodies' images are). A negative scale is its size turned half round.
+// Selects the bodies and those images; each step is a macro, recorded only
+// while recording is on; the fixtures are queued, not rebuilt.
+void placeScene(EditorDocument* doc, b2Vec2 position, float angle, float scale, bool flip);
 
 // A mirrored body's angle: -angle for a mirror along X, else pi - angle.
 float getNewBodyAngle(float angle, bool xFlag, bool yFlag);

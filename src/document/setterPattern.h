@@ -99,6 +99,15 @@ inline QString setterValueText(unsigned int v) { return QString::number(v); }
 inline QString setterValueText(const QString& v) { return v; }
 inline QString setterValueText(const QColor& v) { return v.name(QColor::HexArgb); }
 
+// The values the setters of this thread refused for their rule so far: one
+// that makes many changes at once (an object instance) compares it before
+// and after, since a refused value leaves the old one in place.
+inline int& refusedSetterValues()
+{
+    thread_local int count = 0;
+    return count;
+}
+
 // A WARNING and false when the rule refuses the value. kindWord names the
 // item kind in the message ("body::setAngle").
 template <typename Value>
@@ -107,11 +116,13 @@ bool acceptSetterValue(SetterValueRule rule, const char* kindWord, const char* s
     if (rule == SVR_ANY)
         return true;
     if (rule == SVR_FINITE_NONNEGATIVE && isNegativeSetterValue(value)) {
+        refusedSetterValues()++;
         g_log.log(LL_WARNING, QObject::tr("Ignoring negative value for %1::%2: %3")
                                   .arg(QLatin1String(kindWord), QLatin1String(setter), setterValueText(value)));
         return false;
     }
     if (!isFiniteSetterValue(value)) {
+        refusedSetterValues()++;
         g_log.log(LL_WARNING, QObject::tr("Ignoring invalid value for %1::%2: %3")
                                   .arg(QLatin1String(kindWord), QLatin1String(setter), setterValueText(value)));
         return false;

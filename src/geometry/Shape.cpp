@@ -64,7 +64,7 @@ bool Shape::setType(_metaFixtureShapeType type)
     if (type == m_type)
         return false;
     QString refusal;
-    if (type == MFST_CIRCLE && !(double(m_radius) >= 0.005 && std::isfinite(m_radius)))
+    if (type == MFST_CIRCLE && !isCircleRadius(m_radius))
         refusal = QObject::tr("Please set a radius value greater than 0.005 to create a circle shape.");
     else if (type == MFST_POLYGON && ownerVertexCount() <= 2)
         refusal = QObject::tr("You need at least three vertices in the fixture to create a polygon. "
@@ -90,7 +90,7 @@ bool Shape::setRadius(float radius)
         queueInvalidSettingsNotice(text);
         return false;
     }
-    if (double(radius) >= 0.005) {
+    if (isCircleRadius(radius)) {
         m_radius = radius;
         return true;
     }

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -51,6 +52,8 @@ class Shape
 public:
     // Below this a rounding radius counts as zero, and a circle is refused.
     static constexpr float s_minimumRadius = 0.005f;
+    // Whether a circle of this radius is built (and taken by setRadius).
+    static bool isCircleRadius(float radius) { return double(radius) >= 0.005 && std::isfinite(radius); }
 
     Shape(ShapeOwner* owner, _metaFixtureShapeType type, b2Fixture* existing);
 

@@ -143,7 +143,7 @@ bool Shape::keepIfRemade(b2Fixture* piece)
         remade = &polygon;
         break;
     case MFST_CIRCLE:
-        if (!(double(m_radius) >= 0.005) || points.size() != 1 || !isFinite(points[0]))
+        if (!isCircleRadius(m_radius) || points.size() != 1 || !isFinite(points[0]))
             return false;
         circle.m_p = points[0];
         circle.m_radius = m_radius;
@@ -278,7 +278,7 @@ void Shape::addVertexCircles()
 void Shape::constructFixtures_Circle()
 {
     // setRadius refuses such radii; only a scene file can bring one.
-    if (!(double(m_radius) >= 0.005)) {
+    if (!isCircleRadius(m_radius)) {
         g_log.log(LL_WARNING, QObject::tr("Skipping circle shape with a radius below 0.005"));
         return;
     }

@@ -111,9 +111,15 @@ public:
     static MetaObject* addObject(EditorDocument* doc, int id, Json::Value& value, QString folder, bool unused);
     static MetaObject* addObject(EditorDocument* doc, int id, QString& text, QString folder, bool unused);
 
-    // A fresh transformed copy of the sub-scene (owned by the caller), or null.
-    // stack holds the transforms of the objects above, outermost first.
-    EditorDocument* getTransformedObjectDocumentInstance(std::vector<objectTransformInfo>& stack);
+    // A fresh copy of the sub-scene (owned by the caller) placed as the
+    // scale, rotate and move tools would place it (placeScene), the
+    // transforms of the objects above (stack, outermost first) and this
+    // one's composed; its shapes too small to build at that size are left
+    // out (g_shapeTooSmallDuringGather). Null for a file that does not load,
+    // and for a placement that gives a number that is not finite, which sets
+    // notFinite when given.
+    EditorDocument* getTransformedObjectDocumentInstance(std::vector<objectTransformInfo>& stack,
+                                                         bool* notFinite = nullptr);
 
 private:
     void showLoadFailed();

@@ -3,16 +3,21 @@
 #include "app/Log.h"
 #include "document/EditorDocument.h"
 #include "document/RecordingOff.h"
+#include "document/itemTransforms.h"
+#include "document/setterPattern.h"
+#include "geometry/Shape.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
-#include "items/MetaImage.h"
 #include "items/ObjectManager.h"
 
-#include <QMutexLocker>
-
+#include <cmath>
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
+
 b2Vec2 rotated(b2Vec2 v, float angle)
 {
     const float c = cosf(angle);
@@ -20,105 +25,150 @@ b2Vec2 rotated(b2Vec2 v, float angle)
     return b2Vec2(c * v.x - s * v.y, s * v.x + c * v.y);
 }
 
-// One object transform about the origin: mirror, scale, rotate, translate,
-// applied to the bodies (with their fixtures' outlines) and the images.
-void applyTransform(EditorDocument* doc, const objectTransformInfo& t)
+bool isFinite(b2Vec2 v)
 {
-    for (MetaBody* body : doc->getMetaBodies()) {
-        b2Body* b2body = body->getB2Body();
-        b2Vec2 p = b2body->GetPosition();
-        float a = b2body->GetAngle();
-        if (t.flip) {
-            p.x = -p.x;
-            a = -a;
-        }
-        p = t.position + rotated(t.scale * p, t.angle);
-        b2body->SetTransform(p, a + t.angle);
-        std::set<MetaItem*> fixtures;
-        doc->getMetaFixturesForBody(body, fixtures);
-        for (MetaItem* item : fixtures) {
-            MetaFixture* fixture = static_cast<MetaFixture*>(item);
-            std::vector<b2Vec2> vertices = fixture->getVertices();
-            for (b2Vec2& v : vertices) {
-                if (t.flip)
-                    v.x = -v.x;
-                v = t.scale * v;
-            }
-            fixture->setVertices(vertices);
-            // A mirror turns the outline's winding; turn it back.
-            if (t.flip)
-                fixture->reverseWinding();
-            doc->queueFixtureForReconstruction(fixture);
-        }
-    }
-    for (MetaImage* image : doc->getMetaImages()) {
-        b2Vec2 c = image->getCenter();
-        float a = image->getAngle();
-        if (t.flip) {
-            c.x = -c.x;
-            a = -a;
-            image->setFlip(!image->getFlip());
-        }
-        // An attached image's centre is body-local: the body carries the
-        // rotation and translation.
-        if (image->getBody()) {
-            image->setCenter(t.scale * c);
-            image->setAngle(a);
-        } else {
-            image->setCenter(t.position + rotated(t.scale * c, t.angle));
-            image->setAngle(a + t.angle);
-        }
-        image->setScale(image->getScale() * t.scale);
-    }
+    return std::isfinite(v.x) && std::isfinite(v.y);
 }
-// The circles at the instance's size, the scales of every object down to it
-// multiplied: one whose radius is too small to build there is refused (and
-// reported once gathering ends) and left out of its fixture, and a fixture
-// it leaves without shapes goes too, instead of keeping the file's size.
-void scaleCircles(EditorDocument* doc, float size)
+
+// The transforms of the stack as one, outermost first on the stack: a point
+// p of the innermost scene goes to position + scale R(angle) F(p), F the
+// mirror of x when flip is set. A mirror outside turns the angles inside the
+// other way (F R(a) = R(-a) F).
+objectTransformInfo composed(const std::vector<objectTransformInfo>& stack)
+{
+    objectTransformInfo all{b2Vec2(0, 0), 0, 1, false};
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        const objectTransformInfo& outer = *it;
+        const b2Vec2 p = outer.flip ? b2Vec2(-all.position.x, all.position.y) : all.position;
+        all.position = outer.position + outer.scale * rotated(p, outer.angle);
+        all.angle = outer.angle + (outer.flip ? -all.angle : all.angle);
+        all.scale *= outer.scale;
+        all.flip = all.flip != outer.flip;
+    }
+    return all;
+}
+
+// The setters refuse values that are not finite (and count them); the
+// outlines are carried without a setter's check, so they are looked at here.
+bool outlinesFinite(EditorDocument* doc)
+{
+    for (MetaFixture* fixture : doc->getMetaFixtures())
+        for (const b2Vec2& v : fixture->getVertices())
+            if (!isFinite(v))
+                return false;
+    return true;
+}
+
+// A shape the placement leaves out, reported once gathering ends.
+void removeShape(EditorDocument* doc, MetaFixture* fixture, int index)
+{
+    doc->removeShapeUnrecorded(fixture, index);
+    g_shapeTooSmallDuringGather = true;
+}
+
+// Circles too small to build at the instance's size, before placing: the
+// scale would refuse their radius and keep the file's.
+void removeCirclesTooSmall(EditorDocument* doc, float size)
+{
+    for (MetaFixture* fixture : doc->getMetaFixtures())
+        for (int i = fixture->getNumShapes() - 1; i >= 0; i--)
+            if (fixture->getShape(i)->getType() == MFST_CIRCLE
+                && !Shape::isCircleRadius(std::fabs(size * fixture->getShapeRadius(i))))
+                removeShape(doc, fixture, i);
+}
+
+std::set<Shape*> shapesWithPieces(EditorDocument* doc)
+{
+    std::set<Shape*> built;
+    for (MetaFixture* fixture : doc->getMetaFixtures())
+        for (int i = 0; i < fixture->getNumShapes(); i++)
+            if (fixture->getShape(i)->getNumPieces() > 0)
+                built.insert(fixture->getShape(i));
+    return built;
+}
+
+// After the rebuild at a smaller size: a shape built at the file's size that
+// gives nothing now (an outline whose vertices closed up, its rounding too
+// thin to count) is too small there, as a circle is.
+void removeShapesBuiltNoMore(EditorDocument* doc, const std::set<Shape*>& built)
+{
+    for (MetaFixture* fixture : doc->getMetaFixtures())
+        for (int i = fixture->getNumShapes() - 1; i >= 0; i--) {
+            Shape* shape = fixture->getShape(i);
+            if (shape->getNumPieces() == 0 && built.count(shape))
+                removeShape(doc, fixture, i);
+        }
+}
+
+// The fixtures left without shapes go with them.
+void deleteEmptiedFixtures(EditorDocument* doc, const std::set<MetaFixture*>& hadShapes)
 {
     std::vector<MetaFixture*> emptied;
-    for (MetaFixture* fixture : doc->getMetaFixtures()) {
-        const int shapes = fixture->getNumShapes();
-        for (int i = shapes - 1; i >= 0; i--) {
-            if (fixture->getShape(i)->getType() == MFST_CIRCLE
-                && !fixture->setShapeRadius(i, fixture->getShapeRadius(i) * size))
-                doc->removeShapeUnrecorded(fixture, i);
-        }
-        if (shapes > 0 && fixture->getNumShapes() == 0)
+    for (MetaFixture* fixture : doc->getMetaFixtures())
+        if (fixture->getNumShapes() == 0 && hadShapes.count(fixture))
             emptied.push_back(fixture);
-    }
     for (MetaFixture* fixture : emptied)
         doc->fixture_delete(fixture);
 }
+
+// Places the copy of a scene by the transform all, with no step recorded,
+// and rebuilds its fixtures at that size, leaving out the shapes too small
+// there. False when a number of the placement is not finite: the copy is
+// then left half placed.
+bool placeCopy(EditorDocument* copy, const objectTransformInfo& all)
+{
+    if (!(isFinite(all.position) && std::isfinite(all.angle) && std::isfinite(all.scale)))
+        return false;
+    RecordingOff recordingOff;
+    std::set<MetaFixture*> hadShapes;
+    for (MetaFixture* fixture : copy->getMetaFixtures())
+        if (fixture->getNumShapes() > 0)
+            hadShapes.insert(fixture);
+    // Every shape radius takes the scales down to this instance multiplied.
+    removeCirclesTooSmall(copy, std::fabs(all.scale));
+    const std::set<Shape*> built = shapesWithPieces(copy);
+    const int refused = refusedSetterValues();
+    // Joints made again wake their bodies; an instance sleeps as its file says.
+    std::vector<std::pair<b2Body*, bool>> awake;
+    for (MetaBody* body : copy->getMetaBodies())
+        awake.emplace_back(body->getB2Body(), body->getB2Body()->IsAwake());
+    placeScene(copy, all.position, all.angle, all.scale, all.flip);
+    for (const auto& entry : awake)
+        if (entry.first->IsAwake() != entry.second)
+            entry.first->SetAwake(entry.second);
+    if (refusedSetterValues() != refused || !outlinesFinite(copy))
+        return false;
+    copy->reconstructB2Fixtures();
+    // Grown, a shape refused is too heavy, not too small: its construction said so.
+    if (std::fabs(all.scale) < 1)
+        removeShapesBuiltNoMore(copy, built);
+    deleteEmptiedFixtures(copy, hadShapes);
+    return true;
+}
+
 } // namespace
 
-EditorDocument* MetaObject::getTransformedObjectDocumentInstance(std::vector<objectTransformInfo>& stack)
+EditorDocument* MetaObject::getTransformedObjectDocumentInstance(std::vector<objectTransformInfo>& stack,
+                                                                 bool* notFinite)
 {
+    if (notFinite)
+        *notFinite = false;
     EditorDocument* root = getRootDocument();
     ObjectManager* cache = root ? root->getObjectManager() : nullptr;
     if (cache)
         cache->lockContent();
     std::unique_ptr<EditorDocument> copy(new EditorDocument(m_file, root));
-    if (!copy->isValid()) {
-        g_log.log(LL_DEBUG, QObject::tr("Could not load file for object during export: %1").arg(m_file));
-        if (cache)
-            cache->unlockContent();
-        return nullptr;
-    }
-    {
-        RecordingOff recordingOff;
+    bool placed = false;
+    if (copy->isValid()) {
         stack.push_back(objectTransformInfo{m_position, m_angle, m_scale, m_flip});
-        float size = 1;
-        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-            applyTransform(copy.get(), *it);
-            size *= fabsf(it->scale);
-        }
+        placed = placeCopy(copy.get(), composed(stack));
         stack.pop_back();
-        scaleCircles(copy.get(), size);
-        copy->reconstructB2Fixtures();
+        if (notFinite)
+            *notFinite = !placed;
+    } else {
+        g_log.log(LL_DEBUG, QObject::tr("Could not load file for object during export: %1").arg(m_file));
     }
     if (cache)
         cache->unlockContent();
-    return copy.release();
+    return placed ? copy.release() : nullptr;
 }

@@ -92,7 +92,7 @@ void applyRealActiveStatus(EditorDocument* doc, bool real)
 
 GatheredWorlds::GatheredWorlds(EditorDocument* document) : m_document(document)
 {
-    m_complete = gatherInstances(document, m_instances);
+    m_complete = gatherInstances(document, m_instances, &m_leftOut);
     applyRealActiveStatus(document, true);
     for (const GatheredInstance& instance : m_instances)
         applyRealActiveStatus(instance.document, true);
@@ -210,6 +210,8 @@ struct Gathering {
     // The work of the placements reached, loaded or not: what the limit is on.
     ObjectWorkCount work;
     bool stopped;
+    // Instances placed out of the numbers a world can hold, left out.
+    bool leftOut;
 };
 
 void logInstanceLimit(EditorDocument* document, const ObjectWorkCount& work)
@@ -218,15 +220,36 @@ void logInstanceLimit(EditorDocument* document, const ObjectWorkCount& work)
                             .arg(document->getFilename(), work.pastLimitText(document->getFilename())));
 }
 
+// An object whose file is its own scene's or one above it behaves as one
+// whose file is missing: the loop test of the object items, at every depth.
+bool placesALoop(MetaObject* object)
+{
+    QSet<QString> above;
+    object->getParentDocumentFilenames(above);
+    const QString canonical = QFileInfo(object->getFile()).canonicalFilePath();
+    if (canonical.isEmpty() || !above.contains(canonical))
+        return false;
+    g_log.log(LL_WARNING, QObject::tr("Detected loop in object instances, ignoring object file: %1").arg(object->getFile()));
+    return true;
+}
+
 void gatherInstance(Gathering& g, MetaObject* object, const QString& namePath)
 {
-    if (!object)
+    if (!object || placesALoop(object))
         return;
     if (g.stopped) {
         g.work.stop();
         return;
     }
-    EditorDocument* instance = object->getTransformedObjectDocumentInstance(g.stack);
+    bool notFinite = false;
+    EditorDocument* instance = object->getTransformedObjectDocumentInstance(g.stack, &notFinite);
+    if (notFinite) {
+        g.leftOut = true;
+        g_log.log(LL_ERROR, QObject::tr("Left out object '%1' (file '%2'): its position, angle and scale, with those "
+                                        "of the objects it lies in, place its scene beyond the numbers a world can "
+                                        "hold; the objects inside it are left out with it.")
+                                .arg(namePath, object->getFile()));
+    }
     // The count was made before, from the files: a file changed since, or an
     // instance whose turn makes its pieces overlap more, can pass it.
     g.work.add(object->getFile(), objectInstanceWork(instance));
@@ -237,33 +260,25 @@ void gatherInstance(Gathering& g, MetaObject* object, const QString& namePath)
         g.stopped = true;
         return;
     }
-    if (instance)
-        g.instances.push_back(GatheredInstance{instance, namePath});
+    if (!instance)
+        return;
+    g.instances.push_back(GatheredInstance{instance, namePath});
     g.stack.push_back(objectTransformInfo{object->getPosition(), object->getAngle(), object->getScale(),
                                           object->getFlip()});
-    if (instance) {
-        QSet<QString> above;
-        for (int i = 0; i < instance->getObjectCount(); i++) {
-            MetaObject* sub = instance->getObjectN(i);
-            sub->setParentObject(object);
-            sub->getParentDocumentFilenames(above);
-            const QString canonical = QFileInfo(sub->getFile()).canonicalFilePath();
-            if (canonical.isEmpty() || !above.contains(canonical))
-                gatherInstance(g, sub, namePath + "/" + instance->getNameOfObject(sub));
-            else
-                g_log.log(LL_WARNING,
-                          QObject::tr("Detected loop in object instances, ignoring object file: %1").arg(sub->getFile()));
-        }
+    for (int i = 0; i < instance->getObjectCount(); i++) {
+        MetaObject* sub = instance->getObjectN(i);
+        sub->setParentObject(object);
+        gatherInstance(g, sub, namePath + "/" + instance->getNameOfObject(sub));
     }
     g.stack.pop_back();
 }
 
 } // namespace
 
-bool gatherInstances(EditorDocument* document, std::vector<GatheredInstance>& instances)
+bool gatherInstances(EditorDocument* document, std::vector<GatheredInstance>& instances, bool* leftOut)
 {
     g_shapeTooSmallDuringGather = false;
-    Gathering g{instances, {}, ObjectWorkCount(), false};
+    Gathering g{instances, {}, ObjectWorkCount(), false, false};
     {
         ScopedValue<bool> gathering(g_gatheringWorlds, true);
         OutlineAnswerSharing sharing;
@@ -285,6 +300,8 @@ bool gatherInstances(EditorDocument* document, std::vector<GatheredInstance>& in
             gatherInstance(g, object, document->getNameOfObject(object));
         }
     }
+    if (leftOut)
+        *leftOut = g.leftOut;
     if (g.stopped)
         logInstanceLimit(document, g.work);
     if (g_shapeTooSmallDuringGather)

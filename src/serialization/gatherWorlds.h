@@ -39,8 +39,12 @@ struct GatheredInstance {
 // work (objectInstanceWork): that is found before any instance is made, from
 // the scene files as they are now. Each instance made is measured again, so
 // a file changed while gathering runs, or instances whose turn makes their
-// pieces overlap more than in their file, stop it at the limit.
-bool gatherInstances(EditorDocument* document, std::vector<GatheredInstance>& instances);
+// pieces overlap more than in their file, stop it at the limit. An object
+// whose file is its scene's own or one above it is left out with the loop
+// WARNING, as a missing file is; one placed beyond the numbers a world can
+// hold is left out, with those inside it, with an ERROR naming it, and sets
+// leftOut (when given).
+bool gatherInstances(EditorDocument* document, std::vector<GatheredInstance>& instances, bool* leftOut = nullptr);
 
 // Appends root's editing world and then each instance's world to worlds, and
 // registers the instances' items with the codec under their name paths.
@@ -69,6 +73,9 @@ public:
     EditorDocument* document() const { return m_document; }
     // False when gathering stopped at the instance limit (see gatherInstances).
     bool complete() const { return m_complete; }
+    // Whether instances placed beyond what a world holds were left out (see
+    // gatherInstances): the exports are written without them.
+    bool instancesLeftOut() const { return m_leftOut; }
     // Registers the document's items and the instances' with codec (image
     // files relative to outputPath's folder); the worlds, the document's first.
     std::vector<b2World*> registerWith(SceneCodec& codec, QString outputPath) const;
@@ -78,6 +85,7 @@ public:
 private:
     EditorDocument* m_document;
     bool m_complete;
+    bool m_leftOut = false;
     std::vector<GatheredInstance> m_instances;
     std::vector<b2World*> m_worlds;
 };

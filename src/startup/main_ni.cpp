@@ -303,10 +303,15 @@ int main_ni()
     // A result that was not written is a failure of the run.
     if (!options.resave.isEmpty())
         ok = saveSceneInEditorFormat(doc.get(), options.resave) && ok;
-    // The object instances are made once for both exports.
+    // The object instances are made once for both exports. Instances left
+    // out of them (placed beyond what a world holds, each named in an error)
+    // are what was asked for and not done.
     std::optional<GatheredWorlds> gathered;
-    if (!options.exportFile.isEmpty() && !options.sourceFile.isEmpty())
+    if (!options.exportFile.isEmpty() || !options.sourceFile.isEmpty()) {
         gathered.emplace(doc.get());
+        if (gathered->instancesLeftOut())
+            ok = false;
+    }
     const GatheredWorlds* shared = gathered ? &*gathered : nullptr;
     if (!options.exportFile.isEmpty()) {
         // Written unfiltered, the export may hold what the scene's author

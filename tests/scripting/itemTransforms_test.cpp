@@ -189,6 +189,49 @@ TEST(ItemTransformsMirror, AlongEitherAxis)
     }
 }
 
+// A prismatic joint's translation limits are lengths along its axis: they
+// take the scale along it (the size of a uniform scale); a mirror keeps
+// them, and negates the reference angles of prismatic and revolute joints
+// as of weld joints, so the mirrored joint holds its mirrored bodies as it
+// held them.
+TEST(ItemTransformsJoints, PrismaticLimitsScaleAlongTheAxisAndMirrorsNegateReferenceAngles)
+{
+    // Body one turned by 0.3 is body A: the axis (0.6, 0.8) in its frame.
+    const double wx = 0.6 * std::cos(0.3) - 0.8 * std::sin(0.3), wy = 0.6 * std::sin(0.3) + 0.8 * std::cos(0.3);
+    const float alongX3 = float(std::sqrt(9 * wx * wx + wy * wy));
+    const float alongY2 = float(std::sqrt(wx * wx + 4 * wy * wy));
+    const struct {
+        const char* name;
+        uint32_t lock;
+        b2Vec2 factor;
+        float along, referenceSign;
+    } rows[] = {
+        {"uniform 2", 0, b2Vec2(2, 2), 2, 1},
+        {"X only, 3", CS_LOCK_X, b2Vec2(3, 1), alongX3, 1},
+        {"mirror along X", CS_LOCK_X, b2Vec2(-1, 1), 1, -1},
+        {"mirror along Y, stretched", CS_LOCK_Y, b2Vec2(1, -2), alongY2, -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TransformScene scene;
+        {
+            Recording off(false);
+            scene.doc.addJoint(6, R"({"type":"prismatic","bodyA":1,"bodyB":2,"localAxisA":{"x":0.6,"y":0.8},)"
+                                  R"("referenceAngle":0.2,"enableLimit":true,"lowerLimit":-0.5,"upperLimit":1.5})");
+            scene.doc.joint_setReferenceAngle(scene.joint(1), 0.1f);
+        }
+        scene.select(scene.bodies(), MetaItem::MIT_BODY);
+        LogCapture log;
+        scene.roundTrip([&] { ASSERT_TRUE(acceptScale(&scene.doc, EM_BODY, row.lock, b2Vec2(0.5f, 1), row.factor)); });
+        EXPECT_NEAR(-0.5f * row.along, scene.jointValue(6, JPI_LOWERLIMIT), 1e-5f);
+        EXPECT_NEAR(1.5f * row.along, scene.jointValue(6, JPI_UPPERLIMIT), 1e-5f);
+        EXPECT_TRUE(getJointProperty_bool(scene.joint(6), JPI_ENABLELIMIT));
+        EXPECT_FLOAT_EQ(0.2f * row.referenceSign, scene.jointValue(6, JPI_REFERENCEANGLE));
+        EXPECT_FLOAT_EQ(0.1f * row.referenceSign, scene.jointValue(1, JPI_REFERENCEANGLE));
+        EXPECT_FALSE(log.has("Invalid limits"));
+    }
+}
+
 // Limits of one sign are set in the order that never crosses them.
 TEST_F(ItemTransforms, MirroredLimitsOfOneSignNeverCross)
 {

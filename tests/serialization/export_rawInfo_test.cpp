@@ -1,4 +1,4 @@
-#include "editorFormatScene.h"
+#include "exportedScene.h"
 
 #include "items/MetaBody.h"
 #include "items/MetaWorld.h"
@@ -17,47 +17,6 @@
 #include <map>
 
 namespace {
-
-QByteArray body(int id, const char* name, float x, float y)
-{
-    return QByteArray(R"({"id":)") + QByteArray::number(id) + R"(,"name":")" + name
-           + R"(","type":"dynamic","position":{"x":)" + QByteArray::number(x) + R"(,"y":)" + QByteArray::number(y)
-           + R"(},"fixture":[)" + boxFixture(id, name) + "]}";
-}
-
-QByteArray scene(const QByteArray& members)
-{
-    return R"({"metaworld":{)" + members + "}}";
-}
-
-std::unique_ptr<EditorDocument> openWithObjects(const SceneFolder& folder, const QString& name)
-{
-    auto doc = folder.open(name);
-    for (MetaObject* object : doc->getMetaObjects())
-        object->updateAfterLoad();
-    return doc;
-}
-
-// The bodies of a world read back, in the order of the document's "body" array.
-struct ReadBack
-{
-    explicit ReadBack(const std::string& text)
-    {
-        std::string error;
-        Json::CharReaderBuilder builder;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &json, &error)) << error;
-        world.reset(codec.readFromString(text, error));
-        EXPECT_TRUE(world) << error;
-        if (world)
-            for (int i = 0; i < world->GetBodyCount(); i++)
-                bodies.push_back(codec.lookupBodyFromIndex(i));
-    }
-    Json::Value json;
-    SceneCodec codec;
-    std::unique_ptr<b2World> world;
-    std::vector<b2Body*> bodies;
-};
 
 // The root places object A (at (5,0), scale 2, flipped) of mid.kelp, which
 // places object B (at (10,0)) of leaf.kelp; every scene holds one body at (1,1),

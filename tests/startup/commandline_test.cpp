@@ -1093,6 +1093,40 @@ TEST_F(CommandLine, InstancesAtOtherScalesAndFlipsGetTheirOwnPieces)
     }
 }
 
+// An instance placed beyond what a world holds is what was asked for and
+// not done: the exports are written without it, the error names it, and the
+// run fails, whichever exports were asked for.
+TEST_F(CommandLine, InstancesLeftOutOfTheExportsFailTheRun)
+{
+    write("deep.kelp", R"({"metaworld":{"metabody":[{"id":1,"name":"deep","type":"dynamic"}]}})");
+    write("middle.kelp", R"({"metaworld":{"metabody":[{"id":1,"name":"middle","type":"dynamic"}],)"
+                         R"("metaobject":[{"id":1,"name":"B","file":"deep.kelp","scale":1e20}]}})");
+    write("level.kelp", R"({"metaworld":{"metaobject":[{"id":1,"name":"A","file":"middle.kelp","scale":1e30}]}})");
+    const QStringList runs[] = {{"-e", "out.json"}, {"-c", "out.cpp"}, {"-e", "out.json", "-c", "out.cpp"}};
+    for (const QStringList& exports : runs) {
+        SCOPED_TRACE(exports.join(' ').toStdString());
+        QFile::remove(path("out.json"));
+        QFile::remove(path("out.cpp"));
+        const RunResult result = run(QStringList{"-i", "level.kelp"} + exports);
+        EXPECT_EQ(1, result.exitCode);
+        EXPECT_EQ(1, result.err.count(QStringLiteral("Left out object 'A/B' (file '"))) << result.err.toStdString();
+        if (exports.contains("-e")) {
+            const Json::Value written = readJson("out.json");
+            ASSERT_EQ(1, int(written["body"].size()));
+            EXPECT_EQ("middle", written["body"][0]["name"].asString());
+        }
+        if (exports.contains("-c")) {
+            EXPECT_TRUE(read("out.cpp").contains("// middle\n"));
+            EXPECT_FALSE(read("out.cpp").contains("// deep\n"));
+        }
+    }
+    // Within reach the same run succeeds.
+    write("middle.kelp", R"({"metaworld":{"metabody":[{"id":1,"name":"middle","type":"dynamic"}],)"
+                         R"("metaobject":[{"id":1,"name":"B","file":"deep.kelp","scale":1e-20}]}})");
+    EXPECT_EQ(0, run({"-i", "level.kelp", "-e", "out.json", "-c", "out.cpp"}).exitCode);
+    EXPECT_EQ(2, int(readJson("out.json")["body"].size()));
+}
+
 } // namespace
 
 namespace {

@@ -6,7 +6,10 @@
 #include "items/MetaImage.h"
 #include "views/SceneCodecImage_OpenGL.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <thread>
@@ -290,6 +293,111 @@ private slots:
         for (int i = 0; i < 30; ++i)
             player.view.do_singleStepButton_clicked();
         QVERIFY(body->GetPosition().y < target.y - 1);
+    }
+
+    // A scene of bodies at rest in each joint kind, placed by objects
+    // mirrored and doubled, halved and turned, and nested: without gravity
+    // nothing moves, as nothing would in the scene itself. A joint that kept
+    // the scene's own anchors, lengths, limits or reference angles would
+    // yank its bodies on the first step.
+    void jointedInstancesStayAtRest()
+    {
+        QTemporaryDir dir;
+        const auto file = [&dir](const char* name) { return QDir(dir.path()).filePath(QLatin1String(name)); };
+        const auto write = [](const QString& path, const QString& text) {
+            QFile out(path);
+            return out.open(QIODevice::WriteOnly) && out.write(text.toUtf8()) > 0;
+        };
+        // Each body joined to the static ground body 1, its anchors where
+        // they meet: a revolute joint 0.2 into its limits past a reference
+        // angle, a prismatic one 0.8 along its axis, a rigid distance and a
+        // taut rope, a wheel, a weld and a motor joint holding their angles,
+        // a friction joint.
+        const QString box = QStringLiteral(R"("fixture":[{"id":%1,"density":1,"shapes":[{"type":"polygon"}],)"
+                                           R"("vertices":{"x":[-0.3,0.3,0.3,-0.3],"y":[-0.3,-0.3,0.3,0.3]}}])");
+        QStringList bodies{QStringLiteral(R"({"id":1,"type":"static"})")};
+        QStringList joints;
+        const struct {
+            const char* type;
+            double x, y, angle;
+            const char* fields;
+        } parts[] = {
+            {"revolute", 0, 2, 0.5, R"("referenceAngle":0.3,"enableLimit":true,"lowerLimit":-0.1,"upperLimit":0.5)"},
+            {"prismatic", 3.48, 0.64, 0.25,
+             R"("localAxisA":{"x":0.6,"y":0.8},"referenceAngle":0.25,"enableLimit":true,"lowerLimit":-0.5,)"
+             R"("upperLimit":1)"},
+            {"distance", 6, 1.5, 0, R"("length":1.5)"},
+            {"wheel", 9, 0, 0, R"("localAxisA":{"x":0,"y":1},"springFrequency":4,"springDampingRatio":0.7)"},
+            {"weld", 12, 0, 0.4, R"("referenceAngle":0.4)"},
+            {"rope", 15, 1.2, 0, R"("maxLength":1.2)"},
+            {"motor", 18, 0.5, 0.3, R"("referenceAngle":0.3,"maxForce":1000,"maxTorque":1000)"},
+            {"friction", 21, 0, 0, R"("maxForce":10,"maxTorque":10)"},
+        };
+        int id = 2;
+        for (const auto& part : parts) {
+            bodies << QStringLiteral(R"({"id":%1,"type":"dynamic","awake":true,"position":{"x":%2,"y":%3},"angle":%4,%5})")
+                          .arg(id)
+                          .arg(part.x)
+                          .arg(part.y)
+                          .arg(part.angle)
+                          .arg(box.arg(id));
+            // Where body B's origin meets the ground: along the rope, the
+            // distance and the prismatic axis, below it.
+            const bool below = QByteArray("prismatic distance rope").contains(part.type);
+            const double ax = QByteArray(part.type) == "prismatic" ? 3 : part.x;
+            const double ay = below ? 0 : part.y;
+            joints << QStringLiteral(R"({"id":%1,"type":"%2","bodyA":1,"bodyB":%1,"anchorA":{"x":%3,"y":%4},)"
+                                     R"("anchorB":{"x":0,"y":0},%5})")
+                          .arg(id)
+                          .arg(QLatin1String(part.type))
+                          .arg(ax)
+                          .arg(ay)
+                          .arg(QLatin1String(part.fields));
+            id++;
+        }
+        QVERIFY(write(file("parts.kelp"), QStringLiteral(R"({"metaworld":{"metabody":[%1],"metajoint":[%2]}})")
+                                              .arg(bodies.join(','), joints.join(','))));
+        // An object's members, placing file.
+        const auto placing = [](const QString& placed, double x, double y, double angle, double scale, bool flip) {
+            return QStringLiteral(R"("file":"%1","position":{"x":%2,"y":%3},"angle":%4,"scale":%5,"flip":%6)")
+                .arg(placed)
+                .arg(x)
+                .arg(y)
+                .arg(angle)
+                .arg(scale)
+                .arg(QLatin1String(flip ? "true" : "false"));
+        };
+        QVERIFY(write(file("middle.kelp"), QStringLiteral(R"({"metaworld":{"metaobject":[{"id":1,%1}]}})")
+                                               .arg(placing(file("parts.kelp"), 1, 1, -0.9, 2, false))));
+
+        EditorScene scene;
+        scene.doc->getWorld()->SetGravity(b2Vec2(0, 0));
+        {
+            const bool recording = g_enableCommandRecording;
+            g_enableCommandRecording = false;
+            for (const QString& members : {placing(file("parts.kelp"), 0, 0, 0, 2, true),
+                                           placing(file("parts.kelp"), 0, -30, 1, 0.5, false),
+                                           placing(file("middle.kelp"), 0, 30, 0.4, 0.5, true)})
+                QVERIFY(scene.doc->addObject(-1, QLatin1Char('{') + members + QLatin1Char('}')));
+            g_enableCommandRecording = recording;
+        }
+        ShownPlayer player(scene.doc.get());
+        QVERIFY(player.exposed);
+        QCOMPARE(jointCount(player.view.getWorld()), 3 * 8);
+        std::vector<std::pair<b2Body*, b2Transform>> start;
+        for (b2Body* body : player.view.getBodies())
+            if (body->GetType() == b2_dynamicBody)
+                start.emplace_back(body, body->GetTransform());
+        QCOMPARE(int(start.size()), 3 * 8);
+        for (int i = 0; i < 60; ++i)
+            player.view.do_singleStepButton_clicked();
+        for (const auto& entry : start) {
+            b2Body* body = entry.first;
+            QVERIFY2(body->GetLinearVelocity().Length() < 1e-3f && std::fabs(body->GetAngularVelocity()) < 1e-3f,
+                     qPrintable(QStringLiteral("body at (%1, %2) moves").arg(double(entry.second.p.x)).arg(double(entry.second.p.y))));
+            QVERIFY((body->GetPosition() - entry.second.p).Length() < 1e-3f);
+            QVERIFY(std::fabs(body->GetAngle() - entry.second.q.GetAngle()) < 1e-3f);
+        }
     }
 
     // A body the user switched off is off in the player only.
