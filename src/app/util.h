@@ -4,6 +4,7 @@
 #include "app/Log.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 
@@ -40,9 +41,12 @@ QString sanitizeStringForJSON_escapeDoubleQuotes(QString text);
 std::string sanitizeStringForJSON_escapeDoubleQuotes(std::string text);
 
 // Time-stamped copies: dir/base.suffix becomes dir/base-YYMMDD-hhmmss.suffix
-// (its modification time), and all but the newest `keep` such copies go.
+// (its modification time), and all but the newest `keep` such copies go. A
+// spared copy (a file name in dir) stays whatever its time, counted first.
 bool renameExistingFileAppendModifiedTime(QString path);
-void deleteExtraSiblingsOfFile(QString path, int keep);
+void deleteExtraSiblingsOfFile(QString path, int keep, const QString& spared = QString());
+// Those copies of path, newest first.
+QFileInfoList timeStampedSiblingsOfFile(QString path);
 
 // Writes text to a temporary file that replaces path only once every byte is
 // written and flushed to the disk, so a failure (full disk, size limit) or a
