@@ -6,11 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <set>
-
-#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
