@@ -151,7 +151,7 @@ PendingBackup::PendingBackup(const QString& path, const QString& folder) : m_fol
         return;
     }
     QFile::remove(pending);
-    m_failure = QObject::tr("the version it replaced could not be kept in '%1': %2")
+    m_failure = QObject::tr("it could not be written into '%1': %2")
                     .arg(folder, QString::fromLocal8Bit(failure.message().c_str()));
 }
 
@@ -172,8 +172,7 @@ bool PendingBackup::keep()
             && ::rename(QFile::encodeName(m_pending).constData(), QFile::encodeName(m_backup).constData()) != 0)
             error = errno;
         if (error) {
-            m_failure = QObject::tr("the version it replaced could not be kept as '%1': %2")
-                            .arg(m_backup, qt_error_string(error));
+            m_failure = QObject::tr("it could not be named '%1': %2").arg(m_backup, qt_error_string(error));
             return false;
         }
         m_pending.clear();

@@ -56,7 +56,7 @@ QString folderRefusal(const QString& folder)
     case ActionLogFile::FolderNotMade:
         break;
     }
-    return QObject::tr("its backups folder '%1' could not be made: %2").arg(folder, reason);
+    return QObject::tr("the backups folder '%1' could not be made: %2").arg(folder, reason);
 }
 
 } // namespace

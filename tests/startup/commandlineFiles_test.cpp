@@ -224,7 +224,7 @@ TEST_F(CommandLineFiles, AResaveKeepsTheVersionItReplacesOrSaysWhyNot)
     write("blocked.kelp-backups", "a file, not a folder");
     const RunResult blocked = run(QStringLiteral("-i scene.kelp -r blocked.kelp"));
     EXPECT_EQ(blocked.exitCode, 0);
-    EXPECT_EQ(blocked.err.toStdString(), "  WARNING: 'blocked.kelp' was saved without a backup: its backups folder "
+    EXPECT_EQ(blocked.err.toStdString(), "  WARNING: 'blocked.kelp' was saved without a backup: the backups folder "
                                          "'blocked.kelp-backups' could not be made: Not a directory.\n");
     QFile out(path(QStringLiteral("blocked.kelp")));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
