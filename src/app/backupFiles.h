@@ -23,7 +23,8 @@ QString modifiedTimeStampedName(const QFileInfo& file);
 // next free second; one of the same content already holds this version.
 //
 // The backups are pruned in the order they were made: a kept backup's
-// modification time is when it was kept (its name tells the version's).
+// modification time is when it was kept, and later than any other backup's
+// (its name tells the version's time).
 class PendingBackup
 {
 public:
@@ -53,7 +54,8 @@ private:
 };
 
 // The folder of a scene's backups and script log: beside the scene, or inside
-// the preferred backup folder under the scene's name and a hash of its path.
+// the preferred backup folder under the scene's name and a hash of its path;
+// its name shortened (fittingFileName) where the usual one would not fit.
 QString backupsFolderForScene(QString sceneFile);
 // An untitled scene has no folder of its own, and the working folder is
 // anybody's: its backups and script log go to the preferred backup folder,
