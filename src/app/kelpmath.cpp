@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 b2Mat33 b2Mul(const b2Mat33& A, const b2Mat33& B)
 {
@@ -197,38 +196,30 @@ static bool tooClose(b2Vec2 a, b2Vec2 b)
     return double((b - a).LengthSquared()) <= s_cleanLimitSquared;
 }
 
-// Merges the first pair that lies too close together, in the scan order
-// (last, first), (first, second), ... for a closed list, into its midpoint,
-// and again until none is left; in one pass, since the points already
-// scanned hold no such pair and a merge changes only the pairs of the merged
-// point.
+// Thins the list: a point too close to the last one kept is dropped, and
+// kept points never move, so a run of close points (an outline traced at a
+// fine output is one) keeps points along it a little more than the limit
+// apart. Merging close pairs into midpoints instead slides such a run, pair
+// after pair, into one point at its end.
 void cleanPointsForFixtureCreation(std::vector<b2Vec2>& points, bool closed)
 {
-    std::deque<b2Vec2> scanned; // no pair among them lies too close
-    std::deque<b2Vec2> rest(points.begin(), points.end());
-    while (scanned.size() + rest.size() > 1) {
-        b2Vec2& first = scanned.empty() ? rest.front() : scanned.front();
-        b2Vec2& last = rest.empty() ? scanned.back() : rest.back();
-        // The wrap pair is looked at before every step, so once every point is
-        // scanned it is known not to be too close: the last point is only ever
-        // changed while it is still to be scanned.
-        if (closed && tooClose(last, first)) {
-            last = 0.5f * (last + first);
-            (scanned.empty() ? rest : scanned).pop_front();
-            continue;
-        }
-        if (rest.empty())
-            break;
-        if (!scanned.empty() && tooClose(scanned.back(), rest.front())) {
-            rest.front() = 0.5f * (scanned.back() + rest.front());
-            scanned.pop_back();
-            continue;
-        }
-        scanned.push_back(rest.front());
-        rest.pop_front();
-    }
-    points.assign(scanned.begin(), scanned.end());
-    points.insert(points.end(), rest.begin(), rest.end());
+    if (points.size() < 2)
+        return;
+    const b2Vec2 last = points.back();
+    size_t kept = 1;
+    for (size_t i = 1; i < points.size(); i++)
+        if (!tooClose(points[kept - 1], points[i]))
+            points[kept++] = points[i];
+    // The points that stay at the ends: the first for both kinds, the last
+    // too for an open list (the tip of a line). Kept points too close to
+    // the end that stays give way to it; on a closed list that end is the
+    // first point, the neighbour of the last.
+    const b2Vec2 end = closed ? points[0] : last;
+    while (kept > 1 && tooClose(points[kept - 1], end))
+        kept--;
+    points.resize(kept);
+    if (!closed && !tooClose(points.back(), last))
+        points.push_back(last);
 }
 
 bool chainVerticesApart(const std::vector<b2Vec2>& points, bool closed)

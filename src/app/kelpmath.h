@@ -58,7 +58,12 @@ bool polygonHasCoincidentVertices(const std::vector<b2Vec2>& points);
 float areaOfTriangle(b2Vec2 a, b2Vec2 b, b2Vec2 c);
 float areaAndSliverScoreOfTriangle(b2Vec2 a, b2Vec2 b, b2Vec2 c);
 
-// Merges neighbouring points that lie too close for the engine, in place.
+// Drops points so that no two neighbours lie too close for the engine (the
+// last and the first too when closed), in place. Every point left is one of
+// the list's, in its order, and a list whose neighbours all lie apart is
+// left as it is. The first point always stays; on an open list the last
+// stays too, unless only the first would be left beside it and that lies too
+// close: then the first is left alone.
 void cleanPointsForFixtureCreation(std::vector<b2Vec2>& points, bool closed);
 // Whether neighbouring points lie farther apart than the engine's weld
 // distance, as its chain and loop creation asserts; with closed, the last and

@@ -4,6 +4,7 @@
 #include "app/ProgressListener.h"
 #include "app/ScopedValue.h"
 #include "app/process.h"
+#include "app/sameFile.h"
 #include "app/Settings.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
@@ -22,7 +23,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMutexLocker>
-#include <QProgressDialog>
 #include <QUndoGroup>
 #include <QUndoStack>
 
@@ -60,7 +60,7 @@ void rememberRecentFile(const QString& file)
 
 // The files of one opening that are not there, in one box: a last session of
 // thousands would otherwise ask for an OK per file, and keep the user from
-// quitting meanwhile.
+// quitting meanwhile. The box is the opening's, with what else went wrong.
 void reportMissingFiles(const QStringList& missing)
 {
     if (missing.isEmpty())
@@ -75,8 +75,7 @@ void reportMissingFiles(const QStringList& missing)
         if (missing.size() > s_maxListedMissingFiles)
             text += QLatin1Char('\n') + EditorWorkspace::tr("... and %1 more.").arg(missing.size() - s_maxListedMissingFiles);
     }
-    g_log.log(LL_ERROR, text);
-    showSceneFileMessage(text);
+    reportSceneFileError(text);
 }
 } // namespace
 
@@ -262,6 +261,9 @@ bool EditorWorkspace::toggleSceneInfo(bool on)
 
 void EditorWorkspace::openFiles(QStringList files)
 {
+    // What does not open, the files of objects included, is told in one box
+    // once every scene is open and drawn.
+    GatheredSceneFileMessages oneBox;
     QStringList missing;
     for (const QString& file : files) {
         if (file.isEmpty())
@@ -285,6 +287,8 @@ void EditorWorkspace::openFiles(QStringList files)
                 // without a source frames the whole scene.
                 if (!source)
                     view->doHome();
+            } else {
+                showDocument(open);
             }
             continue;
         }
@@ -307,17 +311,10 @@ void EditorWorkspace::openFiles(QStringList files)
             view = addEditorView(document, nullptr);
             view->updateImagesAfterLoad();
 
-            QProgressDialog progress(tr("Opening objects..."), QString(), 0, 1, g_mainWindow);
-            progress.setWindowTitle(QStringLiteral("K.E.L.P"));
-            progress.setMinimumDuration(100);
-            progress.setWindowModality(Qt::WindowModal);
-            progress.setValue(0);
             {
-                ProgressListener listener(&progress);
-                ScopedValue<ProgressListener*> current(g_progressListener, &listener);
+                ScopedProgress progress(tr("Opening objects..."), 1, true, 100);
                 view->updateObjectsAfterLoad();
             }
-            progress.setValue(1);
             view->doHome();
         }
         view->updateCanvas();
@@ -501,6 +498,8 @@ bool EditorWorkspace::reopenFile()
             return false;
     }
 
+    // The probe and the reopening read the same file, and the objects theirs.
+    GatheredSceneFileMessages oneBox;
     const QString file = document->getRealFilename();
     // The file is read into a fresh document first: one that does not read
     // leaves the open document, its history and the file as they were.
@@ -599,10 +598,19 @@ DocumentView* EditorWorkspace::getActivePlayerView() const
 EditorDocument* EditorWorkspace::getDocumentByFilename(const QString& name) const
 {
     for (EditorDocument* document : m_openDocuments) {
-        if (document->getFilename() == name)
+        if (namesSameFile(document->getRealFilename(), name))
             return document;
     }
     return nullptr;
+}
+
+void EditorWorkspace::showDocument(EditorDocument* document)
+{
+    DocumentView* view = getAnyEditorViewForDocument(document);
+    if (!view)
+        view = getAnyPlayerViewForDocument(document);
+    if (view)
+        setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
 }
 
 QStringList EditorWorkspace::getOpenDocumentRealFilenames() const

@@ -37,7 +37,9 @@ public:
     static void setPlayerViewFactory(PlayerViewFactory factory);
 
     // Opens each file in a view of its own; an unreadable one is reported
-    // and skipped, an open one is offered again in another view.
+    // and skipped. A file already open (the same file after links are
+    // followed) is never read a second time: it is offered in another view of
+    // its scene, and otherwise its tab is shown.
     void openFiles(QStringList files);
     EditorView* addEditorView(EditorDocument* document, DocumentView* source);
     DocumentView* addPlayerView(EditorDocument* document, DocumentView* source);
@@ -60,7 +62,10 @@ public:
     // The active view when it is not an editor view.
     DocumentView* getActivePlayerView() const;
     QMdiSubWindow* getLastActivatedSubwindow() const { return m_lastActivatedSubwindow; }
+    // The open scene whose file name leads to the same file; null when none.
     EditorDocument* getDocumentByFilename(const QString& name) const;
+    // Makes a view of the open document the active tab, an editor view first.
+    void showDocument(EditorDocument* document);
     QStringList getOpenDocumentRealFilenames() const;
     bool isDocumentOpen(EditorDocument* document) const { return m_openDocuments.contains(document); }
     const QList<EditorDocument*>& openDocuments() const { return m_openDocuments; }

@@ -25,6 +25,7 @@
 #include "scripttools/RedezozuviTextEdit.h"
 #include "scripttools/ScriptLibrary.h"
 #include "scripttools/locationDialog.h"
+#include "serialization/sceneFileMessages.h"
 #include "ui_MainWindow.h"
 #include "views/DocumentCanvas.h"
 #include "views/EditorView.h"
@@ -782,6 +783,8 @@ void MainWindow::on_action_RefreshImages_triggered()
 
 void MainWindow::on_action_RefreshObjects_triggered()
 {
+    // A piece removed from disk, placed by many objects: one box.
+    GatheredSceneFileMessages oneBox;
     for (QMdiSubWindow* window : m_ui->workspace->subWindowList(QMdiArea::CreationOrder)) {
         EditorView* view = qobject_cast<EditorView*>(window->widget());
         if (view && view->getDocument())

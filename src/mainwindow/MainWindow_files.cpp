@@ -3,11 +3,13 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/Settings.h"
+#include "app/sameFile.h"
 #include "dialogs/screenFit.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/changedFileQuestion.h"
 #include "ui_MainWindow.h"
 #include "document/EditorDocument.h"
+#include "serialization/sceneFileMessages.h"
 #include "serialization/sceneFiles.h"
 #include "views/EditorView.h"
 #include "views/sceneFileTargets.h"
@@ -136,10 +138,12 @@ bool MainWindow::exportRawInfoOf(EditorView* view, bool quick)
         return false;
     // A scene never exported asks for its file, quick or not.
     const QString path = view->getRawInfoFilename(quick);
-    if (path.isEmpty())
+    if (path.isEmpty() || refusedAsScenesFile(this, doc, path))
         return false;
     runExportHook(BEFORE_EXPORT, view);
     QString failure;
+    // The objects' files are read again: those that do not open, in one box.
+    GatheredSceneFileMessages oneBox;
     if (!exportRawInfo(doc, path, nullptr, &failure)) {
         showWriteFailure(tr("Raw info not exported"), path, failure);
         return false;
@@ -177,10 +181,11 @@ void MainWindow::on_actionSave_sourceCode_triggered()
     if (!doc || refusedWhileJobRuns())
         return;
     const QString path = view->getDumpFilename();
-    if (path.isEmpty())
+    if (path.isEmpty() || refusedAsScenesFile(this, doc, path))
         return;
     runExportHook(BEFORE_EXPORT, view);
     QString failure;
+    GatheredSceneFileMessages oneBox;
     if (!exportSourceCode(doc, path, nullptr, &failure)) {
         showWriteFailure(tr("Source code not exported"), path, failure);
         return;
@@ -201,6 +206,13 @@ void MainWindow::on_action_SaveACopy_triggered()
     const QString path = view->getSaveACopyFilename();
     if (path.isEmpty() || refusedAsOtherScenesFile(this, doc, path))
         return;
+    // A copy onto the scene's own file is a save of the scene: the version
+    // it replaces is kept, and the scene is saved under its own name.
+    if (namesSameFile(path, doc->getRealFilename())) {
+        if (view->saveTo(doc->getRealFilename()))
+            showStatusLine(tr("Saved the scene to its own file %1").arg(doc->getRealFilename()));
+        return;
+    }
     // The document keeps its own file, its stamp and its unsaved state.
     QString failure;
     if (!saveSceneInEditorFormat(doc, path, &failure)) {

@@ -4,6 +4,7 @@
 #include "document/EditorDocument.h"
 #include "mainwindow/ItemListTreeView.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ProgressDialogUnderBoxes.h"
 #include "mainwindow/TipDialog.h"
 #include "scripting/waiting.h"
 #include "scripttools/ScriptLibrary.h"
@@ -13,7 +14,6 @@
 
 #include <QMessageBox>
 #include <QMutexLocker>
-#include <QProgressDialog>
 #include <QStatusBar>
 #include <QTextBrowser>
 
@@ -303,7 +303,7 @@ QObject* WindowUserInterface::createProgressDialog(const QString& label, int max
 {
     if (!windowUsable())
         return nullptr;
-    QProgressDialog* dialog = new QProgressDialog(label, QString(), 0, maximum, g_mainWindow);
+    QProgressDialog* dialog = new ProgressDialogUnderBoxes(label, maximum, g_mainWindow);
     dialog->setCancelButton(nullptr);
     dialog->setWindowTitle(QStringLiteral("K.E.L.P"));
     dialog->setMinimumDuration(minimumDurationMs);

@@ -39,8 +39,7 @@ bool statusMessagesWanted()
 // Reports a failure of open(): logged, and shown in a box when interactive.
 bool failOpen(const QString& text)
 {
-    g_log.log(LL_ERROR, text);
-    showSceneFileMessage(text);
+    reportSceneFileError(text);
     return false;
 }
 

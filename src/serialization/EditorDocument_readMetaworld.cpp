@@ -276,8 +276,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
         report += QObject::tr("\nScene file '%1' was opened but with errors.").arg(getFilename());
         // The log echoes errors on standard error in the command-line mode; a
         // modal box there would wait for a user who is not present.
-        g_log.log(LL_ERROR, report);
-        showSceneFileMessage(report);
+        reportSceneFileError(report);
     }
     setClean();
     return true;

@@ -125,8 +125,10 @@ void SceneCodec::writeJointMembers(b2Joint* joint, Json::Value& record)
         vector("groundAnchorA", j->GetGroundAnchorA());
         vector("groundAnchorB", j->GetGroundAnchorB());
         anchors();
-        number("lengthA", j->GetCurrentLengthA());
-        number("lengthB", j->GetCurrentLengthB());
+        // The rope's own lengths: the current ones change as the bodies hang,
+        // and the world read back would settle elsewhere than the one written.
+        number("lengthA", j->GetLengthA());
+        number("lengthB", j->GetLengthB());
         number("ratio", j->GetRatio());
         break;
     }

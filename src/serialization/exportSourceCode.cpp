@@ -77,13 +77,13 @@ public:
         m_out << "    b2Body* bodies[" << std::max(bodyCount, 1) << "] = {};\n";
         m_out << "    b2Joint* joints[" << std::max(jointCount, 1) << "] = {};\n";
         m_out << "    (void)bodies;\n    (void)joints;\n\n";
-        // The engine prepends bodies; creating them in reverse keeps the list's order.
-        std::vector<b2Body*> all;
+        // Bodies, fixtures and joints are made in the order the raw info
+        // export lists them, the order a loader of that file makes them in:
+        // the solver visits them in that order, so the two worlds move alike,
+        // and bodies[i] is body i of that file.
         for (b2World* w : worlds)
             for (b2Body* b = w->GetBodyList(); b; b = b->GetNext())
-                all.push_back(b);
-        for (auto it = all.rbegin(); it != all.rend(); ++it)
-            body(*it);
+                body(b);
         // Gear joints name other joints, so they come last.
         for (bool gears : {false, true})
             for (b2World* w : worlds)
@@ -118,12 +118,8 @@ private:
         m_out << "        bd.gravityScale = " << real(b->GetGravityScale()) << ";\n";
         m_out << "        b2Body* body = world->CreateBody(&bd);\n";
         m_out << "        bodies[" << index << "] = body;\n";
-        // The engine prepends fixtures; creating them in reverse keeps the list's order.
-        std::vector<b2Fixture*> fixtures;
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
-            fixtures.push_back(f);
-        for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it)
-            fixture(*it);
+            fixture(f);
         if (b->GetType() == b2_dynamicBody) {
             b2MassData mass;
             b->GetMassData(&mass);
@@ -278,7 +274,9 @@ private:
         case e_mouseJoint: {
             b2MouseJoint* j = static_cast<b2MouseJoint*>(joint);
             m_out << "    {\n" << in << "b2MouseJointDef jd;\n";
-            m_out << in << "jd.target = " << vec(j->GetTarget()) << ";\n";
+            // The definition's target is where the body is grabbed; the
+            // target proper is set once the joint exists, as the raw world is read.
+            m_out << in << "jd.target = " << vec(j->GetAnchorB()) << ";\n";
             m_out << in << "jd.maxForce = " << real(j->GetMaxForce()) << ";\n";
             m_out << in << "jd.frequencyHz = " << real(j->GetFrequency()) << ";\n";
             m_out << in << "jd.dampingRatio = " << real(j->GetDampingRatio()) << ";\n";
@@ -357,6 +355,9 @@ private:
         m_out << in << "jd.bodyB = bodies[" << b->second << "];\n";
         m_out << in << "jd.collideConnected = " << boolean(joint->GetCollideConnected()) << ";\n";
         m_out << in << "joints[" << index << "] = world->CreateJoint(&jd);\n";
+        if (joint->GetType() == e_mouseJoint)
+            m_out << in << "static_cast<b2MouseJoint*>(joints[" << index << "])->SetTarget("
+                  << vec(static_cast<b2MouseJoint*>(joint)->GetTarget()) << ");\n";
         m_out << "    }\n";
     }
 

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/fileRead.h"
 #include "app/process.h"
+#include "app/sameFile.h"
 #include "document/EditorDocument.h"
 #include "document/FixtureConstructionTask.h"
 #include "items/MetaImage.h"
@@ -169,17 +170,6 @@ int fail(const QString& text)
     return 1;
 }
 
-// The file a name stands for, whether it exists yet or not: "./a.json",
-// "a.json" and a link to it give the same text.
-QString fileIdentity(const QString& name)
-{
-    const QFileInfo info(name);
-    if (info.exists())
-        return info.canonicalFilePath();
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
-}
-
 // Two results written to one file would leave only the last.
 bool outputsAreDistinct(const Options& options)
 {
@@ -191,12 +181,31 @@ bool outputsAreDistinct(const Options& options)
         for (size_t b = a + 1; b < std::size(outputs); b++) {
             if (outputs[a].file.isEmpty() || outputs[b].file.isEmpty())
                 continue;
-            if (fileIdentity(outputs[a].file) == fileIdentity(outputs[b].file)) {
+            if (namesSameFile(outputs[a].file, outputs[b].file)) {
                 g_log.log(LL_ERROR, tr("%1 '%2' and %3 '%4' name the same file: nothing was written.")
                                         .arg(QLatin1String(outputs[a].option), outputs[a].file,
                                              QLatin1String(outputs[b].option), outputs[b].file));
                 return false;
             }
+        }
+    }
+    return true;
+}
+
+// An export holds the world only: written over the scene, it would lose the
+// scene's definitions, exclusions and hooks. A resave is a save, and may.
+bool exportsSpareTheInput(const Options& options)
+{
+    const struct {
+        const char* option;
+        QString file;
+    } exports[] = {{"-e", options.exportFile}, {"-c", options.sourceFile}};
+    for (const auto& result : exports) {
+        if (namesSameFile(result.file, options.input)) {
+            g_log.log(LL_ERROR, tr("%1 '%2' names the input scene '%3': an export never replaces a scene, and "
+                                   "nothing was written.")
+                                    .arg(QLatin1String(result.option), result.file, options.input));
+            return false;
         }
     }
     return true;
@@ -232,7 +241,7 @@ int main_ni()
         return fail(tr("Input file '%1' not found.").arg(options.input));
     if (!inputInfo.isFile())
         return fail(tr("'%1' is not a file.").arg(options.input));
-    if (!outputsAreDistinct(options))
+    if (!outputsAreDistinct(options) || !exportsSpareTheInput(options))
         return 1;
 
     if (g_niVerbose)

@@ -4,12 +4,14 @@
 #include "app/Settings.h"
 #include "app/fileStamp.h"
 #include "app/process.h"
+#include "app/sameFile.h"
 #include "document/EditorDocument.h"
 #include "items/MetaImage.h"
 #include "items/MetaObject.h"
 #include "items/MetaSampler.h"
 #include "items/TextureManager.h"
 #include "serialization/saveSceneKeepingBackup.h"
+#include "serialization/sceneFileMessages.h"
 #include "serialization/sceneFiles.h"
 #include "views/DocumentCanvas.h"
 #include "views/ViewHost.h"
@@ -470,9 +472,13 @@ bool EditorView::isClean()
 
 bool EditorView::save(bool saveAs)
 {
+    return m_document && saveTo(getSaveSceneFilename(saveAs));
+}
+
+bool EditorView::saveTo(const QString& path)
+{
     if (!m_document)
         return false;
-    const QString path = getSaveSceneFilename(saveAs);
     QWidget* parent = viewHost().dialogParent() ? viewHost().dialogParent() : this;
     if (path.isEmpty() || refusedAsOtherScenesFile(parent, m_document, path))
         return false;
@@ -557,6 +563,8 @@ void EditorView::updateObjectsAfterLoad()
     g_log.log(LL_DEBUG, QStringLiteral("EditorView::updateObjectsAfterLoad()"));
     if (!m_document)
         return;
+    // Objects placing a missing or broken file: one box for all of them.
+    GatheredSceneFileMessages oneBox;
     for (MetaObject* object : m_document->getMetaObjects())
         object->updateAfterLoad();
 }

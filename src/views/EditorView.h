@@ -179,6 +179,8 @@ public:
     // written is replaced only when the window's host says so; a failed
     // write is shown in a box.
     bool save(bool saveAs);
+    // The same save to path, given already (nothing when empty).
+    bool saveTo(const QString& path);
 
     // ---- gestures (EditorView_gestures.cpp)
 

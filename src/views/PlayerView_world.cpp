@@ -9,6 +9,7 @@
 #include "items/MetaBody.h"
 #include "serialization/SceneCodec.h"
 #include "serialization/gatherWorlds.h"
+#include "serialization/sceneFileMessages.h"
 #include "views/DocumentCanvas.h"
 #include "views/SceneCodecImage_OpenGL.h"
 #include "views/ViewHost.h"
@@ -120,6 +121,8 @@ void PlayerView::buildWorld()
     EditorDocument* doc = m_document;
     const QString file = doc->getFilename();
     {
+        // The objects' files are read again: those that do not open, in one box.
+        GatheredSceneFileMessages oneBox;
         SceneCodec writer;
         setItemsInJson(doc, doc, file, writer, QString(), true);
         std::vector<b2World*> worlds;

@@ -1,6 +1,7 @@
 #include "views/sceneFileTargets.h"
 
 #include "app/UserInterface.h"
+#include "app/sameFile.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
 #include "views/DocumentView.h"
@@ -9,37 +10,42 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-bool namesSameFile(const QString& a, const QString& b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    if (first.exists() && second.exists())
-        return first.canonicalFilePath() == second.canonicalFilePath();
-    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
-}
-
-EditorDocument* otherSceneOfFile(EditorDocument* doc, const QString& path)
+EditorDocument* openSceneOfFile(const QString& path, const EditorDocument* except)
 {
     for (DocumentView* view : DocumentView::openViews()) {
-        EditorDocument* other = view->getDocument();
-        if (other && other != doc && namesSameFile(other->getRealFilename(), path))
-            return other;
+        EditorDocument* scene = view->getDocument();
+        if (scene && scene != except && namesSameFile(scene->getRealFilename(), path))
+            return scene;
     }
     return nullptr;
 }
 
+namespace {
+
+// The box of a write refused onto scene's file; true when there was one.
+bool refusedOntoSceneOf(QWidget* parent, EditorDocument* writer, EditorDocument* scene, const QString& path)
+{
+    if (!scene)
+        return false;
+    const QString text = QMessageBox::tr("'%1' is the file of the scene open in the tab '%2'.")
+                             .arg(QDir::toNativeSeparators(path), QFileInfo(scene->getRealFilename()).fileName());
+    // Closing the scene being exported would leave nothing to export.
+    const QString way = scene == writer ? QMessageBox::tr("Choose another name.")
+                                        : QMessageBox::tr("Close that scene first, or choose another name.");
+    QMessageBox::warning(parent, QMessageBox::tr("File of an open scene"), text + QStringLiteral("\n\n") + way);
+    return true;
+}
+
+} // namespace
+
 bool refusedAsOtherScenesFile(QWidget* parent, EditorDocument* doc, const QString& path)
 {
-    EditorDocument* other = otherSceneOfFile(doc, path);
-    if (!other)
-        return false;
-    QMessageBox::warning(parent, QMessageBox::tr("File of an open scene"),
-                         QMessageBox::tr("'%1' is the file of the scene open in the tab '%2'.\n\n"
-                                         "Close that scene first, or choose another name.")
-                             .arg(QDir::toNativeSeparators(path), QFileInfo(other->getRealFilename()).fileName()));
-    return true;
+    return refusedOntoSceneOf(parent, doc, openSceneOfFile(path, doc), path);
+}
+
+bool refusedAsScenesFile(QWidget* parent, EditorDocument* doc, const QString& path)
+{
+    return refusedOntoSceneOf(parent, doc, openSceneOfFile(path), path);
 }
 
 QString completedSaveName(QWidget* parent, const QString& title, const QString& answer, const QString& suffix)

@@ -9,16 +9,17 @@
 class EditorDocument;
 class QWidget;
 
-// Whether the two names lead to one file: the same file on disk (through
-// links too), or, for a file not there, the same absolute path.
-bool namesSameFile(const QString& a, const QString& b);
-
-// The open scene other than doc whose file is path; null when none is.
-EditorDocument* otherSceneOfFile(EditorDocument* doc, const QString& path);
+// The open scene whose file path is (the same file after links are
+// followed), other than except; null when none is.
+EditorDocument* openSceneOfFile(const QString& path, const EditorDocument* except = nullptr);
 
 // A save of doc onto the file of another open scene is refused, in a box over
 // parent that names that scene; true when refused.
 bool refusedAsOtherScenesFile(QWidget* parent, EditorDocument* doc, const QString& path);
+
+// An export never replaces a scene: one onto the file of any open scene,
+// doc's own included, is refused in the same box; true when refused.
+bool refusedAsScenesFile(QWidget* parent, EditorDocument* doc, const QString& path);
 
 // A file dialog's answer completed with suffix (".kelp") when its name has
 // none; a file of the completed name is replaced only when the user says so

@@ -196,7 +196,24 @@ TEST(Areas, CoincidentVerticesAreFoundAmongAnyPair)
     EXPECT_FALSE(polygonHasCoincidentVertices({ b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(1, 1) }));
 }
 
-TEST(CleanPoints, MergesTooClosePairs)
+// n points from a, step apart along (1, 0).
+std::vector<b2Vec2> run(b2Vec2 a, float step, int n)
+{
+    std::vector<b2Vec2> points;
+    for (int i = 0; i < n; i++)
+        points.push_back(a + b2Vec2(step * float(i), 0));
+    return points;
+}
+
+std::vector<b2Vec2> joined(std::initializer_list<std::vector<b2Vec2>> parts)
+{
+    std::vector<b2Vec2> all;
+    for (const std::vector<b2Vec2>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+TEST(CleanPoints, DropsPointsTooCloseToTheLastOneKept)
 {
     struct Case {
         const char* what;
@@ -206,19 +223,33 @@ TEST(CleanPoints, MergesTooClosePairs)
     };
     const Case cases[] = {
         { "closed, first pair", { b2Vec2(0, 0), b2Vec2(0.001f, 0), b2Vec2(1, 0), b2Vec2(1, 1) }, true,
-          { b2Vec2(0.0005f, 0), b2Vec2(1, 0), b2Vec2(1, 1) } },
-        { "open, last pair", { b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(1.001f, 0) }, false,
-          { b2Vec2(0, 0), b2Vec2(1.0005f, 0) } },
-        { "closed, wrap pair keeps the midpoint last", { b2Vec2(0.001f, 0), b2Vec2(1, 0), b2Vec2(1, 1), b2Vec2(0, 0) }, true,
-          { b2Vec2(1, 0), b2Vec2(1, 1), b2Vec2(0.0005f, 0) } },
+          { b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(1, 1) } },
+        { "open, last pair keeps the end", { b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(1.001f, 0) }, false,
+          { b2Vec2(0, 0), b2Vec2(1.001f, 0) } },
+        { "closed, wrap pair keeps the first", { b2Vec2(0.001f, 0), b2Vec2(1, 0), b2Vec2(1, 1), b2Vec2(0, 0) }, true,
+          { b2Vec2(0.001f, 0), b2Vec2(1, 0), b2Vec2(1, 1) } },
         { "open, wrap pair untouched", { b2Vec2(0.001f, 0), b2Vec2(1, 0), b2Vec2(0, 0) }, false,
           { b2Vec2(0.001f, 0), b2Vec2(1, 0), b2Vec2(0, 0) } },
-        { "closed, all close shrinks to one", { b2Vec2(0, 0), b2Vec2(0.001f, 0), b2Vec2(0.002f, 0) }, true,
-          { b2Vec2(0.001f, 0) } },
-        { "open, all close shrinks to one", { b2Vec2(0, 0), b2Vec2(0.001f, 0), b2Vec2(0.002f, 0) }, false,
-          { b2Vec2(0.00125f, 0) } },
+        { "just over the limit apart, untouched", { b2Vec2(0, 0), b2Vec2(0.0052f, 0), b2Vec2(0.0052f, 0.0052f) }, true,
+          { b2Vec2(0, 0), b2Vec2(0.0052f, 0), b2Vec2(0.0052f, 0.0052f) } },
+        { "closed, all close shrinks to the first", { b2Vec2(0, 0), b2Vec2(0.001f, 0), b2Vec2(0.002f, 0) }, true,
+          { b2Vec2(0, 0) } },
+        { "open, all close shrinks to the first", { b2Vec2(0, 0), b2Vec2(0.001f, 0), b2Vec2(0.002f, 0) }, false,
+          { b2Vec2(0, 0) } },
         { "single point", { b2Vec2(1, 1) }, true, { b2Vec2(1, 1) } },
         { "empty", {}, true, {} },
+        // A traced outline at a fine output: points a thousandth apart. The
+        // run keeps a point every 0.006 (the limit is about 0.0051), and the
+        // open line its tip, where 0.018 gives way to it.
+        { "open, dense run keeps points along it and its tip", run(b2Vec2(0, 0), 0.001f, 21), false,
+          { b2Vec2(0, 0), b2Vec2(0.006f, 0), b2Vec2(0.012f, 0), b2Vec2(0.02f, 0) } },
+        { "closed, dense run", joined({ run(b2Vec2(0, 0), 0.001f, 21), { b2Vec2(0.01f, 1) } }), true,
+          { b2Vec2(0, 0), b2Vec2(0.006f, 0), b2Vec2(0.012f, 0), b2Vec2(0.018f, 0), b2Vec2(0.01f, 1) } },
+        // The run goes on past the last point into the first ones: the
+        // points before the first that lie too close to it give way.
+        { "closed, dense run across the wrap",
+          joined({ run(b2Vec2(0.003f, 0), 0.001f, 18), { b2Vec2(0.01f, 1) }, run(b2Vec2(-0.008f, 0), 0.001f, 11) }), true,
+          { b2Vec2(0.003f, 0), b2Vec2(0.009f, 0), b2Vec2(0.015f, 0), b2Vec2(0.01f, 1), b2Vec2(-0.008f, 0) } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,30 +261,12 @@ TEST(CleanPoints, MergesTooClosePairs)
     }
 }
 
-// The rule stated plainly: merge the first close pair in scan order (the
-// wrap pair first when closed), then look again from the start.
-std::vector<b2Vec2> cleanedByRescanning(std::vector<b2Vec2> points, bool closed)
-{
-    const auto close = [](b2Vec2 a, b2Vec2 b) { return double((b - a).LengthSquared()) <= s_cleanLimitSquared; };
-    while (points.size() > 1) {
-        const int n = int(points.size());
-        int i = closed && close(points[n - 1], points[0]) ? n - 1 : -1;
-        for (int k = 0; i < 0 && k + 1 < n; k++)
-            if (close(points[k], points[k + 1]))
-                i = k;
-        if (i < 0)
-            break;
-        const int next = (i + 1) % n;
-        points[i] = 0.5f * (points[i] + points[next]);
-        points.erase(points.begin() + next);
-    }
-    return points;
-}
-
 // Long runs of close points, as traced paths have them, and points far
-// apart, at random: the one pass gives the rule's very points.
-TEST(CleanPoints, OnePassMergesAsTheRuleSays)
+// apart, at random: what the cleaning promises holds for each list.
+TEST(CleanPoints, KeepsNeighboursApartWithoutMovingAnyPoint)
 {
+    const double limit = std::sqrt(s_cleanLimitSquared);
+    const auto close = [](b2Vec2 a, b2Vec2 b) { return double((b - a).LengthSquared()) <= s_cleanLimitSquared; };
     std::mt19937 random(11);
     std::uniform_real_distribution<float> step(0, 0.012f), far(0.5f, 2);
     std::bernoulli_distribution jump(0.1);
@@ -261,27 +274,60 @@ TEST(CleanPoints, OnePassMergesAsTheRuleSays)
         std::vector<b2Vec2> points;
         b2Vec2 p(0, 0);
         const int n = int(random() % 60);
+        // Every fifth list has its points all apart.
+        const bool sparse = round % 5 == 0;
         for (int i = 0; i < n; i++) {
-            p += jump(random) ? b2Vec2(far(random), -far(random)) : b2Vec2(step(random), step(random) - 0.006f);
+            p += sparse || jump(random) ? b2Vec2(far(random), -far(random)) : b2Vec2(step(random), step(random) - 0.006f);
             points.push_back(p);
         }
         if (n > 2 && round % 3 == 0)
-            points.back() = points.front() + b2Vec2(step(random), 0); // a close wrap pair
+            points.back() = points.front() + b2Vec2(sparse ? 0.1f : step(random), 0); // the wrap pair
         for (bool closed : {true, false}) {
             SCOPED_TRACE(testing::Message() << "round " << round << (closed ? ", closed" : ", open"));
             std::vector<b2Vec2> cleaned = points;
             cleanPointsForFixtureCreation(cleaned, closed);
-            const std::vector<b2Vec2> expected = cleanedByRescanning(points, closed);
-            ASSERT_EQ(expected.size(), cleaned.size());
-            for (size_t i = 0; i < expected.size(); i++)
-                ASSERT_TRUE(expected[i].x == cleaned[i].x && expected[i].y == cleaned[i].y) << i;
+            if (sparse) {
+                ASSERT_EQ(points.size(), cleaned.size());
+                for (size_t i = 0; i < points.size(); i++)
+                    ASSERT_TRUE(areVecsEqual(points[i], cleaned[i])) << i;
+                continue;
+            }
+            if (points.empty()) {
+                EXPECT_TRUE(cleaned.empty());
+                continue;
+            }
+            // Points of the list, in its order, the first among them.
+            ASSERT_FALSE(cleaned.empty());
+            EXPECT_TRUE(areVecsEqual(points.front(), cleaned.front()));
+            size_t next = 0;
+            for (const b2Vec2& q : cleaned) {
+                while (next < points.size() && !areVecsEqual(points[next], q))
+                    next++;
+                ASSERT_LT(next, points.size()) << "a point that is not one of the list's, or out of order";
+                next++;
+            }
+            const size_t m = cleaned.size();
+            if (!closed && m > 1)
+                EXPECT_TRUE(areVecsEqual(points.back(), cleaned.back())) << "the end of a line";
+            for (size_t i = 1; i < m + (closed && m > 1 ? 1 : 0); i++)
+                ASSERT_FALSE(close(cleaned[i - 1], cleaned[i % m])) << i;
+            // Nothing slides: every point of the list stays near one kept.
+            // (An open list whose ends lie too close keeps only its first
+            // point, a little farther from what the last had near it.)
+            const double reach = (!closed && m == 1 ? 3 : 2) * limit;
+            for (const b2Vec2& q : points) {
+                double nearest = 1e30;
+                for (const b2Vec2& k : cleaned)
+                    nearest = std::min(nearest, double((k - q).Length()));
+                ASSERT_LE(nearest, reach * 1.0001);
+            }
         }
     }
 }
 
 TEST(CleanPoints, CleanedPointsPassTheChainCheck)
 {
-    // Right at the chain limit: cleaning merges it, so the chain check never fails afterwards.
+    // Right at the chain limit: cleaning drops a point, so the chain check never fails afterwards.
     std::vector<b2Vec2> points = { b2Vec2(0, 0), b2Vec2(0.005f, 0), b2Vec2(1, 0), b2Vec2(1, 1) };
     cleanPointsForFixtureCreation(points, true);
     EXPECT_EQ(3u, points.size());

@@ -1,6 +1,8 @@
 // What the save and export commands do with the file they are about to
 // write: a first save offers a name no file has yet; no save replaces the
-// file of another open scene, even after the file dialog's own "Replace?";
+// file of another open scene, and no export that of any open scene, even
+// after the file dialog's own "Replace?"; a copy onto the scene's own file is
+// a save of it;
 // a file another program changed since it was read is replaced only when the
 // user says so; a name without suffix gets the command's, asking before it
 // replaces a file; and a write that fails says so in a box naming the file
@@ -8,6 +10,7 @@
 #include "mainwindow/windowTestSupport.h"
 
 #include "app/Settings.h"
+#include "app/backupFiles.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
 
@@ -38,6 +41,28 @@ ModalDriver::Step answer(const QString& title, const QString& button, QString* t
         QAbstractButton* clicked = buttonOf(modal, button);
         QVERIFY2(clicked, qPrintable(QStringLiteral("no button %1 in %2").arg(button, title)));
         QTest::mouseClick(clicked, Qt::LeftButton);
+    };
+}
+
+// Types name into the toolkit's file dialog and presses Return; a file of
+// that name is there, so the dialog's own "Replace?" comes inside the Return
+// and is answered Yes.
+ModalDriver::Step typeName(const QString& name, bool replacing)
+{
+    return [=](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, name);
+        if (!replacing) {
+            QTest::keyClick(edit, Qt::Key_Return);
+            return;
+        }
+        ModalDriver replace({answer(dialog->windowTitle(), QStringLiteral("Yes"))});
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(replace.allStepsDone());
     };
 }
 
@@ -324,6 +349,160 @@ private slots:
         QVERIFY(!QFileInfo::exists(target));
         QVERIFY(view());
         QVERIFY(marked());
+    }
+
+    // Save raw info and Save as source code named as a scene's file, through
+    // the dialog's own "Replace?": refused with the box Save as shows, for
+    // another open scene (by its name or a link to it) and for the scene's
+    // own file. Nothing is written, no export is remembered, and the other
+    // scene's next Ctrl+S asks nothing.
+    void anExportNeverReplacesAnOpenScene_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("raw info, another scene") << "raw" << "other.kelp";
+        QTest::newRow("raw info, a link to another scene") << "raw" << "link.kelp";
+        QTest::newRow("raw info, its own file") << "raw" << "mine.kelp";
+        QTest::newRow("source code, another scene") << "source" << "other.kelp";
+        QTest::newRow("source code, its own file") << "source" << "mine.kelp";
+    }
+    void anExportNeverReplacesAnOpenScene()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, target);
+        const QString other = file(QStringLiteral("other.kelp"));
+        const QString mine = file(QStringLiteral("mine.kelp"));
+        writeScene(other, {b2Vec2(0, 0), b2Vec2(3, 0)});
+        writeScene(mine, {b2Vec2(0, 0)});
+        QVERIFY(QFile::link(QStringLiteral("other.kelp"), file(QStringLiteral("link.kelp"))));
+        EditorView* otherView = open(other);
+        QVERIFY(otherView);
+        QVERIFY(open(mine));
+        edit(QStringLiteral("mine"));
+        const QByteArray otherBefore = fileBytes(other);
+        const QByteArray mineBefore = fileBytes(mine);
+        const QStringList filesBefore = QDir(m_folder->path()).entryList(QDir::Files | QDir::System);
+
+        QString refusal;
+        withBoxes({typeName(target, true),
+                   [&](QWidget* modal) {
+                       m_window->screenshot(QStringLiteral("export-refused-") + command, modal);
+                       answer(QStringLiteral("File of an open scene"), QStringLiteral("OK"), &refusal)(modal);
+                   }},
+                  [&] {
+                      (command == QLatin1String("raw") ? form()->actionSave_rawInfo : form()->actionSave_sourceCode)
+                          ->trigger();
+                  });
+        const bool own = target == QLatin1String("mine.kelp");
+        const QString tab = own ? QStringLiteral("mine.kelp") : QStringLiteral("other.kelp");
+        QVERIFY2(refusal.contains(QStringLiteral("is the file of the scene open in the tab '%1'").arg(tab)),
+                 qPrintable(refusal));
+        // Closing the scene being exported would leave nothing to export.
+        QCOMPARE(refusal.contains(QStringLiteral("Close that scene first")), !own);
+        QCOMPARE(fileBytes(other), otherBefore);
+        QCOMPARE(fileBytes(mine), mineBefore);
+        QVERIFY(QFileInfo(file(QStringLiteral("link.kelp"))).isSymLink());
+        QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::System), filesBefore);
+        QVERIFY(doc()->rememberedFiles().rawInfoExport.isEmpty());
+        QVERIFY(doc()->rememberedFiles().sourceCodeExport.isEmpty());
+        QVERIFY(marked());
+
+        m_window->workspace()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(otherView->parentWidget()));
+        QTRY_COMPARE(view(), otherView);
+        edit(QStringLiteral("theirs"));
+        withBoxes({}, [&] { ctrlS(); });
+        QVERIFY(fileBytes(other).contains("\"theirs\""));
+        QVERIFY(!marked());
+    }
+
+    // The scene exports raw info to world.json, which is then opened as a
+    // scene of its own: a quick export (Shift+Space) to the remembered file
+    // is refused while that scene is open, and goes ahead once it is closed.
+    void aQuickExportNeverReplacesASceneOpenedSince()
+    {
+        const QString mine = file(QStringLiteral("mine.kelp"));
+        const QString world = file(QStringLiteral("world.json"));
+        writeScene(mine, {b2Vec2(0, 0)});
+        EditorView* mineView = open(mine);
+        QVERIFY(mineView);
+        withBoxes({typeName(QStringLiteral("world.json"), false)}, [&] { form()->actionSave_rawInfo->trigger(); });
+        QCOMPARE(doc()->rememberedFiles().rawInfoExport, world);
+
+        withBoxes({typeName(QStringLiteral("world.json"), false)}, [&] { form()->actionOpen->trigger(); });
+        QTRY_VERIFY(view() != mineView);
+        QCOMPARE(doc()->getRealFilename(), world);
+        const QByteArray exported = fileBytes(world);
+        m_window->workspace()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(mineView->parentWidget()));
+        QTRY_COMPARE(view(), mineView);
+        edit(QStringLiteral("moved on"));
+
+        QString refusal;
+        withBoxes({answer(QStringLiteral("File of an open scene"), QStringLiteral("OK"), &refusal)},
+                  [&] { m_window->pressKey(Qt::Key_Space, Qt::ShiftModifier); });
+        QVERIFY2(refusal.contains(QStringLiteral("in the tab 'world.json'")), qPrintable(refusal));
+        QCOMPARE(fileBytes(world), exported);
+
+        // Once that scene is closed the quick export writes its file again.
+        for (QMdiSubWindow* window : m_window->workspace()->subWindowList())
+            if (window != mineView->parentWidget())
+                QVERIFY(window->close());
+        QTRY_COMPARE(m_window->workspace()->subWindowList().size(), 1);
+        withBoxes({}, [&] { m_window->pressKey(Qt::Key_Space, Qt::ShiftModifier); });
+        QVERIFY(fileBytes(world) != exported);
+    }
+
+    // Save a copy onto the scene's own file, by its name or through a link,
+    // answered Yes to the dialog's "Replace?", is a save of the scene: the
+    // version it replaces is kept among the backups, the tab is clean and
+    // keeps its name, and the next Ctrl+S asks nothing. A file another
+    // program changed meanwhile is replaced only when asked, as by a save.
+    void aCopyOntoItsOwnFileIsASave_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("changedElsewhere");
+        QTest::newRow("its name") << "mine.kelp" << false;
+        QTest::newRow("a link to it") << "link.kelp" << false;
+        QTest::newRow("changed elsewhere, kept") << "mine.kelp" << true;
+    }
+    void aCopyOntoItsOwnFileIsASave()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, changedElsewhere);
+        const QString mine = file(QStringLiteral("mine.kelp"));
+        writeScene(mine, {b2Vec2(0, 0)});
+        QVERIFY(QFile::link(QStringLiteral("mine.kelp"), file(QStringLiteral("link.kelp"))));
+        QVERIFY(open(mine));
+        edit(QStringLiteral("copied"));
+        if (changedElsewhere)
+            writeScene(mine, {b2Vec2(0, 0), b2Vec2(3, 0)});
+        const QByteArray before = fileBytes(mine);
+        const QDir backups(backupsFolderForScene(mine));
+
+        std::vector<ModalDriver::Step> steps{typeName(typed, true)};
+        if (changedElsewhere)
+            steps.push_back(answer(QStringLiteral("File changed on disk"), QStringLiteral("Cancel")));
+        withBoxes(steps, [&] { form()->action_SaveACopy->trigger(); });
+
+        QVERIFY(QFileInfo(file(QStringLiteral("link.kelp"))).isSymLink());
+        QCOMPARE(doc()->getRealFilename(), mine);
+        const QStringList kept = backups.entryList({QStringLiteral("mine-*.kelp")}, QDir::Files);
+        if (changedElsewhere) {
+            QCOMPARE(fileBytes(mine), before);
+            QVERIFY(kept.isEmpty());
+            QVERIFY(marked());
+            return;
+        }
+        QVERIFY(fileBytes(mine).contains("\"copied\""));
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(fileBytes(backups.filePath(kept.first())), before);
+        QVERIFY(!marked());
+        QVERIFY(!doc()->hasUnsavedChanges());
+        QCOMPARE(view()->parentWidget()->windowTitle(), QStringLiteral("mine.kelp"));
+
+        edit(QStringLiteral("again"));
+        withBoxes({}, [&] { ctrlS(); });
+        QVERIFY(fileBytes(mine).contains("\"again\""));
+        QVERIFY(!marked());
     }
 };
 

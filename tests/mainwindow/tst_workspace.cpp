@@ -3,6 +3,7 @@
 // follows the current view.
 #include "mainwindow/windowTestSupport.h"
 #include "support/MainWindowFixture.h"
+#include "support/ModalDriver.h"
 
 #include "app/ScopedValue.h"
 #include "items/MetaImage.h"
@@ -12,6 +13,9 @@
 #include "scripttools/ScriptLibrary.h"
 
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -91,6 +95,114 @@ private slots:
         QCOMPARE(g_recentlyOpenedFilesList.first(), QStringLiteral("/elsewhere/b.kelp"));
     }
 
+    // A scene file opened while it is open, spelt another way (through a
+    // relative link, an absolute one, a link to a link), by File > Open, a
+    // recent file or the last session, is never read into a second scene: the
+    // question offers another view, No shows the scene's tab and Yes opens a
+    // view of the same scene. Either way the scene then saves from its tab.
+    void aFileOpenAgainIsTheSameScene_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("again");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("open dialog, its name") << "dialog" << "scene.kelp" << "scene.kelp" << "No";
+        QTest::newRow("open dialog, a relative link") << "dialog" << "scene.kelp" << "rel.kelp" << "No";
+        QTest::newRow("open dialog, an absolute link") << "dialog" << "scene.kelp" << "abs.kelp" << "Yes";
+        QTest::newRow("open dialog, two links") << "dialog" << "rel.kelp" << "chain.kelp" << "No";
+        QTest::newRow("recent file, an absolute link") << "recent" << "scene.kelp" << "abs.kelp" << "No";
+        QTest::newRow("last session, a relative link") << "session" << "scene.kelp" << "rel.kelp" << "No";
+    }
+    void aFileOpenAgainIsTheSameScene()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, first);
+        QFETCH(QString, again);
+        QFETCH(QString, button);
+        QTemporaryDir folder;
+        const auto path = [&](const QString& name) { return folder.filePath(name); };
+        writeScene(path("scene.kelp"), {b2Vec2(0, 0)});
+        writeScene(path("other.kelp"), {b2Vec2(0, 0)});
+        QVERIFY(QFile::link(QStringLiteral("scene.kelp"), path("rel.kelp")));
+        QVERIFY(QFile::link(path("scene.kelp"), path("abs.kelp")));
+        QVERIFY(QFile::link(QStringLiteral("rel.kelp"), path("chain.kelp")));
+
+        QString asked;
+        std::vector<ModalDriver::Step> steps;
+        if (way == QLatin1String("dialog"))
+            steps.push_back([&](QWidget* modal) {
+                auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(qobject_cast<QFileDialog*>(modal) && name);
+                QTest::keyClicks(name, again);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+        steps.push_back([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("File already open"));
+            asked = box->text();
+            QAbstractButton* answer = nullptr;
+            for (QAbstractButton* shown : box->buttons())
+                if (shown->text().remove(QLatin1Char('&')) == button)
+                    answer = shown;
+            QVERIFY(answer);
+            QTest::mouseClick(answer, Qt::LeftButton);
+        });
+        ModalDriver driver(std::move(steps));
+        if (way == QLatin1String("session")) {
+            m_window.reset();
+            ScopedValue<bool> reopening(g_openMostRecentFileAfterStartup, true);
+            g_lastSessionOpenedFilesList = QStringList{path(first), path("other.kelp"), path(again)};
+            m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1000, 760).asAtStartUp()));
+            QVERIFY(m_window->ready());
+        } else {
+            QVERIFY(openScene(path(first)));
+            QVERIFY(openScene(path("other.kelp")));
+            if (way == QLatin1String("dialog")) {
+                g_lastUsedOpenSceneFileDirectory = folder.path();
+                ui()->actionOpen->trigger();
+            } else {
+                // Opened through the link in an earlier session.
+                g_recentlyOpenedFilesList.prepend(path(again));
+                QMenuBar* bar = ui()->menuBar;
+                QMenu* menu = ui()->menuFile;
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+                QTRY_VERIFY(menu->isVisible());
+                QAction* recent = nullptr;
+                for (QAction* action : menu->actions())
+                    if (action->data().toString() == path(again))
+                        recent = action;
+                QVERIFY(recent);
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(recent).center());
+            }
+        }
+        QTRY_VERIFY(driver.allStepsDone());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(driver.m_unexpectedWindows, 0);
+        QVERIFY2(asked.contains(path(again)), qPrintable(asked));
+
+        QCOMPARE(workspace()->openDocuments().size(), 2);
+        EditorDocument* scene = workspace()->openDocuments().first();
+        QCOMPARE(scene->getRealFilename(), path(first));
+        QCOMPARE(workspace()->subWindowList().size(), button == QLatin1String("Yes") ? 3 : 2);
+        QCOMPARE(workspace()->getNumberOfEditorViewsOpenForDocument(scene), button == QLatin1String("Yes") ? 2 : 1);
+        EditorView* shown = workspace()->getActiveEditorView();
+        QVERIFY(shown);
+        QCOMPARE(shown->getDocument(), scene);
+
+        edit(scene);
+        ModalDriver none({});
+        m_window->pressKey(Qt::Key_S, Qt::ControlModifier, shown->getCanvas());
+        QTRY_VERIFY(!scene->hasUnsavedChanges());
+        QCOMPARE(none.m_unexpectedWindows, 0);
+        QVERIFY(QFileInfo(path("rel.kelp")).isSymLink());
+        QVERIFY(QFileInfo(path("chain.kelp")).isSymLink());
+        QCOMPARE(scene->getBodyCount(), 2);
+        std::unique_ptr<EditorDocument> saved(new EditorDocument(path("scene.kelp"), nullptr));
+        QCOMPARE(saved->getBodyCount(), 2);
+        g_lastSessionOpenedFilesList.clear();
+    }
+
     // Painting is off while the open runs; the finished scene is drawn once
     // when the new window is mapped (its map and the display's expose
     // arrive together), and that frame shows it.
@@ -141,7 +253,8 @@ private slots:
         {
             BoxAnswer ok(QStringLiteral("K.E.L.P"), QStringLiteral("OK"));
             m_window->openFiles({path("bad.kelp")});
-            QVERIFY(ok.answered());
+            // Once the opening is over.
+            QTRY_VERIFY(ok.answered());
         }
         QCOMPARE(workspace()->subWindowList().size(), 0);
         QVERIFY(g_recentlyOpenedFilesList.isEmpty());
@@ -180,7 +293,7 @@ private slots:
             BoxAnswer yes(QStringLiteral("Re-open file"), QStringLiteral("Yes"));
             BoxAnswer reason(QStringLiteral("K.E.L.P"), QStringLiteral("OK"));
             QVERIFY(!workspace()->reopenFile());
-            QVERIFY(reason.answered());
+            QTRY_VERIFY(reason.answered());
         }
         QCOMPARE(workspace()->getActiveEditorView(), view);
         QCOMPARE(view->getDocument(), doc);

@@ -1,4 +1,5 @@
 #include "editorFormatScene.h"
+#include "worldDescription.h"
 
 #include "items/MetaBody.h"
 #include "serialization/SceneCodec.h"
@@ -11,6 +12,10 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
 
 namespace {
 
@@ -72,6 +77,47 @@ QString engineLibrary()
     return QString();
 }
 
+QString engineInclude()
+{
+    return QDir::cleanPath(QStringLiteral(KELP_TEST_DATA_DIR "/../../build/deps/box2d-2.4.1/include"));
+}
+
+bool canBuildSources()
+{
+    return !QStandardPaths::findExecutable("g++").isEmpty() && QFile::exists(engineInclude() + "/box2d/box2d.h")
+           && !engineLibrary().isEmpty();
+}
+
+struct BuiltProgram
+{
+    QString output;
+    QString error; // empty when it built and ran to a zero exit
+};
+
+// Builds main.cpp of the folder against the engine (the tests' own headers
+// reachable too) and runs it.
+BuiltProgram buildAndRun(const SceneFolder& folder, const QByteArray& mainText)
+{
+    folder.write("main.cpp", mainText);
+    // The library may carry the sanitizers of the test build.
+    QProcess gcc;
+    gcc.setWorkingDirectory(folder.dir.path());
+    gcc.start(QStandardPaths::findExecutable("g++"),
+              {"-std=c++17", "-Wall", "-Werror", "-fsanitize=address,undefined", "-I", engineInclude(), "-I",
+               QStringLiteral(KELP_TEST_DATA_DIR "/../serialization"), "main.cpp", engineLibrary(), "-o", "program"});
+    if (!gcc.waitForFinished(300000) || gcc.exitCode() != 0)
+        return {QString(), "g++: " + QString::fromUtf8(gcc.readAllStandardError())};
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    program.setProcessEnvironment(env);
+    program.start(folder.path("program"), QStringList());
+    if (!program.waitForFinished(60000) || program.exitCode() != 0)
+        return {QString(), "program: " + QString::fromUtf8(program.readAllStandardError())};
+    return {QString::fromUtf8(program.readAllStandardOutput()), QString()};
+}
+
 size_t occurrences(const std::string& text, const char* needle)
 {
     size_t count = 0;
@@ -126,10 +172,7 @@ TEST(ExportFiltered, TheExclusionListLeavesTheSourceWhole)
 
 TEST(ExportSourceCode, CompilesAndBuildsAWorldWithTheSameCounts)
 {
-    const QString compiler = QStandardPaths::findExecutable("g++");
-    const QString include = QDir::cleanPath(QStringLiteral(KELP_TEST_DATA_DIR "/../../build/deps/box2d-2.4.1/include"));
-    const QString library = engineLibrary();
-    if (compiler.isEmpty() || !QFile::exists(include + "/box2d/box2d.h") || library.isEmpty())
+    if (!canBuildSources())
         GTEST_SKIP() << "no g++, engine headers or engine library found: the generated source is not compiled";
 
     SceneFolder folder;
@@ -138,23 +181,8 @@ TEST(ExportSourceCode, CompilesAndBuildsAWorldWithTheSameCounts)
     ASSERT_TRUE(doc->isValid());
     ASSERT_TRUE(exportSourceCode(doc.get(), folder.path("out.cpp")));
     ASSERT_TRUE(exportRawInfo(doc.get(), folder.path("out.json")));
-    folder.write("main.cpp", "#include \"out.cpp\"\n" + QByteArray(s_counter));
-
-    // The library may carry the sanitizers of the test build.
-    QProcess gcc;
-    gcc.setWorkingDirectory(folder.dir.path());
-    gcc.start(compiler, {"-std=c++17", "-Wall", "-Werror", "-fsanitize=address,undefined", "-I", include,
-                         "main.cpp", library, "-o", "counter"});
-    ASSERT_TRUE(gcc.waitForFinished(300000));
-    ASSERT_EQ(0, gcc.exitCode()) << gcc.readAllStandardError().toStdString();
-
-    QProcess counter;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    counter.setProcessEnvironment(env);
-    counter.start(folder.path("counter"), QStringList());
-    ASSERT_TRUE(counter.waitForFinished(60000));
-    ASSERT_EQ(0, counter.exitCode()) << counter.readAllStandardError().toStdString();
+    const BuiltProgram counter = buildAndRun(folder, "#include \"out.cpp\"\n" + QByteArray(s_counter));
+    ASSERT_TRUE(counter.error.isEmpty()) << counter.error.toStdString();
 
     // The same counts as the world the raw info export reads back to.
     SceneCodec codec;
@@ -175,7 +203,127 @@ TEST(ExportSourceCode, CompilesAndBuildsAWorldWithTheSameCounts)
                                  .arg(fixtures)
                                  .arg(world->GetJointCount())
                                  .arg(gears);
-    EXPECT_EQ(expected, QString::fromUtf8(counter.readAllStandardOutput()));
+    EXPECT_EQ(expected, counter.output);
+}
+
+// Every joint kind off its defaults; the pulley's bodies hang away from the
+// lengths its rope was made with, and the mouse joint holds its body at an
+// anchor away from the target.
+const QByteArray s_jointWorld =
+    R"({"gravity":{"x":0,"y":-10},"stepsPerSecond":60,"velocityIterations":8,"positionIterations":3,"body":[)"
+    R"({"name":"ground","type":0,"fixture":[{"chain":{"vertices":{"x":[-10,10],"y":[-2,-2]}}}]},)"
+    R"({"name":"a","type":2,"position":{"x":-2,"y":2},"fixture":[{"density":1,)"
+    R"("polygon":{"vertices":{"x":[-0.5,0.5,0.5,-0.5],"y":[-0.5,-0.5,0.5,0.5]}}}]},)"
+    R"({"name":"b","type":2,"position":{"x":2,"y":1},"angle":0.3,"fixture":[{"density":2,)"
+    R"("polygon":{"vertices":{"x":[-0.5,0.5,0.5,-0.5],"y":[-0.5,-0.5,0.5,0.5]}}}]},)"
+    R"({"name":"wheel","type":2,"position":{"x":5,"y":2},"fixture":[{"density":1,"circle":{"center":0,"radius":0.5}}]},)"
+    R"({"name":"c","type":2,"position":{"x":0,"y":4},"angle":-0.2,"fixture":[{"density":1,)"
+    R"("circle":{"center":0,"radius":0.5}}]}],)"
+    R"("joint":[)"
+    R"({"type":"revolute","bodyA":0,"bodyB":1,"anchorA":{"x":-2,"y":2.5},"anchorB":{"x":0,"y":0.5},"refAngle":0.25,)"
+    R"("enableLimit":true,"lowerLimit":-0.5,"upperLimit":0.75,"enableMotor":true,"motorSpeed":1.5,"maxMotorTorque":20},)"
+    R"({"type":"prismatic","bodyA":0,"bodyB":2,"anchorA":{"x":2,"y":1},"anchorB":0,"localAxisA":{"x":0.6,"y":0.8},)"
+    R"("refAngle":0.3,"enableLimit":true,"lowerLimit":-1,"upperLimit":2,"enableMotor":true,"maxMotorForce":30,)"
+    R"("motorSpeed":-0.5},)"
+    R"({"type":"distance","bodyA":1,"bodyB":4,"anchorA":{"x":0.5,"y":0},"anchorB":{"x":-0.25,"y":0},"length":2.5,)"
+    R"("frequency":3,"dampingRatio":0.4,"collideConnected":true},)"
+    R"({"type":"pulley","bodyA":1,"bodyB":2,"groundAnchorA":{"x":-2,"y":8},"groundAnchorB":{"x":2,"y":8},)"
+    R"("anchorA":{"x":0,"y":0.5},"anchorB":{"x":0,"y":0.5},"lengthA":5.2,"lengthB":5.1,"ratio":1.5},)"
+    R"({"type":"mouse","bodyA":0,"bodyB":4,"target":{"x":4.5,"y":1.5},"anchorB":{"x":0.25,"y":4.25},)"
+    R"("maxForce":80,"frequency":4,"dampingRatio":0.6},)"
+    R"({"type":"wheel","bodyA":2,"bodyB":3,"anchorA":{"x":1,"y":0},"anchorB":0,"localAxisA":{"x":0,"y":1},)"
+    R"("enableMotor":true,"motorSpeed":2,"maxMotorTorque":5,"springFrequency":4,"springDampingRatio":0.7},)"
+    R"({"type":"weld","bodyA":3,"bodyB":4,"anchorA":{"x":-0.5,"y":0},"anchorB":{"x":0.5,"y":0},"refAngle":0.4,)"
+    R"("frequency":2,"dampingRatio":0.3},)"
+    R"({"type":"friction","bodyA":0,"bodyB":3,"anchorA":{"x":5,"y":2},"anchorB":0,"maxForce":2,"maxTorque":0.5},)"
+    R"({"type":"rope","bodyA":0,"bodyB":2,"anchorA":{"x":2,"y":6},"anchorB":{"x":0.25,"y":0.25},"maxLength":5.5},)"
+    R"({"type":"motor","bodyA":0,"bodyB":3,"anchorA":{"x":0.5,"y":0.25},"anchorB":{"x":-0.25,"y":0},"refAngle":0.2,)"
+    R"("maxForce":6,"maxTorque":1.5,"correctionFactor":0.35},)"
+    R"({"type":"gear","bodyA":1,"bodyB":2,"joint1":0,"joint2":1,"ratio":1.25}]})";
+
+const char* const s_describer = R"(
+int main()
+{
+    b2World* world = kelpCreateWorld();
+    const std::string joints = worlddescription::describeJoints(world);
+    const std::string bodies = worlddescription::describeBodiesAfter(world, 120, kelpStepsPerSecond,
+                                                                     kelpVelocityIterations, kelpPositionIterations);
+    std::printf("%s--\n%s", joints.c_str(), bodies.c_str());
+    delete world;
+    return 0;
+}
+)";
+
+// Descriptions compared line by line and value by value, numbers within
+// tolerance of each other.
+void expectSameDescription(const QString& expected, const QString& actual, double tolerance)
+{
+    const QStringList want = expected.split('\n', Qt::SkipEmptyParts);
+    const QStringList got = actual.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(want.size(), got.size()) << expected.toStdString() << "---\n" << actual.toStdString();
+    for (int i = 0; i < want.size(); i++) {
+        const QStringList w = want[i].split(QRegularExpression("[ ,]"), Qt::SkipEmptyParts);
+        const QStringList g = got[i].split(QRegularExpression("[ ,]"), Qt::SkipEmptyParts);
+        ASSERT_EQ(w.size(), g.size()) << want[i].toStdString() << "\n" << got[i].toStdString();
+        for (int k = 0; k < w.size(); k++) {
+            const QString name = w[k].section('=', 0, 0);
+            ASSERT_EQ(name, g[k].section('=', 0, 0)) << want[i].toStdString();
+            if (!w[k].contains('='))
+                continue;
+            const double a = w[k].section('=', 1).toDouble();
+            const double b = g[k].section('=', 1).toDouble();
+            EXPECT_NEAR(a, b, tolerance * std::max(1.0, std::fabs(a)))
+                << name.toStdString() << " in\n  " << want[i].toStdString() << "\n  " << got[i].toStdString();
+        }
+    }
+}
+
+// Both exports rebuild the joints of the world that was opened, each with its
+// own defining values, and the two worlds move alike.
+TEST(ExportSourceCode, BothExportsBuildTheJointsOfTheWorldOpened)
+{
+    if (!canBuildSources())
+        GTEST_SKIP() << "no g++, engine headers or engine library found: the generated source is not compiled";
+
+    SceneFolder folder;
+    folder.write("world.json", s_jointWorld);
+    SceneCodec codec;
+    std::string error;
+    std::unique_ptr<b2World> opened(codec.readFromString(s_jointWorld.toStdString(), error));
+    ASSERT_TRUE(opened) << error;
+    const QString openedJoints = QString::fromStdString(worlddescription::describeJoints(opened.get()));
+    ASSERT_EQ(11, openedJoints.count("joint ")) << openedJoints.toStdString();
+
+    auto doc = folder.open("world.json");
+    ASSERT_TRUE(doc->isValid());
+    ASSERT_TRUE(exportRawInfo(doc.get(), folder.path("out.json")));
+    ASSERT_TRUE(exportSourceCode(doc.get(), folder.path("out.cpp")));
+
+    SceneCodec rawCodec;
+    std::unique_ptr<b2World> raw(rawCodec.readFromFile(folder.path("out.json").toUtf8().constData(), error));
+    ASSERT_TRUE(raw) << error;
+    const QString rawJoints = QString::fromStdString(worlddescription::describeJoints(raw.get()));
+    const QString rawBodies = QString::fromStdString(worlddescription::describeBodiesAfter(
+        raw.get(), 120, doc->getStepsPerSecond(), doc->getVelocityIterations(), doc->getPositionIterations()));
+
+    const BuiltProgram source = buildAndRun(
+        folder, "#include \"out.cpp\"\n#include \"worldDescription.h\"\n#include <cstdio>\n" + QByteArray(s_describer));
+    ASSERT_TRUE(source.error.isEmpty()) << source.error.toStdString();
+    const QString sourceJoints = source.output.section("--\n", 0, 0);
+    const QString sourceBodies = source.output.section("--\n", 1);
+
+    {
+        SCOPED_TRACE("raw info export");
+        expectSameDescription(openedJoints, rawJoints, 1e-6);
+    }
+    {
+        SCOPED_TRACE("source export");
+        expectSameDescription(openedJoints, sourceJoints, 1e-6);
+    }
+    {
+        SCOPED_TRACE("the two worlds after two seconds");
+        expectSameDescription(rawBodies, sourceBodies, 1e-5);
+    }
 }
 
 } // namespace

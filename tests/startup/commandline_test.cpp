@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -640,6 +641,59 @@ TEST_F(CommandLine, TwoResultsForOneFileAreRefusedBeforeWriting)
     EXPECT_EQ(0, resave.exitCode) << resave.err.toStdString();
 }
 
+
+// An export holds the world only: -e or -c onto the input scene, however
+// either is spelt, is refused before anything is written (a resave asked for
+// in the same run included), and the scene stays byte for byte.
+TEST_F(CommandLine, ExportsOntoTheInputSceneAreRefusedBeforeWriting)
+{
+    const QByteArray scene = bodiesScene(2);
+    write("scene.kelp", scene);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("sub"));
+    ASSERT_TRUE(QFile::link("scene.kelp", path("rel.kelp")));
+    ASSERT_TRUE(QFile::link(path("scene.kelp"), path("abs.kelp")));
+    ASSERT_TRUE(QFile::link("rel.kelp", path("chain.kelp")));
+    // What the folder holds beside the settings and the log of the runs.
+    const auto folder = [&] {
+        QStringList names = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        names.removeAll("config-home");
+        names.removeAll("kelp.log");
+        return names;
+    };
+    const QStringList files = folder();
+    const struct {
+        QStringList args;
+        QString refused; // the export's option and name, then the input's name
+    } cases[] = {
+        {{"-i", "scene.kelp", "-e", "scene.kelp"}, "-e 'scene.kelp' names the input scene 'scene.kelp'"},
+        {{"-i", "scene.kelp", "-e", "./scene.kelp"}, "-e './scene.kelp' names the input scene 'scene.kelp'"},
+        {{"-i", "scene.kelp", "-c", "sub/../scene.kelp"}, "-c 'sub/../scene.kelp' names the input scene 'scene.kelp'"},
+        {{"-i", "scene.kelp", "-e", path("scene.kelp")},
+         QStringLiteral("-e '%1' names the input scene 'scene.kelp'").arg(path("scene.kelp"))},
+        {{"-i", "scene.kelp", "-e", "rel.kelp"}, "-e 'rel.kelp' names the input scene 'scene.kelp'"},
+        {{"-i", "scene.kelp", "-c", "abs.kelp"}, "-c 'abs.kelp' names the input scene 'scene.kelp'"},
+        {{"-i", "chain.kelp", "-e", "scene.kelp"}, "-e 'scene.kelp' names the input scene 'chain.kelp'"},
+        {{"-i", path("scene.kelp"), "-r", "out.kelp", "-c", "chain.kelp", "-e", "out.json"},
+         QStringLiteral("-c 'chain.kelp' names the input scene '%1'").arg(path("scene.kelp"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const RunResult result = run(c.args);
+        EXPECT_EQ(1, result.exitCode);
+        EXPECT_EQ(("* ERROR  : " + c.refused + ": an export never replaces a scene, and nothing was written.\n")
+                      .toStdString(),
+                  result.err.toStdString());
+        EXPECT_EQ(scene, read("scene.kelp"));
+        EXPECT_EQ(files, folder());
+        for (const char* link : {"rel.kelp", "abs.kelp", "chain.kelp"})
+            EXPECT_TRUE(QFileInfo(path(link)).isSymLink()) << link;
+    }
+    // Beside the scene, the exports are written.
+    const RunResult beside = run({"-i", "rel.kelp", "-e", "scene.json", "-c", "scene.cpp"});
+    EXPECT_EQ(0, beside.exitCode) << beside.err.toStdString();
+    EXPECT_TRUE(QFile::exists(path("scene.json")) && QFile::exists(path("scene.cpp")));
+    EXPECT_EQ(scene, read("scene.kelp"));
+}
 
 // Without XDG_RUNTIME_DIR the toolkit says so while the application object
 // is made, before the command-line mode starts; only kelp's own lines may

@@ -1,0 +1,33 @@
+#ifndef PROGRESSDIALOGUNDERBOXES_H
+#define PROGRESSDIALOGUNDERBOXES_H
+
+#include <QPointer>
+#include <QProgressDialog>
+
+// The progress dialog of a long load that never shows over a box the load
+// opens (a question about one of the files it reads). Window-modal under
+// the main window, it would take the input of every box shown before it:
+// the box's buttons and keys would do nothing while the load waits for the
+// box. Asked to show while such a box is open, it waits for the box to go
+// and shows then.
+class ProgressDialogUnderBoxes : public QProgressDialog
+{
+public:
+    ProgressDialogUnderBoxes(const QString& label, int maximum, QWidget* parent);
+    void setVisible(bool visible) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A modal window opened since the dialog was made; null when none.
+    QWidget* boxOpenedSince() const;
+    void stopWaiting();
+
+    // Open when the dialog was made: the load runs under it.
+    QPointer<QWidget> m_modalBefore;
+    // The box it waits for.
+    QPointer<QWidget> m_box;
+};
+
+#endif

@@ -1,0 +1,186 @@
+#ifndef WORLDDESCRIPTION_H
+#define WORLDDESCRIPTION_H
+
+// A world's joints by their defining values, one line each, and its bodies
+// after a number of steps. Included both by the tests and by the programs
+// they build from an exported source, so that the two describe a world alike:
+// it needs nothing but the engine and the standard library. Writers may list
+// bodies and joints in another order, so a body is named by where it stands
+// before any step and the lines are sorted.
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace worlddescription {
+
+struct Line
+{
+    std::string text;
+    void add(const char* name, double value)
+    {
+        char number[64];
+        std::snprintf(number, sizeof number, " %s=%.9g", name, value);
+        text += number;
+    }
+    void add(const char* name, b2Vec2 v)
+    {
+        add(name, double(v.x));
+        text += ',';
+        add("", double(v.y));
+    }
+};
+
+inline std::string jointLine(b2Joint* joint)
+{
+    Line l;
+    l.text = "joint";
+    l.add("type", joint->GetType());
+    l.add("bodyA", joint->GetBodyA()->GetPosition());
+    l.add("bodyB", joint->GetBodyB()->GetPosition());
+    l.add("collide", joint->GetCollideConnected());
+    l.add("anchorA", joint->GetAnchorA());
+    l.add("anchorB", joint->GetAnchorB());
+    switch (joint->GetType()) {
+    case e_revoluteJoint: {
+        auto* j = static_cast<b2RevoluteJoint*>(joint);
+        l.add("referenceAngle", j->GetReferenceAngle());
+        l.add("enableLimit", j->IsLimitEnabled());
+        l.add("lower", j->GetLowerLimit());
+        l.add("upper", j->GetUpperLimit());
+        l.add("enableMotor", j->IsMotorEnabled());
+        l.add("motorSpeed", j->GetMotorSpeed());
+        l.add("maxMotorTorque", j->GetMaxMotorTorque());
+        break;
+    }
+    case e_prismaticJoint: {
+        auto* j = static_cast<b2PrismaticJoint*>(joint);
+        l.add("axis", j->GetLocalAxisA());
+        l.add("referenceAngle", j->GetReferenceAngle());
+        l.add("enableLimit", j->IsLimitEnabled());
+        l.add("lower", j->GetLowerLimit());
+        l.add("upper", j->GetUpperLimit());
+        l.add("enableMotor", j->IsMotorEnabled());
+        l.add("motorSpeed", j->GetMotorSpeed());
+        l.add("maxMotorForce", j->GetMaxMotorForce());
+        break;
+    }
+    case e_distanceJoint: {
+        auto* j = static_cast<b2DistanceJoint*>(joint);
+        l.add("length", j->GetLength());
+        l.add("frequency", j->GetFrequency());
+        l.add("dampingRatio", j->GetDampingRatio());
+        break;
+    }
+    case e_pulleyJoint: {
+        auto* j = static_cast<b2PulleyJoint*>(joint);
+        l.add("groundA", j->GetGroundAnchorA());
+        l.add("groundB", j->GetGroundAnchorB());
+        l.add("lengthA", j->GetLengthA());
+        l.add("lengthB", j->GetLengthB());
+        l.add("ratio", j->GetRatio());
+        break;
+    }
+    case e_mouseJoint: {
+        auto* j = static_cast<b2MouseJoint*>(joint);
+        l.add("target", j->GetTarget());
+        l.add("maxForce", j->GetMaxForce());
+        l.add("frequency", j->GetFrequency());
+        l.add("dampingRatio", j->GetDampingRatio());
+        break;
+    }
+    case e_gearJoint: {
+        auto* j = static_cast<b2GearJoint*>(joint);
+        l.add("joint1", j->GetJoint1()->GetType());
+        l.add("joint1anchor", j->GetJoint1()->GetAnchorA());
+        l.add("joint2", j->GetJoint2()->GetType());
+        l.add("joint2anchor", j->GetJoint2()->GetAnchorA());
+        l.add("ratio", j->GetRatio());
+        break;
+    }
+    case e_wheelJoint: {
+        auto* j = static_cast<b2WheelJoint*>(joint);
+        l.add("axis", j->GetLocalAxisA());
+        l.add("enableMotor", j->IsMotorEnabled());
+        l.add("motorSpeed", j->GetMotorSpeed());
+        l.add("maxMotorTorque", j->GetMaxMotorTorque());
+        l.add("frequency", j->GetSpringFrequencyHz());
+        l.add("dampingRatio", j->GetSpringDampingRatio());
+        break;
+    }
+    case e_weldJoint: {
+        auto* j = static_cast<b2WeldJoint*>(joint);
+        l.add("referenceAngle", j->GetReferenceAngle());
+        l.add("frequency", j->GetFrequency());
+        l.add("dampingRatio", j->GetDampingRatio());
+        break;
+    }
+    case e_frictionJoint: {
+        auto* j = static_cast<b2FrictionJoint*>(joint);
+        l.add("maxForce", j->GetMaxForce());
+        l.add("maxTorque", j->GetMaxTorque());
+        break;
+    }
+    case e_ropeJoint: {
+        auto* j = static_cast<b2RopeJoint*>(joint);
+        l.add("maxLength", j->GetMaxLength());
+        break;
+    }
+    case e_motorJoint: {
+        auto* j = static_cast<b2MotorJoint*>(joint);
+        l.add("angularOffset", j->GetAngularOffset());
+        l.add("maxForce", j->GetMaxForce());
+        l.add("maxTorque", j->GetMaxTorque());
+        l.add("correctionFactor", j->GetCorrectionFactor());
+        break;
+    }
+    default:
+        break;
+    }
+    return l.text + "\n";
+}
+
+inline std::string sorted(std::vector<std::string> lines)
+{
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines)
+        text += line;
+    return text;
+}
+
+// The joints as they are made.
+inline std::string describeJoints(b2World* world)
+{
+    std::vector<std::string> lines;
+    for (b2Joint* j = world->GetJointList(); j; j = j->GetNext())
+        lines.push_back(jointLine(j));
+    return sorted(lines);
+}
+
+// Every body after steps steps at the given rate.
+inline std::string describeBodiesAfter(b2World* world, int steps, float stepsPerSecond, int velocityIterations,
+                                       int positionIterations)
+{
+    std::vector<std::pair<b2Body*, Line>> bodies;
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+        bodies.emplace_back(b, Line{"body"});
+        bodies.back().second.add("from", b->GetPosition());
+    }
+    for (int i = 0; i < steps; i++)
+        world->Step(1.0f / stepsPerSecond, velocityIterations, positionIterations);
+    std::vector<std::string> lines;
+    for (auto& [b, l] : bodies) {
+        l.add("position", b->GetPosition());
+        l.add("angle", b->GetAngle());
+        lines.push_back(l.text + "\n");
+    }
+    return sorted(lines);
+}
+
+} // namespace worlddescription
+
+#endif
