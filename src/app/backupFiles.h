@@ -16,6 +16,15 @@ QString modifiedTimeStampedName(const QFileInfo& file);
 // once the save has given the scene its new file, names it after the file's
 // modification time; a backup not kept goes with this object, so a save that
 // failed leaves nothing that shares the scene's file.
+//
+// A backup's name is the scene's time-stamped name, its base shortened
+// (fittingFileName) where the name would not fit in the folder. A name taken
+// by a backup of other content (two versions of one second) moves on to the
+// next free second; one of the same content already holds this version.
+//
+// The backups are pruned in the order they were made: a kept backup's
+// modification time is when it was kept, and later than any other backup's
+// (its name tells the version's time).
 class PendingBackup
 {
 public:
@@ -24,23 +33,34 @@ public:
     PendingBackup(const PendingBackup&) = delete;
     PendingBackup& operator=(const PendingBackup&) = delete;
 
-    // Whether there is a backup to keep: made, or one of the same second
+    // Whether there is a backup to keep: made, or one of the same content
     // already there.
     bool made() const { return m_exists || !m_pending.isEmpty(); }
-    // False (with a WARNING) when not kept; a backup of the same second
-    // already there is kept as it is.
+    // False when no backup could be kept; failure() then says why.
     bool keep();
+    QString failure() const { return m_failure; }
     // The name keep() gives it.
     const QString& keptAs() const { return m_backup; }
+    // Removes the scene's backups beyond the newest `newest`, in the order
+    // they were made; the one just kept is never among them.
+    void prune(int newest);
 
 private:
+    // The path whose time-stamped siblings the scene's backups are.
+    QString siblingPattern() const;
+
+    QString m_folder;
+    QString m_stem; // the backups' names up to their time stamp
+    QString m_suffix;
     QString m_pending; // empty when nothing was made
     QString m_backup;
+    QString m_failure;
     bool m_exists = false;
 };
 
 // The folder of a scene's backups and script log: beside the scene, or inside
-// the preferred backup folder under the scene's name and a hash of its path.
+// the preferred backup folder under the scene's name and a hash of its path;
+// its name shortened (fittingFileName) where the usual one would not fit.
 QString backupsFolderForScene(QString sceneFile);
 // An untitled scene has no folder of its own, and the working folder is
 // anybody's: its backups and script log go to the preferred backup folder,

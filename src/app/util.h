@@ -4,6 +4,7 @@
 #include "app/Log.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 
@@ -40,16 +41,22 @@ QString sanitizeStringForJSON_escapeDoubleQuotes(QString text);
 std::string sanitizeStringForJSON_escapeDoubleQuotes(std::string text);
 
 // Time-stamped copies: dir/base.suffix becomes dir/base-YYMMDD-hhmmss.suffix
-// (its modification time), and all but the newest `keep` such copies go.
+// (its modification time), and all but the newest `keep` such copies go. A
+// spared copy (a file name in dir) stays whatever its time, counted first.
 bool renameExistingFileAppendModifiedTime(QString path);
-void deleteExtraSiblingsOfFile(QString path, int keep);
+void deleteExtraSiblingsOfFile(QString path, int keep, const QString& spared = QString());
+// Those copies of path, newest first.
+QFileInfoList timeStampedSiblingsOfFile(QString path);
 
 // Writes text to a temporary file that replaces path only once every byte is
 // written and flushed to the disk, so a failure (full disk, size limit) or a
-// killed process leaves the old file byte for byte. A path that is a symbolic
-// link stays one: the file it names is replaced. No folder is made. False
-// (with a message naming the path and the reason, at failureLevel, and that
-// message in *failure when given) when not written.
+// killed process leaves the old file byte for byte. The temporary file is
+// hidden beside the file, under a name of its own that fits however long the
+// file's name is; the file replaced keeps its permissions. A path that is a
+// symbolic link stays one: the file it names is replaced. A read-only file is
+// not replaced, and no folder is made. False (with a message naming the path
+// and the system's reason, at failureLevel, and that message in *failure when
+// given) when not written.
 bool writeFileAtomically(QString path, const std::string& text, int failureLevel = LL_ERROR,
                          QString* failure = nullptr);
 // The same for text made while it is written: write gets a function that

@@ -2,19 +2,22 @@
 
 #include "app/Log.h"
 #include "app/backupFiles.h"
+#include "app/fittingFileName.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 
-#ifdef Q_OS_UNIX
+#include <algorithm>
 #include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 bool renameExistingFileAppendModifiedTime(QString path)
 {
@@ -31,21 +34,32 @@ bool renameExistingFileAppendModifiedTime(QString path)
     return false;
 }
 
-void deleteExtraSiblingsOfFile(QString path, int keep)
+QFileInfoList timeStampedSiblingsOfFile(QString path)
 {
     const QFileInfo info(path);
-    const QDir dir = info.dir();
     // Base name and suffix are plain text, whatever characters they hold.
     const QRegularExpression sibling(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(info.completeBaseName()) + QStringLiteral("-[0-9]{6}-[0-9]{6}\\.")
         + QRegularExpression::escape(info.suffix())));
+    QFileInfoList siblings;
+    for (const QFileInfo& entry : info.dir().entryInfoList(QDir::Files, QDir::Time))
+        if (entry.fileName() != info.fileName() && sibling.match(entry.fileName()).hasMatch())
+            siblings << entry;
+    return siblings;
+}
 
+void deleteExtraSiblingsOfFile(QString path, int keep, const QString& spared)
+{
+    const QDir dir = QFileInfo(path).dir();
+    const QFileInfoList siblings = timeStampedSiblingsOfFile(path);
+    const bool sparing = keep > 0 && std::any_of(siblings.begin(), siblings.end(), [&](const QFileInfo& sibling) {
+                             return sibling.fileName() == spared;
+                         });
     QStringList doomed;
-    int kept = 0;
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files, QDir::Time);
-    for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName();
-        if (name == info.fileName() || !sibling.match(name).hasMatch())
+    int kept = sparing ? 1 : 0;
+    for (const QFileInfo& sibling : siblings) {
+        const QString name = sibling.fileName();
+        if (sparing && name == spared)
             continue;
         if (kept < keep)
             ++kept;
@@ -63,17 +77,80 @@ void deleteExtraSiblingsOfFile(QString path, int keep)
 
 namespace {
 
-// The data on the disk, or the reason it may not be. QSaveFile syncs too, but
-// ignores a failure.
-QString syncFailure(QSaveFile& file)
+// The file that a write to path replaces: a symbolic link stays one, and the
+// file it names, through any number of links, is written.
+QString fileWrittenFor(const QString& path)
 {
-#ifdef Q_OS_UNIX
-    if (::fsync(file.handle()) != 0)
-        return qt_error_string(errno);
-#else
-    Q_UNUSED(file);
-#endif
+    QFileInfo file(path);
+    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file.isSymLink() ? path : file.filePath();
+}
+
+// Why target may not be written: a folder is no file, a file that may not be
+// written is the owner's wish to keep it as it is, and a name longer than the
+// system takes would fail only once the text is written.
+QString refusalToReplace(const QString& target)
+{
+    const QFileInfo file(target);
+    if (QFile::encodeName(file.fileName()).size() > maxFileNameBytes(file.absolutePath()))
+        return qt_error_string(ENAMETOOLONG);
+    if (file.isDir())
+        return qt_error_string(EISDIR);
+    if (file.exists() && !file.isWritable())
+        return qt_error_string(EACCES);
     return QString();
+}
+
+QString randomLetters(int count)
+{
+    static const char s_letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString letters;
+    for (int i = 0; i < count; ++i)
+        letters += QLatin1Char(s_letters[QRandomGenerator::global()->bounded(int(sizeof(s_letters) - 1))]);
+    return letters;
+}
+
+// A new, empty file beside target, open for writing, named name: one that no
+// other file has (another writer's temporary file included) and that fits
+// the folder however long target's name is. Until it replaces an existing
+// target it is its owner's alone, then it takes that file's permissions; for
+// a new target it has the usual ones. False with the system's reason.
+bool openTemporaryBeside(const QString& target, QFile& temp, QString& name, QString& reason)
+{
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    const int limit = maxFileNameBytes(folder);
+    struct stat replaced {};
+    const bool replaces = ::stat(QFile::encodeName(target).constData(), &replaced) == 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = QDir(folder).filePath(
+            fittingFileName(QLatin1Char('.') + info.fileName(), QLatin1Char('.') + randomLetters(6), limit));
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              replaces ? 0600 : 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0) {
+            reason = qt_error_string(errno);
+            return false;
+        }
+        if ((replaces && ::fchmod(fd, replaced.st_mode & 07777) != 0)
+            || !temp.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            reason = qt_error_string(errno);
+            ::close(fd);
+            ::unlink(QFile::encodeName(name).constData());
+            return false;
+        }
+        return true;
+    }
+    reason = qt_error_string(EEXIST);
+    return false;
+}
+
+void removeTemporary(QFile& temp, const QString& name)
+{
+    temp.close();
+    ::unlink(QFile::encodeName(name).constData());
 }
 
 } // namespace
@@ -87,10 +164,13 @@ bool writeFileAtomically(QString path, const std::string& text, int failureLevel
 
 bool canWriteFileAtomically(QString path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const QString target = fileWrittenFor(path);
+    QFile temp;
+    QString name;
+    QString reason = refusalToReplace(target);
+    if (!reason.isEmpty() || !openTemporaryBeside(target, temp, name, reason))
         return false;
-    file.cancelWriting();
+    removeTemporary(temp, name);
     return true;
 }
 
@@ -103,23 +183,21 @@ bool writeFileAtomically(QString path, const std::function<bool(const FilePieceW
             *failure = message;
         return false;
     };
-    // QSaveFile follows a symbolic link: its temporary file replaces the
-    // link's target, and the link stays.
-    QSaveFile file(path);
-    // Unbuffered, a failed write is reported with its reason.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(QObject::tr("Could not open file '%1' for writing: %2").arg(path, file.errorString()));
-    // Qt 5's commit() does not check its final flush: a short file would
-    // replace the old one. So every step is checked here first; the temporary
-    // file goes with the QSaveFile when one fails. A short write is retried
-    // for the rest, which either goes on or fails with its reason.
-    QString reason;
+    const QString target = fileWrittenFor(path);
+    QFile temp;
+    QString temporary;
+    QString reason = refusalToReplace(target);
+    if (!reason.isEmpty() || !openTemporaryBeside(target, temp, temporary, reason))
+        return fail(QObject::tr("Could not open file '%1' for writing: %2").arg(path, reason));
+    // The temporary file replaces the old one only once every piece is
+    // written and on the disk. A short write is retried for the rest, which
+    // either goes on or fails with its reason.
     const FilePieceWriter piece = [&](const char* text, size_t size) {
         qint64 written = 0;
         while (reason.isEmpty() && written < qint64(size)) {
-            const qint64 count = file.write(text + written, qint64(size) - written);
+            const qint64 count = temp.write(text + written, qint64(size) - written);
             if (count <= 0)
-                reason = file.errorString();
+                reason = temp.errorString();
             else
                 written += count;
         }
@@ -127,17 +205,21 @@ bool writeFileAtomically(QString path, const std::function<bool(const FilePieceW
     };
     const bool given = write(piece);
     if (!given && reason.isEmpty()) {
-        file.cancelWriting();
+        removeTemporary(temp, temporary);
         return false;
     }
-    if (reason.isEmpty() && !file.flush())
-        reason = file.errorString();
-    if (reason.isEmpty())
-        reason = syncFailure(file);
-    if (reason.isEmpty() && !file.commit())
-        reason = file.errorString();
+    if (reason.isEmpty() && ::fsync(temp.handle()) != 0)
+        reason = qt_error_string(errno);
+    if (reason.isEmpty()) {
+        temp.close();
+        if (temp.error() != QFileDevice::NoError)
+            reason = temp.errorString();
+    }
+    if (reason.isEmpty()
+        && ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
+        reason = qt_error_string(errno);
     if (!reason.isEmpty()) {
-        file.cancelWriting();
+        removeTemporary(temp, temporary);
         return fail(QObject::tr("Could not write file '%1': %2").arg(path, reason));
     }
     return true;

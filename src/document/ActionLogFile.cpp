@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -134,15 +135,20 @@ void ActionLogFile::writeLocked()
     m_file.write(bytes);
 }
 
-ActionLogFile::FolderState ActionLogFile::prepareFolder(const QString& folder, const QString& preference)
+ActionLogFile::FolderState ActionLogFile::prepareFolder(const QString& folder, const QString& preference,
+                                                        QString* reason)
 {
-    if (!preference.isEmpty()) {
-        if (!QDir(preference).exists())
-            return PreferenceFolderMissing;
-    } else if (QDir(folder).exists()) {
+    if (!preference.isEmpty() && !QDir(preference).exists())
+        return PreferenceFolderMissing;
+    if (QDir(folder).exists())
         return FolderReady;
-    }
-    return QFileInfo::exists(folder) || QDir().mkdir(folder) ? FolderReady : FolderNotMade;
+    // Something else of that name (a file, a link to nowhere) is no folder.
+    const int error = QFileInfo(folder).isSymLink() || QFileInfo::exists(folder)       ? ENOTDIR
+                      : ::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 ? errno
+                                                                                  : 0;
+    if (error && reason)
+        *reason = qt_error_string(error);
+    return error ? FolderNotMade : FolderReady;
 }
 
 void ActionLogFile::warnMissingPreferenceFolder(const QString& preference)

@@ -57,9 +57,10 @@ public:
     // Makes sure the backups folder exists, creating it one level deep: a
     // scene whose own folder has gone does not get it re-created, and a
     // missing preference folder is not created (the caller reports it with
-    // warnMissingPreferenceFolder).
+    // warnMissingPreferenceFolder). A folder not made gives the system's
+    // reason in *reason when asked.
     enum FolderState { FolderReady, FolderNotMade, PreferenceFolderMissing };
-    static FolderState prepareFolder(const QString& folder, const QString& preference);
+    static FolderState prepareFolder(const QString& folder, const QString& preference, QString* reason = nullptr);
     static void warnMissingPreferenceFolder(const QString& preference);
 
 private:

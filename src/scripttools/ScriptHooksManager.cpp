@@ -252,6 +252,9 @@ bool ScriptHooksManager::save(bool keepUnreadable)
     if (unreadable && unreadable->keep())
         g_log.log(LL_INFO, QObject::tr("The script hooks file kelp could not read is kept as '%1'.")
                                .arg(unreadable->keptAs()));
+    else if (unreadable)
+        g_log.log(LL_WARNING, QObject::tr("The script hooks file kelp could not read was not kept: %1.")
+                                  .arg(unreadable->failure()));
     m_knownStamp = FileStamp::of(path);
     m_knownScripts = treeScripts();
     m_knownReadable = true;

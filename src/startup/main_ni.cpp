@@ -12,6 +12,7 @@
 #include "scripting/filterScripts.h"
 #include "scripting/scriptInclude.h"
 #include "serialization/gatherWorlds.h"
+#include "serialization/saveSceneKeepingBackup.h"
 #include "serialization/sceneFiles.h"
 #include "startup/startup.h"
 
@@ -300,9 +301,10 @@ int main_ni()
         }
     }
 
-    // A result that was not written is a failure of the run.
+    // A result that was not written is a failure of the run. A resave keeps
+    // the file it replaces among its backups, as a save in the window does.
     if (!options.resave.isEmpty())
-        ok = saveSceneInEditorFormat(doc.get(), options.resave) && ok;
+        ok = saveSceneKeepingBackup(doc.get(), options.resave) && ok;
     // The object instances are made once for both exports. Instances left
     // out of them (placed beyond what a world holds, each named in an error)
     // are what was asked for and not done.

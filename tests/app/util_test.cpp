@@ -18,6 +18,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace AngelScript;
 
 // Readable names in failure messages.
@@ -574,17 +576,92 @@ TEST(AtomicWrite, AFailureGivesTheMessageNamingTheFileAndTheReason)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("missing/out.kelp"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.kelp")));
+    const struct {
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("missing/out.kelp")), "No such file or directory"},
+        {dir.filePath(QStringLiteral("folder.kelp")), "Is a directory"},
+        {dir.filePath(QString(252, QLatin1Char('n')) + QStringLiteral(".kelp")), "File name too long"},
+    };
     QString failure;
-    EXPECT_FALSE(writeFileAtomically(path, std::string("text"), LL_DEBUG, &failure));
-    EXPECT_TRUE(failure.contains(path)) << failure.toStdString();
-    EXPECT_TRUE(failure.contains(QStringLiteral("No such file or directory"))) << failure.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_FALSE(writeFileAtomically(c.path, std::string("text"), LL_DEBUG, &failure));
+        EXPECT_TRUE(failure.contains(c.path)) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QLatin1String(c.reason))) << failure.toStdString();
+        EXPECT_FALSE(canWriteFileAtomically(c.path));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("folder.kelp")});
 
     // Given up by the writer: no message, nothing to tell.
     failure.clear();
     EXPECT_FALSE(writeFileAtomically(dir.filePath("given-up"), [](const FilePieceWriter&) { return false; },
                                      LL_DEBUG, &failure));
     EXPECT_TRUE(failure.isEmpty());
+}
+
+// A file's name may be as long as the system allows (255 bytes here): it is
+// written, replaced and replaced again, keeping the permissions it was given,
+// and nothing else is left in the folder.
+TEST(AtomicWrite, ANameOfAnyLengthIsWrittenAgainAndAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const auto modeOf = [](const QString& file) {
+        struct stat info {};
+        EXPECT_EQ(0, ::stat(QFile::encodeName(file).constData(), &info));
+        return info.st_mode & 07777;
+    };
+    for (int bytes : {10, 247, 248, 250, 254, 255}) {
+        SCOPED_TRACE(bytes);
+        // A two-byte letter first, and the rest plain.
+        const QString name = QStringLiteral("\u00fc") + QString(bytes - 2 - 5, QLatin1Char('n')) + QStringLiteral(".kelp");
+        ASSERT_EQ(bytes, QFile::encodeName(name).size());
+        const QString path = dir.filePath(name);
+        QString failure;
+        ASSERT_TRUE(writeFileAtomically(path, std::string("one"), LL_DEBUG, &failure)) << failure.toStdString();
+        EXPECT_EQ(mode_t(0666 & ~mask), modeOf(path));
+        ASSERT_EQ(0, ::chmod(QFile::encodeName(path).constData(), 0604));
+        EXPECT_TRUE(canWriteFileAtomically(path));
+        for (const char* text : {"two", "three"}) {
+            ASSERT_TRUE(writeFileAtomically(path, std::string(text), LL_DEBUG, &failure)) << failure.toStdString();
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray(text));
+            EXPECT_EQ(mode_t(0604), modeOf(path));
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        QFile::remove(path);
+    }
+}
+
+// Two writers of one file at once (here one inside the other) each write a
+// temporary file of their own: both succeed, the last to finish wins.
+TEST(AtomicWrite, WritersOfOneFileNeverShareATemporaryFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QString& name : {QStringLiteral("scene.kelp"), QString(250, QLatin1Char('n')) + QStringLiteral(".kelp")}) {
+        const QString path = dir.filePath(name);
+        bool inner = false;
+        EXPECT_TRUE(writeFileAtomically(path, [&](const FilePieceWriter& piece) {
+            if (!piece("out", 3))
+                return false;
+            inner = writeFileAtomically(path, std::string("inner"));
+            return piece("er", 2);
+        }));
+        EXPECT_TRUE(inner);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("outer"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        QFile::remove(path);
+    }
 }
 
 // ---------------------------------------------------------------- names a save offers

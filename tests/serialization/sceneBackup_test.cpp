@@ -4,6 +4,7 @@
 #include "app/backupFiles.h"
 #include "document/EditorDocument.h"
 #include "support/LogCapture.h"
+#include "support/TestUserInterface.h"
 #include "serialization/saveSceneKeepingBackup.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,42 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
+
+// Root may write anywhere: while this lives, the calling thread obeys the
+// permissions of files and folders as anybody else does.
+class ObeyingPermissions
+{
+public:
+    ObeyingPermissions()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~ObeyingPermissions()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    ObeyingPermissions(const ObeyingPermissions&) = delete;
+    ObeyingPermissions& operator=(const ObeyingPermissions&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
 
 struct SceneBackups : ::testing::Test
 {
@@ -155,9 +187,207 @@ TEST_F(SceneBackups, ABackupThatCannotBeMadeWarnsAndTheSaveGoesOn)
     earlierSave("earlier", s_march5);
     LogCapture log(LL_WARNING);
     EXPECT_TRUE(saveSceneKeepingBackup(&doc, scene));
-    EXPECT_TRUE(log.text().contains("Could not find backups directory : " + g_backupFolderLocation));
+    EXPECT_TRUE(log.text().contains(
+        QStringLiteral("the backup folder '%1' chosen in the preferences does not exist").arg(g_backupFolderLocation)));
     EXPECT_TRUE(readAll(scene).startsWith('{'));
     EXPECT_FALSE(QFileInfo::exists(g_backupFolderLocation));
+}
+
+// A version is kept whatever its file time (a copy that kept its time, an
+// unpacked archive, a sync tool), and the backups go in the order they were
+// made: those an earlier kelp left, timed by their versions, first.
+TEST_F(SceneBackups, TheReplacedVersionStaysWhateverItsTimeAndTheFirstMadeGoFirst)
+{
+    g_maxSceneFileBackups = 2;
+    const QString folder = path(QStringLiteral("level.kelp-backups"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int day : {1, 2}) {
+        QFile old(folder + QStringLiteral("/level-24030%1-120000.kelp").arg(day));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray::number(day));
+        old.flush();
+        ASSERT_TRUE(old.setFileTime(QDateTime(QDate(2024, 3, day), QTime(12, 0)), QFileDevice::FileModificationTime));
+    }
+    const struct {
+        const char* version;
+        QDateTime modified;
+        QStringList kept;
+    } saves[] = {
+        {"restored", QDateTime(QDate(2023, 6, 1), QTime(8, 0)), {"level-230601-080000.kelp", "level-240302-120000.kelp"}},
+        {"next", QDateTime(QDate(2024, 3, 5), QTime(12, 0)), {"level-230601-080000.kelp", "level-240305-120000.kelp"}},
+        {"older still", QDateTime(QDate(2022, 1, 1), QTime(9, 0)), {"level-220101-090000.kelp", "level-240305-120000.kelp"}},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.version);
+        earlierSave(save.version, save.modified);
+        ASSERT_TRUE(saveSceneKeepingBackup(&doc, scene));
+        EXPECT_EQ(save.kept, backups(folder));
+        const QString name = save.modified.toString(QStringLiteral("'level-'yyMMdd-hhmmss'.kelp'"));
+        EXPECT_EQ(QByteArray(save.version), readAll(folder + '/' + name));
+    }
+}
+
+// Two versions of one second both stay: the later one takes the next free
+// second's name. A version already kept under its name is kept once, and
+// counts as just made.
+TEST_F(SceneBackups, VersionsOfOneSecondAreEachKeptOnce)
+{
+    const QString folder = path(QStringLiteral("level.kelp-backups"));
+    for (const char* version : {"first", "second", "third"}) {
+        earlierSave(version, s_march5);
+        ASSERT_TRUE(saveSceneKeepingBackup(&doc, scene));
+    }
+    const QStringList three{"level-240305-060708.kelp", "level-240305-060709.kelp", "level-240305-060710.kelp"};
+    ASSERT_EQ(three, backups(folder));
+    EXPECT_EQ(QByteArray("first"), readAll(folder + "/level-240305-060708.kelp"));
+    EXPECT_EQ(QByteArray("second"), readAll(folder + "/level-240305-060709.kelp"));
+    EXPECT_EQ(QByteArray("third"), readAll(folder + "/level-240305-060710.kelp"));
+
+    // "first" comes back (a backup copied over the scene, times kept): no new
+    // backup, and the old one is now the newest.
+    g_maxSceneFileBackups = 2;
+    earlierSave("first", s_march5);
+    ASSERT_TRUE(saveSceneKeepingBackup(&doc, scene));
+    EXPECT_EQ((QStringList{"level-240305-060708.kelp", "level-240305-060710.kelp"}), backups(folder));
+}
+
+// Scene names up to the longest the system takes: the scene saves again and
+// again, and its backups are kept, under names shortened to fit where the
+// usual ones would not (the base cut short, a hash of it, the time stamp),
+// pruned as the usual ones are. Names that fit keep their usual form.
+TEST_F(SceneBackups, LongNamesSaveAgainAndKeepTheirBackups)
+{
+    const auto named = [](int bytes) {
+        // A two-byte letter inside, so that cutting short must respect characters.
+        return QStringLiteral("\u00e9") + QString(bytes - 2 - 5, QLatin1Char('n')) + QStringLiteral(".kelp");
+    };
+    const struct {
+        int bytes;
+        bool preference;
+        bool usualFolder;  // the folder keeps its usual name
+        bool usualBackups; // the backups keep their usual names
+    } cases[] = {
+        {241, false, true, true}, // a backup's name is 255 bytes
+        {242, false, true, false},
+        {247, false, true, false}, // the folder's name is 255 bytes
+        {248, false, false, false},
+        {255, false, false, false},
+        {238, true, true, true},
+        {239, true, false, true},
+        {255, true, false, false},
+    };
+    g_maxSceneFileBackups = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes) + (c.preference ? " bytes, chosen location" : " bytes"));
+        QTemporaryDir dir;
+        scene = dir.filePath(named(c.bytes));
+        ASSERT_EQ(c.bytes, QFileInfo(scene).fileName().toUtf8().size());
+        g_backupFolderLocation = c.preference ? dir.filePath(QStringLiteral("bk")) : QString();
+        if (c.preference)
+            ASSERT_TRUE(QDir().mkpath(g_backupFolderLocation));
+        for (int day = 1; day <= 3; day++) {
+            earlierSave(QByteArray::number(day), QDateTime(QDate(2024, 3, day), QTime(12, 0)));
+            QString failure;
+            ASSERT_TRUE(saveSceneKeepingBackup(&doc, scene, &failure)) << failure.toStdString();
+            EXPECT_TRUE(readAll(scene).startsWith('{'));
+        }
+        const QString folder = backupsFolderForScene(scene);
+        const QString name = QFileInfo(scene).fileName();
+        EXPECT_EQ(c.usualFolder, c.preference ? QFileInfo(folder).fileName().startsWith(name + '-')
+                                              : folder == scene + QStringLiteral("-backups"));
+        ASSERT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_LE(QFileInfo(folder).fileName().toUtf8().size(), 255);
+        const QStringList kept = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        ASSERT_EQ(2, kept.size()) << kept.join(' ').toStdString();
+        const QString base = QFileInfo(scene).completeBaseName();
+        for (int i = 0; i < 2; i++) {
+            const QString stamp = QStringLiteral("-24030%1-120000.kelp").arg(i + 2);
+            EXPECT_TRUE(kept[i].endsWith(stamp)) << kept[i].toStdString();
+            EXPECT_EQ(c.usualBackups, kept[i] == base + stamp) << kept[i].toStdString();
+            EXPECT_LE(kept[i].toUtf8().size(), 255);
+            EXPECT_EQ(QByteArray::number(i + 2), readAll(folder + '/' + kept[i]));
+        }
+        // One stem for all of them, the scene's own beginning.
+        EXPECT_EQ(kept[0].chopped(19), kept[1].chopped(19));
+        EXPECT_TRUE(base.startsWith(kept[0].chopped(19).section(QLatin1Char('~'), 0, 0)));
+    }
+}
+
+// However a backup fails, the save goes on; the person is told why, in a box
+// the first time for the scene (again only once a backup was kept in
+// between), and in a WARNING every time.
+TEST_F(SceneBackups, ASaveThatKeepsNoBackupSaysWhyOncePerScene)
+{
+    const auto chmodFolder = [](SceneBackups& t, mode_t mode) {
+        ASSERT_EQ(0, ::chmod(QFile::encodeName(backupsFolderForScene(t.scene)).constData(), mode));
+    };
+    const struct {
+        const char* how;
+        std::function<void(SceneBackups&)> make; // the cause
+        std::function<void(SceneBackups&)> mend; // none: it stays
+        QString reason;
+    } cases[] = {
+        {"a file named like the backups folder",
+         [](SceneBackups& t) {
+             ASSERT_TRUE(QDir(backupsFolderForScene(t.scene)).removeRecursively());
+             QFile file(backupsFolderForScene(t.scene));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         [](SceneBackups& t) { ASSERT_TRUE(QFile::remove(backupsFolderForScene(t.scene))); }, "Not a directory"},
+        {"the chosen backup folder is missing",
+         [](SceneBackups& t) {
+             g_backupFolderLocation = QFileInfo(t.scene).dir().filePath(QStringLiteral("bk"));
+             ASSERT_TRUE(QDir(g_backupFolderLocation).removeRecursively());
+         },
+         [](SceneBackups&) { ASSERT_TRUE(QDir().mkpath(g_backupFolderLocation)); }, "does not exist"},
+        {"a read-only backups folder",
+         [&](SceneBackups& t) {
+             ASSERT_TRUE(QDir().mkpath(backupsFolderForScene(t.scene)));
+             chmodFolder(t, 0555);
+         },
+         [&](SceneBackups& t) { chmodFolder(t, 0755); }, "Permission denied"},
+        // Its time stamp and suffix alone are longer than a name may be.
+        {"a suffix too long for a backup's name",
+         [](SceneBackups& t) { t.scene = QFileInfo(t.scene).dir().filePath("s." + QString(240, QLatin1Char('x'))); },
+         nullptr, "File name too long"},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(QDir().mkpath(path(QString::number(++number))));
+        scene = path(QStringLiteral("%1/level.kelp").arg(number));
+        g_backupFolderLocation.clear();
+        ObeyingPermissions obeying;
+        c.make(*this);
+        TestUserInterface ui;
+        LogCapture log(LL_WARNING);
+        const auto save = [&](const char* version) {
+            earlierSave(version, s_march5);
+            ASSERT_TRUE(saveSceneKeepingBackup(&doc, scene));
+            EXPECT_TRUE(readAll(scene).startsWith('{'));
+        };
+        save("first");
+        ASSERT_EQ(1u, ui.boxes.size());
+        EXPECT_EQ(UserInterface::Warning, ui.boxes[0].icon);
+        EXPECT_EQ(QStringLiteral("No backup kept"), ui.boxes[0].title);
+        for (const QString& said : {ui.boxes[0].text, log.text()}) {
+            EXPECT_TRUE(said.contains(scene)) << said.toStdString();
+            EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
+        }
+        save("second");
+        EXPECT_EQ(1u, ui.boxes.size());
+        EXPECT_EQ(2, log.text().count(QStringLiteral("saved without a backup")));
+        if (!c.mend)
+            continue;
+        c.mend(*this);
+        save("third");
+        EXPECT_EQ(1u, ui.boxes.size());
+        EXPECT_EQ(QByteArray("third"), readAll(backupsFolderForScene(scene) + "/level-240305-060708.kelp"));
+        c.make(*this);
+        save("fourth");
+        EXPECT_EQ(2u, ui.boxes.size());
+    }
+    g_backupFolderLocation.clear();
 }
 
 // Whatever way the scene is reached, every backup is a file of its own
@@ -204,21 +434,25 @@ TEST_F(SceneBackups, EachSaveKeepsTheVersionItReplacedAsAFileOfItsOwn)
 }
 
 // A scene file with a name of the user's elsewhere could be rewritten through
-// it: its backup is a copy.
+// it: its backup is a copy, as private as the scene.
 TEST_F(SceneBackups, AFileWithAnotherNameIsCopied)
 {
     earlierSave("earlier", s_march5);
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(scene).constData(), 0640));
     const QString otherName = path(QStringLiteral("elsewhere.kelp"));
     ASSERT_EQ(0, ::link(QFile::encodeName(scene).constData(), QFile::encodeName(otherName).constData()));
 
+    const QDateTime before = QDateTime::currentDateTime();
     ASSERT_TRUE(saveSceneKeepingBackup(&doc, scene));
 
     const QString backup = path(QStringLiteral("level.kelp-backups/level-240305-060708.kelp"));
     EXPECT_EQ(QByteArray("earlier"), readAll(backup));
     EXPECT_NE(statOf(otherName).st_ino, statOf(backup).st_ino);
     EXPECT_EQ(1u, statOf(backup).st_nlink);
-    // The copy carries the time the backups are pruned by.
-    EXPECT_EQ(s_march5, QFileInfo(backup).lastModified());
+    EXPECT_EQ(0640u, statOf(backup).st_mode & 07777);
+    // Named after the version's time, dated when it was made: the order the
+    // backups are pruned in.
+    EXPECT_LE(before.toMSecsSinceEpoch(), QFileInfo(backup).lastModified().toMSecsSinceEpoch());
 }
 
 // A save that cannot be written (the size limit of the process, as a full

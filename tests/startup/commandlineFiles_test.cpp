@@ -186,4 +186,49 @@ TEST_F(CommandLineFiles, AScriptPastTheLimitFailsTheRunNamingIt)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.json"))));
 }
 
+// A resave replaces a file as a save in the window does: the version it
+// replaces is kept among its backups, whatever the length of the file's name
+// (the longest the system takes, 255 bytes, saved again); a backup that
+// cannot be kept is a warning on standard error, and the resave is made.
+TEST_F(CommandLineFiles, AResaveKeepsTheVersionItReplacesOrSaysWhyNot)
+{
+    const QByteArray earlier = R"({"earlier":true})";
+    for (const QString& name : {QStringLiteral("out.kelp"), QString(250, QLatin1Char('n')) + QStringLiteral(".kelp")}) {
+        SCOPED_TRACE(name.size());
+        write(name.toUtf8(), earlier);
+        for (int time = 1; time <= 2; time++) {
+            const RunResult result = run(QStringLiteral("-i scene.kelp -r ") + name);
+            EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+            EXPECT_EQ(result.err.toStdString(), "");
+            QFile out(path(name));
+            ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(out.peek(1) == "{" && out.readAll() != earlier);
+        }
+        // Both versions the two resaves replaced, in a folder beside the file.
+        const QStringList folders =
+            QDir(m_dir.path()).entryList({name.left(100) + QStringLiteral("*-backups")}, QDir::Dirs);
+        ASSERT_EQ(folders.size(), 1);
+        QDir folder(path(folders[0]));
+        QList<QByteArray> kept;
+        for (const QString& backup : folder.entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(folder.filePath(backup));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            kept << file.readAll();
+        }
+        ASSERT_EQ(kept.size(), 2);
+        EXPECT_TRUE(kept.contains(earlier));
+        EXPECT_FALSE(kept[0] == kept[1]);
+    }
+
+    write("blocked.kelp", earlier);
+    write("blocked.kelp-backups", "a file, not a folder");
+    const RunResult blocked = run(QStringLiteral("-i scene.kelp -r blocked.kelp"));
+    EXPECT_EQ(blocked.exitCode, 0);
+    EXPECT_EQ(blocked.err.toStdString(), "  WARNING: 'blocked.kelp' was saved without a backup: the backups folder "
+                                         "'blocked.kelp-backups' could not be made: Not a directory.\n");
+    QFile out(path(QStringLiteral("blocked.kelp")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(out.peek(1) == "{" && out.readAll() != earlier);
+}
+
 } // namespace
