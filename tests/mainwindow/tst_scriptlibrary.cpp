@@ -122,6 +122,16 @@ private:
         while (combo()->currentIndex() > row)
             QTest::keyClick(combo(), Qt::Key_Up);
     }
+    // The next file dialog gets the path typed into its name field, and Return.
+    void answerFileDialog(const QString& path)
+    {
+        windowtest::whenShown<QFileDialog>(this, [path](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(path);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    }
     QStringList rows()
     {
         QStringList texts;
@@ -387,12 +397,7 @@ private slots:
         const auto rewrite = [&](const QByteArray& text) { windowtest::writeFile(outside, text); };
         rewrite("// Name: Outside\n// first\n");
         QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
-        windowtest::whenShown<QFileDialog>(this, [&](QFileDialog* dialog) {
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(name);
-            name->setText(outside);
-            QTest::keyClick(name, Qt::Key_Return);
-        });
+        answerFileDialog(outside);
         QTest::mouseClick(ui()->openLibraryScriptButton, Qt::LeftButton);
         QTRY_COMPARE(combo()->currentText(), QStringLiteral("Outside"));
         QCOMPARE(editor()->toPlainText(), QStringLiteral("// Name: Outside\n// first\n"));
@@ -570,12 +575,7 @@ private slots:
         QCOMPARE(combo()->currentText(), QStringLiteral("untitled1"));
         type(QStringLiteral("// new"));
         const QString saved = m_dir->filePath(QStringLiteral("new.ks"));
-        windowtest::whenShown<QFileDialog>(this, [&](QFileDialog* dialog) {
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(name);
-            name->setText(saved);
-            QTest::keyClick(name, Qt::Key_Return);
-        });
+        answerFileDialog(saved);
         QTest::mouseClick(ui()->saveLibraryScriptButton, Qt::LeftButton);
         QTRY_COMPARE(read(QStringLiteral("new.ks")), QStringLiteral("// new"));
         QCOMPARE(combo()->currentText(), QStringLiteral("new.ks"));
