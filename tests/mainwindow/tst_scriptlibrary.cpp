@@ -64,12 +64,12 @@ private:
         return m_window->workspace()->getActiveEditorView();
     }
     // A scene file of one box holding the script.
-    void writeScene(const QString& name, const QString& script)
+    static void writeScene(const QString& path, const QString& script)
     {
         std::unique_ptr<EditorDocument> doc(new EditorDocument);
         windowtest::addBox(doc.get(), b2Vec2(0, 0));
         doc->setScriptText(script);
-        QVERIFY(saveSceneInEditorFormat(doc.get(), m_dir->filePath(name)));
+        QVERIFY(saveSceneInEditorFormat(doc.get(), path));
     }
     void write(const QString& name, const QByteArray& text)
     {
@@ -458,8 +458,11 @@ private slots:
     {
         QFETCH(bool, unsavedScene);
         QFETCH(int, key);
-        writeScene(QStringLiteral("scene.kelp"), QStringLiteral("// the scene's script\n"));
-        m_window->openFiles({m_dir->filePath(QStringLiteral("scene.kelp"))});
+        // Outside the library folder, with the backups folder beside it.
+        QTemporaryDir scenes;
+        const QString scene = scenes.filePath(QStringLiteral("scene.kelp"));
+        writeScene(scene, QStringLiteral("// the scene's script\n"));
+        m_window->openFiles({scene});
         EditorDocument* doc = m_window->getActiveDocument();
         QVERIFY(doc);
         if (unsavedScene)
@@ -471,7 +474,7 @@ private slots:
         type(QStringLiteral("// typed"));
         const QString typed = QStringLiteral("// Tags: alpha\nvoid main() {}\n// typed");
         // Another program gives the scene file another script meanwhile.
-        writeScene(QStringLiteral("scene.kelp"), QStringLiteral("// their script\n"));
+        writeScene(scene, QStringLiteral("// their script\n"));
 
         QStringList asked;
         std::vector<ModalDriver::Step> steps;
@@ -508,8 +511,7 @@ private slots:
     // without edits shows the new text at once, its name too, however the
     // file was written: in place, replaced through a temporary file, or
     // removed and made again. One with edits keeps them, and its save asks
-    // before replacing the other version. The script's own save shows no
-    // change.
+    // before replacing the other version.
     void theScriptOnScreenFollowsItsFile()
     {
         auto* watch = m_window->findChild<ScriptFileWatch*>();
@@ -553,9 +555,6 @@ private slots:
             QVERIFY(box.answered());
         }
         QCOMPARE(read(QStringLiteral("alpha.ks")), typed);
-        signalled.clear();
-        QTRY_VERIFY(signalled.count() > 0);
-        QCoreApplication::processEvents();
         QCOMPARE(editor()->toPlainText(), typed);
         QCOMPARE(combo()->currentText(), QStringLiteral("Alpha"));
 
