@@ -12,14 +12,14 @@ UserInterface::~UserInterface() = default;
 QObject* UserInterface::dialogParent() { return nullptr; }
 void UserInterface::showMessageBox(MessageIcon, const QString&, const QString&) {}
 bool UserInterface::queueMessageBox(MessageIcon, const QString&, const QString&) { return false; }
-bool UserInterface::askYesNo(const QString&, const QString&, bool unattended) { return unattended; }
+bool UserInterface::askYesNo(const QString&, const QString&, DefaultAnswer, bool unattended) { return unattended; }
 void UserInterface::queueTip(const QString&, const QString&, bool*) {}
 void UserInterface::showStatusMessage(const QString&) {}
 void UserInterface::setScriptErrorLine(int) {}
 void UserInterface::clearScriptFeedback() {}
 bool UserInterface::getActiveLibraryScript(QString&, QString&) { return false; }
-bool UserInterface::getScriptEditorText(QString&) { return false; }
-void UserInterface::setScriptEditorText(const QString&) {}
+bool UserInterface::getShownSceneScript(const EditorDocument*, QString&) { return false; }
+void UserInterface::setShownSceneScript(const EditorDocument*, const QString&) {}
 bool UserInterface::getActiveViewSpan(b2Vec2&, float&, float&) { return false; }
 void UserInterface::setActiveViewCenter(b2Vec2) {}
 void UserInterface::setActiveViewHeight(float) {}

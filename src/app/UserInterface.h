@@ -39,9 +39,10 @@ public:
     // A box shown on the GUI thread shortly afterwards, from any thread;
     // false when none will be shown.
     virtual bool queueMessageBox(MessageIcon icon, const QString& title, const QString& text);
-    // A Yes/No question; true for Yes. unattended is the answer when there is
-    // no one to ask.
-    virtual bool askYesNo(const QString& title, const QString& text, bool unattended);
+    // A Yes/No question; true for Yes. Return and Enter give the default
+    // answer; unattended is the answer when there is no one to ask.
+    enum DefaultAnswer { DefaultYes, DefaultNo };
+    virtual bool askYesNo(const QString& title, const QString& text, DefaultAnswer defaultAnswer, bool unattended);
     // A tip shown on the GUI thread shortly afterwards, with a "don't tell me
     // again" box that clears *showAgain (and writes the settings) when ticked.
     virtual void queueTip(const QString& title, const QString& text, bool* showAgain);
@@ -62,9 +63,13 @@ public:
     // False when the library has no active entry.
     virtual bool getActiveLibraryScript(QString& text, QString& file);
 
-    // Its whole text; false when there is no editor.
-    virtual bool getScriptEditorText(QString& text);
-    virtual void setScriptEditorText(const QString& text);
+    // The document's scene script as the editor shows it, with the edits
+    // typed there; false when the editor shows something else (a library
+    // script, another scene's) or there is no editor.
+    virtual bool getShownSceneScript(const EditorDocument* doc, QString& text);
+    // Shows the text as the document's scene script when the editor shows
+    // that script; nothing otherwise.
+    virtual void setShownSceneScript(const EditorDocument* doc, const QString& text);
 
     // ---- what scripts ask of the window (any thread)
 

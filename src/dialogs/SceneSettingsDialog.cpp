@@ -506,7 +506,7 @@ void SceneSettingsDialog::on_deletePropertyButton_clicked()
         this, tr("Delete custom property"),
         tr("Delete property '%1' from class '%2'?\n\nRemember to update any scripts which use this property.")
             .arg(shortName, cls),
-        QMessageBox::Ok | QMessageBox::Cancel);
+        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
     if (answer != QMessageBox::Ok)
         return;
     if (doc->removeCustomProperty(cls, shortName))

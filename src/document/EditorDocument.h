@@ -505,10 +505,11 @@ public:
     // hold to a new scene's values, and reads the file again. Keeps the file
     // name, owner, undo stack (the caller clears it), texture and object
     // caches, cursor and item-list state. On failure no items and no world.
-    // The caller holds the content lock. A file's script that differs from
-    // the script editor's text replaces it only when the user says so; once
-    // the user has agreed to lose unsaved changes (askAboutScript false) it
-    // replaces it without a question.
+    // The caller holds the content lock. The file's script replaces the
+    // scene's (reloadScriptOnReopen): where the script editor shows the
+    // scene's script with another text, only when the user says so, unless
+    // they agreed to lose the unsaved changes already (askAboutScript
+    // false). A script kept leaves the scene unsaved.
     bool reopen(bool askAboutScript = true);
     // Editor format: fills this item-less document from the root; never fails.
     bool openMetaworld(Json::Value& root, QString folder);
@@ -554,9 +555,6 @@ public:
 private:
     struct SceneFileState {
         QString scriptText;
-        // The script before a reopen, kept when the user declines the file's.
-        QString scriptTextBeforeReopen;
-        bool askBeforeReplacingScript = true;
         std::map<std::string, QString> optionTexts;
     };
     SceneFileState m_sceneFiles;

@@ -190,7 +190,7 @@ bool askToSwitchBodies(EditorDocument* doc, MetaJoint* joint)
                                     QObject::tr("The same body cannot be set for both bodies of a joint.\n"
                                                 "Would you like to switch bodyA and bodyB for joint '%1'?")
                                         .arg(doc->getNameOfJoint(joint)),
-                                    false);
+                                    UserInterface::DefaultYes, false);
 }
 
 } // namespace

@@ -10,10 +10,13 @@
 #include "inspector/PropertyInspector.h"
 #include "inspector/propertyIds.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+
+#include <utility>
 
 namespace {
 InspectorTableView::CustomPropertyEditor& customPropertyEditor()
@@ -46,6 +49,7 @@ InspectorTableView::InspectorTableView(QWidget* parent) : ModelDisplayTreeView(p
     setWordWrap(false);
     setEditTriggers(editTriggers() | QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked);
     setItemDelegate(new ItemDelegate_PropertyInspector(this));
+    connect(qApp, &QApplication::focusChanged, this, &InspectorTableView::onFocusChanged);
     connect(header(), &QHeaderView::sectionResized, this, &InspectorTableView::onSectionResized);
     setEnabled(false);
 }
@@ -66,6 +70,8 @@ void InspectorTableView::attachToInspector(PropertyInspector* inspector)
     setModel(inspector ? inspector->getItemPropertiesModel() : nullptr);
     setEnabled(inspector != nullptr);
     if (inspector) {
+        connect(inspector->getItemPropertiesModel(), &QAbstractItemModel::modelAboutToBeReset, this,
+                &InspectorTableView::rememberFocusedCell);
         connect(inspector->getItemPropertiesModel(), &QAbstractItemModel::modelReset, this,
                 &InspectorTableView::updatePersistentEditorCells);
         updatePersistentEditorCells();
@@ -116,6 +122,59 @@ void InspectorTableView::updatePersistentEditorCells()
     };
     walk(QModelIndex());
     updatePropertyInspectorAfterChange();
+    refocusRememberedCell();
+}
+
+QWidget* InspectorTableView::cellWidgetHolding(QWidget* widget) const
+{
+    // Up through the list a box opened, a window of its own.
+    while (widget && widget->parentWidget() != viewport())
+        widget = widget->parentWidget();
+    return widget;
+}
+
+void InspectorTableView::onFocusChanged(QWidget*, QWidget* now)
+{
+    // The rows can be read only outside a reset.
+    QWidget* cellWidget = cellWidgetHolding(now);
+    if (!cellWidget || modelIsResetting() || !model())
+        return;
+    const QModelIndex cell = indexAt(cellWidget->geometry().center());
+    if (!cell.isValid() || indexWidget(cell) != cellWidget)
+        return;
+    m_focusedCell.widget = cellWidget;
+    m_focusedCell.column = cell.column();
+    m_focusedCell.path.clear();
+    for (QModelIndex row = cell.siblingAtColumn(0); row.isValid(); row = row.parent())
+        m_focusedCell.path.prepend(row.data().toString());
+}
+
+void InspectorTableView::rememberFocusedCell()
+{
+    QWidget* holder = cellWidgetHolding(QApplication::focusWidget());
+    m_refocusPath = holder && holder == m_focusedCell.widget ? m_focusedCell.path : QStringList();
+}
+
+void InspectorTableView::refocusRememberedCell()
+{
+    const QStringList path = std::exchange(m_refocusPath, QStringList());
+    QAbstractItemModel* rows = model();
+    if (path.isEmpty() || !rows)
+        return;
+    QModelIndex found;
+    for (const QString& name : path) {
+        const QModelIndex parent = found;
+        found = QModelIndex();
+        for (int row = 0; row < rows->rowCount(parent) && !found.isValid(); row++) {
+            const QModelIndex candidate = rows->index(row, 0, parent);
+            if (candidate.data().toString() == name)
+                found = candidate;
+        }
+        if (!found.isValid())
+            return;
+    }
+    if (QWidget* editor = indexWidget(found.siblingAtColumn(m_focusedCell.column)))
+        editor->setFocus(Qt::OtherFocusReason);
 }
 
 QSize InspectorTableView::sizeHint() const

@@ -28,9 +28,10 @@ public:
     // and path groups open).
     void expandSpecials();
     // What follows a rebuild of the tree: the widgets of combo box, button,
-    // colour, slider and check-box-with-button cells kept open, and the groups
-    // expanded in the fixtures and samplers methods. Runs by itself after
-    // every reset of the attached model.
+    // colour, slider and check-box-with-button cells kept open, the groups
+    // expanded in the fixtures and samplers methods, and the keyboard back in
+    // the cell whose widget had it before. Runs by itself after every reset
+    // of the attached model.
     void updatePersistentEditorCells();
     void updatePropertyInspectorAfterChange();
 
@@ -57,8 +58,25 @@ protected:
     bool modelIsResetting() const override;
 
 private:
+    // A box clicked into keeps the wheel and the arrow keys while its own
+    // steps rebuild the rows. The cell whose widget takes the keyboard is
+    // noted by the names of its row and of the rows above it (the rows
+    // cannot be read during a rebuild); when it still has the keyboard as a
+    // rebuild starts, its new widget takes the keyboard once the rows are back.
+    QWidget* cellWidgetHolding(QWidget* widget) const;
+    void onFocusChanged(QWidget* old, QWidget* now);
+    void rememberFocusedCell();
+    void refocusRememberedCell();
+
     QPointer<PropertyInspector> m_inspector;
     int m_propertyColumnWidth = 140;
+    struct FocusedCell
+    {
+        QPointer<QWidget> widget;
+        QStringList path;
+        int column = 1;
+    } m_focusedCell;
+    QStringList m_refocusPath;
 };
 
 #endif

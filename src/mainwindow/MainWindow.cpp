@@ -23,6 +23,7 @@
 #include "mainwindow/WindowUserInterface.h"
 #include "scripting/WaitingDialog.h"
 #include "scripttools/RedezozuviTextEdit.h"
+#include "scripttools/ScriptFileWatch.h"
 #include "scripttools/ScriptLibrary.h"
 #include "scripttools/locationDialog.h"
 #include "serialization/sceneFileMessages.h"
@@ -254,6 +255,8 @@ void MainWindow::setUpPanels()
     updateScriptTagFilterButtonIcon();
     m_ui->scriptLibraryWidget->layout()->addWidget(m_scriptTagFilterButton);
     connect(m_scriptTagFilterButton, &QToolButton::toggled, this, &MainWindow::onScriptTagFilterButton_toggled);
+    m_shownScriptWatch = new ScriptFileWatch(this);
+    connect(m_shownScriptWatch, &ScriptFileWatch::changed, this, &MainWindow::onShownScriptFileChanged);
 
     // Properties panel: the inspector over the collision bitplanes.
     takeOut(m_ui->verticalLayout_4, {m_ui->mainPropertiesWidget, m_ui->collisionBitplanesWidget,

@@ -42,6 +42,7 @@ class MetaItem;
 struct MetaVertex;
 class QAction;
 class RedezozuviTextEdit;
+class ScriptFileWatch;
 class ScriptLibraryEntry;
 class QDoubleSpinBox;
 class QMdiArea;
@@ -126,6 +127,9 @@ public:
     // The scene script panel's text.
     QString getScriptText() const override;
     void setScriptText(const QString& text);
+    // The panel's text when it shows the document's scene script, not a
+    // library script or another scene's.
+    bool shownSceneScript(const EditorDocument* doc, QString& text) const;
     // Runs the dropped-images hook for the images a drop added to the view.
     void imagesDropped(EditorView* view, const std::vector<MetaImage*>& images);
     void allItemsChangeSelectionStatus(bool select);
@@ -425,6 +429,10 @@ private:
     // A picked library script without edits whose file another writer
     // changed is read again; true when it was.
     bool readPickedScriptAgain(ScriptLibraryEntry* entry);
+    // The library script on screen is shown anew whenever another writer
+    // changes its file, unless it holds edits.
+    void watchShownScriptFile();
+    void onShownScriptFileChanged();
     // The panel titles name the view's document; Re-open needs its file.
     void updatePanelTitles(DocumentView* view);
     // A document-changing command is refused while a job's events are pumped.
@@ -467,6 +475,7 @@ private:
     QToolButton* m_scriptTagFilterButton = nullptr;
     QList<QAction*> m_scriptTagActions;
     QString m_scriptTagFilterIcon;
+    ScriptFileWatch* m_shownScriptWatch = nullptr;
     QSplitter* m_propertiesSplitter = nullptr;
     QSplitter* m_helpSplitter = nullptr;
     QTimer m_imageRefreshTimer;

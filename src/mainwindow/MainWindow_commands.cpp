@@ -486,6 +486,16 @@ QString MainWindow::getScriptText() const
     return m_ui->redezozuviTextEdit->toPlainText();
 }
 
+bool MainWindow::shownSceneScript(const EditorDocument* doc, QString& text) const
+{
+    const RedezozuviTextEdit* editor = m_ui->redezozuviTextEdit;
+    EditorView* view = editor->attachedView();
+    if (editor->libraryEntry() || !view || !doc || view->getDocument() != doc)
+        return false;
+    text = editor->toPlainText();
+    return true;
+}
+
 void MainWindow::setScriptText(const QString& text)
 {
     // Showing another document's script changes none of them.

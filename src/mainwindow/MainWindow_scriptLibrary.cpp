@@ -7,6 +7,7 @@
 #include "document/EditorDocument.h"
 #include "mainwindow/changedFileQuestion.h"
 #include "scripttools/RedezozuviTextEdit.h"
+#include "scripttools/ScriptFileWatch.h"
 #include "scripttools/ScriptLibrary.h"
 #include "ui_MainWindow.h"
 #include "views/EditorView.h"
@@ -90,6 +91,7 @@ void MainWindow::on_libraryScriptNameComboBox_currentIndexChanged(int row)
     else
         g_log.log(LL_DEBUG, QStringLiteral("Selected scratch-pad script"));
     m_ui->redezozuviTextEdit->switchToLibraryEntry(entry);
+    watchShownScriptFile();
 }
 
 void MainWindow::on_libraryScriptNameComboBox_activated(int row)
@@ -107,6 +109,19 @@ bool MainWindow::readPickedScriptAgain(ScriptLibraryEntry* entry)
     updateScriptLibraryComboboxNames();
     g_scriptLibrary->updateAllTagsList();
     return true;
+}
+
+void MainWindow::watchShownScriptFile()
+{
+    const ScriptLibraryEntry* entry = m_ui->redezozuviTextEdit->libraryEntry();
+    m_shownScriptWatch->watch(entry ? entry->file() : QString());
+}
+
+void MainWindow::onShownScriptFileChanged()
+{
+    ScriptLibraryEntry* entry = m_ui->redezozuviTextEdit->libraryEntry();
+    if (readPickedScriptAgain(entry))
+        m_ui->redezozuviTextEdit->switchToLibraryEntry(entry);
 }
 
 void MainWindow::selectCurrentScriptLibraryEntryInCombobox()
@@ -216,6 +231,8 @@ void MainWindow::on_saveLibraryScriptButton_clicked()
 {
     if (g_scriptLibrary)
         g_scriptLibrary->doSave();
+    // A script saved for the first time has a file now.
+    watchShownScriptFile();
     checkDataPullScriptFilesForUpdates();
     updateAllToolbarStatusFromActiveSubwindow();
 }

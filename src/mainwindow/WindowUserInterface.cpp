@@ -94,11 +94,13 @@ bool WindowUserInterface::queueMessageBox(MessageIcon icon, const QString& title
     return true;
 }
 
-bool WindowUserInterface::askYesNo(const QString& title, const QString& text, bool unattended)
+bool WindowUserInterface::askYesNo(const QString& title, const QString& text, DefaultAnswer defaultAnswer,
+                                   bool unattended)
 {
     if (!windowUsable())
         return unattended;
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, g_mainWindow);
+    box.setDefaultButton(defaultAnswer == DefaultYes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -138,17 +140,15 @@ bool WindowUserInterface::getActiveLibraryScript(QString& text, QString& file)
     return true;
 }
 
-bool WindowUserInterface::getScriptEditorText(QString& text)
+bool WindowUserInterface::getShownSceneScript(const EditorDocument* doc, QString& text)
 {
-    if (!windowUsable() || !isOnGuiThread())
-        return false;
-    text = g_mainWindow->getScriptText();
-    return true;
+    return windowUsable() && g_mainWindow->shownSceneScript(doc, text);
 }
 
-void WindowUserInterface::setScriptEditorText(const QString& text)
+void WindowUserInterface::setShownSceneScript(const EditorDocument* doc, const QString& text)
 {
-    if (windowUsable() && isOnGuiThread())
+    QString shown;
+    if (getShownSceneScript(doc, shown))
         g_mainWindow->setScriptText(text);
 }
 

@@ -18,13 +18,13 @@ public:
     QObject* dialogParent() override;
     void showMessageBox(MessageIcon icon, const QString& title, const QString& text) override;
     bool queueMessageBox(MessageIcon icon, const QString& title, const QString& text) override;
-    bool askYesNo(const QString& title, const QString& text, bool unattended) override;
+    bool askYesNo(const QString& title, const QString& text, DefaultAnswer defaultAnswer, bool unattended) override;
     void showStatusMessage(const QString& text) override;
     void setScriptErrorLine(int line) override;
     void clearScriptFeedback() override;
     bool getActiveLibraryScript(QString& text, QString& file) override;
-    bool getScriptEditorText(QString& text) override;
-    void setScriptEditorText(const QString& text) override;
+    bool getShownSceneScript(const EditorDocument* doc, QString& text) override;
+    void setShownSceneScript(const EditorDocument* doc, const QString& text) override;
     bool getActiveViewSpan(b2Vec2& center, float& height, float& pixelHeight) override;
     void setActiveViewCenter(b2Vec2 center) override;
     void setActiveViewHeight(float height) override;

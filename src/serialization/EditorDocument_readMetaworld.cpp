@@ -249,12 +249,9 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
 
     status(" Loading active script");
     const QString script = readJsonString(root, "activeScript", QString(), itemJsonRule("scene"));
-    if (!script.isEmpty()) {
-        if (!g_reopeningDocument || reloadScriptOnReopen(script, m_sceneFiles.askBeforeReplacingScript))
-            setScriptText(script);
-        else
-            setScriptText(m_sceneFiles.scriptTextBeforeReopen);
-    }
+    // A re-open decides afterwards whether it replaces the scene's own.
+    if (!script.isEmpty())
+        setScriptText(script);
 
     QString report;
     const struct {

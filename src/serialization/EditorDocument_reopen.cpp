@@ -11,6 +11,7 @@
 #include "items/MetaObject.h"
 #include "items/MetaSampler.h"
 #include "items/MetaWorld.h"
+#include "serialization/sceneFileMessages.h"
 
 #include <vector>
 
@@ -128,13 +129,16 @@ bool EditorDocument::reopen(bool askAboutScript)
     m_stepsPerSecond = s_newStepsPerSecond;
     m_velocityIterations = s_newVelocityIterations;
     m_positionIterations = s_newPositionIterations;
-    // The reader puts the script back when the user keeps it.
-    m_sceneFiles.scriptTextBeforeReopen = getScriptText();
-    m_sceneFiles.askBeforeReplacingScript = askAboutScript;
+    const QString scriptBefore = getScriptText();
     setScriptText(QString());
 
-    const bool opened = open();
-    m_sceneFiles.scriptTextBeforeReopen.clear();
-    m_sceneFiles.askBeforeReplacingScript = true;
-    return opened;
+    if (!open())
+        return false;
+    // Kept, the scene's script differs from its file's: unsaved, so that
+    // neither closing nor quitting drops it without a question.
+    if (!reloadScriptOnReopen(this, getScriptText(), askAboutScript)) {
+        setScriptText(scriptBefore);
+        m_undo.setScriptTextDirty();
+    }
+    return true;
 }

@@ -74,20 +74,21 @@ bool askSceneFileQuestion(const QString& title, const QString& text)
 {
     if (g_nonInteractive)
         return true;
-    return userInterface().askYesNo(title, text, true);
+    return userInterface().askYesNo(title, text, UserInterface::DefaultYes, true);
 }
 
-bool reloadScriptOnReopen(const QString& script, bool ask)
+bool reloadScriptOnReopen(const EditorDocument* doc, const QString& script, bool ask)
 {
-    QString editorText;
-    // Nothing would be replaced: nothing to ask.
-    if (g_nonInteractive || !userInterface().getScriptEditorText(editorText) || editorText.isEmpty()
-        || editorText == script)
+    QString shown;
+    if (g_nonInteractive || !userInterface().getShownSceneScript(doc, shown) || shown == script)
         return true;
-    const bool yes = !ask || askSceneFileQuestion(QObject::tr("Re-load script from file"),
-                                                  QObject::tr("Would you also like to reload the script from the file?\n"
-                                                              "The currently active script will be replaced."));
-    if (yes)
-        userInterface().setScriptEditorText(script);
-    return yes;
+    // An empty editor loses nothing.
+    const bool replace = shown.isEmpty() || !ask
+                         || userInterface().askYesNo(QObject::tr("Re-load script from file"),
+                                                     QObject::tr("Would you also like to reload the script from the file?\n"
+                                                                 "The currently active script will be replaced."),
+                                                     UserInterface::DefaultNo, true);
+    if (replace)
+        userInterface().setShownSceneScript(doc, script);
+    return replace;
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class EditorDocument;
+
 // The user-facing boxes of opening and saving scene files, through the user
 // interface. Nothing is shown in the command-line mode, whose log already
 // reports on standard error.
@@ -17,11 +19,15 @@ void showSceneFileMessage(const QString& text);
 void reportSceneFileError(const QString& text);
 // True (go on) when no one can be asked.
 bool askSceneFileQuestion(const QString& title, const QString& text);
-// While a scene is re-read: whether the file's script replaces the current
-// one. Asked (when ask is set) only when the script editor holds another
-// text; when it does replace it, the editor shows the file's script too.
-// Without an editor (command line) the file's wins.
-bool reloadScriptOnReopen(const QString& script, bool ask);
+// After a scene was read again from its file: whether the file's script
+// replaces the scene's own. Only the scene's script is at stake, so only
+// where the script editor shows it, with another text, is the person asked
+// (when ask is set; otherwise they agreed to lose the unsaved changes
+// already), and Return keeps the text on screen. The editor then shows the
+// scene's script as it ends. Elsewhere (a library script on screen, the
+// command line) the file's wins: the scene had no unsaved changes or they
+// were given up.
+bool reloadScriptOnReopen(const EditorDocument* doc, const QString& script, bool ask);
 
 // Opening a scene reads the scene file of each of its objects, and each
 // object placing a file that is missing or broken would otherwise show a box

@@ -3,6 +3,7 @@
 // typed into, and the boxes and dialogs that open are answered.
 #include "support/MainWindowFixture.h"
 
+#include "app/ScopedValue.h"
 #include "app/jsonparse.h"
 #include "document/ScriptCommand.h"
 #include "document/bodySleepState.h"
@@ -531,7 +532,6 @@ private slots:
         QTRY_VERIFY(box()->view()->isVisible());
         QTest::keyClick(box()->view(), Qt::Key_Escape);
         QTRY_VERIFY(!box()->view()->isVisible());
-        box()->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(box()->hasFocus());
         QCOMPARE(values(), before);
         wheel(box(), box()->rect().center(), -1);
@@ -539,6 +539,117 @@ private slots:
         QCOMPARE(undo->count(), steps + 1);
         undo->undo();
         QTRY_COMPARE(values(), before);
+    }
+
+    // Clicked, a box takes the wheel and the arrow keys until the keyboard
+    // leaves it, however its list was closed, though every step rebuilds the
+    // panel: one notch or key, one step of the value and one undo step; each
+    // undo takes one back.
+    void wheelAndArrowsAfterAClick_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("pickShown");
+        for (bool pickShown : {false, true}) {
+            const char* closed = pickShown ? "the shown entry picked" : "the list closed";
+            QTest::addRow("body type, %s", closed) << int(EM_BODY) << QStringLiteral("Type") << pickShown;
+            QTest::addRow("path type, %s", closed) << int(EM_SAMPLER) << QStringLiteral("Type") << pickShown;
+            QTest::addRow("image filter, %s", closed) << int(EM_IMAGE) << QStringLiteral("Filter") << pickShown;
+        }
+    }
+    void wheelAndArrowsAfterAClick()
+    {
+        QFETCH(int, method);
+        QFETCH(QString, name);
+        QFETCH(bool, pickShown);
+        auto* doc = new EditorDocument;
+        // One item: its box shows its value.
+        MetaItem* item = nullptr;
+        std::function<int()> value;
+        {
+            ScopedValue<bool> recording(g_enableCommandRecording, false);
+            if (method == EM_BODY) {
+                MetaBody* body = addBody(doc, b2Vec2(0, 0), QStringLiteral("crate"), "dynamic");
+                item = body;
+                value = [body] { return int(body->getB2Body()->GetType()); };
+            } else if (method == EM_SAMPLER) {
+                MetaSampler* sampler = doc->addSampler(b2Vec2(0, 0));
+                sampler->addPath(MSPT_CIRCLE);
+                item = sampler;
+                value = [sampler] { return int(sampler->getPath(0)->getType()); };
+            } else {
+                MetaImage* image = doc->addImage(QString(), b2Vec2(0, 0));
+                item = image;
+                value = [image] { return image->getFilter(); };
+            }
+        }
+        EditorView* view = open(doc);
+        view->setEditMethod(_editMethod(method));
+        std::set<MetaItem*> selected{item};
+        view->changeSelectionStatusOfItems(selected, true);
+        QTRY_VERIFY(row(name).isValid());
+        shortPanel();
+        const auto box = [&] { return qobject_cast<QComboBox*>(panel()->indexWidget(row(name))); };
+        panel()->scrollTo(row(name), QAbstractItemView::PositionAtCenter);
+        QTRY_VERIFY(box() && box()->isVisible());
+        const int start = value();
+        QCOMPARE(box()->currentIndex(), start);
+        QVERIFY(box()->count() >= 2);
+        QUndoStack* undo = doc->getUndoStack();
+        const int steps = undo->count();
+
+        QTest::mouseClick(box(), Qt::LeftButton);
+        QTRY_VERIFY(box()->view()->isVisible());
+        QTest::keyClick(box()->view(), pickShown ? Qt::Key_Return : Qt::Key_Escape);
+
+        QTRY_VERIFY(!box()->view()->isVisible());
+        QCOMPARE(value(), start);
+        QCOMPARE(undo->count(), steps);
+
+        // Away from the ends, so that each step changes the value: a notch
+        // up and the Up key go one entry back, Down one on.
+        struct Step
+        {
+            int notches;
+            Qt::Key key;
+            int change;
+        };
+        const std::vector<Step> stepsToTake = start == 0 ? std::vector<Step>{{-1, Qt::Key_unknown, 1},
+                                                                             {0, Qt::Key_Up, -1},
+                                                                             {0, Qt::Key_Down, 1}}
+                                                         : std::vector<Step>{{1, Qt::Key_unknown, -1},
+                                                                             {0, Qt::Key_Down, 1},
+                                                                             {0, Qt::Key_Up, -1}};
+        QVector<int> shown{start};
+        for (const Step& step : stepsToTake) {
+            QTRY_VERIFY(box() && box()->hasFocus());
+            if (step.notches)
+                wheel(box(), box()->rect().center(), step.notches);
+            else
+                QTest::keyClick(m_window->windowHandle(), step.key);
+            shown.append(shown.last() + step.change);
+            QTRY_COMPARE(value(), shown.last());
+            QCOMPARE(undo->count(), steps + shown.size() - 1);
+            QTRY_COMPARE(box()->currentIndex(), shown.last());
+        }
+        const QString tag = QLatin1String(QTest::currentDataTag());
+        screenshot(QStringLiteral("inspector-window-clicked-%1.png").arg(QString(tag).replace(' ', '-').remove(',')));
+        // Ctrl+Z, the keyboard still in the box.
+        while (shown.size() > 1) {
+            shown.removeLast();
+            m_window->pressKey(Qt::Key_Z, Qt::ControlModifier);
+            QTRY_COMPARE(value(), shown.last());
+            QCOMPARE(undo->index(), steps + shown.size() - 1);
+            QTRY_COMPARE(box()->currentIndex(), shown.last());
+        }
+        QCOMPARE(undo->index(), steps);
+
+        // The keyboard elsewhere: the box lets the wheel scroll the panel again.
+        m_window->pressKey(Qt::Key_Escape, Qt::NoModifier, view->getCanvas());
+        QTRY_VERIFY(!box()->hasFocus());
+        wheel(box(), box()->rect().center(), start == 0 ? -1 : 1);
+        QCOMPARE(value(), start);
+        QCOMPARE(undo->index(), steps);
     }
 
     // The sliders of a path take the wheel only with the keyboard focus too.

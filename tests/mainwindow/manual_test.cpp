@@ -1,14 +1,20 @@
 #include "document/EditorDocument.h"
 #include "mainwindow/HelpBrowser.h"
+#include "support/MainWindowFixture.h"
+#include "views/EditorView.h"
 #include "views/editorTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <angelscript.h>
 
+#include <algorithm>
+
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QHelpEngineCore>
+#include <QMultiMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -88,6 +94,65 @@ TEST_F(Manual, TheScriptReferenceListsEveryDeclarationOfAFreshEngine)
     for (const QString& declaration : declarations)
         EXPECT_TRUE(reference.contains(QStringLiteral("<code>%1</code>").arg(declaration.toHtmlEscaped())))
             << declaration.toStdString();
+}
+
+// The rows of the keys page's table of that id: each key named in a row's
+// first cell, with the row's second cell as text.
+QMultiMap<QString, QString> keyRows(const QString& html, const QString& id)
+{
+    QMultiMap<QString, QString> rows;
+    const QRegularExpression table(QStringLiteral("<table id=\"%1\"[^>]*>(.*?)</table>").arg(id),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression row(QStringLiteral("<tr><td>(.*?)</td><td>(.*?)</td></tr>"));
+    static const QRegularExpression key(QStringLiteral("<kbd>(.*?)</kbd>"));
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    for (auto r = row.globalMatch(table.match(html).captured(1)); r.hasNext();) {
+        const QRegularExpressionMatch cells = r.next();
+        const QString text = QString(cells.captured(2)).remove(tag);
+        for (auto k = key.globalMatch(cells.captured(1)); k.hasNext();)
+            rows.insert(k.next().captured(1), text);
+    }
+    return rows;
+}
+
+// Every command of the window that has a key is listed with its key and its
+// name where it acts: in the table of the active view's kind or in the one
+// of every view. A key that means something else in another view is never
+// in the table of every view.
+TEST_F(Manual, TheKeysPageGivesEachCommandsKeyInTheViewItActsIn)
+{
+    const QString html = page(QStringLiteral("keys.html"));
+    const QMultiMap<QString, QString> everywhere = keyRows(html, QStringLiteral("window"));
+    ASSERT_FALSE(everywhere.isEmpty());
+    MainWindowFixture window;
+    ASSERT_TRUE(window.ready());
+    const auto listed = [&](const QString& table) {
+        const QMultiMap<QString, QString> rows = keyRows(html, table);
+        EXPECT_FALSE(rows.isEmpty()) << table.toStdString();
+        int checked = 0;
+        for (QAction* action : window.findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QString key = action->shortcut().toString(QKeySequence::PortableText);
+            // An action in no menu or toolbar has no live key.
+            if (key.isEmpty() || !action->isEnabled() || action->associatedWidgets().isEmpty())
+                continue;
+            const QString name = action->text().remove(QLatin1Char('&')).remove(QStringLiteral("..."));
+            const QStringList texts = rows.values(key) + everywhere.values(key);
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& text) { return text.contains(name); }))
+                << table.toStdString() << ": " << key.toStdString() << " " << name.toStdString();
+            ++checked;
+        }
+        EXPECT_GT(checked, 10) << table.toStdString();
+        for (const QString& key : everywhere.uniqueKeys())
+            EXPECT_FALSE(rows.contains(key)) << table.toStdString() << ": " << key.toStdString();
+    };
+    EditorView* editor = window.showScene(new EditorDocument);
+    ASSERT_TRUE(editor);
+    listed(QStringLiteral("editor"));
+    window.workspace()->addPlayerView(editor->getDocument(), editor);
+    QAction* step = window.findChild<QAction*>(QStringLiteral("actionSingleStep"));
+    ASSERT_TRUE(step);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return step->isEnabled(); }));
+    listed(QStringLiteral("player"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Return, a common reflex to dismiss a box, answers every question whose
 // other answer throws work away with the answer that keeps it: quitting with
-// unsaved scenes or scripts, closing an unsaved scene, re-opening it, and the
-// script library's replace questions. Each question is raised with the keys
+// unsaved scenes or scripts, closing an unsaved scene, re-opening it, the
+// script question of re-opening, and the script library's replace questions. Each question is raised with the keys
 // or the command a user has, then answered with a real Return.
 // KELP_SCREENSHOT_DIR, when set, names a folder that gets a picture of each box.
 #include "mainwindow/windowTestSupport.h"
@@ -9,6 +9,7 @@
 #include "support/ModalDriver.h"
 
 #include "app/ScopedValue.h"
+#include "scripttools/RedezozuviTextEdit.h"
 #include "scripttools/ScriptLibrary.h"
 
 #include <QAbstractButton>
@@ -162,6 +163,35 @@ private slots:
         compareAsked(asked, "Re-open file", {"Yes", "No"}, "No");
         QCOMPARE(view()->getDocument(), doc);
         QCOMPARE(int(doc->getMetaBodies().size()), 2);
+        QVERIFY(doc->hasUnsavedChanges());
+    }
+
+    // The scene's own script on screen and another program's script in its
+    // file: Return keeps the script on screen, and the scene, whose script
+    // now differs from its file's, unsaved.
+    void reloadingTheScriptOnReopen()
+    {
+        const auto save = [&](const char* script, std::initializer_list<b2Vec2> bodies) {
+            std::unique_ptr<EditorDocument> doc(new EditorDocument);
+            for (b2Vec2 p : bodies)
+                addBox(doc.get(), p);
+            doc->setScriptText(QLatin1String(script));
+            QVERIFY(saveSceneInEditorFormat(doc.get(), path("s.kelp")));
+        };
+        save("// mine\n", {b2Vec2(0, 0)});
+        m_window->openFiles({path("s.kelp")});
+        EditorDocument* doc = view() ? view()->getDocument() : nullptr;
+        QVERIFY(doc && !doc->hasUnsavedChanges());
+        QCOMPARE(m_window->scriptEditor()->toPlainText(), QStringLiteral("// mine\n"));
+        save("// theirs\n", {b2Vec2(0, 0), b2Vec2(3, 0)});
+        const Asked asked = returnOn([&] {
+            m_window->pressKey(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, view()->getCanvas());
+        });
+        compareAsked(asked, "Re-load script from file", {"Yes", "No"}, "No");
+        QCOMPARE(view()->getDocument(), doc);
+        QCOMPARE(int(doc->getMetaBodies().size()), 2);
+        QCOMPARE(m_window->scriptEditor()->toPlainText(), QStringLiteral("// mine\n"));
+        QCOMPARE(doc->getScriptText(), QStringLiteral("// mine\n"));
         QVERIFY(doc->hasUnsavedChanges());
     }
 

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTabBar>
 #include <QTableView>
@@ -664,8 +665,26 @@ private slots:
             QCOMPARE(QGuiApplication::clipboard()->text(), doc()->getCustomPropertyReplicationScriptString());
             QVERIFY(QGuiApplication::clipboard()->text().contains("addCustomProperty('body','speed','speed','float');\n"));
 
-            // Deleted with its values; one undo brings back both.
+            // Return on the question keeps the definition: Cancel is its default.
             doc()->setCustomPropertyValue_float(body, "speed", 3.5f);
+            const int valueSet = view()->getUndoStack()->count();
+            clickRow(table, 0);
+            QString defaultButton;
+            whenShown<QMessageBox>(this, [&](QMessageBox* box) {
+                QCOMPARE(box->windowTitle(), QStringLiteral("Delete custom property"));
+                defaultButton = box->defaultButton() ? box->defaultButton()->text().remove(QLatin1Char('&')) : QString();
+                QVERIFY(QTest::qWaitForWindowActive(box));
+                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            });
+            QTest::mouseClick(form->deletePropertyButton, Qt::LeftButton);
+            QCOMPARE(defaultButton, QStringLiteral("Cancel"));
+            QVERIFY(doc()->getCustomProperty("body", "speed"));
+            QCOMPARE(doc()->getCustomPropertyValue_float(body, "speed", 0), 3.5f);
+            QCOMPARE(view()->getUndoStack()->count(), valueSet);
+            QCOMPARE(table->model()->rowCount(), 1);
+            waitActive(dialog);
+
+            // Deleted with its values; one undo brings back both.
             clickRow(table, 0);
             BoxAnswer sure(QStringLiteral("Delete custom property"), QStringLiteral("OK"));
             QTest::mouseClick(form->deletePropertyButton, Qt::LeftButton);

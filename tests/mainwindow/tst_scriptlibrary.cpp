@@ -10,8 +10,10 @@
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/MainWindow.h"
 #include "scripttools/RedezozuviTextEdit.h"
+#include "scripttools/ScriptFileWatch.h"
 #include "scripttools/ScriptLibrary.h"
 #include "support/LogCapture.h"
+#include "support/ModalDriver.h"
 #include "ui_MainWindow.h"
 #include "views/EditorView.h"
 
@@ -19,11 +21,14 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <map>
 #include <QMenu>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <cstdio>
 
 // Counts the repaints asked for each document.
 class CountingWindow : public MainWindow
@@ -57,6 +62,14 @@ private:
         doc->setScriptText(script);
         m_window->workspace()->addEditorView(doc, nullptr);
         return m_window->workspace()->getActiveEditorView();
+    }
+    // A scene file of one box holding the script.
+    static void writeScene(const QString& path, const QString& script)
+    {
+        std::unique_ptr<EditorDocument> doc(new EditorDocument);
+        windowtest::addBox(doc.get(), b2Vec2(0, 0));
+        doc->setScriptText(script);
+        QVERIFY(saveSceneInEditorFormat(doc.get(), path));
     }
     void write(const QString& name, const QByteArray& text)
     {
@@ -108,6 +121,16 @@ private:
             QTest::keyClick(combo(), Qt::Key_Down);
         while (combo()->currentIndex() > row)
             QTest::keyClick(combo(), Qt::Key_Up);
+    }
+    // The next file dialog gets the path typed into its name field, and Return.
+    void answerFileDialog(const QString& path)
+    {
+        windowtest::whenShown<QFileDialog>(this, [path](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(path);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
     }
     QStringList rows()
     {
@@ -374,12 +397,7 @@ private slots:
         const auto rewrite = [&](const QByteArray& text) { windowtest::writeFile(outside, text); };
         rewrite("// Name: Outside\n// first\n");
         QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
-        windowtest::whenShown<QFileDialog>(this, [&](QFileDialog* dialog) {
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(name);
-            name->setText(outside);
-            QTest::keyClick(name, Qt::Key_Return);
-        });
+        answerFileDialog(outside);
         QTest::mouseClick(ui()->openLibraryScriptButton, Qt::LeftButton);
         QTRY_COMPARE(combo()->currentText(), QStringLiteral("Outside"));
         QCOMPARE(editor()->toPlainText(), QStringLiteral("// Name: Outside\n// first\n"));
@@ -422,6 +440,147 @@ private slots:
         QTest::mouseClick(ui()->saveLibraryScriptButton, Qt::LeftButton);
         QVERIFY(box.answered());
         QCOMPARE(windowtest::fileBytes(outside), QByteArray("// Name: Outside\n// fifth\n"));
+    }
+
+    // Re-open reads the scene again, its own script included. A library
+    // script on screen is no part of the scene: it stays on screen with its
+    // edits, and its save writes them to its own file. An unsaved scene is
+    // asked about first; Return keeps it as it is.
+    void reopenLeavesTheLibraryScriptOnScreen_data()
+    {
+        QTest::addColumn<bool>("unsavedScene");
+        QTest::addColumn<int>("key");
+        QTest::newRow("scene without changes: nothing to ask") << false << 0;
+        QTest::newRow("unsaved scene, Return") << true << int(Qt::Key_Return);
+        QTest::newRow("unsaved scene, Y") << true << int(Qt::Key_Y);
+    }
+    void reopenLeavesTheLibraryScriptOnScreen()
+    {
+        QFETCH(bool, unsavedScene);
+        QFETCH(int, key);
+        // Outside the library folder, with the backups folder beside it.
+        QTemporaryDir scenes;
+        const QString scene = scenes.filePath(QStringLiteral("scene.kelp"));
+        writeScene(scene, QStringLiteral("// the scene's script\n"));
+        m_window->openFiles({scene});
+        EditorDocument* doc = m_window->getActiveDocument();
+        QVERIFY(doc);
+        if (unsavedScene)
+            doc->addBody(-1, QStringLiteral(R"({"type":"static","position":{"x":4,"y":4}})"));
+        QCOMPARE(doc->hasUnsavedChanges(), unsavedScene);
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        pickRow(1);
+        QCOMPARE(combo()->currentText(), QStringLiteral("alpha.ks"));
+        type(QStringLiteral("// typed"));
+        const QString typed = QStringLiteral("// Tags: alpha\nvoid main() {}\n// typed");
+        // Another program gives the scene file another script meanwhile.
+        writeScene(scene, QStringLiteral("// their script\n"));
+
+        QStringList asked;
+        std::vector<ModalDriver::Step> steps;
+        if (key) {
+            steps.push_back([&](QWidget* modal) {
+                asked << modal->windowTitle();
+                QVERIFY(QTest::qWaitForWindowActive(modal));
+                QTest::keyClick(modal->windowHandle(), Qt::Key(key));
+            });
+        }
+        ModalDriver driver(steps);
+        QVERIFY(editor()->hasFocus());
+        QTest::keyClick(editor(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(driver.allStepsDone());
+        QCOMPARE(driver.m_unexpectedWindows, 0);
+        QCOMPARE(asked, key ? QStringList{QStringLiteral("Re-open file")} : QStringList());
+        const bool reopened = key != Qt::Key_Return;
+        QCOMPARE(doc->getBodyCount(), reopened ? 1 : 2);
+        QCOMPARE(doc->getScriptText(),
+                 reopened ? QStringLiteral("// their script\n") : QStringLiteral("// the scene's script\n"));
+        QCOMPARE(doc->hasUnsavedChanges(), !reopened);
+
+        QCOMPARE(editor()->toPlainText(), typed);
+        QCOMPARE(combo()->currentText(), QStringLiteral("* alpha.ks"));
+        QTest::mouseClick(ui()->saveLibraryScriptButton, Qt::LeftButton);
+        QCOMPARE(read(QStringLiteral("alpha.ks")), typed);
+        QCOMPARE(combo()->currentText(), QStringLiteral("alpha.ks"));
+        // The scene's own script, as re-open left it.
+        pickRow(0);
+        QCOMPARE(editor()->toPlainText(), doc->getScriptText());
+    }
+
+    // Another program changes the file of the library script on screen. One
+    // without edits shows the new text at once, its name too, however the
+    // file was written: in place, replaced through a temporary file, or
+    // removed and made again. One with edits keeps them, and its save asks
+    // before replacing the other version.
+    void theScriptOnScreenFollowsItsFile()
+    {
+        auto* watch = m_window->findChild<ScriptFileWatch*>();
+        QVERIFY(watch);
+        QSignalSpy signalled(watch, &ScriptFileWatch::changed);
+        const QString alpha = m_dir->filePath(QStringLiteral("alpha.ks"));
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        pickRow(1);
+        QCOMPARE(combo()->currentText(), QStringLiteral("alpha.ks"));
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("// Tags: alpha\nvoid main() {}\n"));
+
+        write(QStringLiteral("alpha.ks"), "// Tags: alpha\n// in place\n");
+        QTRY_COMPARE(editor()->toPlainText(), QStringLiteral("// Tags: alpha\n// in place\n"));
+        QCOMPARE(combo()->currentText(), QStringLiteral("alpha.ks"));
+
+        write(QStringLiteral("alpha.tmp"), "// Name: Alpha renamed\n// replaced\n");
+        QCOMPARE(std::rename(QFile::encodeName(m_dir->filePath(QStringLiteral("alpha.tmp"))).constData(),
+                             QFile::encodeName(alpha).constData()),
+                 0);
+        QTRY_COMPARE(editor()->toPlainText(), QStringLiteral("// Name: Alpha renamed\n// replaced\n"));
+        QCOMPARE(combo()->currentText(), QStringLiteral("Alpha renamed"));
+
+        QVERIFY(QFile::remove(alpha));
+        write(QStringLiteral("alpha.ks"), "// Name: Alpha\n// made again\n");
+        QTRY_COMPARE(editor()->toPlainText(), QStringLiteral("// Name: Alpha\n// made again\n"));
+        QCOMPARE(combo()->currentText(), QStringLiteral("Alpha"));
+        grabPanel("panel-followed-file");
+
+        // With edits: kept, and the save asks.
+        type(QStringLiteral("// typed"));
+        const QString typed = QStringLiteral("// Name: Alpha\n// made again\n// typed");
+        signalled.clear();
+        write(QStringLiteral("alpha.ks"), "// Name: Alpha\n// theirs\n");
+        QTRY_VERIFY(signalled.count() > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(editor()->toPlainText(), typed);
+        QCOMPARE(combo()->currentText(), QStringLiteral("* Alpha"));
+        {
+            windowtest::BoxAnswer box(QStringLiteral("File changed on disk"), QStringLiteral("Replace"));
+            QTest::mouseClick(ui()->saveLibraryScriptButton, Qt::LeftButton);
+            QVERIFY(box.answered());
+        }
+        QCOMPARE(read(QStringLiteral("alpha.ks")), typed);
+        QCOMPARE(editor()->toPlainText(), typed);
+        QCOMPARE(combo()->currentText(), QStringLiteral("Alpha"));
+
+        // The script on screen is the one followed: another's file is read when it is picked.
+        pickRow(combo()->findText(QStringLiteral("Beta script")));
+        write(QStringLiteral("alpha.ks"), "// Name: Alpha\n// later\n");
+        write(QStringLiteral("beta.ks"), "// Name: Beta script\n// Tags: beta\n// changed\n");
+        QTRY_COMPARE(editor()->toPlainText(), QStringLiteral("// Name: Beta script\n// Tags: beta\n// changed\n"));
+        QCOMPARE(g_scriptLibrary->getEntryByFile(alpha)->text(), typed);
+    }
+
+    // A new script is followed from its first save on.
+    void aNewScriptIsFollowedOnceSaved()
+    {
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        QTest::mouseClick(ui()->newLibraryScriptButton, Qt::LeftButton);
+        QCOMPARE(combo()->currentText(), QStringLiteral("untitled1"));
+        type(QStringLiteral("// new"));
+        const QString saved = m_dir->filePath(QStringLiteral("new.ks"));
+        answerFileDialog(saved);
+        QTest::mouseClick(ui()->saveLibraryScriptButton, Qt::LeftButton);
+        QTRY_COMPARE(read(QStringLiteral("new.ks")), QStringLiteral("// new"));
+        QCOMPARE(combo()->currentText(), QStringLiteral("new.ks"));
+        write(QStringLiteral("new.ks"), "// Name: New\n// from another program\n");
+        QTRY_COMPARE(editor()->toPlainText(), QStringLiteral("// Name: New\n// from another program\n"));
+        QCOMPARE(combo()->currentText(), QStringLiteral("New"));
     }
 
     void quittingWithAnUnsavedScriptAsks()

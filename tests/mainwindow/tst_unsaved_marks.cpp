@@ -339,8 +339,9 @@ private slots:
 
     // File > Re-open asks one question at most: about unsaved changes when
     // there are some (the file's script then comes back with the rest),
-    // about the script when only the file's script differs from the panel's,
-    // and nothing when nothing would be lost.
+    // about the script when only the file's script differs from the panel's
+    // (the script kept leaves the scene unsaved), and nothing when nothing
+    // would be lost.
     void reopenAsksOnce_data()
     {
         QTest::addColumn<int>("before");
@@ -393,7 +394,10 @@ private slots:
         QCOMPARE(doc()->getBodyCount(), reopened ? 2 : 1);
         QCOMPARE(panel->toPlainText(), reopened ? panelAfter : panel->toPlainText());
         QCOMPARE(doc()->getScriptText(), panel->toPlainText());
-        QCOMPARE(marked(), !reopened);
+        // A script kept over the file's is a change the file does not hold.
+        const bool scriptKept = before == 3 && answer == QLatin1String("No");
+        QCOMPARE(marked(), !reopened || scriptKept);
+        QCOMPARE(doc()->hasUnsavedChanges(), !reopened || scriptKept);
     }
 };
 

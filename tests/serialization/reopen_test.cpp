@@ -151,15 +151,20 @@ TEST(SceneReopening, AFileGoneMeanwhileLeavesAnEmptyInvalidDocument)
     EXPECT_EQ(2, doc->getBodyCount());
 }
 
-// The main window's script editor as the reader sees it through the user interface.
+// The main window's script editor as the document sees it through the user interface.
 QString s_editorText;
 int s_questions = 0;
 bool s_answer = false;
 
-TEST(SceneReopening, TheFilesScriptReplacesTheEditorsOnlyWhenTheUserSaysSo)
+// Only the scene's own script is at stake: where the editor shows it with
+// another text, the person is asked (Return keeps it); where it shows a
+// library script, that script stays on screen and the file's script becomes
+// the scene's. A script kept leaves the scene unsaved.
+TEST(SceneReopening, TheFilesScriptReplacesTheScenesOnScreenOnlyWhenTheUserSaysSo)
 {
     SceneFolder folder;
     folder.write("s.kelp", savedScene(R"(,"activeScript":"fromFile")"));
+    folder.write("bare.kelp", savedScene(""));
     TestUserInterface ui;
     ui.scriptEditor = &s_editorText;
     ui.answer = [](const QString& title, const QString& text) {
@@ -173,43 +178,61 @@ TEST(SceneReopening, TheFilesScriptReplacesTheEditorsOnlyWhenTheUserSaysSo)
     const bool oldMode = g_nonInteractive;
     const struct {
         const char* name;
+        const char* file;
         bool commandLine;
-        const char* editor;
+        bool library; // the editor shows a library script, "library"
+        const char* scene; // the scene's script, on screen unless a library script is
         bool ask;
         bool answer;
         int questions;
-        const char* documentScript;
+        const char* sceneAfter;
         const char* editorAfter;
+        bool unsaved;
     } cases[] = {
-        {"empty editor: taken without asking", false, "", true, false, 0, "fromFile", ""},
-        {"editor text, Yes", false, "mine", true, true, 1, "fromFile", "fromFile"},
-        {"editor text, No", false, "mine", true, false, 1, "before", "mine"},
-        {"the editor holds the file's text: nothing to ask", false, "fromFile", true, false, 0, "fromFile",
-         "fromFile"},
-        {"unsaved changes given up already: taken without asking", false, "mine", false, false, 0, "fromFile",
-         "fromFile"},
-        {"command line: nobody to ask", true, "mine", true, false, 0, "fromFile", "mine"},
+        {"empty script on screen: taken without asking", "s.kelp", false, false, "", true, false, 0, "fromFile",
+         "fromFile", false},
+        {"another script on screen, Yes", "s.kelp", false, false, "mine", true, true, 1, "fromFile", "fromFile", false},
+        {"another script on screen, No", "s.kelp", false, false, "mine", true, false, 1, "mine", "mine", true},
+        {"the file's script on screen: nothing to ask", "s.kelp", false, false, "fromFile", true, false, 0,
+         "fromFile", "fromFile", false},
+        {"unsaved changes given up already: taken without asking", "s.kelp", false, false, "mine", false, false, 0,
+         "fromFile", "fromFile", false},
+        {"a library script on screen: not asked, not touched", "s.kelp", false, true, "mine", true, false, 0,
+         "fromFile", "library", false},
+        {"command line: nobody to ask", "s.kelp", true, false, "mine", true, false, 0, "fromFile", "mine", false},
+        {"a file without a script, unsaved changes given up", "bare.kelp", false, false, "mine", false, false, 0, "",
+         "", false},
+        {"a file without a script, No", "bare.kelp", false, false, "mine", true, false, 1, "mine", "mine", true},
+        {"a file without a script, a library script on screen", "bare.kelp", false, true, "mine", true, false, 0, "",
+         "library", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         g_nonInteractive = false;
-        auto doc = folder.open("s.kelp");
+        auto doc = folder.open(c.file);
         g_nonInteractive = c.commandLine;
-        doc->setScriptText(QStringLiteral("before"));
-        s_editorText = QString::fromLatin1(c.editor);
+        doc->setScriptText(QString::fromLatin1(c.scene));
+        ui.scriptEditorShowsLibrary = c.library;
+        s_editorText = QString::fromLatin1(c.library ? "library" : c.scene);
         s_answer = c.answer;
         s_questions = 0;
+        ui.defaultAnswers.clear();
         ASSERT_TRUE(doc->reopen(c.ask));
         EXPECT_EQ(c.questions, s_questions);
-        EXPECT_EQ(c.documentScript, doc->getScriptText());
+        EXPECT_EQ(std::vector<UserInterface::DefaultAnswer>(size_t(c.questions), UserInterface::DefaultNo),
+                  ui.defaultAnswers);
+        EXPECT_EQ(c.sceneAfter, doc->getScriptText());
         EXPECT_EQ(c.editorAfter, s_editorText);
+        EXPECT_EQ(c.unsaved, doc->hasUnsavedChanges());
     }
     // A first open never asks, whatever the editor holds.
     g_nonInteractive = false;
+    ui.scriptEditorShowsLibrary = false;
     s_editorText = QStringLiteral("mine");
     s_questions = 0;
     EXPECT_EQ("fromFile", folder.open("s.kelp")->getScriptText());
     EXPECT_EQ(0, s_questions);
+    EXPECT_EQ("mine", s_editorText);
 
     g_nonInteractive = oldMode;
 }

@@ -26,8 +26,10 @@ public:
     ~TestUserInterface() override { installUserInterface(m_previous); }
 
     std::function<bool(const QString& title, const QString& text)> answer;
-    // Without it there is no script editor.
+    // Without it there is no script editor. It shows the scene script of
+    // every document unless it shows a library script.
     QString* scriptEditor = nullptr;
+    bool scriptEditorShowsLibrary = false;
 
     std::vector<Box> boxes;       // shown now
     std::vector<Box> queuedBoxes; // shown later
@@ -67,20 +69,23 @@ public:
     {
         queuedTips.push_back({Information, title, text});
     }
-    bool askYesNo(const QString& title, const QString& text, bool unattended) override
+    bool askYesNo(const QString& title, const QString& text, DefaultAnswer defaultAnswer, bool unattended) override
     {
+        defaultAnswers.push_back(defaultAnswer);
         return answer ? answer(title, text) : unattended;
     }
-    bool getScriptEditorText(QString& text) override
+    // The default of each question asked, in order.
+    std::vector<DefaultAnswer> defaultAnswers;
+    bool getShownSceneScript(const EditorDocument*, QString& text) override
     {
-        if (!scriptEditor)
+        if (!scriptEditor || scriptEditorShowsLibrary)
             return false;
         text = *scriptEditor;
         return true;
     }
-    void setScriptEditorText(const QString& text) override
+    void setShownSceneScript(const EditorDocument*, const QString& text) override
     {
-        if (scriptEditor)
+        if (scriptEditor && !scriptEditorShowsLibrary)
             *scriptEditor = text;
     }
     void showStatusMessage(const QString& text) override { statusMessages.push_back(text); }

@@ -38,9 +38,9 @@ public:
     {
         return next().queueMessageBox(icon, title, text);
     }
-    bool askYesNo(const QString& title, const QString& text, bool unattended) override
+    bool askYesNo(const QString& title, const QString& text, DefaultAnswer defaultAnswer, bool unattended) override
     {
-        return next().askYesNo(title, text, unattended);
+        return next().askYesNo(title, text, defaultAnswer, unattended);
     }
     void queueTip(const QString& title, const QString& text, bool* showAgain) override
     {
@@ -50,8 +50,14 @@ public:
     void setScriptErrorLine(int line) override { next().setScriptErrorLine(line); }
     void clearScriptFeedback() override { next().clearScriptFeedback(); }
     bool getActiveLibraryScript(QString& text, QString& file) override { return next().getActiveLibraryScript(text, file); }
-    bool getScriptEditorText(QString& text) override { return next().getScriptEditorText(text); }
-    void setScriptEditorText(const QString& text) override { next().setScriptEditorText(text); }
+    bool getShownSceneScript(const EditorDocument* doc, QString& text) override
+    {
+        return next().getShownSceneScript(doc, text);
+    }
+    void setShownSceneScript(const EditorDocument* doc, const QString& text) override
+    {
+        next().setShownSceneScript(doc, text);
+    }
     bool getActiveViewSpan(b2Vec2& center, float& height, float& pixelHeight) override
     {
         return next().getActiveViewSpan(center, height, pixelHeight);
