@@ -106,7 +106,12 @@ std::filesystem::path systemPath(const QString& file)
 
 QString modifiedTimeStampedName(const QFileInfo& file)
 {
-    return timeStampedName(file.completeBaseName(), file.lastModified(), file.suffix());
+    return timeStampedFileName(file, file.lastModified());
+}
+
+QString timeStampedFileName(const QFileInfo& file, const QDateTime& time)
+{
+    return timeStampedName(file.completeBaseName(), time, file.suffix());
 }
 
 PendingBackup::PendingBackup(const QString& path, const QString& folder) : m_folder(folder)

@@ -3,11 +3,14 @@
 
 #include <QString>
 
+class QDateTime;
 class QFileInfo;
 
 // The time-stamped file name alone, from the file's modification time:
 // dir/base.suffix gives "base-YYMMDD-hhmmss.suffix".
 QString modifiedTimeStampedName(const QFileInfo& file);
+// The same with another time.
+QString timeStampedFileName(const QFileInfo& file, const QDateTime& time);
 
 // The backup of a scene file that a save is about to replace. Made before
 // the save, it holds the file as it is now (for a symbolic link, the file the

@@ -22,15 +22,25 @@
 bool renameExistingFileAppendModifiedTime(QString path)
 {
     const QFileInfo info(path);
-    const QString newPath = info.dir().filePath(modifiedTimeStampedName(info));
-
-    // QFile::rename never replaces an existing file, so an older copy of the
-    // same second is kept and the failure reported.
-    if (QFile::rename(path, newPath)) {
-        g_log.log(LL_DEBUG, QObject::tr("Renamed file '%1' to '%2'").arg(path, newPath));
-        return true;
+    if (!info.exists()) {
+        g_log.log(LL_WARNING, QObject::tr("Failed to rename file '%1': it does not exist").arg(path));
+        return false;
     }
-    g_log.log(LL_WARNING, QObject::tr("Failed to rename file '%1' to '%2'").arg(path, newPath));
+    // A copy of the same second (a log rotated twice within one) is kept as
+    // it is: this one takes the next free second. QFile::rename never
+    // replaces an existing file, so a copy made meanwhile is kept too.
+    QDateTime stamp = info.lastModified();
+    for (int attempt = 0; attempt < 100; ++attempt, stamp = stamp.addSecs(1)) {
+        const QString newPath = info.dir().filePath(timeStampedFileName(info, stamp));
+        if (QFileInfo::exists(newPath))
+            continue;
+        if (QFile::rename(path, newPath)) {
+            g_log.log(LL_DEBUG, QObject::tr("Renamed file '%1' to '%2'").arg(path, newPath));
+            return true;
+        }
+        break;
+    }
+    g_log.log(LL_WARNING, QObject::tr("Failed to rename file '%1' to a time-stamped name").arg(path));
     return false;
 }
 

@@ -502,12 +502,14 @@ bool EditorWorkspace::reopenFile()
     GatheredSceneFileMessages oneBox;
     const QString file = document->getRealFilename();
     // The file is read into a fresh document first: one that does not read
-    // leaves the open document, its history and the file as they were.
+    // leaves the open document, its history and the file as they were. The
+    // probe reads on the document's behalf, as a sub-scene does: it makes no
+    // script engine of its own and leaves the document's script log alone.
     bool readable = false;
     {
         ScopedValue<bool> noTextures(g_disableTextureUpdate, true);
         ScopedValue<bool> recording(g_enableCommandRecording, false);
-        std::unique_ptr<EditorDocument> probe(new EditorDocument(file, nullptr));
+        std::unique_ptr<EditorDocument> probe(new EditorDocument(file, document));
         readable = probe->isValid();
     }
     bool reopened = false;

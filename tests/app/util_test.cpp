@@ -254,17 +254,25 @@ TEST_F(Backups, RenameAppendsTheModificationTime)
                                                        "notes-180101-090500."));
 }
 
+// A log rotated twice within one second keeps both copies.
 TEST_F(Backups, RenameNeverReplacesAnExistingCopy)
 {
     makeFile("a.ks", at(2021, 1, 5, 9, 8, 7), "new");
     makeFile("a-210105-090807.ks", at(2021, 1, 5, 9, 8, 7), "old");
+    makeFile("a-210105-090808.ks", at(2021, 1, 5, 9, 8, 8), "older still");
 
-    EXPECT_FALSE(renameExistingFileAppendModifiedTime(path("a.ks")));
+    EXPECT_TRUE(renameExistingFileAppendModifiedTime(path("a.ks")));
 
-    QFile old(path("a-210105-090807.ks"));
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), QByteArray("old"));
-    EXPECT_TRUE(QFile::exists(path("a.ks")));
+    const struct {
+        const char* name;
+        QByteArray text;
+    } kept[] = {{"a-210105-090807.ks", "old"}, {"a-210105-090808.ks", "older still"}, {"a-210105-090809.ks", "new"}};
+    for (const auto& copy : kept) {
+        QFile file(path(copy.name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << copy.name;
+        EXPECT_EQ(file.readAll(), copy.text) << copy.name;
+    }
+    EXPECT_FALSE(QFile::exists(path("a.ks")));
 }
 
 TEST_F(Backups, RenameOfAMissingFileFails)

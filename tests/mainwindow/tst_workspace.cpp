@@ -3,6 +3,7 @@
 // follows the current view.
 #include "mainwindow/windowTestSupport.h"
 #include "support/MainWindowFixture.h"
+#include "support/LogCapture.h"
 #include "support/ModalDriver.h"
 
 #include "app/ScopedValue.h"
@@ -316,6 +317,26 @@ private slots:
         QCOMPARE(int(doc->getMetaBodies().size()), 1);
         // The reopened document starts without history.
         QCOMPARE(doc->getUndoStack()->count(), 0);
+    }
+
+    // Each re-open keeps the script log it ends as one time-stamped copy,
+    // however quickly they follow each other, and says nothing of it.
+    void aReopenKeepsTheScriptLogOnce()
+    {
+        writeScene(path("log.kelp"), {b2Vec2(0, 0)});
+        EditorDocument* doc = openScene(path("log.kelp"))->getDocument();
+        const QFileInfo log(doc->getScriptLogFileName());
+        const auto copies = [&] {
+            return log.dir().entryList({log.completeBaseName() + QStringLiteral("-*.") + log.suffix()}, QDir::Files);
+        };
+        const int before = copies().size();
+        LogCapture warnings(LL_WARNING);
+        for (int reopens = 1; reopens <= 3; reopens++) {
+            QVERIFY(workspace()->reopenFile());
+            QCOMPARE(copies().size(), before + reopens);
+            QVERIFY(QFileInfo::exists(log.filePath()));
+        }
+        QVERIFY2(warnings.text().isEmpty(), qPrintable(warnings.text()));
     }
 
     void closingTheLastViewTakesTheDocumentAndThePanels()
