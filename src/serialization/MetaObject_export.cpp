@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "document/EditorDocument.h"
 #include "document/RecordingOff.h"
+#include "document/bodySleepState.h"
 #include "document/itemTransforms.h"
 #include "document/setterPattern.h"
 #include "geometry/Shape.h"
@@ -128,14 +129,15 @@ bool placeCopy(EditorDocument* copy, const objectTransformInfo& all)
     removeCirclesTooSmall(copy, std::fabs(all.scale));
     const std::set<Shape*> built = shapesWithPieces(copy);
     const int refused = refusedSetterValues();
-    // Joints made again wake their bodies; an instance sleeps as its file says.
-    std::vector<std::pair<b2Body*, bool>> awake;
+    // Joints made again wake their bodies; an instance sleeps as its file
+    // says, a sleeping body with the velocities the file gives it.
+    std::vector<std::pair<b2Body*, BodySleepState>> asleep;
     for (MetaBody* body : copy->getMetaBodies())
-        awake.emplace_back(body->getB2Body(), body->getB2Body()->IsAwake());
+        if (!body->getB2Body()->IsAwake())
+            asleep.emplace_back(body->getB2Body(), sleepStateOf(body->getB2Body()));
     placeScene(copy, all.position, all.angle, all.scale, all.flip);
-    for (const auto& entry : awake)
-        if (entry.first->IsAwake() != entry.second)
-            entry.first->SetAwake(entry.second);
+    for (const auto& [body, state] : asleep)
+        setSleepState(body, state);
     if (refusedSetterValues() != refused || !outlinesFinite(copy))
         return false;
     copy->reconstructB2Fixtures();

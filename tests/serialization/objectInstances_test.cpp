@@ -245,6 +245,31 @@ TEST(ObjectInstances, JointsAreWhatTheToolsMakeOfTheScene)
     }
 }
 
+// Placing makes the joints again, which wakes their bodies: a body its file
+// has asleep stays asleep in the instance, with the velocities the file gives.
+TEST(ObjectInstances, AJointedBodyAsleepInItsFileSleepsInTheInstance)
+{
+    SceneFolder folder;
+    QByteArray parts = jointedParts();
+    const QByteArray dynamic = R"("type":"dynamic",)";
+    ASSERT_EQ(1, parts.count(dynamic));
+    parts.replace(dynamic, dynamic + R"("linearVelocity":{"x":1,"y":-2},"angularVelocity":0.5,)");
+    folder.write("parts.kelp", parts);
+    writeLevel(folder, {{3, 1, 0, 2, false}});
+    auto level = openWithObjects(folder, "level.kelp");
+    ASSERT_TRUE(level->isValid());
+    ReadBack back(rawInfoText(level.get(), folder.path("out.json")));
+    ASSERT_EQ(2u, back.bodies.size());
+    for (b2Body* b : back.bodies) {
+        SCOPED_TRACE(back.codec.getBodyName(b));
+        EXPECT_FALSE(b->IsAwake());
+        if (b->GetType() == b2_dynamicBody) {
+            EXPECT_EQ(b2Vec2(1, -2), b->GetLinearVelocity());
+            EXPECT_EQ(0.5f, b->GetAngularVelocity());
+        }
+    }
+}
+
 // One placing worked out by hand: mirrored, doubled and moved by (1, 2).
 TEST(ObjectInstances, AMirroredDoubledJointWorkedOutByHand)
 {
