@@ -47,8 +47,9 @@ void readSettings();
 // Writes the stored globals and fonts this run changed: those whose value
 // differs from what this run last read from or wrote to the file (a key the
 // file lacked counts as changed, so the first start writes them all). The
-// others keep what the file holds, whoever wrote it. Numbers are plain text;
-// a number a file holds in the store's older "@Variant(...)" form still reads.
+// others keep what the file holds, whoever wrote it. Numbers and colours
+// (#aarrggbb) are plain text; a value a file holds in the store's older
+// "@Variant(...)" form still reads.
 void writeSettings();
 // One font from the keys "fonts/<name>.family" and "fonts/<name>.size": a new
 // font from family and point size alone, Sans and 10 where the file (null:

@@ -185,8 +185,8 @@ std::optional<QColor> usableValue(const QVariant& value, const SettingsRange&)
 
 // The form a global is written in. Numbers are plain text a person can read
 // and edit (the store would write a float as an "@Variant(...)" blob); a float
-// as the shortest text that reads back as the same float. Colours keep the
-// store's own encoding, which holds their alpha.
+// as the shortest text that reads back as the same float; a colour as
+// #aarrggbb, which keeps its alpha.
 QVariant storedForm(bool value) { return value; }
 QVariant storedForm(int value) { return value; }
 QVariant storedForm(float value)
@@ -197,7 +197,7 @@ QVariant storedForm(float value)
 }
 QVariant storedForm(const QString& value) { return value; }
 QVariant storedForm(const QStringList& value) { return value; }
-QVariant storedForm(const QColor& value) { return QVariant::fromValue(value); }
+QVariant storedForm(const QColor& value) { return value.name(QColor::HexArgb); }
 
 // What this run last read from or wrote to the settings file, key by key, in
 // the form written; a value the file held that could not be used as it was.

@@ -6,16 +6,14 @@
 #include "app/Settings.h"
 #include "app/SettingsKeys.h"
 #include "support/LogCapture.h"
+#include "support/SettingsFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -61,31 +59,11 @@ private:
 class SettingsWriters : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
-    }
-    void TearDown() override
-    {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    }
+    void SetUp() override { ASSERT_TRUE(m_settings.isValid()); }
 
-    QString filePath() const { return m_dir.filePath(QStringLiteral("velomar/kelp.ini")); }
-
-    void writeRawFile(const QByteArray& text)
-    {
-        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("velomar")));
-        QFile file(filePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
-    QByteArray rawFile() const
-    {
-        QFile file(filePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QString filePath() const { return m_settings.settingsFile(); }
+    void writeRawFile(const QByteArray& text) { ASSERT_TRUE(m_settings.write(text)); }
+    QByteArray rawFile() const { return m_settings.read(); }
     // The text after "name=" in the group's section of the file as it is.
     QByteArray rawValue(const QString& key) const
     {
@@ -121,7 +99,7 @@ protected:
     {
         auto other = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(s_otherKelpFolder), m_dir.path());
+        environment.insert(QLatin1String(s_otherKelpFolder), m_settings.path());
         environment.insert(QLatin1String(s_otherKelpKey), key);
         environment.insert(QLatin1String(s_otherKelpValues), values.join(','));
         // Leaks are this program's own run's concern.
@@ -142,7 +120,7 @@ protected:
         ASSERT_TRUE(output.contains("[       OK ] SettingsOtherKelp.Runs")) << output.constData();
     }
 
-    QTemporaryDir m_dir;
+    SettingsFolder m_settings;
     KeptGlobals m_kept;
 };
 
@@ -296,7 +274,7 @@ TEST_F(SettingsWriters, NumbersAreWrittenAsPlainText)
         *row.global = 0;
     }
     EXPECT_EQ(rawValue(QStringLiteral("files/maxscenefilebackups")), "17");
-    EXPECT_TRUE(rawValue(QStringLiteral("colors/refgrid1unit")).contains("@Variant("));
+    EXPECT_EQ(rawValue(QStringLiteral("colors/refgrid1unit")), "#4000ff00");
     readSettings();
     for (const auto& row : floats)
         EXPECT_EQ(*row.global, row.value) << row.key;
@@ -314,7 +292,9 @@ TEST_F(SettingsWriters, AFileOfTheOldFormStillReads)
         old.setValue(QStringLiteral("display/tooltipdelaytime"), QVariant::fromValue(750.5f));
         old.setValue(QStringLiteral("player/mousejointforce"), QVariant::fromValue(2500.0f));
         old.setValue(QStringLiteral("files/maxscenefilebackups"), 4);
+        old.setValue(QStringLiteral("colors/staticbody"), QColor(1, 2, 3, 4));
     }
+    ASSERT_TRUE(rawValue(QStringLiteral("colors/staticbody")).contains("@Variant("));
     // Quoted where the encoded bytes hold a character of the file's syntax.
     ASSERT_TRUE(rawValue(QStringLiteral("display/tooltipdelaytime")).contains("@Variant("));
     const QByteArray oldForce = rawValue(QStringLiteral("player/mousejointforce"));
@@ -327,6 +307,7 @@ TEST_F(SettingsWriters, AFileOfTheOldFormStillReads)
     EXPECT_EQ(g_tooltipDelayTimeMs, 750.5f);
     EXPECT_EQ(g_mouseJointForce, 2500.0f);
     EXPECT_EQ(g_maxSceneFileBackups, 4);
+    EXPECT_EQ(g_staticBodyColor, QColor(1, 2, 3, 4));
 
     writeSettings();
     g_tooltipDelayTimeMs = 800;

@@ -2,6 +2,7 @@
 #include "app/Settings.h"
 #include "app/SettingsKeys.h"
 #include "support/LogCapture.h"
+#include "support/SettingsFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 #include <QRect>
 #include <QSettings>
 #include <QSize>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <cmath>
@@ -264,8 +263,7 @@ class SettingsFileTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+        ASSERT_TRUE(m_settings.isValid());
         for (const ExpectedKey& row : expectedKeys())
             m_saved.push_back(valueOf(row.global));
         for (const ExpectedFont& font : s_expectedFonts)
@@ -278,19 +276,10 @@ protected:
             assign(expectedKeys()[i].global, m_saved[i]);
         for (size_t i = 0; i < m_savedFonts.size(); ++i)
             *s_expectedFonts[i].font = m_savedFonts[i];
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     }
 
-    QString filePath() const { return m_dir.filePath(QStringLiteral("velomar/kelp.ini")); }
-
-    void writeRawFile(const QByteArray& text)
-    {
-        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("velomar")));
-        QFile file(filePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
+    QString filePath() const { return m_settings.settingsFile(); }
+    void writeRawFile(const QByteArray& text) { ASSERT_TRUE(m_settings.write(text)); }
 
     void resetToDefaults()
     {
@@ -298,7 +287,7 @@ protected:
             assign(row.global, row.defaultValue);
     }
 
-    QTemporaryDir m_dir;
+    SettingsFolder m_settings;
     std::vector<QVariant> m_saved;
     std::vector<QFont> m_savedFonts;
 };
@@ -346,15 +335,16 @@ TEST_F(SettingsFileTest, FirstStartKeepsDefaultsAndWritesEveryKey)
     EXPECT_EQ(actualKeys, expected);
     EXPECT_EQ(actualKeys.size(), 146);
 
-    // Floats are plain text a person can edit; colours keep the store's
-    // typed encoding, alpha included.
+    // Floats and colours are plain text a person can edit, colours with
+    // their alpha.
     for (const ExpectedKey& row : expectedKeys()) {
         const QVariant stored = file.value(QLatin1String(row.key));
         if (std::holds_alternative<float*>(row.global)) {
             EXPECT_EQ(stored.userType(), int(QMetaType::QString)) << row.key;
             EXPECT_EQ(stored.toString().toFloat(), row.defaultValue.toFloat()) << row.key;
         } else if (std::holds_alternative<QColor*>(row.global)) {
-            EXPECT_EQ(stored.userType(), int(QMetaType::QColor)) << row.key;
+            EXPECT_EQ(stored.userType(), int(QMetaType::QString)) << row.key;
+            EXPECT_EQ(QColor(stored.toString()), row.defaultValue.value<QColor>()) << row.key;
         }
     }
     EXPECT_EQ(file.value(QStringLiteral("fonts/itemnames.family")).toString(), QStringLiteral("Sans"));
@@ -538,9 +528,9 @@ TEST_F(SettingsFileTest, RangesHoldAtTheirEnds)
     // its size or time changed, and both may be as they were.
     int files = 0;
     const auto readFile = [&](const QByteArray& text) {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QString::number(++files)));
-        QDir().mkpath(m_dir.filePath(QStringLiteral("%1/velomar").arg(files)));
-        QFile file(m_dir.filePath(QStringLiteral("%1/velomar/kelp.ini").arg(files)));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.filePath(QString::number(++files)));
+        QDir().mkpath(m_settings.filePath(QStringLiteral("%1/velomar").arg(files)));
+        QFile file(m_settings.filePath(QStringLiteral("%1/velomar/kelp.ini").arg(files)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
         file.close();
@@ -673,10 +663,10 @@ TEST_F(SettingsFileTest, UnwritableStoreKeepsValuesInMemoryAndWarnsOnce)
 {
     // A plain file where the organisation folder should be: the store can
     // neither create its folder nor its file, whoever runs the test.
-    QFile blocker(m_dir.filePath(QStringLiteral("velomar")));
+    QFile blocker(m_settings.filePath(QStringLiteral("velomar")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const QString logPath = m_dir.filePath(QStringLiteral("settings.log"));
+    const QString logPath = m_settings.filePath(QStringLiteral("settings.log"));
     g_log.setFile(logPath.toStdString(), true);
 
     g_maxSceneFileBackups = 42;

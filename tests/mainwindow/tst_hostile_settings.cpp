@@ -10,6 +10,7 @@
 #include "scripttools/ScriptHooksDialog.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
+#include "support/SettingsFolder.h"
 
 #include <QDialogButtonBox>
 #include <QMenuBar>
@@ -26,19 +27,12 @@ class TstHostileSettings : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_settingsDir;
+    SettingsFolder m_settings;
     QTemporaryDir m_dir;
     std::unique_ptr<MainWindowFixture> m_window;
 
-    QString settingsFile() const { return m_settingsDir.filePath(QStringLiteral("velomar/kelp.ini")); }
-
-    void writeSettingsFile(const QByteArray& text)
-    {
-        QVERIFY(QDir(m_settingsDir.path()).mkpath(QStringLiteral("velomar")));
-        QFile file(settingsFile());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
+    QString settingsFile() const { return m_settings.settingsFile(); }
+    void writeSettingsFile(const QByteArray& text) { QVERIFY(m_settings.write(text)); }
 
     static void verifyOnScreen(QWidget* window)
     {
@@ -93,8 +87,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_settingsDir.isValid() && m_dir.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
+        QVERIFY(m_settings.isValid() && m_dir.isValid());
         g_maximizeAfterOpeningDocument = true;
     }
 
@@ -156,7 +149,7 @@ private slots:
 
     void aPipeAsTheSettingsFileNeitherBlocksTheStartNorIsReplaced()
     {
-        QVERIFY(QDir(m_settingsDir.path()).mkpath(QStringLiteral("velomar")));
+        QVERIFY(QDir(m_settings.path()).mkpath(QStringLiteral("velomar")));
         QCOMPARE(::mkfifo(QFile::encodeName(settingsFile()).constData(), 0600), 0);
         g_maxSceneFileBackups = 10;
         startFromSettingsFile(m_window);

@@ -185,14 +185,7 @@ TEST(ExportGather, ShapesTooSmallAtTheInstancesScaleAreLeftOut)
             EXPECT_EQ(std::string::npos, source.find("shape.m_radius = 0.5f;")) << "never at the file's radius";
 
         // The ball's fixture goes with its circle; the square's keeps its polygon.
-        std::vector<GatheredInstance> instances;
-        ASSERT_TRUE(gatherInstances(level.get(), instances));
-        size_t fixtures = 0;
-        for (const GatheredInstance& instance : instances) {
-            fixtures += instance.document->getMetaFixtures().size();
-            delete instance.document;
-        }
-        EXPECT_EQ(leftOut && c.polygons == 0 ? 0u : 1u, fixtures);
+        EXPECT_EQ(leftOut && c.polygons == 0 ? 0u : 1u, gatheredFixtureCount(level.get()));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "items/MetaObject.h"
 #include "serialization/SceneCodec.h"
+#include "serialization/gatherWorlds.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -35,6 +36,20 @@ inline std::unique_ptr<EditorDocument> openWithObjects(const SceneFolder& folder
     for (MetaObject* object : doc->getMetaObjects())
         object->updateAfterLoad();
     return doc;
+}
+
+// How many fixtures a level's instances carry once gathered: what a placing
+// left out goes from the instance with its fixture.
+inline size_t gatheredFixtureCount(EditorDocument* level)
+{
+    std::vector<GatheredInstance> instances;
+    EXPECT_TRUE(gatherInstances(level, instances));
+    size_t fixtures = 0;
+    for (const GatheredInstance& instance : instances) {
+        fixtures += instance.document->getMetaFixtures().size();
+        delete instance.document;
+    }
+    return fixtures;
 }
 
 // The bodies of a world read back, in the order of the document's "body" array.

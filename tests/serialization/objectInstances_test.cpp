@@ -482,15 +482,7 @@ TEST(ObjectInstances, RoundedOutlinesKeepTheirThicknessOrAreLeftOut)
         EXPECT_EQ(size_t(c.polygons), occurrences(source, "b2PolygonShape shape;"));
         EXPECT_EQ(0u, occurrences(source, "b2ChainShape shape;") + occurrences(source, "b2EdgeShape shape;"));
 
-        // What is left out goes from the instance, its fixture with it.
-        std::vector<GatheredInstance> instances;
-        ASSERT_TRUE(gatherInstances(level.get(), instances));
-        size_t fixtures = 0;
-        for (const GatheredInstance& instance : instances) {
-            fixtures += instance.document->getMetaFixtures().size();
-            delete instance.document;
-        }
-        EXPECT_EQ(leftOut ? 0u : 1u, fixtures);
+        EXPECT_EQ(leftOut ? 0u : 1u, gatheredFixtureCount(level.get()));
     }
 }
 
