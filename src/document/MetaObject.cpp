@@ -20,13 +20,6 @@ quintptr addressNumber(const void* p)
     return (quintptr)p;
 }
 
-b2Vec2 rotated(b2Vec2 v, float angle)
-{
-    const float c = cosf(angle);
-    const float s = sinf(angle);
-    return b2Vec2(c * v.x - s * v.y, s * v.x + c * v.y);
-}
-
 // Holds the root document's cache lock for one scope; no lock without a root.
 class CacheLock
 {
@@ -264,7 +257,7 @@ void MetaObject::updateVerts()
     m_aabb.lowerBound = b2Vec2(FLT_MAX, FLT_MAX);
     m_aabb.upperBound = b2Vec2(-FLT_MAX, -FLT_MAX);
     for (int i = 0; i < 4; i++) {
-        m_corners[i] = m_position + m_scale * rotated(local[i], m_angle);
+        m_corners[i] = m_position + m_scale * b2Mul(b2Rot(m_angle), local[i]);
         m_aabb.lowerBound = b2Min(m_aabb.lowerBound, m_corners[i]);
         m_aabb.upperBound = b2Max(m_aabb.upperBound, m_corners[i]);
     }
@@ -286,7 +279,7 @@ bool MetaObject::isMouseOver(b2Vec2 point, float& distance)
     if (m_scale == 0)
         return false;
     // The local box is already mirrored for a flipped object (updateVerts).
-    const b2Vec2 local = (1.0f / m_scale) * rotated(point - m_position, -m_angle);
+    const b2Vec2 local = (1.0f / m_scale) * b2Mul(b2Rot(-m_angle), point - m_position);
     bool hit;
     if (m_objectDocument)
         hit = local.x >= m_localAabb.lowerBound.x && local.x <= m_localAabb.upperBound.x

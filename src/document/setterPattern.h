@@ -84,7 +84,7 @@ inline bool sameSetterValue(const QString& a, const QString& b) { return a == b;
 inline bool sameSetterValue(const QColor& a, const QColor& b) { return a.rgba() == b.rgba(); }
 
 inline bool isFiniteSetterValue(float v) { return std::isfinite(v); }
-inline bool isFiniteSetterValue(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+inline bool isFiniteSetterValue(b2Vec2 v) { return v.IsValid(); }
 template <typename T>
 bool isFiniteSetterValue(const T&) { return true; }
 

@@ -25,14 +25,9 @@ namespace {
 // otherwise refuses every contact.
 b2ContactFilter s_engineContactRule;
 
-bool isFinite(b2Vec2 v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 bool hasFiniteMotion(const b2Body* body)
 {
-    return isFinite(body->GetPosition()) && std::isfinite(body->GetAngle()) && isFinite(body->GetLinearVelocity())
+    return body->GetPosition().IsValid() && std::isfinite(body->GetAngle()) && body->GetLinearVelocity().IsValid()
            && std::isfinite(body->GetAngularVelocity());
 }
 

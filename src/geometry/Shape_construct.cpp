@@ -15,11 +15,6 @@
 
 namespace {
 
-bool isFinite(b2Vec2 v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 // The box of the rounded outline along edge a-b; empty when the engine would
 // weld, refuse or replace it (a zero-length edge: the vertex circles already
 // cover it).
@@ -143,7 +138,7 @@ bool Shape::keepIfRemade(b2Fixture* piece)
         remade = &polygon;
         break;
     case MFST_CIRCLE:
-        if (!isCircleRadius(m_radius) || points.size() != 1 || !isFinite(points[0]))
+        if (!isCircleRadius(m_radius) || points.size() != 1 || !points[0].IsValid())
             return false;
         circle.m_p = points[0];
         circle.m_radius = m_radius;
@@ -266,7 +261,7 @@ bool Shape::hasVerticesForType(const QString& fixtureName)
 void Shape::addVertexCircles()
 {
     for (const b2Vec2& v : m_owner->getVertices()) {
-        if (!isFinite(v))
+        if (!v.IsValid())
             continue;
         b2CircleShape circle;
         circle.m_p = v;

@@ -19,18 +19,6 @@
 
 namespace {
 
-b2Vec2 rotated(b2Vec2 v, float angle)
-{
-    const float c = cosf(angle);
-    const float s = sinf(angle);
-    return b2Vec2(c * v.x - s * v.y, s * v.x + c * v.y);
-}
-
-bool isFinite(b2Vec2 v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 // The transforms of the stack as one, outermost first on the stack: a point
 // p of the innermost scene goes to position + scale R(angle) F(p), F the
 // mirror of x when flip is set. A mirror outside turns the angles inside the
@@ -41,7 +29,7 @@ objectTransformInfo composed(const std::vector<objectTransformInfo>& stack)
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         const objectTransformInfo& outer = *it;
         const b2Vec2 p = outer.flip ? b2Vec2(-all.position.x, all.position.y) : all.position;
-        all.position = outer.position + outer.scale * rotated(p, outer.angle);
+        all.position = outer.position + outer.scale * b2Mul(b2Rot(outer.angle), p);
         all.angle = outer.angle + (outer.flip ? -all.angle : all.angle);
         all.scale *= outer.scale;
         all.flip = all.flip != outer.flip;
@@ -55,7 +43,7 @@ bool outlinesFinite(EditorDocument* doc)
 {
     for (MetaFixture* fixture : doc->getMetaFixtures())
         for (const b2Vec2& v : fixture->getVertices())
-            if (!isFinite(v))
+            if (!v.IsValid())
                 return false;
     return true;
 }
@@ -118,7 +106,7 @@ void deleteEmptiedFixtures(EditorDocument* doc, const std::set<MetaFixture*>& ha
 // then left half placed.
 bool placeCopy(EditorDocument* copy, const objectTransformInfo& all)
 {
-    if (!(isFinite(all.position) && std::isfinite(all.angle) && std::isfinite(all.scale)))
+    if (!(all.position.IsValid() && std::isfinite(all.angle) && std::isfinite(all.scale)))
         return false;
     RecordingOff recordingOff;
     std::set<MetaFixture*> hadShapes;
