@@ -1,22 +1,20 @@
 #include "app/sameFile.h"
 
+#include "app/util.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
 
-// Links followed at most this deep, as the system follows them.
-const int s_maxLinkDepth = 40;
-
-// The file a write to name replaces, as one text for every spelling.
+// The file a write to name replaces, as one text for every spelling. A link
+// to a file not there yet: the write makes the file it names.
 QString writtenFile(const QString& name)
 {
     QFileInfo info(name);
     if (info.exists())
         return info.canonicalFilePath();
-    // A link to a file not there yet: the write makes the file it names.
-    for (int depth = 0; depth < s_maxLinkDepth && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
+    info.setFile(fileWrittenFor(name));
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : folder + QLatin1Char('/') + info.fileName();
 }

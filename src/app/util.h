@@ -73,6 +73,10 @@ QString unusedFileName(const QString& path);
 // path with suffix (".kelp") appended when its file name has none.
 QString withDefaultSuffix(const QString& path, const QString& suffix);
 
+// The file that a write to path replaces: a symbolic link stays one, and the
+// file it names, through any number of links, is written (path itself when
+// the links go round).
+QString fileWrittenFor(const QString& path);
 // Whether writeFileAtomically could replace path now (its folder takes the
 // temporary file). Leaves nothing behind.
 bool canWriteFileAtomically(QString path);

@@ -85,10 +85,6 @@ void deleteExtraSiblingsOfFile(QString path, int keep, const QString& spared)
     }
 }
 
-namespace {
-
-// The file that a write to path replaces: a symbolic link stays one, and the
-// file it names, through any number of links, is written.
 QString fileWrittenFor(const QString& path)
 {
     QFileInfo file(path);
@@ -96,6 +92,8 @@ QString fileWrittenFor(const QString& path)
         file.setFile(file.symLinkTarget());
     return file.isSymLink() ? path : file.filePath();
 }
+
+namespace {
 
 // Why target may not be written: a folder is no file, a file that may not be
 // written is the owner's wish to keep it as it is, and a name longer than the

@@ -109,6 +109,19 @@ void MetaObject::getParentDocumentFilenames(QSet<QString>& names)
         insertCanonical(parent->getDocument());
 }
 
+bool MetaObject::placesALoop()
+{
+    const QString canonical = QFileInfo(m_file).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    QSet<QString> above;
+    getParentDocumentFilenames(above);
+    if (!above.contains(canonical))
+        return false;
+    g_log.log(LL_WARNING, QObject::tr("Detected loop in object instances, ignoring object file: %1").arg(m_file));
+    return true;
+}
+
 void MetaObject::updateAfterLoad()
 {
     EditorDocument* root = getRootDocument();
@@ -116,15 +129,8 @@ void MetaObject::updateAfterLoad()
     g_log.log(LL_DEBUG, QStringLiteral("updateAfterLoad: %1 %2").arg(addressNumber(this)).arg(m_file));
     if (m_needsReload) {
         clear();
-        QSet<QString> names;
-        getParentDocumentFilenames(names);
-        const QString canonical = QFileInfo(m_file).canonicalFilePath();
-        if (canonical.isEmpty() || !names.contains(canonical)) {
-            if (root)
-                setObjectDocument(root->getObjectManager()->getObject(m_file, this));
-        } else {
-            g_log.log(LL_WARNING, QObject::tr("Detected loop in object instances, ignoring object file: %1").arg(m_file));
-        }
+        if (!placesALoop() && root)
+            setObjectDocument(root->getObjectManager()->getObject(m_file, this));
         if (m_objectDocument) {
             const std::set<MetaObject*> inner = m_objectDocument->getMetaObjects();
             for (MetaObject* object : inner)

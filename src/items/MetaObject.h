@@ -47,6 +47,9 @@ public:
     MetaObject* getParentObject() const { return m_parentObject; }
     // Canonical file names of the documents from this item's one up to the root.
     void getParentDocumentFilenames(QSet<QString>& names);
+    // True, with a WARNING, when the object's file is its own scene's or one
+    // above it: such an object behaves as one whose file is missing.
+    bool placesALoop();
 
     // Loads the sub-scene when a reload is due, then its own objects.
     void updateAfterLoad();

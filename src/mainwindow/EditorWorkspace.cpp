@@ -4,7 +4,7 @@
 #include "app/ProgressListener.h"
 #include "app/ScopedValue.h"
 #include "app/process.h"
-#include "app/sameFile.h"
+#include "views/sceneFileTargets.h"
 #include "app/Settings.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
@@ -599,11 +599,7 @@ DocumentView* EditorWorkspace::getActivePlayerView() const
 
 EditorDocument* EditorWorkspace::getDocumentByFilename(const QString& name) const
 {
-    for (EditorDocument* document : m_openDocuments) {
-        if (namesSameFile(document->getRealFilename(), name))
-            return document;
-    }
-    return nullptr;
+    return openSceneOfFile(name);
 }
 
 void EditorWorkspace::showDocument(EditorDocument* document)

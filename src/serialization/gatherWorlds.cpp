@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 
 #include <optional>
 #include <set>
@@ -220,22 +219,9 @@ void logInstanceLimit(EditorDocument* document, const ObjectWorkCount& work)
                             .arg(document->getFilename(), work.pastLimitText(document->getFilename())));
 }
 
-// An object whose file is its own scene's or one above it behaves as one
-// whose file is missing: the loop test of the object items, at every depth.
-bool placesALoop(MetaObject* object)
-{
-    QSet<QString> above;
-    object->getParentDocumentFilenames(above);
-    const QString canonical = QFileInfo(object->getFile()).canonicalFilePath();
-    if (canonical.isEmpty() || !above.contains(canonical))
-        return false;
-    g_log.log(LL_WARNING, QObject::tr("Detected loop in object instances, ignoring object file: %1").arg(object->getFile()));
-    return true;
-}
-
 void gatherInstance(Gathering& g, MetaObject* object, const QString& namePath)
 {
-    if (!object || placesALoop(object))
+    if (!object || object->placesALoop())
         return;
     if (g.stopped) {
         g.work.stop();
