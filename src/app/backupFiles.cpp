@@ -97,6 +97,15 @@ bool sameContent(const QString& one, const QString& other)
     return true;
 }
 
+// The base of a scene's backup names, shortened where the name would not fit.
+QString backupStem(const QFileInfo& scene, int limit)
+{
+    const QString stampShape = QStringLiteral("-000000-000000.") + scene.suffix();
+    QString stem = fittingFileName(scene.completeBaseName(), stampShape, limit);
+    stem.chop(stampShape.size());
+    return stem;
+}
+
 std::filesystem::path systemPath(const QString& file)
 {
     return std::filesystem::path(QFile::encodeName(file).toStdString());
@@ -104,37 +113,40 @@ std::filesystem::path systemPath(const QString& file)
 
 } // namespace
 
-QString modifiedTimeStampedName(const QFileInfo& file)
-{
-    return timeStampedFileName(file, file.lastModified());
-}
-
 QString timeStampedFileName(const QFileInfo& file, const QDateTime& time)
 {
     return timeStampedName(file.completeBaseName(), time, file.suffix());
 }
 
-PendingBackup::PendingBackup(const QString& path, const QString& folder) : m_folder(folder)
+QString backupFileName(const QString& path, const QString& folder, bool* alreadyKept)
 {
     const QFileInfo scene(path);
     // A link's own file holds no scene: what it names is what the save replaces.
     const QString file = scene.canonicalFilePath();
-    const int limit = maxFileNameBytes(folder);
-    const QString stampShape = QStringLiteral("-000000-000000.") + scene.suffix();
-    m_stem = fittingFileName(scene.completeBaseName(), stampShape, limit);
-    m_stem.chop(stampShape.size());
-    m_suffix = scene.suffix();
+    const QString stem = backupStem(scene, maxFileNameBytes(folder));
     QDateTime modified = scene.lastModified();
     for (;;) {
-        m_backup = QDir(folder).filePath(timeStampedName(m_stem, modified, m_suffix));
-        if (!QFileInfo::exists(m_backup))
-            break;
-        if (sameContent(file, m_backup)) {
-            m_exists = true;
-            return;
+        const QString backup = QDir(folder).filePath(timeStampedName(stem, modified, scene.suffix()));
+        const bool taken = QFileInfo::exists(backup);
+        if (!taken || sameContent(file, backup)) {
+            if (alreadyKept)
+                *alreadyKept = taken;
+            return backup;
         }
         modified = modified.addSecs(1);
     }
+}
+
+PendingBackup::PendingBackup(const QString& path, const QString& folder) : m_folder(folder)
+{
+    const QFileInfo scene(path);
+    const QString file = scene.canonicalFilePath();
+    const int limit = maxFileNameBytes(folder);
+    m_stem = backupStem(scene, limit);
+    m_suffix = scene.suffix();
+    m_backup = backupFileName(path, folder, &m_exists);
+    if (m_exists)
+        return;
     const QString pending = QDir(folder).filePath(pendingName(scene, limit));
     QFile::remove(pending);
 #ifdef Q_OS_UNIX

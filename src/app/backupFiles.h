@@ -6,11 +6,13 @@
 class QDateTime;
 class QFileInfo;
 
-// The time-stamped file name alone, from the file's modification time:
-// dir/base.suffix gives "base-YYMMDD-hhmmss.suffix".
-QString modifiedTimeStampedName(const QFileInfo& file);
-// The same with another time.
+// The time-stamped file name alone: dir/base.suffix at time gives
+// "base-YYMMDD-hhmmss.suffix".
 QString timeStampedFileName(const QFileInfo& file, const QDateTime& time);
+// The name in folder that a backup of path takes (PendingBackup's rule,
+// below); *alreadyKept, when given, tells whether a backup of the same
+// content already has it.
+QString backupFileName(const QString& path, const QString& folder, bool* alreadyKept = nullptr);
 
 // The backup of a scene file that a save is about to replace. Made before
 // the save, it holds the file as it is now (for a symbolic link, the file the

@@ -189,8 +189,7 @@ ScriptHooksManager::FileVersion ScriptHooksManager::fileNow() const
         return file;
     if (readHooksFile(file.scripts, file.reason) == HooksRead::Unreadable) {
         file.state = FileState::Unreadable;
-        const QFileInfo info(hooksPath());
-        file.keptAs = QDir(info.path()).filePath(modifiedTimeStampedName(info));
+        file.keptAs = backupFileName(hooksPath(), QFileInfo(hooksPath()).path());
     } else {
         file.state = FileState::Changed;
     }
