@@ -58,11 +58,6 @@ struct bodyMotionParams;
 extern bool g_doFixtureReconstructionInMainThread;
 // ---- fixture rebuild (end)
 
-// ---- scene files (begin)
-// True while a document re-reads its file (EditorDocument::reopen).
-extern bool g_reopeningDocument;
-// ---- scene files (end)
-
 // True at rest; the script editor clears it while it swaps texts, so that
 // the swap does not make the document's script dirty.
 extern bool g_makeDocumentScriptDirtyWhenTextEditChanges;

@@ -1,7 +1,6 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
-#include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "document/RecordingOff.h"
 #include "items/MetaBody.h"
@@ -14,8 +13,6 @@
 #include "serialization/sceneFileMessages.h"
 
 #include <vector>
-
-bool g_reopeningDocument = false;
 
 namespace {
 // Forgets every name and ID of the kind; the numbering starts again at 1.
@@ -45,7 +42,6 @@ void clearCustomValues(MetaItem* item)
 
 bool EditorDocument::reopen(bool askAboutScript)
 {
-    ScopedValue<bool> reopening(g_reopeningDocument, true);
     g_log.log(LL_DEBUG, QString::asprintf("Re-opening EditorDocument %08X", (unsigned)((quintptr)this & 0xFFFFFFFFu)));
 
     m_selection.bodies.clear();

@@ -77,7 +77,6 @@ TEST(SceneReopening, RevertGivesExactlyTheFileAndNewSceneValuesForTheRest)
 
         LogCapture log;
         ASSERT_TRUE(doc->reopen());
-        EXPECT_FALSE(g_reopeningDocument);
 
         // The file's items, IDs and names, and nothing else.
         ASSERT_EQ(2, doc->getBodyCount());
@@ -136,7 +135,6 @@ TEST(SceneReopening, AFileGoneMeanwhileLeavesAnEmptyInvalidDocument)
     LogCapture log;
     EXPECT_FALSE(doc->reopen());
     EXPECT_FALSE(doc->isValid());
-    EXPECT_FALSE(g_reopeningDocument);
     EXPECT_TRUE(log.has("Could not open file"));
     EXPECT_EQ(0, doc->getItemCount());
     EXPECT_TRUE(doc->getMetaBodies().empty());
