@@ -4,6 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 kelp_install_packages
+kelp_decimal_comma_locale
 build="$KELP_ROOT/${KELP_BUILD_DIR:-build/test}"
 kelp_build "$build" -DCMAKE_BUILD_TYPE=Debug -DKELP_SANITIZE=ON -DKELP_SHARED_LIBS=ON
 

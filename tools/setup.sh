@@ -11,7 +11,7 @@ KELP_PACKAGES="cmake ninja-build g++ ccache patch dpkg-dev debian-archive-keyrin
  qtbase5-dev libqt5opengl5-dev qttools5-dev qttools5-dev-tools qhelpgenerator-qt5 libqt5sql5-sqlite
  libjsoncpp-dev angelscript-dev libcgal-dev libgl1-mesa-dev libglu1-mesa-dev
  libgtest-dev libgmock-dev libbenchmark-dev adwaita-icon-theme librsvg2-bin
- xvfb xauth libgl1-mesa-dri fonts-dejavu-core python3"
+ xvfb xauth libgl1-mesa-dri fonts-dejavu-core python3 locales"
 
 kelp_install_packages() {
     local missing="" p
@@ -27,6 +27,17 @@ kelp_install_packages() {
     fi
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+}
+
+# Tests compare what kelp writes under a language with a decimal comma with
+# what it writes under C: the C library needs that language's locale, which a
+# fresh machine lacks. Made once, as root; without it those tests skip.
+kelp_decimal_comma_locale() {
+    locale -a 2>/dev/null | grep -ix 'de_DE.utf-\?8' >/dev/null && return 0
+    if [ "$(id -u)" != 0 ] || ! localedef -i de_DE -f UTF-8 de_DE.UTF-8; then
+        echo "No de_DE.UTF-8 locale: the decimal comma tests will skip" >&2
+    fi
+    return 0
 }
 
 # kelp_build DIR [cmake options...]: configure once, then rebuild what changed.

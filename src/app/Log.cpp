@@ -121,10 +121,10 @@ void Log::vlog_ap(int level, const char* format, va_list args)
 {
     if (!passes(level))
         return;
-    // A buffer per call keeps concurrent messages apart.
-    char buffer[s_bufferSize];
-    std::vsnprintf(buffer, sizeof(buffer), format, args);
-    write(level, buffer);
+    // The toolkit's formatting writes a number with the point whatever the C
+    // library's locale, as every other text kelp writes does.
+    const QByteArray text = QString::vasprintf(format, args).toUtf8().left(s_bufferSize - 1);
+    write(level, text.constData());
 }
 
 void Log::write(int level, const char* text)

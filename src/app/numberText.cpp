@@ -6,11 +6,11 @@
 
 namespace {
 
-// The user's locale without digit grouping: with it, "1.000" would be a
-// thousand under German and one in the plain notation.
-QLocale userLocale()
+// A locale without digit grouping: with it, "1.000" would be a thousand
+// under German and one in the plain notation, "1,000" a thousand in the
+// plain one.
+QLocale ungrouped(QLocale locale)
 {
-    QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     return locale;
 }
@@ -19,9 +19,9 @@ template <typename T, typename Read>
 bool readEitherNotation(const QString& text, T& value, Read read)
 {
     bool ok = false;
-    T read1 = read(userLocale(), text, &ok);
+    T read1 = read(ungrouped(QLocale()), text, &ok);
     if (!ok)
-        read1 = read(QLocale::c(), text, &ok);
+        read1 = read(ungrouped(QLocale::c()), text, &ok);
     if (!ok)
         return false;
     value = read1;
@@ -44,4 +44,9 @@ bool readRealText(const QString& text, float& value)
         *ok = *ok && std::isfinite(v);
         return v;
     });
+}
+
+QChar userDecimalPoint()
+{
+    return QLocale().decimalPoint();
 }

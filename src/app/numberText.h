@@ -14,4 +14,8 @@ bool readIntegerText(const QString& text, int& value);
 // Decimal or exponent notation with a finite single-precision value.
 bool readRealText(const QString& text, float& value);
 
+// The decimal separator of the user's locale, which the readers above take
+// besides the point.
+QChar userDecimalPoint();
+
 #endif

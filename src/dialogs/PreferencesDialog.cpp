@@ -4,6 +4,7 @@
 #include "dialogs/DialogHost.h"
 #include "dialogs/screenFit.h"
 #include "ui_PreferencesDialog.h"
+#include "views/plainNumberBoxes.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -43,6 +44,7 @@ PreferencesDialog::PreferencesDialog(DialogHost& host, QWidget* parent)
     , m_host(host)
 {
     ui->setupUi(this);
+    usePlainNumbers(this);
     resize(g_preferencesDialogWidth, g_preferencesDialogHeight);
     fitToAvailableScreen(this);
 

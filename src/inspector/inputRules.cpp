@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/UserInterface.h"
+#include "app/numberText.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -36,11 +37,12 @@ void refuse(const QString& text)
                                     text);
 }
 
+// By the rule of every number box: the point, or the decimal comma of the
+// user's language, and never a thousands separator.
 std::optional<float> finite(const QString& text)
 {
-    bool ok = false;
-    const float v = text.toFloat(&ok);
-    if (!ok || !std::isfinite(v))
+    float v = 0;
+    if (!readRealText(text, v))
         return std::nullopt;
     return v;
 }

@@ -5,6 +5,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/feedbackForm.h"
 #include "ui_FeedbackDialog.h"
+#include "views/plainNumberBoxes.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -23,6 +24,7 @@ FeedbackDialog::FeedbackDialog(QWidget* parent)
     , ui(new Ui::FeedbackDialog)
 {
     ui->setupUi(this);
+    usePlainNumbers(this);
     ui->messageCategory->addItems(
         {tr("Usage question"), tr("Feature request"), tr("Bug report"), tr("Other")});
 

@@ -31,6 +31,7 @@
 #include "views/DocumentCanvas.h"
 #include "views/EditorView.h"
 #include "views/PlayerView.h"
+#include "views/plainNumberBoxes.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -114,6 +115,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_speedSpinBox->setRange(0.1, 10.0);
     m_speedSpinBox->setSingleStep(0.1);
     m_speedSpinBox->setValue(1.0);
+    usePlainNumbers(m_speedSpinBox);
     m_speedSpinBox->setToolTip(tr("Modified simulation speed, used when the modified simulation speed button is pressed.\n"
                                   "For example, setting this value to 0.5 would make the simulation progress at half speed.\n\n"
                                   "Tip: use the PageUp and PageDown keys to change the value by 1.<br>"));

@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "scripting/scriptRegistration.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -35,6 +36,16 @@ std::string format(const char* pattern, ...)
     std::vsnprintf(buffer, sizeof(buffer), pattern, args);
     va_end(args);
     return buffer;
+}
+
+// "%.6g" as the C locale writes it, whatever the C library's locale: a
+// script that builds a number text from it needs the point.
+std::string sixDigits(float v)
+{
+    char buffer[32];
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, double(v), std::chars_format::general, 6);
+    return std::string(buffer, written.ptr);
 }
 
 } // namespace
@@ -85,7 +96,13 @@ redezozuvi_color redezozuvi_color::set_string2(std::string text)
 
 std::string redezozuvi_color::getStr1() const
 {
-    return format("%.6g, %.6g, %.6g, %.6g", double(r), double(g), double(b), double(a));
+    std::string text;
+    for (float component : {r, g, b, a}) {
+        if (!text.empty())
+            text += ", ";
+        text += sixDigits(component);
+    }
+    return text;
 }
 
 std::string redezozuvi_color::getStr255() const

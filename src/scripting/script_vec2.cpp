@@ -4,6 +4,7 @@
 #include "scripting/scriptRegistration.h"
 
 #include <cmath>
+#include <locale>
 #include <sstream>
 #include <string>
 
@@ -150,10 +151,12 @@ void vec2_opMulAssign_float(asIScriptGeneric* gen) { returnVec2(gen, self(gen) *
 void vec2_opDivAssign_float(asIScriptGeneric* gen) { returnVec2(gen, self(gen) /= gen->GetArgFloat(0)); }
 void vec2_opNeg(asIScriptGeneric* gen) { returnVec2(gen, -self(gen)); }
 
-// x, ",", y, each as a standard stream writes a double by default.
+// x, ",", y, each as a standard stream writes a double by default, in the
+// classic locale whatever the program's global one.
 std::string vec2Text(const redezozuvi_vec2& v)
 {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out << double(v.x) << "," << double(v.y);
     return out.str();
 }

@@ -8,6 +8,7 @@
 #include "serialization/sceneFiles.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -16,13 +17,16 @@
 #include <sstream>
 
 namespace {
+// "%.9g" as the C locale writes it: a C++ literal takes the point whatever
+// language the desktop speaks.
 std::string real(float f)
 {
     if (!std::isfinite(f))
         return "0.0f";
     char text[64];
-    std::snprintf(text, sizeof text, "%.9g", double(f));
-    std::string s(text);
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, double(f), std::chars_format::general, 9);
+    std::string s(text, written.ptr);
     if (s.find_first_of(".eE") == std::string::npos)
         s += ".0";
     return s + "f";

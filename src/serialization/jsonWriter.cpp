@@ -45,16 +45,17 @@ bool appendShortReal(std::string& out, double d)
 // "0.3000000119209290". An exponent form is kept whole. The digits come from
 // std::to_chars, which rounds as "%.16g" does and drops the trailing zeros:
 // one zero (or ".0") goes back when fewer than 16 digits were significant,
-// and the point that "#" keeps when there were 16.
+// and the point that "#" keeps when there were 16. Where "%#.16g" takes the
+// exponent form it is "%#.15e", which to_chars writes whole; unlike printf it
+// writes the point whatever the C library's locale.
 void appendLongReal(std::string& out, double d)
 {
     char buffer[40];
-    const std::to_chars_result result =
-        std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::general, 16);
+    std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::general, 16);
     const char* end = result.ptr;
     if (std::memchr(buffer, 'e', size_t(end - buffer))) {
-        const int n = std::snprintf(buffer, sizeof buffer, "%#.16g", d);
-        out.append(buffer, size_t(n));
+        result = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific, 15);
+        out.append(buffer, size_t(result.ptr - buffer));
         return;
     }
     bool point = false;

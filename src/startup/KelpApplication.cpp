@@ -3,9 +3,17 @@
 #include "app/exceptionTrace.h"
 #include "mainwindow/MainWindow.h"
 
+#include <clocale>
+
 KelpApplication::KelpApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // The toolkit has just taken the C library's locale from the environment.
+    // Its number format would make printf-style formatting, the script
+    // language's add-ons among it, write "0,5" under a language with a
+    // decimal comma; everything else of the locale (character set, dates)
+    // stays the person's.
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 bool KelpApplication::notify(QObject* receiver, QEvent* event)

@@ -6,6 +6,7 @@
 #include "serialization/SceneCodecImage.h"
 #include "views/DocumentCanvas.h"
 #include "views/ViewHost.h"
+#include "views/plainNumberBoxes.h"
 #include "ui_PlayerView.h"
 
 #include <QCloseEvent>
@@ -20,6 +21,7 @@ PlayerView::PlayerView(QWidget* parent)
       m_ui(new Ui::PlayerView)
 {
     m_ui->setupUi(this);
+    usePlainNumbers(this);
     m_ui->buttonsPanel->hide();
     m_ui->togglePanelButtonBase->hide();
     m_ui->canvas->m_renderer = this;

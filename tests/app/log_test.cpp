@@ -1,6 +1,7 @@
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/process.h"
+#include "support/DecimalComma.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,28 @@ TEST_F(LogTest, FinishedTextIsWrittenLiterally)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(withoutTime(lines[0]), "[  INFO   ]: 100% of %s and %d, %n");
     EXPECT_EQ(withoutTime(lines[1]), "[  INFO   ]: count 3 of five");
+}
+
+// A message's numbers keep the point under a language with a decimal comma.
+TEST_F(LogTest, NumbersKeepThePointUnderADecimalComma)
+{
+    const auto lines = [this] {
+        QFile::remove(QString::fromStdString(m_path));
+        Log log;
+        log.setFile(m_path, true);
+        log.log(LL_INFO, "at (%f,%f) %d %s %08llX", 0.5, -1.5e-5, -3, "0.5", 0xBEEFull);
+        log.m_minLevel = 1000;
+        QStringList texts;
+        for (const QString& line : fileLines())
+            texts << withoutTime(line);
+        return texts;
+    };
+    const QStringList plain = lines();
+    ASSERT_EQ(2, plain.size());
+    EXPECT_EQ("[  INFO   ]: at (0.500000,-0.000015) -3 0.5 0000BEEF", plain[1]);
+    DecimalComma comma;
+    SKIP_WITHOUT_DECIMAL_COMMA(comma);
+    EXPECT_EQ(plain, lines());
 }
 
 TEST_F(LogTest, LongMessagesAreCutAt8191Bytes)

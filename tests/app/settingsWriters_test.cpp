@@ -5,6 +5,7 @@
 // store's older "@Variant(...)" form still reads.
 #include "app/Settings.h"
 #include "app/SettingsKeys.h"
+#include "support/DecimalComma.h"
 #include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
 
@@ -279,6 +280,35 @@ TEST_F(SettingsWriters, NumbersAreWrittenAsPlainText)
     for (const auto& row : floats)
         EXPECT_EQ(*row.global, row.value) << row.key;
     EXPECT_EQ(g_refGrid1UnitColor, QColor(0, 255, 0, 64));
+}
+
+// Under a language with a decimal comma the file is the same, byte for byte,
+// and reads back to the same values.
+TEST_F(SettingsWriters, TheFileIsTheSameUnderADecimalComma)
+{
+    const auto written = [this] {
+        QFile::remove(filePath());
+        firstStart();
+        g_translateStepSize = 0.5f;
+        g_snapGridCellSize = 0.25f;
+        g_rotateStepSize = 2.5f;
+        g_defaultImageAlpha = 0.0000125f;
+        g_mouseJointForce = 12345.5f;
+        writeSettings();
+        return rawFile();
+    };
+    const QByteArray plain = written();
+    ASSERT_EQ(rawValue(QStringLiteral("manipulation/translatestepsize")), "0.5");
+    DecimalComma comma;
+    SKIP_WITHOUT_DECIMAL_COMMA(comma);
+    EXPECT_EQ(plain.toStdString(), written().toStdString());
+    g_translateStepSize = g_snapGridCellSize = g_rotateStepSize = g_defaultImageAlpha = g_mouseJointForce = 0;
+    readSettings();
+    EXPECT_EQ(0.5f, g_translateStepSize);
+    EXPECT_EQ(0.25f, g_snapGridCellSize);
+    EXPECT_EQ(2.5f, g_rotateStepSize);
+    EXPECT_EQ(0.0000125f, g_defaultImageAlpha);
+    EXPECT_EQ(12345.5f, g_mouseJointForce);
 }
 
 // A file an earlier kelp wrote, numbers in the store's encoded form, still

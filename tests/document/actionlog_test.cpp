@@ -2,6 +2,7 @@
 
 #include "document/EditCommands.h"
 #include "document/EditorDocument.h"
+#include "support/DecimalComma.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,39 @@ TEST_F(ActionLog, HoldsTheHeaderThenOneTextPerEditAndWhatUndoRan)
     doc.resetScriptLog();
     EXPECT_TRUE(readAll(doc.getScriptLogFileName()).startsWith("//Restarted script log at "));
     EXPECT_FALSE(readAll(doc.getScriptLogFileName()).contains("\n\n"));
+}
+
+// The texts of the undo steps and the lines of the action log are the same,
+// byte for byte, under a language with a decimal comma; only the header's
+// date is written as the language writes dates.
+TEST_F(ActionLog, EditTextsKeepThePointUnderADecimalComma)
+{
+    const auto session = [this](const QString& name, QStringList& steps) {
+        EditorDocument doc;
+        doc.setFilename(scene(name));
+        doc.rotateScriptLog();
+        Recording recording(true);
+        doc.pushCommand(new SetItemPropertyFloatCommand(&doc, "getBody", "setAngle", 1, 0.0000125f, 0.75f));
+        doc.pushCommand(new SetItemPropertyFloatCommand(&doc, "getFixture", "setDensity", 2, 1, -2.5e-7f));
+        doc.pushCommand(new SetCursorPositionCommand(&doc, b2Vec2(0.5f, 1e-5f), b2Vec2(123.456f, -0.25f)));
+        ReplayRecorder replay;
+        EXPECT_TRUE(doc.undo());
+        for (int i = 0; i < doc.getUndoStack()->count(); i++)
+            steps << doc.getUndoStack()->text(i);
+        QStringList lines = readAll(doc.getScriptLogFileName()).split('\n');
+        lines.removeFirst();
+        return lines;
+    };
+    QStringList plainSteps;
+    const QStringList plain = session("plain.kelp", plainSteps);
+    ASSERT_TRUE(plain.join('\n').contains("getBody(1).setAngle(0.75);")) << plain.join('\n').toStdString();
+    ASSERT_TRUE(plain.join('\n').contains("setDensity(-2.49999994e-07);")) << plain.join('\n').toStdString();
+
+    DecimalComma comma;
+    SKIP_WITHOUT_DECIMAL_COMMA(comma);
+    QStringList commaSteps;
+    EXPECT_EQ(plain, session("comma.kelp", commaSteps));
+    EXPECT_EQ(plainSteps, commaSteps);
 }
 
 // Rotation keeps the newest copies of this log and nothing else is touched,

@@ -15,6 +15,7 @@
 #include "scripting/script_vec2.h"
 #include "scripting/script_vertex.h"
 #include "scripting/script_world.h"
+#include "support/DecimalComma.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,27 @@ TEST_F(ScriptScene, VectorsInStrings)
                   "keep('p' + v); keep(v + 'q'); string t; t = v; keep(t);"
                   "vec2 w; w.set(0.1, -3e-7); string u; u = w; keep(u);"));
     EXPECT_EQ((std::vector<std::string>{"at 1.5,2", "p1.5,2", "1.5,2q", "1.5,2", "0.1,-3e-07"}), s_strings);
+}
+
+// Every number kelp's own calls turn into text for a script keeps the point
+// under a language with a decimal comma: the same texts, byte for byte.
+TEST_F(ScriptScene, TextConversionsKeepThePointUnderADecimalComma)
+{
+    const char* const script = "color c; c.set1(0.5, 0.25, 0.125, 1); keep(c.getStr1());"
+                               "vec2 v; v.set(1.5, -2.5e-5); string s = 'at '; s += v; keep(s); keep('p' + v);"
+                               "keep('' + 0.75); keep('' + 1.5e-5f); keep(formatInt(-7));"
+                               "dictionary d; d.set('x', 0.5); d.set('y', 1e-5); keep(jsonEncode(d));"
+                               "keep('' + floatval('0.25')); keep('' + parseFloat('0.25'));";
+    ASSERT_EQ(asEXECUTION_FINISHED, run(script));
+    const std::vector<std::string> plain = s_strings;
+    ASSERT_EQ("0.5, 0.25, 0.125, 1", plain.at(0));
+    ASSERT_EQ("at 1.5,-2.5e-05", plain.at(1));
+
+    DecimalComma comma;
+    SKIP_WITHOUT_DECIMAL_COMMA(comma);
+    s_strings.clear();
+    ASSERT_EQ(asEXECUTION_FINISHED, run(script));
+    EXPECT_EQ(plain, s_strings);
 }
 
 TEST_F(ScriptScene, BoxesAddBoundByBound)

@@ -6,6 +6,7 @@
 #include "serialization/exportRawInfo.h"
 #include "serialization/exportSourceCode.h"
 #include "serialization/sceneFiles.h"
+#include "support/DecimalComma.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,82 @@ size_t occurrences(const std::string& text, const char* needle)
     for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
         count++;
     return count;
+}
+
+// Fractions everywhere, some only written in exponent form (below 1e-4), and
+// a custom vector.
+const QByteArray s_fractionalScene =
+    R"({"gravity":{"x":0.000015,"y":-9.75},"body":[)"
+    R"({"name":"ball","type":2,"position":{"x":0.00001,"y":4},"angle":0.75,)"
+    R"("customProperties":[{"name":"drift","vec2":{"x":0.00002,"y":-2.5}}],"fixture":[{"name":"round",)"
+    R"("density":0.5,"friction":0.3,"restitution":0.25,"circle":{"center":{"x":0.125,"y":-0.00003},"radius":0.75}}]},)"
+    R"({"name":"plank","type":2,"position":{"x":2.5,"y":1.5},"angle":-0.3,"fixture":[{"density":1.5,"friction":0.7,)"
+    R"("polygon":{"vertices":{"x":[-1.25,1.25,1.25,-1.25],"y":[-0.125,-0.125,0.125,0.000125]}}}]},)"
+    R"({"name":"ground","type":0,"fixture":[{"edge":{"vertex1":{"x":-10,"y":0.000015},"vertex2":{"x":10,"y":0}}}]}]})";
+
+// Every body where it starts, and every fixture's material and shape.
+const char* const s_materialDescriber = R"(
+#include <cstdio>
+int main()
+{
+    b2World* world = kelpCreateWorld();
+    std::printf("%s", worlddescription::describeMaterials(world).c_str());
+    delete world;
+    return 0;
+}
+)";
+
+// The scene, raw and C++ texts written under a language with a decimal comma
+// are those written under the C locale, byte for byte; the scene opens
+// again, and the source builds the world the scene holds, fractions and all.
+TEST(ExportSourceCode, EveryWriterWritesThePointUnderADecimalCommaLocale)
+{
+    SceneFolder folder;
+    folder.write("scene.json", s_fractionalScene);
+    const auto writeAll = [&folder](const QString& suffix) {
+        auto doc = folder.open("scene.json");
+        ASSERT_TRUE(doc->isValid());
+        ASSERT_TRUE(saveSceneInEditorFormat(doc.get(), folder.path("scene" + suffix + ".kelp")));
+        ASSERT_TRUE(exportRawInfo(doc.get(), folder.path("raw" + suffix + ".json")));
+        ASSERT_TRUE(exportSourceCode(doc.get(), folder.path("world" + suffix + ".cpp")));
+    };
+    writeAll("-c");
+    {
+        DecimalComma comma;
+        SKIP_WITHOUT_DECIMAL_COMMA(comma);
+        writeAll("-de");
+    }
+    for (const char* name : {"scene%1.kelp", "raw%1.json", "world%1.cpp"}) {
+        SCOPED_TRACE(name);
+        const QByteArray plain = folder.read(QString(name).arg("-c"));
+        ASSERT_FALSE(plain.isEmpty());
+        EXPECT_EQ(plain.toStdString(), folder.read(QString(name).arg("-de")).toStdString());
+    }
+    const QByteArray scene = folder.read("scene-de.kelp");
+    EXPECT_TRUE(scene.contains("9.999999747378752e-06")) << scene.toStdString();
+    const QByteArray raw = folder.read("raw-de.json");
+    EXPECT_TRUE(raw.contains("1.499999962106813e-05")) << raw.toStdString();
+    const QByteArray source = folder.read("world-de.cpp");
+    EXPECT_TRUE(source.contains("0.75f")) << source.toStdString();
+    EXPECT_TRUE(source.contains("9.99999975e-06f")) << source.toStdString();
+
+    {
+        DecimalComma comma;
+        auto reopened = folder.open("scene-de.kelp");
+        EXPECT_TRUE(reopened->isValid());
+    }
+
+    if (!canBuildSources())
+        GTEST_SKIP() << "no g++, engine headers or engine library found: the generated source is not compiled";
+    SceneCodec codec;
+    std::string error;
+    std::unique_ptr<b2World> opened(codec.readFromString(s_fractionalScene.toStdString(), error));
+    ASSERT_TRUE(opened) << error;
+    const QString expected = QString::fromStdString(worlddescription::describeMaterials(opened.get()));
+    const BuiltProgram built = buildAndRun(folder, "#include \"world-de.cpp\"\n#include \"worldDescription.h\"\n"
+                                                       + QByteArray(s_materialDescriber));
+    ASSERT_TRUE(built.error.isEmpty()) << built.error.toStdString();
+    EXPECT_EQ(expected.toStdString(), built.output.toStdString());
 }
 
 TEST(ExportSourceCode, TheTextNamesEveryBodyFixtureAndJoint)

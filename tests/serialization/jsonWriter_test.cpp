@@ -1,9 +1,13 @@
 #include "serialization/jsonWriter.h"
 
+#include "app/jsonparse.h"
+#include "support/DecimalComma.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <limits>
@@ -191,6 +195,54 @@ TEST(JsonRealText, SameTextAsPrintfForFloatsAndDoubles)
                 ADD_FAILURE() << std::hexfloat << d << ": " << jsonRealText(d) << " instead of " << expected;
         }
     }
+}
+
+// Under a language with a decimal comma the C library writes "9,99e-06"; the
+// texts stay those printf writes under the C locale, byte for byte, and the
+// document stays JSON.
+TEST(JsonRealText, TheSameTextUnderADecimalCommaLocale)
+{
+    std::vector<double> values = {double(0.00001f), 1e-5, -3.5e-7, 1e16, -2.5e20, 0.0001, double(0.3f), 0.5,
+                                  123.456,          1e15, 0.0,     -0.0};
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 2000; i++) {
+        const uint32_t bits = uint32_t(random());
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f))
+            values.push_back(f);
+    }
+    Json::Value document;
+    for (double d : values)
+        document["values"].append(d);
+    document["position"]["x"] = double(0.00001f);
+    document["position"]["y"] = 4.0;
+
+    std::vector<std::string> plain;
+    for (bool compact : {true, false}) {
+        ScopedJsonCompaction scope(compact, true);
+        for (double d : values)
+            plain.push_back(printfRealText(d));
+    }
+    const std::string plainDocument = writeJsonText(document, JsonLayout::Indented);
+
+    DecimalComma comma;
+    SKIP_WITHOUT_DECIMAL_COMMA(comma);
+    char check[16];
+    std::snprintf(check, sizeof check, "%g", 0.5);
+    ASSERT_STREQ("0,5", check) << "the C library does not write the decimal comma";
+    size_t i = 0;
+    for (bool compact : {true, false}) {
+        ScopedJsonCompaction scope(compact, true);
+        for (double d : values)
+            EXPECT_EQ(plain[i++], jsonRealText(d)) << std::hexfloat << d;
+    }
+    const std::string commaDocument = writeJsonText(document, JsonLayout::Indented);
+    EXPECT_EQ(plainDocument, commaDocument);
+    EXPECT_NE(std::string::npos, commaDocument.find("\"x\" : 9.999999747378752e-06,"));
+    Json::Value back;
+    std::string errors;
+    EXPECT_TRUE(parseJson(commaDocument, back, errors)) << errors;
 }
 
 // Streamed text is the text of the whole object, however its members and

@@ -181,6 +181,44 @@ inline std::string describeBodiesAfter(b2World* world, int steps, float stepsPer
     return sorted(lines);
 }
 
+// The gravity, and every body where it stands with each fixture's material
+// and shape, before any step.
+inline std::string describeMaterials(b2World* world)
+{
+    std::vector<std::string> lines;
+    Line gravity{"gravity"};
+    gravity.add("", world->GetGravity());
+    lines.push_back(gravity.text + "\n");
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+        Line l{"body"};
+        l.add("from", b->GetPosition());
+        l.add("angle", b->GetAngle());
+        std::vector<std::string> fixtures;
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            Line fixture{" fixture"};
+            fixture.add("density", f->GetDensity());
+            fixture.add("friction", f->GetFriction());
+            fixture.add("restitution", f->GetRestitution());
+            fixture.add("radius", f->GetShape()->m_radius);
+            if (auto* circle = dynamic_cast<b2CircleShape*>(f->GetShape()))
+                fixture.add("center", circle->m_p);
+            if (auto* polygon = dynamic_cast<b2PolygonShape*>(f->GetShape()))
+                for (int i = 0; i < polygon->m_count; i++)
+                    fixture.add("vertex", polygon->m_vertices[i]);
+            if (auto* edge = dynamic_cast<b2EdgeShape*>(f->GetShape())) {
+                fixture.add("vertex1", edge->m_vertex1);
+                fixture.add("vertex2", edge->m_vertex2);
+            }
+            fixtures.push_back(fixture.text);
+        }
+        std::sort(fixtures.begin(), fixtures.end());
+        for (const std::string& fixture : fixtures)
+            l.text += fixture;
+        lines.push_back(l.text + "\n");
+    }
+    return sorted(lines);
+}
+
 } // namespace worlddescription
 
 #endif

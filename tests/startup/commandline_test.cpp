@@ -1,4 +1,5 @@
 #include "app/util.h"
+#include "support/DecimalComma.h"
 #include "support/hostileImages.h"
 
 #include <angelscript.h>
@@ -1212,6 +1213,61 @@ TEST_F(CommandLine, ScriptFilesActFromTheirGlobalsAndTheirQuestionsAreCancelled)
     EXPECT_TRUE(r.err.contains("ERROR  : queryYesNo: there is no one to answer")) << r.err.toStdString();
     const Json::Value out = readJson("out.json");
     EXPECT_EQ(-3.0f, number(out["gravity"]["y"]));
+}
+
+// A desktop in German, its language given to the program by the environment
+// as a session gives it: the scene, both exports, what the script prints and
+// the texts it makes are those written under the C language, byte for byte;
+// the scene's numbers below 1e-4 are written in exponent form.
+TEST_F(CommandLine, UnderADecimalCommaLanguageEveryOutputIsWrittenAsUnderC)
+{
+    {
+        DecimalComma probe;
+        SKIP_WITHOUT_DECIMAL_COMMA(probe);
+    }
+    write("scene.json", R"({"gravity":{"x":0,"y":-9.75},"body":[{"name":"ball","type":2,)"
+                        R"("position":{"x":0.00001,"y":4},"angle":0.75,"customProperties":[{"name":"drift",)"
+                        R"("vec2":{"x":0.00002,"y":-2.5}}],"fixture":[{"density":0.5,"friction":0.3,"restitution":0.25,)"
+                        R"("circle":{"center":{"x":0.125,"y":0},"radius":0.75}}]}]})");
+    write("texts.ks", "void main() {\n"
+                      "    color c; c.set1(0.5, 0.25, 0.125, 1);\n"
+                      "    vec2 v; v.set(1.5, -2.5e-5);\n"
+                      "    string t = formatFloat(0.5, '', 0, 3) + '|' + formatFloat(1.5e-5, 'e', 0, 3) + '|'\n"
+                      "        + c.getStr1() + '|' + v + '|' + 0.75 + '|' + parseFloat('0.25') + '|'\n"
+                      "        + floatval('0.25') + '\\n';\n"
+                      "    print(t); print(0.00001f); print(v); print(c);\n"
+                      "    writeFile('texts.txt', t);\n"
+                      "    getBody(0).setPosition(0.0000125, 3.5);\n"
+                      "}\n");
+    const QStringList outputs = {"scene.kelp", "raw.json", "world.cpp", "texts.txt"};
+    std::map<QString, QByteArray> plain;
+    RunResult plainRun;
+    for (const char* language : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(language);
+        for (const QString& name : outputs)
+            QFile::remove(path(name));
+        m_extraEnvironment.insert("LC_ALL", language);
+        m_extraEnvironment.insert("LANG", language);
+        const RunResult r = run({"-i", "scene.json", "-s", "texts.ks", "-r", "scene.kelp", "-e", "raw.json", "-c",
+                                 "world.cpp"});
+        ASSERT_EQ(0, r.exitCode) << r.err.toStdString();
+        if (plain.empty()) {
+            for (const QString& name : outputs)
+                plain[name] = read(name);
+            plainRun = r;
+            continue;
+        }
+        for (const QString& name : outputs) {
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_FALSE(plain[name].isEmpty());
+            EXPECT_EQ(plain[name].toStdString(), read(name).toStdString());
+        }
+        EXPECT_EQ(plainRun.out.toStdString(), r.out.toStdString());
+        EXPECT_EQ(plainRun.err.toStdString(), r.err.toStdString());
+    }
+    EXPECT_EQ("0.500|1.500e-05|0.5, 0.25, 0.125, 1|1.5,-2.5e-05|0.75|0.25|0.25\n", plain["texts.txt"].toStdString());
+    EXPECT_TRUE(plain["scene.kelp"].contains("e-05")) << plain["scene.kelp"].toStdString();
+    EXPECT_TRUE(readJson("scene.kelp").isObject());
 }
 
 } // namespace
