@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -121,10 +122,15 @@ void Log::vlog_ap(int level, const char* format, va_list args)
 {
     if (!passes(level))
         return;
-    // The toolkit's formatting writes a number with the point whatever the C
-    // library's locale, as every other text kelp writes does.
-    const QByteArray text = QString::vasprintf(format, args).toUtf8().left(s_bufferSize - 1);
-    write(level, text.constData());
+    // A buffer per call keeps concurrent messages apart. Formatted in the C
+    // locale, on this thread only, whatever the program's: numbers keep the
+    // point, as in every other text kelp writes.
+    static const locale_t s_plain = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    char buffer[s_bufferSize];
+    const locale_t before = uselocale(s_plain);
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    uselocale(before);
+    write(level, buffer);
 }
 
 void Log::write(int level, const char* text)

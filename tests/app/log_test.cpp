@@ -147,8 +147,8 @@ TEST_F(LogTest, NumbersKeepThePointUnderADecimalComma)
         return texts;
     };
     const QStringList plain = lines();
-    ASSERT_EQ(2, plain.size());
-    EXPECT_EQ("[  INFO   ]: at (0.500000,-0.000015) -3 0.5 0000BEEF", plain[1]);
+    ASSERT_EQ(1, plain.size());
+    EXPECT_EQ("[  INFO   ]: at (0.500000,-0.000015) -3 0.5 0000BEEF", plain[0]);
     DecimalComma comma;
     SKIP_WITHOUT_DECIMAL_COMMA(comma);
     EXPECT_EQ(plain, lines());

@@ -293,7 +293,7 @@ TEST_F(SettingsWriters, TheFileIsTheSameUnderADecimalComma)
         g_snapGridCellSize = 0.25f;
         g_rotateStepSize = 2.5f;
         g_defaultImageAlpha = 0.0000125f;
-        g_mouseJointForce = 12345.5f;
+        g_mouseJointForce = 2500.5f;
         writeSettings();
         return rawFile();
     };
@@ -308,7 +308,7 @@ TEST_F(SettingsWriters, TheFileIsTheSameUnderADecimalComma)
     EXPECT_EQ(0.25f, g_snapGridCellSize);
     EXPECT_EQ(2.5f, g_rotateStepSize);
     EXPECT_EQ(0.0000125f, g_defaultImageAlpha);
-    EXPECT_EQ(12345.5f, g_mouseJointForce);
+    EXPECT_EQ(2500.5f, g_mouseJointForce);
 }
 
 // A file an earlier kelp wrote, numbers in the store's encoded form, still

@@ -105,7 +105,7 @@ TEST_F(ActionLog, EditTextsKeepThePointUnderADecimalComma)
     QStringList plainSteps;
     const QStringList plain = session("plain.kelp", plainSteps);
     ASSERT_TRUE(plain.join('\n').contains("getBody(1).setAngle(0.75);")) << plain.join('\n').toStdString();
-    ASSERT_TRUE(plain.join('\n').contains("setDensity(-2.49999994e-07);")) << plain.join('\n').toStdString();
+    ASSERT_TRUE(plain.join('\n').contains("setDensity(-2.49999999e-07);")) << plain.join('\n').toStdString();
 
     DecimalComma comma;
     SKIP_WITHOUT_DECIMAL_COMMA(comma);

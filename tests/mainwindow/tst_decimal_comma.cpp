@@ -146,15 +146,18 @@ private slots:
                 QTest::mouseClick(c.box, Qt::LeftButton, Qt::NoModifier, QPoint(5, c.box->height() / 2));
                 c.box->selectAll();
                 QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
+                // The comma goes in as the point.
+                const QString typed = QString::fromLatin1(c.typed).replace(QLatin1Char(','), QLatin1Char('.'));
+                QVERIFY2(c.box->text() == typed, qPrintable(what + ": " + c.box->text()));
                 QVERIFY2(c.box->value() == c.value, what.constData());
                 QVERIFY2(*c.global == float(c.value), what.constData());
+                QTest::keyClick(c.box, Qt::Key_Tab);
                 QVERIFY2(c.box->text() == QLatin1String(c.shown), qPrintable(what + ": " + c.box->text()));
                 QSettings stored(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velomar"),
                                  QStringLiteral("kelp"));
                 QVERIFY2(stored.value(QLatin1String(c.key)).toString() == QString::number(c.value),
                          qPrintable(what + ": stored " + stored.value(QLatin1String(c.key)).toString()));
             }
-            QTest::keyClick(translation, Qt::Key_Tab);
             m_window->screenshot(QStringLiteral("decimal-comma-options-typed"), dialog);
         });
     }

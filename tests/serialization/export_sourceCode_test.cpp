@@ -192,11 +192,14 @@ TEST(ExportSourceCode, EveryWriterWritesThePointUnderADecimalCommaLocale)
 
     if (!canBuildSources())
         GTEST_SKIP() << "no g++, engine headers or engine library found: the generated source is not compiled";
+    // The world of the raw export written under C, the one the scene opened to.
     SceneCodec codec;
     std::string error;
-    std::unique_ptr<b2World> opened(codec.readFromString(s_fractionalScene.toStdString(), error));
-    ASSERT_TRUE(opened) << error;
-    const QString expected = QString::fromStdString(worlddescription::describeMaterials(opened.get()));
+    std::unique_ptr<b2World> plainWorld(codec.readFromFile(folder.path("raw-c.json").toUtf8().constData(), error));
+    ASSERT_TRUE(plainWorld) << error;
+    const QString expected = QString::fromStdString(worlddescription::describeMaterials(plainWorld.get()));
+    ASSERT_TRUE(expected.contains("density=0.5 friction=0.300000012 restitution=0.25 radius=0.75"))
+        << expected.toStdString();
     const BuiltProgram built = buildAndRun(folder, "#include \"world-de.cpp\"\n#include \"worldDescription.h\"\n"
                                                        + QByteArray(s_materialDescriber));
     ASSERT_TRUE(built.error.isEmpty()) << built.error.toStdString();

@@ -200,14 +200,29 @@ inline std::string describeMaterials(b2World* world)
             fixture.add("friction", f->GetFriction());
             fixture.add("restitution", f->GetRestitution());
             fixture.add("radius", f->GetShape()->m_radius);
-            if (auto* circle = dynamic_cast<b2CircleShape*>(f->GetShape()))
-                fixture.add("center", circle->m_p);
-            if (auto* polygon = dynamic_cast<b2PolygonShape*>(f->GetShape()))
+            b2Shape* shape = f->GetShape();
+            switch (shape->GetType()) {
+            case b2Shape::e_circle:
+                fixture.add("center", static_cast<b2CircleShape*>(shape)->m_p);
+                break;
+            case b2Shape::e_polygon: {
+                auto* polygon = static_cast<b2PolygonShape*>(shape);
                 for (int i = 0; i < polygon->m_count; i++)
                     fixture.add("vertex", polygon->m_vertices[i]);
-            if (auto* edge = dynamic_cast<b2EdgeShape*>(f->GetShape())) {
-                fixture.add("vertex1", edge->m_vertex1);
-                fixture.add("vertex2", edge->m_vertex2);
+                break;
+            }
+            case b2Shape::e_edge:
+                fixture.add("vertex", static_cast<b2EdgeShape*>(shape)->m_vertex1);
+                fixture.add("vertex", static_cast<b2EdgeShape*>(shape)->m_vertex2);
+                break;
+            case b2Shape::e_chain: {
+                auto* chain = static_cast<b2ChainShape*>(shape);
+                for (int i = 0; i < chain->m_count; i++)
+                    fixture.add("vertex", chain->m_vertices[i]);
+                break;
+            }
+            default:
+                break;
             }
             fixtures.push_back(fixture.text);
         }
