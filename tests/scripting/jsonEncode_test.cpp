@@ -5,6 +5,7 @@
 
 #include "scripting/scriptRun.h"
 #include "scripting/script_json.h"
+#include "support/DecimalComma.h"
 #include "support/LogCapture.h"
 
 #include <angelscript.h>
@@ -33,6 +34,18 @@ struct JsonEncode : ScriptHostScene
         return scripthost::notes().value(0);
     }
 };
+
+// The same text, byte for byte, under a language with a decimal comma.
+TEST_F(JsonEncode, NumbersKeepThePointUnderADecimalComma)
+{
+    const char* const lines = "d['v'] = mv(0.5, -0.0000125); array<float> f = {0.1, 2.5e-7}; d['f'] = f;"
+                              "d['d'] = 1.5e-5;";
+    const QString plain = encoded(lines);
+    ASSERT_TRUE(plain.contains("0.5")) << plain.toStdString();
+    DecimalComma comma;
+    SKIP_WITHOUT_DECIMAL_COMMA(comma);
+    EXPECT_EQ(plain, encoded(lines));
+}
 
 TEST_F(JsonEncode, EachKindOfValue)
 {

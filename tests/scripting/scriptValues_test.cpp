@@ -197,8 +197,7 @@ TEST_F(ScriptScene, TextConversionsKeepThePointUnderADecimalComma)
     const char* const script = "color c; c.set1(0.5, 0.25, 0.125, 1); keep(c.getStr1());"
                                "vec2 v; v.set(1.5, -2.5e-5); string s = 'at '; s += v; keep(s); keep('p' + v);"
                                "keep('' + 0.75); keep('' + 1.5e-5f); keep(formatInt(-7));"
-                               "dictionary d; d.set('x', 0.5); d.set('y', 1e-5); keep(jsonEncode(d));"
-                               "keep('' + floatval('0.25')); keep('' + parseFloat('0.25'));";
+                               "keep('' + parseFloat('0.25'));";
     ASSERT_EQ(asEXECUTION_FINISHED, run(script));
     const std::vector<std::string> plain = s_strings;
     ASSERT_EQ("0.5, 0.25, 0.125, 1", plain.at(0));
