@@ -96,13 +96,7 @@ redezozuvi_color redezozuvi_color::set_string2(std::string text)
 
 std::string redezozuvi_color::getStr1() const
 {
-    std::string text;
-    for (float component : {r, g, b, a}) {
-        if (!text.empty())
-            text += ", ";
-        text += sixDigits(component);
-    }
-    return text;
+    return sixDigits(r) + ", " + sixDigits(g) + ", " + sixDigits(b) + ", " + sixDigits(a);
 }
 
 std::string redezozuvi_color::getStr255() const
