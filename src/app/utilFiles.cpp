@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -186,37 +188,48 @@ bool openTemporaryBeside(const QString& target, QFile& temp, QString& name, QStr
 // Removes the temporary files of target's naming that no write holds: those
 // that writes killed before their end left beside it. A file held by a write
 // running now, in this process or another, or that cannot be locked (another
-// user's, a file system without locks), stays.
+// user's, a file system without locks), stays. The folder's names are read
+// as they are, nothing asked of the others: a folder of many files (a
+// sampler's frames) costs little more per write.
 void removeAbandonedTemporaries(const QString& target)
 {
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
     QString head = temporaryName(info, QString(s_temporaryLetters, QLatin1Char('x')), maxFileNameBytes(folder));
     head.chop(s_temporaryLetters);
-    const auto ours = [&](const QString& name) {
-        if (name.size() != head.size() + s_temporaryLetters || !name.startsWith(head))
+    const QByteArray systemHead = QFile::encodeName(head);
+    const auto ours = [&](const char* name) {
+        const size_t length = std::strlen(name);
+        if (length != size_t(systemHead.size()) + s_temporaryLetters
+            || std::memcmp(name, systemHead.constData(), size_t(systemHead.size())) != 0)
             return false;
-        for (int i = head.size(); i < name.size(); ++i) {
-            const ushort c = name.at(i).unicode();
+        for (size_t i = size_t(systemHead.size()); i < length; ++i) {
+            const char c = name[i];
             if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
                 return false;
         }
         return true;
     };
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        if (!ours(name))
-            continue;
-        const QByteArray systemName = QFile::encodeName(dir.filePath(name));
-        const int fd = ::open(systemName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const QByteArray systemFolder = QFile::encodeName(folder);
+    DIR* dir = ::opendir(systemFolder.constData());
+    if (!dir)
+        return;
+    QList<QByteArray> found;
+    while (const dirent* entry = ::readdir(dir))
+        if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && ours(entry->d_name))
+            found << systemFolder + '/' + entry->d_name;
+    ::closedir(dir);
+    for (const QByteArray& name : found) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat held {};
         struct stat named {};
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::lstat(systemName.constData(), &named) == 0 && held.st_ino == named.st_ino
-            && held.st_dev == named.st_dev && ::unlink(systemName.constData()) == 0)
-            g_log.log(LL_DEBUG, QObject::tr("Removed '%1', left by a write that did not end").arg(dir.filePath(name)));
+            && ::lstat(name.constData(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev
+            && ::unlink(name.constData()) == 0)
+            g_log.log(LL_DEBUG,
+                      QObject::tr("Removed '%1', left by a write that did not end").arg(QFile::decodeName(name)));
         ::close(fd);
     }
 }

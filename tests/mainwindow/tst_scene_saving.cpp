@@ -534,8 +534,11 @@ private slots:
         const QByteArray one = fileBytes(file(QStringLiteral("piece1.kelp")));
         const QByteArray two = fileBytes(file(QStringLiteral("piece2.kelp")));
         const QByteArray level = fileBytes(file(QStringLiteral("level.kelp")));
-        const QStringList filesBefore =
-            QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const auto folderNames = [&] {
+            return QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                    | QDir::NoDotAndDotDot);
+        };
+        const QStringList filesBefore = folderNames();
 
         QAction* action = command == QLatin1String("save as") ? form()->actionSaveAs
                           : command == QLatin1String("copy")  ? form()->action_SaveACopy
@@ -555,8 +558,7 @@ private slots:
         QCOMPARE(fileBytes(file(QStringLiteral("piece1.kelp"))), one);
         QCOMPARE(fileBytes(file(QStringLiteral("piece2.kelp"))), two);
         QCOMPARE(fileBytes(file(QStringLiteral("level.kelp"))), level);
-        QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                 filesBefore);
+        QCOMPARE(folderNames(), filesBefore);
         QCOMPARE(doc()->getRealFilename(), file(QStringLiteral("level.kelp")));
         QVERIFY(doc()->rememberedFiles().rawInfoExport.isEmpty());
         QVERIFY(doc()->rememberedFiles().sourceCodeExport.isEmpty());

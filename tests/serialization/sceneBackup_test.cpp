@@ -515,7 +515,8 @@ TEST_F(SceneBackups, ASaveKilledBetweenItsStepsLosesNoVersion)
         const char* pending; // "v1" (the version before), "link" or "copy" of the scene
         QStringList kept;
     } cases[] = {
-        {"after the rename", "v1", {"level-240303-120000.kelp", "level-240305-060708.kelp", "level-240306-120000.kelp"}},
+        {"after the rename", "v1",
+         {"level-240303-120000.kelp", "level-240305-060708.kelp", "level-240306-120000.kelp"}},
         {"before the rename, linked", "link",
          {"level-240302-120000.kelp", "level-240303-120000.kelp", "level-240306-120000.kelp"}},
         {"before the rename, copied", "copy",
