@@ -12,12 +12,17 @@
 #include <QFileInfo>
 #include <QObject>
 
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -68,8 +73,8 @@ QString timeStampedName(const QString& stem, const QDateTime& modified, const QS
            + QLatin1Char('.') + suffix;
 }
 
-// A save killed between its backup and its rename leaves this name behind:
-// the next backup of the scene takes its place.
+// A save killed before its backup was named leaves this name behind: the
+// next backup of the scene finds it (PendingBackup keeps what it holds).
 QString pendingName(const QFileInfo& scene, int limit)
 {
     return fittingFileName(QLatin1Char('.') + scene.fileName(), QStringLiteral("-saving"), limit);
@@ -118,17 +123,19 @@ QString timeStampedFileName(const QFileInfo& file, const QDateTime& time)
     return timeStampedName(file.completeBaseName(), time, file.suffix());
 }
 
-QString backupFileName(const QString& path, const QString& folder, bool* alreadyKept)
+namespace {
+
+// The name in folder for a backup of content (a file), of the version of
+// its modification time: a name of other content moves on to the next free
+// second.
+QString backupNameFor(const QString& content, const QString& stem, const QString& suffix, const QString& folder,
+                      bool* alreadyKept)
 {
-    const QFileInfo scene(path);
-    // A link's own file holds no scene: what it names is what the save replaces.
-    const QString file = scene.canonicalFilePath();
-    const QString stem = backupStem(scene, maxFileNameBytes(folder));
-    QDateTime modified = scene.lastModified();
+    QDateTime modified = QFileInfo(content).lastModified();
     for (;;) {
-        const QString backup = QDir(folder).filePath(timeStampedName(stem, modified, scene.suffix()));
+        const QString backup = QDir(folder).filePath(timeStampedName(stem, modified, suffix));
         const bool taken = QFileInfo::exists(backup);
-        if (!taken || sameContent(file, backup)) {
+        if (!taken || sameContent(content, backup)) {
             if (alreadyKept)
                 *alreadyKept = taken;
             return backup;
@@ -137,18 +144,104 @@ QString backupFileName(const QString& path, const QString& folder, bool* already
     }
 }
 
-PendingBackup::PendingBackup(const QString& path, const QString& folder) : m_folder(folder)
+// Dates backup as made now, for pruning, and after every other backup of
+// pattern (timeStampedSiblingsOfFile) even where the file system's clock has
+// not moved on since the last one.
+void dateAsMadeNow(const QString& backup, const QString& pattern)
+{
+    const QString name = QFileInfo(backup).fileName();
+    QDateTime made = QDateTime::currentDateTimeUtc();
+    for (const QFileInfo& other : timeStampedSiblingsOfFile(pattern))
+        if (other.fileName() != name && other.lastModified() >= made)
+            made = other.lastModified().addMSecs(1);
+#ifdef Q_OS_UNIX
+    // By name: the backup of a read-only scene is read-only too.
+    const qint64 ms = made.toMSecsSinceEpoch();
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(backup).constData(), times, 0) != 0)
+        g_log.log(LL_DEBUG, QObject::tr("Could not date the backup '%1': %2").arg(backup, qt_error_string(errno)));
+#else
+    Q_UNUSED(pattern);
+#endif
+}
+
+// The saves that keep backups in one folder, in every kelp, take turns: a
+// pending file found while a save holds its folder is one a killed save left
+// (a file system without locks takes no turns). This process takes a folder
+// once, however many backups it makes there at once.
+struct HeldFolder {
+    int handle;
+    int holders;
+};
+QMutex s_heldFoldersMutex;
+std::map<QString, HeldFolder> s_heldFolders;
+
+QString holdFolder(const QString& folder)
+{
+    QString key = QFileInfo(folder).canonicalFilePath();
+    if (key.isEmpty())
+        return QString();
+    QMutexLocker locker(&s_heldFoldersMutex);
+    auto held = s_heldFolders.find(key);
+    if (held != s_heldFolders.end()) {
+        held->second.holders++;
+        return key;
+    }
+#ifdef Q_OS_UNIX
+    const int handle = ::open(QFile::encodeName(key).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return QString();
+    int locked;
+    while ((locked = ::flock(handle, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+        ::close(handle);
+        return QString();
+    }
+    s_heldFolders[key] = HeldFolder{handle, 1};
+    return key;
+#else
+    return QString();
+#endif
+}
+
+void releaseFolder(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    QMutexLocker locker(&s_heldFoldersMutex);
+    auto held = s_heldFolders.find(key);
+    if (held == s_heldFolders.end() || --held->second.holders > 0)
+        return;
+#ifdef Q_OS_UNIX
+    ::close(held->second.handle);
+#endif
+    s_heldFolders.erase(held);
+}
+
+} // namespace
+
+QString backupFileName(const QString& path, const QString& folder, bool* alreadyKept)
+{
+    const QFileInfo scene(path);
+    // A link's own file holds no scene: what it names is what the save replaces.
+    return backupNameFor(scene.canonicalFilePath(), backupStem(scene, maxFileNameBytes(folder)), scene.suffix(), folder,
+                         alreadyKept);
+}
+
+PendingBackup::PendingBackup(const QString& path, const QString& folder)
+    : m_folder(folder), m_heldFolder(holdFolder(folder))
 {
     const QFileInfo scene(path);
     const QString file = scene.canonicalFilePath();
     const int limit = maxFileNameBytes(folder);
     m_stem = backupStem(scene, limit);
     m_suffix = scene.suffix();
+    const QString pending = QDir(folder).filePath(pendingName(scene, limit));
+    keepFoundPending(pending, file);
     m_backup = backupFileName(path, folder, &m_exists);
     if (m_exists)
         return;
-    const QString pending = QDir(folder).filePath(pendingName(scene, limit));
-    QFile::remove(pending);
 #ifdef Q_OS_UNIX
     // A link costs no copying. The atomic save gives the scene a new file,
     // after which the link is the earlier file's only name; a file with other
@@ -164,6 +257,11 @@ PendingBackup::PendingBackup(const QString& path, const QString& folder) : m_fol
     if (file.isEmpty())
         failure = std::make_error_code(std::errc::no_such_file_or_directory);
     else if (std::filesystem::copy_file(systemPath(file), systemPath(pending), failure)) {
+        // The version's time, as a link has it: found after a killed save,
+        // the copy is named after it.
+        const qint64 ms = scene.lastModified().toMSecsSinceEpoch();
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(pending).constData(), times, 0);
         m_pending = pending;
         return;
     }
@@ -176,6 +274,40 @@ PendingBackup::~PendingBackup()
 {
     if (!m_pending.isEmpty())
         QFile::remove(m_pending);
+    releaseFolder(m_heldFolder);
+}
+
+void PendingBackup::keepFoundPending(const QString& pending, const QString& file)
+{
+    const QFileInfo found(pending);
+    if (!found.exists() && !found.isSymLink())
+        return;
+    // Not of a save's making: nothing to keep.
+    if (found.isSymLink() || !found.isFile()) {
+        QFile::remove(pending);
+        return;
+    }
+    // Killed before the scene was replaced: the scene's file holds the
+    // version, and this save's backup keeps it.
+    if (!file.isEmpty() && sameContent(file, pending)) {
+        QFile::remove(pending);
+        return;
+    }
+    // Killed after: the version the scene held before is nowhere else.
+    bool kept = false;
+    const QString backup = backupNameFor(pending, m_stem, m_suffix, m_folder, &kept);
+    if (kept) {
+        QFile::remove(pending);
+        return;
+    }
+    if (::rename(QFile::encodeName(pending).constData(), QFile::encodeName(backup).constData()) != 0) {
+        g_log.log(LL_WARNING, QObject::tr("The backup '%1' that a save which did not end left could not be named "
+                                          "'%2': %3")
+                                  .arg(pending, backup, qt_error_string(errno)));
+        return;
+    }
+    dateAsMadeNow(backup, siblingPattern());
+    g_log.log(LL_INFO, QObject::tr("Kept the backup that a save which did not end left as '%1'").arg(backup));
 }
 
 bool PendingBackup::keep()
@@ -195,20 +327,7 @@ bool PendingBackup::keep()
         m_pending.clear();
         g_log.log(LL_DEBUG, QObject::tr("Kept the replaced file as '%1'").arg(m_backup));
     }
-    // Made now, as far as pruning goes, and after every other backup even
-    // where the file system's clock has not moved on since the last one.
-    const QString name = QFileInfo(m_backup).fileName();
-    QDateTime made = QDateTime::currentDateTimeUtc();
-    for (const QFileInfo& other : timeStampedSiblingsOfFile(siblingPattern()))
-        if (other.fileName() != name && other.lastModified() >= made)
-            made = other.lastModified().addMSecs(1);
-#ifdef Q_OS_UNIX
-    // By name: the backup of a read-only scene is read-only too.
-    const qint64 ms = made.toMSecsSinceEpoch();
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
-    if (::utimensat(AT_FDCWD, QFile::encodeName(m_backup).constData(), times, 0) != 0)
-        g_log.log(LL_DEBUG, QObject::tr("Could not date the backup '%1': %2").arg(m_backup, qt_error_string(errno)));
-#endif
+    dateAsMadeNow(m_backup, siblingPattern());
     return true;
 }
 

@@ -30,6 +30,13 @@ QString backupFileName(const QString& path, const QString& folder, bool* already
 // The backups are pruned in the order they were made: a kept backup's
 // modification time is when it was kept, and later than any other backup's
 // (its name tells the version's time).
+//
+// A save killed before keep() leaves its hidden file behind. The next backup
+// made in the folder finds it: one of the scene's present content goes (this
+// backup holds that version), any other is kept as a backup of its own,
+// named after its time and dated as made now. Backups made in one folder by
+// any kelp take turns (a lock on the folder, held while this lives), so a
+// file found is never one that a running save is still to name.
 class PendingBackup
 {
 public:
@@ -53,8 +60,11 @@ public:
 private:
     // The path whose time-stamped siblings the scene's backups are.
     QString siblingPattern() const;
+    // What a killed save left as pending, file being the scene's file now.
+    void keepFoundPending(const QString& pending, const QString& file);
 
     QString m_folder;
+    QString m_heldFolder; // empty when the folder could not be locked
     QString m_stem; // the backups' names up to their time stamp
     QString m_suffix;
     QString m_pending; // empty when nothing was made

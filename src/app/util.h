@@ -52,11 +52,17 @@ QFileInfoList timeStampedSiblingsOfFile(QString path);
 // written and flushed to the disk, so a failure (full disk, size limit) or a
 // killed process leaves the old file byte for byte. The temporary file is
 // hidden beside the file, under a name of its own that fits however long the
-// file's name is; the file replaced keeps its permissions. A path that is a
-// symbolic link stays one: the file it names is replaced. A read-only file is
-// not replaced, and no folder is made. False (with a message naming the path
-// and the system's reason, at failureLevel, and that message in *failure when
-// given) when not written.
+// file's name is, and locked while written: a write that succeeds removes
+// those of the file's temporary files that no write holds (left by writes
+// that were killed). The file replaced keeps its permissions. A path that is
+// a symbolic link stays one: the file it names is replaced. A path that is
+// there and is no regular file or folder (a pipe, a device, a link to one,
+// /dev/stdout) is written into as a shell's ">" does, never replaced; a pipe
+// that no program reads from fails at once, and a reader that goes away
+// fails the write ("Broken pipe"). A read-only file is not replaced, and no
+// folder is made. False (with a message naming the path and the system's
+// reason, at failureLevel, and that message in *failure when given) when not
+// written.
 bool writeFileAtomically(QString path, const std::string& text, int failureLevel = LL_ERROR,
                          QString* failure = nullptr);
 // The same for text made while it is written: write gets a function that

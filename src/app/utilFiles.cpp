@@ -14,8 +14,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,11 +123,24 @@ QString randomLetters(int count)
     return letters;
 }
 
+// A temporary file's name beside target: hidden, then target's name, the
+// mark and six letters of its own. The mark keeps a user's own hidden files
+// (".scene.kelp.backup") out of the names that a later write removes.
+const QLatin1String s_temporaryMark(".kelp-temp-");
+constexpr int s_temporaryLetters = 6;
+
+QString temporaryName(const QFileInfo& target, const QString& letters, int limit)
+{
+    return fittingFileName(QLatin1Char('.') + target.fileName(), s_temporaryMark + letters, limit);
+}
+
 // A new, empty file beside target, open for writing, named name: one that no
 // other file has (another writer's temporary file included) and that fits
 // the folder however long target's name is. Until it replaces an existing
 // target it is its owner's alone, then it takes that file's permissions; for
-// a new target it has the usual ones. False with the system's reason.
+// a new target it has the usual ones. It is locked (flock) while open: a
+// temporary file nobody holds is one a killed write left, and
+// removeAbandonedTemporaries takes it away. False with the system's reason.
 bool openTemporaryBeside(const QString& target, QFile& temp, QString& name, QString& reason)
 {
     const QFileInfo info(target);
@@ -132,27 +149,193 @@ bool openTemporaryBeside(const QString& target, QFile& temp, QString& name, QStr
     struct stat replaced {};
     const bool replaces = ::stat(QFile::encodeName(target).constData(), &replaced) == 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = QDir(folder).filePath(
-            fittingFileName(QLatin1Char('.') + info.fileName(), QLatin1Char('.') + randomLetters(6), limit));
-        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                              replaces ? 0600 : 0666);
+        name = QDir(folder).filePath(temporaryName(info, randomLetters(s_temporaryLetters), limit));
+        const QByteArray systemName = QFile::encodeName(name);
+        const int fd = ::open(systemName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaces ? 0600 : 0666);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0) {
             reason = qt_error_string(errno);
             return false;
         }
+        // Another write's clean-up may hold the file between its making and
+        // its locking, and remove it: then this write takes another name. A
+        // file system without locks has none to offer either, and no
+        // clean-up removes anything from it.
+        struct stat held {};
+        struct stat named {};
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if ((!locked && errno == EWOULDBLOCK)
+            || (locked
+                && (::fstat(fd, &held) != 0 || ::lstat(systemName.constData(), &named) != 0
+                    || held.st_ino != named.st_ino || held.st_dev != named.st_dev))) {
+            ::close(fd);
+            continue;
+        }
         if ((replaces && ::fchmod(fd, replaced.st_mode & 07777) != 0)
             || !temp.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
             reason = qt_error_string(errno);
             ::close(fd);
-            ::unlink(QFile::encodeName(name).constData());
+            ::unlink(systemName.constData());
             return false;
         }
         return true;
     }
     reason = qt_error_string(EEXIST);
     return false;
+}
+
+// Removes the temporary files of target's naming that no write holds: those
+// that writes killed before their end left beside it. A file held by a write
+// running now, in this process or another, or that cannot be locked (another
+// user's, a file system without locks), stays. The folder's names are read
+// as they are, nothing asked of the others: a folder of many files (a
+// sampler's frames) costs little more per write.
+void removeAbandonedTemporaries(const QString& target)
+{
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    QString head = temporaryName(info, QString(s_temporaryLetters, QLatin1Char('x')), maxFileNameBytes(folder));
+    head.chop(s_temporaryLetters);
+    const QByteArray systemHead = QFile::encodeName(head);
+    const auto ours = [&](const char* name) {
+        const size_t length = std::strlen(name);
+        if (length != size_t(systemHead.size()) + s_temporaryLetters
+            || std::memcmp(name, systemHead.constData(), size_t(systemHead.size())) != 0)
+            return false;
+        for (size_t i = size_t(systemHead.size()); i < length; ++i) {
+            const char c = name[i];
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+                return false;
+        }
+        return true;
+    };
+    const QByteArray systemFolder = QFile::encodeName(folder);
+    DIR* dir = ::opendir(systemFolder.constData());
+    if (!dir)
+        return;
+    QList<QByteArray> found;
+    while (const dirent* entry = ::readdir(dir))
+        if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && ours(entry->d_name))
+            found << systemFolder + '/' + entry->d_name;
+    ::closedir(dir);
+    for (const QByteArray& name : found) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::lstat(name.constData(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev
+            && ::unlink(name.constData()) == 0)
+            g_log.log(LL_DEBUG,
+                      QObject::tr("Removed '%1', left by a write that did not end").arg(QFile::decodeName(name)));
+        ::close(fd);
+    }
+}
+
+// A target that is there and is no regular file (a pipe, a device, a
+// socket; through links, /dev/stdout's among them): written into as a
+// shell's ">" does, never replaced. The path given is opened, so that the
+// system follows links its own way (/proc/self/fd/1 to a pipe).
+bool isWrittenInto(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode)
+           && !S_ISDIR(info.st_mode);
+}
+
+// A broken pipe is a write that failed, not the end of the process: the
+// signal is held back on this thread while this lives, and one it raised is
+// taken away.
+class BrokenPipeHeldBack
+{
+public:
+    BrokenPipeHeldBack()
+    {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        m_wasPending = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe, &m_old);
+    }
+    ~BrokenPipeHeldBack()
+    {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!m_wasPending && sigismember(&pending, SIGPIPE) == 1) {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            const timespec now{0, 0};
+            while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+    BrokenPipeHeldBack(const BrokenPipeHeldBack&) = delete;
+    BrokenPipeHeldBack& operator=(const BrokenPipeHeldBack&) = delete;
+
+private:
+    sigset_t m_old;
+    bool m_wasPending = false;
+};
+
+// How a write into a target isWrittenInto takes went.
+enum class WrittenInto {
+    Written,
+    GivenUp,     // by the text's writer
+    NotOpened,   // reason says why
+    NotWritten,  // reason says why
+    Replaceable, // a regular file now: the atomic write's
+};
+
+// Writes into a target isWrittenInto takes. A pipe no program reads from is
+// refused at once (the window would wait for ever).
+WrittenInto writeInto(const QString& path, const std::function<bool(const FilePieceWriter& piece)>& write,
+                      QString& reason)
+{
+    const QByteArray systemName = QFile::encodeName(path);
+    const int fd = ::open(systemName.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0) {
+        const int error = errno;
+        reason = error == ENXIO && ::stat(systemName.constData(), &info) == 0 && S_ISFIFO(info.st_mode)
+                     ? QObject::tr("no program reads from the pipe")
+                     : qt_error_string(error);
+        return WrittenInto::NotOpened;
+    }
+    if (::fstat(fd, &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return WrittenInto::Replaceable;
+    }
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        reason = qt_error_string(errno);
+        ::close(fd);
+        return WrittenInto::NotOpened;
+    }
+    BrokenPipeHeldBack heldBack;
+    const FilePieceWriter piece = [&](const char* text, size_t size) {
+        size_t written = 0;
+        while (reason.isEmpty() && written < size) {
+            const ssize_t count = ::write(fd, text + written, size - written);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                reason = qt_error_string(count < 0 ? errno : EIO);
+            else
+                written += size_t(count);
+        }
+        return reason.isEmpty();
+    };
+    const bool given = write(piece);
+    if (::close(fd) != 0 && reason.isEmpty())
+        reason = qt_error_string(errno);
+    if (!reason.isEmpty())
+        return WrittenInto::NotWritten;
+    return given ? WrittenInto::Written : WrittenInto::GivenUp;
 }
 
 void removeTemporary(QFile& temp, const QString& name)
@@ -172,6 +355,8 @@ bool writeFileAtomically(QString path, const std::string& text, int failureLevel
 
 bool canWriteFileAtomically(QString path)
 {
+    if (isWrittenInto(path))
+        return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
     const QString target = fileWrittenFor(path);
     QFile temp;
     QString name;
@@ -191,6 +376,21 @@ bool writeFileAtomically(QString path, const std::function<bool(const FilePieceW
             *failure = message;
         return false;
     };
+    if (isWrittenInto(path)) {
+        QString reason;
+        switch (writeInto(path, write, reason)) {
+        case WrittenInto::Written:
+            return true;
+        case WrittenInto::GivenUp:
+            return false;
+        case WrittenInto::NotOpened:
+            return fail(QObject::tr("Could not open file '%1' for writing: %2").arg(path, reason));
+        case WrittenInto::NotWritten:
+            return fail(QObject::tr("Could not write file '%1': %2").arg(path, reason));
+        case WrittenInto::Replaceable:
+            break;
+        }
+    }
     const QString target = fileWrittenFor(path);
     QFile temp;
     QString temporary;
@@ -230,6 +430,7 @@ bool writeFileAtomically(QString path, const std::function<bool(const FilePieceW
         removeTemporary(temp, temporary);
         return fail(QObject::tr("Could not write file '%1': %2").arg(path, reason));
     }
+    removeAbandonedTemporaries(target);
     return true;
 }
 

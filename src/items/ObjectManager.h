@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QRecursiveMutex>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -57,6 +58,9 @@ public:
     int64_t total() const { return m_total; }
     bool past() const { return m_total > m_limit; }
     bool stopped() const { return m_stopped; }
+    // The files counted: each scene file the objects place, at any depth
+    // (canonical names; a missing file's name as given).
+    QStringList files() const { return m_files.keys(); }
 
     // What the objects of the scene in sceneFile make, for "they make ..."
     // in the errors: "31200 units of object work, past the limit of 30000;

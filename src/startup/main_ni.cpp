@@ -7,6 +7,7 @@
 #include "app/sameFile.h"
 #include "document/EditorDocument.h"
 #include "document/FixtureConstructionTask.h"
+#include "document/placedSceneFiles.h"
 #include "items/MetaImage.h"
 #include "items/MetaObject.h"
 #include "scripting/filterScripts.h"
@@ -210,6 +211,27 @@ bool exportsSpareTheInput(const Options& options)
     }
     return true;
 }
+
+// A result written over a scene the input places as an object would be
+// placed in its stead: refused as one onto the input, before any is written.
+// Known once the objects are loaded and the scripts have run.
+bool resultsSparePlacedScenes(const Options& options, EditorDocument* doc)
+{
+    const struct {
+        const char* option;
+        QString file;
+    } results[] = {{"-r", options.resave}, {"-e", options.exportFile}, {"-c", options.sourceFile}};
+    for (const auto& result : results) {
+        const QString placed = placedSceneFileAt(doc, result.file);
+        if (!placed.isEmpty()) {
+            g_log.log(LL_ERROR, tr("%1 '%2' names the scene '%3' that '%4' places as an object: a result never "
+                                   "replaces a scene, and nothing was written.")
+                                    .arg(QLatin1String(result.option), result.file, placed, options.input));
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 int main_ni()
@@ -300,6 +322,9 @@ int main_ni()
             ok = false;
         }
     }
+
+    if (!resultsSparePlacedScenes(options, doc.get()))
+        return 1;
 
     // A result that was not written is a failure of the run. A resave keeps
     // the file it replaces among its backups, as a save in the window does.

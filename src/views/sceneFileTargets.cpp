@@ -4,6 +4,7 @@
 #include "app/sameFile.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
+#include "document/placedSceneFiles.h"
 #include "views/DocumentView.h"
 
 #include <QDir>
@@ -36,16 +37,32 @@ bool refusedOntoSceneOf(QWidget* parent, EditorDocument* writer, EditorDocument*
     return true;
 }
 
+// The box of a write refused onto a scene doc places; true when there was one.
+bool refusedAsPlacedScene(QWidget* parent, EditorDocument* doc, const QString& path)
+{
+    const QString placed = placedSceneFileAt(doc, path);
+    if (placed.isEmpty())
+        return false;
+    const QString text =
+        QMessageBox::tr("'%1' is the file of a scene that this scene places as an object: written over, the "
+                        "object would place what is written instead.")
+            .arg(QDir::toNativeSeparators(placed));
+    QMessageBox::warning(parent, QMessageBox::tr("File of a placed scene"),
+                         text + QStringLiteral("\n\n") + QMessageBox::tr("Choose another name."));
+    return true;
+}
+
 } // namespace
 
 bool refusedAsOtherScenesFile(QWidget* parent, EditorDocument* doc, const QString& path)
 {
-    return refusedOntoSceneOf(parent, doc, openSceneOfFile(path, doc), path);
+    return refusedOntoSceneOf(parent, doc, openSceneOfFile(path, doc), path)
+           || refusedAsPlacedScene(parent, doc, path);
 }
 
 bool refusedAsScenesFile(QWidget* parent, EditorDocument* doc, const QString& path)
 {
-    return refusedOntoSceneOf(parent, doc, openSceneOfFile(path), path);
+    return refusedOntoSceneOf(parent, doc, openSceneOfFile(path), path) || refusedAsPlacedScene(parent, doc, path);
 }
 
 QString completedSaveName(QWidget* parent, const QString& title, const QString& answer, const QString& suffix)

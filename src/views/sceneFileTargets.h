@@ -13,12 +13,14 @@ class QWidget;
 // followed), other than except; null when none is.
 EditorDocument* openSceneOfFile(const QString& path, const EditorDocument* except = nullptr);
 
-// A save of doc onto the file of another open scene is refused, in a box over
-// parent that names that scene; true when refused.
+// A save of doc onto the file of another open scene, or of a scene doc
+// places as an object at any depth (placedSceneFileAt), is refused, in a box
+// over parent that names that scene or file; true when refused.
 bool refusedAsOtherScenesFile(QWidget* parent, EditorDocument* doc, const QString& path);
 
 // An export never replaces a scene: one onto the file of any open scene,
-// doc's own included, is refused in the same box; true when refused.
+// doc's own included, or of a scene doc places, is refused in the same
+// boxes; true when refused.
 bool refusedAsScenesFile(QWidget* parent, EditorDocument* doc, const QString& path);
 
 // A file dialog's answer completed with suffix (".kelp") when its name has

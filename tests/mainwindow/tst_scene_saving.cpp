@@ -504,6 +504,72 @@ private slots:
         QVERIFY(fileBytes(mine).contains("\"again\""));
         QVERIFY(!marked());
     }
+
+    // A level placing piece1.kelp, which places piece2.kelp: Save as, Save a
+    // copy and the exports onto either piece, after the dialog's own
+    // "Replace?", are refused in a box naming the piece. Nothing is written,
+    // the level keeps its name and stays unsaved.
+    void aWriteNeverReplacesAScenePlacedAsAnObject_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("raw info, a placed scene") << "raw" << "piece1.kelp";
+        QTest::newRow("source code, a scene placed inside it") << "source" << "piece2.kelp";
+        QTest::newRow("save as, a scene placed inside it") << "save as" << "piece2.kelp";
+        QTest::newRow("save a copy, a placed scene") << "copy" << "piece1.kelp";
+    }
+    void aWriteNeverReplacesAScenePlacedAsAnObject()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, target);
+        const auto placing = [](const char* piece) {
+            return QByteArray("{\"metaworld\":{\"metaobject\":[{\"id\":1,\"file\":\"") + piece
+                   + "\",\"position\":{\"x\":3,\"y\":0},\"scale\":1}]}}";
+        };
+        writeScene(file(QStringLiteral("piece2.kelp")), {b2Vec2(0, 0)});
+        writeFile(file(QStringLiteral("piece1.kelp")), placing("piece2.kelp"));
+        writeFile(file(QStringLiteral("level.kelp")), placing("piece1.kelp"));
+        QVERIFY(open(file(QStringLiteral("level.kelp"))));
+        edit(QStringLiteral("mine"));
+        const QByteArray one = fileBytes(file(QStringLiteral("piece1.kelp")));
+        const QByteArray two = fileBytes(file(QStringLiteral("piece2.kelp")));
+        const QByteArray level = fileBytes(file(QStringLiteral("level.kelp")));
+        const auto folderNames = [&] {
+            return QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                    | QDir::NoDotAndDotDot);
+        };
+        const QStringList filesBefore = folderNames();
+
+        QAction* action = command == QLatin1String("save as") ? form()->actionSaveAs
+                          : command == QLatin1String("copy")  ? form()->action_SaveACopy
+                          : command == QLatin1String("raw")   ? form()->actionSave_rawInfo
+                                                              : form()->actionSave_sourceCode;
+        QString refusal;
+        withBoxes({typeName(target, true),
+                   [&](QWidget* modal) {
+                       m_window->screenshot(QStringLiteral("placed-refused-") + command, modal);
+                       answer(QStringLiteral("File of a placed scene"), QStringLiteral("OK"), &refusal)(modal);
+                   }},
+                  [&] { action->trigger(); });
+        const QString piece = QFileInfo(file(target)).canonicalFilePath();
+        QVERIFY2(refusal.contains(QStringLiteral("'%1' is the file of a scene that this scene places as an object")
+                                      .arg(QDir::toNativeSeparators(piece))),
+                 qPrintable(refusal));
+        QCOMPARE(fileBytes(file(QStringLiteral("piece1.kelp"))), one);
+        QCOMPARE(fileBytes(file(QStringLiteral("piece2.kelp"))), two);
+        QCOMPARE(fileBytes(file(QStringLiteral("level.kelp"))), level);
+        QCOMPARE(folderNames(), filesBefore);
+        QCOMPARE(doc()->getRealFilename(), file(QStringLiteral("level.kelp")));
+        QVERIFY(doc()->rememberedFiles().rawInfoExport.isEmpty());
+        QVERIFY(doc()->rememberedFiles().sourceCodeExport.isEmpty());
+        QVERIFY(doc()->rememberedFiles().saveACopy.isEmpty());
+        QVERIFY(marked());
+
+        // The level's own file is its own to save.
+        withBoxes({}, [&] { ctrlS(); });
+        QVERIFY(fileBytes(file(QStringLiteral("level.kelp"))).contains("\"mine\""));
+        QVERIFY(!marked());
+    }
 };
 
 QTEST_MAIN(TstSceneSaving)

@@ -17,7 +17,9 @@
 #include <csignal>
 #include <functional>
 
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -486,6 +488,107 @@ TEST_F(SceneBackups, AFailedSaveKeepsNothing)
     ASSERT_TRUE(saveSceneKeepingBackup(&doc, scene));
     EXPECT_EQ(QStringList{"level-240305-060708.kelp"}, backups(folder));
     EXPECT_EQ(QByteArray("earlier"), readAll(folder + "/level-240305-060708.kelp"));
+}
+
+// A file with the given text and modification time.
+void writeDated(const QString& file, const QByteArray& text, const QDateTime& modified)
+{
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(text);
+    out.flush();
+    ASSERT_TRUE(out.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+// What a save killed between its steps leaves (made by hand: the scene, the
+// backups folder's pending file, hidden temporary files beside the scene),
+// and the next save. Killed after the scene was replaced, the pending file
+// holds the only copy of the version before: it is kept as a backup of its
+// own, named after its time and not pruned before the older backups. Killed
+// before, it holds the scene's own version (a link or a copy), which the
+// save keeps once. Temporary files no write holds go; one held by a running
+// write (here this test) stays.
+TEST_F(SceneBackups, ASaveKilledBetweenItsStepsLosesNoVersion)
+{
+    const struct {
+        const char* killed;
+        const char* pending; // "v1" (the version before), "link" or "copy" of the scene
+        QStringList kept;
+    } cases[] = {
+        {"after the rename", "v1",
+         {"level-240303-120000.kelp", "level-240305-060708.kelp", "level-240306-120000.kelp"}},
+        {"before the rename, linked", "link",
+         {"level-240302-120000.kelp", "level-240303-120000.kelp", "level-240306-120000.kelp"}},
+        {"before the rename, copied", "copy",
+         {"level-240302-120000.kelp", "level-240303-120000.kelp", "level-240306-120000.kelp"}},
+    };
+    const QString folder = path(QStringLiteral("level.kelp-backups"));
+    const QString pending = folder + QStringLiteral("/.level.kelp-saving");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.killed);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (int day = 1; day <= 3; day++)
+            writeDated(folder + QStringLiteral("/level-2403%1-120000.kelp").arg(day, 2, 10, QLatin1Char('0')),
+                       "old " + QByteArray::number(day), QDateTime(QDate(2024, 3, day), QTime(12, 0)));
+        earlierSave("v2", QDateTime(QDate(2024, 3, 6), QTime(12, 0)));
+        if (c.pending == QLatin1String("v1"))
+            writeDated(pending, "v1", s_march5);
+        else if (c.pending == QLatin1String("link"))
+            ASSERT_EQ(0, ::link(QFile::encodeName(scene).constData(), QFile::encodeName(pending).constData()));
+        else
+            writeDated(pending, "v2", QDateTime(QDate(2024, 3, 6), QTime(12, 0)));
+        const QString stale = path(QStringLiteral(".level.kelp.kelp-temp-Stale1"));
+        const QString held = path(QStringLiteral(".level.kelp.kelp-temp-Held01"));
+        writeDated(stale, "v3 cut sh", s_march5);
+        QFile running(held);
+        ASSERT_TRUE(running.open(QIODevice::WriteOnly));
+        ASSERT_EQ(0, ::flock(running.handle(), LOCK_EX | LOCK_NB));
+
+        ASSERT_TRUE(saveSceneKeepingBackup(&doc, scene));
+
+        EXPECT_EQ(c.kept, backups(folder));
+        EXPECT_EQ(QByteArray("v2"), readAll(folder + "/level-240306-120000.kelp"));
+        if (c.pending == QLatin1String("v1"))
+            EXPECT_EQ(QByteArray("v1"), readAll(folder + "/level-240305-060708.kelp"));
+        EXPECT_EQ(c.kept, QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name));
+        EXPECT_FALSE(QFileInfo::exists(stale));
+        EXPECT_TRUE(QFileInfo::exists(held));
+        running.close();
+        QFile::remove(held);
+    }
+}
+
+// Saves keeping backups in one folder take turns across processes (the
+// folder is locked while a backup is pending); backups made at once in one
+// process share the lock instead of waiting on themselves.
+TEST_F(SceneBackups, BackupsInOneFolderTakeTurns)
+{
+    earlierSave("earlier", s_march5);
+    const QString other = path(QStringLiteral("other.kelp"));
+    writeDated(other, "other", s_march5);
+    const QString folder = path(QStringLiteral("shared-backups"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto lockedElsewhere = [&] {
+        const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_GE(handle, 0);
+        const bool locked = ::flock(handle, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(handle);
+        return locked;
+    };
+    EXPECT_FALSE(lockedElsewhere());
+    {
+        PendingBackup first(scene, folder);
+        EXPECT_TRUE(first.made());
+        EXPECT_TRUE(lockedElsewhere());
+        {
+            PendingBackup second(other, folder);
+            EXPECT_TRUE(second.made());
+            EXPECT_TRUE(lockedElsewhere());
+        }
+        EXPECT_TRUE(lockedElsewhere());
+    }
+    EXPECT_FALSE(lockedElsewhere());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -229,6 +230,152 @@ TEST_F(CommandLineFiles, AResaveKeepsTheVersionItReplacesOrSaysWhyNot)
     QFile out(path(QStringLiteral("blocked.kelp")));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_TRUE(out.peek(1) == "{" && out.readAll() != earlier);
+}
+
+// What the folder holds, hidden files included, beside the settings and logs.
+QStringList folderNames(const QString& folder)
+{
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeAll(QStringLiteral("config"));
+    names.removeAll(QStringLiteral("kelp.log"));
+    return names;
+}
+
+// A level placing piece1.kelp, which places piece2.kelp: a resave or an
+// export onto either, by any spelling, is refused as one onto the input is,
+// before anything is written (the other results asked for included), naming
+// the piece. Nothing is left in the folder, no backups folder either.
+TEST_F(CommandLineFiles, ResultsOntoAScenePlacedAsAnObjectAreRefusedBeforeWriting)
+{
+    const QByteArray piece2 = R"({"metaworld":{"metabody":[{"id":1,"type":"static","fixture":[{"id":1,"shapes":[)"
+                              R"({"type":"circle","radius":0.5}],"vertices":{"x":[0],"y":[0]}}]}]}})";
+    const auto placing = [](const char* file) {
+        return QByteArray(R"({"metaworld":{"metaobject":[{"id":1,"file":")") + file
+               + R"(","position":{"x":2,"y":0},"scale":1}]}})";
+    };
+    write("piece2.kelp", piece2);
+    write("piece1.kelp", placing("piece2.kelp"));
+    write("level.kelp", placing("piece1.kelp"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("piece2.kelp"), path(QStringLiteral("link.kelp"))));
+    const QStringList before = folderNames(m_dir.path());
+    const QString one = QFileInfo(path(QStringLiteral("piece1.kelp"))).canonicalFilePath();
+    const QString two = QFileInfo(path(QStringLiteral("piece2.kelp"))).canonicalFilePath();
+    const struct {
+        const char* arguments;
+        const char* refused; // option and name as given
+        QString piece;
+    } cases[] = {
+        {"-e piece1.kelp", "-e 'piece1.kelp'", one},
+        {"-c piece2.kelp", "-c 'piece2.kelp'", two},
+        {"-r piece2.kelp", "-r 'piece2.kelp'", two},
+        {"-r link.kelp", "-r 'link.kelp'", two},
+        {"-r out.kelp -e out.json -c ./piece1.kelp", "-c './piece1.kelp'", one},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const RunResult result = run(QStringLiteral("-i level.kelp ") + QLatin1String(c.arguments));
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err.toStdString(),
+                  QStringLiteral("* ERROR  : %1 names the scene '%2' that 'level.kelp' places as an object: a result "
+                                 "never replaces a scene, and nothing was written.\n")
+                      .arg(QLatin1String(c.refused), c.piece)
+                      .toStdString());
+        QFile first(path(QStringLiteral("piece1.kelp")));
+        QFile second(path(QStringLiteral("piece2.kelp")));
+        ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+        EXPECT_EQ(first.readAll(), placing("piece2.kelp"));
+        EXPECT_EQ(second.readAll(), piece2);
+        EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.kelp"))).isSymLink());
+        EXPECT_EQ(folderNames(m_dir.path()), before);
+    }
+    // The level's own file is its to resave; its exports go elsewhere.
+    const RunResult own = run(QStringLiteral("-i level.kelp -r level.kelp -e level.json"));
+    EXPECT_EQ(own.exitCode, 0) << own.err.toStdString();
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("level.json"))));
+}
+
+// Everything a pipe's reader end holds now (its writer has closed it).
+QByteArray drain(int reader)
+{
+    QByteArray all;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = ::read(reader, buffer, sizeof buffer)) > 0)
+        all.append(buffer, int(count));
+    return all;
+}
+
+// A result named as a pipe, a device or a link to one is written into, as
+// a shell's ">" does: the pipe's reader gets it and the pipe stays a pipe,
+// the null device stays the device, and no backup is kept of either. A pipe
+// nobody reads from fails the run at once. /dev/stdout works whatever the
+// standard output is (here a pipe).
+TEST_F(CommandLineFiles, ResultsIntoAPipeOrADeviceAreWrittenIntoNeverReplaced)
+{
+    for (const char* pipe : {"pipe.json", "pipe.kelp"})
+        ASSERT_EQ(::mkfifo(bytesOf(QLatin1String(pipe)).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path(QStringLiteral("null.json"))));
+    const QStringList before = folderNames(m_dir.path());
+    struct stat pipeBefore {};
+    ASSERT_EQ(::stat(bytesOf(QStringLiteral("pipe.kelp")).constData(), &pipeBefore), 0);
+    const struct {
+        const char* option;
+        const char* pipe;
+        const char* written; // what the result begins with
+    } intoPipes[] = {
+        {"-e", "pipe.json", "{"},
+        {"-c", "pipe.json", "//"},
+        {"-r", "pipe.kelp", "{"},
+    };
+    for (const auto& c : intoPipes) {
+        SCOPED_TRACE(c.option);
+        const int reader = ::open(bytesOf(QLatin1String(c.pipe)).constData(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        const RunResult result = run(QStringLiteral("-q -i scene.kelp %1 %2").arg(c.option, c.pipe));
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        const QByteArray received = drain(reader);
+        ::close(reader);
+        EXPECT_TRUE(received.startsWith(c.written)) << received.left(200).toStdString();
+        EXPECT_GT(received.size(), 10);
+        struct stat after {};
+        ASSERT_EQ(::stat(bytesOf(QLatin1String(c.pipe)).constData(), &after), 0);
+        EXPECT_TRUE(S_ISFIFO(after.st_mode));
+        EXPECT_EQ(folderNames(m_dir.path()), before);
+    }
+    struct stat pipeAfter {};
+    ASSERT_EQ(::stat(bytesOf(QStringLiteral("pipe.kelp")).constData(), &pipeAfter), 0);
+    EXPECT_EQ(pipeAfter.st_ino, pipeBefore.st_ino);
+
+    struct stat nullBefore {};
+    ASSERT_EQ(::stat("/dev/null", &nullBefore), 0);
+    for (const char* arguments : {"-e /dev/null", "-r /dev/null", "-c /dev/null", "-e null.json", "-r null.json"}) {
+        SCOPED_TRACE(arguments);
+        const RunResult result = run(QStringLiteral("-q -i scene.kelp ") + QLatin1String(arguments));
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(result.err.toStdString(), "");
+        struct stat nullAfter {};
+        ASSERT_EQ(::stat("/dev/null", &nullAfter), 0);
+        EXPECT_TRUE(S_ISCHR(nullAfter.st_mode));
+        EXPECT_EQ(nullAfter.st_rdev, nullBefore.st_rdev);
+        EXPECT_EQ(nullAfter.st_ino, nullBefore.st_ino);
+        EXPECT_TRUE(QFileInfo(path(QStringLiteral("null.json"))).isSymLink());
+        EXPECT_EQ(folderNames(m_dir.path()), before);
+    }
+
+    for (const char* option : {"-e", "-r"}) {
+        SCOPED_TRACE(option);
+        const RunResult result = run(QStringLiteral("-q -i scene.kelp %1 /dev/stdout").arg(QLatin1String(option)));
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_TRUE(result.out.startsWith(QLatin1Char('{')) && result.out.contains(QStringLiteral("gravity")))
+            << result.out.toStdString();
+    }
+
+    const RunResult unread = run(QStringLiteral("-q -i scene.kelp -e pipe.json"));
+    EXPECT_EQ(unread.exitCode, 1);
+    EXPECT_TRUE(unread.err.contains(QStringLiteral("'pipe.json' for writing: no program reads from the pipe")))
+        << unread.err.toStdString();
+    EXPECT_EQ(folderNames(m_dir.path()), before);
 }
 
 } // namespace

@@ -1,0 +1,260 @@
+// What the one file writer does with targets that are no regular file (it
+// writes into them, as a shell's ">" does), and with the temporary files
+// that writes killed part way left beside a file.
+#include "app/Log.h"
+#include "app/util.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray systemName(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat info {};
+    EXPECT_EQ(0, ::stat(systemName(path).constData(), &info)) << path.toStdString();
+    return info;
+}
+
+// Everything a pipe's reader end holds now (the writer has closed it).
+QByteArray drain(int reader)
+{
+    QByteArray all;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = ::read(reader, buffer, sizeof buffer)) > 0)
+        all.append(buffer, int(count));
+    return all;
+}
+
+QStringList hiddenAndPlain(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST(WriteTargets, APipeWithAReaderGetsTheTextAndStaysAPipe)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("pipe.json"));
+    ASSERT_EQ(0, ::mkfifo(systemName(pipe).constData(), 0600));
+    ASSERT_TRUE(QFile::link(QStringLiteral("pipe.json"), dir.filePath(QStringLiteral("link.json"))));
+    const struct stat before = statOf(pipe);
+    for (const char* name : {"pipe.json", "link.json"}) {
+        SCOPED_TRACE(name);
+        const int reader = ::open(systemName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        QString failure;
+        EXPECT_TRUE(writeFileAtomically(dir.filePath(QLatin1String(name)), std::string("{\"into\":\"") + name + "\"}",
+                                        LL_DEBUG, &failure))
+            << failure.toStdString();
+        EXPECT_EQ(QByteArray("{\"into\":\"") + name + "\"}", drain(reader));
+        ::close(reader);
+        const struct stat after = statOf(pipe);
+        EXPECT_TRUE(S_ISFIFO(after.st_mode));
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("link.json"))).isSymLink());
+    }
+    // No temporary file, nothing in the pipe's place.
+    EXPECT_EQ((QStringList{"link.json", "pipe.json"}), hiddenAndPlain(dir.path()));
+}
+
+// A pipe nobody reads from would keep the window waiting for ever: the write
+// fails at once, saying why. A reader that goes away part way is a failed
+// write too, not the end of the program (the broken pipe's signal).
+TEST(WriteTargets, APipeWithoutAReaderOrLosingItFailsAndTheProgramGoesOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("pipe.json"));
+    ASSERT_EQ(0, ::mkfifo(systemName(pipe).constData(), 0600));
+    QString failure;
+    EXPECT_FALSE(writeFileAtomically(pipe, std::string("lost"), LL_DEBUG, &failure));
+    EXPECT_EQ(QStringLiteral("Could not open file '%1' for writing: no program reads from the pipe").arg(pipe),
+              failure);
+
+    int reader = ::open(systemName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const std::string piece(1 << 16, 'x');
+    EXPECT_FALSE(writeFileAtomically(
+        pipe,
+        [&](const FilePieceWriter& write) {
+            ::close(reader);
+            reader = -1;
+            return write(piece.data(), piece.size()) && write(piece.data(), piece.size());
+        },
+        LL_DEBUG, &failure));
+    EXPECT_EQ(QStringLiteral("Could not write file '%1': Broken pipe").arg(pipe), failure);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(0, sigismember(&pending, SIGPIPE));
+    EXPECT_TRUE(S_ISFIFO(statOf(pipe).st_mode));
+    EXPECT_EQ(QStringList{"pipe.json"}, hiddenAndPlain(dir.path()));
+}
+
+// The system's null device and a link to it are written into and stay what
+// they are; a socket cannot be opened, so its name stays the socket's.
+TEST(WriteTargets, ADeviceIsWrittenIntoAndASocketIsNeverReplaced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString null = QStringLiteral("/dev/null");
+    ASSERT_TRUE(QFile::link(null, dir.filePath(QStringLiteral("null.json"))));
+    const struct stat before = statOf(null);
+    ASSERT_TRUE(S_ISCHR(before.st_mode));
+    for (const QString& path : {null, dir.filePath(QStringLiteral("null.json"))}) {
+        SCOPED_TRACE(path.toStdString());
+        QString failure;
+        EXPECT_TRUE(writeFileAtomically(path, std::string(100000, 'n'), LL_DEBUG, &failure)) << failure.toStdString();
+        EXPECT_TRUE(canWriteFileAtomically(path));
+        const struct stat after = statOf(null);
+        EXPECT_TRUE(S_ISCHR(after.st_mode));
+        EXPECT_EQ(before.st_rdev, after.st_rdev);
+        EXPECT_EQ(before.st_ino, after.st_ino);
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("null.json"))).isSymLink());
+
+    const QString socketPath = dir.filePath(QStringLiteral("socket.json"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(systemName(socketPath).size()), sizeof address.sun_path);
+    std::strcpy(address.sun_path, systemName(socketPath).constData());
+    ASSERT_EQ(0, ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    QString failure;
+    EXPECT_FALSE(writeFileAtomically(socketPath, std::string("text"), LL_DEBUG, &failure));
+    EXPECT_EQ(QStringLiteral("Could not open file '%1' for writing: No such device or address").arg(socketPath),
+              failure);
+    EXPECT_TRUE(S_ISSOCK(statOf(socketPath).st_mode));
+    ::close(listener);
+    EXPECT_EQ((QStringList{"null.json", "socket.json"}), hiddenAndPlain(dir.path()));
+}
+
+// A child process that starts writing path, tells through its pipe that its
+// temporary file is made, and waits there until it is killed: a save killed
+// part way, or one still running.
+class ChildWriter
+{
+public:
+    explicit ChildWriter(const QString& path)
+    {
+        int told[2];
+        if (::pipe(told) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(told[0]);
+            writeFileAtomically(path, [&](const FilePieceWriter& piece) {
+                if (!piece("half", 4))
+                    ::_exit(2);
+                const char made = 1;
+                if (::write(told[1], &made, 1) != 1)
+                    ::_exit(3);
+                for (;;)
+                    ::pause();
+                return false;
+            });
+            ::_exit(4);
+        }
+        ::close(told[1]);
+        char made = 0;
+        m_writing = m_pid > 0 && ::read(told[0], &made, 1) == 1;
+        ::close(told[0]);
+    }
+    ~ChildWriter() { kill(); }
+    ChildWriter(const ChildWriter&) = delete;
+    ChildWriter& operator=(const ChildWriter&) = delete;
+
+    bool writing() const { return m_writing; }
+    void kill()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_writing = false;
+};
+
+// A write killed after its temporary file was made leaves it (hidden,
+// beside the file); the next write of the file removes it, but never the
+// temporary file of a write still running, in another process or in this
+// one, nor the user's own files that look alike, nor those of other files.
+TEST(WriteTargets, TemporaryFilesOfKilledWritesAreRemovedByTheNextWrite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("scene.kelp"));
+    ASSERT_TRUE(writeFileAtomically(path, std::string("first")));
+    const QStringList users = {
+        QStringLiteral(".scene.kelp.backup"),          // a hidden file of the user's
+        QStringLiteral(".scene.kelp.kelp-temp-abc12"), // not the writer's shape
+        QStringLiteral(".scene.kelp.kelp-temp-abc1234"),
+        QStringLiteral(".other.kelp.kelp-temp-abc123"), // another file's
+    };
+    for (const QString& name : users)
+        ASSERT_TRUE(QFile(dir.filePath(name)).open(QIODevice::WriteOnly)) << name.toStdString();
+    const QStringList before = hiddenAndPlain(dir.path());
+
+    // Two writes killed part way, each leaving its temporary file.
+    for (int killed = 0; killed < 2; killed++) {
+        ChildWriter child(path);
+        ASSERT_TRUE(child.writing());
+        child.kill();
+    }
+    const QStringList left = hiddenAndPlain(dir.path());
+    ASSERT_EQ(before.size() + 2, left.size());
+    for (const QString& name : left)
+        if (!before.contains(name))
+            EXPECT_TRUE(name.startsWith(QLatin1String(".scene.kelp.kelp-temp-"))) << name.toStdString();
+
+    // One still running in another process, one in this one (the write
+    // inside the write).
+    ChildWriter running(path);
+    ASSERT_TRUE(running.writing());
+    QStringList whileRunning;
+    ASSERT_TRUE(writeFileAtomically(path, [&](const FilePieceWriter& piece) {
+        EXPECT_TRUE(writeFileAtomically(path, std::string("inner")));
+        whileRunning = hiddenAndPlain(dir.path());
+        return piece("second", 6);
+    }));
+    // The killed writes' files went; the running ones' stayed.
+    EXPECT_EQ(before.size() + 2, whileRunning.size());
+    EXPECT_EQ(before.size() + 1, hiddenAndPlain(dir.path()).size());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray("second"), file.readAll());
+
+    // Once it is killed too, the next write removes its file.
+    running.kill();
+    ASSERT_TRUE(writeFileAtomically(path, std::string("third")));
+    EXPECT_EQ(before, hiddenAndPlain(dir.path()));
+}
+
+} // namespace
