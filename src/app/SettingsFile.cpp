@@ -337,10 +337,9 @@ QSet<QString> s_uncopiedFiles;
 // The box about a file kept, made before the window could show it.
 QString s_heldBox;
 
-// The file of text as the store holds it, which it could not read whole, kept
-// beside it under the backups' time-stamped name before it is written, and
-// the person told; false when no copy could be kept, and the file is then
-// not written.
+// Keeps the file's text, which the store could not read whole, beside it
+// under the backups' time-stamped name before the file is written, and tells
+// the person; false when no copy could be kept: the file is then not written.
 bool keepUnreadable(const QString& path, const QByteArray& text)
 {
     bool alreadyKept = false;

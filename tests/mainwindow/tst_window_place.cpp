@@ -89,9 +89,11 @@ private slots:
         QCOMPARE(stored("mainwindow/pos").toPoint(), place);
 
         const int afterMoves = written.count();
+        // Larger each time: the window is as small as its panels let it be.
+        const QSize first = m_window->size();
         QSize size;
         for (int i = 1; i <= 20; ++i) {
-            size = QSize(500 + 5 * i, 400 + 3 * i);
+            size = first + QSize(5 * i, 3 * i);
             m_window->resize(size);
             QTRY_COMPARE(events.lastResize, size);
         }
