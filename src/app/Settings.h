@@ -26,6 +26,12 @@ class QSettings;
 // Every reading and change parses the file as it is at that moment, never a
 // copy kept from before: another kelp or a hand edit may have changed it.
 
+// A file the store cannot read whole (a line that is no section, key, comment
+// or blank one, which it would drop) is kept beside it under the backups'
+// time-stamped name ("kelp-YYMMDD-hhmmss.ini") before the first change writes
+// it, and the person is told: a WARNING and a box. When no copy can be kept,
+// the file is not written (a WARNING, once).
+
 // Calls read with a store of the keys the file holds now; false, without
 // calling it, when the file may not be used. What read sets goes nowhere.
 bool readSettingsFile(const std::function<void(QSettings& settings)>& read);
@@ -36,6 +42,10 @@ bool readSettingsFile(const std::function<void(QSettings& settings)>& read);
 // Failed (the file as it was) when it could not be written.
 enum class SettingsChange { Written, Refused, Failed };
 SettingsChange changeSettingsFile(const std::function<void(QSettings& settings)>& change);
+// The box about a file kept as a copy when it came before the window could
+// show one (the start-up reads and writes the settings first); the start-up
+// calls this once the window is there.
+void showHeldSettingsBox();
 // The WARNING that the file's value of key cannot be used (no value of the
 // key's type, out of its range) and the default applies.
 void reportUnusableSetting(const QString& key);
@@ -47,9 +57,11 @@ void readSettings();
 // Writes the stored globals and fonts this run changed: those whose value
 // differs from what this run last read from or wrote to the file (a key the
 // file lacked counts as changed, so the first start writes them all). The
-// others keep what the file holds, whoever wrote it. Numbers and colours
-// (#aarrggbb) are plain text; a value a file holds in the store's older
-// "@Variant(...)" form still reads.
+// others keep what the file holds, whoever wrote it. Of the recent files,
+// which every kelp adds to, the list as stored takes this run's changes alone
+// (mergeRecentFiles), and the list in memory becomes the one written. Numbers
+// and colours (#aarrggbb) are plain text; a value a file holds in the store's
+// older "@Variant(...)" form still reads.
 void writeSettings();
 // One font from the keys "fonts/<name>.family" and "fonts/<name>.size": a new
 // font from family and point size alone, Sans and 10 where the file (null:
@@ -87,6 +99,10 @@ extern int g_maxRecentlyOpenedFiles;
 // first g_maxRecentlyOpenedFiles of them.
 extern QStringList g_recentlyOpenedFilesList;
 constexpr int g_maxRecentFiles = 20;
+// Puts file first in the recent files, drops its other places and the
+// entries past g_maxRecentFiles, and writes the settings; file is this run's
+// latest entry even where the list already had it first.
+void rememberRecentFile(const QString& file);
 extern QStringList g_lastSessionOpenedFilesList;
 extern bool g_showFullPathInTabs;
 

@@ -1,7 +1,10 @@
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/SettingsKeys.h"
+#include "app/UserInterface.h"
+#include "app/backupFiles.h"
 #include "app/fileRead.h"
+#include "app/mergeRecentFiles.h"
 #include "app/util.h"
 
 #include <QDir>
@@ -17,6 +20,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -232,6 +236,29 @@ void readKey(QSettings& settings, const QString& key, T* global, const SettingsR
     }
 }
 
+// The key of the recent files, which two kelps both add to: each writes only
+// its own changes of the list (mergeRecentFiles), never its whole list.
+const SettingsKey& recentFilesEntry()
+{
+    static const SettingsKey& s_entry = [] () -> const SettingsKey& {
+        for (const SettingsKey& entry : settingsKeys()) {
+            QStringList* const* list = std::get_if<QStringList*>(&entry.global);
+            if (list && *list == &g_recentlyOpenedFilesList)
+                return entry;
+        }
+        std::abort();
+    }();
+    return s_entry;
+}
+
+// A list as the store holds it; empty when it holds none that can be used.
+QStringList storedList(QSettings& settings, const SettingsKey& entry)
+{
+    const QString key = QLatin1String(entry.key);
+    const QVariant stored = settings.value(key);
+    return usableValue<QStringList>(stored, entry.range).value_or(QStringList());
+}
+
 void reportRefusal(const QString& path, const QString& refusal)
 {
     if (s_refusedFiles.contains(path))
@@ -296,6 +323,48 @@ private:
     std::unique_ptr<QSettings> m_store;
 };
 
+// Whether the store read every line of its file. It drops a line that is no
+// section, key, comment or blank one when it writes the file again.
+bool readWhole(QSettings& store)
+{
+    // The store parses a section when it is first asked for.
+    store.allKeys();
+    return store.status() != QSettings::FormatError;
+}
+
+// Files with text kelp cannot read that could not be kept, each reported once.
+QSet<QString> s_uncopiedFiles;
+// The box about a file kept, made before the window could show it.
+QString s_heldBox;
+
+// Keeps the file's text, which the store could not read whole, beside it
+// under the backups' time-stamped name before the file is written, and tells
+// the person; false when no copy could be kept: the file is then not written.
+bool keepUnreadable(const QString& path, const QByteArray& text)
+{
+    bool alreadyKept = false;
+    const QString kept = backupFileName(path, QFileInfo(path).absolutePath(), &alreadyKept);
+    QString failure;
+    if (!alreadyKept && !writeFileAtomically(kept, text.toStdString(), LL_DEBUG, &failure)) {
+        if (!s_uncopiedFiles.contains(path)) {
+            s_uncopiedFiles.insert(path);
+            g_log.log(LL_WARNING, QObject::tr("The settings file '%1' holds text kelp cannot read, and no copy of "
+                                              "it could be kept (%2). The file is left as it is; changed "
+                                              "preferences are kept only until the program exits.")
+                                      .arg(path, failure));
+        }
+        return false;
+    }
+    s_uncopiedFiles.remove(path);
+    const QString message = QObject::tr("The settings file '%1' holds text kelp cannot read. It is kept as '%2', "
+                                        "and the settings are written anew: what could not be read has its "
+                                        "default.").arg(path, kept);
+    g_log.log(LL_WARNING, message);
+    if (!userInterface().queueMessageBox(UserInterface::Warning, QStringLiteral("K.E.L.P"), message))
+        s_heldBox = message;
+    return true;
+}
+
 // Another kelp holds the lock for one write of a small file; QLockFile takes
 // over at once a lock whose holder died.
 constexpr int s_lockWaitMs = 10000;
@@ -341,6 +410,9 @@ SettingsChange changeSettingsFile(const std::function<void(QSettings& settings)>
         g_log.log(LL_DEBUG, QStringLiteral("Settings file copy not made: %1").arg(copy.failure()));
         return SettingsChange::Failed;
     }
+    // Before anything is written: the store would drop what it cannot read.
+    if (!readWhole(*copy.store()) && !keepUnreadable(path, *text))
+        return SettingsChange::Refused;
     change(*copy.store());
     copy.store()->sync();
     QByteArray changed;
@@ -409,13 +481,27 @@ void writeSettings()
     if (changed.empty())
         return;
 
+    const SettingsKey& recent = recentFilesEntry();
+    const QString recentKey = QLatin1String(recent.key);
     switch (changeSettingsFile([&](QSettings& settings) {
-        for (const auto& [key, value] : changed)
+        for (auto& [key, value] : changed) {
+            if (key == recentKey) {
+                const QVariant known = s_known.value(key);
+                value = mergeRecentFiles(known.userType() == QMetaType::QStringList ? known.toStringList()
+                                                                                    : QStringList(),
+                                         g_recentlyOpenedFilesList, storedList(settings, recent),
+                                         int(recent.range.max));
+            }
             settings.setValue(key, value);
+        }
     })) {
     case SettingsChange::Written:
-        for (const auto& [key, value] : changed)
+        for (const auto& [key, value] : changed) {
             s_known.insert(key, value);
+            // The list shows the other kelps' files too from now on.
+            if (key == recentKey)
+                g_recentlyOpenedFilesList = value.toStringList();
+        }
         s_writeFailureReported = false;
         break;
     case SettingsChange::Failed:
@@ -432,6 +518,31 @@ void writeSettings()
     case SettingsChange::Refused:
         break;
     }
+}
+
+void rememberRecentFile(const QString& file)
+{
+    g_recentlyOpenedFilesList.removeAll(file);
+    g_recentlyOpenedFilesList.prepend(file);
+    while (g_recentlyOpenedFilesList.size() > g_maxRecentFiles)
+        g_recentlyOpenedFilesList.removeLast();
+    // Opened now, the file is this kelp's latest entry even where the list
+    // already had it first: another kelp may have put its own before it.
+    const QString key = QLatin1String(recentFilesEntry().key);
+    const auto known = s_known.find(key);
+    if (known != s_known.end() && known->userType() == QMetaType::QStringList) {
+        QStringList list = known->toStringList();
+        list.removeAll(file);
+        *known = list;
+    }
+    writeSettings();
+}
+
+void showHeldSettingsBox()
+{
+    if (!s_heldBox.isEmpty() && userInterface().queueMessageBox(UserInterface::Warning, QStringLiteral("K.E.L.P"),
+                                                                s_heldBox))
+        s_heldBox.clear();
 }
 
 void rebuildSettingsFonts()

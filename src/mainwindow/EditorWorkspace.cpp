@@ -49,15 +49,6 @@ private:
     EditorDocument* m_document;
 };
 
-void rememberRecentFile(const QString& file)
-{
-    g_recentlyOpenedFilesList.removeAll(file);
-    g_recentlyOpenedFilesList.prepend(file);
-    while (g_recentlyOpenedFilesList.size() > g_maxRecentFiles)
-        g_recentlyOpenedFilesList.removeLast();
-    writeSettings();
-}
-
 // The files of one opening that are not there, in one box: a last session of
 // thousands would otherwise ask for an OK per file, and keep the user from
 // quitting meanwhile. The box is the opening's, with what else went wrong.

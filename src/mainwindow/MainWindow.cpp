@@ -140,6 +140,9 @@ MainWindow::MainWindow(QWidget* parent)
     m_ui->sceneToolbar->addAction(infoAction);
     connect(m_infoButton, &QToolButton::toggled, m_ui->workspace, &EditorWorkspace::onPlayInfo_toggled);
 
+    m_positionWriteTimer.setSingleShot(true);
+    m_positionWriteTimer.setInterval(s_positionSettleMs);
+    connect(&m_positionWriteTimer, &QTimer::timeout, this, &MainWindow::writePositionSettings);
     connect(&m_imageRefreshTimer, &QTimer::timeout, this, &MainWindow::on_action_RefreshImages_triggered);
     connect(&m_objectRefreshTimer, &QTimer::timeout, this, &MainWindow::on_action_RefreshObjects_triggered);
     m_ui->redezozuviTextEdit->setHost(this);

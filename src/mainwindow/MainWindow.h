@@ -77,9 +77,12 @@ public:
     // ---- window state, recent files, last session
 
     // Window geometry, maximized state and dock layout in the settings group
-    // "mainwindow"; a missing key leaves that aspect as it is.
+    // "mainwindow"; a missing key leaves that aspect as it is. The window
+    // writes them once it has been still for s_positionSettleMs after a move
+    // or a resize, and when it closes: a drag moves it many times a second.
     void readPositionSettings();
     void writePositionSettings();
+    static constexpr int s_positionSettleMs = 400;
     void updateRecentFileActions();
     QList<QAction*> recentFileActions() const { return m_recentFileActions; }
     void openFiles(QStringList files);
@@ -379,6 +382,10 @@ public slots:
 
     void showDelayedMessageBoxes();
 
+signals:
+    // writePositionSettings stored the window's place and size.
+    void positionSettingsWritten();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -484,6 +491,7 @@ private:
     std::map<QString, QDateTime> m_customMenuFileTimes;
     QString m_lastExecutedCustomActionMenuFolder;
     bool m_restoringPosition = false;
+    QTimer m_positionWriteTimer;
     QString m_contextHelpId;
     FeedbackDialog* m_feedbackDialog = nullptr;
     _scriptHookEventType m_runningHook = SHE_MAX;

@@ -25,7 +25,9 @@ void MainWindow::writePositionSettings()
     // the stored state before it has been read.
     if (m_restoringPosition)
         return;
-    changeSettingsFile([this](QSettings& settings) {
+    // What a move or resize still had to write is written now.
+    m_positionWriteTimer.stop();
+    const SettingsChange written = changeSettingsFile([this](QSettings& settings) {
         settings.beginGroup(QStringLiteral("mainwindow"));
         settings.setValue(QStringLiteral("geometry"), saveGeometry());
         settings.setValue(QStringLiteral("savestate"), saveState(0));
@@ -36,6 +38,8 @@ void MainWindow::writePositionSettings()
         }
         settings.endGroup();
     });
+    if (written == SettingsChange::Written)
+        emit positionSettingsWritten();
 }
 
 void MainWindow::readPositionSettings()
@@ -73,13 +77,15 @@ void MainWindow::readPositionSettings()
 void MainWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
-    writePositionSettings();
+    if (!m_restoringPosition)
+        m_positionWriteTimer.start();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    writePositionSettings();
+    if (!m_restoringPosition)
+        m_positionWriteTimer.start();
 }
 
 void MainWindow::fileMenuAboutToShow()

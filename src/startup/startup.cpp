@@ -134,6 +134,7 @@ void startSubsystems(MainWindow& window)
         .arg(b2_version.major).arg(b2_version.minor).arg(b2_version.revision));
     g_log.log(LL_DEBUG, tr("Using Angelscript %1").arg(QStringLiteral(ANGELSCRIPT_VERSION_STRING)));
     repeatSettingsWarnings();
+    showHeldSettingsBox();
 
     DocumentCanvas::setupGLFormat();
 

@@ -1,8 +1,9 @@
 // The settings file shared with other writers: another kelp running at the
 // same time (this program run again as a process of its own) and a person
 // editing the file by hand. Each kelp writes back only the settings it
-// changed, under the file's lock; numbers are plain text, and a file in the
-// store's older "@Variant(...)" form still reads.
+// changed, under the file's lock, and of the recent files only the entries it
+// opened; numbers are plain text, and a file in the store's older
+// "@Variant(...)" form still reads.
 #include "app/Settings.h"
 #include "app/SettingsKeys.h"
 #include "support/DecimalComma.h"
@@ -17,6 +18,7 @@
 #include <QSettings>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,7 @@ namespace {
 const char* const s_otherKelpFolder = "KELP_OTHER_KELP_SETTINGS";
 const char* const s_otherKelpKey = "KELP_OTHER_KELP_KEY";
 const char* const s_otherKelpValues = "KELP_OTHER_KELP_VALUES";
+const char* const s_otherKelpOpens = "KELP_OTHER_KELP_OPENS";
 
 int* intGlobal(const QString& key)
 {
@@ -98,11 +101,23 @@ protected:
     // dialog does, and quits.
     std::unique_ptr<QProcess> startOtherKelp(const QString& key, const QStringList& values) const
     {
-        auto other = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(s_otherKelpFolder), m_settings.path());
         environment.insert(QLatin1String(s_otherKelpKey), key);
         environment.insert(QLatin1String(s_otherKelpValues), values.join(','));
+        return startOtherKelp(environment);
+    }
+    // Another kelp that opens the files in turn, as the workspace records
+    // them in the recent files, and quits.
+    std::unique_ptr<QProcess> startOtherKelpOpening(const QStringList& files) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(s_otherKelpOpens), files.join(','));
+        return startOtherKelp(environment);
+    }
+    std::unique_ptr<QProcess> startOtherKelp(QProcessEnvironment environment) const
+    {
+        auto other = std::make_unique<QProcess>();
+        environment.insert(QLatin1String(s_otherKelpFolder), m_settings.path());
         // Leaks are this program's own run's concern.
         environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         other->setProcessEnvironment(environment);
@@ -131,9 +146,14 @@ TEST(SettingsOtherKelp, Runs)
     if (!qEnvironmentVariableIsSet(s_otherKelpFolder))
         GTEST_SKIP() << "another kelp for the tests of SettingsWriters";
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qEnvironmentVariable(s_otherKelpFolder));
+    readSettings();
+    if (qEnvironmentVariableIsSet(s_otherKelpOpens)) {
+        for (const QString& file : qEnvironmentVariable(s_otherKelpOpens).split(','))
+            rememberRecentFile(file);
+        return;
+    }
     int* global = intGlobal(qEnvironmentVariable(s_otherKelpKey));
     ASSERT_TRUE(global);
-    readSettings();
     for (const QString& value : qEnvironmentVariable(s_otherKelpValues).split(',')) {
         *global = value.toInt();
         writeSettings();
@@ -194,6 +214,79 @@ TEST_F(SettingsWriters, KelpsWritingAtOnceKeepEachOthersKeys)
         EXPECT_EQ(stored(key).toInt(), 25) << key.toStdString();
     EXPECT_EQ(stored(QStringLiteral("preferencesdialog/width")).toInt(), 525);
     EXPECT_FALSE(QFile::exists(filePath() + QStringLiteral(".lock")));
+}
+
+QStringList recentFiles(std::initializer_list<const char*> names)
+{
+    QStringList list;
+    for (const char* name : names)
+        list << QStringLiteral("/scenes/%1.kelp").arg(QLatin1String(name));
+    return list;
+}
+
+// Two kelps open files: each one's recent files are added to the list as
+// stored, most recent first, and neither loses the other's.
+TEST_F(SettingsWriters, TwoKelpsKeepEachOthersRecentFiles)
+{
+    firstStart();
+    rememberRecentFile(recentFiles({"a"}).first());
+
+    auto other = startOtherKelpOpening(recentFiles({"b", "c"}));
+    waitForQuit(*other);
+    EXPECT_EQ(stored(QStringLiteral("workspace/recentlyopenedfileslist")).toStringList(),
+              recentFiles({"c", "b", "a"}));
+
+    rememberRecentFile(recentFiles({"d"}).first());
+    EXPECT_EQ(stored(QStringLiteral("workspace/recentlyopenedfileslist")).toStringList(),
+              recentFiles({"d", "c", "b", "a"}));
+    // The File menu shows the other kelp's files too.
+    EXPECT_EQ(g_recentlyOpenedFilesList, recentFiles({"d", "c", "b", "a"}));
+
+    // Opened again here while this kelp's list has it first already, a goes
+    // before what the other kelp opened since.
+    rememberRecentFile(recentFiles({"a"}).first());
+    other = startOtherKelpOpening(recentFiles({"e"}));
+    waitForQuit(*other);
+    ASSERT_EQ(g_recentlyOpenedFilesList.first(), recentFiles({"a"}).first());
+    rememberRecentFile(recentFiles({"a"}).first());
+    EXPECT_EQ(stored(QStringLiteral("workspace/recentlyopenedfileslist")).toStringList(),
+              recentFiles({"a", "e", "d", "c", "b"}));
+}
+
+// Kelps opening files at the same moment: every file is in the list, and the
+// files of each kelp in the order it opened them, the latest first.
+TEST_F(SettingsWriters, KelpsOpeningFilesAtOnceKeepEveryFile)
+{
+    firstStart();
+    std::vector<QStringList> opened;
+    std::vector<std::unique_ptr<QProcess>> others;
+    for (int kelp = 0; kelp < 3; ++kelp) {
+        QStringList files;
+        for (int i = 0; i < 5; ++i)
+            files << QStringLiteral("/kelp%1/%2.kelp").arg(kelp).arg(i);
+        opened.push_back(files);
+        others.push_back(startOtherKelpOpening(files));
+    }
+    QStringList ours;
+    for (int i = 0; i < 5; ++i) {
+        ours << QStringLiteral("/here/%1.kelp").arg(i);
+        rememberRecentFile(ours.last());
+    }
+    opened.push_back(ours);
+    for (const auto& other : others)
+        waitForQuit(*other);
+
+    const QStringList list = stored(QStringLiteral("workspace/recentlyopenedfileslist")).toStringList();
+    EXPECT_EQ(list.size(), 20);
+    for (const QStringList& files : opened) {
+        int previous = list.size();
+        for (const QString& file : files) {
+            const int at = list.indexOf(file);
+            EXPECT_GE(at, 0) << file.toStdString();
+            EXPECT_LT(at, previous) << file.toStdString();
+            previous = at;
+        }
+    }
 }
 
 // A person editing the file while kelp runs: a changed value and a removed

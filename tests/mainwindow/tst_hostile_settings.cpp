@@ -1,6 +1,7 @@
 // The program started on a settings file from a stranger, an older monitor
 // or a lost disk: stored window sizes and positions come back on the screen,
-// a pipe as the settings file neither blocks the start nor is replaced, and a
+// a pipe as the settings file neither blocks the start nor is replaced, a
+// damaged one is kept beside it and the person told once, and a
 // last session of thousands of missing scenes is one box, after which Ctrl+Q
 // quits. Screenshots go to KELP_SCREENSHOT_DIR when it is set.
 #include "mainwindow/windowTestSupport.h"
@@ -17,6 +18,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <random>
 
 #include <sys/stat.h>
 
@@ -160,6 +163,49 @@ private slots:
         struct stat node {};
         QCOMPARE(::lstat(QFile::encodeName(settingsFile()).constData(), &node), 0);
         QVERIFY(S_ISFIFO(node.st_mode));
+    }
+
+    // Random bytes as the settings file: kept beside it before the start
+    // writes it anew, and told in a box and in the log panel; the next start
+    // finds a file it reads whole and says nothing.
+    void aDamagedSettingsFileIsKeptAndToldOnce()
+    {
+        std::mt19937 generator(84);
+        QByteArray junk;
+        for (int i = 0; i < 3000; ++i)
+            junk += char(generator() & 0xff);
+        writeSettingsFile(junk);
+
+        QString shown;
+        ModalDriver driver({[&](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box);
+            shown = box->text();
+            saveScreenshot(box, "damaged-settings");
+            QTest::keyClick(box, Qt::Key_Return);
+        }});
+        startFromSettingsFile(m_window);
+        QTRY_VERIFY(driver.allStepsDone());
+        QCOMPARE(driver.m_unexpectedWindows, 0);
+
+        const QDir folder = QFileInfo(settingsFile()).dir();
+        const QStringList kept = folder.entryList({QStringLiteral("kelp-*.ini")}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        const QString copy = folder.filePath(kept[0]);
+        QCOMPARE(fileBytes(copy), junk);
+        QVERIFY2(shown.contains(copy), qPrintable(shown));
+        QVERIFY(m_window->logTextBrowser()->toPlainText().contains(copy));
+        quitWindow(m_window);
+
+        startFromSettingsFile(m_window);
+        // A box the start queued would be open by now: the window showing ran
+        // the events that open it.
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!m_window->logTextBrowser()->toPlainText().contains(QStringLiteral("cannot read")));
+        QCOMPARE(folder.entryList({QStringLiteral("kelp-*.ini")}, QDir::Files), kept);
+        for (const QString& name : kept)
+            QFile::remove(folder.filePath(name));
     }
 
     void aSessionOfThousandsOfMissingScenesIsOneBoxAndCtrlQQuits()
