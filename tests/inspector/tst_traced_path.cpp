@@ -272,9 +272,14 @@ private slots:
         selectTheSampler(view);
         path = doc->getSamplerByID(1)->getPath(0);
         QVERIFY(!path->isMaxPointsSpecified());
-        QTRY_COMPARE(maxPointsSlider()->value(), available);
+        // Before the picture is analysed the path runs straight between its
+        // control points: the slider offers those, not 0.
+        QTRY_COMPARE(maxPointsSlider()->value(), path->getNumAvailablePoints());
+        QVERIFY(maxPointsSlider()->value() > 0);
         runFromThePanel({QStringLiteral("createFixture(getBody(1), getPath(1, 0));")});
         QTRY_COMPARE(doc->getFixtureCount(), 2);
+        QTRY_COMPARE(maxPointsSlider()->value(), available);
+        QVERIFY(!path->isMaxPointsSpecified());
         const std::vector<b2Vec2> again = doc->getFixtureByID(2)->getVertices();
         const std::vector<b2Vec2> read = doc->getFixtureByID(1)->getVertices();
         QCOMPARE(again.size(), traced.size());

@@ -269,6 +269,8 @@ TEST_F(TracedScene, CreateFixtureFromATracedPath)
 TEST_F(TracedScene, UndoingTheFirstMaximumLeavesNone)
 {
     traceDisc();
+    sampler(1)->updateSkeletonTexture();
+    sampler(1)->updateDirtyPaths();
     SamplerPath* path = sampler(1)->getPath(0);
     const auto finalPoints = [&] {
         std::vector<b2Vec2> points;
