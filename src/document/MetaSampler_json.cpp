@@ -46,6 +46,9 @@ void readPath(MetaSampler* sampler, const Json::Value& element)
     }
     SamplerPath* path = sampler->addPath(type);
     path->setRadius(readJsonFloat(element, "radius", 0, s_rule));
+    // A stored 0 (which a scene could be saved with when a refreshed slider
+    // counted as the person's choice) reads as no maximum, as setMaxPoints
+    // takes any value below 1.
     if (!jsonMember(element, "maxPoints").isNull())
         path->setMaxPoints(readJsonInt(element, "maxPoints", 0, s_rule));
     path->setMinAngle((float)readJsonInt(element, "minAngle", 0, s_rule));

@@ -217,8 +217,9 @@ void PropertyInspector::doPathMinAngleChanged_tracking(int value)
 void PropertyInspector::doPathMaxPointsChanged(int value)
 {
     MetaSampler* sampler = nullptr;
-    if (sliderPath(sampler))
-        getDocument()->path_setMaxPoints(sampler, 0, value);
+    // A change to the value already chosen records nothing: its preview ends.
+    if (SamplerPath* path = sliderPath(sampler); path && !getDocument()->path_setMaxPoints(sampler, 0, value))
+        path->endMaxPointsPreview();
     updateAfterChange();
 }
 

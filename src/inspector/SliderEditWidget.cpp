@@ -27,12 +27,14 @@ SliderEditWidget::~SliderEditWidget()
 
 void SliderEditWidget::setMaximum(int maximum)
 {
+    Q_ASSERT_X(isOnGuiThread(), "SliderEditWidget::setMaximum", "widgets belong to the GUI thread");
     ScopedValue<bool> programmatic(m_settingValue, true);
     ui->slider->setMaximum(maximum);
 }
 
 void SliderEditWidget::setValue(int value)
 {
+    Q_ASSERT_X(isOnGuiThread(), "SliderEditWidget::setValue", "widgets belong to the GUI thread");
     ScopedValue<bool> programmatic(m_settingValue, true);
     ui->slider->setValue(value);
     ui->label->setText(QStringLiteral("%1").arg(value));
@@ -51,8 +53,12 @@ int SliderEditWidget::value() const
 void SliderEditWidget::on_slider_valueChanged(int value)
 {
     ui->label->setText(QStringLiteral("%1").arg(value));
+    // A value the program puts in (or the range clamps it to) is no change
+    // of the user's: nothing previews or records it.
+    if (m_settingValue)
+        return;
     // A drag ends with the slider's own release.
-    if (!m_settingValue && !ui->slider->isSliderDown())
+    if (!ui->slider->isSliderDown())
         m_pending = true;
     emit valueChanged(value);
 }

@@ -15,8 +15,8 @@ class SliderEditWidget;
 // of each change the user makes (letting go of the handle, of a key or of a
 // groove click, leaving the cell, a pause after the wheel) is signalled once
 // with sliderReleased, so that a change is recorded once, whatever moved it.
-// Values set through setValue and setMaximum are not the user's: no
-// sliderReleased follows them.
+// Values set through setValue and setMaximum are not the user's: neither
+// valueChanged nor sliderReleased follows them. GUI thread only.
 class SliderEditWidget : public QWidget, public MaxPointsSlider
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/ScopedValue.h"
 #include "app/kelpmath.h"
+#include "app/process.h"
 #include "geometry/samplerRoute.h"
 #include "items/MetaBody.h"
 #include "items/samplerTask.h"
@@ -15,7 +16,7 @@ MetaSampler::MetaSampler(EditorDocument* doc)
     : m_flip(false), m_body(nullptr), m_outputWidth(256), m_outputHeight(256), m_center(0, 0), m_angle(0),
       m_height(1), m_opacity(1), m_colorTint(255, 255, 255, 255), m_autoUpdate(false), m_useColor(false),
       m_alphaEdgeThreshold(s_newAlphaEdgeThreshold), m_cornersDirty(true), m_skeletonDirty(true), m_analysing(false),
-      m_maskTexture(nullptr), m_updatingSlider(false)
+      m_maskTexture(nullptr), m_updatingSlider(false), m_slidersStale(false)
 {
     setDocument(doc);
     for (b2Vec2& c : m_corners)
@@ -58,6 +59,11 @@ void MetaSampler::onSliderDestroyed(void* slider)
 
 void MetaSampler::updateMaxPointsSliders()
 {
+    if (!isOnGuiThread()) {
+        m_slidersStale = true;
+        return;
+    }
+    m_slidersStale = false;
     if (m_maxPointsSliders.empty() || m_paths.empty())
         return;
     SamplerPath* path = m_paths.front().get();
@@ -356,15 +362,16 @@ bool MetaSampler::closestPathEndPoint(b2Vec2 point, SamplerPath*& path, int& ind
 void MetaSampler::updateDirtyPaths()
 {
     ScopedValue<bool> updating(m_updatingSlider, true);
-    if (std::none_of(m_paths.begin(), m_paths.end(), [](const auto& p) { return p->isPathDirty(); }))
-        return;
-    updatePath();
-    updateMaxPointsSliders();
+    if (std::any_of(m_paths.begin(), m_paths.end(), [](const auto& p) { return p->isPathDirty(); }))
+        updatePath();
+    if (m_slidersStale)
+        updateMaxPointsSliders();
 }
 
 void MetaSampler::updatePath()
 {
     runSamplerTask(QObject::tr("Updating path..."), [this] { updatePath_impl(); });
+    m_slidersStale = true;
 }
 
 void MetaSampler::updatePath_impl()

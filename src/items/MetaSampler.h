@@ -81,7 +81,10 @@ public:
     // True while the sampler itself sets its max-points slider (read by the paths).
     bool isUpdatingSlider() const { return m_updatingSlider; }
     // Every "Max points" slider shown for the first path; each is kept up
-    // to date until it or the sampler goes.
+    // to date until it or the sampler goes. The sliders are widgets: they
+    // are set on the GUI thread only. A path recomputed on another thread
+    // (a script's) reaches them at the window's next update of the sampler
+    // (updateDirtyPaths from its paint), once the script has let go.
     void setMaxPointsSliderWidget(MaxPointsSlider* slider);
     void onSliderDestroyed(void* slider) override;
 
@@ -151,7 +154,8 @@ public:
     const MapPoint* findClosestPoint(b2Vec2 p) const;
     void releaseTextures();
 
-    // Recomputes the first dirty path's sampler (every path) when any is dirty.
+    // Recomputes the paths when any is dirty, and brings the sliders up to
+    // date when the paths changed since they were last set (GUI thread).
     void updateDirtyPaths();
     void updatePath();
     void updatePath_impl();
@@ -212,7 +216,10 @@ private:
     std::vector<std::unique_ptr<SamplerPath>> m_paths;
     bool m_updatingSlider;
     std::set<MaxPointsSlider*> m_maxPointsSliders;
-    // The registered sliders to the first path's available points and value.
+    // The paths were recomputed since the sliders were last set.
+    bool m_slidersStale;
+    // The registered sliders to the first path's available points and value;
+    // off the GUI thread it only leaves them stale.
     void updateMaxPointsSliders();
 };
 

@@ -20,7 +20,7 @@ const int s_noMaximum = 999999;
 
 SamplerPath::SamplerPath(MetaSampler* sampler, _metaSamplerPathType type)
     : m_sampler(sampler), m_type(type), m_radius(0), m_pathDirty(true), m_maxPoints(0), m_maxPointsTracking(0),
-      m_maxPointsSpecified(false), m_minAngle(0), m_minAngleTracking(0)
+      m_maxPointsSpecified(false), m_maxPointsPreview(false), m_minAngle(0), m_minAngleTracking(0)
 {
     resetMinAngleCache();
 }
@@ -153,15 +153,21 @@ bool SamplerPath::setRadius(float radius)
 void SamplerPath::setMaxPoints(int n)
 {
     m_maxPoints = m_maxPointsTracking = n;
+    m_maxPointsPreview = false;
     if (!samplerIsUpdatingSlider())
-        m_maxPointsSpecified = true;
+        m_maxPointsSpecified = n > 0;
 }
 
 void SamplerPath::setMaxPoints_tracking(int n)
 {
     m_maxPointsTracking = n;
-    if (!samplerIsUpdatingSlider())
-        m_maxPointsSpecified = true;
+    m_maxPointsPreview = true;
+}
+
+void SamplerPath::endMaxPointsPreview()
+{
+    m_maxPointsTracking = m_maxPoints;
+    m_maxPointsPreview = false;
 }
 
 void SamplerPath::setMaxPointsSpecified(bool specified)
@@ -172,6 +178,8 @@ void SamplerPath::setMaxPointsSpecified(bool specified)
 
 int SamplerPath::getMaxPoints_forSlider()
 {
+    if (m_maxPointsPreview)
+        return m_maxPointsTracking;
     return m_maxPointsSpecified ? m_maxPoints : getNumAvailablePoints();
 }
 
@@ -208,7 +216,7 @@ int SamplerPath::getNumAvailablePoints()
 
 int SamplerPath::getBodySpacePoints_final(MetaBody* body, std::vector<b2Vec2>& out)
 {
-    const int m = m_maxPointsSpecified ? m_maxPointsTracking : s_noMaximum;
+    const int m = m_maxPointsSpecified || m_maxPointsPreview ? m_maxPointsTracking : s_noMaximum;
     std::vector<b2Vec2> points;
     const int n = getBodySpacePoints_all(body, points);
     const int threshold = std::max(n - m, 0);

@@ -76,8 +76,14 @@ public:
     void setPathDirty(bool dirty) { m_pathDirty = dirty; }
     bool isPathDirty() const { return m_pathDirty; }
 
+    // The chosen maximum; below 1 it is no maximum (a path of no points
+    // could make nothing), so undoing the first choice restores none.
     void setMaxPoints(int n);
+    // The person's slider while it moves: a preview of n points until the
+    // change is committed (setMaxPoints) or given up (endMaxPointsPreview).
+    // It marks no maximum as chosen; only the recorded commit does.
     void setMaxPoints_tracking(int n);
+    void endMaxPointsPreview();
     void setMaxPointsSpecified(bool specified);
     bool isMaxPointsSpecified() const { return m_maxPointsSpecified; }
     int getMaxPoints() const { return m_maxPoints; }
@@ -121,6 +127,7 @@ private:
     int m_maxPoints;
     int m_maxPointsTracking;
     bool m_maxPointsSpecified;
+    bool m_maxPointsPreview;
     int m_minAngle;
     int m_minAngleTracking;
 };

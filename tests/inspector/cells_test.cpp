@@ -146,15 +146,18 @@ TEST(InspectorCells, SliderChangesAreRecordedOnceWhenTheyEnd)
     QSignalSpy changed(&widget, &SliderEditWidget::valueChanged);
     QSignalSpy released(&widget, &SliderEditWidget::sliderReleased);
     auto* slider = widget.findChild<QSlider*>("slider");
-    // Values set from outside are no change of the user's.
+    // Values set from outside are no change of the user's: nothing previews
+    // or records them, nor the value a smaller maximum clamps to.
     widget.setValue(40);
+    widget.setMaximum(45);
+    widget.setMaximum(100);
     QCoreApplication::processEvents();
-    EXPECT_EQ(1, changed.count());
+    EXPECT_EQ(0, changed.count());
     EXPECT_EQ(0, released.count());
     // Keys: every step previewed, one release at the end.
     QTest::keyPress(slider, Qt::Key_Right);
     QTest::keyPress(slider, Qt::Key_Right);
-    EXPECT_EQ(3, changed.count());
+    EXPECT_EQ(2, changed.count());
     EXPECT_EQ(0, released.count());
     QTest::keyRelease(slider, Qt::Key_Right);
     QCoreApplication::processEvents();
@@ -192,6 +195,58 @@ TEST(InspectorCells, SliderMovesThePathLiveAndRecordsTheEnd)
     // The "Min angle" slider reaches up to 90 (the recorded edit rebuilt the tree).
     auto angle = s.editor(s.row("Min angle"));
     EXPECT_EQ(90, angle->findChild<QSlider*>("slider")->maximum());
+}
+
+// The sampler refreshes its "Max points" slider when its path changes; a
+// value it puts in marks no maximum as chosen. The user's own change to the
+// value already chosen records nothing and leaves every point kept; a
+// change to another is the one recorded choice.
+TEST(InspectorCells, OnlyTheUsersRecordedChangeChoosesAMaximum)
+{
+    CellScene s;
+    MetaSampler* sampler = s.sampler(1);
+    SamplerPath* path = sampler->getPath(0);
+    for (b2Vec2 corner : {b2Vec2(-0.25f, -0.25f), b2Vec2(0.25f, -0.25f), b2Vec2(0.25f, 0.25f)})
+        path->appendControlPoint(corner);
+    sampler->updateDirtyPaths();
+    s.select({sampler}, EM_SAMPLER);
+    auto cell = s.editor(s.row("Max points"));
+    auto* slider = cell->findChild<QSlider*>("slider");
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(3, slider->maximum());
+    EXPECT_EQ(3, slider->value());
+    const auto finalPoints = [&] {
+        std::vector<b2Vec2> points;
+        return path->getBodySpacePoints_final(nullptr, points);
+    };
+
+    path->appendControlPoint(b2Vec2(-0.25f, 0.25f));
+    sampler->updateDirtyPaths();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(4, slider->maximum());
+    EXPECT_EQ(4, slider->value());
+    EXPECT_FALSE(path->isMaxPointsSpecified());
+    EXPECT_EQ(4, finalPoints());
+    EXPECT_EQ(0, s.steps());
+
+    // To 0, the value already held: previewed while it moves, then dropped.
+    QTest::keyPress(slider, Qt::Key_Home);
+    EXPECT_EQ(0, finalPoints());
+    QTest::keyRelease(slider, Qt::Key_Home);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(path->isMaxPointsSpecified());
+    EXPECT_EQ(4, finalPoints());
+    EXPECT_EQ(0, s.steps());
+
+    auto again = s.editor(s.row("Max points"));
+    auto* moved = again->findChild<QSlider*>("slider");
+    ASSERT_EQ(4, moved->value());
+    QTest::keyClick(moved, Qt::Key_Left);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(path->isMaxPointsSpecified());
+    EXPECT_EQ(3, path->getMaxPoints());
+    EXPECT_EQ(3, finalPoints());
+    EXPECT_EQ(1, s.steps());
 }
 
 TEST(InspectorCells, SlidersAndTheirSamplerForgetEachOther)

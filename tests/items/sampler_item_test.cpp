@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -244,7 +246,7 @@ TEST(SamplerItem, AnEmptyFirstPathIsNotWritten)
         {"nothing", [](SamplerPath*) {}},
         {"type", [](SamplerPath* p) { p->setType(MSPT_LINE); }},
         {"radius", [](SamplerPath* p) { p->setRadius(0.25f); }},
-        {"max points", [](SamplerPath* p) { p->setMaxPoints(0); }},
+        {"max points", [](SamplerPath* p) { p->setMaxPoints(12); }},
         {"min angle", [](SamplerPath* p) { p->setMinAngle(10); }},
         {"control point", [](SamplerPath* p) { p->appendControlPoint(b2Vec2(0, 0)); }},
     };
@@ -261,6 +263,38 @@ TEST(SamplerItem, AnEmptyFirstPathIsNotWritten)
     two->addPath(MSPT_POLYGON);
     two->addPath(MSPT_POLYGON);
     EXPECT_EQ(2u, two->writeToInternalJsonValues(&scene.doc, QString(), false)["paths"].size());
+}
+
+// A maximum below 1 could build nothing (a path of no points): stored so,
+// as scenes were saved when a refreshed slider counted as the person's
+// choice, it reads as no maximum and is written as none; a maximum above 0
+// is kept as it is. The square's four corners are its points (no picture).
+TEST(SamplerItem, AStoredMaximumBelowOneReadsAsNoMaximum)
+{
+    SamplerScene scene;
+    const int absent = -1000;
+    const struct {
+        int stored;
+        bool specified;
+        int points;
+    } cases[] = {{absent, false, 4}, {0, false, 4}, {-2, false, 4}, {3, true, 3}, {9, true, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::string maxPoints =
+            c.stored == absent ? std::string() : "\"maxPoints\": " + std::to_string(c.stored) + ", ";
+        MetaSampler* s = scene.read(R"({"paths": [{"type": "polygon", )" + maxPoints
+                                    + R"("controlPoints": {"x": [-0.25, 0.25, 0.25, -0.25], "y": [-0.25, -0.25, 0.25, 0.25]}}]})");
+        s->updateDirtyPaths();
+        SamplerPath* path = s->getPath(0);
+        EXPECT_EQ(c.specified, path->isMaxPointsSpecified());
+        std::vector<b2Vec2> points;
+        path->getBodySpacePoints_final(nullptr, points);
+        EXPECT_EQ(c.points, (int)points.size());
+        const Json::Value written = s->writeToInternalJsonValues(&scene.doc, QString(), false)["paths"][0];
+        EXPECT_EQ(c.specified, written.isMember("maxPoints"));
+        if (c.specified)
+            EXPECT_EQ(c.stored, written["maxPoints"].asInt());
+    }
 }
 
 TEST(SamplerItem, MalformedJsonReadsDefaultsWithoutThrowing)

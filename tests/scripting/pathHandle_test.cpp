@@ -263,6 +263,41 @@ TEST_F(TracedScene, CreateFixtureFromATracedPath)
     EXPECT_EQ(after, sceneText());
 }
 
+// The first maximum chosen for a path replaces none (recorded as 0):
+// undoing it leaves no maximum, so the path keeps all its points and the
+// scene is written as before; a script's maximum of 0 is none as well.
+TEST_F(TracedScene, UndoingTheFirstMaximumLeavesNone)
+{
+    traceDisc();
+    sampler(1)->updateSkeletonTexture();
+    sampler(1)->updateDirtyPaths();
+    SamplerPath* path = sampler(1)->getPath(0);
+    const auto finalPoints = [&] {
+        std::vector<b2Vec2> points;
+        return path->getBodySpacePoints_final(nullptr, points);
+    };
+    const int all = finalPoints();
+    ASSERT_GT(all, 12);
+    Recording recording(true);
+    const std::string before = sceneText();
+    ASSERT_TRUE(doc.path_setMaxPoints(sampler(1), 0, 8));
+    EXPECT_EQ("getPath(1,0).setMaxPoints(0);", undoText(steps() - 1));
+    EXPECT_TRUE(path->isMaxPointsSpecified());
+    EXPECT_EQ(8, finalPoints());
+
+    ASSERT_TRUE(doc.undo());
+    EXPECT_FALSE(path->isMaxPointsSpecified());
+    EXPECT_EQ(all, finalPoints());
+    EXPECT_EQ(before, sceneText());
+    ASSERT_TRUE(doc.redo());
+    EXPECT_EQ(8, finalPoints());
+
+    ASSERT_TRUE(run("getPath(1, 0).setMaxPoints(0);"));
+    expectNoFailures();
+    EXPECT_FALSE(path->isMaxPointsSpecified());
+    EXPECT_EQ(all, finalPoints());
+}
+
 TEST_F(TracedScene, CreateFixtureRefusals)
 {
     traceDisc();
