@@ -49,6 +49,15 @@ QString folderOf(const QString& filename)
     return QFileInfo(filename).path();
 }
 
+// A loop is written as the engine makes one: its first vertex repeated at the
+// end, with a next ghost vertex. Any other chain is open, with ghost vertices
+// or without, and keeps every vertex; so does one too short to close (out and
+// back along one edge).
+bool isLoopForm(const b2ChainShape& chain)
+{
+    return chain.m_hasNextVertex && chain.m_count >= 4 && chain.m_vertices[chain.m_count - 1] == chain.m_vertices[0];
+}
+
 void loadCustomPropertiesForItemFromSceneCodec(SceneCodec* codec, void* key, MetaItem* item)
 {
     SceneCodecCustomProperties* holder = codec->getCustomPropertiesForItem(key, false);
@@ -225,15 +234,9 @@ void EditorDocument::generateMetaItems(SceneCodec& codec, QString folder)
             }
             case b2Shape::e_chain: {
                 b2ChainShape* chain = static_cast<b2ChainShape*>(shape);
-                const int edges = chain->GetChildCount();
-                for (int i = 0; i < edges; i++) {
-                    b2EdgeShape edge;
-                    chain->GetChildEdge(&edge, i);
-                    vertices.push_back(edge.m_vertex1);
-                    if (i == edges - 1 && !chain->m_hasNextVertex)
-                        vertices.push_back(edge.m_vertex2);
-                }
-                type = chain->m_hasNextVertex ? MFST_LOOP : MFST_LINE;
+                const bool loop = isLoopForm(*chain);
+                vertices.assign(chain->m_vertices, chain->m_vertices + chain->m_count - (loop ? 1 : 0));
+                type = loop ? MFST_LOOP : MFST_LINE;
                 break;
             }
             default:

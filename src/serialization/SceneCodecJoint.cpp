@@ -1,18 +1,11 @@
 #include "serialization/SceneCodec.h"
 #include "serialization/exportFilter.h"
+#include "serialization/heldLocalAnchor.h"
 
 #include <cstdio>
 
-// Joint records, writing: common members, then the members of the joint's type.
-
-// The world point a in the frame of body b.
-static b2Vec2 localAnchor(b2Body* b, b2Vec2 a)
-{
-    const b2Vec2 p = b->GetPosition();
-    const float c = b->GetTransform().q.c;
-    const float s = b->GetTransform().q.s;
-    return b2Vec2((a.x - p.x) * c + (a.y - p.y) * s, (a.y - p.y) * c - (a.x - p.x) * s);
-}
+// Joint records, writing: common members, then the members of the joint's
+// type, each as the joint holds it.
 
 static const char* jointTypeWord(b2JointType type)
 {
@@ -78,8 +71,8 @@ void SceneCodec::writeJointMembers(b2Joint* joint, Json::Value& record)
         if (passes(key))
             record[key] = b;
     };
-    const b2Vec2 anchorA = localAnchor(joint->GetBodyA(), joint->GetAnchorA());
-    const b2Vec2 anchorB = localAnchor(joint->GetBodyB(), joint->GetAnchorB());
+    const b2Vec2 anchorA = heldLocalAnchor(joint, 1);
+    const b2Vec2 anchorB = heldLocalAnchor(joint, 2);
     auto anchors = [&]() {
         vector("anchorA", anchorA);
         vector("anchorB", anchorB);
@@ -89,7 +82,7 @@ void SceneCodec::writeJointMembers(b2Joint* joint, Json::Value& record)
     case e_revoluteJoint: {
         b2RevoluteJoint* j = static_cast<b2RevoluteJoint*>(joint);
         anchors();
-        number("refAngle", j->GetBodyB()->GetAngle() - j->GetBodyA()->GetAngle() - j->GetJointAngle());
+        number("refAngle", j->GetReferenceAngle());
         number("jointSpeed", j->GetJointSpeed());
         flag("enableLimit", j->IsLimitEnabled());
         number("lowerLimit", j->GetLowerLimit());

@@ -5,6 +5,7 @@
 #include "document/EditorDocument.h"
 #include "serialization/SceneCodec.h"
 #include "serialization/gatherWorlds.h"
+#include "serialization/heldLocalAnchor.h"
 #include "serialization/sceneFiles.h"
 
 #include <algorithm>
@@ -132,6 +133,8 @@ private:
             m_out << "        mass.center = " << vec(mass.center) << ";\n";
             m_out << "        mass.I = " << real(mass.I) << ";\n";
             m_out << "        body->SetMassData(&mass);\n";
+            m_out << "        // The body's own velocity, not waking it: the mass moved it by w x c.\n";
+            m_out << "        body->SetLinearVelocity(" << vec(b->GetLinearVelocity()) << ", false);\n";
         }
         m_out << "    }\n";
     }
@@ -221,8 +224,8 @@ private:
         if (a == m_bodyIndex.end() || b == m_bodyIndex.end())
             return;
         const std::string in = "        ";
-        const b2Vec2 anchorA = joint->GetBodyA()->GetLocalPoint(joint->GetAnchorA());
-        const b2Vec2 anchorB = joint->GetBodyB()->GetLocalPoint(joint->GetAnchorB());
+        const b2Vec2 anchorA = heldLocalAnchor(joint, 1);
+        const b2Vec2 anchorB = heldLocalAnchor(joint, 2);
         auto anchors = [&]() {
             m_out << in << "jd.localAnchorA = " << vec(anchorA) << ";\n";
             m_out << in << "jd.localAnchorB = " << vec(anchorB) << ";\n";

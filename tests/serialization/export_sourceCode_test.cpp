@@ -326,13 +326,46 @@ int main()
 {
     b2World* world = kelpCreateWorld();
     const std::string joints = worlddescription::describeJoints(world);
+    const std::string frames = worlddescription::describeJointFrames(world);
+    const std::string starts = worlddescription::describeBodyStarts(world);
     const std::string bodies = worlddescription::describeBodiesAfter(world, 120, kelpStepsPerSecond,
                                                                      kelpVelocityIterations, kelpPositionIterations);
-    std::printf("%s--\n%s", joints.c_str(), bodies.c_str());
+    std::printf("%s--\n%s--\n%s--\n%s", joints.c_str(), frames.c_str(), starts.c_str(), bodies.c_str());
     delete world;
     return 0;
 }
 )";
+
+// The world of an exported source as s_describer tells it.
+struct SourceWorld
+{
+    QString joints;
+    QString frames;
+    QString starts;
+    QString bodies;
+    QString error;
+};
+
+SourceWorld describeSourceWorld(const SceneFolder& folder)
+{
+    const BuiltProgram program = buildAndRun(
+        folder, "#include \"out.cpp\"\n#include \"worldDescription.h\"\n#include <cstdio>\n" + QByteArray(s_describer));
+    const QStringList parts = program.output.split("--\n");
+    if (!program.error.isEmpty() || parts.size() != 4)
+        return {{}, {}, {}, {}, program.error.isEmpty() ? "output: " + program.output : program.error};
+    return {parts[0], parts[1], parts[2], parts[3], QString()};
+}
+
+// The world the raw info export of the document reads back to.
+std::unique_ptr<b2World> readRawExport(EditorDocument* doc, const SceneFolder& folder, std::string& error)
+{
+    if (!exportRawInfo(doc, folder.path("out.json"))) {
+        error = "the raw info export failed";
+        return nullptr;
+    }
+    SceneCodec codec;
+    return std::unique_ptr<b2World>(codec.readFromFile(folder.path("out.json").toUtf8().constData(), error));
+}
 
 // Descriptions compared line by line and value by value, numbers within
 // tolerance of each other.
@@ -374,36 +407,173 @@ TEST(ExportSourceCode, BothExportsBuildTheJointsOfTheWorldOpened)
     const QString openedJoints = QString::fromStdString(worlddescription::describeJoints(opened.get()));
     ASSERT_EQ(11, openedJoints.count("joint ")) << openedJoints.toStdString();
 
+    const QString openedFrames = QString::fromStdString(worlddescription::describeJointFrames(opened.get()));
+
     auto doc = folder.open("world.json");
     ASSERT_TRUE(doc->isValid());
-    ASSERT_TRUE(exportRawInfo(doc.get(), folder.path("out.json")));
     ASSERT_TRUE(exportSourceCode(doc.get(), folder.path("out.cpp")));
-
-    SceneCodec rawCodec;
-    std::unique_ptr<b2World> raw(rawCodec.readFromFile(folder.path("out.json").toUtf8().constData(), error));
+    std::unique_ptr<b2World> raw = readRawExport(doc.get(), folder, error);
     ASSERT_TRUE(raw) << error;
     const QString rawJoints = QString::fromStdString(worlddescription::describeJoints(raw.get()));
+    const QString rawFrames = QString::fromStdString(worlddescription::describeJointFrames(raw.get()));
     const QString rawBodies = QString::fromStdString(worlddescription::describeBodiesAfter(
         raw.get(), 120, doc->getStepsPerSecond(), doc->getVelocityIterations(), doc->getPositionIterations()));
 
-    const BuiltProgram source = buildAndRun(
-        folder, "#include \"out.cpp\"\n#include \"worldDescription.h\"\n#include <cstdio>\n" + QByteArray(s_describer));
+    const SourceWorld source = describeSourceWorld(folder);
     ASSERT_TRUE(source.error.isEmpty()) << source.error.toStdString();
-    const QString sourceJoints = source.output.section("--\n", 0, 0);
-    const QString sourceBodies = source.output.section("--\n", 1);
 
     {
         SCOPED_TRACE("raw info export");
         expectSameDescription(openedJoints, rawJoints, 1e-6);
+        EXPECT_EQ(openedFrames.toStdString(), rawFrames.toStdString());
     }
     {
         SCOPED_TRACE("source export");
-        expectSameDescription(openedJoints, sourceJoints, 1e-6);
+        expectSameDescription(openedJoints, source.joints, 1e-6);
+        EXPECT_EQ(openedFrames.toStdString(), source.frames.toStdString());
     }
     {
         SCOPED_TRACE("the two worlds after two seconds");
-        expectSameDescription(rawBodies, sourceBodies, 1e-5);
+        expectSameDescription(rawBodies, source.bodies, 1e-5);
     }
+}
+
+// A body turning about a centre of mass away from its origin, awake and
+// asleep, and a kinematic one: the compiled source starts each with the
+// velocities of its file, as the raw info export does.
+const QByteArray s_spinnerWorld =
+    R"({"gravity":{"x":0,"y":-10},"body":[)"
+    R"({"name":"spinner","type":2,"position":{"x":1,"y":2},"linearVelocity":{"x":1,"y":0},"angularVelocity":2,)"
+    R"("awake":true,"fixture":[{"density":1,"circle":{"center":{"x":3,"y":0},"radius":0.5}}]},)"
+    R"({"name":"sleeper","type":2,"position":{"x":-5,"y":2},"angle":0.5,"linearVelocity":{"x":0,"y":1},)"
+    R"("angularVelocity":-1.5,"fixture":[{"density":2,)"
+    R"("polygon":{"vertices":{"x":[1,3,3,1],"y":[1,1,2,2]}}}]},)"
+    R"({"name":"rotor","type":1,"position":{"x":0,"y":-4},"linearVelocity":{"x":0.5,"y":0},"angularVelocity":1,)"
+    R"("awake":true,"fixture":[{"density":1,"circle":{"center":{"x":2,"y":0},"radius":0.5}}]}]})";
+
+TEST(ExportSourceCode, AnOffCentreSpinnerStartsWithItsOwnVelocity)
+{
+    if (!canBuildSources())
+        GTEST_SKIP() << "no g++, engine headers or engine library found: the generated source is not compiled";
+
+    // The file's values.
+    auto start = [](b2Vec2 from, b2Vec2 velocity, float angular, bool awake) {
+        worlddescription::Line l{"start"};
+        l.add("from", from);
+        l.add("velocity", velocity);
+        l.add("angular", angular);
+        l.add("awake", awake);
+        return l.text + "\n";
+    };
+    const std::string expected = worlddescription::sorted({
+        start({1, 2}, {1, 0}, 2, true),
+        start({-5, 2}, {0, 1}, -1.5f, false),
+        start({0, -4}, {0.5f, 0}, 1, true),
+    });
+
+    SceneFolder folder;
+    folder.write("world.json", s_spinnerWorld);
+    auto doc = folder.open("world.json");
+    ASSERT_TRUE(doc->isValid());
+    ASSERT_TRUE(exportSourceCode(doc.get(), folder.path("out.cpp")));
+    std::string error;
+    std::unique_ptr<b2World> raw = readRawExport(doc.get(), folder, error);
+    ASSERT_TRUE(raw) << error;
+    const SourceWorld source = describeSourceWorld(folder);
+    ASSERT_TRUE(source.error.isEmpty()) << source.error.toStdString();
+
+    EXPECT_EQ(expected, worlddescription::describeBodyStarts(raw.get()));
+    EXPECT_EQ(expected, source.starts.toStdString());
+    const QString rawBodies = QString::fromStdString(worlddescription::describeBodiesAfter(
+        raw.get(), 120, doc->getStepsPerSecond(), doc->getVelocityIterations(), doc->getPositionIterations()));
+    expectSameDescription(rawBodies, source.bodies, 1e-5);
+}
+
+// A revolute joint between bodies turned by a thousand radians, and a weld
+// and a pulley far from the origin: there the world anchors and angles
+// round, and a frame taken back from them is not the joint's.
+const QByteArray s_farJointWorld =
+    R"({"gravity":{"x":0,"y":0},"body":[)"
+    R"({"name":"turned a","type":2,"angle":1000.25,"fixture":[{"density":1,)"
+    R"("polygon":{"vertices":{"x":[-0.5,0.5,0.5,-0.5],"y":[-0.5,-0.5,0.5,0.5]}}}]},)"
+    R"({"name":"turned b","type":2,"position":{"x":1,"y":0.5},"angle":997.5,"fixture":[{"density":1,)"
+    R"("polygon":{"vertices":{"x":[-0.5,0.5,0.5,-0.5],"y":[-0.5,-0.5,0.5,0.5]}}}]},)"
+    R"({"name":"far c","type":2,"position":{"x":100000,"y":3},"angle":0.7,"fixture":[{"density":1,)"
+    R"("polygon":{"vertices":{"x":[-0.5,0.5,0.5,-0.5],"y":[-0.5,-0.5,0.5,0.5]}}}]},)"
+    R"({"name":"far d","type":2,"position":{"x":100001.5,"y":3},"angle":-0.4,"fixture":[{"density":1,)"
+    R"("polygon":{"vertices":{"x":[-0.5,0.5,0.5,-0.5],"y":[-0.5,-0.5,0.5,0.5]}}}]}],)"
+    R"("joint":[)"
+    R"({"type":"revolute","bodyA":0,"bodyB":1,"anchorA":{"x":0.5,"y":0.25},"anchorB":{"x":-0.5,"y":0.125},)"
+    R"("refAngle":1.97512627},)"
+    R"({"type":"weld","bodyA":2,"bodyB":3,"anchorA":{"x":0.75,"y":0.3},"anchorB":{"x":-0.75,"y":0.2},)"
+    R"("refAngle":0.5},)"
+    R"({"type":"pulley","bodyA":2,"bodyB":3,"groundAnchorA":{"x":100000,"y":8},"groundAnchorB":{"x":100002,"y":8},)"
+    R"("anchorA":{"x":0.3,"y":0.45},"anchorB":{"x":-0.35,"y":0.4},"lengthA":5,"lengthB":5,"ratio":1}]})";
+
+// The same joints made in plain Box2D.
+std::unique_ptr<b2World> farJointsInPlainBox2D()
+{
+    auto world = std::make_unique<b2World>(b2Vec2(0, 0));
+    auto body = [&](b2Vec2 position, float angle) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position = position;
+        def.angle = angle;
+        return world->CreateBody(&def);
+    };
+    b2Body* a = body({0, 0}, 1000.25f);
+    b2Body* b = body({1, 0.5f}, 997.5f);
+    b2Body* c = body({100000, 3}, 0.7f);
+    b2Body* d = body({100001.5f, 3}, -0.4f);
+    b2RevoluteJointDef revolute;
+    revolute.bodyA = a;
+    revolute.bodyB = b;
+    revolute.localAnchorA.Set(0.5f, 0.25f);
+    revolute.localAnchorB.Set(-0.5f, 0.125f);
+    revolute.referenceAngle = 1.97512627f;
+    world->CreateJoint(&revolute);
+    b2WeldJointDef weld;
+    weld.bodyA = c;
+    weld.bodyB = d;
+    weld.localAnchorA.Set(0.75f, 0.3f);
+    weld.localAnchorB.Set(-0.75f, 0.2f);
+    weld.referenceAngle = 0.5f;
+    world->CreateJoint(&weld);
+    b2PulleyJointDef pulley;
+    pulley.bodyA = c;
+    pulley.bodyB = d;
+    pulley.groundAnchorA.Set(100000, 8);
+    pulley.groundAnchorB.Set(100002, 8);
+    pulley.localAnchorA.Set(0.3f, 0.45f);
+    pulley.localAnchorB.Set(-0.35f, 0.4f);
+    pulley.lengthA = 5;
+    pulley.lengthB = 5;
+    pulley.ratio = 1;
+    world->CreateJoint(&pulley);
+    return world;
+}
+
+TEST(ExportSourceCode, BothExportsWriteTheFramesTheJointsHold)
+{
+    if (!canBuildSources())
+        GTEST_SKIP() << "no g++, engine headers or engine library found: the generated source is not compiled";
+
+    const std::string expected = worlddescription::describeJointFrames(farJointsInPlainBox2D().get());
+    ASSERT_EQ(3u, occurrences(expected, "frame ")) << expected;
+
+    SceneFolder folder;
+    folder.write("world.json", s_farJointWorld);
+    auto doc = folder.open("world.json");
+    ASSERT_TRUE(doc->isValid());
+    ASSERT_TRUE(exportSourceCode(doc.get(), folder.path("out.cpp")));
+    std::string error;
+    std::unique_ptr<b2World> raw = readRawExport(doc.get(), folder, error);
+    ASSERT_TRUE(raw) << error;
+    const SourceWorld source = describeSourceWorld(folder);
+    ASSERT_TRUE(source.error.isEmpty()) << source.error.toStdString();
+
+    EXPECT_EQ(expected, worlddescription::describeJointFrames(raw.get()));
+    EXPECT_EQ(expected, source.frames.toStdString());
 }
 
 } // namespace

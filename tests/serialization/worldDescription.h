@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace worlddescription {
@@ -158,6 +159,78 @@ inline std::string describeJoints(b2World* world)
     std::vector<std::string> lines;
     for (b2Joint* j = world->GetJointList(); j; j = j->GetNext())
         lines.push_back(jointLine(j));
+    return sorted(lines);
+}
+
+// A joint's local anchors and reference angle as it holds them.
+template <typename Joint>
+std::string frameLine(b2Joint* joint)
+{
+    auto* j = static_cast<Joint*>(joint);
+    Line l;
+    l.text = "frame";
+    l.add("type", joint->GetType());
+    l.add("bodyA", joint->GetBodyA()->GetPosition());
+    l.add("bodyB", joint->GetBodyB()->GetPosition());
+    l.add("localA", j->GetLocalAnchorA());
+    l.add("localB", j->GetLocalAnchorB());
+    if constexpr (std::is_same_v<Joint, b2RevoluteJoint> || std::is_same_v<Joint, b2PrismaticJoint>
+                  || std::is_same_v<Joint, b2WeldJoint>)
+        l.add("reference", j->GetReferenceAngle());
+    return l.text + "\n";
+}
+
+// The pulley's local anchors, which the engine keeps without a getter: a
+// pointer to the member, named through a derived class, reads them.
+struct PulleyFrame : b2PulleyJoint {
+    static std::string line(b2Joint* joint)
+    {
+        const auto* j = static_cast<const b2PulleyJoint*>(joint);
+        Line l;
+        l.text = "frame";
+        l.add("type", joint->GetType());
+        l.add("bodyA", joint->GetBodyA()->GetPosition());
+        l.add("bodyB", joint->GetBodyB()->GetPosition());
+        l.add("localA", j->*(&PulleyFrame::m_localAnchorA));
+        l.add("localB", j->*(&PulleyFrame::m_localAnchorB));
+        return l.text + "\n";
+    }
+};
+
+// The frames of the joints that have local anchors: compared exactly, as
+// %.9g gives a float back whole.
+inline std::string describeJointFrames(b2World* world)
+{
+    std::vector<std::string> lines;
+    for (b2Joint* j = world->GetJointList(); j; j = j->GetNext()) {
+        switch (j->GetType()) {
+        case e_revoluteJoint: lines.push_back(frameLine<b2RevoluteJoint>(j)); break;
+        case e_prismaticJoint: lines.push_back(frameLine<b2PrismaticJoint>(j)); break;
+        case e_distanceJoint: lines.push_back(frameLine<b2DistanceJoint>(j)); break;
+        case e_wheelJoint: lines.push_back(frameLine<b2WheelJoint>(j)); break;
+        case e_weldJoint: lines.push_back(frameLine<b2WeldJoint>(j)); break;
+        case e_frictionJoint: lines.push_back(frameLine<b2FrictionJoint>(j)); break;
+        case e_ropeJoint: lines.push_back(frameLine<b2RopeJoint>(j)); break;
+        case e_motorJoint: lines.push_back(frameLine<b2MotorJoint>(j)); break;
+        case e_pulleyJoint: lines.push_back(PulleyFrame::line(j)); break;
+        default: break;
+        }
+    }
+    return sorted(lines);
+}
+
+// Every body as it starts: its velocities and whether it is awake.
+inline std::string describeBodyStarts(b2World* world)
+{
+    std::vector<std::string> lines;
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+        Line l{"start"};
+        l.add("from", b->GetPosition());
+        l.add("velocity", b->GetLinearVelocity());
+        l.add("angular", b->GetAngularVelocity());
+        l.add("awake", b->IsAwake());
+        lines.push_back(l.text + "\n");
+    }
     return sorted(lines);
 }
 
