@@ -7,6 +7,7 @@
 #include "document/controlBits.h"
 #include "document/itemsOf.h"
 #include "document/jointProperties.h"
+#include "document/placeUnsupportedJoints.h"
 #include "geometry/Shape.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -658,4 +659,5 @@ void placeScene(EditorDocument* doc, b2Vec2 position, float angle, float scale, 
         acceptRotate(doc, kind.method, 0, origin, angle);
         doc->translateSelection(kind.method, position);
     }
+    placeUnsupportedJoints(doc, position, angle, scale, flip);
 }

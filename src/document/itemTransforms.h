@@ -73,7 +73,10 @@ bool scaleObjects(EditorDocument* doc, const std::set<MetaItem*>& objects, b2Vec
 // scale about the origin (0 included, which the tools refuse), then the
 // rotate tool's turn about the origin and a move by position, of every body
 // with what it carries and of every image without a body (mirrored as the
-// bodies' images are). A negative scale is its size turned half round.
+// bodies' images are). A negative scale is its size turned half round. The
+// joints the tools do not edit (a raw scene's pulley, mouse and gear joints)
+// are placed after, as placeUnsupportedJoints says. Starting velocities and
+// linear motor speeds are world values: they stay as the tools leave them.
 // Selects the bodies and those images; each step is a macro, recorded only
 // while recording is on; the fixtures are queued, not rebuilt.
 void placeScene(EditorDocument* doc, b2Vec2 position, float angle, float scale, bool flip);

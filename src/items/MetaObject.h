@@ -20,6 +20,14 @@ struct objectTransformInfo {
     bool flip;
 };
 
+// Why an object gives no placed copy of its scene.
+enum class PlacementRefusal {
+    None,
+    FileNotRead, // its file gives no scene (the reading says why)
+    NotFinite,   // a number of the placement is not finite
+    ZeroScale,   // the scales down to it multiply to 0: the scene would lie on one point
+};
+
 // Places another scene file (a sub-scene) at a position, angle, scale and
 // optional mirror. The sub-scene document is shared through the root
 // document's ObjectManager; the object holds one reference to it.
@@ -118,11 +126,11 @@ public:
     // scale, rotate and move tools would place it (placeScene), the
     // transforms of the objects above (stack, outermost first) and this
     // one's composed; its shapes too small to build at that size are left
-    // out (g_shapeTooSmallDuringGather). Null for a file that does not load,
-    // and for a placement that gives a number that is not finite, which sets
-    // notFinite when given.
+    // out (g_shapeTooSmallDuringGather). Null, with the reason in refusal
+    // when given, for a file that does not load, a placement that gives a
+    // number that is not finite and one of scale 0.
     EditorDocument* getTransformedObjectDocumentInstance(std::vector<objectTransformInfo>& stack,
-                                                         bool* notFinite = nullptr);
+                                                         PlacementRefusal* refusal = nullptr);
 
 private:
     void showLoadFailed();

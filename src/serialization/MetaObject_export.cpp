@@ -102,12 +102,15 @@ void deleteEmptiedFixtures(EditorDocument* doc, const std::set<MetaFixture*>& ha
 
 // Places the copy of a scene by the transform all, with no step recorded,
 // and rebuilds its fixtures at that size, leaving out the shapes too small
-// there. False when a number of the placement is not finite: the copy is
-// then left half placed.
-bool placeCopy(EditorDocument* copy, const objectTransformInfo& all)
+// there. Refused when a number of the placement is not finite, the copy
+// then left half placed, and at scale 0, which would stack every body on
+// one point without a fixture.
+PlacementRefusal placeCopy(EditorDocument* copy, const objectTransformInfo& all)
 {
     if (!(all.position.IsValid() && std::isfinite(all.angle) && std::isfinite(all.scale)))
-        return false;
+        return PlacementRefusal::NotFinite;
+    if (all.scale == 0)
+        return PlacementRefusal::ZeroScale;
     RecordingOff recordingOff;
     std::set<MetaFixture*> hadShapes;
     for (MetaFixture* fixture : copy->getMetaFixtures())
@@ -127,38 +130,36 @@ bool placeCopy(EditorDocument* copy, const objectTransformInfo& all)
     for (const auto& [body, state] : asleep)
         setSleepState(body, state);
     if (refusedSetterValues() != refused || !outlinesFinite(copy))
-        return false;
+        return PlacementRefusal::NotFinite;
     copy->reconstructB2Fixtures();
     // Grown, a shape refused is too heavy, not too small: its construction said so.
     if (std::fabs(all.scale) < 1)
         removeShapesBuiltNoMore(copy, built);
     deleteEmptiedFixtures(copy, hadShapes);
-    return true;
+    return PlacementRefusal::None;
 }
 
 } // namespace
 
 EditorDocument* MetaObject::getTransformedObjectDocumentInstance(std::vector<objectTransformInfo>& stack,
-                                                                 bool* notFinite)
+                                                                 PlacementRefusal* refusal)
 {
-    if (notFinite)
-        *notFinite = false;
     EditorDocument* root = getRootDocument();
     ObjectManager* cache = root ? root->getObjectManager() : nullptr;
     if (cache)
         cache->lockContent();
     std::unique_ptr<EditorDocument> copy(new EditorDocument(m_file, root));
-    bool placed = false;
+    PlacementRefusal refused = PlacementRefusal::FileNotRead;
     if (copy->isValid()) {
         stack.push_back(objectTransformInfo{m_position, m_angle, m_scale, m_flip});
-        placed = placeCopy(copy.get(), composed(stack));
+        refused = placeCopy(copy.get(), composed(stack));
         stack.pop_back();
-        if (notFinite)
-            *notFinite = !placed;
     } else {
         g_log.log(LL_DEBUG, QObject::tr("Could not load file for object during export: %1").arg(m_file));
     }
     if (cache)
         cache->unlockContent();
-    return placed ? copy.release() : nullptr;
+    if (refusal)
+        *refusal = refused;
+    return refused == PlacementRefusal::None ? copy.release() : nullptr;
 }

@@ -227,15 +227,20 @@ void gatherInstance(Gathering& g, MetaObject* object, const QString& namePath)
         g.work.stop();
         return;
     }
-    bool notFinite = false;
-    EditorDocument* instance = object->getTransformedObjectDocumentInstance(g.stack, &notFinite);
-    if (notFinite) {
-        g.leftOut = true;
+    PlacementRefusal refusal = PlacementRefusal::None;
+    EditorDocument* instance = object->getTransformedObjectDocumentInstance(g.stack, &refusal);
+    // A file that gives no scene was named by its reading.
+    g.leftOut = g.leftOut || refusal != PlacementRefusal::None;
+    if (refusal == PlacementRefusal::NotFinite)
         g_log.log(LL_ERROR, QObject::tr("Left out object '%1' (file '%2'): its position, angle and scale, with those "
                                         "of the objects it lies in, place its scene beyond the numbers a world can "
                                         "hold; the objects inside it are left out with it.")
                                 .arg(namePath, object->getFile()));
-    }
+    if (refusal == PlacementRefusal::ZeroScale)
+        g_log.log(LL_ERROR, QObject::tr("Left out object '%1' (file '%2'): its scale, with those of the objects it "
+                                        "lies in, is 0, which would put its whole scene on one point; the objects "
+                                        "inside it are left out with it.")
+                                .arg(namePath, object->getFile()));
     // The count was made before, from the files: a file changed since, or an
     // instance whose turn makes its pieces overlap more, can pass it.
     g.work.add(object->getFile(), objectInstanceWork(instance));

@@ -41,9 +41,10 @@ struct GatheredInstance {
 // a file changed while gathering runs, or instances whose turn makes their
 // pieces overlap more than in their file, stop it at the limit. An object
 // whose file is its scene's own or one above it is left out with the loop
-// WARNING, as a missing file is; one placed beyond the numbers a world can
-// hold is left out, with those inside it, with an ERROR naming it, and sets
-// leftOut (when given).
+// WARNING. An object whose file gives no scene (reported by its reading),
+// one placed beyond the numbers a world can hold and one placed at scale 0
+// (each of these two with an ERROR naming it) are left out, with those
+// inside them, and set leftOut (when given).
 bool gatherInstances(EditorDocument* document, std::vector<GatheredInstance>& instances, bool* leftOut = nullptr);
 
 // Appends root's editing world and then each instance's world to worlds, and
@@ -73,8 +74,9 @@ public:
     EditorDocument* document() const { return m_document; }
     // False when gathering stopped at the instance limit (see gatherInstances).
     bool complete() const { return m_complete; }
-    // Whether instances placed beyond what a world holds were left out (see
-    // gatherInstances): the exports are written without them.
+    // Whether objects were left out (see gatherInstances): their files give
+    // no scene, or they are placed beyond what a world holds or at scale 0.
+    // The exports are written without them.
     bool instancesLeftOut() const { return m_leftOut; }
     // Registers the document's items and the instances' with codec (image
     // files relative to outputPath's folder); the worlds, the document's first.

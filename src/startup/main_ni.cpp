@@ -14,6 +14,7 @@
 #include "scripting/scriptInclude.h"
 #include "serialization/gatherWorlds.h"
 #include "serialization/saveSceneKeepingBackup.h"
+#include "serialization/sceneFileMessages.h"
 #include "serialization/sceneFiles.h"
 #include "startup/startup.h"
 
@@ -282,6 +283,9 @@ int main_ni()
             doc->getImageN(i)->updateVerts();
         }
     }
+    // The objects' files are read when they are loaded and again when the
+    // exports gather them: a file that does not open is named once.
+    GatheredSceneFileMessages namedOnce;
     if (doc->getObjectCount() > 0) {
         if (g_niVerbose)
             g_log.log(LL_INFO, tr("Loading objects."));
@@ -330,9 +334,10 @@ int main_ni()
     // the file it replaces among its backups, as a save in the window does.
     if (!options.resave.isEmpty())
         ok = saveSceneKeepingBackup(doc.get(), options.resave) && ok;
-    // The object instances are made once for both exports. Instances left
-    // out of them (placed beyond what a world holds, each named in an error)
-    // are what was asked for and not done.
+    // The object instances are made once for both exports. Objects left
+    // out of them (a file that gives no scene, placed beyond what a world
+    // holds or at scale 0, each named in an error) are what was asked for
+    // and not done.
     std::optional<GatheredWorlds> gathered;
     if (!options.exportFile.isEmpty() || !options.sourceFile.isEmpty()) {
         gathered.emplace(doc.get());

@@ -148,9 +148,6 @@ TEST(ExportGather, ShapesTooSmallAtTheInstancesScaleAreLeftOut)
         int polygons;
     } cases[] = {
         {"scale 0.001", "ball.kelp", R"("scale":0.001)", {}, 0},
-        {"scale 0", "ball.kelp", R"("scale":0)", {}, 0},
-        {"no scale", "ball.kelp", "", {}, 0},
-        {"a scale not finite, read as 0", "ball.kelp", R"("scale":"7FC00000")", {}, 0},
         {"scale 0.02, still large enough", "ball.kelp", R"("scale":0.02)", {0.01f}, 0},
         {"mirrored and doubled", "ball.kelp", R"("scale":-2)", {1}, 0},
         {"0.001 inside an object at 1000", "tiny.kelp", R"("scale":1000)", {0.5f}, 0},

@@ -1,7 +1,8 @@
 // Object instances in the exports: a sub-scene's joints placed as the
-// editor's scale, rotate and move tools place them, rounded outlines at the
-// instance's size, a scene placing itself, and placements beyond what a
-// world can hold.
+// editor's scale, rotate and move tools place them, a raw-format piece's
+// joints the tools do not edit placed with it, rounded outlines at the
+// instance's size, a scene placing itself, and placements a world cannot
+// hold.
 #include "exportedScene.h"
 
 #include "document/RecordingOff.h"
@@ -16,8 +17,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +42,13 @@ struct Placing {
     double x, y, angle, scale;
     bool flip;
 };
+
+// position + scale R(angle) F(p), F the mirror of x when flipped.
+b2Vec2 placedPoint(const Placing& p, b2Vec2 v)
+{
+    const double x = p.flip ? -v.x : v.x, c = std::cos(p.angle), s = std::sin(p.angle);
+    return b2Vec2(float(p.x + p.scale * (c * x - s * v.y)), float(p.y + p.scale * (s * x + c * v.y)));
+}
 
 QByteArray objectJson(int id, const char* name, const char* file, const Placing& p)
 {
@@ -190,16 +203,19 @@ std::map<std::string, std::map<std::string, float>> exportedJoints(const ReadBac
     return joints;
 }
 
-// The level places the parts with the placings given, outermost first: one
-// object, or an object of a scene that places the parts with the second.
-void writeLevel(const SceneFolder& folder, const std::vector<Placing>& outermostFirst)
+// The level places the piece with the placings given, outermost first: one
+// object, or an object of a scene that places the piece with the second.
+void writeLevel(const SceneFolder& folder, const std::vector<Placing>& outermostFirst,
+                const char* piece = "parts.kelp")
 {
+    const QByteArray gravity = R"("gravity":{"x":0,"y":-10},)";
     if (outermostFirst.size() == 1) {
-        folder.write("level.kelp", scene(R"("metaobject":[)" + objectJson(1, "P", "parts.kelp", outermostFirst[0]) + "]"));
+        folder.write("level.kelp",
+                     scene(gravity + R"("metaobject":[)" + objectJson(1, "P", piece, outermostFirst[0]) + "]"));
         return;
     }
-    folder.write("middle.kelp", scene(R"("metaobject":[)" + objectJson(1, "P", "parts.kelp", outermostFirst[1]) + "]"));
-    folder.write("level.kelp", scene(R"("metaobject":[)" + objectJson(1, "M", "middle.kelp", outermostFirst[0]) + "]"));
+    folder.write("middle.kelp", scene(R"("metaobject":[)" + objectJson(1, "P", piece, outermostFirst[1]) + "]"));
+    folder.write("level.kelp", scene(gravity + R"("metaobject":[)" + objectJson(1, "M", "middle.kelp", outermostFirst[0]) + "]"));
 }
 
 } // namespace
@@ -246,7 +262,9 @@ TEST(ObjectInstances, JointsAreWhatTheToolsMakeOfTheScene)
 }
 
 // Placing makes the joints again, which wakes their bodies: a body its file
-// has asleep stays asleep in the instance, with the velocities the file gives.
+// has asleep stays asleep in the instance, with the velocities the file
+// gives. Velocities are world values: turned, mirrored or scaled, the
+// instance keeps them as the tools do.
 TEST(ObjectInstances, AJointedBodyAsleepInItsFileSleepsInTheInstance)
 {
     SceneFolder folder;
@@ -255,17 +273,20 @@ TEST(ObjectInstances, AJointedBodyAsleepInItsFileSleepsInTheInstance)
     ASSERT_EQ(1, parts.count(dynamic));
     parts.replace(dynamic, dynamic + R"("linearVelocity":{"x":1,"y":-2},"angularVelocity":0.5,)");
     folder.write("parts.kelp", parts);
-    writeLevel(folder, {{3, 1, 0, 2, false}});
-    auto level = openWithObjects(folder, "level.kelp");
-    ASSERT_TRUE(level->isValid());
-    ReadBack back(rawInfoText(level.get(), folder.path("out.json")));
-    ASSERT_EQ(2u, back.bodies.size());
-    for (b2Body* b : back.bodies) {
-        SCOPED_TRACE(back.codec.getBodyName(b));
-        EXPECT_FALSE(b->IsAwake());
-        if (b->GetType() == b2_dynamicBody) {
-            EXPECT_EQ(b2Vec2(1, -2), b->GetLinearVelocity());
-            EXPECT_EQ(0.5f, b->GetAngularVelocity());
+    for (const Placing& placing : {Placing{3, 1, 0, 2, false}, Placing{-1, 2, 0.7, 0.5, true}}) {
+        SCOPED_TRACE(placing.flip ? "mirrored, turned, halved" : "doubled");
+        writeLevel(folder, {placing});
+        auto level = openWithObjects(folder, "level.kelp");
+        ASSERT_TRUE(level->isValid());
+        ReadBack back(rawInfoText(level.get(), folder.path("out.json")));
+        ASSERT_EQ(2u, back.bodies.size());
+        for (b2Body* b : back.bodies) {
+            SCOPED_TRACE(back.codec.getBodyName(b));
+            EXPECT_FALSE(b->IsAwake());
+            if (b->GetType() == b2_dynamicBody) {
+                EXPECT_EQ(b2Vec2(1, -2), b->GetLinearVelocity());
+                EXPECT_EQ(0.5f, b->GetAngularVelocity());
+            }
         }
     }
 }
@@ -327,6 +348,486 @@ TEST(ObjectInstances, AMirroredDoubledJointWorkedOutByHand)
 
 namespace {
 
+// ---- a raw-format piece: the joints the tools do not edit
+
+// A body of the piece: a circle of the radius, or else a box of half size
+// half; the ground (no density) is static and has no fixture. Every fixture
+// is of group -1, so nothing touches.
+struct RawBody {
+    const char* name;
+    b2Vec2 position;
+    float angle;
+    float radius;
+    b2Vec2 half;
+    float density;
+};
+
+const RawBody s_rawBodies[] = {
+    {"ground", {0, 0}, 0, 0, {0, 0}, 0},
+    {"pinion", {2, 1}, 0.3f, 0.5f, {0, 0}, 1},
+    {"rack", {2, -0.5f}, 0, 0, {0.5f, 0.125f}, 1},
+    {"left load", {6, -1}, 0, 0, {0.25f, 0.25f}, 1},
+    {"right load", {8, -2}, 0.2f, 0, {0.25f, 0.25f}, 1.5f},
+    {"dragged", {-3, 2}, 0, 0, {0.5f, 0.5f}, 1},
+    {"pinion 2", {-2, -2}, -0.4f, 0.4f, {0, 0}, 1},
+    {"rack 2", {-2, -3.5f}, 0, 0, {0.5f, 0.125f}, 1},
+};
+
+const RawBody* rawBody(const std::string& name)
+{
+    for (const RawBody& body : s_rawBodies)
+        if (name == body.name)
+            return &body;
+    return nullptr;
+}
+
+// The joints: hinges and rails on the ground (anchors in its frame, which
+// is the world's), a pulley of two loads, a mouse joint and two gears, one
+// geared from its hinge to its rail, one from its rail to its hinge.
+const b2Vec2 s_hingeAnchor(2, 1), s_railAnchor(2, -0.5f), s_railAxis(0.8f, -0.6f);
+const b2Vec2 s_hinge2Anchor(-2, -2), s_rail2Anchor(-2, -3.5f), s_rail2Axis(-0.6f, -0.8f);
+const float s_hingeReference = 0.1f;
+const b2Vec2 s_groundAnchorA(6, 1), s_groundAnchorB(8, 1), s_pulleyAnchorA(0, 0.25f), s_pulleyAnchorB(0.1f, 0.25f);
+const float s_lengthA = 2, s_lengthB = 3, s_pulleyRatio = 1.5f;
+const b2Vec2 s_mouseTarget(-2, 3), s_mouseAnchor(-3, 2.2f); // both in the world
+const float s_mouseForce = 100, s_mouseFrequency = 3, s_mouseDamping = 0.5f;
+const float s_gearRatio = 1.5f, s_gear2Ratio = 0.8f;
+
+QByteArray rawPiece()
+{
+    QByteArray bodies;
+    for (const RawBody& b : s_rawBodies) {
+        bodies += (bodies.isEmpty() ? "" : ",") + QByteArray(R"({"name":")") + b.name + R"(","type":)"
+                  + (b.density > 0 ? "2" : "0") + R"(,"awake":true,"position":)" + vec(b.position.x, b.position.y)
+                  + R"(,"angle":)" + number(b.angle);
+        if (b.density > 0) {
+            // As a writer writes it: the mass its fixture gives.
+            b2CircleShape circle;
+            circle.m_radius = b.radius;
+            b2PolygonShape box;
+            box.SetAsBox(b.half.x, b.half.y);
+            b2MassData mass;
+            if (b.radius > 0)
+                circle.ComputeMass(&mass, b.density);
+            else
+                box.ComputeMass(&mass, b.density);
+            bodies += R"(,"massData-mass":)" + number(mass.mass) + R"(,"massData-I":)" + number(mass.I);
+            bodies += R"(,"fixture":[{"density":)" + number(b.density) + R"(,"filter-groupIndex":-1,)";
+            if (b.radius > 0)
+                bodies += R"("circle":{"center":0,"radius":)" + number(b.radius) + "}}]";
+            else
+                bodies += R"("polygon":{"vertices":{"x":[)" + number(-b.half.x) + "," + number(b.half.x) + ","
+                          + number(b.half.x) + "," + number(-b.half.x) + R"(],"y":[)" + number(-b.half.y) + ","
+                          + number(-b.half.y) + "," + number(b.half.y) + "," + number(b.half.y) + "]}}}]";
+        }
+        bodies += "}";
+    }
+    const auto joint = [](const char* name, const char* type, int a, int b, const QByteArray& rest) {
+        return QByteArray(R"({"name":")") + name + R"(","type":")" + type + R"(","bodyA":)" + QByteArray::number(a)
+               + R"(,"bodyB":)" + QByteArray::number(b) + "," + rest + "}";
+    };
+    const QByteArray zero = vec(0, 0);
+    const QByteArray joints[] = {
+        joint("hinge", "revolute", 0, 1,
+              R"("anchorA":)" + vec(s_hingeAnchor.x, s_hingeAnchor.y) + R"(,"anchorB":)" + zero + R"(,"refAngle":)"
+                  + number(s_hingeReference)),
+        joint("rail", "prismatic", 0, 2,
+              R"("anchorA":)" + vec(s_railAnchor.x, s_railAnchor.y) + R"(,"anchorB":)" + zero + R"(,"localAxisA":)"
+                  + vec(s_railAxis.x, s_railAxis.y)),
+        joint("pulley", "pulley", 3, 4,
+              R"("groundAnchorA":)" + vec(s_groundAnchorA.x, s_groundAnchorA.y) + R"(,"groundAnchorB":)"
+                  + vec(s_groundAnchorB.x, s_groundAnchorB.y) + R"(,"anchorA":)"
+                  + vec(s_pulleyAnchorA.x, s_pulleyAnchorA.y) + R"(,"anchorB":)"
+                  + vec(s_pulleyAnchorB.x, s_pulleyAnchorB.y) + R"(,"lengthA":)" + number(s_lengthA)
+                  + R"(,"lengthB":)" + number(s_lengthB) + R"(,"ratio":)" + number(s_pulleyRatio)),
+        joint("mouse", "mouse", 0, 5,
+              R"("target":)" + vec(s_mouseTarget.x, s_mouseTarget.y) + R"(,"anchorB":)"
+                  + vec(s_mouseAnchor.x, s_mouseAnchor.y) + R"(,"maxForce":)" + number(s_mouseForce)
+                  + R"(,"frequency":)" + number(s_mouseFrequency) + R"(,"dampingRatio":)" + number(s_mouseDamping)),
+        joint("hinge 2", "revolute", 0, 6,
+              R"("anchorA":)" + vec(s_hinge2Anchor.x, s_hinge2Anchor.y) + R"(,"anchorB":)" + zero),
+        joint("rail 2", "prismatic", 0, 7,
+              R"("anchorA":)" + vec(s_rail2Anchor.x, s_rail2Anchor.y) + R"(,"anchorB":)" + zero + R"(,"localAxisA":)"
+                  + vec(s_rail2Axis.x, s_rail2Axis.y)),
+        joint("gear", "gear", 1, 2, R"("joint1":0,"joint2":1,"ratio":)" + number(s_gearRatio)),
+        joint("gear 2", "gear", 7, 6, R"("joint1":5,"joint2":4,"ratio":)" + number(s_gear2Ratio)),
+    };
+    QByteArray list;
+    for (const QByteArray& j : joints)
+        list += (list.isEmpty() ? "" : ",") + j;
+    return R"({"gravity":{"x":0,"y":-10},"stepsPerSecond":60,"velocityIterations":8,"positionIterations":3,)"
+           R"("body":[)" + bodies + R"(],"joint":[)" + list + "]}";
+}
+
+// The placings done by hand, the innermost first; every scale positive.
+struct HandPlacing {
+    std::vector<Placing> outermostFirst;
+
+    template <typename F>
+    void innermostFirst(F f) const
+    {
+        for (auto it = outermostFirst.rbegin(); it != outermostFirst.rend(); ++it)
+            f(*it);
+    }
+    b2Vec2 point(b2Vec2 v) const
+    {
+        innermostFirst([&v](const Placing& p) { v = placedPoint(p, v); });
+        return v;
+    }
+    // A point in a body's frame: the body turns with the scene.
+    b2Vec2 local(b2Vec2 v) const
+    {
+        innermostFirst([&v](const Placing& p) { v = float(p.scale) * b2Vec2(p.flip ? -v.x : v.x, v.y); });
+        return v;
+    }
+    b2Vec2 direction(b2Vec2 v) const
+    {
+        innermostFirst([&v](const Placing& p) { v = b2Vec2(p.flip ? -v.x : v.x, v.y); });
+        return v;
+    }
+    float bodyAngle(float a) const
+    {
+        innermostFirst([&a](const Placing& p) { a = float(p.angle) + (p.flip ? -a : a); });
+        return a;
+    }
+    // An angle between two bodies: a mirror turns it the other way.
+    float between(float a) const
+    {
+        innermostFirst([&a](const Placing& p) { a = p.flip ? -a : a; });
+        return a;
+    }
+    float size() const
+    {
+        float s = 1;
+        innermostFirst([&s](const Placing& p) { s *= float(p.scale); });
+        return s;
+    }
+};
+
+b2Vec2 worldPointOf(const char* body, b2Vec2 local)
+{
+    const RawBody* b = rawBody(body);
+    return b2Mul(b2Transform(b->position, b2Rot(b->angle)), local);
+}
+
+// The piece built by hand in plain Box2D where the placings take it, with
+// the gears' ratios given; its bodies and joints made in the order the
+// names come (the export's: the solver then meets them alike), the world's
+// settings those of like.
+std::unique_ptr<b2World> handBuiltPiece(const HandPlacing& t, float gearRatio, float gear2Ratio, b2World* like,
+                                        const std::vector<std::string>& bodyOrder,
+                                        const std::vector<std::string>& jointOrder)
+{
+    auto world = std::make_unique<b2World>(like->GetGravity());
+    world->SetAllowSleeping(like->GetAllowSleeping());
+    world->SetWarmStarting(like->GetWarmStarting());
+    world->SetContinuousPhysics(like->GetContinuousPhysics());
+    world->SetSubStepping(like->GetSubStepping());
+    world->SetAutoClearForces(like->GetAutoClearForces());
+    std::map<std::string, b2Body*> bodies;
+    for (const std::string& name : bodyOrder) {
+        const RawBody* b = rawBody(name);
+        if (!b) {
+            ADD_FAILURE() << "exported a body not of the piece: " << name;
+            continue;
+        }
+        b2BodyDef def;
+        def.type = b->density > 0 ? b2_dynamicBody : b2_staticBody;
+        def.position = t.point(b->position);
+        def.angle = t.bodyAngle(b->angle);
+        def.userData.pointer = reinterpret_cast<uintptr_t>(b);
+        b2Body* body = world->CreateBody(&def);
+        bodies[name] = body;
+        if (b->density <= 0)
+            continue;
+        b2FixtureDef fixture;
+        fixture.density = b->density;
+        fixture.filter.groupIndex = -1;
+        b2CircleShape circle;
+        b2PolygonShape box;
+        if (b->radius > 0) {
+            circle.m_radius = t.size() * b->radius;
+            fixture.shape = &circle;
+        } else {
+            const b2Vec2 h = b->half;
+            const b2Vec2 corners[] = {t.local(b2Vec2(-h.x, -h.y)), t.local(b2Vec2(h.x, -h.y)), t.local(h),
+                                      t.local(b2Vec2(-h.x, h.y))};
+            box.Set(corners, 4);
+            fixture.shape = &box;
+        }
+        body->CreateFixture(&fixture);
+    }
+    if (bodies.size() != std::size(s_rawBodies))
+        return world;
+    std::map<std::string, b2Joint*> joints;
+    const auto hinge = [&](const char* pinion, b2Vec2 anchor, float reference) {
+        b2RevoluteJointDef def;
+        def.bodyA = bodies["ground"];
+        def.bodyB = bodies[pinion];
+        def.localAnchorA = t.local(anchor);
+        def.localAnchorB.SetZero();
+        def.referenceAngle = t.between(reference);
+        return world->CreateJoint(&def);
+    };
+    const auto rail = [&](const char* rack, b2Vec2 anchor, b2Vec2 axis) {
+        b2PrismaticJointDef def;
+        def.bodyA = bodies["ground"];
+        def.bodyB = bodies[rack];
+        def.localAnchorA = t.local(anchor);
+        def.localAnchorB.SetZero();
+        def.localAxisA = t.direction(axis);
+        def.localAxisA.Normalize();
+        return world->CreateJoint(&def);
+    };
+    const auto gear = [&](const char* a, const char* b, const char* joint1, const char* joint2, float ratio) {
+        b2GearJointDef def;
+        def.bodyA = bodies[a];
+        def.bodyB = bodies[b];
+        def.joint1 = joints[joint1];
+        def.joint2 = joints[joint2];
+        def.ratio = ratio;
+        return world->CreateJoint(&def);
+    };
+    for (const std::string& name : jointOrder) {
+        b2Joint* made = nullptr;
+        if (name == "hinge") {
+            made = hinge("pinion", s_hingeAnchor, s_hingeReference);
+        } else if (name == "hinge 2") {
+            made = hinge("pinion 2", s_hinge2Anchor, 0);
+        } else if (name == "rail") {
+            made = rail("rack", s_railAnchor, s_railAxis);
+        } else if (name == "rail 2") {
+            made = rail("rack 2", s_rail2Anchor, s_rail2Axis);
+        } else if (name == "pulley") {
+            b2PulleyJointDef def;
+            def.bodyA = bodies["left load"];
+            def.bodyB = bodies["right load"];
+            def.groundAnchorA = t.point(s_groundAnchorA);
+            def.groundAnchorB = t.point(s_groundAnchorB);
+            def.localAnchorA = t.local(s_pulleyAnchorA);
+            def.localAnchorB = t.local(s_pulleyAnchorB);
+            def.lengthA = t.size() * s_lengthA;
+            def.lengthB = t.size() * s_lengthB;
+            def.ratio = s_pulleyRatio;
+            made = world->CreateJoint(&def);
+        } else if (name == "mouse") {
+            b2MouseJointDef def;
+            def.bodyA = bodies["ground"];
+            def.bodyB = bodies["dragged"];
+            def.target = t.point(s_mouseAnchor);
+            def.maxForce = s_mouseForce;
+            def.frequencyHz = s_mouseFrequency;
+            def.dampingRatio = s_mouseDamping;
+            made = world->CreateJoint(&def);
+            static_cast<b2MouseJoint*>(made)->SetTarget(t.point(s_mouseTarget));
+        } else if (name == "gear") {
+            made = gear("pinion", "rack", "hinge", "rail", gearRatio);
+        } else if (name == "gear 2") {
+            made = gear("rack 2", "pinion 2", "rail 2", "hinge 2", gear2Ratio);
+        } else {
+            ADD_FAILURE() << "exported a joint not of the piece: " << name;
+        }
+        joints[name] = made;
+    }
+    return world;
+}
+
+// What the placing does to the joints the tools leave: world points, world
+// anchors, lengths and ratios.
+std::map<std::string, float> heldFacts(b2Joint* joint)
+{
+    std::map<std::string, float> facts;
+    const auto point = [&facts](const std::string& name, b2Vec2 v) {
+        facts[name + ".x"] = v.x;
+        facts[name + ".y"] = v.y;
+    };
+    switch (joint->GetType()) {
+    case e_pulleyJoint: {
+        auto* j = static_cast<b2PulleyJoint*>(joint);
+        point("ground anchor A", j->GetGroundAnchorA());
+        point("ground anchor B", j->GetGroundAnchorB());
+        point("anchor A", j->GetAnchorA());
+        point("anchor B", j->GetAnchorB());
+        facts["length A"] = j->GetLengthA();
+        facts["length B"] = j->GetLengthB();
+        facts["ratio"] = j->GetRatio();
+        break;
+    }
+    case e_mouseJoint: {
+        auto* j = static_cast<b2MouseJoint*>(joint);
+        point("target", j->GetTarget());
+        point("anchor B", j->GetAnchorB());
+        facts["max force"] = j->GetMaxForce();
+        facts["frequency"] = j->GetFrequency();
+        facts["damping ratio"] = j->GetDampingRatio();
+        break;
+    }
+    case e_gearJoint: facts["ratio"] = static_cast<b2GearJoint*>(joint)->GetRatio(); break;
+    default: break;
+    }
+    return facts;
+}
+
+// A geared joint's coordinate: a hinge's angle, a rail's translation.
+float coordinate(b2Joint* joint)
+{
+    if (joint->GetType() == e_revoluteJoint)
+        return static_cast<b2RevoluteJoint*>(joint)->GetJointAngle();
+    return static_cast<b2PrismaticJoint*>(joint)->GetJointTranslation();
+}
+
+// Steps the world for 2 s as the codec's settings say; gives how far each
+// gear's second joint went for its first (the rack's travel per turn of its
+// pinion, or the pinion's turn per travel).
+std::map<std::string, double> travelPerGearStep(b2World* world, const SceneCodec& codec)
+{
+    std::map<b2GearJoint*, std::pair<float, float>> before;
+    for (b2Joint* j = world->GetJointList(); j; j = j->GetNext())
+        if (j->GetType() == e_gearJoint) {
+            auto* gear = static_cast<b2GearJoint*>(j);
+            before[gear] = {coordinate(gear->GetJoint1()), coordinate(gear->GetJoint2())};
+        }
+    const float stepsPerSecond = codec.getSimulationFPS();
+    for (int i = 0; i < int(2 * stepsPerSecond); i++)
+        world->Step(1 / stepsPerSecond, codec.getSimulationVelocityIterations(),
+                    codec.getSimulationPositionIterations());
+    std::map<std::string, double> travel;
+    for (const auto& [gear, start] : before)
+        travel[codec.getJointName(gear)] = (double(coordinate(gear->GetJoint2())) - start.second)
+                                           / (double(coordinate(gear->GetJoint1())) - start.first);
+    return travel;
+}
+
+} // namespace
+
+// A raw-format piece's pulley, mouse joint and gears are placed with it:
+// every world point where the placing takes it, anchors, lengths and gear
+// ratios as a hand transform gives them; stepped for 2 s, the placed piece
+// goes where the same piece built by hand in plain Box2D at that place goes,
+// and each gear moves its joints as in the file, a translation scaled and
+// an angle mirrored (a pinion twice as large moves its rack twice as far per
+// turn).
+TEST(ObjectInstances, ARawPiecesPulleyMouseJointAndGearsHoldTogetherWherePlaced)
+{
+    SceneFolder folder;
+    const QByteArray piece = rawPiece();
+    folder.write("piece.json", piece);
+    // The piece in its file, stepped alone.
+    SceneCodec fileCodec;
+    std::string error;
+    std::unique_ptr<b2World> alone(fileCodec.readFromString(piece.toStdString(), error));
+    ASSERT_TRUE(alone) << error;
+    ASSERT_EQ(8, alone->GetJointCount());
+    const std::map<std::string, double> fileTravel = travelPerGearStep(alone.get(), fileCodec);
+    ASSERT_EQ(2u, fileTravel.size());
+
+    const struct {
+        const char* what;
+        std::vector<Placing> placings;
+        float gearRatio;  // hinge to rail
+        float gear2Ratio; // rail to hinge
+    } cases[] = {
+        {"moved", {{3, -2, 0, 1, false}}, 1.5f, 0.8f},
+        {"at scale 2", {{1, 1, 0, 2, false}}, 0.75f, 1.6f},
+        {"mirrored at 2", {{1, 2, 0, 2, true}}, -0.75f, -1.6f},
+        {"turned", {{4, 1, 0.7, 1, false}}, 1.5f, 0.8f},
+        {"3 inside a mirror at 0.5, both turned", {{5, -2, 0.4, 0.5, true}, {1, 1, -0.9, 3, false}}, -1, -1.2f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HandPlacing t{c.placings};
+        writeLevel(folder, c.placings, "piece.json");
+        auto level = openWithObjects(folder, "level.kelp");
+        ASSERT_TRUE(level->isValid());
+        ReadBack back(rawInfoText(level.get(), folder.path("out.json")));
+        ASSERT_TRUE(back.world);
+        ASSERT_EQ(8, back.world->GetJointCount());
+
+        const float size = t.size();
+        const std::map<std::string, std::map<std::string, float>> expected = {
+            {"pulley",
+             {{"ground anchor A.x", t.point(s_groundAnchorA).x},
+              {"ground anchor A.y", t.point(s_groundAnchorA).y},
+              {"ground anchor B.x", t.point(s_groundAnchorB).x},
+              {"ground anchor B.y", t.point(s_groundAnchorB).y},
+              {"anchor A.x", t.point(worldPointOf("left load", s_pulleyAnchorA)).x},
+              {"anchor A.y", t.point(worldPointOf("left load", s_pulleyAnchorA)).y},
+              {"anchor B.x", t.point(worldPointOf("right load", s_pulleyAnchorB)).x},
+              {"anchor B.y", t.point(worldPointOf("right load", s_pulleyAnchorB)).y},
+              {"length A", size * s_lengthA},
+              {"length B", size * s_lengthB},
+              {"ratio", s_pulleyRatio}}},
+            {"mouse",
+             {{"target.x", t.point(s_mouseTarget).x},
+              {"target.y", t.point(s_mouseTarget).y},
+              {"anchor B.x", t.point(s_mouseAnchor).x},
+              {"anchor B.y", t.point(s_mouseAnchor).y},
+              {"max force", s_mouseForce},
+              {"frequency", s_mouseFrequency},
+              {"damping ratio", s_mouseDamping}}},
+            {"gear", {{"ratio", c.gearRatio}}},
+            {"gear 2", {{"ratio", c.gear2Ratio}}},
+        };
+        std::vector<std::string> jointOrder;
+        for (b2Joint* j = back.world->GetJointList(); j; j = j->GetNext()) {
+            const std::string name = back.codec.getJointName(j);
+            if (!expected.count(name))
+                continue;
+            SCOPED_TRACE(name);
+            const std::map<std::string, float> facts = heldFacts(j);
+            ASSERT_EQ(expected.at(name).size(), facts.size());
+            for (const auto& fact : expected.at(name))
+                EXPECT_NEAR(fact.second, facts.at(fact.first), 2e-4f * std::max(1.0f, std::fabs(fact.second)))
+                    << fact.first;
+        }
+
+        // Built by hand in the order the export gives.
+        std::vector<std::string> bodyOrder;
+        for (const Json::Value& body : back.json["body"])
+            bodyOrder.push_back(body["name"].asString());
+        for (const Json::Value& joint : back.json["joint"])
+            jointOrder.push_back(joint["name"].asString());
+        std::unique_ptr<b2World> hand =
+            handBuiltPiece(t, c.gearRatio, c.gear2Ratio, back.world.get(), bodyOrder, jointOrder);
+        ASSERT_EQ(back.world->GetBodyCount(), hand->GetBodyCount());
+        ASSERT_EQ(back.world->GetJointCount(), hand->GetJointCount());
+        const std::map<std::string, double> placedTravel = travelPerGearStep(back.world.get(), back.codec);
+        SceneCodec handNames;
+        handNames.setSimulationFPS(back.codec.getSimulationFPS());
+        handNames.setSimulationVelocityIterations(back.codec.getSimulationVelocityIterations());
+        handNames.setSimulationPositionIterations(back.codec.getSimulationPositionIterations());
+        travelPerGearStep(hand.get(), handNames);
+        std::map<std::string, b2Body*> placedBodies;
+        for (b2Body* b : back.bodies)
+            placedBodies[back.codec.getBodyName(b)] = b;
+        ASSERT_EQ(std::size(s_rawBodies), placedBodies.size());
+        for (b2Body* b = hand->GetBodyList(); b; b = b->GetNext()) {
+            const std::string name = reinterpret_cast<const RawBody*>(b->GetUserData().pointer)->name;
+            SCOPED_TRACE(name + " after 2 s");
+            const b2Body* placed = placedBodies.at(name);
+            EXPECT_NEAR(b->GetPosition().x, placed->GetPosition().x, 2e-3f * std::max(1.0f, size));
+            EXPECT_NEAR(b->GetPosition().y, placed->GetPosition().y, 2e-3f * std::max(1.0f, size));
+            EXPECT_NEAR(b->GetAngle(), placed->GetAngle(), 2e-3f);
+        }
+
+        // The gears move their joints as the file does: a translation
+        // scaled, an angle turned the other way by a mirror.
+        const double angle = t.between(1);
+        const struct {
+            const char* gear;
+            double factor; // of the second joint's coordinate over the first's
+        } gears[] = {{"gear", size / angle}, {"gear 2", angle / size}};
+        for (const auto& g : gears) {
+            SCOPED_TRACE(g.gear);
+            ASSERT_TRUE(placedTravel.count(g.gear));
+            const double want = g.factor * fileTravel.at(g.gear);
+            EXPECT_NEAR(want, placedTravel.at(g.gear), 1e-3 * std::fabs(want));
+        }
+    }
+}
+
+namespace {
+
 // Each image's corners in the world, with the texture point at each.
 std::map<std::string, std::vector<std::pair<b2Vec2, b2Vec2>>> imageCorners(const ReadBack& back)
 {
@@ -360,11 +861,6 @@ TEST(ObjectInstances, ImagesLandWhereThePlacingTakesTheirCorners)
     ASSERT_TRUE(alone->isValid());
     const auto before = imageCorners(ReadBack(rawInfoText(alone.get(), folder.path("out.json"))));
     ASSERT_EQ(2u, before.size());
-    // position + scale R(angle) F(p), F the mirror of x when flipped.
-    const auto place = [](const Placing& p, b2Vec2 v) {
-        const double x = p.flip ? -v.x : v.x, c = std::cos(p.angle), s = std::sin(p.angle);
-        return b2Vec2(float(p.x + p.scale * (c * x - s * v.y)), float(p.y + p.scale * (s * x + c * v.y)));
-    };
     const struct {
         const char* what;
         const char* file;
@@ -388,7 +884,7 @@ TEST(ObjectInstances, ImagesLandWhereThePlacingTakesTheirCorners)
             for (const auto& corner : image.second) {
                 b2Vec2 expected = corner.first;
                 for (auto it = c.placings.rbegin(); it != c.placings.rend(); ++it)
-                    expected = place(*it, expected);
+                    expected = placedPoint(*it, expected);
                 bool found = false;
                 for (const auto& placed : after.at(image.first))
                     found = found || ((placed.first - expected).Length() < 1e-4f && placed.second == corner.second);
@@ -513,25 +1009,52 @@ TEST(ObjectInstances, AnObjectPlacingItsOwnSceneIsLeftOut)
     }
 }
 
-// An instance placed beyond the numbers a world holds is left out of both
-// exports, with what it places, and an error names it; nothing that is not
-// finite is written, and the instances within reach stay.
-TEST(ObjectInstances, PlacementsBeyondWhatAWorldHoldsAreLeftOutWithAnError)
+// An instance placed beyond the numbers a world holds, or at scale 0 (its
+// own, a scale that reads as 0, or scales multiplying to 0), and one whose
+// file gives no scene, are left out of both exports, with what they place,
+// and an error names each; nothing that is not finite is written, no body
+// stacked on one point, and the instances within reach stay.
+TEST(ObjectInstances, PlacementsAWorldCannotHoldAreLeftOutWithAnError)
 {
     SceneFolder folder;
     folder.write("deep.kelp", scene(R"("metabody":[)" + body(1, "deep", 1, 1) + "]"));
     folder.write("middle.kelp", scene(R"("metabody":[)" + body(1, "middle", 1, 1) + R"(],"metaobject":[)"
                                       + objectJson(1, "B", "deep.kelp", {1, 0, 0, 1e20, false}) + "]"));
+    folder.write("small.kelp", scene(R"("metabody":[)" + body(1, "small", 1, 1) + R"(],"metaobject":[)"
+                                     + objectJson(1, "B", "deep.kelp", {1, 0, 0, 1e-30, false}) + "]"));
     folder.write("far.kelp", scene(R"("metabody":[)" + body(1, "far", 10, 0) + "]"));
+    const auto leftOut = [](const char* name, const char* why) {
+        return QStringLiteral("Left out object '%1' (file '").arg(QLatin1String(name)) + "%1'): " + why;
+    };
+    const char* const tooFar = "its position, angle and scale, with those of the objects it lies in, place its "
+                               "scene beyond the numbers a world can hold";
+    const char* const zero = "its scale, with those of the objects it lies in, is 0, which would put its whole "
+                             "scene on one point";
     const struct {
         const char* what;
         QByteArray objects;
         std::vector<std::string> bodies;
-        const char* leftOut;
+        QString error; // %1: the file
+        const char* file;
     } cases[] = {
-        {"1e20 inside 1e30", objectJson(1, "A", "middle.kelp", {0, 0, 0, 1e30, false}), {"middle"}, "A/B"},
-        {"a body 10 away at 1e38", objectJson(1, "F", "far.kelp", {0, 0, 0, 1e38, false}), {}, "F"},
-        {"a body 10 away at 1e38, turned", objectJson(1, "T", "far.kelp", {0, 0, 1, 1e38, true}), {}, "T"},
+        {"1e20 inside 1e30", objectJson(1, "A", "middle.kelp", {0, 0, 0, 1e30, false}), {"middle"}, leftOut("A/B", tooFar),
+         "deep.kelp"},
+        {"a body 10 away at 1e38", objectJson(1, "F", "far.kelp", {0, 0, 0, 1e38, false}), {}, leftOut("F", tooFar),
+         "far.kelp"},
+        {"a body 10 away at 1e38, turned", objectJson(1, "T", "far.kelp", {0, 0, 1, 1e38, true}), {},
+         leftOut("T", tooFar), "far.kelp"},
+        {"scale 0", objectJson(1, "Z", "far.kelp", {3, 1, 0.5, 0, true}), {}, leftOut("Z", zero), "far.kelp"},
+        {"no scale", R"({"id":1,"name":"N","file":"far.kelp"})", {}, leftOut("N", zero), "far.kelp"},
+        {"a scale of text", R"({"id":1,"name":"W","file":"far.kelp","scale":"wide"})", {}, leftOut("W", zero),
+         "far.kelp"},
+        {"a scale not finite, read as 0", R"({"id":1,"name":"H","file":"far.kelp","scale":"7FC00000"})", {},
+         leftOut("H", zero), "far.kelp"},
+        {"1e-30 inside 1e-30: 0 in single precision", objectJson(1, "S", "small.kelp", {0, 0, 0, 1e-30, false}),
+         {"small"}, leftOut("S/B", zero), "deep.kelp"},
+        {"scale 0 outside, its objects with it", objectJson(1, "M", "middle.kelp", {0, 0, 0, 0, false}), {},
+         leftOut("M", zero), "middle.kelp"},
+        {"a missing file", objectJson(1, "G", "gone.kelp", {0, 0, 0, 1, false}), {},
+         QStringLiteral("Could not open file '%1' for reading."), "gone.kelp"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -540,8 +1063,7 @@ TEST(ObjectInstances, PlacementsBeyondWhatAWorldHoldsAreLeftOutWithAnError)
         ASSERT_TRUE(level->isValid());
         LogCapture log;
         const std::string raw = rawInfoText(level.get(), folder.path("out.json"));
-        EXPECT_TRUE(log.text().contains(QStringLiteral("Left out object '%1' (file '").arg(c.leftOut)))
-            << log.text().toStdString();
+        EXPECT_EQ(1, log.text().count(c.error.arg(folder.path(c.file)))) << log.text().toStdString();
         for (const char* special : {"7F800000", "FF800000", "7FC00000", "FFC00000", "inf", "nan"})
             EXPECT_EQ(std::string::npos, raw.find(special)) << special;
         ReadBack back(raw);

@@ -747,11 +747,13 @@ TEST_F(CommandLine, ScenesAreReadOnlyFromRegularFilesOfBoundedSize)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        // An object whose file cannot be read is kept without its drawing.
+        // An object whose file cannot be read is left out of the export, the
+        // file named once, and the run fails.
         write("root.kelp", R"({"metaworld":{"metaobject":[{"id":1,"scale":1,"file":")" + c.file.toUtf8() + R"("}]}})");
         const RunResult object = run({"-i", "root.kelp", "-e", "out.json"});
-        EXPECT_EQ(0, object.exitCode);
+        EXPECT_EQ(1, object.exitCode);
         EXPECT_TRUE(object.err.startsWith(c.error)) << object.err.toStdString();
+        EXPECT_EQ(1, object.err.count(c.error)) << object.err.toStdString();
     }
     // As the scene itself.
     const RunResult pipe = run({"-i", "pipe.kelp", "-e", "out.json"});
@@ -1094,34 +1096,64 @@ TEST_F(CommandLine, InstancesAtOtherScalesAndFlipsGetTheirOwnPieces)
     }
 }
 
-// An instance placed beyond what a world holds is what was asked for and
-// not done: the exports are written without it, the error names it, and the
-// run fails, whichever exports were asked for.
+// An instance placed beyond what a world holds or at scale 0, or a piece
+// whose file is missing, is what was asked for and not done: the exports are
+// written with the rest, an error names it once (a missing file however
+// many objects place it), and the run fails, whichever exports were asked for.
 TEST_F(CommandLine, InstancesLeftOutOfTheExportsFailTheRun)
 {
     write("deep.kelp", R"({"metaworld":{"metabody":[{"id":1,"name":"deep","type":"dynamic"}]}})");
     write("middle.kelp", R"({"metaworld":{"metabody":[{"id":1,"name":"middle","type":"dynamic"}],)"
                          R"("metaobject":[{"id":1,"name":"B","file":"deep.kelp","scale":1e20}]}})");
-    write("level.kelp", R"({"metaworld":{"metaobject":[{"id":1,"name":"A","file":"middle.kelp","scale":1e30}]}})");
+    write("holder.kelp", R"({"metaworld":{"metaobject":[{"id":1,"name":"G","file":"gone.kelp","scale":1}]}})");
+    const struct {
+        const char* what;
+        QByteArray level;
+        QString error;
+        std::vector<std::string> bodies;
+    } levels[] = {
+        {"placed beyond what a world holds",
+         R"({"metaworld":{"metaobject":[{"id":1,"name":"A","file":"middle.kelp","scale":1e30}]}})",
+         "Left out object 'A/B' (file '", {"middle"}},
+        {"at scale 0",
+         R"({"metaworld":{"metaobject":[{"id":1,"name":"Z","file":"deep.kelp","scale":0},)"
+         R"({"id":2,"name":"D","file":"deep.kelp","scale":1}]}})",
+         "Left out object 'Z' (file '", {"deep"}},
+        {"a missing piece placed twice and once inside another",
+         R"({"metaworld":{"metaobject":[{"id":1,"name":"G1","file":"gone.kelp","scale":1},)"
+         R"({"id":2,"name":"D","file":"deep.kelp","scale":1},{"id":3,"name":"G2","file":"gone.kelp","scale":2},)"
+         R"({"id":4,"name":"H","file":"holder.kelp","scale":1}]}})",
+         QStringLiteral("* ERROR  : Could not open file '%1' for reading.\n").arg(path("gone.kelp")), {"deep"}},
+    };
     const QStringList runs[] = {{"-e", "out.json"}, {"-c", "out.cpp"}, {"-e", "out.json", "-c", "out.cpp"}};
-    for (const QStringList& exports : runs) {
-        SCOPED_TRACE(exports.join(' ').toStdString());
-        QFile::remove(path("out.json"));
-        QFile::remove(path("out.cpp"));
-        const RunResult result = run(QStringList{"-i", "level.kelp"} + exports);
-        EXPECT_EQ(1, result.exitCode);
-        EXPECT_EQ(1, result.err.count(QStringLiteral("Left out object 'A/B' (file '"))) << result.err.toStdString();
-        if (exports.contains("-e")) {
-            const Json::Value written = readJson("out.json");
-            ASSERT_EQ(1, int(written["body"].size()));
-            EXPECT_EQ("middle", written["body"][0]["name"].asString());
-        }
-        if (exports.contains("-c")) {
-            EXPECT_TRUE(read("out.cpp").contains("// middle\n"));
-            EXPECT_FALSE(read("out.cpp").contains("// deep\n"));
+    for (const auto& level : levels) {
+        SCOPED_TRACE(level.what);
+        write("level.kelp", level.level);
+        for (const QStringList& exports : runs) {
+            SCOPED_TRACE(exports.join(' ').toStdString());
+            QFile::remove(path("out.json"));
+            QFile::remove(path("out.cpp"));
+            const RunResult result = run(QStringList{"-i", "level.kelp"} + exports);
+            EXPECT_EQ(1, result.exitCode);
+            EXPECT_EQ(1, result.err.count(level.error)) << result.err.toStdString();
+            if (exports.contains("-e")) {
+                const Json::Value written = readJson("out.json");
+                std::vector<std::string> bodies;
+                for (const Json::Value& body : written["body"])
+                    bodies.push_back(body["name"].asString());
+                EXPECT_EQ(level.bodies, bodies);
+            }
+            if (exports.contains("-c")) {
+                const QByteArray source = read("out.cpp");
+                for (const char* name : {"middle", "deep"}) {
+                    const bool kept = std::count(level.bodies.begin(), level.bodies.end(), name) > 0;
+                    EXPECT_EQ(kept, source.contains("// " + QByteArray(name) + "\n")) << name;
+                }
+            }
         }
     }
     // Within reach the same run succeeds.
+    write("level.kelp", levels[0].level);
     write("middle.kelp", R"({"metaworld":{"metabody":[{"id":1,"name":"middle","type":"dynamic"}],)"
                          R"("metaobject":[{"id":1,"name":"B","file":"deep.kelp","scale":1e-20}]}})");
     EXPECT_EQ(0, run({"-i", "level.kelp", "-e", "out.json", "-c", "out.cpp"}).exitCode);
