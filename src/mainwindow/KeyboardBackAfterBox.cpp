@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,22 +17,20 @@ bool KeyboardBackAfterBox::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::Hide)
         return false;
     auto* box = qobject_cast<QWidget*>(watched);
-    if (!box || !box->isWindow() || !box->isModal())
-        return false;
-    // The window the box was over: a dialog of the window's, or the window.
-    QPointer<QWidget> over = box->parentWidget() ? box->parentWidget()->window() : m_window;
-    // Once the box is gone and the loop it ran has returned; with a window
-    // manager the keyboard may be back by then.
-    QTimer::singleShot(0, this, [this, over] { giveBackTo(over && over->isVisible() ? over.data() : m_window); });
+    // A box over the window itself; one over a dialog of the window's leaves
+    // the keyboard to that dialog's own handling.
+    if (box && box->isWindow() && box->isModal() && (!box->parentWidget() || box->parentWidget()->window() == m_window))
+        // Once the box is gone and the loop it ran has returned; with a
+        // window manager the keyboard may be back by then.
+        QTimer::singleShot(0, this, &KeyboardBackAfterBox::giveBack);
     return false;
 }
 
-void KeyboardBackAfterBox::giveBackTo(QWidget* window)
+void KeyboardBackAfterBox::giveBack()
 {
     const QWidget* active = QApplication::activeWindow();
-    const QWidget* modal = QApplication::activeModalWidget();
-    if ((active && active->isVisible()) || (modal && modal != window) || QApplication::activePopupWidget()
-        || !window->isVisible() || window->isMinimized())
+    if ((active && active->isVisible()) || QApplication::activeModalWidget() || QApplication::activePopupWidget()
+        || !m_window->isVisible() || m_window->isMinimized())
         return;
-    window->activateWindow();
+    m_window->activateWindow();
 }

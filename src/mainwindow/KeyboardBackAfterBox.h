@@ -9,9 +9,9 @@ class QWidget;
 // dialog over it closes; on a display without one the keyboard stays with
 // no window of the program, so the window's keys (Shift+Space's quick export,
 // Ctrl+S) reach the focused view as plain keys until a click. When a modal
-// box closes and no window of the program is active, the window it was over
-// (the main window, or a dialog of it) is made active again, which gives the
-// keyboard back to the widget that had it.
+// box over the window closes and no window of the program is active, the
+// window is made active again, which gives the keyboard back to the widget
+// that had it.
 class KeyboardBackAfterBox : public QObject
 {
 public:
@@ -22,7 +22,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void giveBackTo(QWidget* window);
+    void giveBack();
 
     QWidget* m_window;
 };
