@@ -18,6 +18,7 @@
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/HelpBrowser.h"
 #include "mainwindow/ItemListTreeView.h"
+#include "mainwindow/KeyboardBackAfterBox.h"
 #include "mainwindow/SpaceKeyToViewUnderMouse.h"
 #include "mainwindow/TipDialog.h"
 #include "mainwindow/WindowUserInterface.h"
@@ -186,6 +187,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     createShortcuts();
     new SpaceKeyToViewUnderMouse(this);
+    new KeyboardBackAfterBox(this);
     m_ui->action_Show_help->setToolTip(tr("Toggle help display (F1)"));
     m_ui->actionHideAllPanels->setChecked(g_hideAllDockWidgets);
 

@@ -14,8 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QHelpEngineCore>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMultiMap>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTemporaryDir>
 
 using namespace AngelScript;
@@ -153,6 +156,116 @@ TEST_F(Manual, TheKeysPageGivesEachCommandsKeyInTheViewItActsIn)
     ASSERT_TRUE(step);
     ASSERT_TRUE(QTest::qWaitFor([&] { return step->isEnabled(); }));
     listed(QStringLiteral("player"));
+}
+
+// A key as the keys page writes it ("Escape", "Delete"), in the text the
+// window's shortcuts give; empty when it names no key.
+QString portableKey(const QString& written)
+{
+    return QKeySequence::fromString(written, QKeySequence::PortableText).toString(QKeySequence::PortableText);
+}
+
+// The keys of the window's commands, with what each names ("Menu, Entry" as
+// the menu bar leads to it, the bare text of one in no menu), and of the
+// window's own shortcuts (""). A command that is greyed out now keeps its
+// key, but lets it through to the focused view: only the live ones take it.
+QMultiMap<QString, QString> windowKeys(QWidget* window, bool liveOnly)
+{
+    QMultiMap<QString, QString> keys;
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (action->shortcut().isEmpty() || (liveOnly && !action->isEnabled()) || action->associatedWidgets().isEmpty())
+            continue;
+        const QString entry = action->text().remove(QLatin1Char('&')).remove(QStringLiteral("..."));
+        QStringList paths;
+        for (QWidget* widget : action->associatedWidgets()) {
+            QString path = entry;
+            for (auto* menu = qobject_cast<QMenu*>(widget); menu;) {
+                path.prepend(menu->title().remove(QLatin1Char('&')) + QStringLiteral(", "));
+                QMenu* up = nullptr;
+                for (QWidget* holder : menu->menuAction()->associatedWidgets())
+                    up = up ? up : qobject_cast<QMenu*>(holder);
+                menu = up;
+            }
+            paths << path;
+        }
+        for (const QKeySequence& key : action->shortcuts())
+            for (const QString& path : paths)
+                keys.insert(key.toString(QKeySequence::PortableText), path);
+    }
+    for (QShortcut* shortcut : window->findChildren<QShortcut*>())
+        if ((!liveOnly || shortcut->isEnabled()) && shortcut->parentWidget() == window)
+            keys.insert(shortcut->key().toString(QKeySequence::PortableText), QString());
+    return keys;
+}
+
+// Read the other way: every key the page names does what its row says in
+// the view it is listed for. A row that names a command ("File, Save": a
+// menu of the menu bar, up to a colon or a bracket) has that command on that
+// key, where the row says the menus lead to it; a key the view takes itself
+// (the row says so, or Space, which goes to the view under the mouse) is no
+// live command's or shortcut's, which would take it first; any other key is
+// one of the window's commands or shortcuts. Every key the window hands to
+// the views by shortcuts of its own (G, R, Escape...) is on the page.
+TEST_F(Manual, EveryKeyTheKeysPageNamesReachesWhatItsRowSays)
+{
+    const QString html = page(QStringLiteral("keys.html"));
+    MainWindowFixture window;
+    ASSERT_TRUE(window.ready());
+    QStringList menus;
+    for (QAction* title : window.menuBar()->actions())
+        menus << QRegularExpression::escape(title->text().remove(QLatin1Char('&')));
+    const QRegularExpression command(QStringLiteral("^((%1), [^:(]*?)(:| \\(|$)").arg(menus.join(QLatin1Char('|'))));
+    ASSERT_TRUE(command.isValid());
+    const auto agree = [&](const QString& table) {
+        const QMultiMap<QString, QString> live = windowKeys(&window, true);
+        const QMultiMap<QString, QString> owned = windowKeys(&window, false);
+        const QMultiMap<QString, QString> rows = keyRows(html, table) + keyRows(html, QStringLiteral("window"));
+        ASSERT_GT(rows.size(), 10) << table.toStdString();
+        for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
+            const QString key = portableKey(row.key());
+            const std::string where = table.toStdString() + ": " + row.key().toStdString();
+            ASSERT_FALSE(key.isEmpty()) << where;
+            const bool toTheView = row.value().contains(QLatin1String("with the keyboard in the view"))
+                                   || (table == QLatin1String("editor") && key == QLatin1String("Space"));
+            if (toTheView) {
+                EXPECT_FALSE(live.contains(key)) << where << " is taken by " << live.value(key).toStdString();
+                continue;
+            }
+            EXPECT_TRUE(owned.contains(key)) << where;
+            const QRegularExpressionMatch named = command.match(row.value());
+            if (!named.hasMatch())
+                continue;
+            // "View, Player control, Play / Pause": the entry's text changes
+            // with the state, and "Edit, Undo" names the step it undoes.
+            QStringList parts = named.captured(1).split(QStringLiteral(", "));
+            const QStringList entries = parts.takeLast().split(QStringLiteral(" / "));
+            const QStringList paths = owned.values(key);
+            EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const QString& entry) {
+                const QString path = (parts + QStringList{entry}).join(QStringLiteral(", "));
+                return std::any_of(paths.begin(), paths.end(), [&](const QString& reached) {
+                    return reached == path || reached.startsWith(path + QLatin1Char(' '));
+                });
+            })) << where << " names " << named.captured(1).toStdString() << "; the key reaches "
+                << paths.join(QStringLiteral(" | ")).toStdString();
+        }
+    };
+    EditorView* editor = window.showScene(new EditorDocument);
+    ASSERT_TRUE(editor);
+    agree(QStringLiteral("editor"));
+    QStringList onThePage;
+    for (const QString& table : {QStringLiteral("editor"), QStringLiteral("window")})
+        for (const QString& key : keyRows(html, table).uniqueKeys())
+            onThePage << portableKey(key);
+    for (QShortcut* shortcut : window.findChildren<QShortcut*>())
+        if (shortcut->parentWidget() == &window)
+            EXPECT_TRUE(onThePage.contains(shortcut->key().toString(QKeySequence::PortableText)))
+                << shortcut->key().toString(QKeySequence::PortableText).toStdString();
+
+    window.workspace()->addPlayerView(editor->getDocument(), editor);
+    QAction* step = window.findChild<QAction*>(QStringLiteral("actionSingleStep"));
+    ASSERT_TRUE(step);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return step->isEnabled(); }));
+    agree(QStringLiteral("player"));
 }
 
 } // namespace

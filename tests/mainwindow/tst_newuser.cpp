@@ -6,18 +6,26 @@
 #include "userWalkthrough.h"
 #include "windowTestSupport.h"
 
+#include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/shippedFiles.h"
+#include "dialogs/PreferencesDialog.h"
 #include "document/EditorDocument.h"
 #include "items/MetaBody.h"
+#include "items/MetaFixture.h"
 #include "mainwindow/HelpBrowser.h"
 #include "support/MainWindowFixture.h"
+#include "views/ControlState.h"
 #include "views/EditorView.h"
 
+#include <QCheckBox>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocumentFragment>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QUndoStack>
@@ -108,6 +116,13 @@ private:
     // opened (closed again, nothing chosen), none when it opened none.
     QStringList spaceMenuEntries(QWidget* keyboard)
     {
+        return menuEntriesDuring([keyboard] { QTest::keyClick(keyboard, Qt::Key_Space); });
+    }
+    // The entries of the menu that opened while `act` ran, closed again with
+    // nothing chosen; none when none opened. A menu runs inside the event
+    // that opened it: `act` returns once it closed.
+    QStringList menuEntriesDuring(const std::function<void()>& act)
+    {
         QStringList entries;
         QTimer watch;
         connect(&watch, &QTimer::timeout, [&] {
@@ -120,10 +135,19 @@ private:
             menu->close();
         });
         watch.start(20);
-        // The menu runs inside the key's handling: the press returns once it closed.
-        QTest::keyClick(keyboard, Qt::Key_Space);
+        act();
         return entries;
     }
+
+    HelpBrowser* contextHelp() { return m_window->findChild<HelpBrowser*>(QStringLiteral("contextHelpBrowser")); }
+    // A page of the manual as plain text, read through the context help
+    // panel's browser (the help panel's would remember it as the last page).
+    QString manualText(const QString& name)
+    {
+        const QVariant html = contextHelp()->loadResource(QTextDocument::HtmlResource, QUrl(HelpBrowser::s_pagePrefix + name));
+        return QTextDocumentFragment::fromHtml(QString::fromUtf8(html.toByteArray())).toPlainText().simplified();
+    }
+    QString contextPage() { return contextHelp()->source().toString().remove(HelpBrowser::s_pagePrefix); }
 
     // A click where the mouse rests, then Space, New, Body with box.
     void newBodyWithBox(EditorView* view, QPoint at)
@@ -258,6 +282,228 @@ private slots:
         QCOMPARE(QFileInfo(offered).canonicalFilePath(), QFileInfo(m_home.path()).canonicalFilePath());
         QCOMPARE(view->getDocument()->getRealFilename(), saved);
         // The other tests start from an empty folder.
+        for (const QFileInfo& entry : QDir(m_home.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            QVERIFY(entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath()));
+    }
+
+    // With "Right click opens action menu in editor views" on and its
+    // sub-option as it comes, Space opens no menu: held, it makes a drag with
+    // the left button move the scene, and the right button opens the menu.
+    // Unticking the sub-option gives Space its menu back. The pages on
+    // creating items and on keys say so, naming both options as the Options
+    // dialog does, on the page it shows them.
+    void theRightClickOptionTakesTheMenuFromSpace()
+    {
+        ScopedValue<bool> rightClick(g_useRightClickActionMenu, true);
+        QVERIFY(g_spacebarMoveScene);
+        EditorView* view = newScene();
+        QVERIFY(view);
+        DocumentCanvas* canvas = view->getCanvas();
+        const QPoint at = canvas->mapFromGlobal(restMouseOn(view));
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_VERIFY(canvas->hasFocus());
+        QCOMPARE(spaceMenuEntries(canvas), QStringList());
+
+        const b2Vec2 centre = canvas->m_viewCenter;
+        QCOMPARE(menuEntriesDuring([&] {
+                     QTest::keyPress(canvas, Qt::Key_Space);
+                     QTest::mousePress(canvas->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+                     for (int step = 1; step <= 4; ++step)
+                         QTest::mouseMove(canvas->windowHandle(), at + QPoint(20 * step, 0));
+                     QTest::mouseRelease(canvas->windowHandle(), Qt::LeftButton, Qt::NoModifier, at + QPoint(80, 0));
+                     QTest::keyRelease(canvas, Qt::Key_Space);
+                 }),
+                 QStringList());
+        // The scene follows the pointer: the middle of the view lies further left.
+        QVERIFY2(canvas->m_viewCenter.x < centre.x - 0.5f, qPrintable(QString::number(double(canvas->m_viewCenter.x))));
+        QCOMPARE(view->getDocument()->getUndoStack()->count(), 0);
+
+        MainWindowFixture::activatedLongAgo(view);
+        QVERIFY(menuEntriesDuring([&] {
+                    QTest::mouseClick(canvas->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+                }).contains(QStringLiteral("New")));
+
+        ScopedValue<bool> spaceMenu(g_spacebarMoveScene, false);
+        QVERIFY(spaceMenuEntries(canvas).contains(QStringLiteral("New")));
+
+        QString tab, rightClickLabel, spaceLabel;
+        windowtest::whenShown<PreferencesDialog>(this, [&](PreferencesDialog* dialog) {
+            auto* rightClickBox = dialog->findChild<QCheckBox*>(QStringLiteral("rightMouseActionMenu"));
+            auto* spaceBox = dialog->findChild<QCheckBox*>(QStringLiteral("spacebarMovesSceneCheckBox"));
+            auto* tabs = dialog->findChild<QTabWidget*>();
+            if (rightClickBox && spaceBox && tabs) {
+                rightClickLabel = rightClickBox->text();
+                spaceLabel = spaceBox->text();
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (tabs->widget(i)->isAncestorOf(rightClickBox) && tabs->widget(i)->isAncestorOf(spaceBox))
+                        tab = tabs->tabText(i).remove(QLatin1Char('&'));
+            }
+            dialog->reject();
+        });
+        walkthrough::chooseFromMenu(m_window.get(), ui()->menu_Tools, ui()->action_Options);
+        QTRY_VERIFY(!rightClickLabel.isEmpty());
+        QVERIFY(!spaceLabel.isEmpty() && !tab.isEmpty());
+        const QString creating = manualText(QStringLiteral("creating.html"));
+        for (const QString& said : {QStringLiteral("\"%1\" on the %2 page of Tools, Options").arg(rightClickLabel, tab),
+                                    QStringLiteral("\"%1\" is ticked by default").arg(spaceLabel),
+                                    QStringLiteral("Space no longer opens the action menu")})
+            QVERIFY2(creating.contains(said), qPrintable(said));
+        const QString keys = manualText(QStringLiteral("keys.html"));
+        for (const QString& said : {QStringLiteral("\"%1\" switched on").arg(rightClickLabel),
+                                    QStringLiteral("\"%1\" ticked as it is by default, Space opens no menu").arg(spaceLabel)})
+            QVERIFY2(keys.contains(said), qPrintable(said));
+    }
+
+    // The context help says what R and E do where they are pressed. In world
+    // mode R turns the gravity arrow about the middle of the view: gravity
+    // changes its direction, not its strength, the bodies stay, and the undo
+    // step is the rotation of gravity. In vertex mode E with nothing
+    // selected adds vertices along edges while the page on editing the scene
+    // stays, which says so.
+    void theContextHelpSaysWhatRAndEDo()
+    {
+        ScopedValue<bool> contextShown(g_contextHelpDockWidgetVisible, true);
+        EditorView* view = newScene();
+        QVERIFY(view);
+        ui()->contextHelpDockWidget->show();
+        EditorDocument* doc = view->getDocument();
+        DocumentCanvas* canvas = view->getCanvas();
+        newBodyWithBox(view, restMouseOn(view, QPoint(-120, 80)));
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_COMPARE(int(doc->getMetaBodies().size()), 1);
+        b2Body* body = (*doc->getMetaBodies().begin())->getB2Body();
+        const b2Vec2 position = body->GetPosition();
+        const b2Vec2 gravity = doc->getWorld()->GetGravity();
+        QVERIFY(gravity.Length() > 1);
+        QUndoStack* stack = doc->getUndoStack();
+        const int steps = stack->count();
+
+        walkthrough::chooseFromMenu(m_window.get(), ui()->menu_Scene, ui()->actionEdit_world);
+        QTRY_COMPARE(contextPage(), QStringLiteral("context_editor_idle_world.html"));
+        QVERIFY(contextHelp()->toPlainText().contains(QLatin1String("Press R to turn the direction of gravity")));
+        m_window->screenshot(QStringLiteral("newuser-context-world"), ui()->contextHelpDockWidget);
+        // From right of the middle of the view to above it: a quarter turn
+        // counter-clockwise.
+        const QPoint middle(canvas->width() / 2, canvas->height() / 2);
+        QTest::mouseMove(canvas->windowHandle(), middle + QPoint(150, 0));
+        QTest::keyClick(canvas, Qt::Key_R);
+        QTRY_COMPARE(view->getSharedControlState()->word, CS_ROTATE);
+        QTRY_COMPARE(contextPage(), QStringLiteral("context_editor_world_rotate.html"));
+        const QString turning = contextHelp()->toPlainText();
+        QVERIFY2(turning.contains(QLatin1String("Turning gravity"))
+                     && turning.contains(QLatin1String("gravity keeps its strength and changes only its direction"))
+                     && turning.contains(QLatin1String("the items of the scene do not move")),
+                 qPrintable(turning));
+        QTest::mouseMove(canvas->windowHandle(), middle + QPoint(0, -150));
+        m_window->screenshot(QStringLiteral("newuser-context-world-rotate"));
+        MainWindowFixture::activatedLongAgo(view);
+        QTest::mouseClick(canvas->windowHandle(), Qt::LeftButton, Qt::NoModifier, middle + QPoint(0, -150));
+        QTRY_COMPARE(stack->count(), steps + 1);
+        QCOMPARE(stack->text(stack->count() - 1), QStringLiteral("rotation of gravity"));
+        const b2Vec2 turned = doc->getWorld()->GetGravity();
+        QVERIFY2(std::fabs(turned.Length() - gravity.Length()) < 1e-3f && std::fabs(turned.y) < 0.05f * gravity.Length()
+                     && std::fabs(turned.x + gravity.y) < 0.05f * gravity.Length(),
+                 qPrintable(QStringLiteral("%1, %2").arg(double(turned.x)).arg(double(turned.y))));
+        QCOMPARE(body->GetPosition().x, position.x);
+        QCOMPARE(body->GetPosition().y, position.y);
+        QCOMPARE(body->GetAngle(), 0.0f);
+        QTRY_COMPARE(contextPage(), QStringLiteral("context_editor_idle_world.html"));
+
+        // Vertex mode, nothing selected: E adds a vertex where an edge is clicked.
+        QTest::keyClick(canvas, Qt::Key_V);
+        QTRY_COMPARE(view->getEditMethod(), EM_VERTEX);
+        QVERIFY(doc->getSelectedVertices().empty());
+        QTRY_COMPARE(contextPage(), QStringLiteral("context_editor_idle.html"));
+        MetaFixture* fixture = *doc->getMetaFixtures().begin();
+        const int corners = fixture->getNumVertices();
+        const b2Vec2 edge = position + b2Vec2(0.5f, 0);
+        MainWindowFixture::hover(view, edge);
+        QTest::keyClick(canvas, Qt::Key_E);
+        QTRY_COMPARE(view->getSharedControlState()->word, CS_INSERT_ON_EDGE);
+        QCOMPARE(contextPage(), QStringLiteral("context_editor_idle.html"));
+        const QString idle = contextHelp()->toPlainText();
+        QVERIFY2(idle.contains(QLatin1String("In vertex mode E adds vertices along the edges of fixtures even with nothing "
+                                             "selected, and this page stays")),
+                 qPrintable(idle));
+        m_window->screenshot(QStringLiteral("newuser-context-vertex-e"));
+        MainWindowFixture::clickAt(view, edge);
+        QTRY_COMPARE(fixture->getNumVertices(), corners + 1);
+        QTest::keyClick(canvas, Qt::Key_Escape);
+        QTRY_COMPARE(view->getSharedControlState()->word, 0u);
+    }
+
+    // Boxes leave the keyboard with the window: after the first save's file
+    // dialog, the quick export's and the box that asks about a file changed
+    // on disk, Shift+Space over the view exports at once, without a click
+    // into the view first, and opens no menu. (On a display without a window
+    // manager nothing else gives the keyboard back when a box closes.)
+    void theKeyboardComesBackAfterEachBox()
+    {
+        g_lastUsedSaveSceneFileDirectory.clear();
+        g_lastUsedSaveRawInfoDirectory.clear();
+        EditorView* view = newScene();
+        QVERIFY(view);
+        EditorDocument* doc = view->getDocument();
+        newBodyWithBox(view, restMouseOn(view, QPoint(-60, 0)));
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_COMPARE(doc->getBodyCount(), 1);
+        // As the keyboard sends them: to the window, whose shortcuts act only
+        // while it is the active one.
+        const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QTest::keyClick(m_window->windowHandle(), key, modifiers);
+        };
+        // Each box is answered once the display has given it the keyboard.
+        // Opened by a key the display sent, it gets the keyboard by the key's
+        // time; these keys come from the test, and the box asks again.
+        const auto takeKeyboard = [](QWidget* box) {
+            box->activateWindow();
+            return QTest::qWaitFor([box] { return QGuiApplication::focusWindow() == box->windowHandle(); });
+        };
+        const auto returnInFileDialog = [this, takeKeyboard] {
+            windowtest::whenShown<QFileDialog>(this, [takeKeyboard](QFileDialog* dialog) {
+                QVERIFY(takeKeyboard(dialog));
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+        };
+
+        returnInFileDialog();
+        press(Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(!doc->getRealFilename().isEmpty());
+        QTRY_VERIFY(m_window->isActiveWindow());
+        restMouseOn(view);
+        returnInFileDialog();
+        QCOMPARE(menuEntriesDuring([&] { press(Qt::Key_Space, Qt::ShiftModifier); }), QStringList());
+        const QString exported = doc->rememberedFiles().rawInfoExport;
+        QVERIFY(!exported.isEmpty());
+        QTRY_VERIFY(QFile::exists(exported));
+        QTRY_VERIFY(m_window->isActiveWindow());
+
+        // Another program writes the scene's file; the next save asks first.
+        QByteArray other = windowtest::fileBytes(doc->getRealFilename());
+        QVERIFY(!other.isEmpty());
+        windowtest::writeFile(doc->getRealFilename(), other.append("\n\n"));
+        newBodyWithBox(view, restMouseOn(view, QPoint(60, 0)));
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_COMPARE(doc->getBodyCount(), 2);
+        QString asked;
+        windowtest::whenShown<QMessageBox>(this, [&](QMessageBox* box) {
+            QVERIFY(takeKeyboard(box));
+            asked = box->windowTitle();
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == QLatin1String("Replace"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+        });
+        press(Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(asked, QStringLiteral("File changed on disk"));
+        QTRY_VERIFY(doc->isClean());
+        QTRY_VERIFY(m_window->isActiveWindow());
+        QVERIFY(QFile::remove(exported));
+        restMouseOn(view);
+        QCOMPARE(menuEntriesDuring([&] { press(Qt::Key_Space, Qt::ShiftModifier); }), QStringList());
+        QTRY_VERIFY(QFile::exists(exported));
+        walkthrough::saveScreenshot(m_window.get(), QStringLiteral("newuser-quick-export-after-boxes"));
         for (const QFileInfo& entry : QDir(m_home.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
             QVERIFY(entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath()));
     }

@@ -1,0 +1,36 @@
+#include "mainwindow/KeyboardBackAfterBox.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+KeyboardBackAfterBox::KeyboardBackAfterBox(QWidget* window)
+    : QObject(window)
+    , m_window(window)
+{
+    qApp->installEventFilter(this);
+}
+
+bool KeyboardBackAfterBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Hide)
+        return false;
+    auto* box = qobject_cast<QWidget*>(watched);
+    // A box over the window itself; one over a dialog of the window's leaves
+    // the keyboard to that dialog's own handling.
+    if (box && box->isWindow() && box->isModal() && (!box->parentWidget() || box->parentWidget()->window() == m_window))
+        // Once the box is gone and the loop it ran has returned; with a
+        // window manager the keyboard may be back by then.
+        QTimer::singleShot(0, this, &KeyboardBackAfterBox::giveBack);
+    return false;
+}
+
+void KeyboardBackAfterBox::giveBack()
+{
+    const QWidget* active = QApplication::activeWindow();
+    if ((active && active->isVisible()) || QApplication::activeModalWidget() || QApplication::activePopupWidget()
+        || !m_window->isVisible() || m_window->isMinimized())
+        return;
+    m_window->activateWindow();
+}
