@@ -31,30 +31,6 @@ private:
     QTemporaryDir m_settingsDir;
     std::unique_ptr<MainWindowFixture> m_window;
 
-    void clickMenu(QMenu* menu, QAction* action)
-    {
-        QMenuBar* bar = m_window->form()->menuBar;
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
-        QTRY_VERIFY(menu->isVisible());
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-    }
-
-    // Tools > Options..., with work to do inside the dialog, then Esc.
-    void inOptions(std::function<void(PreferencesDialog*)> work)
-    {
-        bool seen = false;
-        whenShown<PreferencesDialog>(this, [&seen, work](PreferencesDialog* dialog) {
-            seen = true;
-            QVERIFY(QTest::qWaitForWindowActive(dialog));
-            work(dialog);
-            if (dialog->isVisible())
-                QTest::keyClick(dialog, Qt::Key_Escape);
-        });
-        clickMenu(m_window->form()->menu_Tools, m_window->form()->action_Options);
-        QTRY_VERIFY(seen);
-        QVERIFY(!visibleDialog<PreferencesDialog>());
-    }
-
     InspectorTableView* panel()
     {
         return m_window->findChild<InspectorTableView*>(QStringLiteral("inspectorTableView"));
@@ -113,7 +89,7 @@ private slots:
         g_translateStepSize = 0.1f;
         g_snapGridCellSize = 0.1f;
         g_rotateStepSize = 1.0f;
-        inOptions([this](PreferencesDialog* dialog) {
+        inOptions(this, *m_window, [this](PreferencesDialog* dialog) {
             Ui_PreferencesDialog* form = dialog->form();
             form->tabWidget->setCurrentIndex(0);
             QDoubleSpinBox* translation = form->ctrlKeyTranslationStepSizeDoubleSpinBox;

@@ -58,14 +58,6 @@ private:
         QVERIFY(dialog->screen()->availableGeometry().contains(global));
     }
 
-    void clickMenu(QMenu* menu, QAction* action)
-    {
-        QMenuBar* bar = m_window->form()->menuBar;
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
-        QTRY_VERIFY(menu->isVisible());
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-    }
-
     // The dialog a click opens, looked at and left with Escape.
     template <typename T>
     void verifyDialogOpenedBy(std::function<void()> open, const char* screenshot)
@@ -124,7 +116,7 @@ private slots:
             QStringLiteral("The settings file holds a value for 'scripthooksdialog/width' that cannot be used")));
 
         Ui::MainWindow* form = m_window->form();
-        verifyDialogOpenedBy<PreferencesDialog>([&] { clickMenu(form->menu_Tools, form->action_Options); },
+        verifyDialogOpenedBy<PreferencesDialog>([&] { clickMenu(*m_window, form->menu_Tools, form->action_Options); },
                                                 "hostile-options");
         // What the dialog was fitted to is what it stores.
         QVERIFY(g_preferencesDialogWidth <= m_window->screen()->availableGeometry().width());
@@ -133,7 +125,7 @@ private slots:
         writeScene(scene, {b2Vec2(0, 0)});
         m_window->openFiles({scene});
         QTRY_VERIFY(m_window->workspace()->getActiveEditorView());
-        verifyDialogOpenedBy<SceneSettingsDialog>([&] { clickMenu(form->menu_Scene, form->actionSceneSettings); },
+        verifyDialogOpenedBy<SceneSettingsDialog>([&] { clickMenu(*m_window, form->menu_Scene, form->actionSceneSettings); },
                                                   "hostile-scene-settings");
 
         auto* hooks = m_window->findChild<QToolButton*>(QStringLiteral("openScriptHooksDialogButton"));

@@ -98,14 +98,6 @@ private:
         QVERIFY(m_window->ready());
     }
 
-    void clickMenu(QMenu* menu, QAction* action)
-    {
-        QMenuBar* bar = m_window->form()->menuBar;
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
-        QTRY_VERIFY(menu->isVisible());
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-    }
-
     int logCount(const QString& text) const { return m_window->logTextBrowser()->toPlainText().count(text); }
 
     // What a person finds when the box shows: the opening is over, the level
@@ -217,7 +209,7 @@ private slots:
             },
             answerReport(level, expected, Qt::Key(key), "missing-pieces-open-box"),
         });
-        clickMenu(m_window->form()->menuFile, m_window->form()->actionOpen);
+        clickMenu(*m_window, m_window->form()->menuFile, m_window->form()->actionOpen);
         QTRY_VERIFY(driver.allStepsDone());
         QCOMPARE(driver.m_unexpectedWindows, 0);
         verifyDrawn(level);

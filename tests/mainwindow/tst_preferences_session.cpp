@@ -97,32 +97,8 @@ private:
             name->setText(path);
             QTest::keyClick(name, Qt::Key_Return);
         });
-        clickMenu(m_window->form()->menuFile, m_window->form()->actionOpen);
+        clickMenu(*m_window, m_window->form()->menuFile, m_window->form()->actionOpen);
         QTRY_VERIFY(view() && view()->getDocument()->getRealFilename() == path);
-    }
-
-    void clickMenu(QMenu* menu, QAction* action)
-    {
-        QMenuBar* bar = m_window->form()->menuBar;
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
-        QTRY_VERIFY(menu->isVisible());
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-    }
-
-    // Tools > Options..., with work to do inside the dialog; it must be closed by then.
-    void inOptions(std::function<void(PreferencesDialog*)> work)
-    {
-        bool seen = false;
-        whenShown<PreferencesDialog>(this, [&seen, work](PreferencesDialog* dialog) {
-            seen = true;
-            QVERIFY(QTest::qWaitForWindowActive(dialog));
-            work(dialog);
-            if (dialog->isVisible())
-                QTest::keyClick(dialog, Qt::Key_Escape);
-        });
-        clickMenu(m_window->form()->menu_Tools, m_window->form()->action_Options);
-        QTRY_VERIFY(seen);
-        QVERIFY(!visibleDialog<PreferencesDialog>());
     }
 
 private slots:
@@ -147,7 +123,7 @@ private slots:
         screenshot(m_window.get(), "view-before");
 
         QSize enlarged;
-        inOptions([&](PreferencesDialog* dialog) {
+        inOptions(this, *m_window, [&](PreferencesDialog* dialog) {
             Ui_PreferencesDialog* form = dialog->form();
             for (int tab = 0; tab < form->tabWidget->count(); tab++) {
                 clickTab(form->tabWidget, tab);
@@ -205,7 +181,7 @@ private slots:
         QTRY_COMPARE(viewBackground(), QColor(0x20, 0x40, 0x60));
         screenshot(m_window.get(), "view-after-restart");
 
-        inOptions([&](PreferencesDialog* dialog) {
+        inOptions(this, *m_window, [&](PreferencesDialog* dialog) {
             Ui_PreferencesDialog* form = dialog->form();
             QCOMPARE(dialog->size(), enlarged);
             QCOMPARE(form->tabWidget->currentIndex(), 3);
@@ -255,7 +231,7 @@ private slots:
         };
         QVERIFY2(angleText().startsWith(QLatin1String("90")), qPrintable(angleText()));
 
-        inOptions([&](PreferencesDialog* dialog) {
+        inOptions(this, *m_window, [&](PreferencesDialog* dialog) {
             Ui_PreferencesDialog* form = dialog->form();
             clickTab(form->tabWidget, 6);
             QCheckBox* fullPath = form->showFullPathInTabsCheckBox;

@@ -161,16 +161,8 @@ private:
     {
         waitActive(m_window.get());
         answerFileDialog(this, file);
-        clickMenu(m_window->form()->menuFile, m_window->form()->actionOpen);
+        clickMenu(*m_window, m_window->form()->menuFile, m_window->form()->actionOpen);
         QTRY_VERIFY(view() && doc()->getRealFilename() == file);
-    }
-
-    void clickMenu(QMenu* menu, QAction* action)
-    {
-        QMenuBar* bar = m_window->form()->menuBar;
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
-        QTRY_VERIFY(menu->isVisible());
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
     }
 
     // Scene > Scene settings..., with work to do inside; closed with close unless work closed it.
@@ -188,7 +180,7 @@ private:
             else
                 QTest::keyClick(dialog, Qt::Key_Escape);
         });
-        clickMenu(m_window->form()->menu_Scene, m_window->form()->actionSceneSettings);
+        clickMenu(*m_window, m_window->form()->menu_Scene, m_window->form()->actionSceneSettings);
         QTRY_VERIFY(seen);
         QTRY_VERIFY(!visibleDialog<SceneSettingsDialog>());
     }
@@ -800,7 +792,7 @@ private slots:
         });
         const QString exported = path("hook.json");
         answerFileDialog(this, exported);
-        clickMenu(m_window->form()->menuFile, m_window->form()->actionQuick_export);
+        clickMenu(*m_window, m_window->form()->menuFile, m_window->form()->actionQuick_export);
         QTRY_VERIFY(QFileInfo::exists(exported));
         QTRY_VERIFY(asked);
         QTest::qWait(300);
@@ -820,7 +812,7 @@ private slots:
             clickTab(dialog->form()->tabWidget, 2);
             clickBox(dialog->form()->useHumanReadableFloatsCheckbox);
         }, Ok);
-        clickMenu(m_window->form()->menuFile, m_window->form()->action_Save);
+        clickMenu(*m_window, m_window->form()->menuFile, m_window->form()->action_Save);
         QTRY_VERIFY(!doc()->hasUnsavedChanges());
         m_window->workspace()->closeActiveSubWindow();
         QTRY_VERIFY(!view());
@@ -829,7 +821,7 @@ private slots:
 
         const QString exported = path("a.json");
         answerFileDialog(this, exported);
-        clickMenu(m_window->form()->menuFile, m_window->form()->actionQuick_export);
+        clickMenu(*m_window, m_window->form()->menuFile, m_window->form()->actionQuick_export);
         QTRY_VERIFY(QFileInfo::exists(exported));
         QFile file(exported);
         QVERIFY(file.open(QIODevice::ReadOnly));

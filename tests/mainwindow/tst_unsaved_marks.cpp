@@ -148,13 +148,6 @@ private:
         m_window->workspace()->closeAllSubWindows();
         QTRY_VERIFY(m_window->workspace()->subWindowList().isEmpty());
     }
-    void clickMenu(QMenu* menu, QAction* action)
-    {
-        QMenuBar* bar = form()->menuBar;
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
-        QTRY_VERIFY(menu->isVisible());
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-    }
     // Scene > Scene settings..., the work done on the custom properties tab
     // with the nested dialogs answered in turn, closed with OK.
     void inSettings(std::vector<ModalDriver::Step> nested, std::function<void(Ui_SceneSettingsDialog*)> work)
@@ -175,7 +168,7 @@ private:
             nestedDone = true;
             QTest::mouseClick(okOf(dialog), Qt::LeftButton);
         }});
-        clickMenu(form()->menu_Scene, form()->actionSceneSettings);
+        clickMenu(*m_window, form()->menu_Scene, form()->actionSceneSettings);
         QTRY_VERIFY(driver.allStepsDone());
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(nestedDone);

@@ -4,9 +4,12 @@
 // Scenes on disk and answers to the boxes the main window asks, for the GUI
 // tests of the window.
 #include "app/ScopedValue.h"
+#include "dialogs/PreferencesDialog.h"
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
 #include "items/MetaBody.h"
+#include "mainwindow/MainWindow.h"
+#include "ui_MainWindow.h"
 #include "serialization/sceneFiles.h"
 #include "views/ViewDialogs.h"
 
@@ -14,6 +17,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -153,6 +158,32 @@ void whenShown(QObject* owner, std::function<void(T*)> action)
         }
     });
     timer->start();
+}
+
+// A click on a menu of the window's menu bar, then on one of its actions.
+inline void clickMenu(MainWindow& window, QMenu* menu, QAction* action)
+{
+    QMenuBar* bar = window.form()->menuBar;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+    QTRY_VERIFY(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+}
+
+// Tools > Options..., with work to do inside the dialog, then Esc if the work
+// left it open.
+inline void inOptions(QObject* owner, MainWindow& window, std::function<void(PreferencesDialog*)> work)
+{
+    bool seen = false;
+    whenShown<PreferencesDialog>(owner, [&seen, work](PreferencesDialog* dialog) {
+        seen = true;
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        work(dialog);
+        if (dialog->isVisible())
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    clickMenu(window, window.form()->menu_Tools, window.form()->action_Options);
+    QTRY_VERIFY(seen);
+    QVERIFY(!visibleDialog<PreferencesDialog>());
 }
 
 // Once a box with the title shows, clicks its button with the text; the
