@@ -391,6 +391,38 @@ void expectSameDescription(const QString& expected, const QString& actual, doubl
     }
 }
 
+// A raw world opened from its file and exported both ways: the world the raw
+// info export reads back to, and the compiled source export's description.
+struct BothExports
+{
+    SceneFolder folder;
+    std::unique_ptr<EditorDocument> doc;
+    std::unique_ptr<b2World> raw;
+    SourceWorld source;
+};
+
+void exportBoth(const QByteArray& world, BothExports& both)
+{
+    both.folder.write("world.json", world);
+    both.doc = both.folder.open("world.json");
+    ASSERT_TRUE(both.doc->isValid());
+    ASSERT_TRUE(exportSourceCode(both.doc.get(), both.folder.path("out.cpp")));
+    std::string error;
+    both.raw = readRawExport(both.doc.get(), both.folder, error);
+    ASSERT_TRUE(both.raw) << error;
+    both.source = describeSourceWorld(both.folder);
+    ASSERT_TRUE(both.source.error.isEmpty()) << both.source.error.toStdString();
+}
+
+// The bodies of both exports after two seconds.
+void expectSameBodiesAfterTwoSeconds(const BothExports& both)
+{
+    const EditorDocument& doc = *both.doc;
+    const QString rawBodies = QString::fromStdString(worlddescription::describeBodiesAfter(
+        both.raw.get(), 120, doc.getStepsPerSecond(), doc.getVelocityIterations(), doc.getPositionIterations()));
+    expectSameDescription(rawBodies, both.source.bodies, 1e-5);
+}
+
 // Both exports rebuild the joints of the world that was opened, each with its
 // own defining values, and the two worlds move alike.
 TEST(ExportSourceCode, BothExportsBuildTheJointsOfTheWorldOpened)
@@ -398,8 +430,6 @@ TEST(ExportSourceCode, BothExportsBuildTheJointsOfTheWorldOpened)
     if (!canBuildSources())
         GTEST_SKIP() << "no g++, engine headers or engine library found: the generated source is not compiled";
 
-    SceneFolder folder;
-    folder.write("world.json", s_jointWorld);
     SceneCodec codec;
     std::string error;
     std::unique_ptr<b2World> opened(codec.readFromString(s_jointWorld.toStdString(), error));
@@ -409,18 +439,11 @@ TEST(ExportSourceCode, BothExportsBuildTheJointsOfTheWorldOpened)
 
     const QString openedFrames = QString::fromStdString(worlddescription::describeJointFrames(opened.get()));
 
-    auto doc = folder.open("world.json");
-    ASSERT_TRUE(doc->isValid());
-    ASSERT_TRUE(exportSourceCode(doc.get(), folder.path("out.cpp")));
-    std::unique_ptr<b2World> raw = readRawExport(doc.get(), folder, error);
-    ASSERT_TRUE(raw) << error;
-    const QString rawJoints = QString::fromStdString(worlddescription::describeJoints(raw.get()));
-    const QString rawFrames = QString::fromStdString(worlddescription::describeJointFrames(raw.get()));
-    const QString rawBodies = QString::fromStdString(worlddescription::describeBodiesAfter(
-        raw.get(), 120, doc->getStepsPerSecond(), doc->getVelocityIterations(), doc->getPositionIterations()));
-
-    const SourceWorld source = describeSourceWorld(folder);
-    ASSERT_TRUE(source.error.isEmpty()) << source.error.toStdString();
+    BothExports both;
+    ASSERT_NO_FATAL_FAILURE(exportBoth(s_jointWorld, both));
+    const SourceWorld& source = both.source;
+    const QString rawJoints = QString::fromStdString(worlddescription::describeJoints(both.raw.get()));
+    const QString rawFrames = QString::fromStdString(worlddescription::describeJointFrames(both.raw.get()));
 
     {
         SCOPED_TRACE("raw info export");
@@ -434,7 +457,7 @@ TEST(ExportSourceCode, BothExportsBuildTheJointsOfTheWorldOpened)
     }
     {
         SCOPED_TRACE("the two worlds after two seconds");
-        expectSameDescription(rawBodies, source.bodies, 1e-5);
+        expectSameBodiesAfterTwoSeconds(both);
     }
 }
 
@@ -471,22 +494,11 @@ TEST(ExportSourceCode, AnOffCentreSpinnerStartsWithItsOwnVelocity)
         start({0, -4}, {0.5f, 0}, 1, true),
     });
 
-    SceneFolder folder;
-    folder.write("world.json", s_spinnerWorld);
-    auto doc = folder.open("world.json");
-    ASSERT_TRUE(doc->isValid());
-    ASSERT_TRUE(exportSourceCode(doc.get(), folder.path("out.cpp")));
-    std::string error;
-    std::unique_ptr<b2World> raw = readRawExport(doc.get(), folder, error);
-    ASSERT_TRUE(raw) << error;
-    const SourceWorld source = describeSourceWorld(folder);
-    ASSERT_TRUE(source.error.isEmpty()) << source.error.toStdString();
-
-    EXPECT_EQ(expected, worlddescription::describeBodyStarts(raw.get()));
-    EXPECT_EQ(expected, source.starts.toStdString());
-    const QString rawBodies = QString::fromStdString(worlddescription::describeBodiesAfter(
-        raw.get(), 120, doc->getStepsPerSecond(), doc->getVelocityIterations(), doc->getPositionIterations()));
-    expectSameDescription(rawBodies, source.bodies, 1e-5);
+    BothExports both;
+    ASSERT_NO_FATAL_FAILURE(exportBoth(s_spinnerWorld, both));
+    EXPECT_EQ(expected, worlddescription::describeBodyStarts(both.raw.get()));
+    EXPECT_EQ(expected, both.source.starts.toStdString());
+    expectSameBodiesAfterTwoSeconds(both);
 }
 
 // A revolute joint between bodies turned by a thousand radians, and a weld
@@ -561,19 +573,10 @@ TEST(ExportSourceCode, BothExportsWriteTheFramesTheJointsHold)
     const std::string expected = worlddescription::describeJointFrames(farJointsInPlainBox2D().get());
     ASSERT_EQ(3u, occurrences(expected, "frame ")) << expected;
 
-    SceneFolder folder;
-    folder.write("world.json", s_farJointWorld);
-    auto doc = folder.open("world.json");
-    ASSERT_TRUE(doc->isValid());
-    ASSERT_TRUE(exportSourceCode(doc.get(), folder.path("out.cpp")));
-    std::string error;
-    std::unique_ptr<b2World> raw = readRawExport(doc.get(), folder, error);
-    ASSERT_TRUE(raw) << error;
-    const SourceWorld source = describeSourceWorld(folder);
-    ASSERT_TRUE(source.error.isEmpty()) << source.error.toStdString();
-
-    EXPECT_EQ(expected, worlddescription::describeJointFrames(raw.get()));
-    EXPECT_EQ(expected, source.frames.toStdString());
+    BothExports both;
+    ASSERT_NO_FATAL_FAILURE(exportBoth(s_farJointWorld, both));
+    EXPECT_EQ(expected, worlddescription::describeJointFrames(both.raw.get()));
+    EXPECT_EQ(expected, both.source.frames.toStdString());
 }
 
 } // namespace
