@@ -3,6 +3,7 @@
 // that writes killed part way left beside a file.
 #include "app/Log.h"
 #include "app/util.h"
+#include "support/pipeDrain.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +36,6 @@ struct stat statOf(const QString& path)
     struct stat info {};
     EXPECT_EQ(0, ::stat(systemName(path).constData(), &info)) << path.toStdString();
     return info;
-}
-
-// Everything a pipe's reader end holds now (the writer has closed it).
-QByteArray drain(int reader)
-{
-    QByteArray all;
-    char buffer[4096];
-    ssize_t count;
-    while ((count = ::read(reader, buffer, sizeof buffer)) > 0)
-        all.append(buffer, int(count));
-    return all;
 }
 
 QStringList hiddenAndPlain(const QString& folder)

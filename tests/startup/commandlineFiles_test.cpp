@@ -1,5 +1,7 @@
 // The real program's command line meeting a settings file it may not use,
 // and file names that are not UTF-8, given as the shell gives them: bytes.
+#include "support/pipeDrain.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -293,17 +295,6 @@ TEST_F(CommandLineFiles, ResultsOntoAScenePlacedAsAnObjectAreRefusedBeforeWritin
     const RunResult own = run(QStringLiteral("-i level.kelp -r level.kelp -e level.json"));
     EXPECT_EQ(own.exitCode, 0) << own.err.toStdString();
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("level.json"))));
-}
-
-// Everything a pipe's reader end holds now (its writer has closed it).
-QByteArray drain(int reader)
-{
-    QByteArray all;
-    char buffer[4096];
-    ssize_t count;
-    while ((count = ::read(reader, buffer, sizeof buffer)) > 0)
-        all.append(buffer, int(count));
-    return all;
 }
 
 // A result named as a pipe, a device or a link to one is written into, as
