@@ -81,7 +81,7 @@ void EditorDocument::reconstructB2Fixtures_impl()
             m_rebuild.pieceOwners.erase(f);
 
         fixture->updateSelfIntersectingSegments();
-        if (fixture->isSelfIntersecting() || !checkVerticesForChain(fixture->getVertices()))
+        if (fixture->isSelfIntersecting() || !fixture->verticesLieApart())
             m_rebuild.invalid.insert(fixture);
         else
             m_rebuild.invalid.erase(fixture);

@@ -107,6 +107,10 @@ public:
     // and returns true. Looks at a polygon of one convex piece and at a
     // circle on one vertex; false for anything else.
     bool keepIfRemade(b2Fixture* piece);
+    // Whether the owner's vertices lie far enough apart for the engine to
+    // take this shape's outline: each from the next, and for every shape but
+    // a line, which ends where it ends, the last from the first too.
+    bool verticesLieApart() const;
     void getB2Fixtures(std::set<b2Fixture*>& out);
     int getNumPieces() const { return int(m_pieces.size()); }
     const std::vector<b2Fixture*>& getPieces() const { return m_pieces; }

@@ -131,7 +131,7 @@ bool Shape::keepIfRemade(b2Fixture* piece)
     switch (m_type) {
     case MFST_POLYGON:
         if (points.size() < 3 || points.size() > size_t(b2_maxPolygonVertices) || !radiusCountsAsZero()
-            || !checkVerticesForChain(points) || m_owner->isSelfIntersecting()
+            || !verticesLieApart() || m_owner->isSelfIntersecting()
             || !outlineIsItsOwnPiece(points, g_polygonDecompositionMethod))
             return false;
         polygon.Set(points.data(), int32(points.size()));
@@ -298,10 +298,15 @@ void Shape::constructRoundedOutline(bool closed)
     }
 }
 
+bool Shape::verticesLieApart() const
+{
+    return chainVerticesApart(m_owner->getVertices(), m_type != MFST_LINE);
+}
+
 void Shape::constructChain(const QString& fixtureName, bool closed)
 {
     const std::vector<b2Vec2>& points = m_owner->getVertices();
-    if (!checkVerticesForChain(points)) {
+    if (!verticesLieApart()) {
         g_log.log(LL_WARNING, closed ? QObject::tr("Aborting loop fixture creation due to coincident vertices in fixture: %1").arg(fixtureName)
                                      : QObject::tr("Aborting chain fixture creation due to coincident vertices in fixture: %1").arg(fixtureName));
         return;
@@ -339,7 +344,7 @@ void Shape::constructFixtures_Polygon(const QString& name)
     if (!hasVerticesForType(name))
         return;
     const std::vector<b2Vec2>& points = m_owner->getVertices();
-    if (!checkVerticesForChain(points)) {
+    if (!verticesLieApart()) {
         g_log.log(LL_WARNING, QObject::tr("Aborting polygon fixture creation due to coincident vertices in fixture: %1").arg(name));
         return;
     }

@@ -251,6 +251,11 @@ OutlineTestFlags MetaFixture::getOutlineTestFlags()
     return flags;
 }
 
+bool MetaFixture::verticesLieApart() const
+{
+    return std::all_of(m_shapes.begin(), m_shapes.end(), [](const Shape* s) { return s->verticesLieApart(); });
+}
+
 void MetaFixture::updateSelfIntersectingSegments()
 {
     const OutlineTestFlags flags = getOutlineTestFlags();

@@ -98,6 +98,10 @@ public:
     OutlineTestFlags getOutlineTestFlags();
     void updateSelfIntersectingSegments();
     bool isSelfIntersecting() const override { return !m_selfIntersectingSegments.empty(); }
+    // Whether every shape finds the vertices far enough apart for the engine
+    // (Shape::verticesLieApart): with isSelfIntersecting, what marks the
+    // outline invalid.
+    bool verticesLieApart() const;
     const std::set<int>& getSelfIntersectingSegments() const { return m_selfIntersectingSegments; }
     void getTentativeSegmentPosition(int segment, b2Mat33 mat, std::set<int> moving, b2Vec2& start,
                                      b2Vec2& end, b2AABB& box);

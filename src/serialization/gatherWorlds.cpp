@@ -229,8 +229,12 @@ void gatherInstance(Gathering& g, MetaObject* object, const QString& namePath)
     }
     PlacementRefusal refusal = PlacementRefusal::None;
     EditorDocument* instance = object->getTransformedObjectDocumentInstance(g.stack, &refusal);
-    // A file that gives no scene was named by its reading.
     g.leftOut = g.leftOut || refusal != PlacementRefusal::None;
+    // The file is named once by its reading, each object placing it here.
+    if (refusal == PlacementRefusal::FileNotRead)
+        g_log.log(LL_ERROR, QObject::tr("Left out object '%1' (file '%2'): its file gives no scene (its reading "
+                                        "says why).")
+                                .arg(namePath, object->getFile()));
     if (refusal == PlacementRefusal::NotFinite)
         g_log.log(LL_ERROR, QObject::tr("Left out object '%1' (file '%2'): its position, angle and scale, with those "
                                         "of the objects it lies in, place its scene beyond the numbers a world can "

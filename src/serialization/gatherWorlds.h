@@ -41,10 +41,10 @@ struct GatheredInstance {
 // a file changed while gathering runs, or instances whose turn makes their
 // pieces overlap more than in their file, stop it at the limit. An object
 // whose file is its scene's own or one above it is left out with the loop
-// WARNING. An object whose file gives no scene (reported by its reading),
-// one placed beyond the numbers a world can hold and one placed at scale 0
-// (each of these two with an ERROR naming it) are left out, with those
-// inside them, and set leftOut (when given).
+// WARNING. An object whose file gives no scene (the file reported by its
+// reading), one placed beyond the numbers a world can hold and one placed at
+// scale 0 are left out, each with an ERROR naming it, with those inside
+// them, and set leftOut (when given).
 bool gatherInstances(EditorDocument* document, std::vector<GatheredInstance>& instances, bool* leftOut = nullptr);
 
 // Appends root's editing world and then each instance's world to worlds, and

@@ -130,6 +130,9 @@ TEST(FixtureConstruction, PiecesPerShapeKindInCreationOrder)
          "Aborting loop fixture creation due to coincident vertices in fixture: fixture0"},
         {"line with coincident neighbours", {{0, 0}, {1, 0}, {1, 0.001f}}, MFST_LINE, 0, 0, "",
          "Aborting chain fixture creation due to coincident vertices in fixture: fixture0"},
+        {"loop whose last vertex is its first", {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, MFST_LOOP, 0, 0, "",
+         "Aborting loop fixture creation due to coincident vertices in fixture: fixture0"},
+        {"line whose ends meet", {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, MFST_LINE, 0, 0, "H", nullptr},
         {"circles", {{0, 0}, {3, 0}, {0, 3}}, MFST_CIRCLE, 0.5f, 0, "CCC", nullptr},
         // Zero-length and too-short edges get no box; their vertex circles cover them.
         {"rounded line with repeated vertex", {{0, 0}, {1, 0}, {1, 0}, {1, 0.001f}, {2, 0}}, MFST_LINE, 0.1f, 0,
@@ -512,12 +515,60 @@ TEST(FixtureConstruction, TooSmallTriangleIsReportedAndLeftOut)
         << log.text().toStdString();
 }
 
+// A line is the engine's open chain, which checks only neighbouring vertices:
+// one may end where it starts, or next to it, or go out and back along one
+// edge. Built as a loop or a polygon, whose last vertex is the first's
+// neighbour, the same outlines are refused and marked invalid.
+TEST(FixtureConstruction, AnOpenLineMayEndWhereItStarts)
+{
+    const struct {
+        const char* name;
+        Outline outline;
+    } cases[] = {
+        {"ends meet", {{-2, 0}, {2, 0}, {0, 3}, {-2, 0}}},
+        {"ends 0.001 apart", {{-2, 0}, {2, 0}, {0, 3}, {-2, 0.001f}}},
+        {"out and back", {{0, 0}, {2, 0}, {0, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        b2ChainShape engine;
+        engine.CreateChain(c.outline.data(), int32(c.outline.size()));
+        {
+            LogCapture log;
+            FixtureScene scene;
+            MetaFixture* line = fixtureWith(scene, c.outline, {{MFST_LINE, 0}});
+            scene.doc.reconstructB2Fixtures();
+            EXPECT_FALSE(log.text().contains("WARNING")) << log.text().toStdString();
+            EXPECT_FALSE(scene.doc.isInvalidFixture(line));
+            ASSERT_EQ(1, line->getShape(0)->getNumPieces());
+            const b2Shape* built = line->getShape(0)->getPieces()[0]->GetShape();
+            ASSERT_EQ(b2Shape::e_chain, built->GetType());
+            const b2ChainShape* chain = static_cast<const b2ChainShape*>(built);
+            ASSERT_EQ(engine.m_count, chain->m_count);
+            for (int32 i = 0; i < chain->m_count; i++)
+                EXPECT_EQ(engine.m_vertices[i], chain->m_vertices[i]) << i;
+            EXPECT_EQ(engine.m_hasPrevVertex, chain->m_hasPrevVertex);
+            EXPECT_EQ(engine.m_hasNextVertex, chain->m_hasNextVertex);
+        }
+        for (const auto& closed : {std::make_pair(MFST_LOOP, "Aborting loop fixture creation"),
+                                   std::make_pair(MFST_POLYGON, "Aborting polygon fixture creation")}) {
+            LogCapture log;
+            FixtureScene scene;
+            MetaFixture* f = fixtureWith(scene, c.outline, {{closed.first, 0}});
+            scene.doc.reconstructB2Fixtures();
+            EXPECT_TRUE(log.text().contains(closed.second)) << log.text().toStdString();
+            EXPECT_TRUE(scene.doc.isInvalidFixture(f));
+            EXPECT_EQ(0, f->getShape(0)->getNumPieces());
+        }
+    }
+}
+
 TEST(FixtureRebuild, QueuedFixturesAreBuiltMappedAndMarked)
 {
     FixtureScene scene;
     MetaFixture* good = fixtureWith(scene, s_notch, {{MFST_POLYGON, 0}});
     MetaFixture* crossed = scene.fixture({{0, 0}, {1, 1}, {1, 0}, {0, 1}}, {{MFST_POLYGON, 0}, {MFST_CIRCLE, 0.5f}});
-    MetaFixture* closeEnds = scene.fixture({{0, 0}, {1, 0}, {1, 1}, {0, 0.001f}}, {{MFST_LINE, 0}});
+    MetaFixture* closeEnds = scene.fixture({{0, 0}, {1, 0}, {1, 1}, {0, 0.001f}}, {{MFST_LOOP, 0}});
     ASSERT_EQ(3u, scene.doc.getFixturesToReconstruct().size());
 
     scene.doc.reconstructB2Fixtures();
@@ -528,7 +579,7 @@ TEST(FixtureRebuild, QueuedFixturesAreBuiltMappedAndMarked)
     // An invalid outline still gets what its shapes can build: here the circles.
     EXPECT_EQ(0, crossed->getShape(0)->getNumPieces());
     EXPECT_EQ(4, crossed->getShape(1)->getNumPieces());
-    // The chain check includes the wrap-around pair, even for an open line.
+    // A loop's last vertex is its first one's neighbour.
     EXPECT_EQ(0, closeEnds->getShape(0)->getNumPieces());
 
     for (b2Fixture* f = scene.body->getB2Body()->GetFixtureList(); f; f = f->GetNext())

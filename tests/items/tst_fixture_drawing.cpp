@@ -359,11 +359,11 @@ private slots:
         QVERIFY(pixelAt(frame, b2Vec2(2, 4)).red() < 10);
     }
 
-    // Coincident first and last vertices show red nubs even without crossings.
+    // A loop's coincident first and last vertices show red nubs even without crossings.
     void coincidentEndsShowRedNubs()
     {
         FixtureScene scene;
-        MetaFixture* f = fixtureWith(scene, {{2, 2}, {8, 2}, {8, 8}, {2, 2.001f}}, MFST_LINE, 0);
+        MetaFixture* f = fixtureWith(scene, {{2, 2}, {8, 2}, {8, 8}, {2, 2.001f}}, MFST_LOOP, 0);
         QVERIFY(scene.doc.isInvalidFixture(f));
         const QImage frame = m_canvas.render([&] { f->drawSelfIntersectingSegments(s_pixelsPerUnit); });
         const QColor nub = pixelAt(frame, b2Vec2(2, 2));

@@ -148,9 +148,6 @@ TEST(SceneOpening, RawInfoChainsAreLoopsOnlyInTheLoopForm)
                 chains[codec.getFixtureName(f)] = static_cast<b2ChainShape*>(f->GetShape());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // The construction builds no line that ends where it starts.
-        if (c.vertices.front() == c.vertices.back())
-            continue;
         ASSERT_EQ(1u, chains.count(c.name));
         const b2ChainShape* chain = chains[c.name];
         std::vector<b2Vec2> expected = c.vertices;

@@ -7,6 +7,7 @@
 #include "serialization/exportSourceCode.h"
 #include "serialization/sceneFiles.h"
 #include "support/DecimalComma.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -577,6 +578,76 @@ TEST(ExportSourceCode, BothExportsWriteTheFramesTheJointsHold)
     ASSERT_NO_FATAL_FAILURE(exportBoth(s_farJointWorld, both));
     EXPECT_EQ(expected, worlddescription::describeJointFrames(both.raw.get()));
     EXPECT_EQ(expected, both.source.frames.toStdString());
+}
+
+// A static open chain whose last vertex is its first, with no ghost
+// vertices, and a ball resting inside it.
+const QByteArray s_openChainWorld =
+    R"({"gravity":{"x":0,"y":-10},"body":[)"
+    R"({"name":"ground","type":0,"fixture":[{"name":"outline","chain":{"vertices":)"
+    R"({"x":[-2,2,0,-2],"y":[0,0,3,0]}}}]},)"
+    R"({"name":"ball","type":2,"position":{"x":0,"y":1},"awake":true,"fixture":[{"density":1,)"
+    R"("circle":{"center":0,"radius":0.5}}]}]})";
+
+// The same world in plain Box2D.
+std::unique_ptr<b2World> openChainInPlainBox2D()
+{
+    auto world = std::make_unique<b2World>(b2Vec2(0, -10));
+    b2BodyDef ground;
+    const b2Vec2 outline[] = {{-2, 0}, {2, 0}, {0, 3}, {-2, 0}};
+    b2ChainShape chain;
+    chain.CreateChain(outline, 4);
+    world->CreateBody(&ground)->CreateFixture(&chain, 0);
+    b2BodyDef ballDef;
+    ballDef.type = b2_dynamicBody;
+    ballDef.position.Set(0, 1);
+    b2CircleShape ball;
+    ball.m_radius = 0.5f;
+    world->CreateBody(&ballDef)->CreateFixture(&ball, 1);
+    return world;
+}
+
+// Both exports hold the chain, as the engine builds it, and the ball rests on it.
+TEST(ExportSourceCode, BothExportsHoldAnOpenChainWhoseEndsMeet)
+{
+    if (!canBuildSources())
+        GTEST_SKIP() << "no g++, engine headers or engine library found: the generated source is not compiled";
+
+    LogCapture log;
+    BothExports both;
+    ASSERT_NO_FATAL_FAILURE(exportBoth(s_openChainWorld, both));
+    EXPECT_FALSE(log.text().contains("Aborting")) << log.text().toStdString();
+
+    int chains = 0;
+    for (b2Body* b = both.raw->GetBodyList(); b; b = b->GetNext())
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+            if (f->GetShape()->GetType() == b2Shape::e_chain) {
+                const b2ChainShape* chain = static_cast<const b2ChainShape*>(f->GetShape());
+                EXPECT_EQ((std::vector<b2Vec2>{{-2, 0}, {2, 0}, {0, 3}, {-2, 0}}),
+                          std::vector<b2Vec2>(chain->m_vertices, chain->m_vertices + chain->m_count));
+                chains++;
+            }
+    EXPECT_EQ(1, chains);
+
+    const EditorDocument& doc = *both.doc;
+    std::unique_ptr<b2World> plain = openChainInPlainBox2D();
+    b2Body* ball = plain->GetBodyList();
+    ASSERT_EQ(b2_dynamicBody, ball->GetType());
+    const QString expected = QString::fromStdString(worlddescription::describeBodiesAfter(
+        plain.get(), 120, doc.getStepsPerSecond(), doc.getVelocityIterations(), doc.getPositionIterations()));
+    EXPECT_NEAR(0.5, ball->GetPosition().y, 0.01);
+    {
+        SCOPED_TRACE("raw info export");
+        expectSameDescription(expected,
+                              QString::fromStdString(worlddescription::describeBodiesAfter(
+                                  both.raw.get(), 120, doc.getStepsPerSecond(), doc.getVelocityIterations(),
+                                  doc.getPositionIterations())),
+                              1e-5);
+    }
+    {
+        SCOPED_TRACE("source export");
+        expectSameDescription(expected, both.source.bodies, 1e-5);
+    }
 }
 
 } // namespace

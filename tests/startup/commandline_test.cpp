@@ -1098,8 +1098,10 @@ TEST_F(CommandLine, InstancesAtOtherScalesAndFlipsGetTheirOwnPieces)
 
 // An instance placed beyond what a world holds or at scale 0, or a piece
 // whose file is missing, is what was asked for and not done: the exports are
-// written with the rest, an error names it once (a missing file however
-// many objects place it), and the run fails, whichever exports were asked for.
+// written with the rest, an error names each object left out once (and a
+// missing file once, however many objects place it), and the run fails,
+// whichever exports were asked for. A resave alone keeps every object as it
+// was: nothing is left out there.
 TEST_F(CommandLine, InstancesLeftOutOfTheExportsFailTheRun)
 {
     write("deep.kelp", R"({"metaworld":{"metabody":[{"id":1,"name":"deep","type":"dynamic"}]}})");
@@ -1109,21 +1111,25 @@ TEST_F(CommandLine, InstancesLeftOutOfTheExportsFailTheRun)
     const struct {
         const char* what;
         QByteArray level;
-        QString error;
+        QStringList errors;
         std::vector<std::string> bodies;
     } levels[] = {
         {"placed beyond what a world holds",
          R"({"metaworld":{"metaobject":[{"id":1,"name":"A","file":"middle.kelp","scale":1e30}]}})",
-         "Left out object 'A/B' (file '", {"middle"}},
+         {"Left out object 'A/B' (file '"}, {"middle"}},
         {"at scale 0",
          R"({"metaworld":{"metaobject":[{"id":1,"name":"Z","file":"deep.kelp","scale":0},)"
          R"({"id":2,"name":"D","file":"deep.kelp","scale":1}]}})",
-         "Left out object 'Z' (file '", {"deep"}},
+         {"Left out object 'Z' (file '"}, {"deep"}},
         {"a missing piece placed twice and once inside another",
          R"({"metaworld":{"metaobject":[{"id":1,"name":"G1","file":"gone.kelp","scale":1},)"
          R"({"id":2,"name":"D","file":"deep.kelp","scale":1},{"id":3,"name":"G2","file":"gone.kelp","scale":2},)"
          R"({"id":4,"name":"H","file":"holder.kelp","scale":1}]}})",
-         QStringLiteral("* ERROR  : Could not open file '%1' for reading.\n").arg(path("gone.kelp")), {"deep"}},
+         {QStringLiteral("* ERROR  : Could not open file '%1' for reading.\n").arg(path("gone.kelp")),
+          QStringLiteral("* ERROR  : Left out object 'G1' (file '%1'): its file gives no scene").arg(path("gone.kelp")),
+          QStringLiteral("* ERROR  : Left out object 'G2' (file '%1'): its file gives no scene").arg(path("gone.kelp")),
+          QStringLiteral("* ERROR  : Left out object 'H/G' (file '%1'): its file gives no scene").arg(path("gone.kelp"))},
+         {"deep"}},
     };
     const QStringList runs[] = {{"-e", "out.json"}, {"-c", "out.cpp"}, {"-e", "out.json", "-c", "out.cpp"}};
     for (const auto& level : levels) {
@@ -1135,7 +1141,9 @@ TEST_F(CommandLine, InstancesLeftOutOfTheExportsFailTheRun)
             QFile::remove(path("out.cpp"));
             const RunResult result = run(QStringList{"-i", "level.kelp"} + exports);
             EXPECT_EQ(1, result.exitCode);
-            EXPECT_EQ(1, result.err.count(level.error)) << result.err.toStdString();
+            for (const QString& error : level.errors)
+                EXPECT_EQ(1, result.err.count(error)) << error.toStdString() << "\n" << result.err.toStdString();
+            EXPECT_EQ(level.errors.size(), result.err.count("ERROR")) << result.err.toStdString();
             if (exports.contains("-e")) {
                 const Json::Value written = readJson("out.json");
                 std::vector<std::string> bodies;
@@ -1151,6 +1159,12 @@ TEST_F(CommandLine, InstancesLeftOutOfTheExportsFailTheRun)
                 }
             }
         }
+        QFile::remove(path("resaved.kelp"));
+        const RunResult resave = run({"-i", "level.kelp", "-r", "resaved.kelp"});
+        EXPECT_EQ(0, resave.exitCode) << resave.err.toStdString();
+        EXPECT_FALSE(resave.err.contains("Left out")) << resave.err.toStdString();
+        EXPECT_EQ(readJson("level.kelp")["metaworld"]["metaobject"].size(),
+                  readJson("resaved.kelp")["metaworld"]["metaobject"].size());
     }
     // Within reach the same run succeeds.
     write("level.kelp", levels[0].level);
