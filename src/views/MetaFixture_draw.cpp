@@ -42,7 +42,7 @@ void MetaFixture::drawPiecesOfShapes(const b2Mat33& mat, float startAngle, float
             shape->drawFatSurfaceOutline(mat, colour, pixelsPerUnit, 1.0f, stipple);
         // Thin polygons always show their outline; a line or loop that could
         // not be built stays visible.
-        if (shape->radiusCountsAsZero() && (type == MFST_POLYGON || !checkVerticesForChain(m_vertices)))
+        if (shape->radiusCountsAsZero() && (type == MFST_POLYGON || !shape->verticesLieApart()))
             drawPolygon(mat, m_vertices, colour, 1.0f, false, stipple);
     }
 }
@@ -132,7 +132,7 @@ void MetaFixture::drawVertexNub(int index, const b2Mat33& mat, QColor colour, fl
 
 void MetaFixture::drawSelfIntersectingSegments(float pixelsPerUnit)
 {
-    const bool chainOk = checkVerticesForChain(m_vertices);
+    const bool chainOk = verticesLieApart();
     if (chainOk && m_selfIntersectingSegments.empty())
         return;
     const int n = getNumVertices();
@@ -159,7 +159,10 @@ void MetaFixture::drawSelfIntersectingSegments(float pixelsPerUnit)
     if (chainOk)
         return;
     const float size = std::min(pixelsPerUnit * 12, 12.0f);
-    for (int i = 0; i < n; i++) {
+    // A line's last and first vertices are no neighbours unless another shape closes the outline.
+    const bool closed = std::any_of(m_shapes.begin(), m_shapes.end(),
+                                    [](const Shape* s) { return s->getType() != MFST_LINE; });
+    for (int i = 0; i < (closed ? n : n - 1); i++) {
         const int j = (i + 1) % n;
         if ((m_vertices[size_t(i)] - m_vertices[size_t(j)]).LengthSquared() <= s_chainLimitSquared) {
             drawVertexNub(i, g_identityMat, QColor(255, 0, 0, 255), size);

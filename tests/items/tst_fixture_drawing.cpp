@@ -372,6 +372,17 @@ private slots:
         QVERIFY(pixelAt(frame, b2Vec2(8, 8)).red() < 10);
     }
 
+    // A line's ends are no neighbours: only its too-close consecutive pair is marked.
+    void lineMarksOnlyItsConsecutivePair()
+    {
+        FixtureScene scene;
+        MetaFixture* f = fixtureWith(scene, {{2, 2}, {8, 2}, {8, 8}, {8, 8.001f}, {2, 2.001f}}, MFST_LINE, 0);
+        QVERIFY(scene.doc.isInvalidFixture(f));
+        const QImage frame = m_canvas.render([&] { f->drawSelfIntersectingSegments(s_pixelsPerUnit); });
+        QCOMPARE(pixelAt(frame, b2Vec2(8, 8)).red(), 255);
+        QVERIFY(pixelAt(frame, b2Vec2(2, 2)).red() < 10);
+    }
+
     void segmentCounts()
     {
         QCOMPARE(Shape::circlePieceSegmentCount(0.5f, 20), 22);
