@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -35,19 +34,7 @@ QString ViewDialogs::getOpenFileName(QWidget* parent, const QString& title, cons
 QString ViewDialogs::getSaveFileName(QWidget* parent, const QString& title, const QString& start,
                                      const QString& filter)
 {
-    // A name typed without a suffix gets the first filter's from the dialog
-    // itself, so that its question about replacing a file names the file
-    // that will be written ("fifo1" chosen for a raw export: fifo1.json).
-    QFileDialog dialog(parent, title, start, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    const QRegularExpressionMatch suffix =
-        QRegularExpression(QStringLiteral("\\*\\.([^ ;)*]+)")).match(filter);
-    if (suffix.hasMatch())
-        dialog.setDefaultSuffix(suffix.captured(1));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return QFileDialog::getSaveFileName(parent, title, start, filter);
 }
 
 QColor ViewDialogs::getColor(const QColor& initial, QWidget* parent, const QString& title)

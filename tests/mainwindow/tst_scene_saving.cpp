@@ -295,49 +295,6 @@ private slots:
             QCOMPARE(doc()->rememberedFiles().saveACopy, writes ? file(written) : QString());
     }
 
-    // The toolkit's own dialog, given a name without a suffix for which a
-    // file is there ("fifo1"), writes fifo1.json, and its question about
-    // replacing a file names the file that is written: none when fifo1.json
-    // is not there, fifo1.json when it is. fifo1 stays as it was.
-    void theDialogAsksAboutTheFileItWrites_data()
-    {
-        QTest::addColumn<bool>("written");
-        QTest::newRow("not there") << false;
-        QTest::newRow("there") << true;
-    }
-    void theDialogAsksAboutTheFileItWrites()
-    {
-        QFETCH(bool, written);
-        m_window->showScene(new EditorDocument);
-        writeFile(file(QStringLiteral("fifo1")), "mine");
-        if (written)
-            writeFile(file(QStringLiteral("fifo1.json")), "old");
-        QString asked;
-        // The dialog's question comes inside the Return, as in typeName.
-        const ModalDriver::Step typed = [&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            QVERIFY(dialog);
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(edit);
-            edit->selectAll();
-            QTest::keyClicks(edit, file(QStringLiteral("fifo1")));
-            ModalDriver replace(written ? std::vector<ModalDriver::Step>{answer(
-                                              dialog->windowTitle(), QStringLiteral("Yes"), &asked)}
-                                        : std::vector<ModalDriver::Step>{});
-            QTest::keyClick(edit, Qt::Key_Return);
-            QVERIFY(replace.allStepsDone());
-            QCOMPARE(replace.m_unexpectedWindows, 0);
-        };
-        withBoxes({typed}, [&] { form()->actionSave_rawInfo->trigger(); });
-
-        QCOMPARE(fileBytes(file(QStringLiteral("fifo1"))), QByteArray("mine"));
-        QVERIFY(fileBytes(file(QStringLiteral("fifo1.json"))).startsWith('{'));
-        if (written)
-            QVERIFY2(asked.startsWith(QStringLiteral("fifo1.json already exists")), qPrintable(asked));
-        else
-            QCOMPARE(asked, QString());
-    }
-
     // Each command that writes, pointed at a folder that is not there, shows
     // a box naming the file and the reason; the scene stays unsaved, and a
     // tab closed with "Save" stays open.

@@ -1,5 +1,6 @@
 // The real program's command line meeting a settings file it may not use,
 // and file names that are not UTF-8, given as the shell gives them: bytes.
+#include "support/LockHolderProcess.h"
 #include "support/pipeDrain.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +241,27 @@ TEST_F(CommandLineFiles, AResaveKeepsTheVersionItReplacesOrSaysWhyNot)
     QFile out(path(QStringLiteral("blocked.kelp")));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_TRUE(out.peek(1) == "{" && out.readAll() != earlier);
+}
+
+// Another kelp stopped in the middle of a save of the scene holds its
+// backups folder: the resave waits for its turn a few seconds, then fails
+// naming why, and the scene's file stays as it was.
+TEST_F(CommandLineFiles, AResaveDoesNotWaitForEverForAnotherKelpsSave)
+{
+    const QByteArray earlier = R"({"earlier":true})";
+    write("out.kelp", earlier);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("out.kelp-backups")));
+    LockHolderProcess other(bytesOf(QStringLiteral("out.kelp-backups")));
+    ASSERT_TRUE(other.holding());
+    const RunResult result = run(QStringLiteral("-q -i scene.kelp -r out.kelp"));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("'out.kelp' was not saved: another kelp has held its backups "
+                                                   "folder")))
+        << result.err.toStdString();
+    QFile out(path(QStringLiteral("out.kelp")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), earlier);
+    EXPECT_EQ(QDir(path(QStringLiteral("out.kelp-backups"))).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // What the folder holds, hidden files included, beside the settings and logs.
