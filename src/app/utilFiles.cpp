@@ -239,8 +239,9 @@ void removeAbandonedTemporaries(const QString& target)
 }
 
 // A target that is there and is no regular file (a pipe, a device, a
-// socket; through links, /dev/stdout's among them): written into as a
-// shell's ">" does, never replaced. The path given is opened, so that the
+// socket; through links): written into as a shell's ">" does, never
+// replaced. One of this process's descriptors is written into as it stands
+// (descriptorNamedBy) before this is asked. The path given is opened, so that the
 // system follows links its own way (/proc/self/fd/1 to a pipe).
 bool isWrittenInto(const QString& path)
 {
