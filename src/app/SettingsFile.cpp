@@ -471,8 +471,11 @@ SettingsChange changeSettingsFile(const std::function<void(QSettings& settings)>
                      : g_shuttingDown         ? s_quitHolderWaitMs
                                               : s_holderWaitMs;
     if (!takeSettingsLock(lock, wait)) {
+        // Held by another kelp: said once by writeSettings, not at every retry.
+        if (lock.error() == QLockFile::LockFailedError)
+            return SettingsChange::Busy;
         g_log.log(LL_DEBUG, QStringLiteral("Settings file lock not taken: %1").arg(int(lock.error())));
-        return lock.error() == QLockFile::LockFailedError ? SettingsChange::Busy : SettingsChange::Failed;
+        return SettingsChange::Failed;
     }
     // Read under the lock: whatever another writer stored until now stays.
     const std::optional<QByteArray> text = settingsText(path);

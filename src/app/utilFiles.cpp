@@ -240,8 +240,8 @@ void removeAbandonedTemporaries(const QString& target)
 
 // A target that is there and is no regular file (a pipe, a device, a
 // socket; through links): written into as a shell's ">" does, never
-// replaced. One of this process's descriptors is written into as it stands
-// (descriptorNamedBy) before this is asked. The path given is opened, so that the
+// replaced (a descriptor of this process, descriptorNamedBy, is written
+// into as it stands before this is asked). The path given is opened, so that the
 // system follows links its own way (/proc/self/fd/1 to a pipe).
 bool isWrittenInto(const QString& path)
 {
@@ -327,13 +327,18 @@ WrittenInto writeIntoOpen(int fd, const std::function<bool(const FilePieceWriter
     return given ? WrittenInto::Written : WrittenInto::GivenUp;
 }
 
+bool isWritableDescriptor(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
 // Writes into a descriptor of this process as it stands: its offset and its
 // append flag are the shell's, and it stays open.
 WrittenInto writeIntoDescriptor(int fd, const std::function<bool(const FilePieceWriter& piece)>& write,
                                 QString& reason)
 {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
+    if (!isWritableDescriptor(fd)) {
         reason = qt_error_string(EBADF);
         return WrittenInto::NotOpened;
     }
@@ -427,10 +432,8 @@ bool writeFileAtomically(QString path, const std::string& text, int failureLevel
 bool canWriteFileAtomically(QString path)
 {
     const int fd = descriptorNamedBy(path);
-    if (fd >= 0) {
-        const int flags = ::fcntl(fd, F_GETFL);
-        return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
-    }
+    if (fd >= 0)
+        return isWritableDescriptor(fd);
     if (isWrittenInto(path))
         return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
     const QString target = fileWrittenFor(path);

@@ -239,7 +239,8 @@ TEST_F(SettingsWriters, AKelpHoldingTheLockHoldsUpNoChange)
     EXPECT_EQ(g_maxSceneFileBackups, 7);
     EXPECT_EQ(stored(QStringLiteral("files/maxscenefilebackups")).toInt(), 10);
     ASSERT_EQ(ui.queuedBoxes.size(), 1u);
-    EXPECT_TRUE(ui.queuedBoxes[0].text.contains(QStringLiteral("kelp.ini.lock"))) << ui.queuedBoxes[0].text.toStdString();
+    EXPECT_TRUE(ui.queuedBoxes[0].text.contains(QStringLiteral("kelp.ini.lock")))
+        << ui.queuedBoxes[0].text.toStdString();
 
     other->closeWriteChannel();
     waitForQuit(*other);

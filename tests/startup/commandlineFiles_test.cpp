@@ -290,8 +290,8 @@ TEST_F(CommandLineFiles, ResultsOntoAScenePlacedAsAnObjectAreRefusedBeforeWritin
     write("piece1.kelp", placing("piece2.kelp"));
     write("level.kelp", placing("piece1.kelp"));
     ASSERT_TRUE(QFile::link(QStringLiteral("piece2.kelp"), path(QStringLiteral("link.kelp"))));
-    ASSERT_EQ(::link(bytesOf(QStringLiteral("piece2.kelp")).constData(), bytesOf(QStringLiteral("hard.kelp")).constData()),
-              0);
+    ASSERT_EQ(
+        ::link(bytesOf(QStringLiteral("piece2.kelp")).constData(), bytesOf(QStringLiteral("hard.kelp")).constData()), 0);
     const QStringList before = folderNames(m_dir.path());
     const QString one = QFileInfo(path(QStringLiteral("piece1.kelp"))).canonicalFilePath();
     const QString two = QFileInfo(path(QStringLiteral("piece2.kelp"))).canonicalFilePath();
