@@ -144,12 +144,18 @@ void Log::write(int level, const char* text)
             std::fprintf(file, "%s [%s]: %s\n", time.c_str(), label, text);
             std::fclose(file);
         } else {
-            std::fprintf(stdout, "%s [%s]: %s\n", time.c_str(), label, text);
-            std::fflush(stdout);
+            FILE* stream = standardOutput();
+            std::fprintf(stream, "%s [%s]: %s\n", time.c_str(), label, text);
+            std::fflush(stream);
         }
     }
 
     pass(level, time, label, text);
+}
+
+FILE* Log::standardOutput() const
+{
+    return m_offStandardOutput ? stderr : stdout;
 }
 
 void Log::pass(int level, const std::string& time, const char* label, const char* text)
@@ -165,7 +171,7 @@ void Log::pass(int level, const std::string& time, const char* label, const char
         if (level >= LL_WARNING)
             stream = stderr;
         else if (g_niVerbose || !g_niQuiet)
-            stream = stdout;
+            stream = standardOutput();
         if (stream) {
             std::lock_guard<std::mutex> lock(s_writeMutex);
             std::fprintf(stream, "%s: %s\n", label, text);

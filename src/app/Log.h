@@ -3,7 +3,9 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdarg>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -106,9 +108,15 @@ public:
     void addSink(LogSink* sink);
     void removeSink(LogSink* sink);
 
+    // While standard output takes a result (-e /dev/stdout), the lines
+    // meant for it go to standard error instead: they never mix into it.
+    void keepOffStandardOutput(bool keepOff) { m_offStandardOutput = keepOff; }
+
     int m_minLevel;
 
 private:
+    FILE* standardOutput() const;
+
     bool passes(int level) const;
     void write(int level, const char* text);
     void pass(int level, const std::string& time, const char* label, const char* text);
@@ -116,6 +124,7 @@ private:
     std::string m_fileName;
     std::recursive_mutex m_sinksMutex;
     std::vector<LogSink*> m_sinks;
+    std::atomic<bool> m_offStandardOutput{false};
 };
 
 extern Log g_log;

@@ -39,8 +39,10 @@ bool readSettingsFile(const std::function<void(QSettings& settings)>& read);
 // calls change with a store of the keys the file holds now; the file is then
 // replaced at once by one holding those keys and the ones change set, so the
 // keys another writer stored stay. Refused when the file may not be used,
-// Failed (the file as it was) when it could not be written.
-enum class SettingsChange { Written, Refused, Failed };
+// Failed (the file as it was) when it could not be written, Busy when
+// another kelp held the file's lock past a short wait (a kelp stopped in the
+// middle of a write holds it for as long as it is stopped).
+enum class SettingsChange { Written, Refused, Failed, Busy };
 SettingsChange changeSettingsFile(const std::function<void(QSettings& settings)>& change);
 // The box about a file kept as a copy when it came before the window could
 // show one (the start-up reads and writes the settings first); the start-up
@@ -61,7 +63,10 @@ void readSettings();
 // which every kelp adds to, the list as stored takes this run's changes alone
 // (mergeRecentFiles), and the list in memory becomes the one written. Numbers
 // and colours (#aarrggbb) are plain text; a value a file holds in the store's
-// older "@Variant(...)" form still reads.
+// older "@Variant(...)" form still reads. A file another kelp holds (Busy)
+// is not waited for: the values stay in memory, the person is told once,
+// and the change is written at the next chance (a retry on the GUI thread
+// every few seconds, the next change, the quit).
 void writeSettings();
 // One font from the keys "fonts/<name>.family" and "fonts/<name>.size": a new
 // font from family and point size alone, Sans and 10 where the file (null:

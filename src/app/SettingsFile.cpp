@@ -5,8 +5,11 @@
 #include "app/backupFiles.h"
 #include "app/fileRead.h"
 #include "app/mergeRecentFiles.h"
+#include "app/process.h"
 #include "app/util.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +19,8 @@
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QVariant>
 
 #include <charconv>
@@ -365,9 +370,74 @@ bool keepUnreadable(const QString& path, const QByteArray& text)
     return true;
 }
 
-// Another kelp holds the lock for one write of a small file; QLockFile takes
-// over at once a lock whose holder died.
-constexpr int s_lockWaitMs = 10000;
+// Another kelp holds the lock for one write of a small file, a few
+// milliseconds; QLockFile takes over at once a lock whose holder died. One
+// holder keeping it longer is a kelp stopped while writing: a change is not
+// held up for it. Kelps writing one after another each get their turn, for
+// a few seconds at most. The quit, the last chance to write, waits a little
+// longer for one holder; a retry does not wait at all.
+constexpr int s_holderWaitMs = 400;
+constexpr int s_quitHolderWaitMs = 2000;
+constexpr int s_lockWaitMs = 5000;
+constexpr int s_retryMs = 3000;
+int s_retryHolderWaitMs = -1; // the wait of the retry running now
+
+// Takes the lock; false when one holder kept it for holderWaitMs, or the
+// holders that came and went for s_lockWaitMs.
+bool takeSettingsLock(QLockFile& lock, int holderWaitMs)
+{
+    const QDeadlineTimer whole(s_lockWaitMs);
+    qint64 holder = -1;
+    QDeadlineTimer held(holderWaitMs);
+    while (!lock.tryLock(holderWaitMs > 0 ? 20 : 0)) {
+        if (lock.error() != QLockFile::LockFailedError || holderWaitMs <= 0 || whole.hasExpired())
+            return false;
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (lock.getLockInfo(&pid, &host, &application) && pid != holder) {
+            holder = pid;
+            held.setRemainingTime(holderWaitMs);
+        } else if (held.hasExpired()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A file that could not be read whole is written anew: kelp's own keys with
+// the values in memory (what was read, or the defaults), and none of the
+// lines of the text kept aside that happened to read as keys.
+void writeAnew(QSettings& store)
+{
+    store.clear();
+    for (const SettingsKey& entry : settingsKeys())
+        std::visit([&](const auto* global) { store.setValue(QLatin1String(entry.key), storedForm(*global)); },
+                   entry.global);
+    for (const SettingsFont& entry : settingsFonts()) {
+        store.setValue(fontKey(QLatin1String(entry.name), "family"), entry.font->family());
+        store.setValue(fontKey(QLatin1String(entry.name), "size"), entry.font->pointSize());
+    }
+}
+
+bool s_busyTold = false;
+bool s_retryPending = false;
+
+// Once the GUI thread's loop runs, the change that waited is written a few
+// seconds later, without waiting for the lock again.
+void retryLater()
+{
+    QCoreApplication* const app = QCoreApplication::instance();
+    if (s_retryPending || !app || QThread::currentThread() != app->thread())
+        return;
+    s_retryPending = true;
+    QTimer::singleShot(s_retryMs, app, [] {
+        s_retryPending = false;
+        s_retryHolderWaitMs = 0;
+        writeSettings();
+        s_retryHolderWaitMs = -1;
+    });
+}
 
 bool s_writeFailureReported = false;
 
@@ -397,7 +467,13 @@ SettingsChange changeSettingsFile(const std::function<void(QSettings& settings)>
     // The first write of a first start makes the folder; the lock file lies in it.
     QDir().mkpath(QFileInfo(path).absolutePath());
     QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(s_lockWaitMs)) {
+    const int wait = s_retryHolderWaitMs >= 0 ? s_retryHolderWaitMs
+                     : g_shuttingDown         ? s_quitHolderWaitMs
+                                              : s_holderWaitMs;
+    if (!takeSettingsLock(lock, wait)) {
+        // Held by another kelp: said once by writeSettings, not at every retry.
+        if (lock.error() == QLockFile::LockFailedError)
+            return SettingsChange::Busy;
         g_log.log(LL_DEBUG, QStringLiteral("Settings file lock not taken: %1").arg(int(lock.error())));
         return SettingsChange::Failed;
     }
@@ -411,8 +487,11 @@ SettingsChange changeSettingsFile(const std::function<void(QSettings& settings)>
         return SettingsChange::Failed;
     }
     // Before anything is written: the store would drop what it cannot read.
-    if (!readWhole(*copy.store()) && !keepUnreadable(path, *text))
-        return SettingsChange::Refused;
+    if (!readWhole(*copy.store())) {
+        if (!keepUnreadable(path, *text))
+            return SettingsChange::Refused;
+        writeAnew(*copy.store());
+    }
     change(*copy.store());
     copy.store()->sync();
     QByteArray changed;
@@ -503,6 +582,19 @@ void writeSettings()
                 g_recentlyOpenedFilesList = value.toStringList();
         }
         s_writeFailureReported = false;
+        break;
+    case SettingsChange::Busy:
+        if (!s_busyTold) {
+            s_busyTold = true;
+            const QString message =
+                QObject::tr("Another kelp is writing the settings file '%1' and has not finished (it holds "
+                            "'%1.lock'). Changed preferences are kept and written as soon as it lets go, or "
+                            "when kelp quits.")
+                    .arg(settingsFilePath());
+            g_log.log(LL_WARNING, message);
+            userInterface().queueMessageBox(UserInterface::Warning, QStringLiteral("K.E.L.P"), message);
+        }
+        retryLater();
         break;
     case SettingsChange::Failed:
         // The program goes on with the values in memory, and tries again at

@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/Settings.h"
+#include "app/UserInterface.h"
 #include "app/fittingFileName.h"
 #include "app/util.h"
 
@@ -10,11 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QObject>
+#include <QThread>
 
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -176,27 +180,72 @@ struct HeldFolder {
 QMutex s_heldFoldersMutex;
 std::map<QString, HeldFolder> s_heldFolders;
 
-QString holdFolder(const QString& folder)
+#ifdef Q_OS_UNIX
+enum class Turn { Taken, HeldElsewhere, NoLocks };
+
+// Takes the lock on the folder's handle, waiting a bounded time for another
+// kelp to let it go: the waiting dialog shows what for while the window's
+// events go on. A file system without locks has no turns to take.
+Turn takeTurn(int handle, const QString& folder)
 {
+    const auto tryLock = [handle] {
+        int locked;
+        while ((locked = ::flock(handle, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        return locked == 0 ? Turn::Taken : errno == EWOULDBLOCK ? Turn::HeldElsewhere : Turn::NoLocks;
+    };
+    Turn turn = tryLock();
+    if (turn != Turn::HeldElsewhere)
+        return turn;
+    const QString waiting = QObject::tr("Waiting for another kelp to finish its save in '%1'...").arg(folder);
+    g_log.log(LL_INFO, waiting);
+    UserInterface& ui = userInterface();
+    ui.beginWaiting(waiting);
+    const QDeadlineTimer deadline(g_backupFolderTurnWaitMs);
+    for (int poll = 0; turn == Turn::HeldElsewhere && !deadline.hasExpired(); ++poll) {
+        ui.pumpWhileWaiting(poll);
+        QThread::msleep(ulong(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
+        turn = tryLock();
+    }
+    ui.endWaiting();
+    return turn;
+}
+#endif
+
+// The folder's key while this process holds it; empty when it does not
+// (*heldElsewhere tells whether another kelp held it past the wait).
+QString holdFolder(const QString& folder, bool* heldElsewhere)
+{
+    *heldElsewhere = false;
     QString key = QFileInfo(folder).canonicalFilePath();
     if (key.isEmpty())
         return QString();
-    QMutexLocker locker(&s_heldFoldersMutex);
-    auto held = s_heldFolders.find(key);
-    if (held != s_heldFolders.end()) {
-        held->second.holders++;
-        return key;
+    {
+        QMutexLocker locker(&s_heldFoldersMutex);
+        auto held = s_heldFolders.find(key);
+        if (held != s_heldFolders.end()) {
+            held->second.holders++;
+            return key;
+        }
     }
 #ifdef Q_OS_UNIX
     const int handle = ::open(QFile::encodeName(key).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0)
         return QString();
-    int locked;
-    while ((locked = ::flock(handle, LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    if (locked != 0) {
+    // Not under the mutex: the wait pumps the window's events.
+    const Turn turn = takeTurn(handle, key);
+    if (turn != Turn::Taken) {
         ::close(handle);
+        *heldElsewhere = turn == Turn::HeldElsewhere;
         return QString();
+    }
+    QMutexLocker locker(&s_heldFoldersMutex);
+    auto held = s_heldFolders.find(key);
+    if (held != s_heldFolders.end()) {
+        // Taken by this process meanwhile, and let go again before this turn.
+        ::close(handle);
+        held->second.holders++;
+        return key;
     }
     s_heldFolders[key] = HeldFolder{handle, 1};
     return key;
@@ -229,9 +278,19 @@ QString backupFileName(const QString& path, const QString& folder, bool* already
                          alreadyKept);
 }
 
+int g_backupFolderTurnWaitMs = 5000;
+
 PendingBackup::PendingBackup(const QString& path, const QString& folder)
-    : m_folder(folder), m_heldFolder(holdFolder(folder))
+    : m_folder(folder)
 {
+    m_heldFolder = holdFolder(folder, &m_heldElsewhere);
+    if (m_heldElsewhere) {
+        m_failure = QObject::tr("another kelp has held its backups folder '%1' for %2 seconds, in the middle of "
+                                "a save of the same file (or stopped there)")
+                        .arg(folder)
+                        .arg(g_backupFolderTurnWaitMs / 1000.0);
+        return;
+    }
     const QFileInfo scene(path);
     const QString file = scene.canonicalFilePath();
     const int limit = maxFileNameBytes(folder);

@@ -36,7 +36,13 @@ QString backupFileName(const QString& path, const QString& folder, bool* already
 // backup holds that version), any other is kept as a backup of its own,
 // named after its time and dated as made now. Backups made in one folder by
 // any kelp take turns (a lock on the folder, held while this lives), so a
-// file found is never one that a running save is still to name.
+// file found is never one that a running save is still to name. The turn is
+// waited for g_backupFolderTurnWaitMs at most (the waiting dialog says what
+// for); a folder another kelp holds longer (a kelp stopped in the middle of
+// a save) gets no backup made: heldElsewhere() and failure() say so, and the
+// save it was for should not go on.
+extern int g_backupFolderTurnWaitMs;
+
 class PendingBackup
 {
 public:
@@ -51,6 +57,8 @@ public:
     // False when no backup could be kept; failure() then says why.
     bool keep();
     QString failure() const { return m_failure; }
+    // Whether another kelp held the folder past the wait: nothing was made.
+    bool heldElsewhere() const { return m_heldElsewhere; }
     // The name keep() gives it.
     const QString& keptAs() const { return m_backup; }
     // Removes the scene's backups beyond the newest `newest`, in the order
@@ -71,6 +79,7 @@ private:
     QString m_backup;
     QString m_failure;
     bool m_exists = false;
+    bool m_heldElsewhere = false;
 };
 
 // The folder of a scene's backups and script log: beside the scene, or inside

@@ -3,7 +3,10 @@
 #include "app/util.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -25,5 +28,11 @@ bool namesSameFile(const QString& a, const QString& b)
 {
     if (a.isEmpty() || b.isEmpty())
         return false;
+    // Two names of one file (hard links, a descriptor's name and the file it
+    // holds) are one file: what is written through one is what the other reads.
+    struct stat one {};
+    struct stat other {};
+    if (::stat(QFile::encodeName(a).constData(), &one) == 0 && ::stat(QFile::encodeName(b).constData(), &other) == 0)
+        return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
     return writtenFile(a) == writtenFile(b);
 }

@@ -57,10 +57,13 @@ QFileInfoList timeStampedSiblingsOfFile(QString path);
 // that were killed). The file replaced keeps its permissions. A path that is
 // a symbolic link stays one: the file it names is replaced. A path that is
 // there and is no regular file or folder (a pipe, a device, a link to one,
-// /dev/stdout) is written into as a shell's ">" does, never replaced; a pipe
+// /dev/null) is written into as a shell's ">" does, never replaced; a pipe
 // that no program reads from fails at once, and a reader that goes away
-// fails the write ("Broken pipe"). A read-only file is not replaced, and no
-// folder is made. False (with a message naming the path and the system's
+// fails the write ("Broken pipe"). A path naming one of this process's open
+// descriptors (descriptorNamedBy) is written into that descriptor from where
+// it stands, whatever it leads to (a regular file too): no temporary file,
+// no rename. Links that go round fail as the system's open does. A
+// read-only file is not replaced, and no folder is made. False (with a message naming the path and the system's
 // reason, at failureLevel, and that message in *failure when given) when not
 // written.
 bool writeFileAtomically(QString path, const std::string& text, int failureLevel = LL_ERROR,
@@ -83,6 +86,11 @@ QString withDefaultSuffix(const QString& path, const QString& suffix);
 // file it names, through any number of links, is written (path itself when
 // the links go round).
 QString fileWrittenFor(const QString& path);
+// The open descriptor of this process that path names: /dev/stdout,
+// /dev/stderr, /dev/fd/N, /proc/self/fd/N, /proc/<own pid>/fd/N and links
+// to any of them; -1 for any other path. A result written there goes where
+// the shell sent that descriptor, from where it stands.
+int descriptorNamedBy(const QString& path);
 // Whether writeFileAtomically could replace path now (its folder takes the
 // temporary file). Leaves nothing behind.
 bool canWriteFileAtomically(QString path);

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include <dirent.h>
+#include <poll.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -105,6 +106,9 @@ namespace {
 QString refusalToReplace(const QString& target)
 {
     const QFileInfo file(target);
+    // Links that go round lead to no file: replacing the link would lose it.
+    if (file.isSymLink())
+        return qt_error_string(ELOOP);
     if (QFile::encodeName(file.fileName()).size() > maxFileNameBytes(file.absolutePath()))
         return qt_error_string(ENAMETOOLONG);
     if (file.isDir())
@@ -235,8 +239,9 @@ void removeAbandonedTemporaries(const QString& target)
 }
 
 // A target that is there and is no regular file (a pipe, a device, a
-// socket; through links, /dev/stdout's among them): written into as a
-// shell's ">" does, never replaced. The path given is opened, so that the
+// socket; through links): written into as a shell's ">" does, never
+// replaced (a descriptor of this process, descriptorNamedBy, is written
+// into as it stands before this is asked). The path given is opened, so that the
 // system follows links its own way (/proc/self/fd/1 to a pipe).
 bool isWrittenInto(const QString& path)
 {
@@ -292,6 +297,54 @@ enum class WrittenInto {
     Replaceable, // a regular file now: the atomic write's
 };
 
+// Writes the text into fd, open for writing and blocking or not, from where
+// it stands.
+WrittenInto writeIntoOpen(int fd, const std::function<bool(const FilePieceWriter& piece)>& write, QString& reason)
+{
+    BrokenPipeHeldBack heldBack;
+    const FilePieceWriter piece = [&](const char* text, size_t size) {
+        size_t written = 0;
+        while (reason.isEmpty() && written < size) {
+            const ssize_t count = ::write(fd, text + written, size - written);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                pollfd ready{fd, POLLOUT, 0};
+                if (::poll(&ready, 1, -1) < 0 && errno != EINTR)
+                    reason = qt_error_string(errno);
+                continue;
+            }
+            if (count <= 0)
+                reason = qt_error_string(count < 0 ? errno : EIO);
+            else
+                written += size_t(count);
+        }
+        return reason.isEmpty();
+    };
+    const bool given = write(piece);
+    if (!reason.isEmpty())
+        return WrittenInto::NotWritten;
+    return given ? WrittenInto::Written : WrittenInto::GivenUp;
+}
+
+bool isWritableDescriptor(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+// Writes into a descriptor of this process as it stands: its offset and its
+// append flag are the shell's, and it stays open.
+WrittenInto writeIntoDescriptor(int fd, const std::function<bool(const FilePieceWriter& piece)>& write,
+                                QString& reason)
+{
+    if (!isWritableDescriptor(fd)) {
+        reason = qt_error_string(EBADF);
+        return WrittenInto::NotOpened;
+    }
+    return writeIntoOpen(fd, write, reason);
+}
+
 // Writes into a target isWrittenInto takes. A pipe no program reads from is
 // refused at once (the window would wait for ever).
 WrittenInto writeInto(const QString& path, const std::function<bool(const FilePieceWriter& piece)>& write,
@@ -316,27 +369,50 @@ WrittenInto writeInto(const QString& path, const std::function<bool(const FilePi
         ::close(fd);
         return WrittenInto::NotOpened;
     }
-    BrokenPipeHeldBack heldBack;
-    const FilePieceWriter piece = [&](const char* text, size_t size) {
-        size_t written = 0;
-        while (reason.isEmpty() && written < size) {
-            const ssize_t count = ::write(fd, text + written, size - written);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                reason = qt_error_string(count < 0 ? errno : EIO);
-            else
-                written += size_t(count);
-        }
-        return reason.isEmpty();
-    };
-    const bool given = write(piece);
-    if (::close(fd) != 0 && reason.isEmpty())
+    const WrittenInto written = writeIntoOpen(fd, write, reason);
+    if (::close(fd) != 0 && reason.isEmpty()) {
         reason = qt_error_string(errno);
-    if (!reason.isEmpty())
         return WrittenInto::NotWritten;
-    return given ? WrittenInto::Written : WrittenInto::GivenUp;
+    }
+    return written;
 }
+
+// /proc/<pid>/fd and /proc/<pid>/task/<tid>/fd of this process, links
+// followed (/proc/self, /proc/thread-self, /dev/fd lead there).
+bool isOwnDescriptorFolder(const QString& folder)
+{
+    static const QString s_own = QStringLiteral("/proc/%1").arg(::getpid());
+    if (folder == s_own + QStringLiteral("/fd"))
+        return true;
+    static const QRegularExpression s_task(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(s_own) + QStringLiteral("/task/[0-9]+/fd")));
+    return s_task.match(folder).hasMatch();
+}
+
+} // namespace
+
+int descriptorNamedBy(const QString& path)
+{
+    if (path.isEmpty())
+        return -1;
+    QString name = QFileInfo(path).absoluteFilePath();
+    // Followed link by link: the descriptor's own link leads to what it
+    // holds (a file, "pipe:[...]"), which is not where the name points.
+    for (int depth = 0; depth < 40; ++depth) {
+        const QFileInfo file(name);
+        if (isOwnDescriptorFolder(QFileInfo(file.absolutePath()).canonicalFilePath())) {
+            bool number = false;
+            const int fd = file.fileName().toInt(&number);
+            return number && fd >= 0 && file.fileName().at(0).isDigit() ? fd : -1;
+        }
+        if (!file.isSymLink())
+            return -1;
+        name = file.symLinkTarget();
+    }
+    return -1;
+}
+
+namespace {
 
 void removeTemporary(QFile& temp, const QString& name)
 {
@@ -355,6 +431,9 @@ bool writeFileAtomically(QString path, const std::string& text, int failureLevel
 
 bool canWriteFileAtomically(QString path)
 {
+    const int fd = descriptorNamedBy(path);
+    if (fd >= 0)
+        return isWritableDescriptor(fd);
     if (isWrittenInto(path))
         return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
     const QString target = fileWrittenFor(path);
@@ -376,9 +455,10 @@ bool writeFileAtomically(QString path, const std::function<bool(const FilePieceW
             *failure = message;
         return false;
     };
-    if (isWrittenInto(path)) {
+    const int descriptor = descriptorNamedBy(path);
+    if (descriptor >= 0 || isWrittenInto(path)) {
         QString reason;
-        switch (writeInto(path, write, reason)) {
+        switch (descriptor >= 0 ? writeIntoDescriptor(descriptor, write, reason) : writeInto(path, write, reason)) {
         case WrittenInto::Written:
             return true;
         case WrittenInto::GivenUp:

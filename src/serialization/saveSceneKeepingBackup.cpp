@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/UserInterface.h"
 #include "app/backupFiles.h"
+#include "app/util.h"
 #include "serialization/sceneFiles.h"
 #include "document/ActionLogFile.h"
 
@@ -66,12 +67,25 @@ bool saveSceneKeepingBackup(EditorDocument* doc, QString path, QString* failure)
     const QFileInfo scene(path);
     std::optional<PendingBackup> backup;
     QString noBackup;
-    const bool wanted = doc && g_maxSceneFileBackups > 0 && scene.isFile();
+    // A descriptor (/dev/stdout) is written into as it stands: what it held
+    // is the shell's, not a version of the scene.
+    const bool wanted = doc && g_maxSceneFileBackups > 0 && scene.isFile() && descriptorNamedBy(path) < 0;
     if (wanted) {
         const QString folder = backupsFolderForScene(path);
         noBackup = folderRefusal(folder);
         if (noBackup.isEmpty())
             backup.emplace(path, folder);
+        // Saved now, this version would come between that save's backup and
+        // its write, and be kept by neither: the file stays as it is.
+        if (backup && backup->heldElsewhere()) {
+            const QString message = QObject::tr("'%1' was not saved: %2. The file is left as it was; save again "
+                                                "once that kelp has finished.")
+                                        .arg(path, backup->failure());
+            g_log.log(LL_ERROR, message);
+            if (failure)
+                *failure = message;
+            return false;
+        }
     }
     if (!saveSceneInEditorFormat(doc, path, failure))
         return false;

@@ -5,6 +5,7 @@
 #include "app/fileRead.h"
 #include "app/process.h"
 #include "app/sameFile.h"
+#include "app/util.h"
 #include "document/EditorDocument.h"
 #include "document/FixtureConstructionTask.h"
 #include "document/placedSceneFiles.h"
@@ -28,6 +29,9 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 namespace {
@@ -183,6 +187,10 @@ bool outputsAreDistinct(const Options& options)
         for (size_t b = a + 1; b < std::size(outputs); b++) {
             if (outputs[a].file.isEmpty() || outputs[b].file.isEmpty())
                 continue;
+            // Written into a descriptor one after the other, as two commands
+            // of a shell write into what it opened for them.
+            if (descriptorNamedBy(outputs[a].file) >= 0 && descriptorNamedBy(outputs[b].file) >= 0)
+                continue;
             if (namesSameFile(outputs[a].file, outputs[b].file)) {
                 g_log.log(LL_ERROR, tr("%1 '%2' and %3 '%4' name the same file: nothing was written.")
                                         .arg(QLatin1String(outputs[a].option), outputs[a].file,
@@ -192,6 +200,23 @@ bool outputsAreDistinct(const Options& options)
         }
     }
     return true;
+}
+
+// Whether a result goes into standard output: named as its descriptor, or
+// as another descriptor of the same file, pipe or terminal.
+bool resultTakesStandardOutput(const Options& options)
+{
+    struct stat out {};
+    if (::fstat(STDOUT_FILENO, &out) != 0)
+        return false;
+    for (const QString& file : {options.resave, options.exportFile, options.sourceFile}) {
+        const int fd = descriptorNamedBy(file);
+        struct stat held {};
+        if (fd == STDOUT_FILENO
+            || (fd >= 0 && ::fstat(fd, &held) == 0 && held.st_dev == out.st_dev && held.st_ino == out.st_ino))
+            return true;
+    }
+    return false;
 }
 
 // An export holds the world only: written over the scene, it would lose the
@@ -244,6 +269,7 @@ int main_ni()
         g_log.m_minLevel = LL_DEBUG;
     if (g_niQuiet)
         g_log.m_minLevel = LL_ERROR;
+    g_log.keepOffStandardOutput(resultTakesStandardOutput(options));
     repeatSettingsWarnings();
 
     if (g_niVerbose || options.version)

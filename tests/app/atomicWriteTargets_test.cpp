@@ -196,6 +196,80 @@ private:
 // beside the file); the next write of the file removes it, but never the
 // temporary file of a write still running, in another process or in this
 // one, nor the user's own files that look alike, nor those of other files.
+// The names of this process's own descriptors, through links too; any
+// other name is none.
+TEST(WriteTargets, TheNamesOfTheProcesssOwnDescriptors)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/stdout"), dir.filePath(QStringLiteral("out.json"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("out.json"), dir.filePath(QStringLiteral("chain.json"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/fd"), dir.filePath(QStringLiteral("fds"))));
+    const QString own = QStringLiteral("/proc/%1/fd/4").arg(::getpid());
+    const struct {
+        QString name;
+        int fd;
+    } cases[] = {
+        {QStringLiteral("/dev/stdout"), 1},
+        {QStringLiteral("/dev/stderr"), 2},
+        {QStringLiteral("/dev/fd/5"), 5},
+        {QStringLiteral("/proc/self/fd/7"), 7},
+        {QStringLiteral("/proc/thread-self/fd/1"), 1},
+        {own, 4},
+        {dir.filePath(QStringLiteral("out.json")), 1},
+        {dir.filePath(QStringLiteral("chain.json")), 1},
+        {dir.filePath(QStringLiteral("fds/3")), 3},
+        {QStringLiteral("/dev/null"), -1},
+        {QStringLiteral("/dev/fd"), -1},
+        {QStringLiteral("/proc/self/fd/x1"), -1},
+        {QStringLiteral("/proc/self/fd/-1"), -1},
+        {QStringLiteral("/proc/self/fdinfo/1"), -1},
+        {dir.filePath(QStringLiteral("fd/1")), -1},
+        {QString(), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(descriptorNamedBy(c.name), c.fd);
+    }
+}
+
+// A descriptor named is written into from where it stands: one opened to
+// append adds to what the file holds, one that was written adds after that,
+// and the file stays the one the descriptor holds (no temporary file, no
+// rename). One opened to read only fails.
+TEST(WriteTargets, ADescriptorIsWrittenIntoFromWhereItStands)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath(QStringLiteral("log.txt"));
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept\n");
+    }
+    const struct stat before = statOf(log);
+    const int appending = ::open(systemName(log).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int writing = ::open(systemName(log).constData(), O_WRONLY | O_CLOEXEC);
+    const int reading = ::open(systemName(log).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_TRUE(appending >= 0 && writing >= 0 && reading >= 0);
+    ASSERT_EQ(::write(writing, "KE", 2), 2);
+
+    EXPECT_TRUE(writeFileAtomically(QStringLiteral("/dev/fd/%1").arg(appending), std::string("added\n"), LL_DEBUG));
+    EXPECT_TRUE(writeFileAtomically(QStringLiteral("/proc/self/fd/%1").arg(writing), std::string("PT"), LL_DEBUG));
+    QString failure;
+    EXPECT_FALSE(writeFileAtomically(QStringLiteral("/dev/fd/%1").arg(reading), std::string("no"), LL_DEBUG, &failure));
+    EXPECT_TRUE(failure.contains(QLatin1String(std::strerror(EBADF)))) << failure.toStdString();
+    ::close(appending);
+    ::close(writing);
+    ::close(reading);
+
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("KEPT\nadded\n"));
+    EXPECT_EQ(statOf(log).st_ino, before.st_ino);
+    EXPECT_EQ(hiddenAndPlain(dir.path()), QStringList{QStringLiteral("log.txt")});
+}
+
 TEST(WriteTargets, TemporaryFilesOfKilledWritesAreRemovedByTheNextWrite)
 {
     QTemporaryDir dir;

@@ -66,8 +66,9 @@ TEST_F(SameFile, NamesLeadToTheFileAWriteWouldReplace)
         {"scene.kelp", "sub/scene.kelp", false},
         {"new.json", "sub/new.json", false},
         {"dangling.kelp", "scene.kelp", false},
-        // A write replaces the name's own entry: the other name keeps its file.
-        {"scene.kelp", "hard.kelp", false},
+        // Another name of the same file, by device and inode.
+        {"scene.kelp", "hard.kelp", true},
+        {"rel.kelp", "hard.kelp", true},
         {"scene.kelp", "", false},
         {"", "", false},
     };

@@ -3,6 +3,7 @@
 // byte, before kelp writes it, and the person is told once: in the log and in
 // a box. A file the store reads whole is no such file, however odd.
 #include "app/Settings.h"
+#include "app/SettingsKeys.h"
 #include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
 #include "support/TestUserInterface.h"
@@ -162,6 +163,31 @@ TEST_F(SettingsUnreadable, WhatTheStoreCannotReadWholeIsKept)
         EXPECT_EQ(ui.queuedBoxes.size(), c.kept ? 1u : 0u);
         EXPECT_TRUE(readsWhole());
     }
+}
+
+// Written anew, the file holds kelp's own keys alone: lines of the text
+// kept aside that happened to read as keys are not carried over, what kelp
+// read of its own keys is.
+TEST_F(SettingsUnreadable, TheFileWrittenAnewHoldsOnlyKelpsKeys)
+{
+    ASSERT_TRUE(m_settings->write("junk=1\nnot a key\n[files]\nmaxscenefilebackups=4\nstray=x\n[other]\na=b\n"));
+    TestUserInterface ui;
+    start();
+    ASSERT_EQ(copies().size(), 1);
+
+    QStringList known;
+    for (const SettingsKey& entry : settingsKeys())
+        known << QLatin1String(entry.key);
+    for (const SettingsFont& entry : settingsFonts())
+        known << QStringLiteral("fonts/%1.family").arg(QLatin1String(entry.name))
+              << QStringLiteral("fonts/%1.size").arg(QLatin1String(entry.name));
+    QSettings file(m_settings->settingsFile(), QSettings::IniFormat);
+    const QStringList written = file.allKeys();
+    EXPECT_FALSE(written.isEmpty());
+    for (const QString& key : written)
+        EXPECT_TRUE(known.contains(key)) << key.toStdString();
+    EXPECT_EQ(file.value(QStringLiteral("files/maxscenefilebackups")).toInt(), 4);
+    EXPECT_EQ(g_maxSceneFileBackups, 4);
 }
 
 // Found at the start, before the window is there: the box waits for it.

@@ -9,14 +9,21 @@
 #include "support/DecimalComma.h"
 #include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
+#include "support/TestUserInterface.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLockFile>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QTimer>
 
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -28,6 +35,7 @@ const char* const s_otherKelpFolder = "KELP_OTHER_KELP_SETTINGS";
 const char* const s_otherKelpKey = "KELP_OTHER_KELP_KEY";
 const char* const s_otherKelpValues = "KELP_OTHER_KELP_VALUES";
 const char* const s_otherKelpOpens = "KELP_OTHER_KELP_OPENS";
+const char* const s_otherKelpHolds = "KELP_OTHER_KELP_HOLDS";
 
 int* intGlobal(const QString& key)
 {
@@ -114,6 +122,19 @@ protected:
         environment.insert(QLatin1String(s_otherKelpOpens), files.join(','));
         return startOtherKelp(environment);
     }
+    // Another kelp that takes the settings file's lock, says "holding", and
+    // keeps it until its standard input closes (a kelp stopped in the middle
+    // of a write); null when it did not say so.
+    std::unique_ptr<QProcess> startOtherKelpHoldingTheLock() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(s_otherKelpHolds), QStringLiteral("1"));
+        auto other = startOtherKelp(environment);
+        QByteArray said;
+        while (!said.contains("holding\n") && other->waitForReadyRead(180000))
+            said += other->readAll();
+        return said.contains("holding\n") ? std::move(other) : nullptr;
+    }
     std::unique_ptr<QProcess> startOtherKelp(QProcessEnvironment environment) const
     {
         auto other = std::make_unique<QProcess>();
@@ -146,6 +167,15 @@ TEST(SettingsOtherKelp, Runs)
     if (!qEnvironmentVariableIsSet(s_otherKelpFolder))
         GTEST_SKIP() << "another kelp for the tests of SettingsWriters";
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qEnvironmentVariable(s_otherKelpFolder));
+    if (qEnvironmentVariableIsSet(s_otherKelpHolds)) {
+        QLockFile lock(qEnvironmentVariable(s_otherKelpFolder) + QStringLiteral("/velomar/kelp.ini.lock"));
+        ASSERT_TRUE(lock.lock());
+        std::printf("holding\n");
+        std::fflush(stdout);
+        while (std::getchar() != EOF) {
+        }
+        return;
+    }
     readSettings();
     if (qEnvironmentVariableIsSet(s_otherKelpOpens)) {
         for (const QString& file : qEnvironmentVariable(s_otherKelpOpens).split(','))
@@ -185,6 +215,44 @@ TEST_F(SettingsWriters, APreferenceAnotherKelpSetOutlivesThisOnesQuit)
     readSettings();
     EXPECT_EQ(g_maxSceneFileBackups, 42);
     EXPECT_EQ(g_logDockWidgetVisible, logVisible);
+}
+
+// Another kelp holding the file's lock (stopped in the middle of a write)
+// holds up no change for long: the values stay in memory, the person is told
+// once, and the change is written at the next chance once the lock is free.
+TEST_F(SettingsWriters, AKelpHoldingTheLockHoldsUpNoChange)
+{
+    firstStart();
+    ASSERT_EQ(g_maxSceneFileBackups, 10);
+    TestUserInterface ui;
+    auto other = startOtherKelpHoldingTheLock();
+    ASSERT_TRUE(other);
+
+    QElapsedTimer held;
+    held.start();
+    g_maxSceneFileBackups = 7;
+    writeSettings();
+    g_preferencesDialogWidth = 611;
+    writeSettings();
+    // Each change waited ten seconds before.
+    EXPECT_LT(held.elapsed(), 5000);
+    EXPECT_EQ(g_maxSceneFileBackups, 7);
+    EXPECT_EQ(stored(QStringLiteral("files/maxscenefilebackups")).toInt(), 10);
+    ASSERT_EQ(ui.queuedBoxes.size(), 1u);
+    EXPECT_TRUE(ui.queuedBoxes[0].text.contains(QStringLiteral("kelp.ini.lock")))
+        << ui.queuedBoxes[0].text.toStdString();
+
+    other->closeWriteChannel();
+    waitForQuit(*other);
+    // Written by the retry, with no change made meanwhile.
+    QTimer tick;
+    tick.start(50);
+    const QDeadlineTimer guard(60000); // only against a hang
+    while (stored(QStringLiteral("files/maxscenefilebackups")).toInt() != 7 && !guard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(stored(QStringLiteral("files/maxscenefilebackups")).toInt(), 7);
+    EXPECT_EQ(stored(QStringLiteral("preferencesdialog/width")).toInt(), 611);
+    EXPECT_EQ(ui.queuedBoxes.size(), 1u);
 }
 
 // Kelps writing at the same moment, each its own key over and over: every

@@ -3,7 +3,10 @@
 // every such save, and in a box again once a backup was kept in between.
 #include "mainwindow/windowTestSupport.h"
 
+#include "app/ScopedValue.h"
 #include "app/backupFiles.h"
+#include "scripting/WaitingDialog.h"
+#include "support/LockHolderProcess.h"
 #include "support/LogCapture.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalDriver.h"
@@ -107,6 +110,58 @@ private slots:
             qobject_cast<QDialog*>(modal)->accept();
         }});
         QVERIFY(fileBytes(scene).contains("\"fourth\""));
+    }
+
+    // Another kelp stopped in the middle of a save of the scene holds its
+    // backups folder: Ctrl+S waits for its turn a bounded time in the waiting
+    // dialog, which says what for, then tells why the scene was not saved.
+    // The file stays as it was and the window keeps the change, unsaved; once
+    // the other lets go, Ctrl+S saves and keeps the replaced version.
+    void aSaveGivesUpItsTurnOnAFolderAnotherKelpHolds()
+    {
+        const QString scene = m_folder->filePath(QStringLiteral("level.kelp"));
+        writeScene(scene, {b2Vec2(0, 0)});
+        const QByteArray before = fileBytes(scene);
+        auto* opened = new EditorDocument(scene, nullptr);
+        QVERIFY(opened->isValid());
+        QVERIFY(m_window->addEditorView(opened));
+        const QString folder = backupsFolderForScene(scene);
+        QVERIFY(QDir().mkpath(folder));
+        LockHolderProcess other(QFile::encodeName(folder));
+        QVERIFY(other.holding());
+        const ScopedValue<int> wait(g_backupFolderTurnWaitMs, 2000);
+
+        edit(QStringLiteral("mine"));
+        QString waitedFor;
+        QString told;
+        save({[&](QWidget* modal) {
+                  auto* waiting = qobject_cast<WaitingDialog*>(modal);
+                  QVERIFY(waiting);
+                  waitedFor = waiting->labelText();
+                  m_window->screenshot(QStringLiteral("saving-waits-for-its-turn"), modal);
+              },
+              [&](QWidget* modal) {
+                  auto* box = qobject_cast<QMessageBox*>(modal);
+                  QVERIFY(box);
+                  QCOMPARE(box->windowTitle(), QStringLiteral("Scene not saved"));
+                  told = box->text();
+                  m_window->screenshot(QStringLiteral("saving-not-done-for-another-kelp"), modal);
+                  box->accept();
+              }});
+        QVERIFY2(waitedFor.contains(QFileInfo(folder).canonicalFilePath()), qPrintable(waitedFor));
+        QVERIFY2(told.contains(scene) && told.contains(folder) && told.contains(QStringLiteral("another kelp")),
+                 qPrintable(told));
+        QCOMPARE(fileBytes(scene), before);
+        QVERIFY(marked());
+        QVERIFY(doc()->hasUnsavedChanges());
+
+        other.release();
+        save();
+        QVERIFY(fileBytes(scene).contains("\"mine\""));
+        QVERIFY(!marked());
+        const QStringList kept = QDir(folder).entryList({QStringLiteral("level-*.kelp")}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(fileBytes(folder + QLatin1Char('/') + kept[0]), before);
     }
 };
 

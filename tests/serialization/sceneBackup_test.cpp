@@ -1,8 +1,10 @@
 // The backups a save made by the user keeps of the scene file it replaces.
 
 #include "app/Settings.h"
+#include "app/ScopedValue.h"
 #include "app/backupFiles.h"
 #include "document/EditorDocument.h"
+#include "support/LockHolderProcess.h"
 #include "support/LogCapture.h"
 #include "support/TestUserInterface.h"
 #include "serialization/saveSceneKeepingBackup.h"
@@ -589,6 +591,40 @@ TEST_F(SceneBackups, BackupsInOneFolderTakeTurns)
         EXPECT_TRUE(lockedElsewhere());
     }
     EXPECT_FALSE(lockedElsewhere());
+}
+
+// Another process in the middle of a save of the scene (stopped there)
+// holds its backups folder: a save waits for its turn a bounded time, saying
+// what it waits for, then leaves the scene's file as it was and says why.
+// Once the other lets go, saves keep their backups again.
+TEST_F(SceneBackups, ASaveDoesNotWaitForEverForAFolderAnotherProcessHolds)
+{
+    struct WaitingLabels : TestUserInterface {
+        void beginWaiting(const QString& label, bool) override { labels << label; }
+        QStringList labels;
+    } ui;
+    earlierSave("earlier", s_march5);
+    const QString folder = backupsFolderForScene(scene);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    LockHolderProcess other(QFile::encodeName(folder));
+    ASSERT_TRUE(other.holding());
+    const ScopedValue<int> shortWait(g_backupFolderTurnWaitMs, 200);
+
+    QString failure;
+    EXPECT_FALSE(saveSceneKeepingBackup(&doc, scene, &failure));
+    EXPECT_EQ(readAll(scene), "earlier");
+    EXPECT_TRUE(failure.contains(folder)) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("another kelp"))) << failure.toStdString();
+    ASSERT_EQ(ui.labels.size(), 1);
+    EXPECT_TRUE(ui.labels[0].contains(QFileInfo(folder).canonicalFilePath())) << ui.labels[0].toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    other.release();
+    ASSERT_TRUE(saveSceneKeepingBackup(&doc, scene, &failure)) << failure.toStdString();
+    EXPECT_NE(readAll(scene), "earlier");
+    const QStringList kept = backups(folder);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readAll(QDir(folder).filePath(kept[0])), "earlier");
 }
 
 } // namespace

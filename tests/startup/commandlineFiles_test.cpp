@@ -1,5 +1,6 @@
 // The real program's command line meeting a settings file it may not use,
 // and file names that are not UTF-8, given as the shell gives them: bytes.
+#include "support/LockHolderProcess.h"
 #include "support/pipeDrain.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,13 @@ protected:
     // The arguments as a shell reads them, so printf can give any bytes.
     RunResult run(const QString& arguments) const
     {
+        return runShell(QStringLiteral("exec \"$KELP\" -platform minimal ") + arguments);
+    }
+
+    // A shell's script, in which kelp runs the program: its own
+    // redirections and commands around the program's run.
+    RunResult runShell(const QString& script) const
+    {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
@@ -62,7 +70,8 @@ protected:
         process.setWorkingDirectory(m_dir.path());
         process.setProcessEnvironment(env);
         process.start(QStringLiteral("/bin/sh"),
-                      {QStringLiteral("-c"), QStringLiteral("exec \"$KELP\" -platform minimal ") + arguments});
+                      {QStringLiteral("-c"),
+                       QStringLiteral("kelp() { \"$KELP\" -platform minimal \"$@\"; }\n") + script});
         RunResult result;
         // Only a guard against a hang: a pipe once blocked every start for ever.
         if (!process.waitForFinished(120000)) {
@@ -234,6 +243,27 @@ TEST_F(CommandLineFiles, AResaveKeepsTheVersionItReplacesOrSaysWhyNot)
     EXPECT_TRUE(out.peek(1) == "{" && out.readAll() != earlier);
 }
 
+// Another kelp stopped in the middle of a save of the scene holds its
+// backups folder: the resave waits for its turn a few seconds, then fails
+// naming why, and the scene's file stays as it was.
+TEST_F(CommandLineFiles, AResaveDoesNotWaitForEverForAnotherKelpsSave)
+{
+    const QByteArray earlier = R"({"earlier":true})";
+    write("out.kelp", earlier);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("out.kelp-backups")));
+    LockHolderProcess other(bytesOf(QStringLiteral("out.kelp-backups")));
+    ASSERT_TRUE(other.holding());
+    const RunResult result = run(QStringLiteral("-q -i scene.kelp -r out.kelp"));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("'out.kelp' was not saved: another kelp has held its backups "
+                                                   "folder")))
+        << result.err.toStdString();
+    QFile out(path(QStringLiteral("out.kelp")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), earlier);
+    EXPECT_EQ(QDir(path(QStringLiteral("out.kelp-backups"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 // What the folder holds, hidden files included, beside the settings and logs.
 QStringList folderNames(const QString& folder)
 {
@@ -260,6 +290,8 @@ TEST_F(CommandLineFiles, ResultsOntoAScenePlacedAsAnObjectAreRefusedBeforeWritin
     write("piece1.kelp", placing("piece2.kelp"));
     write("level.kelp", placing("piece1.kelp"));
     ASSERT_TRUE(QFile::link(QStringLiteral("piece2.kelp"), path(QStringLiteral("link.kelp"))));
+    ASSERT_EQ(
+        ::link(bytesOf(QStringLiteral("piece2.kelp")).constData(), bytesOf(QStringLiteral("hard.kelp")).constData()), 0);
     const QStringList before = folderNames(m_dir.path());
     const QString one = QFileInfo(path(QStringLiteral("piece1.kelp"))).canonicalFilePath();
     const QString two = QFileInfo(path(QStringLiteral("piece2.kelp"))).canonicalFilePath();
@@ -272,6 +304,7 @@ TEST_F(CommandLineFiles, ResultsOntoAScenePlacedAsAnObjectAreRefusedBeforeWritin
         {"-c piece2.kelp", "-c 'piece2.kelp'", two},
         {"-r piece2.kelp", "-r 'piece2.kelp'", two},
         {"-r link.kelp", "-r 'link.kelp'", two},
+        {"-e hard.kelp", "-e 'hard.kelp'", two},
         {"-r out.kelp -e out.json -c ./piece1.kelp", "-c './piece1.kelp'", one},
     };
     for (const auto& c : cases) {
@@ -289,6 +322,9 @@ TEST_F(CommandLineFiles, ResultsOntoAScenePlacedAsAnObjectAreRefusedBeforeWritin
         EXPECT_EQ(first.readAll(), placing("piece2.kelp"));
         EXPECT_EQ(second.readAll(), piece2);
         EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.kelp"))).isSymLink());
+        QFile hard(path(QStringLiteral("hard.kelp")));
+        ASSERT_TRUE(hard.open(QIODevice::ReadOnly));
+        EXPECT_EQ(hard.readAll(), piece2);
         EXPECT_EQ(folderNames(m_dir.path()), before);
     }
     // The level's own file is its to resave; its exports go elsewhere.
@@ -367,6 +403,79 @@ TEST_F(CommandLineFiles, ResultsIntoAPipeOrADeviceAreWrittenIntoNeverReplaced)
     EXPECT_TRUE(unread.err.contains(QStringLiteral("'pipe.json' for writing: no program reads from the pipe")))
         << unread.err.toStdString();
     EXPECT_EQ(folderNames(m_dir.path()), before);
+}
+
+// A result named as one of the program's own descriptors (/dev/stdout, a
+// link to it, /dev/fd/1, /proc/self/fd/1) goes where the shell sent that
+// descriptor, from where it stands: a file opened to write keeps the lines
+// written before and after it, one opened to append keeps what it held, a
+// pipe gets the result alone. Nothing is replaced, no backups folder is
+// made, and the log's lines go to standard error.
+TEST_F(CommandLineFiles, ResultsIntoTheProgramsOwnDescriptorsGoWhereTheShellSentThem)
+{
+    const RunResult reference = run(QStringLiteral("-q -i scene.kelp -e ref.json -r ref.kelp"));
+    ASSERT_EQ(reference.exitCode, 0) << reference.err.toStdString();
+    QFile exported(path(QStringLiteral("ref.json")));
+    QFile resaved(path(QStringLiteral("ref.kelp")));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly) && resaved.open(QIODevice::ReadOnly));
+    const QByteArray exportText = exported.readAll();
+    const QByteArray resaveText = resaved.readAll();
+    ASSERT_TRUE(exportText.startsWith('{'));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/stdout"), path(QStringLiteral("stdout.json"))));
+    write("out.txt", "");
+    const QStringList before = folderNames(m_dir.path());
+
+    const struct {
+        const char* script;
+        QByteArray written; // what out.txt holds afterwards
+    } cases[] = {
+        {"{ echo HEADER; kelp -v -i scene.kelp -e /dev/stdout; s=$?; echo TRAILER; exit $s; } > out.txt",
+         "HEADER\n" + exportText + "TRAILER\n"},
+        {"echo precious > out.txt; kelp -v -i scene.kelp -e /dev/stdout >> out.txt", "precious\n" + exportText},
+        {"echo precious > out.txt; kelp -v -i scene.kelp -r /dev/stdout >> out.txt", "precious\n" + resaveText},
+        {"echo precious > out.txt; kelp -i scene.kelp -e stdout.json >> out.txt", "precious\n" + exportText},
+        {"{ echo HEADER; kelp -i scene.kelp -e /dev/fd/1 -r /proc/self/fd/1; } > out.txt",
+         "HEADER\n" + resaveText + exportText},
+        // No terminal at all, standard input closed.
+        {"echo precious > out.txt; setsid -w \"$KELP\" -platform minimal -v -i scene.kelp -e /dev/stdout "
+         ">> out.txt <&-",
+         "precious\n" + exportText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const RunResult result = runShell(QLatin1String(c.script));
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(result.out.toStdString(), "");
+        QFile out(path(QStringLiteral("out.txt")));
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        EXPECT_EQ(out.readAll().toStdString(), c.written.toStdString());
+        EXPECT_EQ(folderNames(m_dir.path()), before);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/dev/stdout-backups")));
+    }
+
+    // Standard output a pipe: the result alone, the log's lines beside it.
+    const RunResult piped = run(QStringLiteral("-v -i scene.kelp -e /dev/stdout"));
+    EXPECT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    EXPECT_EQ(piped.out.toUtf8().toStdString(), exportText.toStdString());
+    EXPECT_TRUE(piped.err.contains(QStringLiteral("Export file: /dev/stdout"))) << piped.err.toStdString();
+}
+
+// Links that go round name no file: a result onto them fails as the
+// system's open does, and the links stay.
+TEST_F(CommandLineFiles, ResultsOntoLinksThatGoRoundFail)
+{
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop2.json"), path(QStringLiteral("loop1.json"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop1.json"), path(QStringLiteral("loop2.json"))));
+    const QStringList before = folderNames(m_dir.path());
+    for (const char* option : {"-e", "-r", "-c"}) {
+        SCOPED_TRACE(option);
+        const RunResult result = run(QStringLiteral("-q -i scene.kelp %1 loop1.json").arg(QLatin1String(option)));
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains(QStringLiteral("'loop1.json' for writing: Too many levels of symbolic links")))
+            << result.err.toStdString();
+        EXPECT_EQ(QFileInfo(path(QStringLiteral("loop1.json"))).symLinkTarget(), path(QStringLiteral("loop2.json")));
+        EXPECT_EQ(folderNames(m_dir.path()), before);
+    }
 }
 
 } // namespace
