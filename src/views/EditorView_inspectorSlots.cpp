@@ -270,7 +270,7 @@ QString EditorView::askSaveFileName(const QString& remembered, const QString& pr
     QString start = remembered.isEmpty() ? defaultPath(m_document, preference, suffix) : remembered;
     if (unused)
         start = unusedFileName(start);
-    const QString answer = viewDialogs().getSaveFileName(dialogParentOf(this), title, start, filter);
+    const QString answer = viewDialogs().getSaveFileName(dialogParentOf(this), title, start, filter, QLatin1String(suffix));
     return completedSaveName(dialogParentOf(this), title, answer, QLatin1String(suffix));
 }
 
@@ -327,7 +327,8 @@ QString EditorView::getSaveSceneFilename(bool forceSaveAs)
     }
     const QString title = tr("Save K.E.L.P scene");
     const QString answer =
-        viewDialogs().getSaveFileName(dialogParentOf(this), title, start, tr("K.E.L.P files (*.kelp);;All files(*)"));
+        viewDialogs().getSaveFileName(dialogParentOf(this), title, start, tr("K.E.L.P files (*.kelp);;All files(*)"),
+                                      QStringLiteral(".kelp"));
     return completedSaveName(dialogParentOf(this), title, answer, QStringLiteral(".kelp"));
 }
 

@@ -1,5 +1,7 @@
 #include "views/ViewDialogs.h"
 
+#include "views/sceneFileTargets.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -32,9 +34,16 @@ QString ViewDialogs::getOpenFileName(QWidget* parent, const QString& title, cons
 }
 
 QString ViewDialogs::getSaveFileName(QWidget* parent, const QString& title, const QString& start,
-                                     const QString& filter)
+                                     const QString& filter, const QString& suffix)
 {
-    return QFileDialog::getSaveFileName(parent, title, start, filter);
+    if (suffix.isEmpty())
+        return QFileDialog::getSaveFileName(parent, title, start, filter);
+    // The toolkit would ask about the name typed ("fifo1") and keeps a file
+    // of that name selected, while the file written gets the suffix
+    // (fifo1.json): the question is asked about that one instead.
+    const QString answer =
+        QFileDialog::getSaveFileName(parent, title, start, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    return completedSaveName(parent, title, answer, suffix, false);
 }
 
 QColor ViewDialogs::getColor(const QColor& initial, QWidget* parent, const QString& title)

@@ -21,8 +21,10 @@ public:
     // An empty name when cancelled.
     virtual QString getOpenFileName(QWidget* parent, const QString& title, const QString& start,
                                     const QString& filter);
+    // suffix (".json"), when given, completes a name typed without one
+    // before the user is asked whether to replace a file of that name.
     virtual QString getSaveFileName(QWidget* parent, const QString& title, const QString& start,
-                                    const QString& filter);
+                                    const QString& filter, const QString& suffix = QString());
     // With the alpha channel; an invalid colour when cancelled.
     virtual QColor getColor(const QColor& initial, QWidget* parent, const QString& title);
     // A warning box shown shortly after the call, once the caller has returned.

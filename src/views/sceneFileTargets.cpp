@@ -65,10 +65,11 @@ bool refusedAsScenesFile(QWidget* parent, EditorDocument* doc, const QString& pa
     return refusedOntoSceneOf(parent, doc, openSceneOfFile(path), path) || refusedAsPlacedScene(parent, doc, path);
 }
 
-QString completedSaveName(QWidget* parent, const QString& title, const QString& answer, const QString& suffix)
+QString completedSaveName(QWidget* parent, const QString& title, const QString& answer, const QString& suffix,
+                          bool typedNameAsked)
 {
     const QString completed = withDefaultSuffix(answer, suffix);
-    if (completed == answer || !QFileInfo::exists(completed))
+    if ((typedNameAsked && completed == answer) || !QFileInfo::exists(completed))
         return completed;
     const auto reply = QMessageBox::warning(
         parent, title,

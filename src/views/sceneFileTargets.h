@@ -26,8 +26,10 @@ bool refusedAsScenesFile(QWidget* parent, EditorDocument* doc, const QString& pa
 // A file dialog's answer completed with suffix (".kelp") when its name has
 // none; a file of the completed name is replaced only when the user says so
 // in a box over parent titled title, as the dialog asks for a name typed
-// whole. Empty when the answer was empty or the user would not replace it.
-QString completedSaveName(QWidget* parent, const QString& title, const QString& answer, const QString& suffix);
+// whole (typedNameAsked; otherwise the box asks for that too). Empty when
+// the answer was empty or the user would not replace it.
+QString completedSaveName(QWidget* parent, const QString& title, const QString& answer, const QString& suffix,
+                          bool typedNameAsked = true);
 
 // Tells, in a box, that what the command (title) wrote did not reach path:
 // failure is the writer's message, which names the file and the reason.

@@ -44,10 +44,8 @@ ModalDriver::Step answer(const QString& title, const QString& button, QString* t
     };
 }
 
-// Types name into the toolkit's file dialog and presses Return; a file of
-// that name is there, so the dialog's own "Replace?" comes inside the Return
-// and is answered Yes.
-ModalDriver::Step typeName(const QString& name, bool replacing)
+// Types name into the toolkit's file dialog and presses Return.
+ModalDriver::Step typeName(const QString& name)
 {
     return [=](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -56,13 +54,21 @@ ModalDriver::Step typeName(const QString& name, bool replacing)
         QVERIFY(edit);
         edit->selectAll();
         QTest::keyClicks(edit, name);
-        if (!replacing) {
-            QTest::keyClick(edit, Qt::Key_Return);
-            return;
-        }
-        ModalDriver replace({answer(dialog->windowTitle(), QStringLiteral("Yes"))});
         QTest::keyClick(edit, Qt::Key_Return);
-        QVERIFY(replace.allStepsDone());
+    };
+}
+
+// Answers Yes to kelp's "Replace?", which follows the file dialog when the
+// file to be written is there; keeps its text.
+ModalDriver::Step replaceYes(QString* text = nullptr)
+{
+    return [=](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        QVERIFY2(box->text().endsWith(QStringLiteral("Do you want to replace it?")), qPrintable(box->text()));
+        if (text)
+            *text = box->text();
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
     };
 }
 
@@ -162,11 +168,9 @@ private slots:
                        offered = name->text();
                        name->selectAll();
                        QTest::keyClicks(name, QFileInfo(taken).fileName());
-                       // The dialog's own question comes inside the Return.
-                       ModalDriver replace({answer(dialog->windowTitle(), QStringLiteral("Yes"))});
                        QTest::keyClick(name, Qt::Key_Return);
-                       QVERIFY(replace.allStepsDone());
                    },
+                   replaceYes(),
                    [&](QWidget* modal) {
                        m_window->screenshot(QStringLiteral("saving-refused"), modal);
                        answer(QStringLiteral("File of an open scene"), QStringLiteral("OK"), &refusal)(modal);
@@ -295,6 +299,35 @@ private slots:
             QCOMPARE(doc()->rememberedFiles().saveACopy, writes ? file(written) : QString());
     }
 
+    // Given a name without a suffix for which a file is there ("fifo1"), the
+    // raw export writes fifo1.json, and the question about replacing a file
+    // names the file that is written: none when fifo1.json is not there,
+    // fifo1.json when it is. fifo1 stays as it was.
+    void theQuestionNamesTheFileWritten_data()
+    {
+        QTest::addColumn<bool>("written");
+        QTest::newRow("not there") << false;
+        QTest::newRow("there") << true;
+    }
+    void theQuestionNamesTheFileWritten()
+    {
+        QFETCH(bool, written);
+        m_window->showScene(new EditorDocument);
+        writeFile(file(QStringLiteral("fifo1")), "mine");
+        if (written)
+            writeFile(file(QStringLiteral("fifo1.json")), "old");
+        QString asked;
+        std::vector<ModalDriver::Step> steps{typeName(QStringLiteral("fifo1"))};
+        if (written)
+            steps.push_back(replaceYes(&asked));
+        withBoxes(steps, [&] { form()->actionSave_rawInfo->trigger(); });
+
+        QCOMPARE(fileBytes(file(QStringLiteral("fifo1"))), QByteArray("mine"));
+        QVERIFY(fileBytes(file(QStringLiteral("fifo1.json"))).startsWith('{'));
+        if (written)
+            QVERIFY2(asked.startsWith(QStringLiteral("fifo1.json already exists")), qPrintable(asked));
+    }
+
     // Each command that writes, pointed at a folder that is not there, shows
     // a box naming the file and the reason; the scene stays unsaved, and a
     // tab closed with "Save" stays open.
@@ -384,7 +417,7 @@ private slots:
         const QStringList filesBefore = QDir(m_folder->path()).entryList(QDir::Files | QDir::System);
 
         QString refusal;
-        withBoxes({typeName(target, true),
+        withBoxes({typeName(target), replaceYes(),
                    [&](QWidget* modal) {
                        m_window->screenshot(QStringLiteral("export-refused-") + command, modal);
                        answer(QStringLiteral("File of an open scene"), QStringLiteral("OK"), &refusal)(modal);
@@ -425,10 +458,10 @@ private slots:
         writeScene(mine, {b2Vec2(0, 0)});
         EditorView* mineView = open(mine);
         QVERIFY(mineView);
-        withBoxes({typeName(QStringLiteral("world.json"), false)}, [&] { form()->actionSave_rawInfo->trigger(); });
+        withBoxes({typeName(QStringLiteral("world.json"))}, [&] { form()->actionSave_rawInfo->trigger(); });
         QCOMPARE(doc()->rememberedFiles().rawInfoExport, world);
 
-        withBoxes({typeName(QStringLiteral("world.json"), false)}, [&] { form()->actionOpen->trigger(); });
+        withBoxes({typeName(QStringLiteral("world.json"))}, [&] { form()->actionOpen->trigger(); });
         QTRY_VERIFY(view() != mineView);
         QCOMPARE(doc()->getRealFilename(), world);
         const QByteArray exported = fileBytes(world);
@@ -478,7 +511,7 @@ private slots:
         const QByteArray before = fileBytes(mine);
         const QDir backups(backupsFolderForScene(mine));
 
-        std::vector<ModalDriver::Step> steps{typeName(typed, true)};
+        std::vector<ModalDriver::Step> steps{typeName(typed), replaceYes()};
         if (changedElsewhere)
             steps.push_back(answer(QStringLiteral("File changed on disk"), QStringLiteral("Cancel")));
         withBoxes(steps, [&] { form()->action_SaveACopy->trigger(); });
@@ -545,7 +578,7 @@ private slots:
                           : command == QLatin1String("raw")   ? form()->actionSave_rawInfo
                                                               : form()->actionSave_sourceCode;
         QString refusal;
-        withBoxes({typeName(target, true),
+        withBoxes({typeName(target), replaceYes(),
                    [&](QWidget* modal) {
                        m_window->screenshot(QStringLiteral("placed-refused-") + command, modal);
                        answer(QStringLiteral("File of a placed scene"), QStringLiteral("OK"), &refusal)(modal);

@@ -32,7 +32,7 @@ class SaveAsDialogs : public ViewDialogs
 public:
     explicit SaveAsDialogs(QString file) : m_file(std::move(file)) { m_previous = installViewDialogs(this); }
     ~SaveAsDialogs() override { installViewDialogs(m_previous); }
-    QString getSaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_file; }
+    QString getSaveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return m_file; }
 
 private:
     QString m_file;

@@ -119,7 +119,7 @@ class SaveAnswers : public ViewDialogs
 public:
     SaveAnswers() : m_previous(installViewDialogs(this)) {}
     ~SaveAnswers() override { installViewDialogs(m_previous); }
-    QString getSaveFileName(QWidget*, const QString& title, const QString& start, const QString&) override
+    QString getSaveFileName(QWidget*, const QString& title, const QString& start, const QString&, const QString&) override
     {
         titles << title;
         starts << start;

@@ -33,7 +33,7 @@ public:
         asked << QStringLiteral("open|%1|%2").arg(title, start);
         return next();
     }
-    QString getSaveFileName(QWidget*, const QString& title, const QString& start, const QString&) override
+    QString getSaveFileName(QWidget*, const QString& title, const QString& start, const QString&, const QString&) override
     {
         asked << QStringLiteral("save|%1|%2").arg(title, start);
         return next();
