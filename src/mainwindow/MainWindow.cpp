@@ -23,6 +23,7 @@
 #include "mainwindow/TipDialog.h"
 #include "mainwindow/WindowUserInterface.h"
 #include "scripting/WaitingDialog.h"
+#include "scripting/scriptJobWatch.h"
 #include "scripttools/RedezozuviTextEdit.h"
 #include "scripttools/ScriptFileWatch.h"
 #include "scripttools/ScriptLibrary.h"
@@ -199,6 +200,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_helpBrowser->setupSearchEngine();
 
     installViewHost(this);
+    setScriptJobWatcher([this](ScriptJobEdge edge) { onScriptJobEdge(edge); });
     InspectorTableView::setCustomPropertyEditor([this](CustomProperty& definition, int classIndex) {
         return CustomPropertyEditDialog::enterNewDefinition(definition, classIndex, this);
     });
@@ -207,6 +209,7 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    setScriptJobWatcher(nullptr);
     setAutoRefreshImagesStatus(false);
     setAutoRefreshObjectsStatus(false);
     g_preventPaintEventsForModelDisplays = true;

@@ -7,6 +7,7 @@
 #include "dialogs/SceneSettingsHost.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/LogTextBrowser.h"
+#include "scripting/scriptJobWatch.h"
 #include "scripttools/ScriptEditorHost.h"
 #include "views/ViewHost.h"
 
@@ -102,6 +103,8 @@ public:
     // meanwhile editor views neither draw nor close, no item is deleted and
     // user input reaches only the waiting dialog.
     void processGUIEvents();
+    // Between the start and the end of a script job asked for on this thread.
+    bool isScriptJobRunning() const { return m_scriptJobDepth > 0; }
     // A box shown from the event loop shortly afterwards; the window takes it. GUI thread.
     void pushDelayedMessageBox(QMessageBox* box);
     // The same from any thread: the GUI thread builds the box from the texts.
@@ -462,7 +465,11 @@ private:
     void runHookWithData(_scriptHookEventType event, EditorDocument* doc, EditorView* view,
                          const std::function<void()>& fill);
 
+    // The window's side of a script job's start and end (MainWindow_scriptJobs.cpp).
+    void onScriptJobEdge(ScriptJobEdge edge);
+
     std::unique_ptr<Ui::MainWindow> m_ui;
+    int m_scriptJobDepth = 0;
     QThread* m_guiThread;
     QUndoGroup* m_undoGroup;
     QDoubleSpinBox* m_speedSpinBox = nullptr;

@@ -234,6 +234,10 @@ void WindowUserInterface::vertexInvalidated(EditorDocument* doc, const MetaVerte
 
 void WindowUserInterface::itemDestroyed(MetaItem* item)
 {
+    // A script's worker frees items while these are the GUI thread's; they
+    // were let go when its job began.
+    if (!isOnGuiThread())
+        return;
     if (item && item == g_candidateFixtureFromCollisionFilterTable)
         g_candidateFixtureFromCollisionFilterTable = nullptr;
     if (item && item == ItemListTreeView::s_lastEnteredItem)

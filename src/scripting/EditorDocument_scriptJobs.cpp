@@ -6,6 +6,7 @@
 #include "app/UserInterface.h"
 #include "app/process.h"
 #include "scripting/ScriptCompileTask.h"
+#include "scripting/scriptJobWatch.h"
 #include "scripting/scriptRun.h"
 #include "scripting/scriptWorker.h"
 #include "scripting/waiting.h"
@@ -90,6 +91,7 @@ bool EditorDocument::compileScript()
     }
     if (!g_nonInteractive)
         userInterface().clearScriptFeedback();
+    ScriptJobNotice notice(false);
     const bool success = runOnWorker("Compiling script...", "Finished compiling script.", QObject::tr("Compiling script..."),
                                      [this](ScriptCompileTask& task) { task.setupForCompileScript(this); });
     userInterface().pumpEvents();
@@ -107,6 +109,7 @@ bool EditorDocument::runScript()
         return false;
     if (!g_nonInteractive)
         userInterface().clearScriptFeedback();
+    ScriptJobNotice notice(true);
     // The compile refused a text nested too deep: this one compiled.
     bool acceptable = false;
     if (scriptMayOpenDialog(sceneScriptSource(this, acceptable)))
@@ -126,6 +129,7 @@ bool EditorDocument::runScript_oneOffContext(EditorDocument* doc, QString script
         g_log.log(LL_WARNING, QObject::tr("Skipping one-off script because mutex lock failed."));
         return false;
     }
+    ScriptJobNotice notice(true);
     if (scriptMayOpenDialog(script))
         return runScript_oneOffContext_Impl(doc, script, macroText, replay);
     const bool success = runOnWorker("Running one-off script...", "Finished running one-off script.", waitingText,
