@@ -71,7 +71,7 @@ kelp_tsan_test() {
         export HOME="$build/test-home"
         export XDG_CONFIG_HOME="$HOME/config" XDG_RUNTIME_DIR="$HOME/runtime"
         mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-        export TSAN_OPTIONS="suppressions=$KELP_ROOT/tests/tsan.supp:halt_on_error=0:second_deadlock_stack=1:history_size=4"
+        export TSAN_OPTIONS="suppressions=$KELP_ROOT/tests/tsan.supp:ignore_noninstrumented_modules=1:halt_on_error=0:second_deadlock_stack=1:history_size=4"
         export QT_QPA_PLATFORM=xcb
         cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@"
     )

@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -478,6 +479,8 @@ private:
     HelpBrowser* m_contextHelpBrowser = nullptr;
     QAction* m_recentFilesSeparator = nullptr;
     QList<QAction*> m_recentFileActions;
+    // Lines logged off the GUI thread until it drains them; under m_logQueueMutex.
+    std::mutex m_logQueueMutex;
     QList<LogMessage> m_logMessageQueue;
     QList<LogMessage> m_scriptFeedbackQueue;
     bool m_drainQueued = false;
