@@ -1,7 +1,9 @@
 // The hand-off of a fixture rebuild pass: its waiter frees the task the
 // moment it sees the pass finished (the task lives on the waiter's stack),
-// so the worker must have let go of it by then. Many passes in a row make a
-// late touch of the freed task show under the address checker.
+// so the worker must have let go of it by then. Many passes in a row give
+// the address and thread checkers the chance to see a touch of the task's
+// own code after the free (a touch inside Qt, as the semaphore's release
+// was, they cannot see).
 #include "document/EditorDocument.h"
 #include "document/FixtureConstructionTask.h"
 

@@ -40,8 +40,10 @@ TEST_F(ScriptHostScene, BareStatementsAreWrappedAndAnOwnMainIsNot)
 }
 
 // The task lives on its waiter's stack and goes the moment the waiter sees it
-// finished: the worker has let go of it by then. Many jobs in a row make a
-// late touch of the freed task show under the address checker.
+// finished: the worker has let go of it by then. Many jobs in a row give the
+// address and thread checkers the chance to see a touch of the task's own
+// code after the free (a touch inside Qt, as the semaphore's release was,
+// they cannot see).
 TEST_F(ScriptHostScene, AWaiterMayFreeTheTaskTheMomentItSeesItFinished)
 {
     for (int i = 0; i < 300; i++) {
