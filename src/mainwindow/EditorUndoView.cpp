@@ -28,7 +28,8 @@ void EditorUndoView::setPausedForScriptJob(bool paused)
 void EditorUndoView::showStack()
 {
     // A view leaving with its document may be asked again: it has no stack then.
-    QUndoStack* wanted = m_view && m_view->getDocument() && !m_paused ? m_view->getDocument()->getUndoStack() : nullptr;
+    QUndoStack* wanted =
+        m_view && m_view->getDocument() && !m_paused ? m_view->getDocument()->getUndoStack() : nullptr;
     if (stack() != wanted)
         setStack(wanted);
     setEnabled(m_view && !m_paused);

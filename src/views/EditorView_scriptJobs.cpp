@@ -21,8 +21,11 @@ void EditorView::holdForScriptJob(bool run)
         m_controlState.dragSelectEnded = true;
     }
     clearCandidates();
-    m_vertexSplitInfo = metaVertexSplitInfo();
-    m_vertexSplitInfo.segmentIndex = 0;
+    // A compile leaves the items be; a run may delete the fixture.
+    if (run) {
+        m_vertexSplitInfo = metaVertexSplitInfo();
+        m_vertexSplitInfo.segmentIndex = 0;
+    }
 }
 
 void EditorView::resumeAfterScriptJob()
