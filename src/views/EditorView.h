@@ -194,6 +194,9 @@ public:
     bool finishSamplerBodyChange(MetaBody* body);
     // Commits the tool of the shared record (tools/EditorView_accept.cpp).
     bool accept(bool abandonAfter);
+    // Commits under way in any view (their hooks run scripts): a script
+    // job's start leaves the tool being committed alone.
+    static int s_acceptDepth;
 
     // ---- hover candidates (EditorView_candidates.cpp)
 

@@ -1,6 +1,7 @@
 // The editor view while a script job runs on its worker: the job may change
-// or free any item, so the view keeps no hover state of its own meanwhile and
-// ends a gesture whose button is down, whose release it would never see.
+// or free any item, so the view keeps no hover state of its own meanwhile,
+// and a run ends the tool under way (a button let go during the run would
+// never reach it, and Undo waits for tools to end).
 #include "views/EditorView.h"
 
 #include "app/process.h"
@@ -13,12 +14,14 @@ void EditorView::holdForScriptJob(bool run)
     Q_ASSERT_X(isOnGuiThread(), "EditorView::holdForScriptJob", "the views' state belongs to the GUI thread");
     m_tooltipTimer.stop();
     QToolTip::hideText();
-    DocumentCanvas* canvas = getCanvas();
-    if (run && (canvas->m_mouseButtonState & 1)) {
-        // As Escape would; and the held button starts no new band after.
-        if (getSharedControlState()->word)
-            abandonControlState();
-        m_controlState.dragSelectEnded = true;
+    if (run) {
+        // A tool running when a run starts ends as Escape would end it, unless
+        // the run is the hook of its own commit; a button still down starts
+        // no new rectangle after.
+        if (getSharedControlState()->word && s_acceptDepth == 0)
+            keyDown(Qt::Key_Escape);
+        if (getCanvas()->m_mouseButtonState & 1)
+            m_controlState.dragSelectEnded = true;
     }
     clearCandidates();
     // A compile leaves the items be; a run may delete the fixture.
