@@ -50,3 +50,29 @@ kelp_build() {
     fi
     cmake --build "$dir" -j "$KELP_JOBS"
 }
+
+# kelp_tsan_test [ctest arguments]: the thread checker's build (build/tsan,
+# ThreadSanitizer; not part of test.sh) configured or brought up to date,
+# then the tests named run in it under one virtual display, as test.sh runs
+# its own. A report fails the test that made it; tests/tsan.supp lists the
+# reports let through and why. KELP_TSAN_TARGETS, when set, builds only those
+# targets (the whole build takes long: nothing of the other builds is reused).
+kelp_tsan_test() {
+    local build="$KELP_ROOT/build/tsan"
+    if [ ! -f "$build/build.ninja" ]; then
+        cmake -S "$KELP_ROOT" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+            -DKELP_DEPS_DIR="$KELP_ROOT/build/deps" -DCMAKE_BUILD_TYPE=Debug -DKELP_TSAN=ON \
+            -DKELP_SHARED_LIBS=ON -DKELP_BUILD_BENCH=OFF || return 1
+    fi
+    local targets=()
+    [ -n "${KELP_TSAN_TARGETS:-}" ] && targets=(--target $KELP_TSAN_TARGETS)
+    cmake --build "$build" -j "$KELP_JOBS" "${targets[@]}" || return 1
+    (
+        export HOME="$build/test-home"
+        export XDG_CONFIG_HOME="$HOME/config" XDG_RUNTIME_DIR="$HOME/runtime"
+        mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+        export TSAN_OPTIONS="suppressions=$KELP_ROOT/tests/tsan.supp:ignore_noninstrumented_modules=1:halt_on_error=0:second_deadlock_stack=1:history_size=4"
+        export QT_QPA_PLATFORM=xcb
+        cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@"
+    )
+}

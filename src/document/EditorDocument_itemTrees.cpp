@@ -140,14 +140,16 @@ int EditorDocument::getItemListScrollPosition_Body() const
     return m_itemTrees.bodyScrollPosition;
 }
 
+// The views' hover state is the window's: a script's worker leaves it alone,
+// since the views drop it when a script job begins and rebuild it after.
 void EditorDocument::onMetaItemInvalidated(MetaItem* item)
 {
-    if (!g_nonInteractive)
+    if (!g_nonInteractive && isOnGuiThread())
         userInterface().itemInvalidated(this, item);
 }
 
 void EditorDocument::onMetaVertexInvalidated(MetaVertex vertex)
 {
-    if (!g_nonInteractive)
+    if (!g_nonInteractive && isOnGuiThread())
         userInterface().vertexInvalidated(this, vertex);
 }

@@ -121,17 +121,13 @@ void MoveBufferFlush::finish()
 
 FixtureConstructionTask::FixtureConstructionTask()
     : m_document(nullptr)
-    , m_finished(false)
     , m_success(0)
 {
 }
 
 bool FixtureConstructionTask::waitFinished(int ms)
 {
-    if (isFinished())
-        return true;
-    m_done.tryAcquire(1, ms);
-    return isFinished();
+    return m_done.wait(ms);
 }
 
 void FixtureConstructionTask::start()
@@ -145,7 +141,7 @@ void FixtureConstructionTask::start()
 
     m_document->reconstructB2Fixtures_impl();
 
-    m_success.store(1, std::memory_order_relaxed);
-    m_finished.store(true, std::memory_order_release);
-    m_done.release();
+    m_success = 1;
+    // The last touch of the task: the waiter may free it from here on.
+    m_done.finish();
 }

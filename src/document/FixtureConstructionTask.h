@@ -1,10 +1,10 @@
 #ifndef FIXTURECONSTRUCTIONTASK_H
 #define FIXTURECONSTRUCTIONTASK_H
 
-#include <QObject>
-#include <QSemaphore>
+#include "document/WorkerDone.h"
 
-#include <atomic>
+#include <QObject>
+
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -68,9 +68,10 @@ public:
     FixtureConstructionTask();
 
     void setup(EditorDocument* document) { m_document = document; }
-    // Once true, every change the pass made is visible to the reader.
-    bool isFinished() const { return m_finished.load(std::memory_order_acquire); }
-    int getSuccess() const { return m_success.load(std::memory_order_relaxed); }
+    // Once true, every change the pass made is visible to the reader, and
+    // the worker touches the task no more.
+    bool isFinished() const { return m_done.isDone(); }
+    int getSuccess() const { return m_success; }
     // Waits up to ms for the pass to end, less when it ends sooner; returns isFinished().
     bool waitFinished(int ms);
 
@@ -79,9 +80,8 @@ public slots:
 
 private:
     EditorDocument* m_document;
-    std::atomic<bool> m_finished;
-    std::atomic<int> m_success;
-    QSemaphore m_done;
+    int m_success;
+    WorkerDone m_done;
 };
 
 #endif

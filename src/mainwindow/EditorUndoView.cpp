@@ -15,13 +15,24 @@ EditorUndoView::EditorUndoView(QWidget* parent)
 
 void EditorUndoView::attachToEditorView(EditorView* view)
 {
-    // A view leaving with its document may be asked again: it has no stack then.
-    QUndoStack* wanted = view && view->getDocument() ? view->getDocument()->getUndoStack() : nullptr;
-    if (view == m_view && stack() == wanted)
-        return;
     m_view = view;
-    setStack(wanted);
-    setEnabled(view != nullptr);
+    showStack();
+}
+
+void EditorUndoView::setPausedForScriptJob(bool paused)
+{
+    m_paused = paused;
+    showStack();
+}
+
+void EditorUndoView::showStack()
+{
+    // A view leaving with its document may be asked again: it has no stack then.
+    QUndoStack* wanted =
+        m_view && m_view->getDocument() && !m_paused ? m_view->getDocument()->getUndoStack() : nullptr;
+    if (stack() != wanted)
+        setStack(wanted);
+    setEnabled(m_view && !m_paused);
 }
 
 EditorView* EditorUndoView::attachedView() const

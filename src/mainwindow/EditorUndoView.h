@@ -17,6 +17,9 @@ public:
 
     void attachToEditorView(EditorView* view);
     EditorView* attachedView() const;
+    // While a script job runs, it pushes onto the stack from its worker: the
+    // panel lets go of the stack (it shows nothing) and takes it back after.
+    void setPausedForScriptJob(bool paused);
 
 signals:
     // A row was chosen: the stack should move to index. The panel never moves
@@ -33,7 +36,10 @@ protected:
     void keyboardSearch(const QString&) override {}
 
 private:
+    void showStack();
+
     QPointer<EditorView> m_view;
+    bool m_paused = false;
 };
 
 #endif

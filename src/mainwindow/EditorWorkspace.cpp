@@ -374,10 +374,13 @@ EditorView* EditorWorkspace::addEditorView(EditorDocument* document, DocumentVie
     if (MainWindow* window = g_mainWindow) {
         QUndoStack* stack = document->getUndoStack();
         // Every step recorded, undone or redone shows in the scene's titles
-        // and in Save at once, whoever recorded it.
+        // and in Save at once, whoever recorded it; a script job's steps once
+        // it has ended, since its worker records them under way.
         if (!m_documentToViewMap.contains(document))
-            connect(stack, &QUndoStack::indexChanged, window,
-                    [window, document] { window->updateWindowTitles(document); });
+            connect(stack, &QUndoStack::indexChanged, window, [window, document] {
+                if (!window->isScriptJobRunning())
+                    window->updateWindowTitles(document);
+            });
         window->undoGroup()->addStack(stack);
     }
     addSubWindowFor(view, document, source, QStringLiteral(":/icons/window16.png"));

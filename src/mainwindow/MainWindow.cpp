@@ -23,6 +23,7 @@
 #include "mainwindow/TipDialog.h"
 #include "mainwindow/WindowUserInterface.h"
 #include "scripting/WaitingDialog.h"
+#include "scripting/scriptJobWatch.h"
 #include "scripttools/RedezozuviTextEdit.h"
 #include "scripttools/ScriptFileWatch.h"
 #include "scripttools/ScriptLibrary.h"
@@ -199,6 +200,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_helpBrowser->setupSearchEngine();
 
     installViewHost(this);
+    setScriptJobWatcher([this](ScriptJobEdge edge) { onScriptJobEdge(edge); });
     InspectorTableView::setCustomPropertyEditor([this](CustomProperty& definition, int classIndex) {
         return CustomPropertyEditDialog::enterNewDefinition(definition, classIndex, this);
     });
@@ -207,6 +209,7 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    setScriptJobWatcher(nullptr);
     setAutoRefreshImagesStatus(false);
     setAutoRefreshObjectsStatus(false);
     g_preventPaintEventsForModelDisplays = true;
@@ -490,6 +493,9 @@ void MainWindow::log(int level, std::string time, char* text, _logOutputArea are
             appendLinesTo(m_ui->scriptFeedbackTextBrowser, QList<LogMessage>() << message);
         return;
     }
+    // The queues have a lock of their own: the text areas' is made by start-up
+    // and is not there before it.
+    std::lock_guard<std::mutex> queues(m_logQueueMutex);
     (area == LOA_LOG ? m_logMessageQueue : m_scriptFeedbackQueue).append(std::move(message));
     // Waiting loops drain the queues as they go; this drains them when no one
     // waits, once for all lines queued before it runs.
@@ -508,7 +514,7 @@ void MainWindow::processLogMessageQueues()
     QList<LogMessage> log;
     QList<LogMessage> feedback;
     {
-        QMutexLocker lock(g_textAreaMutex);
+        std::lock_guard<std::mutex> queues(m_logQueueMutex);
         log.swap(m_logMessageQueue);
         feedback.swap(m_scriptFeedbackQueue);
         m_drainQueued = false;

@@ -7,6 +7,7 @@
 #include "dialogs/SceneSettingsHost.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/LogTextBrowser.h"
+#include "scripting/scriptJobWatch.h"
 #include "scripttools/ScriptEditorHost.h"
 #include "views/ViewHost.h"
 
@@ -23,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,8 @@ public:
     // meanwhile editor views neither draw nor close, no item is deleted and
     // user input reaches only the waiting dialog.
     void processGUIEvents();
+    // Between the start and the end of a script job asked for on this thread.
+    bool isScriptJobRunning() const { return m_scriptJobDepth > 0; }
     // A box shown from the event loop shortly afterwards; the window takes it. GUI thread.
     void pushDelayedMessageBox(QMessageBox* box);
     // The same from any thread: the GUI thread builds the box from the texts.
@@ -462,7 +466,11 @@ private:
     void runHookWithData(_scriptHookEventType event, EditorDocument* doc, EditorView* view,
                          const std::function<void()>& fill);
 
+    // The window's side of a script job's start and end (MainWindow_scriptJobs.cpp).
+    void onScriptJobEdge(ScriptJobEdge edge);
+
     std::unique_ptr<Ui::MainWindow> m_ui;
+    int m_scriptJobDepth = 0;
     QThread* m_guiThread;
     QUndoGroup* m_undoGroup;
     QDoubleSpinBox* m_speedSpinBox = nullptr;
@@ -471,6 +479,8 @@ private:
     HelpBrowser* m_contextHelpBrowser = nullptr;
     QAction* m_recentFilesSeparator = nullptr;
     QList<QAction*> m_recentFileActions;
+    // Lines logged off the GUI thread until it drains them; under m_logQueueMutex.
+    std::mutex m_logQueueMutex;
     QList<LogMessage> m_logMessageQueue;
     QList<LogMessage> m_scriptFeedbackQueue;
     bool m_drainQueued = false;

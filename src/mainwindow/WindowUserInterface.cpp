@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ProgressDialogUnderBoxes.h"
 #include "mainwindow/TipDialog.h"
+#include "scripting/answerFromGuiThread.h"
 #include "scripting/waiting.h"
 #include "scripttools/ScriptLibrary.h"
 #include "scripttools/scriptQuestions.h"
@@ -47,9 +48,7 @@ Result withWindow(Result fallback, Work work)
         return fallback;
     if (isOnGuiThread())
         return work(window);
-    Result result = fallback;
-    QMetaObject::invokeMethod(window, [&] { result = work(window); }, Qt::BlockingQueuedConnection);
-    return result;
+    return answerFromGuiThread(window, fallback, [window, work] { return work(window); });
 }
 
 } // namespace
@@ -234,6 +233,10 @@ void WindowUserInterface::vertexInvalidated(EditorDocument* doc, const MetaVerte
 
 void WindowUserInterface::itemDestroyed(MetaItem* item)
 {
+    // A script's worker frees items while these are the GUI thread's; they
+    // were let go when its job began.
+    if (!isOnGuiThread())
+        return;
     if (item && item == g_candidateFixtureFromCollisionFilterTable)
         g_candidateFixtureFromCollisionFilterTable = nullptr;
     if (item && item == ItemListTreeView::s_lastEnteredItem)

@@ -3,7 +3,6 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
-#include "app/ScopedValue.h"
 #include "app/process.h"
 #include "app/util.h"
 #include "document/ScriptCommand.h"
@@ -54,7 +53,6 @@ asIScriptFunction* buildWhole(EditorDocument* doc, CScriptBuilder& builder, asIS
         g_log.log(LL_ERROR, QObject::tr("Failed to add script section"));
         return nullptr;
     }
-    g_logOutputArea = LOA_LOG;
     {
         // The build runs global initialisers, which may call the API.
         ScriptDocumentScope building(doc);
@@ -76,6 +74,8 @@ asIScriptFunction* buildWhole(EditorDocument* doc, CScriptBuilder& builder, asIS
 
 bool EditorDocument::runScript_oneOffContext_Impl(EditorDocument* doc, QString script, QString macroText, bool replay)
 {
+    // A one-off's lines go to the log, its build's and its run's alike.
+    ScriptLogArea toLog(LOA_LOG);
     ContentLock contentLock(doc);
     asIScriptEngine* engine = doc->scriptEngineMadeIfDeferred();
     if (!engine) {
@@ -93,7 +93,6 @@ bool EditorDocument::runScript_oneOffContext_Impl(EditorDocument* doc, QString s
     RecordedCalls calls;
     bool callByCall = false;
     if (replay && calls.read(script)) {
-        g_logOutputArea = LOA_LOG;
         ScriptDocumentScope building(doc);
         callByCall = calls.build(builder, engine, moduleName.constData());
     }
@@ -109,7 +108,6 @@ bool EditorDocument::runScript_oneOffContext_Impl(EditorDocument* doc, QString s
         return false;
     }
     ScriptDocumentScope running(doc);
-    g_logOutputArea = LOA_LOG;
     // Inside an enclosing macro this only deepens the nesting.
     NestedMacro macro(doc->getUndoStack(),
                       macroText.isEmpty() ? QObject::tr("script execution") : macroText, g_enableCommandRecording);

@@ -90,7 +90,7 @@ bool EditorDocument::compileScript_Impl(bool handedOver)
         g_log.log(LL_ERROR, QObject::tr("Failed to start script module"));
         return false;
     }
-    ScopedValue<_logOutputArea> toFeedback(g_logOutputArea, LOA_SCRIPT);
+    ScriptLogArea toFeedback(LOA_SCRIPT);
     bool acceptable = false;
     QString text = sceneScriptSource(this, acceptable);
     if (!acceptable)
@@ -146,7 +146,7 @@ bool EditorDocument::runScript_Impl()
         if (!context || context->Prepare(main) < 0) {
             g_log.log(LL_ERROR, QObject::tr("Could not prepare the script to run."));
         } else {
-            ScopedValue<_logOutputArea> toFeedback(g_logOutputArea, LOA_SCRIPT);
+            ScriptLogArea toFeedback(LOA_SCRIPT);
             ScriptDocumentScope running(this);
             NestedMacro macro(getUndoStack(), QObject::tr("script execution"), g_enableCommandRecording);
             result = executeScriptContext(context.get());

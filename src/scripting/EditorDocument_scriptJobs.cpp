@@ -6,6 +6,7 @@
 #include "app/UserInterface.h"
 #include "app/process.h"
 #include "scripting/ScriptCompileTask.h"
+#include "scripting/scriptJobWatch.h"
 #include "scripting/scriptRun.h"
 #include "scripting/scriptWorker.h"
 #include "scripting/waiting.h"
@@ -48,10 +49,11 @@ private:
 // The task on a thread of its own while this thread waits on it and pumps:
 // the waiting dialog (with Cancel) shows after the fifth poll, about half a
 // second in. The wait ends as soon as the task does, not at the next poll.
-bool runOnWorker(const char* startLine, const char* finishLine, const QString& waitingText,
+bool runOnWorker(const char* startLine, const char* finishLine, const QString& waitingText, _logOutputArea area,
                  const std::function<void(ScriptCompileTask&)>& setup)
 {
     g_log.log(LL_DEBUG, "%s", startLine);
+    ScriptLogArea logArea(area);
     UserInterface& ui = userInterface();
     clearScriptCancelRequest();
     ui.beginWaiting(waitingText, true);
@@ -90,7 +92,9 @@ bool EditorDocument::compileScript()
     }
     if (!g_nonInteractive)
         userInterface().clearScriptFeedback();
-    const bool success = runOnWorker("Compiling script...", "Finished compiling script.", QObject::tr("Compiling script..."),
+    ScriptJobNotice notice(false);
+    const bool success = runOnWorker("Compiling script...", "Finished compiling script.",
+                                     QObject::tr("Compiling script..."), LOA_SCRIPT,
                                      [this](ScriptCompileTask& task) { task.setupForCompileScript(this); });
     userInterface().pumpEvents();
     return success;
@@ -107,11 +111,13 @@ bool EditorDocument::runScript()
         return false;
     if (!g_nonInteractive)
         userInterface().clearScriptFeedback();
+    ScriptJobNotice notice(true);
     // The compile refused a text nested too deep: this one compiled.
     bool acceptable = false;
     if (scriptMayOpenDialog(sceneScriptSource(this, acceptable)))
         return runScript_Impl();
-    const bool success = runOnWorker("Running script...", "Finished running script.", QObject::tr("Running script..."),
+    const bool success = runOnWorker("Running script...", "Finished running script.",
+                                     QObject::tr("Running script..."), LOA_SCRIPT,
                                      [this](ScriptCompileTask& task) { task.setupForRunScript(this); });
     rebuildScriptEngineIfNecessary();
     userInterface().pumpEvents();
@@ -126,9 +132,11 @@ bool EditorDocument::runScript_oneOffContext(EditorDocument* doc, QString script
         g_log.log(LL_WARNING, QObject::tr("Skipping one-off script because mutex lock failed."));
         return false;
     }
+    ScriptJobNotice notice(true);
     if (scriptMayOpenDialog(script))
         return runScript_oneOffContext_Impl(doc, script, macroText, replay);
     const bool success = runOnWorker("Running one-off script...", "Finished running one-off script.", waitingText,
+                                     LOA_LOG,
                                      [&](ScriptCompileTask& task) { task.setupForOneOff(doc, script, macroText, replay); });
     doc->rebuildScriptEngineIfNecessary();
     userInterface().pumpEvents();

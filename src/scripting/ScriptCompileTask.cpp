@@ -12,7 +12,7 @@ namespace {
 enum Mode { CompileScene = 0, RunScene = 1, OneOff = 2 };
 } // namespace
 
-ScriptCompileTask::ScriptCompileTask() : m_mode(CompileScene), m_document(nullptr), m_replay(false), m_finished(false), m_success(0)
+ScriptCompileTask::ScriptCompileTask() : m_mode(CompileScene), m_document(nullptr), m_replay(false), m_success(0)
 {
 }
 
@@ -39,10 +39,7 @@ void ScriptCompileTask::setupForOneOff(EditorDocument* document, QString script,
 
 bool ScriptCompileTask::waitFinished(int ms)
 {
-    if (isFinished())
-        return true;
-    m_done.tryAcquire(1, ms);
-    return isFinished();
+    return m_done.wait(ms);
 }
 
 void ScriptCompileTask::start()
@@ -65,6 +62,6 @@ void ScriptCompileTask::start()
     // hears of the end: that thread may release the last engine next, after
     // which this thread's data could not be freed any more.
     AngelScript::asThreadCleanup();
-    m_finished.store(true, std::memory_order_release);
-    m_done.release();
+    // The last touch of the task: the waiter may free it from here on.
+    m_done.finish();
 }

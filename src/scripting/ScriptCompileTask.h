@@ -1,11 +1,10 @@
 #ifndef SCRIPTCOMPILETASK_H
 #define SCRIPTCOMPILETASK_H
 
-#include <QObject>
-#include <QSemaphore>
-#include <QString>
+#include "document/WorkerDone.h"
 
-#include <atomic>
+#include <QObject>
+#include <QString>
 
 class EditorDocument;
 
@@ -22,8 +21,9 @@ public:
     void setupForRunScript(EditorDocument* document);
     void setupForOneOff(EditorDocument* document, QString script, QString macroText, bool replay);
 
-    // Once true, everything the job did is visible to the reader.
-    bool isFinished() const { return m_finished.load(std::memory_order_acquire); }
+    // Once true, everything the job did is visible to the reader, and the
+    // worker touches the task no more.
+    bool isFinished() const { return m_done.isDone(); }
     int getSuccess() const { return m_success; }
     // Waits up to ms for the job to end, less when it ends sooner; returns isFinished().
     bool waitFinished(int ms);
@@ -37,9 +37,8 @@ private:
     QString m_script;
     QString m_macroText;
     bool m_replay;
-    std::atomic<bool> m_finished;
     int m_success;
-    QSemaphore m_done;
+    WorkerDone m_done;
 };
 
 #endif

@@ -34,6 +34,18 @@ ScriptDocumentScope::~ScriptDocumentScope()
         g_currentScriptContextDocumentMutex->unlock();
 }
 
+ScriptLogArea::ScriptLogArea(_logOutputArea area) : m_set(isOnGuiThread()), m_saved(g_logOutputArea)
+{
+    if (m_set)
+        g_logOutputArea = area;
+}
+
+ScriptLogArea::~ScriptLogArea()
+{
+    if (m_set)
+        g_logOutputArea = m_saved;
+}
+
 namespace {
 
 int refuseInclude(const char* include, const char*, CScriptBuilder*, void*)

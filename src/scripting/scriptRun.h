@@ -1,6 +1,8 @@
 #ifndef SCRIPTRUN_H
 #define SCRIPTRUN_H
 
+#include "app/Log.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,6 +28,23 @@ public:
 private:
     EditorDocument* m_savedDocument;
     AngelScript::asIScriptContext* m_savedContext;
+};
+
+// Where log lines go while a script builds or runs, for the scope. Only the
+// thread that asks for a script job sets it, around the whole job (a worker's
+// writes would race the lines that thread logs while it waits); on any other
+// thread this leaves it as it is.
+class ScriptLogArea
+{
+public:
+    explicit ScriptLogArea(_logOutputArea area);
+    ~ScriptLogArea();
+    ScriptLogArea(const ScriptLogArea&) = delete;
+    ScriptLogArea& operator=(const ScriptLogArea&) = delete;
+
+private:
+    bool m_set;
+    _logOutputArea m_saved;
 };
 
 // Starts module name in a builder that refuses the include lines it would

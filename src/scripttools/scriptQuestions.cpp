@@ -5,6 +5,7 @@
 #include "app/UserInterface.h"
 #include "app/numberText.h"
 #include "app/process.h"
+#include "scripting/answerFromGuiThread.h"
 #include "scripttools/ScriptQueryNumericValueDialog.h"
 #include "scripttools/ScriptQueryStringValueDialog.h"
 #include "scripttools/ScriptQueryYesNoDialog.h"
@@ -125,6 +126,6 @@ bool askScriptQuestionInDialog(const ScriptQuestion& question, ScriptAnswer& ans
         answer = answerHere(question);
         return true;
     }
-    QMetaObject::invokeMethod(application, [&] { answer = answerHere(question); }, Qt::BlockingQueuedConnection);
+    answer = answerFromGuiThread(application, answer, [question] { return answerHere(question); });
     return true;
 }

@@ -2,6 +2,8 @@
 // manipulations.
 #include "views/EditorView.h"
 
+#include "app/ScopedValue.h"
+
 #include "document/EditorDocument.h"
 #include "document/itemTransforms.h"
 #include "items/MetaBody.h"
@@ -30,6 +32,7 @@ bool EditorView::accept(bool abandonAfter)
 {
     if (!m_document)
         return false;
+    ScopedValue<int> accepting(s_acceptDepth, s_acceptDepth + 1);
     const uint32_t word = getSharedControlState()->word;
     bool result = false;
     if (word & CS_TRANSLATE) {

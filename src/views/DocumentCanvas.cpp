@@ -6,6 +6,7 @@
 #include "views/glcalls.h"
 #include "views/rendering.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -183,6 +184,17 @@ void DocumentCanvas::endDragZoom()
     if (DocumentView* v = view())
         v->onDragZoomed();
     update();
+}
+
+void DocumentCanvas::forgetReleasedButtons()
+{
+    const Qt::MouseButtons held = QGuiApplication::mouseButtons();
+    if (!(held & Qt::LeftButton))
+        m_mouseButtonState &= ~1;
+    if (!(held & Qt::RightButton)) {
+        m_mouseButtonState &= ~2;
+        m_dragZooming = false;
+    }
 }
 
 void DocumentCanvas::drawDragZoomRectangle(QColor color)

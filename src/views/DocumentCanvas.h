@@ -102,6 +102,9 @@ public:
     b2AABB getDragZoomBounds() const;
     void startDragZoom() { m_dragZooming = true; }
     void endDragZoom();
+    // Forgets the presses whose release never came here (it came while a job
+    // ran and input was held back): the buttons are up now.
+    void forgetReleasedButtons();
     // In the scene view, while a drag zoom is dragged; red when too flat to zoom.
     void drawDragZoomRectangle(QColor color);
 

@@ -26,6 +26,7 @@
 #include <QUndoStack>
 
 MetaFixture* g_candidateFixtureFromCollisionFilterTable = nullptr;
+int EditorView::s_acceptDepth = 0;
 
 qint64 monotonicMilliseconds()
 {

@@ -194,6 +194,9 @@ public:
     bool finishSamplerBodyChange(MetaBody* body);
     // Commits the tool of the shared record (tools/EditorView_accept.cpp).
     bool accept(bool abandonAfter);
+    // Commits under way in any view (their hooks run scripts): a script
+    // job's start leaves the tool being committed alone.
+    static int s_acceptDepth;
 
     // ---- hover candidates (EditorView_candidates.cpp)
 
@@ -222,6 +225,11 @@ public:
     metaVertexSplitInfo& vertexSplitInfo() { return m_vertexSplitInfo; }
     void onMetaItemInvalidated(MetaItem* item);
     void onMetaVertexInvalidated(MetaVertex* vertex);
+    // A script job begins: the hover state goes (and for a run, a gesture
+    // whose button is down ends as Escape would end it) ...
+    void holdForScriptJob(bool run);
+    // ... and is found again once the job has ended (EditorView_scriptJobs.cpp).
+    void resumeAfterScriptJob();
 
     // Items of one kind inside the view rectangle, added to the set or
     // vector (a vector in address order, as a set); the count, 0 without a

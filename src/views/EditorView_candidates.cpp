@@ -2,6 +2,7 @@
 // items in the view.
 #include "views/EditorView.h"
 
+#include "app/process.h"
 #include "document/EditorDocument.h"
 #include "items/MetaBody.h"
 #include "items/MetaImage.h"
@@ -49,6 +50,14 @@ private:
     float m_best = FLT_MAX;
 };
 
+// The hover state is the GUI thread's alone: a script's worker never reaches
+// it (the view drops it while a job runs).
+void assertOnGuiThread(const char* where)
+{
+    Q_ASSERT_X(isOnGuiThread(), where, "the views' candidates belong to the GUI thread");
+    Q_UNUSED(where);
+}
+
 b2AABB around(b2Vec2 p, float r)
 {
     b2AABB box;
@@ -81,6 +90,7 @@ b2AABB EditorView::getDragSelectBounds()
 
 void EditorView::clearCandidates()
 {
+    assertOnGuiThread("EditorView::clearCandidates");
     m_candidateBodies.clear();
     m_candidateFixtures.clear();
     m_candidateJoints.clear();
@@ -96,6 +106,7 @@ void EditorView::clearCandidates()
 
 void EditorView::updateSelectionCandidate()
 {
+    assertOnGuiThread("EditorView::updateSelectionCandidate");
     clearCandidates();
     setCursor(Qt::ArrowCursor);
     DocumentCanvas* canvas = getCanvas();
@@ -126,6 +137,7 @@ void EditorView::updateSelectionCandidate()
 
 void EditorView::updateSelectionCandidate_Bodies()
 {
+    assertOnGuiThread("EditorView::updateSelectionCandidate_Bodies");
     m_candidateBodies.clear();
     if (!m_document)
         return;
@@ -147,6 +159,7 @@ void EditorView::updateSelectionCandidate_Bodies()
 
 void EditorView::updateSelectionCandidate_Fixtures()
 {
+    assertOnGuiThread("EditorView::updateSelectionCandidate_Fixtures");
     m_candidateFixtures.clear();
     if (!m_document)
         return;
@@ -184,6 +197,7 @@ bool EditorView::isMouseOverJoint(MetaJoint* joint, b2Vec2 point, float radius, 
 
 void EditorView::updateSelectionCandidate_Joints()
 {
+    assertOnGuiThread("EditorView::updateSelectionCandidate_Joints");
     m_candidateJoints.clear();
     if (!m_document)
         return;
@@ -246,6 +260,7 @@ void placedItemCandidates(std::set<MetaItem*>& candidates, bool rectangle, const
 
 void EditorView::updateSelectionCandidate_Images()
 {
+    assertOnGuiThread("EditorView::updateSelectionCandidate_Images");
     m_candidateImages.clear();
     if (!m_document)
         return;
@@ -259,6 +274,7 @@ void EditorView::updateSelectionCandidate_Images()
 
 void EditorView::updateSelectionCandidate_Samplers()
 {
+    assertOnGuiThread("EditorView::updateSelectionCandidate_Samplers");
     m_candidateSamplers.clear();
     if (!m_document)
         return;
@@ -272,6 +288,7 @@ void EditorView::updateSelectionCandidate_Samplers()
 
 void EditorView::updateSelectionCandidate_Objects()
 {
+    assertOnGuiThread("EditorView::updateSelectionCandidate_Objects");
     m_candidateObjects.clear();
     if (!m_document)
         return;
@@ -285,6 +302,7 @@ void EditorView::updateSelectionCandidate_Objects()
 
 void EditorView::updateSelectionCandidate_Vertices()
 {
+    assertOnGuiThread("EditorView::updateSelectionCandidate_Vertices");
     m_candidateVertices.clear();
     if (!m_document)
         return;
@@ -339,6 +357,7 @@ void EditorView::updateSelectionCandidate_Vertices()
 
 void EditorView::updateSelectionCandidate_SamplerPathPoints()
 {
+    assertOnGuiThread("EditorView::updateSelectionCandidate_SamplerPathPoints");
     delete m_controlPointCandidate;
     delete m_insertionCandidate;
     m_controlPointCandidate = nullptr;
@@ -391,6 +410,7 @@ int EditorView::haveCandidate()
 
 void EditorView::onMetaItemInvalidated(MetaItem* item)
 {
+    assertOnGuiThread("EditorView::onMetaItemInvalidated");
     forgetHoveredMenuEntry(item);
     m_candidateBodies.erase(item);
     m_candidateFixtures.erase(item);
@@ -416,6 +436,7 @@ void EditorView::onMetaItemInvalidated(MetaItem* item)
 
 void EditorView::onMetaVertexInvalidated(MetaVertex* vertex)
 {
+    assertOnGuiThread("EditorView::onMetaVertexInvalidated");
     if (vertex)
         m_candidateVertices.erase(*vertex);
 }

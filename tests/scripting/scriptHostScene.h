@@ -87,13 +87,13 @@ struct ScriptHost
     b2Vec2 gravity() { return doc.getWorld()->GetGravity(); }
 
     // The engine is made again when definitions change; the natives go with
-    // the old one.
+    // the old one. The new engine may come at the old one's address, so the
+    // engine itself is asked.
     void withNatives()
     {
         doc.updateScriptEngineIfNecessary();
-        if (doc.getScriptEngine() == m_nativesEngine)
+        if (doc.getScriptEngine()->GetGlobalFunctionByDecl("void hold()"))
             return;
-        m_nativesEngine = doc.getScriptEngine();
         scripthost::registerNatives(doc);
     }
 
@@ -127,9 +127,6 @@ struct ScriptHost
 
     BackupsInTemporaryFolder backups;
     EditorDocument doc;
-
-private:
-    AngelScript::asIScriptEngine* m_nativesEngine = nullptr;
 };
 
 struct ScriptHostScene : ::testing::Test, ScriptHost

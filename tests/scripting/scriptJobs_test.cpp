@@ -1,6 +1,8 @@
 #include "scriptHostScene.h"
 
+#include "scripting/ScriptCompileTask.h"
 #include "scripting/scriptInclude.h"
+#include "scripting/scriptWorker.h"
 #include "scripting/scriptRun.h"
 #include "scripting/waiting.h"
 #include "support/LogCapture.h"
@@ -35,6 +37,24 @@ TEST_F(ScriptHostScene, BareStatementsAreWrappedAndAnOwnMainIsNot)
     EXPECT_FALSE(oneOff(doc, "// void main()\nsetGravity(5, 6);"));
     EXPECT_TRUE(log.has("Script compile failed"));
     EXPECT_EQ(b2Vec2(3, 4), gravity());
+}
+
+// The task lives on its waiter's stack and goes the moment the waiter sees it
+// finished: the worker has let go of it by then. Many jobs in a row give the
+// address and thread checkers the chance to see a touch of the task's own
+// code after the free (a touch inside Qt, as the semaphore's release was,
+// they cannot see).
+TEST_F(ScriptHostScene, AWaiterMayFreeTheTaskTheMomentItSeesItFinished)
+{
+    for (int i = 0; i < 300; i++) {
+        auto* task = new ScriptCompileTask;
+        task->setupForOneOff(&doc, QStringLiteral("int x = 1;"), QString(), true);
+        runOnScriptWorker([task] { task->start(); });
+        while (!task->isFinished())
+            QThread::yieldCurrentThread();
+        EXPECT_EQ(1, task->getSuccess());
+        delete task;
+    }
 }
 
 TEST_F(ScriptHostScene, ARunIsOneStepAndAReplayNone)

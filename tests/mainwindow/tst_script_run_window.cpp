@@ -1,0 +1,210 @@
+// A scene script run with F5 on its worker while the window goes on taking
+// events: the editor view's hover state and a mouse gesture begun before the
+// run stay the window's alone. Leave events coming while the script deletes
+// every body touch nothing the worker changes, and a button let go during
+// the run ends its gesture, so that Ctrl+Z then takes the run back. The
+// script waits at its hold lines until the test lets it go.
+#include "mainwindow/windowTestSupport.h"
+
+#include "support/JobGate.h"
+#include "support/MainWindowFixture.h"
+#include "support/WaitPolls.h"
+
+#include <angelscript.h>
+
+#include <QDeadlineTimer>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QUndoStack>
+
+using namespace windowtest;
+using namespace AngelScript;
+
+namespace {
+
+JobGate s_beforeDeleting;
+JobGate s_afterDeleting;
+
+void holdBeforeDeleting()
+{
+    s_beforeDeleting.hold();
+}
+
+void holdAfterDeleting()
+{
+    s_afterDeleting.hold();
+}
+
+const char* const s_deleteEveryBody = "void main() {\n"
+                                      "    beforeDeleting();\n"
+                                      "    body[]@ all = getAllBodies();\n"
+                                      "    for (uint i = 0; i < all.length(); i++)\n"
+                                      "        all[i].delete();\n"
+                                      "    afterDeleting();\n"
+                                      "}\n";
+
+} // namespace
+
+class TstScriptRunWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindowFixture> m_window;
+    EditorView* m_view = nullptr;
+    std::vector<b2Vec2> m_places;
+
+    EditorDocument* doc() { return m_view->getDocument(); }
+    DocumentCanvas* canvas() { return m_view->getCanvas(); }
+    QPoint pixelOf(b2Vec2 p) { return MainWindowFixture::pixelOf(m_view, p); }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        m_window->pressKey(key, modifiers, canvas());
+    }
+    std::vector<b2Vec2> bodyPlaces()
+    {
+        std::vector<b2Vec2> places;
+        for (MetaBody* body : doc()->getMetaBodies())
+            places.push_back(body->getB2Body()->GetPosition());
+        std::sort(places.begin(), places.end(),
+                  [](b2Vec2 a, b2Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+        return places;
+    }
+
+    // F5, with work done in the wait for the run once the script holds
+    // before deleting: in a pass of events of the wait, where input other
+    // than the waiting dialog's is held back.
+    void duringTheRun(const std::function<void()>& work)
+    {
+        WaitPolls polls;
+        bool posted = false;
+        polls.onPoll = [&](int) {
+            if (!posted && s_beforeDeleting.isHeld()) {
+                posted = true;
+                QTimer::singleShot(0, m_view, work);
+            }
+        };
+        key(Qt::Key_F5);
+        QVERIFY(posted);
+    }
+
+private slots:
+    // A scene of boxes on a grid, shown, with the deleting script in the
+    // script panel and the hold lines on the scene's engine.
+    void init()
+    {
+        g_enableCommandRecording = true;
+        s_beforeDeleting.reset();
+        s_afterDeleting.reset();
+        m_window.reset(new MainWindowFixture(MainWindowOptions().runningScripts()));
+        QVERIFY(m_window->ready());
+        auto* document = new EditorDocument;
+        for (int x = -4; x <= 4; x += 2) {
+            for (int y = -3; y <= 3; y += 2)
+                addBox(document, b2Vec2(float(x), float(y)));
+        }
+        m_view = m_window->showScene(document);
+        MainWindowFixture::activatedLongAgo(m_view);
+        doc()->updateScriptEngineIfNecessary();
+        asIScriptEngine* engine = doc()->getScriptEngine();
+        QVERIFY(engine->RegisterGlobalFunction("void beforeDeleting()", asFUNCTION(holdBeforeDeleting),
+                                               asCALL_CDECL) >= 0);
+        QVERIFY(engine->RegisterGlobalFunction("void afterDeleting()", asFUNCTION(holdAfterDeleting),
+                                               asCALL_CDECL) >= 0);
+        m_window->form()->redezozuviTextEdit->setPlainText(QString::fromLatin1(s_deleteEveryBody));
+        m_places = bodyPlaces();
+        QCOMPARE(int(m_places.size()), 20);
+    }
+    void cleanup()
+    {
+        QVERIFY(!s_beforeDeleting.timedOut());
+        QVERIFY(!s_afterDeleting.timedOut());
+        m_window.reset();
+    }
+
+    // The pointer rests on a body; the script deletes them all while the
+    // view gets Leave event after Leave event (as when the pointer goes, or
+    // the waiting dialog comes over the view).
+    void leaveEventsWhileTheScriptDeletesEveryBody()
+    {
+        MainWindowFixture::hover(m_view, b2Vec2(0, 1));
+        QCOMPARE(int(m_view->getCandidateBodies().size()), 1);
+        int leaves = 0;
+        duringTheRun([&] {
+            const auto leave = [&] {
+                QEvent event(QEvent::Leave);
+                QCoreApplication::sendEvent(m_view, &event);
+                leaves++;
+            };
+            leave();
+            s_beforeDeleting.release();
+            // Only a guard: the script comes to its last line unless it failed.
+            const QDeadlineTimer guard(60000);
+            while (!s_afterDeleting.isHeld() && !guard.hasExpired())
+                leave();
+            leave();
+            s_afterDeleting.release();
+        });
+        QVERIFY(leaves >= 2);
+        QCOMPARE(doc()->getBodyCount(), 0);
+        QVERIFY(m_view->getCandidateBodies().empty());
+
+        // The hover state is the view's own again: found anew, for new bodies.
+        MainWindowFixture::hover(m_view, b2Vec2(2, 1));
+        QVERIFY(m_view->getCandidateBodies().empty());
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(bodyPlaces(), m_places);
+        MainWindowFixture::hover(m_view, b2Vec2(0, 1.1f));
+        QCOMPARE(int(m_view->getCandidateBodies().size()), 1);
+        QVERIFY(doc()->getMetaBodies().count(static_cast<MetaBody*>(*m_view->getCandidateBodies().begin())));
+    }
+
+    // A rectangle over every body, F5 with the button still down, the button
+    // let go while the script runs.
+    void aButtonLetGoDuringTheRunEndsTheRectangle()
+    {
+        s_afterDeleting.release();
+        QWindow* window = canvas()->windowHandle();
+        const QPoint start = pixelOf(b2Vec2(-5.5f, -4.5f));
+        const QPoint end = pixelOf(b2Vec2(5.5f, 4.5f));
+        QTest::mouseMove(window, start);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+        QTest::mouseMove(window, (start + end) / 2);
+        QTest::mouseMove(window, end);
+        QCOMPARE(m_view->getOwnControlState().word, uint32_t(CS_RECT_SELECT));
+        QCOMPARE(int(m_view->getCandidateBodies().size()), 20);
+
+        bool letGo = false;
+        duringTheRun([&] {
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, end);
+            letGo = true;
+            s_beforeDeleting.release();
+        });
+        QVERIFY(letGo);
+        QCOMPARE(doc()->getBodyCount(), 0);
+
+        // No rectangle after the run, nor one started again by a move with
+        // no button; the run is the last step.
+        QCOMPARE(m_view->getOwnControlState().word, uint32_t(0));
+        QVERIFY(!m_view->getStatusBarText().contains(QStringLiteral("rectangle")));
+        QTest::mouseMove(window, start);
+        QTest::mouseMove(window, (start + end) / 2);
+        QCOMPARE(m_view->getOwnControlState().word, uint32_t(0));
+        QCOMPARE(doc()->getUndoStack()->undoText(), QStringLiteral("script execution"));
+
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(bodyPlaces(), m_places);
+        QCOMPARE(doc()->getUndoStack()->index(), 0);
+        QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_BODY).size(), size_t(0));
+
+        // And the next rectangle is an ordinary one.
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+        QTest::mouseMove(window, (start + end) / 2);
+        QTest::mouseMove(window, end);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, end);
+        QCOMPARE(int(doc()->getSelectedItems(MetaItem::MIT_BODY).size()), 20);
+    }
+};
+
+QTEST_MAIN(TstScriptRunWindow)
+#include "tst_script_run_window.moc"
