@@ -87,7 +87,10 @@ struct SamplerItems
 // fixtures are deleted by the document (before its world); the holders of
 // the other kinds delete theirs, in the reverse of their order here: samplers
 // (returning their mask textures) while the texture cache still exists,
-// objects (releasing their sub-scenes) before the sub-scene cache.
+// objects (releasing their sub-scenes) before the sub-scene cache. Every set
+// of items here lists them in item order (items/ItemOrder.h), so does every
+// list made from them; the registries' maps are keyed by address, for lookups
+// by a pointer that may no longer name an item.
 struct ItemStore
 {
     explicit ItemStore(EditorDocument* owner)
