@@ -59,7 +59,7 @@ int finished(std::set<T*, Order>& out)
 template <typename T>
 int finished(std::vector<T*>& out)
 {
-    std::sort(out.begin(), out.end(), ItemOrder());
+    sortInItemOrder(out);
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return (int)out.size();
 }

@@ -128,7 +128,9 @@ struct ItemRegistry {
                 out.push_back(entry.first);
             }
         }
-        std::sort(out.begin() + start, out.end(), ItemOrder());
+        std::vector<T*> found(out.begin() + start, out.end());
+        sortInItemOrder(found);
+        std::copy(found.begin(), found.end(), out.begin() + start);
         return (int)out.size();
     }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 // The one order in which a document's items are listed, on every run: the
@@ -38,12 +39,28 @@ struct ItemOrder
 template <typename T>
 using ItemSet = std::set<T*, ItemOrder>;
 
+// Puts a list of items in item order. Each item is read once, for its key,
+// and the sort compares the keys, not the items.
+template <typename T>
+void sortInItemOrder(std::vector<T*>& items)
+{
+    std::vector<std::pair<quint32, T*>> keyed;
+    keyed.reserve(items.size());
+    for (T* item : items)
+        keyed.emplace_back(item ? static_cast<const MetaItem*>(item)->getSerial() : 0, item);
+    std::sort(keyed.begin(), keyed.end(), [](const std::pair<quint32, T*>& a, const std::pair<quint32, T*>& b) {
+        return a.first != b.first ? a.first < b.first : std::less<T*>()(a.second, b.second);
+    });
+    for (size_t i = 0; i < keyed.size(); i++)
+        items[i] = keyed[i].second;
+}
+
 // The items of any container of item pointers, in item order.
 template <typename Items>
 std::vector<typename Items::value_type> inItemOrder(const Items& items)
 {
     std::vector<typename Items::value_type> list(items.begin(), items.end());
-    std::sort(list.begin(), list.end(), ItemOrder());
+    sortInItemOrder(list);
     return list;
 }
 
