@@ -14,7 +14,8 @@ class MetaBody;
 // kind and the vertices. Every member is a live item of its set's kind (the
 // document takes an item out before it goes); the first selected body is
 // null or a member of the bodies; a method's centre is valid while it is not
-// marked dirty.
+// marked dirty. The sets are for membership, in address order: what is
+// listed from them is put in item order first (items/ItemOrder.h).
 struct DocumentSelection
 {
     std::set<MetaItem*> bodies;

@@ -237,10 +237,15 @@ public:
     // ---- item sets
 
     void addBodyToScene(MetaBody* body);
-    const std::set<MetaBody*>& getMetaBodies() const { return m_items.allBodies; }
-    const std::set<MetaFixture*>& getMetaFixtures() const { return m_items.allFixtures; }
+    const ItemSet<MetaBody>& getMetaBodies() const { return m_items.allBodies; }
+    const ItemSet<MetaFixture>& getMetaFixtures() const { return m_items.allFixtures; }
     void addMetaFixtureToBody(MetaFixture* fixture, MetaBody* body);
-    int getMetaFixturesForBody(MetaBody* body, std::set<MetaItem*>& out);
+    // Into any set of items: an ItemSet keeps them in item order.
+    template <typename Set>
+    int getMetaFixturesForBody(MetaBody* body, Set& out) const
+    {
+        return copyItemsOfBody(m_items.fixturesOfBody, body, out);
+    }
     MetaFixture* getMetaFixtureForb2Fixture(b2Fixture* fixture);
     MetaBody* getBodyByB2Body(b2Body* body);
 
@@ -297,9 +302,9 @@ public:
 
     // The pattern is a regular expression matched against the whole name.
     MetaBody* getBodyByName(QString pattern);
-    int getBodiesByName(QString pattern, std::vector<MetaBody*>& out) { return m_items.bodies.itemsByName(pattern, out, false); }
+    int getBodiesByName(QString pattern, std::vector<MetaBody*>& out);
     MetaFixture* getFixtureByName(QString pattern);
-    int getFixturesByName(QString pattern, std::vector<MetaFixture*>& out) { return m_items.fixtures.itemsByName(pattern, out, false); }
+    int getFixturesByName(QString pattern, std::vector<MetaFixture*>& out);
 
     // ---- IDs (per kind, from 1; 0 means none)
 
@@ -431,13 +436,13 @@ public:
     // ---- names and IDs of any item
 
     MetaJoint* getJointByName(QString pattern);
-    int getJointsByName(QString pattern, std::vector<MetaJoint*>& out) { return m_items.joints.itemsByName(pattern, out, false); }
+    int getJointsByName(QString pattern, std::vector<MetaJoint*>& out);
     MetaImage* getImageByName(QString pattern);
-    int getImagesByName(QString pattern, std::vector<MetaImage*>& out) { return m_items.images.itemsByName(pattern, out, false); }
+    int getImagesByName(QString pattern, std::vector<MetaImage*>& out);
     MetaSampler* getSamplerByName(QString pattern);
-    int getSamplersByName(QString pattern, std::vector<MetaSampler*>& out) { return m_items.samplers.itemsByName(pattern, out, false); }
+    int getSamplersByName(QString pattern, std::vector<MetaSampler*>& out);
     MetaObject* getObjectByName(QString pattern);
-    int getObjectsByName(QString pattern, std::vector<MetaObject*>& out) { return m_items.objects.itemsByName(pattern, out, false); }
+    int getObjectsByName(QString pattern, std::vector<MetaObject*>& out);
 
     QString getNameOfItem(MetaItem* item);
     // The name kept for an item of the given kind, empty for none; the
@@ -538,9 +543,9 @@ public:
 
     // Object items; the document owns them.
     void addObjectToScene(MetaObject* object);
-    const std::set<MetaObject*>& getMetaObjects() const { return m_items.objectItems.all; }
+    const ItemSet<MetaObject>& getMetaObjects() const { return m_items.objectItems.all; }
     // Takes the object out of the set; the caller then owns it.
-    void removeObjectFromScene(MetaObject* object) { m_items.objectItems.all.erase(object); }
+    void removeObjectFromScene(MetaObject* object);
     // The sub-scene cache; only a root document's cache holds entries.
     class ObjectManager* getObjectManager() { return m_items.subScenes.get(); }
     void clearDeletedObjects();
@@ -1006,9 +1011,13 @@ public:
     // Inserting twice keeps one entry.
     void addJointToScene(MetaJoint* joint);
     void addMetaJointToBody(MetaJoint* joint, MetaBody* body);
-    const std::set<MetaJoint*>& getMetaJoints() const { return m_items.jointItems.all; }
+    const ItemSet<MetaJoint>& getMetaJoints() const { return m_items.jointItems.all; }
     // Adds the body's joint items to out; returns out's size, 0 when the body has none.
-    int getMetaJointsForBody(MetaBody* body, std::set<MetaItem*>& out);
+    template <typename Set>
+    int getMetaJointsForBody(MetaBody* body, Set& out) const
+    {
+        return copyItemsOfBody(m_items.jointItems.byBody, body, out);
+    }
     // Gives the item a new b2Joint made from def in place of its current one;
     // the gear joints using it are made again and their items follow.
     void replaceB2JointOfItem(MetaJoint* joint, const b2JointDef& def);
@@ -1072,7 +1081,11 @@ public:
     // In the order the images were added; n must be below the count.
     MetaImage* getImageN(int n) { return m_items.imageItems.all[(size_t)n]; }
     // Adds the body's images to out; returns out's size.
-    int getMetaImagesForBody(MetaBody* body, std::set<MetaItem*>& out);
+    template <typename Set>
+    int getMetaImagesForBody(MetaBody* body, Set& out) const
+    {
+        return copyItemsOfBody(m_items.imageItems.byBody, body, out);
+    }
 
     // ---- images (end)
 
@@ -1081,9 +1094,13 @@ public:
     // Inserting twice keeps one entry; the document then owns the sampler.
     void addSamplerToScene(MetaSampler* sampler);
     void addMetaSamplerToBody(MetaSampler* sampler, MetaBody* body);
-    const std::set<MetaSampler*>& getMetaSamplers() const { return m_items.samplerItems.all; }
+    const ItemSet<MetaSampler>& getMetaSamplers() const { return m_items.samplerItems.all; }
     // Adds the body's samplers to out; returns out's size.
-    int getMetaSamplersForBody(MetaBody* body, std::set<MetaItem*>& out);
+    template <typename Set>
+    int getMetaSamplersForBody(MetaBody* body, Set& out) const
+    {
+        return copyItemsOfBody(m_items.samplerItems.byBody, body, out);
+    }
     // Each editor draw: when the document is free (content lock, one-off
     // script mutex and sampler update mutex all taken without waiting),
     // rebuilds the mask of every auto-updating sampler and the dirty paths of

@@ -32,7 +32,7 @@ std::vector<MetaVertex> selectedVerticesOf(const std::set<MetaVertex>& selection
 }
 
 template <typename T>
-int eraseFromBodySet(std::map<MetaBody*, std::set<T*>>& byBody, T* item, MetaBody* body)
+int eraseFromBodySet(std::map<MetaBody*, ItemSet<T>>& byBody, T* item, MetaBody* body)
 {
     auto it = byBody.find(body);
     return it == byBody.end() ? 0 : (int)it->second.erase(item);

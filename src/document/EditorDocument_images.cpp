@@ -24,11 +24,3 @@ void EditorDocument::addMetaImageToBody(MetaImage* image, MetaBody* body)
     m_items.imageItems.byBody[body].insert(image);
 }
 
-int EditorDocument::getMetaImagesForBody(MetaBody* body, std::set<MetaItem*>& out)
-{
-    auto it = m_items.imageItems.byBody.find(body);
-    if (it == m_items.imageItems.byBody.end())
-        return 0;
-    out.insert(it->second.begin(), it->second.end());
-    return (int)out.size();
-}

@@ -80,7 +80,7 @@ MetaItemTreeNode* EditorDocument::createMetaItemTreeJoint(MetaItemTreeNode* pare
 MetaItemTreeNode* EditorDocument::createMetaItemTreeBody(MetaItemTreeNode* parent, MetaBody* body)
 {
     MetaItemTreeNode* node = createMetaItemTreeNode(parent, body, MetaItem::MIT_BODY);
-    std::set<MetaItem*> items;
+    ItemSet<MetaItem> items;
     getMetaFixturesForBody(body, items);
     for (MetaItem* item : items)
         createMetaItemTreeFixture(node, static_cast<MetaFixture*>(item));

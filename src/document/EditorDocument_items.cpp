@@ -5,6 +5,7 @@
 #include "document/jsonText.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
+#include "items/MetaObject.h"
 
 #include <cassert>
 
@@ -18,18 +19,14 @@ void EditorDocument::addObjectToScene(MetaObject* object)
     m_items.objectItems.all.insert(object);
 }
 
+void EditorDocument::removeObjectFromScene(MetaObject* object)
+{
+    m_items.objectItems.all.erase(object);
+}
+
 void EditorDocument::addMetaFixtureToBody(MetaFixture* fixture, MetaBody* body)
 {
     m_items.fixturesOfBody[body].insert(fixture);
-}
-
-int EditorDocument::getMetaFixturesForBody(MetaBody* body, std::set<MetaItem*>& out)
-{
-    auto it = m_items.fixturesOfBody.find(body);
-    if (it == m_items.fixturesOfBody.end())
-        return 0;
-    out.insert(it->second.begin(), it->second.end());
-    return (int)out.size();
 }
 
 MetaFixture* EditorDocument::getMetaFixtureForb2Fixture(b2Fixture* fixture)

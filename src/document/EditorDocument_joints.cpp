@@ -31,15 +31,6 @@ void EditorDocument::addMetaJointToBody(MetaJoint* joint, MetaBody* body)
     m_items.jointItems.byBody[body].insert(joint);
 }
 
-int EditorDocument::getMetaJointsForBody(MetaBody* body, std::set<MetaItem*>& out)
-{
-    auto it = m_items.jointItems.byBody.find(body);
-    if (it == m_items.jointItems.byBody.end())
-        return 0;
-    out.insert(it->second.begin(), it->second.end());
-    return (int)out.size();
-}
-
 void EditorDocument::replaceB2JointOfItem(MetaJoint* joint, const b2JointDef& def)
 {
     std::vector<std::pair<b2Joint*, b2Joint*>> gears;

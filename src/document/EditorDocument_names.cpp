@@ -50,6 +50,36 @@ void EditorDocument::setNameOfObject(MetaObject* item, QString name)
     m_items.objects.setName(item, name);
 }
 
+int EditorDocument::getBodiesByName(QString pattern, std::vector<MetaBody*>& out)
+{
+    return m_items.bodies.itemsByName(pattern, out, false);
+}
+
+int EditorDocument::getFixturesByName(QString pattern, std::vector<MetaFixture*>& out)
+{
+    return m_items.fixtures.itemsByName(pattern, out, false);
+}
+
+int EditorDocument::getJointsByName(QString pattern, std::vector<MetaJoint*>& out)
+{
+    return m_items.joints.itemsByName(pattern, out, false);
+}
+
+int EditorDocument::getImagesByName(QString pattern, std::vector<MetaImage*>& out)
+{
+    return m_items.images.itemsByName(pattern, out, false);
+}
+
+int EditorDocument::getSamplersByName(QString pattern, std::vector<MetaSampler*>& out)
+{
+    return m_items.samplers.itemsByName(pattern, out, false);
+}
+
+int EditorDocument::getObjectsByName(QString pattern, std::vector<MetaObject*>& out)
+{
+    return m_items.objects.itemsByName(pattern, out, false);
+}
+
 MetaBody* EditorDocument::getBodyByName(QString pattern)
 {
     std::vector<MetaBody*> found;

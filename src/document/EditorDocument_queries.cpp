@@ -42,16 +42,16 @@ void add(std::vector<T*>& out, U* item)
     out.push_back(item);
 }
 
-template <typename T, typename U>
-void add(std::set<T*>& out, U* item)
+template <typename T, typename Order, typename U>
+void add(std::set<T*, Order>& out, U* item)
 {
     out.insert(item);
 }
 
-// A set is finished as it fills; a vector of one kind is put in the set's
-// order, address order, and loses its repeats.
-template <typename T>
-int finished(std::set<T*>& out)
+// A set is finished as it fills; a vector of one kind is put in item order
+// and loses its repeats.
+template <typename T, typename Order>
+int finished(std::set<T*, Order>& out)
 {
     return (int)out.size();
 }
@@ -59,7 +59,7 @@ int finished(std::set<T*>& out)
 template <typename T>
 int finished(std::vector<T*>& out)
 {
-    std::sort(out.begin(), out.end(), std::less<T*>());
+    sortInItemOrder(out);
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return (int)out.size();
 }
@@ -106,7 +106,7 @@ int boxedItemsInAABB(const Items& items, const b2AABB& box, Out& out, bool refre
 // together in memory, so a query costs little more than reading every body's
 // position once. A body's item comes from its hint (EngineItemHints.h).
 template <typename Out>
-int bodiesInAABB(b2World* world, const std::set<MetaBody*>& items, const b2AABB& box, Out& out, float margin)
+int bodiesInAABB(b2World* world, const ItemSet<MetaBody>& items, const b2AABB& box, Out& out, float margin)
 {
     if (!world)
         return finished(out);

@@ -15,15 +15,6 @@ void EditorDocument::addMetaSamplerToBody(MetaSampler* sampler, MetaBody* body)
     m_items.samplerItems.byBody[body].insert(sampler);
 }
 
-int EditorDocument::getMetaSamplersForBody(MetaBody* body, std::set<MetaItem*>& out)
-{
-    auto it = m_items.samplerItems.byBody.find(body);
-    if (it == m_items.samplerItems.byBody.end())
-        return 0;
-    out.insert(it->second.begin(), it->second.end());
-    return (int)out.size();
-}
-
 void EditorDocument::updateAllSamplerBuffers()
 {
     // Never waits: a busy document (a script run, a rebuild) skips this draw's

@@ -7,13 +7,13 @@
 
 std::size_t g_engineLookupVisits = 0;
 
-MetaBody* hintedBody(const std::set<MetaBody*>& items, b2Body* body)
+MetaBody* hintedBody(const ItemSet<MetaBody>& items, b2Body* body)
 {
     MetaBody* item = reinterpret_cast<MetaBody*>(body->GetUserData().pointer);
     return item && items.count(item) && item->getB2Body() == body ? item : nullptr;
 }
 
-void setBodyHints(const std::set<MetaBody*>& items)
+void setBodyHints(const ItemSet<MetaBody>& items)
 {
     for (MetaBody* item : items) {
         if (b2Body* body = item->getB2Body())
@@ -22,7 +22,7 @@ void setBodyHints(const std::set<MetaBody*>& items)
     g_engineLookupVisits += items.size();
 }
 
-MetaBody* bodyOfEngineBody(const std::set<MetaBody*>& items, b2Body* body)
+MetaBody* bodyOfEngineBody(const ItemSet<MetaBody>& items, b2Body* body)
 {
     if (!body)
         return nullptr;
@@ -35,7 +35,7 @@ MetaBody* bodyOfEngineBody(const std::set<MetaBody*>& items, b2Body* body)
 
 namespace {
 
-MetaJoint* hintedJoint(const std::set<MetaJoint*>& items, b2Joint* joint)
+MetaJoint* hintedJoint(const ItemSet<MetaJoint>& items, b2Joint* joint)
 {
     MetaJoint* item = reinterpret_cast<MetaJoint*>(joint->GetUserData().pointer);
     return item && items.count(item) && item->getB2Joint() == joint ? item : nullptr;
@@ -43,7 +43,7 @@ MetaJoint* hintedJoint(const std::set<MetaJoint*>& items, b2Joint* joint)
 
 } // namespace
 
-MetaJoint* jointOfEngineJoint(const std::set<MetaJoint*>& items, b2Joint* joint)
+MetaJoint* jointOfEngineJoint(const ItemSet<MetaJoint>& items, b2Joint* joint)
 {
     if (!joint)
         return nullptr;

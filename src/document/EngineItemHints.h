@@ -1,8 +1,9 @@
 #ifndef ENGINEITEMHINTS_H
 #define ENGINEITEMHINTS_H
 
+#include "items/ItemOrder.h"
+
 #include <cstddef>
-#include <set>
 
 class MetaBody;
 class MetaJoint;
@@ -13,10 +14,10 @@ class b2Joint;
 // a hint, trusted only when the item is one of the document's and still holds
 // that engine object. A miss sets the hints of every item once, so that a
 // pass asking about every engine object stays linear.
-MetaBody* hintedBody(const std::set<MetaBody*>& items, b2Body* body);
-void setBodyHints(const std::set<MetaBody*>& items);
-MetaBody* bodyOfEngineBody(const std::set<MetaBody*>& items, b2Body* body);
-MetaJoint* jointOfEngineJoint(const std::set<MetaJoint*>& items, b2Joint* joint);
+MetaBody* hintedBody(const ItemSet<MetaBody>& items, b2Body* body);
+void setBodyHints(const ItemSet<MetaBody>& items);
+MetaBody* bodyOfEngineBody(const ItemSet<MetaBody>& items, b2Body* body);
+MetaJoint* jointOfEngineJoint(const ItemSet<MetaJoint>& items, b2Joint* joint);
 
 // The items these lookups have looked at, in every document: a pass that
 // looks at many more items than it asks about has gone quadratic.

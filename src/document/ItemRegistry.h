@@ -2,11 +2,13 @@
 #define ITEMREGISTRY_H
 
 #include "app/Log.h"
+#include "items/ItemOrder.h"
 
 #include <QObject>
 #include <QRegularExpression>
 #include <QString>
 
+#include <algorithm>
 #include <cassert>
 #include <iterator>
 #include <map>
@@ -108,20 +110,27 @@ struct ItemRegistry {
         return QString::fromLatin1(m_texts.noUniqueNamesName);
     }
 
-    // Items whose whole name matches the pattern, in registry order; an invalid
-    // pattern matches nothing.
+    // Items whose whole name matches the pattern, in item order (only the
+    // first of them when firstOnly); an invalid pattern matches nothing.
     int itemsByName(const QString& pattern, std::vector<T*>& out, bool firstOnly) const
     {
         const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
         if (!re.isValid())
             return (int)out.size();
+        const size_t start = out.size();
         for (const auto& entry : m_names) {
-            if (re.match(entry.second).hasMatch()) {
+            if (!re.match(entry.second).hasMatch())
+                continue;
+            if (firstOnly && out.size() > start) {
+                if (ItemOrder()(entry.first, out.back()))
+                    out.back() = entry.first;
+            } else {
                 out.push_back(entry.first);
-                if (firstOnly)
-                    break;
             }
         }
+        std::vector<T*> found(out.begin() + start, out.end());
+        sortInItemOrder(found);
+        std::copy(found.begin(), found.end(), out.begin() + start);
         return (int)out.size();
     }
 

@@ -2,6 +2,7 @@
 #define ITEMSTORE_H
 
 #include "document/ItemRegistry.h"
+#include "items/ItemOrder.h"
 
 #include <map>
 #include <mutex>
@@ -40,7 +41,7 @@ struct ObjectItems
     ObjectItems(const ObjectItems&) = delete;
     ObjectItems& operator=(const ObjectItems&) = delete;
     ~ObjectItems();
-    std::set<MetaObject*> all;
+    ItemSet<MetaObject> all;
 };
 
 // The joint items. Deleting them never touches their b2Joints, which the world frees.
@@ -50,8 +51,8 @@ struct JointItems
     JointItems(const JointItems&) = delete;
     JointItems& operator=(const JointItems&) = delete;
     ~JointItems();
-    std::set<MetaJoint*> all;
-    std::map<MetaBody*, std::set<MetaJoint*>> byBody;
+    ItemSet<MetaJoint> all;
+    std::map<MetaBody*, ItemSet<MetaJoint>> byBody;
 };
 
 // The image items and the texture cache: the images go first (document
@@ -63,7 +64,7 @@ struct ImageItems
     ImageItems& operator=(const ImageItems&) = delete;
     ~ImageItems();
     std::vector<MetaImage*> all;
-    std::map<MetaBody*, std::set<MetaImage*>> byBody;
+    std::map<MetaBody*, ItemSet<MetaImage>> byBody;
     TextureManager* textures = nullptr;
     std::once_flag texturesMade;
 };
@@ -75,8 +76,8 @@ struct SamplerItems
     SamplerItems(const SamplerItems&) = delete;
     SamplerItems& operator=(const SamplerItems&) = delete;
     ~SamplerItems();
-    std::set<MetaSampler*> all;
-    std::map<MetaBody*, std::set<MetaSampler*>> byBody;
+    ItemSet<MetaSampler> all;
+    std::map<MetaBody*, ItemSet<MetaSampler>> byBody;
 };
 
 // A document's items with their names and IDs. An item has an ID and a name
@@ -86,7 +87,10 @@ struct SamplerItems
 // fixtures are deleted by the document (before its world); the holders of
 // the other kinds delete theirs, in the reverse of their order here: samplers
 // (returning their mask textures) while the texture cache still exists,
-// objects (releasing their sub-scenes) before the sub-scene cache.
+// objects (releasing their sub-scenes) before the sub-scene cache. Every set
+// of items here lists them in item order (items/ItemOrder.h), so does every
+// list made from them; the registries' maps are keyed by address, for lookups
+// by a pointer that may no longer name an item.
 struct ItemStore
 {
     explicit ItemStore(EditorDocument* owner)
@@ -101,9 +105,9 @@ struct ItemStore
     ImageItems imageItems;
     SamplerItems samplerItems;
 
-    std::set<MetaBody*> allBodies;
-    std::set<MetaFixture*> allFixtures;
-    std::map<MetaBody*, std::set<MetaFixture*>> fixturesOfBody;
+    ItemSet<MetaBody> allBodies;
+    ItemSet<MetaFixture> allFixtures;
+    std::map<MetaBody*, ItemSet<MetaFixture>> fixturesOfBody;
 
     ItemRegistry<MetaBody> bodies;
     ItemRegistry<MetaFixture> fixtures;
@@ -119,5 +123,16 @@ struct ItemStore
     std::vector<MetaSampler*> loadedSamplers;
     std::vector<MetaObject*> loadedObjects;
 };
+
+// The items of one body in one of the per-body maps, added to out.
+template <typename Map, typename Set>
+int copyItemsOfBody(const Map& map, MetaBody* body, Set& out)
+{
+    auto it = map.find(body);
+    if (it == map.end())
+        return 0;
+    out.insert(it->second.begin(), it->second.end());
+    return (int)out.size();
+}
 
 #endif

@@ -132,7 +132,7 @@ void MetaObject::updateAfterLoad()
         if (!placesALoop() && root)
             setObjectDocument(root->getObjectManager()->getObject(m_file, this));
         if (m_objectDocument) {
-            const std::set<MetaObject*> inner = m_objectDocument->getMetaObjects();
+            const ItemSet<MetaObject> inner = m_objectDocument->getMetaObjects();
             for (MetaObject* object : inner)
                 object->setParentObject(this);
             for (MetaObject* object : inner)

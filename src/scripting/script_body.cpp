@@ -159,12 +159,12 @@ namespace {
 // another kind (the document stores none) is reported and left out.
 template <typename Handle, typename Item>
 CScriptArray* itemsOfBody(const redezozuvi_body& body,
-                          int (EditorDocument::*itemsFor)(MetaBody*, std::set<MetaItem*>&), const char* declaration,
-                          const char* problem)
+                          int (EditorDocument::*itemsFor)(MetaBody*, ItemSet<MetaItem>&) const,
+                          const char* declaration, const char* problem)
 {
     std::vector<Item*> items;
     if (body.isLive()) {
-        std::set<MetaItem*> found;
+        ItemSet<MetaItem> found;
         (scriptDocument()->*itemsFor)(body.item, found);
         for (MetaItem* any : found) {
             if (Item* item = qobject_cast<Item*>(any))
@@ -180,19 +180,19 @@ CScriptArray* itemsOfBody(const redezozuvi_body& body,
 
 CScriptArray* redezozuvi_body::getFixtures()
 {
-    return itemsOfBody<redezozuvi_fixture, MetaFixture>(*this, &EditorDocument::getMetaFixturesForBody, "array<fixture>",
+    return itemsOfBody<redezozuvi_fixture, MetaFixture>(*this, &EditorDocument::getMetaFixturesForBody<ItemSet<MetaItem>>, "array<fixture>",
                                                         "Problem in redezozuvi_body::getFixtures()");
 }
 
 CScriptArray* redezozuvi_body::getImages()
 {
-    return itemsOfBody<redezozuvi_image, MetaImage>(*this, &EditorDocument::getMetaImagesForBody, "array<image>",
+    return itemsOfBody<redezozuvi_image, MetaImage>(*this, &EditorDocument::getMetaImagesForBody<ItemSet<MetaItem>>, "array<image>",
                                                     "Problem in redezozuvi_body::getImages()");
 }
 
 CScriptArray* redezozuvi_body::getSamplers()
 {
-    return itemsOfBody<redezozuvi_sampler, MetaSampler>(*this, &EditorDocument::getMetaSamplersForBody, "array<sampler>",
+    return itemsOfBody<redezozuvi_sampler, MetaSampler>(*this, &EditorDocument::getMetaSamplersForBody<ItemSet<MetaItem>>, "array<sampler>",
                                                         "Problem in redezozuvi_body::getSamplers()");
 }
 
@@ -204,7 +204,7 @@ CScriptArray* redezozuvi_body::getJoints()
 CScriptArray* redezozuvi_body::getJoints_toBody(const redezozuvi_body& other)
 {
     EditorDocument* doc = scriptDocument();
-    std::set<MetaJoint*> joints;
+    ItemSet<MetaJoint> joints;
     if (isLive()) {
         // The other body by its live item, never by the fields a script may have written.
         const b2Body* otherBody = other.isLive() ? other.item->getB2Body() : nullptr;
@@ -255,7 +255,7 @@ CScriptArray* redezozuvi_getSelectedBodies_firstSelected()
     std::vector<MetaBody*> bodies;
     if (first && selected.count(first))
         bodies.push_back(first);
-    for (MetaItem* any : selected) {
+    for (MetaItem* any : inItemOrder(selected)) {
         if (any != first)
             bodies.push_back(static_cast<MetaBody*>(any));
     }

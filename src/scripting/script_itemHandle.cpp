@@ -127,7 +127,7 @@ template <typename Handle, typename Item>
 CScriptArray* redezozuvi_itemHandle<Handle, Item>::selected()
 {
     std::vector<Item*> selected;
-    for (MetaItem* any : scriptDocument()->getSelectedItems(documentOf<Item>::s_type))
+    for (MetaItem* any : inItemOrder(scriptDocument()->getSelectedItems(documentOf<Item>::s_type)))
         selected.push_back(qobject_cast<Item*>(any));
     return handleArray<Handle>(arrayDeclaration<Handle>().c_str(), selected);
 }

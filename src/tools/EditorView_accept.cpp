@@ -20,7 +20,7 @@ namespace {
 template <typename Item>
 void appendAll(std::vector<Item*>& list, const std::set<MetaItem*>& items)
 {
-    for (MetaItem* item : items) {
+    for (MetaItem* item : inItemOrder(items)) {
         if (Item* typed = qobject_cast<Item*>(item))
             list.push_back(typed);
     }

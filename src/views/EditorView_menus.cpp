@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "document/EditorDocument.h"
 #include "items/MetaBody.h"
+#include "items/MetaImage.h"
 #include "items/MetaFixture.h"
 #include "items/MetaJoint.h"
 #include "views/ItemSelectMenu.h"
@@ -50,7 +51,7 @@ void EditorView::setupContextMenu(QMenu& menu)
 
 void EditorView::setupContextMenu_Bodies(QMenu& menu, std::set<MetaItem*>& bodies, bool checkable, bool submenus)
 {
-    for (MetaItem* item : bodies) {
+    for (MetaItem* item : inItemOrder(bodies)) {
         addContextEntry(menu, item, ItemSelectAction::ISA_BODY, checkable);
         QAction* bodyEntry = m_contextMenuActions.back();
         auto* body = qobject_cast<MetaBody*>(item);
@@ -87,7 +88,7 @@ void EditorView::setupContextMenu_Bodies(QMenu& menu, std::vector<MetaItem*>& bo
 
 void EditorView::setupContextMenu_Joints(QMenu& menu, std::set<MetaItem*>& joints, bool checkable, bool submenus)
 {
-    for (MetaItem* item : joints) {
+    for (MetaItem* item : inItemOrder(joints)) {
         addContextEntry(menu, item, ItemSelectAction::ISA_JOINT, checkable);
         auto* joint = qobject_cast<MetaJoint*>(item);
         if (!submenus || !joint)
@@ -108,7 +109,7 @@ void EditorView::setupContextMenu_Joints(QMenu& menu, std::set<MetaItem*>& joint
 
 void EditorView::setupContextMenu_Fixtures(QMenu& menu, std::set<MetaItem*>& fixtures, bool checkable, bool)
 {
-    for (MetaItem* item : fixtures)
+    for (MetaItem* item : inItemOrder(fixtures))
         addContextEntry(menu, item, ItemSelectAction::ISA_FIXTURE, checkable);
 }
 
@@ -132,19 +133,19 @@ void EditorView::setupContextMenu_VertexList(QMenu& menu, std::set<MetaVertex>& 
 
 void EditorView::setupContextMenu_Images(QMenu& menu, std::set<MetaItem*>& images, bool checkable)
 {
-    for (MetaItem* item : images)
+    for (MetaItem* item : inItemOrder(images))
         addContextEntry(menu, item, ItemSelectAction::ISA_IMAGE, checkable);
 }
 
 void EditorView::setupContextMenu_Samplers(QMenu& menu, std::set<MetaItem*>& samplers, bool checkable)
 {
-    for (MetaItem* item : samplers)
+    for (MetaItem* item : inItemOrder(samplers))
         addContextEntry(menu, item, ItemSelectAction::ISA_SAMPLER, checkable);
 }
 
 void EditorView::setupContextMenu_Objects(QMenu& menu, std::set<MetaItem*>& objects, bool checkable)
 {
-    for (MetaItem* item : objects)
+    for (MetaItem* item : inItemOrder(objects))
         addContextEntry(menu, item, ItemSelectAction::ISA_OBJECT, checkable);
 }
 

@@ -100,7 +100,7 @@ void EditorView::updateTooltip_Bodies()
 {
     QString heading;
     if (!m_candidateBodies.empty()) {
-        auto* body = qobject_cast<MetaBody*>(*m_candidateBodies.begin());
+        auto* body = qobject_cast<MetaBody*>(inItemOrder(m_candidateBodies).front());
         const b2Vec2 p = body && body->getB2Body() ? body->getB2Body()->GetPosition() : b2Vec2(0, 0);
         heading = tr("Multiple bodies at position: %1, %2")
                       .arg(QStringLiteral("%1").arg(double(p.x), 0, 'g', -1),

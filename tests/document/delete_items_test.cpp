@@ -89,7 +89,7 @@ TEST_F(DeleteScene, DeletingSelectedBodiesRecordsOneStepInOrder)
     EXPECT_EQ(expected, texts);
 
     // Nothing refers to the deleted items any more.
-    EXPECT_EQ(std::set<MetaBody*>{other}, doc.getMetaBodies());
+    EXPECT_EQ(ItemSet<MetaBody>{other}, doc.getMetaBodies());
     EXPECT_TRUE(doc.getMetaFixtures().empty());
     EXPECT_TRUE(doc.getMetaJoints().empty());
     EXPECT_TRUE(doc.getMetaImages().empty());

@@ -327,13 +327,14 @@ TEST(DocumentItems, AWalkByIndexVisitsEveryItemOnce)
         seen.insert(scene.doc.getItemN(n));
     EXPECT_EQ(expected, seen);
     // Bodies come first, in pointer order; going back restarts the walk.
-    EXPECT_EQ(*scene.doc.getMetaBodies().begin(), scene.doc.getItemN(0));
-    EXPECT_EQ(*scene.doc.getMetaBodies().rbegin(), scene.doc.getBodyN(4));
-    EXPECT_EQ(*scene.doc.getMetaBodies().begin(), scene.doc.getBodyN(0));
+    const std::set<MetaBody*> byAddress(scene.doc.getMetaBodies().begin(), scene.doc.getMetaBodies().end());
+    EXPECT_EQ(*byAddress.begin(), scene.doc.getItemN(0));
+    EXPECT_EQ(*byAddress.rbegin(), scene.doc.getBodyN(4));
+    EXPECT_EQ(*byAddress.begin(), scene.doc.getBodyN(0));
     // A new item resets the remembered position.
     scene.doc.getBodyN(3);
     MetaBody* added = scene.body();
-    std::set<MetaBody*> bodies(scene.doc.getMetaBodies());
+    std::set<MetaBody*> bodies(scene.doc.getMetaBodies().begin(), scene.doc.getMetaBodies().end());
     EXPECT_EQ(*std::next(bodies.begin(), 4), scene.doc.getBodyN(4));
     EXPECT_TRUE(bodies.count(added));
 }

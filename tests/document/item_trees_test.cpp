@@ -146,7 +146,8 @@ TEST_F(TreeScene, TreesShowEveryItemUnderItsKindAndItsBody)
     EXPECT_EQ(QString("0[1,1,3]"), shape(jointNode->child(0)));
     EXPECT_EQ(QString("0"), shape(jointNode->child(1)));
 
-    const QString bodies = body < other ? "0[1,1,3],0" : "0,0[1,1,3]";
+    // Body 1 was made first.
+    const QString bodies = "0[1,1,3],0";
     EXPECT_EQ(QString("root[2[0[1,1,3],0],%1,1,1,3,3,5]").arg(bodies), shape(all));
     EXPECT_EQ(QString("root[2[0[1,1,3],0]]"), shape(doc.getItemTreeRoot(MetaItem::MIT_JOINT)));
     EXPECT_EQ(QString("root[%1]").arg(bodies), shape(doc.getItemTreeRoot(MetaItem::MIT_BODY)));

@@ -1607,3 +1607,63 @@ TEST_F(CommandLine, PolygonsTooLongToDivideIntoPiecesAreRefused)
     EXPECT_EQ("", small.err.toStdString());
     EXPECT_LT(1u, readJson("out.json")["body"][0]["fixture"].size());
 }
+
+// A script that adds bodies, fixtures and joints, prints the names of every
+// list it gets and deletes by position in those lists: the same lines and the
+// same resaved scene on every run, the lists in the scene file's order with
+// the new items after, as they were made.
+TEST_F(CommandLine, TheSameScriptGivesTheSameListsOnEveryRun)
+{
+    write("scene.kelp", R"({"metaworld":{"metabody":[{"id":1,"name":"ground","type":"static"},{"id":2,"name":"crate",)"
+                        R"("type":"dynamic","fixture":[{"id":1,"name":"lid","vertices":{"x":[0,1,1,0],"y":[0,0,1,1]},)"
+                        R"("shapes":[{"type":"polygon"}]}]}]}})");
+    write("order.ks", R"(
+string line(body[]@ items) { string s; for (uint i = 0; i < items.length(); i++) s += items[i].getName() + " "; return s; }
+string line(fixture[]@ items) { string s; for (uint i = 0; i < items.length(); i++) s += items[i].getName() + " "; return s; }
+string line(joint[]@ items) { string s; for (uint i = 0; i < items.length(); i++) s += items[i].getName() + " "; return s; }
+void main() {
+    for (int i = 0; i < 300; i++) {
+        body b = addBody(-1, '{"name":"b' + i + '","type":"dynamic","position":{"x":' + i + ',"y":0}}');
+        b.addFixture(-1, '{"vertices":{"x":[0,1,1,0],"y":[0,0,1,1]},"shapes":[{"type":"polygon"}]}');
+    }
+    body[]@ all = getAllBodies();
+    for (uint i = 1; i < all.length(); i++)
+        addJoint(-1, '{"type":"revolute","bodyA":' + all[i - 1].id + ',"bodyB":' + all[i].id + '}');
+    print(line(getAllBodies()));
+    print(line(getAllFixtures()));
+    print(line(getAllJoints()));
+    fixture[]@ fixtures = getAllFixtures();
+    for (uint i = 0; i < fixtures.length(); i += 5)
+        fixtures[i].delete();
+    print(line(getAllFixtures()));
+}
+)");
+    QString bodies = "ground crate ", fixtures = "lid ", joints, left;
+    for (int i = 0; i < 300; i++) {
+        bodies += QStringLiteral("b%1 ").arg(i);
+        fixtures += QStringLiteral("fixture%1 ").arg(i);
+        if ((i + 1) % 5)
+            left += QStringLiteral("fixture%1 ").arg(i);
+        joints += QStringLiteral("joint%1 ").arg(i);
+    }
+    joints += QStringLiteral("joint300 ");
+    const QString expected = QStringList({bodies, fixtures, joints, left}).join(QStringLiteral("\n"));
+
+    QByteArray firstResave;
+    for (int runNumber = 0; runNumber < 5; runNumber++) {
+        SCOPED_TRACE(runNumber);
+        const RunResult r = run({"-v", "-i", "scene.kelp", "-s", "order.ks", "-r", "out.kelp"});
+        ASSERT_EQ(0, r.exitCode) << r.err.toStdString();
+        QStringList printed;
+        for (const QString& outLine : r.out.split(QLatin1Char('\n'))) {
+            if (outLine.startsWith(QStringLiteral("  SCRIPT : ")))
+                printed << outLine.mid(11);
+        }
+        EXPECT_EQ(expected.toStdString(), printed.join(QStringLiteral("\n")).toStdString());
+        if (runNumber == 0)
+            firstResave = read("out.kelp");
+        else
+            EXPECT_EQ(firstResave, read("out.kelp"));
+    }
+    EXPECT_EQ(301u, readJson("out.kelp")["metaworld"]["metajoint"].size());
+}
