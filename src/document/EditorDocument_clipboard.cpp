@@ -60,7 +60,7 @@ void writeItems(EditorDocument* doc, const std::set<MetaItem*>& items, const cha
         value = Json::Value(Json::objectValue);
     value[s_sourceDocumentKey] = doc->getClipboardIdentity().toStdString();
     Json::Value& elements = value[member] = Json::Value(Json::arrayValue);
-    for (MetaItem* item : items) {
+    for (MetaItem* item : inItemOrder(items)) {
         if (Item* typed = qobject_cast<Item*>(item))
             elements.append(typed->writeToClipboardJsonValues(doc));
     }
@@ -72,7 +72,7 @@ template <typename Item, typename IndexOf>
 void writeAttachedItems(EditorDocument* doc, const std::set<MetaItem*>& items, IndexOf indexOf, const char* member,
                         Json::Value& value)
 {
-    for (MetaItem* any : items) {
+    for (MetaItem* any : inItemOrder(items)) {
         Item* item = qobject_cast<Item*>(any);
         assert(item && indexOf(item->getBody()) >= 0);
         Json::Value element = item->writeToClipboardJsonValues(doc);
@@ -147,7 +147,7 @@ bool refuseForeignReference(EditorDocument* doc, const Json::Value& value, const
 std::vector<MetaBody*> selectedBodies(const EditorDocument& doc)
 {
     std::vector<MetaBody*> bodies;
-    for (MetaItem* item : doc.getSelectedItems(MetaItem::MIT_BODY)) {
+    for (MetaItem* item : inItemOrder(doc.getSelectedItems(MetaItem::MIT_BODY))) {
         if (MetaBody* body = qobject_cast<MetaBody*>(item))
             bodies.push_back(body);
     }
@@ -217,7 +217,7 @@ void EditorDocument::createClipboardValueForCopy_Bodies(const std::set<MetaItem*
     std::map<MetaBody*, int> copyIndex;
     std::set<MetaItem*> images, samplers;
     std::set<b2Joint*> b2joints;
-    for (MetaItem* item : items) {
+    for (MetaItem* item : inItemOrder(items)) {
         MetaBody* body = qobject_cast<MetaBody*>(item);
         if (!body)
             continue;
@@ -232,7 +232,7 @@ void EditorDocument::createClipboardValueForCopy_Bodies(const std::set<MetaItem*
     }
 
     // A joint between two copied bodies is met from both sides; the set keeps one.
-    std::set<MetaJoint*> joints;
+    ItemSet<MetaJoint> joints;
     for (b2Joint* b2joint : b2joints) {
         if (MetaJoint* joint = getJointByB2Joint(b2joint))
             joints.insert(joint);

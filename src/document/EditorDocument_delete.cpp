@@ -315,8 +315,9 @@ bool EditorDocument::body_delete(MetaBody* body)
         return false;
     const unsigned long id = getIDOfBody(body);
     assert(id && "bodyId");
-    // Copies: each deletion changes the body's sets.
-    std::set<MetaItem*> items;
+    // Copies: each deletion changes the body's sets. In item order, so that
+    // the recorded steps are the same on every run.
+    ItemSet<MetaItem> items;
     getMetaJointsForBody(body, items);
     for (MetaItem* item : items)
         joint_delete(static_cast<MetaJoint*>(item));
@@ -346,7 +347,7 @@ bool EditorDocument::body_delete(MetaBody* body)
 
 void EditorDocument::deleteSelectedBodies()
 {
-    const std::set<MetaItem*> copy = m_selection.bodies;
+    const std::vector<MetaItem*> copy = inItemOrder(m_selection.bodies);
     ExecutionOff executionOff;
     {
         NestedMacro macro(m_undo.stack(), deleteMacroText(copy.size(), "body", "bodies"), g_enableCommandRecording);
@@ -363,7 +364,7 @@ void EditorDocument::deleteSelectedBodies()
 
 void EditorDocument::deleteSelectedFixtures()
 {
-    const std::set<MetaItem*> copy = m_selection.fixtures;
+    const std::vector<MetaItem*> copy = inItemOrder(m_selection.fixtures);
     ExecutionOff executionOff;
     {
         NestedMacro macro(m_undo.stack(), deleteMacroText(copy.size(), "fixture", "fixtures"),
@@ -384,7 +385,7 @@ void EditorDocument::deleteSelectedFixtures()
 
 void EditorDocument::deleteSelectedJoints()
 {
-    const std::set<MetaItem*> copy = m_selection.joints;
+    const std::vector<MetaItem*> copy = inItemOrder(m_selection.joints);
     ExecutionOff executionOff;
     {
         NestedMacro macro(m_undo.stack(), deleteMacroText(copy.size(), "joint", "joints"), g_enableCommandRecording);
@@ -401,7 +402,7 @@ void EditorDocument::deleteSelectedJoints()
 
 void EditorDocument::deleteSelectedImages()
 {
-    const std::set<MetaItem*> copy = m_selection.images;
+    const std::vector<MetaItem*> copy = inItemOrder(m_selection.images);
     ExecutionOff executionOff;
     {
         NestedMacro macro(m_undo.stack(), deleteMacroText(copy.size(), "image", "images"), g_enableCommandRecording);
@@ -418,7 +419,7 @@ void EditorDocument::deleteSelectedImages()
 
 void EditorDocument::deleteSelectedSamplers()
 {
-    const std::set<MetaItem*> copy = m_selection.samplers;
+    const std::vector<MetaItem*> copy = inItemOrder(m_selection.samplers);
     ExecutionOff executionOff;
     {
         NestedMacro macro(m_undo.stack(), deleteMacroText(copy.size(), "sampler", "samplers"),
@@ -436,7 +437,7 @@ void EditorDocument::deleteSelectedSamplers()
 
 void EditorDocument::deleteSelectedObjects()
 {
-    const std::set<MetaItem*> copy = m_selection.objects;
+    const std::vector<MetaItem*> copy = inItemOrder(m_selection.objects);
     ExecutionOff executionOff;
     {
         NestedMacro macro(m_undo.stack(), deleteMacroText(copy.size(), "object", "objects"), g_enableCommandRecording);

@@ -4,6 +4,7 @@
 #include "document/EditorDocument.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
+#include "items/VertexOrder.h"
 #include "scripting/scriptRegistration.h"
 #include "scripting/script_fixture.h"
 #include "scripting/script_handleArrays.h"
@@ -245,15 +246,14 @@ CScriptArray* redezozuvi_getVertices(const std::string& pattern)
 
 CScriptArray* redezozuvi_getSelectedVertices()
 {
-    const std::set<MetaVertex>& selected = scriptDocument()->getSelectedVertices();
-    return vertexArray(std::vector<MetaVertex>(selected.begin(), selected.end()));
+    return vertexArray(inVertexOrder(scriptDocument()->getSelectedVertices()));
 }
 
 CScriptArray* redezozuvi_getAllVertices()
 {
     std::set<MetaVertex> all;
     scriptDocument()->getAllVertices(all);
-    return vertexArray(std::vector<MetaVertex>(all.begin(), all.end()));
+    return vertexArray(inVertexOrder(all));
 }
 
 void selectASArray_vertex(const CScriptArray& vertices) { forEachHandle<redezozuvi_vertex>(vertices, &redezozuvi_vertex::select); }

@@ -11,6 +11,7 @@
 #include "items/MetaJoint.h"
 #include "items/MetaObject.h"
 #include "items/MetaSampler.h"
+#include "items/VertexOrder.h"
 #include "views/ViewHost.h"
 
 #include <QMutexLocker>
@@ -100,7 +101,7 @@ void EditorView::runManipulationHook(EditorDocument* doc, _editMethod method, in
     case EM_FIXTURE: appendAll(data.fixtures, doc->getSelectedItems(MetaItem::MIT_FIXTURE)); break;
     case EM_JOINT: appendAll(data.joints, doc->getSelectedItems(MetaItem::MIT_JOINT)); break;
     case EM_VERTEX:
-        for (const MetaVertex& vertex : doc->getSelectedVertices()) {
+        for (const MetaVertex& vertex : inVertexOrder(doc->getSelectedVertices())) {
             data.vertices.push_back(vertex);
             data.fixtures.push_back(vertex.fixture);
         }

@@ -9,6 +9,7 @@
 #include "support/LogCapture.h"
 
 #include <QFile>
+#include <QUndoStack>
 
 #include <memory>
 #include <vector>
@@ -165,6 +166,70 @@ TEST_F(ItemOrder_, TheSameScriptGivesTheSameListsOnEveryRun)
         QStringLiteral("joints of b5 j7 j8 "),
     };
     EXPECT_EQ(outputs[0], expected);
+}
+
+// Vertices, a copy and a deletion of several bodies take the items in that
+// one order too: the lists, the clipboard and the recorded steps are the same
+// on every run.
+TEST_F(ItemOrder_, VerticesCopiesAndDeletionsFollowTheOrder)
+{
+    const QString vertexScript = QStringLiteral(R"(
+string names(vertex[]@ items) { string s; for (uint i = 0; i < items.length(); i++) s += items[i].getFixture().getName() + ":" + items[i].index + " "; return s; }
+void main() {
+    print("vertices " + names(getAllVertices()));
+    select(getVertices("f3.*"));
+    select(getVertices("f1_0"));
+    print("selected " + names(getSelectedVertices()));
+    select(getBodies("b1.*"));
+}
+)");
+    std::vector<std::unique_ptr<ScriptHost>> runs;
+    std::vector<std::unique_ptr<char[]>> ballast;
+    std::vector<QStringList> outputs;
+    for (int run = 0; run < 4; run++) {
+        for (int k = 0; k < 50; k++)
+            ballast.emplace_back(new char[size_t(24 + 56 * ((run * 5 + k) % 11))]);
+        runs.push_back(opened(scene));
+        EditorDocument& doc = runs.back()->doc;
+        ASSERT_TRUE(runs.back()->run(addingAndListingScript()));
+        LogCapture log;
+        ASSERT_TRUE(runs.back()->run(vertexScript));
+        QStringList output = printedLines(log);
+
+        std::set<MetaItem*> chosen;
+        for (const char* name : {"b9", "b3", "crate", "b5"})
+            chosen.insert(doc.getBodyByName(QLatin1String(name)));
+        Json::Value value;
+        doc.createClipboardValueForCopy_Bodies(chosen, value);
+        QString copied;
+        for (const Json::Value& body : value["metabody"])
+            copied += QString::fromStdString(body["name"].asString()) + QLatin1Char(' ');
+        output << QStringLiteral("copied ") + copied;
+
+        Recording recording(true);
+        doc.deleteSelectedBodies();
+        const QUndoCommand* deletion = doc.getUndoStack()->command(doc.getUndoStack()->count() - 1);
+        ASSERT_TRUE(deletion);
+        QString steps;
+        for (int k = 0; k < deletion->childCount(); k++)
+            steps += deletion->child(k)->text() + QLatin1Char('\n');
+        output << QStringLiteral("deleted ") + steps;
+        outputs.push_back(output);
+    }
+    for (size_t run = 1; run < outputs.size(); run++)
+        EXPECT_EQ(outputs[run], outputs[0]) << "run " << run;
+
+    ASSERT_EQ(outputs[0].size(), 4);
+    EXPECT_TRUE(outputs[0][0].startsWith(QStringLiteral(
+        "vertices floor:0 floor:1 floor:2 floor:3 lid:0 lid:1 lid:2 lid:3 f0_0:0 f0_0:1 f0_0:2 f0_0:3 f0_1:0 ")))
+        << outputs[0][0].left(200).toStdString();
+    EXPECT_EQ(outputs[0][1], QStringLiteral("selected f1_0:0 f1_0:1 f1_0:2 f1_0:3 f3_0:0 f3_0:1 f3_0:2 f3_0:3 "
+                                            "f30_0:0 f30_0:1 f30_0:2 f30_0:3 f31_0:0 f31_0:1 f31_0:2 f31_0:3 "
+                                            "f32_0:0 f32_0:1 f32_0:2 f32_0:3 f33_0:0 f33_0:1 f33_0:2 f33_0:3 "
+                                            "f34_0:0 f34_0:1 f34_0:2 f34_0:3 f35_0:0 f35_0:1 f35_0:2 f35_0:3 "
+                                            "f36_0:0 f36_0:1 f36_0:2 f36_0:3 f37_0:0 f37_0:1 f37_0:2 f37_0:3 "
+                                            "f38_0:0 f38_0:1 f38_0:2 f38_0:3 f39_0:0 f39_0:1 f39_0:2 f39_0:3 "));
+    EXPECT_EQ(outputs[0][2], QStringLiteral("copied crate b3 b5 b9 "));
 }
 
 TEST_F(ItemOrder_, ListsComeInTheFileOrderAfterASaveAndReopen)
