@@ -255,12 +255,7 @@ struct Overloads : ScriptHostScene
     {
         LogCapture log;
         EXPECT_TRUE(run(script));
-        QStringList lines;
-        for (const QString& line : log.lines()) {
-            if (line.startsWith(QStringLiteral("[  SCRIPT ]: ")))
-                lines << line.mid(13);
-        }
-        return lines;
+        return log.scriptLines();
     }
 };
 

@@ -52,16 +52,6 @@ void main() {
         .arg(QLatin1String(s_square));
 }
 
-// What a script prints, without the log's prefix.
-QStringList printedLines(const LogCapture& log)
-{
-    QStringList lines;
-    for (const QString& line : log.lines()) {
-        if (line.startsWith(QStringLiteral("[  SCRIPT ]: ")))
-            lines << line.mid(13);
-    }
-    return lines;
-}
 
 QString listingScript()
 {
@@ -126,7 +116,7 @@ TEST_F(ItemOrder_, TheSameScriptGivesTheSameListsOnEveryRun)
         runs.push_back(opened(scene));
         LogCapture log;
         ASSERT_TRUE(runs.back()->run(addingAndListingScript()));
-        outputs.push_back(printedLines(log));
+        outputs.push_back(log.scriptLines());
         firstBodies.push_back(runs.back()->doc.getBodyByName(QStringLiteral("b0")));
     }
     ASSERT_EQ(outputs[0].size(), 9);
@@ -194,7 +184,7 @@ void main() {
         ASSERT_TRUE(runs.back()->run(addingAndListingScript()));
         LogCapture log;
         ASSERT_TRUE(runs.back()->run(vertexScript));
-        QStringList output = printedLines(log);
+        QStringList output = log.scriptLines();
 
         std::set<MetaItem*> chosen;
         for (const char* name : {"b9", "b3", "crate", "b5"})
@@ -264,7 +254,7 @@ TEST_F(ItemOrder_, ListsComeInTheFileOrderAfterASaveAndReopen)
     std::unique_ptr<ScriptHost> reopened = opened(saved);
     LogCapture log;
     ASSERT_TRUE(reopened->run(listingScript()));
-    EXPECT_EQ(printedLines(log), QStringList({bodies, fixtures, joints}));
+    EXPECT_EQ(log.scriptLines(), QStringList({bodies, fixtures, joints}));
 }
 
 } // namespace

@@ -24,15 +24,6 @@ namespace {
 const char* const s_square =
     R"({"name":"deck","vertices":{"x":[0,1,1,0],"y":[0,0,1,1]},"shapes":[{"type":"polygon"}]})";
 
-QStringList scriptLines(const LogCapture& log)
-{
-    QStringList lines;
-    for (const QString& line : log.lines()) {
-        if (line.startsWith(QStringLiteral("[  SCRIPT ]: ")))
-            lines << line.mid(13);
-    }
-    return lines;
-}
 
 struct Printing : ScriptHostScene
 {
@@ -40,7 +31,7 @@ struct Printing : ScriptHostScene
     {
         LogCapture log;
         EXPECT_TRUE(run(QString::fromUtf8(script))) << script;
-        return scriptLines(log);
+        return log.scriptLines();
     }
 };
 
@@ -127,7 +118,7 @@ TEST_F(Printing, PartsOfItemsByOwnerAndIndex)
     print_path(path);
     EXPECT_EQ((QStringList{"shape: fixture deck, index 0", "shape: invalid!", "vertex: fixture: deck, index 3",
                            "vertex: invalid!", "vertex: invalid!", "path: sampler tracer (id 42)", "path: invalid!"}),
-              scriptLines(log));
+              log.scriptLines());
 }
 
 // A name is text: place-holders inside it stay as they are, whatever the kind.

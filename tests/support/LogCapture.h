@@ -39,6 +39,16 @@ public:
             line = line.mid(line.indexOf('['));
         return lines;
     }
+    // What scripts printed, each line without its level label.
+    QStringList scriptLines() const
+    {
+        QStringList printed;
+        for (const QString& line : lines()) {
+            if (line.startsWith(QStringLiteral("[  SCRIPT ]: ")))
+                printed << line.mid(13);
+        }
+        return printed;
+    }
     bool has(const char* text) const { return this->text().contains(QString::fromUtf8(text)); }
 
 private:
