@@ -30,9 +30,6 @@
 #include <memory>
 #include <optional>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 
 namespace {
 QString tr(const char* text)
@@ -206,14 +203,8 @@ bool outputsAreDistinct(const Options& options)
 // as another descriptor of the same file, pipe or terminal.
 bool resultTakesStandardOutput(const Options& options)
 {
-    struct stat out {};
-    if (::fstat(STDOUT_FILENO, &out) != 0)
-        return false;
     for (const QString& file : {options.resave, options.exportFile, options.sourceFile}) {
-        const int fd = descriptorNamedBy(file);
-        struct stat held {};
-        if (fd == STDOUT_FILENO
-            || (fd >= 0 && ::fstat(fd, &held) == 0 && held.st_dev == out.st_dev && held.st_ino == out.st_ino))
+        if (descriptorNamedBy(file) >= 0 && namesSameFile(file, QStringLiteral("/dev/stdout")))
             return true;
     }
     return false;
