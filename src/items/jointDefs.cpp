@@ -21,6 +21,15 @@ Def anchoredDef(Joint* joint)
     return def;
 }
 
+// The engine has no getter for a pulley's local anchors; a pointer to the
+// member, named through a derived class, reads them.
+struct PulleyAnchors : b2PulleyJoint {
+    static b2Vec2 of(const b2PulleyJoint* joint, bool a)
+    {
+        return joint->*(a ? &PulleyAnchors::m_localAnchorA : &PulleyAnchors::m_localAnchorB);
+    }
+};
+
 b2Vec2 normalised(b2Vec2 v)
 {
     v.Normalize(); // leaves a zero vector as it is
@@ -108,5 +117,38 @@ b2FrictionJointDef getJointDef(b2FrictionJoint* joint)
     auto def = anchoredDef<b2FrictionJointDef>(joint);
     def.maxForce = joint->GetMaxForce();
     def.maxTorque = joint->GetMaxTorque();
+    return def;
+}
+
+b2PulleyJointDef getJointDef(b2PulleyJoint* joint)
+{
+    auto def = commonDef<b2PulleyJointDef>(joint);
+    def.groundAnchorA = joint->GetGroundAnchorA();
+    def.groundAnchorB = joint->GetGroundAnchorB();
+    def.localAnchorA = PulleyAnchors::of(joint, true);
+    def.localAnchorB = PulleyAnchors::of(joint, false);
+    // The rope's own lengths, not the current ones: those change as the bodies hang.
+    def.lengthA = joint->GetLengthA();
+    def.lengthB = joint->GetLengthB();
+    def.ratio = joint->GetRatio();
+    return def;
+}
+
+b2MouseJointDef getJointDef(b2MouseJoint* joint)
+{
+    auto def = commonDef<b2MouseJointDef>(joint);
+    def.target = joint->GetAnchorB();
+    def.maxForce = joint->GetMaxForce();
+    def.frequencyHz = joint->GetFrequency();
+    def.dampingRatio = joint->GetDampingRatio();
+    return def;
+}
+
+b2GearJointDef getJointDef(b2GearJoint* joint)
+{
+    auto def = commonDef<b2GearJointDef>(joint);
+    def.joint1 = joint->GetJoint1();
+    def.joint2 = joint->GetJoint2();
+    def.ratio = joint->GetRatio();
     return def;
 }
