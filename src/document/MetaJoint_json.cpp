@@ -230,8 +230,6 @@ void readFields(const Json::Value& value, b2PulleyJointDef& def)
 
 void writeFields(const b2PulleyJointDef& def, bool readable, Json::Value& value)
 {
-    vecToJson(readable, "anchorA", def.localAnchorA, value, -1);
-    vecToJson(readable, "anchorB", def.localAnchorB, value, -1);
     vecToJson(readable, "groundAnchorA", def.groundAnchorA, value, -1);
     vecToJson(readable, "groundAnchorB", def.groundAnchorB, value, -1);
     floatToJson(readable, "lengthA", def.lengthA, value);
@@ -244,7 +242,6 @@ void writeFields(const b2PulleyJointDef& def, bool readable, Json::Value& value)
 void writeMouse(b2MouseJoint* joint, bool readable, Json::Value& value)
 {
     const b2MouseJointDef def = getJointDef(joint);
-    vecToJson(readable, "anchorB", b2MulT(def.bodyB->GetTransform(), def.target), value, -1);
     vecToJson(readable, "target", joint->GetTarget(), value, -1);
     floatToJson(readable, "maxForce", def.maxForce, value);
     floatToJson(readable, "frequency", def.frequencyHz, value);
@@ -457,8 +454,8 @@ Json::Value MetaJoint::writeToInternalJsonValues(EditorDocument* doc)
         value["type"] = typeName;
     value["bodyA"] = jsonId(doc->getIDOfBody(m_bodyA));
     value["bodyB"] = jsonId(doc->getIDOfBody(m_bodyB));
-    vecToJson(readable, "anchorA", getJointLocalAnchor(m_joint, 1), value, -1);
-    vecToJson(readable, "anchorB", getJointLocalAnchor(m_joint, 2), value, -1);
+    vecToJson(readable, "anchorA", heldLocalAnchor(m_joint, 1), value, -1);
+    vecToJson(readable, "anchorB", heldLocalAnchor(m_joint, 2), value, -1);
     value["collideConnected"] = m_joint ? m_joint->GetCollideConnected() : false;
     if (m_joint && !visitJointDef(m_joint, [&](const auto& def) { writeFields(def, readable, value); }))
         writeKeptFields(doc, m_joint, readable, value);

@@ -1,5 +1,7 @@
 #include "items/jointDefs.h"
 
+#include "items/MetaJoint.h"
+
 namespace {
 // The def's constructor has set its type; user data stays default (null).
 template <typename Def>
@@ -21,13 +23,18 @@ Def anchoredDef(Joint* joint)
     return def;
 }
 
-// The engine has no getter for a pulley's local anchors; a pointer to the
-// member, named through a derived class, reads them.
+// The engine has no getter for the local anchors of a pulley or for a mouse
+// joint's anchor on body B; a pointer to the member, named through a derived
+// class, reads them.
 struct PulleyAnchors : b2PulleyJoint {
     static b2Vec2 of(const b2PulleyJoint* joint, bool a)
     {
         return joint->*(a ? &PulleyAnchors::m_localAnchorA : &PulleyAnchors::m_localAnchorB);
     }
+};
+
+struct MouseAnchor : b2MouseJoint {
+    static b2Vec2 of(const b2MouseJoint* joint) { return joint->*(&MouseAnchor::m_localAnchorB); }
 };
 
 b2Vec2 normalised(b2Vec2 v)
@@ -151,4 +158,13 @@ b2GearJointDef getJointDef(b2GearJoint* joint)
     def.joint2 = joint->GetJoint2();
     def.ratio = joint->GetRatio();
     return def;
+}
+
+b2Vec2 heldLocalAnchor(b2Joint* joint, int which)
+{
+    if (joint && joint->GetType() == e_pulleyJoint)
+        return PulleyAnchors::of(static_cast<b2PulleyJoint*>(joint), which == 1);
+    if (joint && joint->GetType() == e_mouseJoint)
+        return which == 1 ? b2Vec2(0, 0) : MouseAnchor::of(static_cast<b2MouseJoint*>(joint));
+    return getJointLocalAnchor(joint, which);
 }
