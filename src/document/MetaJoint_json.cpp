@@ -14,6 +14,7 @@
 #include "items/jointDefs.h"
 
 #include <cfloat>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -214,6 +215,83 @@ void writeFields(const b2MotorJointDef& def, bool readable, Json::Value& value)
     floatToJson(readable, "correctionFactor", def.correctionFactor, value);
 }
 
+// The kinds a raw world can bring, which the editor keeps without editing
+// them. Their keys are the raw format's; the gear names its joints by ID.
+
+void readFields(const Json::Value& value, b2PulleyJointDef& def)
+{
+    readAnchors(value, def);
+    def.groundAnchorA = readVec(value, "groundAnchorA");
+    def.groundAnchorB = readVec(value, "groundAnchorB");
+    def.lengthA = readReal(value, "lengthA");
+    def.lengthB = readReal(value, "lengthB");
+    def.ratio = readReal(value, "ratio");
+}
+
+void writeFields(const b2PulleyJointDef& def, bool readable, Json::Value& value)
+{
+    vecToJson(readable, "groundAnchorA", def.groundAnchorA, value, -1);
+    vecToJson(readable, "groundAnchorB", def.groundAnchorB, value, -1);
+    floatToJson(readable, "lengthA", def.lengthA, value);
+    floatToJson(readable, "lengthB", def.lengthB, value);
+    floatToJson(readable, "ratio", def.ratio, value);
+}
+
+// "anchorB" is the grabbed point in body B's frame, "target" where it is
+// pulled to, in the world; the mouse joint has no anchor on body A.
+void writeMouse(b2MouseJoint* joint, bool readable, Json::Value& value)
+{
+    const b2MouseJointDef def = getJointDef(joint);
+    vecToJson(readable, "target", joint->GetTarget(), value, -1);
+    floatToJson(readable, "maxForce", def.maxForce, value);
+    floatToJson(readable, "frequency", def.frequencyHz, value);
+    floatToJson(readable, "dampingRatio", def.dampingRatio, value);
+}
+
+void writeGear(EditorDocument* doc, b2GearJoint* joint, bool readable, Json::Value& value)
+{
+    const b2GearJointDef def = getJointDef(joint);
+    value["joint1"] = jsonId(doc->getIDOfJoint(doc->getJointByB2Joint(def.joint1)));
+    value["joint2"] = jsonId(doc->getIDOfJoint(doc->getJointByB2Joint(def.joint2)));
+    floatToJson(readable, "ratio", def.ratio, value);
+}
+
+void writeKeptFields(EditorDocument* doc, b2Joint* joint, bool readable, Json::Value& value)
+{
+    switch (joint->GetType()) {
+    case e_pulleyJoint: writeFields(getJointDef(static_cast<b2PulleyJoint*>(joint)), readable, value); break;
+    case e_mouseJoint: writeMouse(static_cast<b2MouseJoint*>(joint), readable, value); break;
+    case e_gearJoint: writeGear(doc, static_cast<b2GearJoint*>(joint), readable, value); break;
+    default: break;
+    }
+}
+
+// A pulley, mouse or gear record written before scene files held these kinds
+// has none of its kind's own keys, and reads as it always did: a revolute joint.
+bool holdsKeysOfKind(b2JointType type, const Json::Value& value)
+{
+    static const char* const s_pulley[] = {"groundAnchorA", "groundAnchorB", "lengthA", "lengthB", "ratio", nullptr};
+    static const char* const s_mouse[] = {"target", "maxForce", "frequency", "dampingRatio", nullptr};
+    static const char* const s_gear[] = {"joint1", "joint2", "ratio", nullptr};
+    const char* const* keys = type == e_pulleyJoint ? s_pulley
+                              : type == e_mouseJoint ? s_mouse
+                              : type == e_gearJoint  ? s_gear
+                                                     : nullptr;
+    for (; keys && *keys; keys++)
+        if (value.isObject() && value.isMember(*keys))
+            return true;
+    return false;
+}
+
+void refuseJoint(const Json::Value& value, const QString& why)
+{
+    const QString name = readJsonString(value, "name", QString(), s_rule);
+    if (name.isEmpty())
+        g_log.log(LL_ERROR, QObject::tr("Refused joint: %1").arg(why));
+    else
+        g_log.log(LL_ERROR, QObject::tr("Refused joint '%1': %2").arg(name, why));
+}
+
 // ---- creating
 
 template <typename Def>
@@ -233,21 +311,94 @@ b2Joint* readAndCreate(b2World* world, const Json::Value& value, b2Body* bodyA, 
     return createJoint(world, def, value, bodyA, bodyB);
 }
 
-// One of the eight supported names, else e_unknownJoint.
-b2JointType supportedTypeNamed(const QString& name)
+// The engine asserts a pulley ratio other than 0; the raw reader refuses it too.
+b2Joint* createPulley(b2World* world, const Json::Value& value, b2Body* bodyA, b2Body* bodyB)
+{
+    b2PulleyJointDef def;
+    readFields(value, def);
+    if (std::fabs(def.ratio) <= b2_epsilon) {
+        refuseJoint(value, QObject::tr("a pulley ratio of 0"));
+        return nullptr;
+    }
+    return createJoint(world, def, value, bodyA, bodyB);
+}
+
+// The engine takes the anchor on body B from the target the joint is made
+// with; the target proper is set after, as the raw reader does.
+b2Joint* createMouse(b2World* world, const Json::Value& value, b2Body* bodyA, b2Body* bodyB)
+{
+    b2MouseJointDef def;
+    def.target = b2Mul(bodyB->GetTransform(), readVec(value, "anchorB"));
+    def.maxForce = readNonNegative(value, "maxForce");
+    def.frequencyHz = readNonNegative(value, "frequency");
+    def.dampingRatio = readNonNegative(value, "dampingRatio");
+    b2Joint* joint = createJoint(world, def, value, bodyA, bodyB);
+    static_cast<b2MouseJoint*>(joint)->SetTarget(readVec(value, "target"));
+    return joint;
+}
+
+// The joint of the document a gear record names by ID, or null (reported)
+// when there is none the engine can gear: it asserts a revolute or prismatic
+// joint whose body B is dynamic.
+b2Joint* gearedJoint(EditorDocument* doc, const Json::Value& value, const char* key)
+{
+    const int id = readJsonInt(value, key, 0, s_rule);
+    MetaJoint* item = id > 0 ? doc->getJointByID((unsigned long)id) : nullptr;
+    b2Joint* joint = item ? item->getB2Joint() : nullptr;
+    if (!joint) {
+        refuseJoint(value, QObject::tr("\"%1\" names no joint (id %2)").arg(QLatin1String(key)).arg(id));
+        return nullptr;
+    }
+    if (joint->GetType() != e_revoluteJoint && joint->GetType() != e_prismaticJoint) {
+        refuseJoint(value, QObject::tr("\"%1\" names a joint that is neither revolute nor prismatic")
+                               .arg(QLatin1String(key)));
+        return nullptr;
+    }
+    if (joint->GetBodyB()->GetType() != b2_dynamicBody) {
+        refuseJoint(value, QObject::tr("the second body of \"%1\" is not dynamic").arg(QLatin1String(key)));
+        return nullptr;
+    }
+    return joint;
+}
+
+// The engine takes a gear's bodies from its joints (body B of each): the
+// record's bodies must be those, or the item would name other bodies than
+// its joint.
+b2Joint* createGear(EditorDocument* doc, const Json::Value& value, b2Body* bodyA, b2Body* bodyB)
+{
+    b2GearJointDef def;
+    def.joint1 = gearedJoint(doc, value, "joint1");
+    if (!def.joint1)
+        return nullptr;
+    def.joint2 = gearedJoint(doc, value, "joint2");
+    if (!def.joint2)
+        return nullptr;
+    // This also refuses a joint geared with itself: addJoint has refused one body twice.
+    if (def.joint1->GetBodyB() != bodyA || def.joint2->GetBodyB() != bodyB) {
+        refuseJoint(value, QObject::tr("its bodies are not the second bodies of its two joints"));
+        return nullptr;
+    }
+    def.ratio = readReal(value, "ratio");
+    return createJoint(doc->getWorld(), def, value, bodyA, bodyB);
+}
+
+// One of the eleven names, else e_unknownJoint.
+b2JointType typeNamed(const QString& name)
 {
     for (int t = e_revoluteJoint; t <= e_motorJoint; t++) {
-        const b2JointType type = (b2JointType)t;
-        if (EditorDocument::isSupportedJointType(type) && name == QLatin1String(getJointTypeName(type)))
-            return type;
+        const char* word = getJointTypeName((b2JointType)t);
+        if (word && name == QLatin1String(word))
+            return (b2JointType)t;
     }
     return e_unknownJoint;
 }
 
-b2Joint* createJointOfType(b2World* world, const QString& typeName, const Json::Value& value, b2Body* bodyA,
+b2Joint* createJointOfType(EditorDocument* doc, const QString& typeName, const Json::Value& value, b2Body* bodyA,
                            b2Body* bodyB)
 {
-    switch (supportedTypeNamed(typeName)) {
+    b2World* world = doc->getWorld();
+    const b2JointType type = typeNamed(typeName);
+    switch (type) {
     case e_revoluteJoint: return readAndCreate<b2RevoluteJointDef>(world, value, bodyA, bodyB);
     case e_prismaticJoint: return readAndCreate<b2PrismaticJointDef>(world, value, bodyA, bodyB);
     case e_distanceJoint: return readAndCreate<b2DistanceJointDef>(world, value, bodyA, bodyB);
@@ -256,6 +407,18 @@ b2Joint* createJointOfType(b2World* world, const QString& typeName, const Json::
     case e_frictionJoint: return readAndCreate<b2FrictionJointDef>(world, value, bodyA, bodyB);
     case e_ropeJoint: return readAndCreate<b2RopeJointDef>(world, value, bodyA, bodyB);
     case e_motorJoint: return readAndCreate<b2MotorJointDef>(world, value, bodyA, bodyB);
+    case e_pulleyJoint:
+        if (holdsKeysOfKind(type, value))
+            return createPulley(world, value, bodyA, bodyB);
+        break;
+    case e_mouseJoint:
+        if (holdsKeysOfKind(type, value))
+            return createMouse(world, value, bodyA, bodyB);
+        break;
+    case e_gearJoint:
+        if (holdsKeysOfKind(type, value))
+            return createGear(doc, value, bodyA, bodyB);
+        break;
     default: break;
     }
     g_log.log(LL_ERROR, QObject::tr("Unknown joint type %1. Setting joint type to revolute").arg(typeName));
@@ -291,10 +454,11 @@ Json::Value MetaJoint::writeToInternalJsonValues(EditorDocument* doc)
         value["type"] = typeName;
     value["bodyA"] = jsonId(doc->getIDOfBody(m_bodyA));
     value["bodyB"] = jsonId(doc->getIDOfBody(m_bodyB));
-    vecToJson(readable, "anchorA", getJointLocalAnchor(m_joint, 1), value, -1);
-    vecToJson(readable, "anchorB", getJointLocalAnchor(m_joint, 2), value, -1);
+    vecToJson(readable, "anchorA", heldLocalAnchor(m_joint, 1), value, -1);
+    vecToJson(readable, "anchorB", heldLocalAnchor(m_joint, 2), value, -1);
     value["collideConnected"] = m_joint ? m_joint->GetCollideConnected() : false;
-    visitJointDef(m_joint, [&](const auto& def) { writeFields(def, readable, value); });
+    if (m_joint && !visitJointDef(m_joint, [&](const auto& def) { writeFields(def, readable, value); }))
+        writeKeptFields(doc, m_joint, readable, value);
     Json::Value custom = getCustomPropertyValueJson(this, readable);
     if (!custom.isNull())
         value["customProperties"] = std::move(custom);
@@ -343,7 +507,7 @@ MetaJoint* MetaJoint::addJoint(EditorDocument* doc, int id, Json::Value& value, 
     const QString typeName = jsonMember(value, "type").isNull()
                                  ? QStringLiteral("revolute")
                                  : readJsonString(value, "type", QString(), s_rule);
-    b2Joint* b2joint = createJointOfType(world, typeName, value, bodyA->getB2Body(), bodyB->getB2Body());
+    b2Joint* b2joint = createJointOfType(doc, typeName, value, bodyA->getB2Body(), bodyB->getB2Body());
     if (!b2joint)
         return nullptr;
 
@@ -378,4 +542,11 @@ MetaJoint* MetaJoint::addJoint(EditorDocument* doc, int id, QString& text)
         return nullptr;
     }
     return addJoint(doc, id, value, nullptr, nullptr);
+}
+
+bool MetaJoint::namesOtherJoints(const Json::Value& value)
+{
+    return value.isObject() && jsonMember(value, "type").isString()
+           && jsonMember(value, "type").asString() == getJointTypeName(e_gearJoint)
+           && holdsKeysOfKind(e_gearJoint, value);
 }

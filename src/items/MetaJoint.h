@@ -54,6 +54,9 @@ public:
     static MetaJoint* addJoint(EditorDocument* doc, int id, Json::Value& value, Json::Value* clipboardRoot,
                                std::vector<MetaBody*>* pastedBodies);
     static MetaJoint* addJoint(EditorDocument* doc, int id, QString& text);
+    // Whether the item JSON is of a gear joint, which names the two joints it
+    // gears by ID: a reader makes it after every other joint.
+    static bool namesOtherJoints(const Json::Value& value);
 
 private:
     b2Joint* m_joint;

@@ -1,5 +1,7 @@
 #include "items/jointDefs.h"
 
+#include "items/MetaJoint.h"
+
 namespace {
 // The def's constructor has set its type; user data stays default (null).
 template <typename Def>
@@ -20,6 +22,20 @@ Def anchoredDef(Joint* joint)
     def.localAnchorB = joint->GetLocalAnchorB();
     return def;
 }
+
+// The engine has no getter for the local anchors of a pulley or for a mouse
+// joint's anchor on body B; a pointer to the member, named through a derived
+// class, reads them.
+struct PulleyAnchors : b2PulleyJoint {
+    static b2Vec2 of(const b2PulleyJoint* joint, bool a)
+    {
+        return joint->*(a ? &PulleyAnchors::m_localAnchorA : &PulleyAnchors::m_localAnchorB);
+    }
+};
+
+struct MouseAnchor : b2MouseJoint {
+    static b2Vec2 of(const b2MouseJoint* joint) { return joint->*(&MouseAnchor::m_localAnchorB); }
+};
 
 b2Vec2 normalised(b2Vec2 v)
 {
@@ -109,4 +125,46 @@ b2FrictionJointDef getJointDef(b2FrictionJoint* joint)
     def.maxForce = joint->GetMaxForce();
     def.maxTorque = joint->GetMaxTorque();
     return def;
+}
+
+b2PulleyJointDef getJointDef(b2PulleyJoint* joint)
+{
+    auto def = commonDef<b2PulleyJointDef>(joint);
+    def.groundAnchorA = joint->GetGroundAnchorA();
+    def.groundAnchorB = joint->GetGroundAnchorB();
+    def.localAnchorA = PulleyAnchors::of(joint, true);
+    def.localAnchorB = PulleyAnchors::of(joint, false);
+    // The rope's own lengths, not the current ones: those change as the bodies hang.
+    def.lengthA = joint->GetLengthA();
+    def.lengthB = joint->GetLengthB();
+    def.ratio = joint->GetRatio();
+    return def;
+}
+
+b2MouseJointDef getJointDef(b2MouseJoint* joint)
+{
+    auto def = commonDef<b2MouseJointDef>(joint);
+    def.target = joint->GetAnchorB();
+    def.maxForce = joint->GetMaxForce();
+    def.frequencyHz = joint->GetFrequency();
+    def.dampingRatio = joint->GetDampingRatio();
+    return def;
+}
+
+b2GearJointDef getJointDef(b2GearJoint* joint)
+{
+    auto def = commonDef<b2GearJointDef>(joint);
+    def.joint1 = joint->GetJoint1();
+    def.joint2 = joint->GetJoint2();
+    def.ratio = joint->GetRatio();
+    return def;
+}
+
+b2Vec2 heldLocalAnchor(b2Joint* joint, int which)
+{
+    if (joint && joint->GetType() == e_pulleyJoint)
+        return PulleyAnchors::of(static_cast<b2PulleyJoint*>(joint), which == 1);
+    if (joint && joint->GetType() == e_mouseJoint)
+        return which == 1 ? b2Vec2(0, 0) : MouseAnchor::of(static_cast<b2MouseJoint*>(joint));
+    return getJointLocalAnchor(joint, which);
 }

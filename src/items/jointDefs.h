@@ -17,6 +17,23 @@ b2MotorJointDef getJointDef(b2MotorJoint* joint);
 b2WeldJointDef getJointDef(b2WeldJoint* joint);
 b2FrictionJointDef getJointDef(b2FrictionJoint* joint);
 
+// The kinds a raw world can hold and the editor keeps without editing them.
+// The pulley's local anchors are the ones it holds, which the engine keeps
+// without giving them out.
+b2PulleyJointDef getJointDef(b2PulleyJoint* joint);
+// The engine takes a mouse joint's anchor on body B from the target it is
+// made with: the definition's target is that anchor, in the world. The
+// joint's own target (GetTarget) is set once it is made.
+b2MouseJointDef getJointDef(b2MouseJoint* joint);
+b2GearJointDef getJointDef(b2GearJoint* joint);
+
+// The local anchor the joint holds: A for which == 1, B for any other value.
+// Writers write it as it is: the world anchor turned back into the body's
+// frame rounds, by centimetres far from the origin. The pulley's too, and the
+// mouse joint's anchor B (the grabbed point), which the engine keeps without
+// giving them out; (0, 0) for the mouse joint's A and the gear joint's.
+b2Vec2 heldLocalAnchor(b2Joint* joint, int which);
+
 // Calls f with the rebuilt definition of a joint of a supported type, as a
 // non-const lvalue of its own definition type; false (f not called) for the
 // other types and for a null joint.

@@ -10,7 +10,6 @@
 #include "items/MetaSampler.h"
 #include "items/MetaWorld.h"
 #include "items/customPropertyJson.h"
-#include "items/jointDefs.h"
 #include "items/itemJsonRead.h"
 #include "serialization/jsonWriter.h"
 #include "serialization/sceneFiles.h"
@@ -114,12 +113,6 @@ Json::Value EditorDocument::writeMetaworld(QString folder)
     }
     Json::Value& jointArray = metaworld["metajoint"] = Json::Value(Json::arrayValue);
     for (MetaJoint* joint : joints) {
-        // The item JSON holds the fields of eight types; the others keep only
-        // what all joints share, and the reader makes revolute joints of them.
-        if (joint->getB2Joint() && !visitJointDef(joint->getB2Joint(), [](auto&) {}))
-            g_log.log(LL_WARNING, QObject::tr("Joint '%1' is a %2 joint, which the scene file does not hold: it will "
-                                              "reopen as a revolute joint")
-                                      .arg(getNameOfJoint(joint), getJointTypeName(joint->getType())));
         Json::Value value = joint->writeToInternalJsonValues(this);
         value["id"] = jsonId(getIDOfJoint(joint));
         jointArray.append(std::move(value));

@@ -19,6 +19,8 @@
 #include "serialization/sceneFileMessages.h"
 
 #include <cfloat>
+#include <utility>
+#include <vector>
 
 namespace {
 void status(const char* text)
@@ -187,9 +189,16 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
         MetaBody::addBody(this, id, element, false, false, skippedFixtures);
     });
     status(" Loading joints");
+    // Gear joints name the joints they gear, which may come after them.
+    std::vector<std::pair<int, Json::Value*>> gears;
     readItemArray(metaworld, "metajoint", skippedJoints, progress, 2, [&](int id, Json::Value& element) {
-        MetaJoint::addJoint(this, id, element, nullptr, nullptr);
+        if (MetaJoint::namesOtherJoints(element))
+            gears.emplace_back(id, &element);
+        else
+            MetaJoint::addJoint(this, id, element, nullptr, nullptr);
     });
+    for (const auto& gear : gears)
+        MetaJoint::addJoint(this, gear.first, *gear.second, nullptr, nullptr);
     status(" Loading images");
     int imagePlace = 3;
     for (const char* key : {"backingimage", "image", "metaimage"}) {

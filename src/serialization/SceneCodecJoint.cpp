@@ -1,6 +1,7 @@
 #include "serialization/SceneCodec.h"
+
+#include "items/jointDefs.h"
 #include "serialization/exportFilter.h"
-#include "serialization/heldLocalAnchor.h"
 
 #include <cstdio>
 

@@ -3,9 +3,9 @@
 #include "app/Log.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
+#include "items/jointDefs.h"
 #include "serialization/SceneCodec.h"
 #include "serialization/gatherWorlds.h"
-#include "serialization/heldLocalAnchor.h"
 #include "serialization/sceneFiles.h"
 
 #include <algorithm>

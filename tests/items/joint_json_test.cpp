@@ -361,29 +361,138 @@ TEST(JointJson, CustomPropertiesRoundTrip)
         "customProperties"));
 }
 
-// Joints of unsupported kinds can come from raw engine files; their item JSON
-// holds only the common keys, with zero anchors.
-TEST(JointJson, UnsupportedKindsWriteOnlyTheCommonKeys)
+// The kinds a raw world can bring and the editor does not edit: a third body
+// (ID 3), and a revolute (ID 5, body B 2) and a prismatic joint (ID 6, body
+// B 3) for a gear to gear.
+struct KeptKindScene : JointScene
 {
-    JointScene scene;
-    b2World* world = scene.doc.getWorld();
-    b2PulleyJointDef pulley;
-    pulley.Initialize(scene.bodyA->getB2Body(), scene.bodyB->getB2Body(), b2Vec2(0, 5), b2Vec2(3, 5), b2Vec2(0, 0),
-                      b2Vec2(3, 1), 1);
-    b2MouseJointDef mouse;
-    mouse.bodyA = scene.bodyA->getB2Body();
-    mouse.bodyB = scene.bodyB->getB2Body();
-    mouse.target = b2Vec2(3, 1);
-    for (b2Joint* j : {world->CreateJoint(&pulley), world->CreateJoint(&mouse)}) {
-        MetaJoint joint(j, scene.bodyA, scene.bodyB);
-        const Json::Value json = joint.writeToInternalJsonValues(&scene.doc);
-        EXPECT_EQ((std::set<std::string>{"type", "bodyA", "bodyB", "anchorA", "anchorB", "collideConnected"}),
-                  keys(json));
-        EXPECT_EQ(getJointTypeName(j->GetType()), json["type"].asString());
-        EXPECT_TRUE(json["anchorA"].isInt());
-        EXPECT_EQ(0, json["anchorA"].asInt());
-        EXPECT_EQ(0, json["anchorB"].asInt());
-        EXPECT_FALSE(visitJointDef(j, [](auto&) {}));
+    KeptKindScene()
+    {
+        third = addBody(3, b2Vec2(-2, 1));
+        hinge = read(R"({"type":"revolute","bodyA":1,"bodyB":2,"anchorB":{"x":-0.5,"y":0}})", 5);
+        rail = read(R"({"type":"prismatic","bodyA":1,"bodyB":3,"localAxisA":{"x":1,"y":0}})", 6);
+    }
+    MetaBody* third;
+    MetaJoint* hinge;
+    MetaJoint* rail;
+};
+
+// Every key with a value off the reader's and the engine's defaults. Body 2
+// stands at (3, 1) unturned, so the mouse joint's grabbed point goes to the
+// world and back unrounded.
+const RoundTripCase s_keptKinds[] = {
+    {e_pulleyJoint,
+     R"({"name":"lift","type":"pulley","bodyA":1,"bodyB":2,"anchorA":{"x":0.25,"y":0.5},)"
+     R"("anchorB":{"x":-0.5,"y":0.25},"collideConnected":true,"groundAnchorA":{"x":0,"y":6.5},)"
+     R"("groundAnchorB":{"x":3.0,"y":6.5},"lengthA":5.5,"lengthB":4.75,"ratio":1.5})"},
+    {e_mouseJoint,
+     R"({"name":"drag","type":"mouse","bodyA":1,"bodyB":2,"anchorA":0,"anchorB":{"x":0.5,"y":-0.25},)"
+     R"("collideConnected":false,"target":{"x":1.5,"y":2.5},"maxForce":250.5,"frequency":3.5,)"
+     R"("dampingRatio":0.25})"},
+    {e_gearJoint,
+     R"({"name":"cog","type":"gear","bodyA":2,"bodyB":3,"anchorA":0,"anchorB":0,"collideConnected":false,)"
+     R"("joint1":5,"joint2":6,"ratio":-2.5})"},
+};
+
+// JSON, live joint, JSON again, in both number forms: nothing is lost.
+TEST(JointJson, KeptKindsWriteEveryValueAndReadBackTheSameJoint)
+{
+    for (const RoundTripCase& c : s_keptKinds) {
+        SCOPED_TRACE(c.json);
+        KeptKindScene scene;
+        LogCapture log;
+        const Json::Value original = parseJson(c.json);
+        MetaJoint* joint = scene.read(c.json, 9);
+        ASSERT_TRUE(joint);
+        ASSERT_EQ(c.type, joint->getType());
+        EXPECT_EQ(original, joint->writeToInternalJsonValues(&scene.doc));
+
+        scene.doc.setUseHumanReadableFloats(false);
+        Json::Value copy = joint->writeToInternalJsonValues(&scene.doc);
+        copy["name"] = "again";
+        MetaJoint* again = MetaJoint::addJoint(&scene.doc, -1, copy, nullptr, nullptr);
+        ASSERT_TRUE(again);
+        scene.doc.setUseHumanReadableFloats(true);
+        Json::Value expected = original;
+        expected["name"] = "again";
+        EXPECT_EQ(expected, again->writeToInternalJsonValues(&scene.doc));
+        EXPECT_FALSE(log.has("WARNING")) << log.text().toStdString();
+        EXPECT_FALSE(log.has("ERROR")) << log.text().toStdString();
+        scene.doc.getWorld()->Step(1.0f / 60, 8, 3);
+    }
+}
+
+// What the engine holds, worked out by hand from the keys.
+TEST(JointJson, KeptKindsAreTheEngineJointsTheirKeysDescribe)
+{
+    KeptKindScene scene;
+    auto* pulley = static_cast<b2PulleyJoint*>(scene.read(s_keptKinds[0].json)->getB2Joint());
+    EXPECT_EQ(b2Vec2(0, 6.5f), pulley->GetGroundAnchorA());
+    EXPECT_EQ(b2Vec2(3, 6.5f), pulley->GetGroundAnchorB());
+    EXPECT_EQ(b2Vec2(0.25f, 0.5f), pulley->GetAnchorA()); // body 1 at the origin
+    EXPECT_EQ(b2Vec2(2.5f, 1.25f), pulley->GetAnchorB()); // (3, 1) + (-0.5, 0.25)
+    EXPECT_EQ(5.5f, pulley->GetLengthA());
+    EXPECT_EQ(4.75f, pulley->GetLengthB());
+    EXPECT_EQ(1.5f, pulley->GetRatio());
+    EXPECT_TRUE(pulley->GetCollideConnected());
+
+    auto* mouse = static_cast<b2MouseJoint*>(scene.read(s_keptKinds[1].json)->getB2Joint());
+    EXPECT_EQ(b2Vec2(1.5f, 2.5f), mouse->GetTarget());
+    EXPECT_EQ(b2Vec2(3.5f, 0.75f), mouse->GetAnchorB());
+    EXPECT_EQ(250.5f, mouse->GetMaxForce());
+    EXPECT_EQ(3.5f, mouse->GetFrequency());
+    EXPECT_EQ(0.25f, mouse->GetDampingRatio());
+
+    MetaJoint* cog = scene.read(s_keptKinds[2].json);
+    auto* gear = static_cast<b2GearJoint*>(cog->getB2Joint());
+    EXPECT_EQ(scene.hinge->getB2Joint(), gear->GetJoint1());
+    EXPECT_EQ(scene.rail->getB2Joint(), gear->GetJoint2());
+    EXPECT_EQ(-2.5f, gear->GetRatio());
+    EXPECT_EQ(scene.bodyB, cog->getBodyA());
+    EXPECT_EQ(scene.third, cog->getBodyB());
+    EXPECT_EQ(scene.bodyB->getB2Body(), gear->GetBodyA());
+    EXPECT_EQ(scene.third->getB2Body(), gear->GetBodyB());
+    // None of them is a kind the setters edit.
+    for (MetaItem* item : scene.doc.getMetaJoints())
+        if (item != scene.hinge && item != scene.rail)
+            EXPECT_FALSE(EditorDocument::isSupportedJointType(static_cast<MetaJoint*>(item)->getType()));
+}
+
+// What the engine would assert on, or a gear whose item would name other
+// bodies than its joint, is refused with the reason; nothing is made.
+TEST(JointJson, KeptKindsTheEngineCannotMakeAreRefused)
+{
+    const struct {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"name":"lift","type":"pulley","bodyA":1,"bodyB":2,"lengthA":1.5,"ratio":0})",
+         "ERROR  ]: Refused joint 'lift': a pulley ratio of 0"},
+        {R"({"type":"pulley","bodyA":1,"bodyB":2,"lengthA":1.5})", "ERROR  ]: Refused joint: a pulley ratio of 0"},
+        {R"({"type":"gear","bodyA":2,"bodyB":3,"joint1":5,"joint2":99,"ratio":2.0})",
+         "ERROR  ]: Refused joint: \"joint2\" names no joint (id 99)"},
+        {R"({"type":"gear","bodyA":2,"bodyB":3,"joint2":6})",
+         "ERROR  ]: Refused joint: \"joint1\" names no joint (id 0)"},
+        {R"({"type":"gear","bodyA":2,"bodyB":3,"joint1":7,"joint2":6})",
+         "ERROR  ]: Refused joint: \"joint1\" names a joint that is neither revolute nor prismatic"},
+        {R"({"type":"gear","bodyA":4,"bodyB":3,"joint1":8,"joint2":6})",
+         "ERROR  ]: Refused joint: the second body of \"joint1\" is not dynamic"},
+        {R"({"type":"gear","bodyA":1,"bodyB":3,"joint1":5,"joint2":6})",
+         "ERROR  ]: Refused joint: its bodies are not the second bodies of its two joints"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        KeptKindScene scene;
+        scene.read(R"({"type":"distance","bodyA":1,"bodyB":2,"length":2.0})", 7);
+        MetaBody* wall = scene.addBody(4, b2Vec2(5, 5));
+        wall->getB2Body()->SetType(b2_staticBody);
+        scene.read(R"({"type":"revolute","bodyA":1,"bodyB":4})", 8);
+        const int before = jointCount(scene.doc);
+        LogCapture log;
+        EXPECT_FALSE(scene.read(c.json));
+        EXPECT_EQ(before, jointCount(scene.doc));
+        EXPECT_EQ(size_t(before), scene.doc.getMetaJoints().size());
+        EXPECT_TRUE(log.has(c.message)) << log.text().toStdString();
     }
 }
 

@@ -415,28 +415,47 @@ TEST_F(CommandLine, VelocitiesSurviveOpeningAndSavingInBothFormats)
     }
 }
 
-// Mouse, pulley and gear joints keep only the keys all joints share in the
-// editor format and reopen as revolute joints: saving says so, joint by joint.
-TEST_F(CommandLine, SavingNamesJointsThatReopenAsRevolute)
+// Mouse, pulley and gear joints of a raw world survive a save as a scene and
+// a reopen: the export of the reopened scene holds them with their values.
+TEST_F(CommandLine, SavedScenesKeepPulleysMouseJointsAndGears)
 {
     write("joints.json",
           R"({"body":[{"type":0},{"type":2,"position":{"x":2,"y":0}},{"type":2,"position":{"x":4,"y":0}}],)"
           R"("joint":[{"type":"revolute","name":"hinge","bodyA":0,"bodyB":1},)"
           R"({"type":"prismatic","name":"slide","bodyA":0,"bodyB":2,"localAxisA":{"x":1,"y":0}},)"
-          R"({"type":"pulley","name":"lift","bodyA":1,"bodyB":2,"ratio":1,"lengthA":1,"lengthB":1},)"
-          R"({"type":"mouse","name":"drag","bodyA":0,"bodyB":1,"maxForce":10,"frequency":5,"dampingRatio":0.7},)"
+          R"({"type":"pulley","name":"lift","bodyA":1,"bodyB":2,"groundAnchorA":{"x":2,"y":5},)"
+          R"("groundAnchorB":{"x":4,"y":5},"ratio":1.5,"lengthA":1.25,"lengthB":2.5},)"
+          R"({"type":"mouse","name":"drag","bodyA":0,"bodyB":1,"target":{"x":2.5,"y":1},"anchorB":{"x":2,"y":0.5},)"
+          R"("maxForce":10,"frequency":5,"dampingRatio":0.75},)"
           R"({"type":"gear","name":"cog","bodyA":1,"bodyB":2,"joint1":0,"joint2":1,"ratio":2}]})");
-    const RunResult result = run({"-i", "joints.json", "-r", "out.kelp"});
-    ASSERT_EQ(0, result.exitCode) << result.err.toStdString();
-    for (const char* line : {"WARNING: Joint 'lift' is a pulley joint, which the scene file does not hold: it will "
-                             "reopen as a revolute joint",
-                             "WARNING: Joint 'drag' is a mouse joint, which the scene file does not hold",
-                             "WARNING: Joint 'cog' is a gear joint, which the scene file does not hold"})
-        EXPECT_TRUE(result.err.contains(QString::fromUtf8(line))) << line << "\n" << result.err.toStdString();
-    EXPECT_EQ(3, result.err.count(QStringLiteral("which the scene file does not hold")));
-    // Exporting raw info holds every joint and says nothing.
-    const RunResult exported = run({"-i", "joints.json", "-e", "out.json"});
-    EXPECT_FALSE(exported.err.contains(QStringLiteral("does not hold"))) << exported.err.toStdString();
+    const RunResult saved = run({"-i", "joints.json", "-r", "out.kelp"});
+    ASSERT_EQ(0, saved.exitCode) << saved.err.toStdString();
+    EXPECT_FALSE(saved.err.contains(QStringLiteral("WARNING"))) << saved.err.toStdString();
+    const RunResult reopened = run({"-i", "out.kelp", "-e", "again.json"});
+    ASSERT_EQ(0, reopened.exitCode) << reopened.err.toStdString();
+    EXPECT_FALSE(reopened.err.contains(QStringLiteral("ERROR"))) << reopened.err.toStdString();
+
+    const Json::Value joints = readJson("again.json")["joint"];
+    ASSERT_EQ(5u, joints.size());
+    std::map<std::string, Json::Value> byName;
+    for (const Json::Value& joint : joints)
+        byName[joint["name"].asString()] = joint;
+    EXPECT_EQ("pulley", byName["lift"]["type"].asString());
+    EXPECT_EQ(2.0f, number(byName["lift"]["groundAnchorA"]["x"]));
+    EXPECT_EQ(5.0f, number(byName["lift"]["groundAnchorB"]["y"]));
+    EXPECT_EQ(1.25f, number(byName["lift"]["lengthA"]));
+    EXPECT_EQ(2.5f, number(byName["lift"]["lengthB"]));
+    EXPECT_EQ(1.5f, number(byName["lift"]["ratio"]));
+    EXPECT_EQ("mouse", byName["drag"]["type"].asString());
+    EXPECT_EQ(2.5f, number(byName["drag"]["target"]["x"]));
+    EXPECT_EQ(0.5f, number(byName["drag"]["anchorB"]["y"]));
+    EXPECT_EQ(10.0f, number(byName["drag"]["maxForce"]));
+    EXPECT_EQ(5.0f, number(byName["drag"]["frequency"]));
+    EXPECT_EQ(0.75f, number(byName["drag"]["dampingRatio"]));
+    EXPECT_EQ("gear", byName["cog"]["type"].asString());
+    EXPECT_EQ(2.0f, number(byName["cog"]["ratio"]));
+    EXPECT_EQ("hinge", joints[byName["cog"]["joint1"].asInt()]["name"].asString());
+    EXPECT_EQ("slide", joints[byName["cog"]["joint2"].asInt()]["name"].asString());
 }
 
 // What one format's writer writes, its reader reads back, and both readers

@@ -1,0 +1,173 @@
+#include "editorFormatScene.h"
+#include "worldDescription.h"
+
+#include "items/MetaJoint.h"
+#include "serialization/SceneCodec.h"
+#include "serialization/exportRawInfo.h"
+#include "serialization/sceneFiles.h"
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+Json::Value parsed(const std::string& text)
+{
+    Json::Value value;
+    std::string errors;
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << errors;
+    return value;
+}
+
+// A raw world with one joint of each of the engine's eleven kinds, every value
+// off its default and exact in float. The gear sits among the others and
+// gears the hinge (joint 0) and the rail (joint 1). Body "c" is not turned,
+// so the mouse joint's grabbed point goes into its frame and back unrounded.
+const QByteArray s_everyKind =
+    R"({"body":[{"name":"ground","type":0},)"
+    R"({"name":"a","type":2,"position":{"x":1,"y":2},"angle":0.5},)"
+    R"({"name":"b","type":2,"position":{"x":4,"y":-1},"angle":-0.25},)"
+    R"({"name":"c","type":2,"position":{"x":-2,"y":3}}],"joint":[)"
+    R"({"type":"revolute","name":"hinge","bodyA":0,"bodyB":1,"anchorA":{"x":1,"y":2},)"
+    R"("anchorB":{"x":0.25,"y":-0.5},"refAngle":0.125,"enableLimit":true,"lowerLimit":-0.75,"upperLimit":1.5,)"
+    R"("enableMotor":true,"motorSpeed":2.5,"maxMotorTorque":12.5},)"
+    R"({"type":"prismatic","name":"rail","bodyA":0,"bodyB":2,"anchorA":{"x":4,"y":-1},"anchorB":0,)"
+    R"("localAxisA":{"x":0,"y":1},"refAngle":-0.25,"enableLimit":true,"lowerLimit":-2,"upperLimit":3.5,)"
+    R"("enableMotor":true,"maxMotorForce":40,"motorSpeed":-1.5},)"
+    R"({"type":"distance","name":"spring","bodyA":1,"bodyB":2,"anchorA":{"x":0.5,"y":0},)"
+    R"("anchorB":{"x":0,"y":0.5},"length":3.25,"frequency":4,"dampingRatio":0.375,"collideConnected":true},)"
+    R"({"type":"pulley","name":"lift","bodyA":1,"bodyB":2,"groundAnchorA":{"x":1,"y":8},)"
+    R"("groundAnchorB":{"x":4,"y":8},"anchorA":{"x":0.25,"y":0.5},"anchorB":{"x":-0.5,"y":0.25},)"
+    R"("lengthA":5.5,"lengthB":7.25,"ratio":1.5,"collideConnected":true},)"
+    R"({"type":"mouse","name":"drag","bodyA":0,"bodyB":3,"target":{"x":-1.5,"y":4},)"
+    R"("anchorB":{"x":-2.5,"y":3.5},"maxForce":250,"frequency":3.5,"dampingRatio":0.25},)"
+    R"({"type":"gear","name":"cog","bodyA":1,"bodyB":2,"joint1":0,"joint2":1,"ratio":2.5},)"
+    R"({"type":"wheel","name":"wheel","bodyA":1,"bodyB":3,"anchorA":{"x":-0.5,"y":-0.5},"anchorB":0,)"
+    R"("localAxisA":{"x":0.6000000238418579,"y":0.800000011920929},"enableMotor":true,"motorSpeed":6.5,)"
+    R"("maxMotorTorque":20,"springFrequency":2.5,"springDampingRatio":0.75},)"
+    R"({"type":"weld","name":"weld","bodyA":2,"bodyB":3,"anchorA":{"x":1,"y":1},"anchorB":{"x":-1,"y":0},)"
+    R"("refAngle":0.75,"frequency":6,"dampingRatio":0.125},)"
+    R"({"type":"friction","name":"friction","bodyA":0,"bodyB":1,"anchorA":{"x":1,"y":2},"anchorB":0,)"
+    R"("maxForce":3.5,"maxTorque":0.5},)"
+    R"({"type":"rope","name":"rope","bodyA":1,"bodyB":3,"anchorA":0,"anchorB":{"x":0.5,"y":0.5},)"
+    R"("maxLength":4.25},)"
+    R"({"type":"motor","name":"motor","bodyA":2,"bodyB":3,"anchorA":{"x":0.25,"y":0.5},)"
+    R"("anchorB":{"x":-0.5,"y":0},"refAngle":0.375,"maxForce":8,"maxTorque":2,"correctionFactor":0.5}]})";
+
+const Json::Value& jointNamed(const Json::Value& joints, const char* name)
+{
+    for (const Json::Value& joint : joints)
+        if (joint["name"].asString() == name)
+            return joint;
+    static const Json::Value none;
+    ADD_FAILURE() << "no joint " << name;
+    return none;
+}
+
+// Raw world -> document -> scene file -> document: every kind comes back with
+// every value, as the engine reading the raw world directly has it, and the
+// raw info exported from the reopened scene is the one exported before.
+TEST(EditorFormatJoints, EveryKindOfARawWorldSurvivesTheSceneFile)
+{
+    SceneFolder folder;
+    LogCapture log;
+    folder.write("world.json", s_everyKind);
+    auto raw = folder.open("world.json");
+    ASSERT_TRUE(raw->isValid());
+    ASSERT_EQ(11, raw->getJointCount());
+    ASSERT_TRUE(saveSceneInEditorFormat(raw.get(), folder.path("scene.kelp")));
+    auto reopened = folder.open("scene.kelp");
+    ASSERT_TRUE(reopened->isValid());
+    EXPECT_FALSE(log.has("WARNING")) << log.text().toStdString();
+    EXPECT_FALSE(log.has("ERROR")) << log.text().toStdString();
+
+    // The engine keeps the newest joint first: the gear, made last from the
+    // raw world, takes the lowest ID and comes before the joints it gears.
+    const Json::Value written = parsed(folder.read("scene.kelp").toStdString())["metaworld"]["metajoint"];
+    ASSERT_EQ(11u, written.size());
+    EXPECT_EQ("gear", written[0]["type"].asString());
+
+    // The independent truth: the engine's world read straight from the raw text.
+    SceneCodec codec;
+    std::string error;
+    std::unique_ptr<b2World> direct(codec.readFromString(s_everyKind.toStdString(), error));
+    ASSERT_TRUE(direct) << error;
+    EXPECT_EQ(worlddescription::describeJoints(direct.get()),
+              worlddescription::describeJoints(reopened->getWorld()));
+    std::set<int> kinds;
+    for (b2Joint* j = reopened->getWorld()->GetJointList(); j; j = j->GetNext())
+        kinds.insert(j->GetType());
+    EXPECT_EQ(11u, kinds.size());
+
+    // By hand, what the description does not name: the gear's own joints.
+    auto* gear = static_cast<b2GearJoint*>(reopened->getJointByName("cog")->getB2Joint());
+    EXPECT_EQ(reopened->getJointByName("hinge")->getB2Joint(), gear->GetJoint1());
+    EXPECT_EQ(reopened->getJointByName("rail")->getB2Joint(), gear->GetJoint2());
+    EXPECT_EQ(2.5f, gear->GetRatio());
+    auto* drag = static_cast<b2MouseJoint*>(reopened->getJointByName("drag")->getB2Joint());
+    EXPECT_EQ(b2Vec2(-1.5f, 4), drag->GetTarget());
+    EXPECT_EQ(b2Vec2(-2.5f, 3.5f), drag->GetAnchorB());
+
+    // The raw info exported before and after holds the same joints. Each
+    // read reverses the engine's lists, so they are compared as worlds again.
+    const std::string before = rawInfoText(raw.get(), folder.path("before.json"));
+    const std::string after = rawInfoText(reopened.get(), folder.path("after.json"));
+    std::unique_ptr<b2World> beforeWorld(SceneCodec().readFromString(before, error));
+    std::unique_ptr<b2World> afterWorld(SceneCodec().readFromString(after, error));
+    ASSERT_TRUE(beforeWorld && afterWorld) << error;
+    EXPECT_EQ(worlddescription::describeJoints(direct.get()), worlddescription::describeJoints(afterWorld.get()));
+    EXPECT_EQ(worlddescription::describeJoints(beforeWorld.get()),
+              worlddescription::describeJoints(afterWorld.get()));
+    const Json::Value exported = parsed(after)["joint"];
+    const Json::Value& lift = jointNamed(exported, "lift");
+    EXPECT_EQ(1.5f, lift["ratio"].asFloat());
+    EXPECT_EQ(7.25f, lift["lengthB"].asFloat());
+    EXPECT_EQ(-0.5f, lift["anchorB"]["x"].asFloat());
+    const Json::Value& cog = jointNamed(exported, "cog");
+    EXPECT_EQ("hinge", exported[cog["joint1"].asInt()]["name"].asString());
+    EXPECT_EQ("rail", exported[cog["joint2"].asInt()]["name"].asString());
+
+    // Saved again, the scene file's joints are what they were.
+    ASSERT_TRUE(saveSceneInEditorFormat(reopened.get(), folder.path("again.kelp")));
+    EXPECT_EQ(written, parsed(folder.read("again.kelp").toStdString())["metaworld"]["metajoint"]);
+}
+
+// A scene file written before these kinds were held keeps only the keys all
+// joints share for them: each still reads as a revolute joint on its anchors.
+TEST(EditorFormatJoints, OldBareRecordsOfTheKeptKindsReadAsRevoluteJoints)
+{
+    SceneFolder folder;
+    LogCapture log;
+    folder.write("old.kelp",
+                 R"({"metaworld":{"metabody":[{"id":1,"type":"dynamic"},)"
+                 R"({"id":2,"type":"dynamic","position":{"x":3,"y":0}}],"metajoint":[)"
+                 R"({"id":1,"name":"lift","type":"pulley","bodyA":1,"bodyB":2,"anchorA":0,"anchorB":0,)"
+                 R"("collideConnected":true},)"
+                 R"({"id":2,"name":"drag","type":"mouse","bodyA":1,"bodyB":2,"anchorA":{"x":0.5,"y":0},"anchorB":0},)"
+                 R"({"id":3,"name":"cog","type":"gear","bodyA":1,"bodyB":2,"anchorA":0,"anchorB":0}]}})");
+    auto doc = folder.open("old.kelp");
+    ASSERT_TRUE(doc->isValid());
+    ASSERT_EQ(3, doc->getJointCount());
+    for (const char* name : {"lift", "drag", "cog"}) {
+        SCOPED_TRACE(name);
+        MetaJoint* joint = doc->getJointByName(name);
+        ASSERT_TRUE(joint);
+        EXPECT_EQ(e_revoluteJoint, joint->getType());
+        EXPECT_EQ(doc->getBodyByID(1), joint->getBodyA());
+        EXPECT_EQ(doc->getBodyByID(2), joint->getBodyB());
+    }
+    EXPECT_EQ(b2Vec2(0.5f, 0), getJointLocalAnchor(doc->getJointByName("drag")->getB2Joint(), 1));
+    EXPECT_TRUE(doc->getJointByName("lift")->getB2Joint()->GetCollideConnected());
+    for (const char* kind : {"pulley", "mouse", "gear"})
+        EXPECT_EQ(1, log.text().count(
+                         QStringLiteral("ERROR  ]: Unknown joint type %1. Setting joint type to revolute").arg(kind)))
+            << kind;
+}
+
+} // namespace
