@@ -95,6 +95,29 @@ int descriptorNamedBy(const QString& path);
 // temporary file). Leaves nothing behind.
 bool canWriteFileAtomically(QString path);
 
+// A new folder of its own, beside the file that a write of path replaces
+// (fileWrittenFor), for work that ends in that write: hidden, named and held
+// as writeFileAtomically's temporary files are. It goes with what it holds
+// when this goes; one that a killed process left is removed by the next
+// write of path that succeeds.
+class TemporaryFolderBeside
+{
+public:
+    explicit TemporaryFolderBeside(const QString& path);
+    ~TemporaryFolderBeside();
+    TemporaryFolderBeside(const TemporaryFolderBeside&) = delete;
+    TemporaryFolderBeside& operator=(const TemporaryFolderBeside&) = delete;
+
+    // Empty when no folder could be made; failure() then gives the system's reason.
+    const QString& path() const { return m_path; }
+    const QString& failure() const { return m_failure; }
+
+private:
+    QString m_path;
+    QString m_failure;
+    int m_fd = -1;
+};
+
 // The largest scene file (a scene given to open, or an object's sub-scene)
 // that is read: 256 MiB, over a hundred times the text of a scene with a
 // hundred thousand bodies, while its parsed form stays within a few GiB.
