@@ -63,7 +63,8 @@ QFileInfoList timeStampedSiblingsOfFile(QString path);
 // descriptors (descriptorNamedBy) is written into that descriptor from where
 // it stands, whatever it leads to (a regular file too): no temporary file,
 // no rename. Links that go round fail as the system's open does. A
-// read-only file is not replaced, and no folder is made. False (with a message naming the path and the system's
+// read-only file (one its owner may not write, for root too) is not
+// replaced, and no folder is made. False (with a message naming the path and the system's
 // reason, at failureLevel, and that message in *failure when given) when not
 // written.
 bool writeFileAtomically(QString path, const std::string& text, int failureLevel = LL_ERROR,

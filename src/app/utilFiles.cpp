@@ -572,15 +572,24 @@ TemporaryFolderBeside::TemporaryFolderBeside(const QString& path)
             return;
         }
         // As for a temporary file (openTemporaryBeside): another write's
-        // clean-up may take the folder between its making and its locking.
+        // clean-up may take the folder between its making and its locking,
+        // and a file system without locks offers none.
         const int fd = ::open(systemName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT)
+            continue;
+        if (fd < 0) {
+            m_failure = qt_error_string(errno);
+            ::rmdir(systemName.constData());
+            return;
+        }
         struct stat held {};
         struct stat named {};
-        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0
-            || ::lstat(systemName.constData(), &named) != 0 || held.st_ino != named.st_ino
-            || held.st_dev != named.st_dev) {
-            if (fd >= 0)
-                ::close(fd);
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if ((!locked && errno == EWOULDBLOCK)
+            || (locked
+                && (::fstat(fd, &held) != 0 || ::lstat(systemName.constData(), &named) != 0
+                    || held.st_ino != named.st_ino || held.st_dev != named.st_dev))) {
+            ::close(fd);
             continue;
         }
         m_fd = fd;
