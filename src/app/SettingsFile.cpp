@@ -18,11 +18,12 @@
 #include <QObject>
 #include <QSet>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QVariant>
 
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -30,6 +31,10 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -303,27 +308,71 @@ std::optional<QByteArray> settingsText(const QString& path)
 // A store of the text under a file name of its own. QSettings keeps one parse
 // of each file name for the whole process and parses the file again only when
 // its size or time changed; a writer that left both as they were (a value of
-// the same length within one tick of the clock) would go unseen.
+// the same length within one tick of the clock) would go unseen. None is
+// left in the system's temporary folder, however kelp ends. Reading needs no
+// file on any disk: an anonymous one in memory, named through this process's
+// descriptor, with a time of its own (descriptor numbers come back). A
+// change, which the store writes into its file, has a folder of its own
+// beside the settings file, where the change writes anyway; one that a
+// killed kelp left goes with the next change (TemporaryFolderBeside).
 class SettingsCopy
 {
 public:
-    explicit SettingsCopy(const QByteArray& text)
+    enum Use { Read, Change };
+    SettingsCopy(const QByteArray& text, Use use)
     {
-        QFile file(path());
-        if (!m_folder.isValid())
-            m_failure = m_folder.errorString();
-        else if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush())
+        QFile file;
+        if (use == Read) {
+            m_memory = ::memfd_create("kelp.ini", MFD_CLOEXEC);
+            if (m_memory < 0) {
+                m_failure = qt_error_string(errno);
+                return;
+            }
+            m_path = QStringLiteral("/proc/self/fd/%1").arg(m_memory);
+            file.open(m_memory, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+        } else {
+            m_folder = std::make_unique<TemporaryFolderBeside>(settingsFilePath());
+            if (m_folder->path().isEmpty()) {
+                m_failure = m_folder->failure();
+                return;
+            }
+            m_path = m_folder->path() + QStringLiteral("/kelp.ini");
+            file.setFileName(m_path);
+            file.open(QIODevice::WriteOnly);
+        }
+        if (!file.isOpen() || file.write(text) != text.size() || !file.flush()) {
             m_failure = file.errorString();
-        else
-            m_store = std::make_unique<QSettings>(path(), QSettings::IniFormat);
+            return;
+        }
+        if (m_memory >= 0) {
+            static std::atomic<qint64> s_times{0};
+            const timespec time{time_t(++s_times), 0};
+            const timespec times[2] = {time, time};
+            if (::futimens(m_memory, times) != 0) {
+                m_failure = qt_error_string(errno);
+                return;
+            }
+        }
+        m_store = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
     }
+    ~SettingsCopy()
+    {
+        m_store.reset();
+        if (m_memory >= 0)
+            ::close(m_memory);
+    }
+    SettingsCopy(const SettingsCopy&) = delete;
+    SettingsCopy& operator=(const SettingsCopy&) = delete;
+
     // Null when the copy could not be made; failure() then says why.
     QSettings* store() const { return m_store.get(); }
     const QString& failure() const { return m_failure; }
-    QString path() const { return m_folder.filePath(QStringLiteral("kelp.ini")); }
+    QString path() const { return m_path; }
 
 private:
-    QTemporaryDir m_folder;
+    int m_memory = -1;
+    std::unique_ptr<TemporaryFolderBeside> m_folder;
+    QString m_path;
     QString m_failure;
     std::unique_ptr<QSettings> m_store;
 };
@@ -449,7 +498,7 @@ bool readSettingsFile(const std::function<void(QSettings& settings)>& read)
     const std::optional<QByteArray> text = settingsText(path);
     if (!text)
         return false;
-    const SettingsCopy copy(*text);
+    const SettingsCopy copy(*text, SettingsCopy::Read);
     if (!copy.store()) {
         g_log.log(LL_WARNING, QObject::tr("Could not read the settings file '%1': %2")
                                   .arg(path, copy.failure()));
@@ -481,7 +530,7 @@ SettingsChange changeSettingsFile(const std::function<void(QSettings& settings)>
     const std::optional<QByteArray> text = settingsText(path);
     if (!text)
         return SettingsChange::Refused;
-    const SettingsCopy copy(*text);
+    const SettingsCopy copy(*text, SettingsCopy::Change);
     if (!copy.store()) {
         g_log.log(LL_DEBUG, QStringLiteral("Settings file copy not made: %1").arg(copy.failure()));
         return SettingsChange::Failed;

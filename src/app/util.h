@@ -63,7 +63,8 @@ QFileInfoList timeStampedSiblingsOfFile(QString path);
 // descriptors (descriptorNamedBy) is written into that descriptor from where
 // it stands, whatever it leads to (a regular file too): no temporary file,
 // no rename. Links that go round fail as the system's open does. A
-// read-only file is not replaced, and no folder is made. False (with a message naming the path and the system's
+// read-only file (one its owner may not write, for root too) is not
+// replaced, and no folder is made. False (with a message naming the path and the system's
 // reason, at failureLevel, and that message in *failure when given) when not
 // written.
 bool writeFileAtomically(QString path, const std::string& text, int failureLevel = LL_ERROR,
@@ -94,6 +95,29 @@ int descriptorNamedBy(const QString& path);
 // Whether writeFileAtomically could replace path now (its folder takes the
 // temporary file). Leaves nothing behind.
 bool canWriteFileAtomically(QString path);
+
+// A new folder of its own, beside the file that a write of path replaces
+// (fileWrittenFor), for work that ends in that write: hidden, named and held
+// as writeFileAtomically's temporary files are. It goes with what it holds
+// when this goes; one that a killed process left is removed by the next
+// write of path that succeeds.
+class TemporaryFolderBeside
+{
+public:
+    explicit TemporaryFolderBeside(const QString& path);
+    ~TemporaryFolderBeside();
+    TemporaryFolderBeside(const TemporaryFolderBeside&) = delete;
+    TemporaryFolderBeside& operator=(const TemporaryFolderBeside&) = delete;
+
+    // Empty when no folder could be made; failure() then gives the system's reason.
+    const QString& path() const { return m_path; }
+    const QString& failure() const { return m_failure; }
+
+private:
+    QString m_path;
+    QString m_failure;
+    int m_fd = -1;
+};
 
 // The largest scene file (a scene given to open, or an object's sub-scene)
 // that is read: 256 MiB, over a hundred times the text of a scene with a

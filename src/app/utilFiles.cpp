@@ -113,7 +113,9 @@ QString refusalToReplace(const QString& target)
         return qt_error_string(ENAMETOOLONG);
     if (file.isDir())
         return qt_error_string(EISDIR);
-    if (file.exists() && !file.isWritable())
+    // The system lets root write any file: a file its owner may not write
+    // is kept for root too, as for everyone else.
+    if (file.exists() && (!file.isWritable() || (::geteuid() == 0 && !(file.permissions() & QFile::WriteOwner))))
         return qt_error_string(EACCES);
     return QString();
 }
@@ -189,12 +191,13 @@ bool openTemporaryBeside(const QString& target, QFile& temp, QString& name, QStr
     return false;
 }
 
-// Removes the temporary files of target's naming that no write holds: those
-// that writes killed before their end left beside it. A file held by a write
-// running now, in this process or another, or that cannot be locked (another
-// user's, a file system without locks), stays. The folder's names are read
-// as they are, nothing asked of the others: a folder of many files (a
-// sampler's frames) costs little more per write.
+// Removes the temporary files and folders (TemporaryFolderBeside) of
+// target's naming that nothing holds: those that writes killed before their
+// end left beside it. One held by a write running now, in this process or
+// another, or that cannot be locked (another user's, a file system without
+// locks), stays. The folder's names are read as they are, nothing asked of
+// the others: a folder of many files (a sampler's frames) costs little more
+// per write.
 void removeAbandonedTemporaries(const QString& target)
 {
     const QFileInfo info(target);
@@ -220,7 +223,8 @@ void removeAbandonedTemporaries(const QString& target)
         return;
     QList<QByteArray> found;
     while (const dirent* entry = ::readdir(dir))
-        if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && ours(entry->d_name))
+        if ((entry->d_type == DT_REG || entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN)
+            && ours(entry->d_name))
             found << systemFolder + '/' + entry->d_name;
     ::closedir(dir);
     for (const QByteArray& name : found) {
@@ -229,9 +233,11 @@ void removeAbandonedTemporaries(const QString& target)
             continue;
         struct stat held {};
         struct stat named {};
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::lstat(name.constData(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev
-            && ::unlink(name.constData()) == 0)
+        if (::fstat(fd, &held) == 0 && (S_ISREG(held.st_mode) || S_ISDIR(held.st_mode))
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(name.constData(), &named) == 0
+            && held.st_ino == named.st_ino && held.st_dev == named.st_dev
+            && (S_ISDIR(held.st_mode) ? QDir(QFile::decodeName(name)).removeRecursively()
+                                      : ::unlink(name.constData()) == 0))
             g_log.log(LL_DEBUG,
                       QObject::tr("Removed '%1', left by a write that did not end").arg(QFile::decodeName(name)));
         ::close(fd);
@@ -549,4 +555,55 @@ QString resolvedFilename(QString documentFile, std::string name)
         resolved = folder + QLatin1Char('/') + resolved;
     }
     return QDir::cleanPath(resolved);
+}
+
+TemporaryFolderBeside::TemporaryFolderBeside(const QString& path)
+{
+    const QFileInfo target(fileWrittenFor(path));
+    const QString folder = target.absolutePath();
+    const int limit = maxFileNameBytes(folder);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = QDir(folder).filePath(temporaryName(target, randomLetters(s_temporaryLetters), limit));
+        const QByteArray systemName = QFile::encodeName(name);
+        if (::mkdir(systemName.constData(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            m_failure = qt_error_string(errno);
+            return;
+        }
+        // As for a temporary file (openTemporaryBeside): another write's
+        // clean-up may take the folder between its making and its locking,
+        // and a file system without locks offers none.
+        const int fd = ::open(systemName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT)
+            continue;
+        if (fd < 0) {
+            m_failure = qt_error_string(errno);
+            ::rmdir(systemName.constData());
+            return;
+        }
+        struct stat held {};
+        struct stat named {};
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if ((!locked && errno == EWOULDBLOCK)
+            || (locked
+                && (::fstat(fd, &held) != 0 || ::lstat(systemName.constData(), &named) != 0
+                    || held.st_ino != named.st_ino || held.st_dev != named.st_dev))) {
+            ::close(fd);
+            continue;
+        }
+        m_fd = fd;
+        m_path = name;
+        return;
+    }
+    m_failure = qt_error_string(EEXIST);
+}
+
+TemporaryFolderBeside::~TemporaryFolderBeside()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still held: no clean-up of another write takes part.
+    QDir(m_path).removeRecursively();
+    ::close(m_fd);
 }

@@ -1,6 +1,7 @@
 // What the one file writer does with targets that are no regular file (it
-// writes into them, as a shell's ">" does), and with the temporary files
-// that writes killed part way left beside a file.
+// writes into them, as a shell's ">" does), with the temporary files and
+// folders that writes killed part way left beside a file, and with a file
+// its owner may not write.
 #include "app/Log.h"
 #include "app/util.h"
 #include "support/pipeDrain.h"
@@ -148,7 +149,10 @@ TEST(WriteTargets, ADeviceIsWrittenIntoAndASocketIsNeverReplaced)
 class ChildWriter
 {
 public:
-    explicit ChildWriter(const QString& path)
+    // What the child holds when it stops: the temporary file of a write, or
+    // a temporary folder with a file in it.
+    enum Holds { TemporaryFile, TemporaryFolder };
+    explicit ChildWriter(const QString& path, Holds holds = TemporaryFile)
     {
         int told[2];
         if (::pipe(told) != 0)
@@ -156,14 +160,24 @@ public:
         m_pid = ::fork();
         if (m_pid == 0) {
             ::close(told[0]);
-            writeFileAtomically(path, [&](const FilePieceWriter& piece) {
-                if (!piece("half", 4))
-                    ::_exit(2);
+            const auto stop = [&] {
                 const char made = 1;
                 if (::write(told[1], &made, 1) != 1)
                     ::_exit(3);
                 for (;;)
                     ::pause();
+            };
+            if (holds == TemporaryFolder) {
+                const TemporaryFolderBeside folder(path);
+                QFile inside(folder.path() + QStringLiteral("/work"));
+                if (folder.path().isEmpty() || !inside.open(QIODevice::WriteOnly))
+                    ::_exit(2);
+                stop();
+            }
+            writeFileAtomically(path, [&](const FilePieceWriter& piece) {
+                if (!piece("half", 4))
+                    ::_exit(2);
+                stop();
                 return false;
             });
             ::_exit(4);
@@ -319,6 +333,81 @@ TEST(WriteTargets, TemporaryFilesOfKilledWritesAreRemovedByTheNextWrite)
     running.kill();
     ASSERT_TRUE(writeFileAtomically(path, std::string("third")));
     EXPECT_EQ(before, hiddenAndPlain(dir.path()));
+}
+
+// The same for the folders of work that ends in a write of the file (the
+// settings' copy): one a killed process left goes with the next write, with
+// what it holds; one held by work running now, here or in another process,
+// stays, and each goes with its holder.
+TEST(WriteTargets, TemporaryFoldersOfKilledWorkAreRemovedByTheNextWrite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("kelp.ini"));
+    ASSERT_TRUE(writeFileAtomically(path, std::string("first")));
+    // A folder of the user's that looks alike, but not of the writer's shape.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral(".kelp.ini.kelp-temp-abc1234")));
+    const QStringList before = hiddenAndPlain(dir.path());
+
+    {
+        ChildWriter killed(path, ChildWriter::TemporaryFolder);
+        ASSERT_TRUE(killed.writing());
+    }
+    const QStringList left = hiddenAndPlain(dir.path());
+    ASSERT_EQ(before.size() + 1, left.size());
+    for (const QString& name : left) {
+        if (!before.contains(name)) {
+            EXPECT_TRUE(name.startsWith(QLatin1String(".kelp.ini.kelp-temp-"))) << name.toStdString();
+            EXPECT_EQ(hiddenAndPlain(dir.filePath(name)), QStringList{QStringLiteral("work")});
+        }
+    }
+
+    ChildWriter running(path, ChildWriter::TemporaryFolder);
+    ASSERT_TRUE(running.writing());
+    {
+        const TemporaryFolderBeside own(path);
+        ASSERT_FALSE(own.path().isEmpty()) << own.failure().toStdString();
+        EXPECT_TRUE(QFileInfo(own.path()).isDir());
+        EXPECT_EQ(QFileInfo(own.path()).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+        ASSERT_TRUE(QFile(own.path() + QStringLiteral("/work")).open(QIODevice::WriteOnly));
+        ASSERT_TRUE(writeFileAtomically(path, std::string("second")));
+        // The killed one's went; the running ones' stayed.
+        EXPECT_EQ(before.size() + 2, hiddenAndPlain(dir.path()).size());
+        EXPECT_TRUE(QFileInfo(own.path() + QStringLiteral("/work")).exists());
+    }
+    // This process's own went with it.
+    EXPECT_EQ(before.size() + 1, hiddenAndPlain(dir.path()).size());
+    running.kill();
+    ASSERT_TRUE(writeFileAtomically(path, std::string("third")));
+    EXPECT_EQ(before, hiddenAndPlain(dir.path()));
+}
+
+// A file its owner may not write is kept as it is, whoever runs the write:
+// the system would let root replace it.
+TEST(WriteTargets, AFileItsOwnerMayNotWriteIsKeptForRootToo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("kept.kelp"));
+    ASSERT_TRUE(writeFileAtomically(path, std::string("kept")));
+    ASSERT_EQ(0, ::chmod(systemName(path).constData(), 0444));
+    const struct stat before = statOf(path);
+
+    QString failure;
+    EXPECT_FALSE(canWriteFileAtomically(path));
+    EXPECT_FALSE(writeFileAtomically(path, std::string("replaced"), LL_DEBUG, &failure));
+    EXPECT_TRUE(failure.contains(QLatin1String("Permission denied"))) << failure.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("kept"));
+    const struct stat after = statOf(path);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(hiddenAndPlain(dir.path()), QStringList{QStringLiteral("kept.kelp")});
+
+    // Writable by its owner again, it is replaced.
+    ASSERT_EQ(0, ::chmod(systemName(path).constData(), 0644));
+    EXPECT_TRUE(writeFileAtomically(path, std::string("replaced")));
 }
 
 } // namespace

@@ -15,11 +15,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QLockFile>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -28,6 +31,8 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 const char* const s_otherKelpFolder = "KELP_OTHER_KELP_SETTINGS";
@@ -35,6 +40,7 @@ const char* const s_otherKelpKey = "KELP_OTHER_KELP_KEY";
 const char* const s_otherKelpValues = "KELP_OTHER_KELP_VALUES";
 const char* const s_otherKelpOpens = "KELP_OTHER_KELP_OPENS";
 const char* const s_otherKelpHolds = "KELP_OTHER_KELP_HOLDS";
+const char* const s_otherKelpStops = "KELP_OTHER_KELP_STOPS";
 
 int* intGlobal(const QString& key)
 {
@@ -134,6 +140,20 @@ protected:
             said += other->readAll();
         return said.contains("holding\n") ? std::move(other) : nullptr;
     }
+    // Another kelp that stops in the middle of reading ("reading") or
+    // changing ("changing") the settings file, with temporary as its system
+    // temporary folder; null when it did not get there.
+    std::unique_ptr<QProcess> startOtherKelpStopping(const QString& where, const QString& temporary) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(s_otherKelpStops), where);
+        environment.insert(QStringLiteral("TMPDIR"), temporary);
+        auto other = startOtherKelp(environment);
+        QByteArray said;
+        while (!said.contains("stopped\n") && other->waitForReadyRead(180000))
+            said += other->readAll();
+        return said.contains("stopped\n") ? std::move(other) : nullptr;
+    }
     std::unique_ptr<QProcess> startOtherKelp(QProcessEnvironment environment) const
     {
         auto other = std::make_unique<QProcess>();
@@ -173,6 +193,19 @@ TEST(SettingsOtherKelp, Runs)
         std::fflush(stdout);
         while (std::getchar() != EOF) {
         }
+        return;
+    }
+    if (qEnvironmentVariableIsSet(s_otherKelpStops)) {
+        const auto stop = [](QSettings&) {
+            std::printf("stopped\n");
+            std::fflush(stdout);
+            for (;;)
+                ::pause();
+        };
+        if (qEnvironmentVariable(s_otherKelpStops) == QLatin1String("reading"))
+            readSettingsFile(stop);
+        else
+            changeSettingsFile(stop);
         return;
     }
     readSettings();
@@ -248,6 +281,46 @@ TEST_F(SettingsWriters, AKelpHoldingTheLockHoldsUpNoChange)
     EXPECT_EQ(stored(QStringLiteral("files/maxscenefilebackups")).toInt(), 7);
     EXPECT_EQ(stored(QStringLiteral("preferencesdialog/width")).toInt(), 611);
     EXPECT_EQ(ui.queuedBoxes.size(), 1u);
+}
+
+// A kelp killed in the middle of reading or changing the settings leaves
+// nothing in the system's temporary folder; the copy a change works on, in
+// a folder beside the file, goes with the next change.
+TEST_F(SettingsWriters, AKelpKilledWhileReadingOrChangingLeavesNoCopyBehind)
+{
+    firstStart();
+    const QString folder = QFileInfo(filePath()).absolutePath();
+    const auto entries = [](const QString& path) {
+        return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                    QDir::Name);
+    };
+    const struct {
+        const char* where;
+        int backups;
+    } cases[] = {{"reading", 5}, {"changing", 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        QTemporaryDir temporary;
+        ASSERT_TRUE(temporary.isValid());
+        auto other = startOtherKelpStopping(QLatin1String(c.where), temporary.path());
+        ASSERT_TRUE(other);
+        other->kill();
+        ASSERT_TRUE(other->waitForFinished(180000)); // only against a hang
+        EXPECT_EQ(entries(temporary.path()), QStringList());
+        const QStringList left = entries(folder);
+        if (QLatin1String(c.where) == QLatin1String("reading")) {
+            EXPECT_EQ(left, QStringList{QStringLiteral("kelp.ini")});
+        } else {
+            ASSERT_EQ(left.size(), 3) << left.join(' ').toStdString();
+            EXPECT_TRUE(left[0].startsWith(QLatin1String(".kelp.ini.kelp-temp-"))) << left[0].toStdString();
+            EXPECT_EQ(left.mid(1), (QStringList{QStringLiteral("kelp.ini"), QStringLiteral("kelp.ini.lock")}));
+        }
+
+        g_maxSceneFileBackups = c.backups;
+        writeSettings();
+        EXPECT_EQ(stored(QStringLiteral("files/maxscenefilebackups")).toInt(), c.backups);
+        EXPECT_EQ(entries(folder), QStringList{QStringLiteral("kelp.ini")});
+    }
 }
 
 // Kelps writing at the same moment, each its own key over and over: every

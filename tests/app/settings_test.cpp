@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPoint>
 #include <QRect>
 #include <QSettings>
@@ -22,6 +23,8 @@
 #include <type_traits>
 #include <variant>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -680,6 +683,43 @@ TEST_F(SettingsFileTest, UnwritableStoreKeepsValuesInMemoryAndWarnsOnce)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_EQ(text.count(QStringLiteral("Could not write the settings file")), 1) << text.toStdString();
+}
+
+// A settings file its owner made read-only is left as it is, whoever runs
+// kelp (root, whom the system would let write it, too): its values are read,
+// changes are kept in memory, and the person is told once.
+TEST_F(SettingsFileTest, AReadOnlyFileIsLeftAsItIsAndToldOnce)
+{
+    // A write that succeeds first: what was told of an earlier failure is
+    // told again.
+    readSettings();
+    writeSettings();
+    const QByteArray text = "[editing]\nimagerefreshinterval=7\n";
+    writeRawFile(text);
+    ASSERT_EQ(::chmod(QFile::encodeName(filePath()).constData(), 0444), 0);
+    LogCapture log(LL_WARNING);
+
+    // The start-up reads the file and writes it straight back.
+    readSettings();
+    writeSettings();
+    EXPECT_EQ(g_imageRefreshInterval, 7);
+    g_maxSceneFileBackups = 42;
+    writeSettings();
+    readSettings();
+
+    EXPECT_EQ(m_settings.read(), text);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(filePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(g_imageRefreshInterval, 7);
+    EXPECT_EQ(g_maxSceneFileBackups, 42);
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("[  WARNING]: Could not write the settings file %1; changed "
+                                                      "preferences are kept only until the program exits.")
+                                           .arg(filePath())});
+    // Nor is anything left beside it.
+    EXPECT_EQ(QDir(QFileInfo(filePath()).absolutePath())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("kelp.ini")});
 }
 
 } // namespace
