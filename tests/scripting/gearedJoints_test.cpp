@@ -21,9 +21,9 @@ namespace {
 // wheel B, limits -1 to 2, ID 2), and the gear "jgear" (ID 3) that couples
 // them with ratio 2, made in the world and wrapped as a raw world's reader
 // wraps it.
-struct GearScene : HandleScene
+struct GearHost : HandleHost
 {
-    GearScene()
+    GearHost()
     {
         const QString square = outlineJson("square", {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f});
         Recording off(false);
@@ -105,6 +105,10 @@ struct GearScene : HandleScene
     bool gearsInItemJson = false;
 };
 
+struct GearScene : ::testing::Test, GearHost
+{
+};
+
 TEST_F(GearScene, StartsCoupled)
 {
     expectGearCouplesItsJoints();
@@ -129,7 +133,7 @@ TEST_F(GearScene, DeletingAGearedJointDeletesItsGear)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
-        GearScene scene;
+        GearHost scene;
         ASSERT_TRUE(scene.run(c.script));
         EXPECT_EQ(nullptr, scene.joint("jgear"));
         EXPECT_EQ(int(c.left.size()), scene.doc.getJointCount());
@@ -162,10 +166,11 @@ TEST_F(GearScene, DeletingTheSelectedGearAndJoint)
 {
     std::set<MetaItem*> selection{joint("jrev"), joint("jgear"), joint("jpri")};
     doc.selectItems(selection, ST_REPLACE, MetaItem::MIT_JOINT);
+    const int selected = steps();
     doc.deleteSelectedJoints();
     EXPECT_EQ(0, doc.getJointCount());
     EXPECT_EQ(0, engineJoints());
-    ASSERT_EQ(1, steps());
+    ASSERT_EQ(selected + 1, steps());
     ASSERT_TRUE(doc.undo());
     EXPECT_EQ(3, doc.getJointCount());
     if (!gearsInItemJson)
@@ -192,7 +197,7 @@ TEST_F(GearScene, ReparentingAGearedJoint)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
-        GearScene scene;
+        GearHost scene;
         LogCapture log;
         ASSERT_TRUE(scene.run(c.script));
         EXPECT_EQ(!c.gearStays, log.has("WARNING]: Gear joint jgear could not be made again and was removed"))
@@ -231,7 +236,7 @@ TEST_F(GearScene, AGearedBodyThatStopsBeingDynamic)
 {
     for (int type : {0, 1}) {
         SCOPED_TRACE(type);
-        GearScene scene;
+        GearHost scene;
         LogCapture log;
         ASSERT_TRUE(scene.run(QStringLiteral(R"(getBody("wheelB").setType(%1);)").arg(type)));
         EXPECT_TRUE(log.has("WARNING]: Gear joint jgear was removed: body wheelB is no longer dynamic"));
