@@ -85,6 +85,17 @@ struct GearHost : HandleHost
         EXPECT_EQ(3, engineJoints());
     }
 
+    // The last step's undo adds the gear back after what the gear needs: its
+    // joints, and their bodies and the bodies' types as they were.
+    void expectUndoAddsTheGearLast()
+    {
+        const std::string undo = lastUndo();
+        const size_t gear = undo.find("addJoint(3,");
+        ASSERT_NE(std::string::npos, gear) << undo;
+        for (const char* needed : {"addJoint(1,", "addJoint(2,", ".setBodyA(", ".setBodyB(", ".setType("})
+            EXPECT_EQ(std::string::npos, undo.find(needed, gear)) << needed << "\n" << undo;
+    }
+
     // Edits the slide after the change: with a gear left on a freed joint the
     // sanitizers stop here.
     void editTheSlide()
@@ -135,6 +146,7 @@ TEST_F(GearScene, DeletingAGearedJointDeletesItsGear)
         SCOPED_TRACE(c.script);
         GearHost scene;
         ASSERT_TRUE(scene.run(c.script));
+        scene.expectUndoAddsTheGearLast();
         EXPECT_EQ(nullptr, scene.joint("jgear"));
         EXPECT_EQ(int(c.left.size()), scene.doc.getJointCount());
         EXPECT_EQ(int(c.left.size()), scene.engineJoints());
@@ -171,6 +183,7 @@ TEST_F(GearScene, DeletingTheSelectedGearAndJoint)
     EXPECT_EQ(0, doc.getJointCount());
     EXPECT_EQ(0, engineJoints());
     ASSERT_EQ(selected + 1, steps());
+    expectUndoAddsTheGearLast();
     ASSERT_TRUE(doc.undo());
     EXPECT_EQ(3, doc.getJointCount());
     if (!gearsInItemJson)
@@ -209,6 +222,7 @@ TEST_F(GearScene, ReparentingAGearedJoint)
             if (scene.joint("jrev")->getBodyB() == scene.spare)
                 EXPECT_FALSE(scene.jointsOn(scene.wheelA).count(scene.joint("jgear")));
         } else {
+            scene.expectUndoAddsTheGearLast();
             EXPECT_EQ(nullptr, scene.joint("jgear"));
             EXPECT_EQ(2, scene.engineJoints());
             EXPECT_EQ(2, scene.doc.getJointCount());
@@ -244,6 +258,7 @@ TEST_F(GearScene, AGearedBodyThatStopsBeingDynamic)
         EXPECT_EQ(2, scene.engineJoints());
         EXPECT_EQ(type, (int)scene.wheelB->getB2Body()->GetType());
         ASSERT_EQ(1, scene.steps());
+        scene.expectUndoAddsTheGearLast();
         scene.editTheSlide();
 
         while (scene.doc.getUndoStack()->canUndo())
