@@ -733,6 +733,8 @@ public:
     bool fixture_delete(MetaFixture* fixture);
     bool image_delete(MetaImage* image);
     bool sampler_delete(MetaSampler* sampler);
+    // The engine requires a gear joint to go before either of its joints: the
+    // gears that use the joint are deleted first, each recorded.
     bool joint_delete(MetaJoint* joint);
     bool body_delete(MetaBody* body);
     bool object_delete(MetaObject* object);
@@ -775,6 +777,10 @@ private:
     // command first when it was selected and recording is on.
     void deselectForDeletion(MetaItem* item, std::set<MetaItem*>& selection);
     void deselectVertexForDeletion(MetaVertex vertex);
+    // joint_delete without the script check and the gears: the one joint, recorded.
+    void deleteJointItem(MetaJoint* joint);
+    // Gives the item the body items of its engine joint's bodies.
+    void followEngineBodies(MetaJoint* joint);
 
 public:
     // ---- create and delete (end)
@@ -1019,8 +1025,15 @@ public:
         return copyItemsOfBody(m_items.jointItems.byBody, body, out);
     }
     // Gives the item a new b2Joint made from def in place of its current one;
-    // the gear joints using it are made again and their items follow.
+    // the gear joints using it are made again and their items follow. A gear
+    // the engine could not make on the new joint is deleted first, recorded,
+    // with a WARNING.
     void replaceB2JointOfItem(MetaJoint* joint, const b2JointDef& def);
+    // The items of the gear joints that use the joint.
+    ItemSet<MetaJoint> getGearItemsOfJoint(MetaJoint* joint);
+    // The engine gears dynamic bodies only: before a body stops being one,
+    // the gear joints on it are deleted, recorded, with a WARNING.
+    void removeGearsOfBody(MetaBody* body);
 
     // ---- joints (end)
 

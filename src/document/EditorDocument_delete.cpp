@@ -42,6 +42,19 @@ QString deleteMacroText(size_t count, const char* singular, const char* plural)
 {
     return QObject::tr("delete %1 %2").arg(count).arg(QObject::tr(count <= 1 ? singular : plural));
 }
+
+// Joints to delete, the gear joints first and each part in the order given:
+// deleting a joint deletes its gears, which a later turn would meet freed.
+template <typename Items>
+std::vector<MetaJoint*> gearJointsFirst(const Items& items)
+{
+    std::vector<MetaJoint*> joints;
+    for (MetaItem* item : items)
+        joints.push_back(static_cast<MetaJoint*>(item));
+    std::stable_partition(joints.begin(), joints.end(),
+                          [](MetaJoint* joint) { return joint->getType() == e_gearJoint; });
+    return joints;
+}
 } // namespace
 
 // ---- reference clearing
@@ -296,6 +309,15 @@ bool EditorDocument::joint_delete(MetaJoint* joint)
         return false;
     if (!joint)
         return false;
+    // Recorded first, so that undo gives the joint back before its gears.
+    for (MetaJoint* gear : getGearItemsOfJoint(joint))
+        deleteJointItem(gear);
+    deleteJointItem(joint);
+    return true;
+}
+
+void EditorDocument::deleteJointItem(MetaJoint* joint)
+{
     const unsigned long id = getIDOfJoint(joint);
     assert(id && "jointId");
     deselectForDeletion(joint, m_selection.joints);
@@ -306,7 +328,6 @@ bool EditorDocument::joint_delete(MetaJoint* joint)
     removeMetaJointFromBody(joint, joint->getBodyB());
     removeJointFromScene(joint);
     delete joint;
-    return true;
 }
 
 bool EditorDocument::body_delete(MetaBody* body)
@@ -319,8 +340,8 @@ bool EditorDocument::body_delete(MetaBody* body)
     // the recorded steps are the same on every run.
     ItemSet<MetaItem> items;
     getMetaJointsForBody(body, items);
-    for (MetaItem* item : items)
-        joint_delete(static_cast<MetaJoint*>(item));
+    for (MetaJoint* joint : gearJointsFirst(items))
+        joint_delete(joint);
     items.clear();
     getMetaFixturesForBody(body, items);
     for (MetaItem* item : items)
@@ -393,8 +414,8 @@ void EditorDocument::deleteSelectedJoints()
             for (MetaItem* item : copy)
                 deselectForDeletion(item, m_selection.joints);
         }
-        for (MetaItem* item : copy)
-            joint_delete(static_cast<MetaJoint*>(item));
+        for (MetaJoint* joint : gearJointsFirst(copy))
+            joint_delete(joint);
     }
     assert(m_selection.joints.empty() && "m_selection.joints.empty()");
     generateMetaItemTrees();

@@ -229,12 +229,16 @@ bool EditorDocument::setBodyOfJoints(std::set<MetaItem*>& joints, MetaBody* body
     // Opened with the first change: a declined switch or a body already in
     // place must not leave an empty step, which would wipe the redo history.
     std::optional<NestedMacro> macro;
+    // Sorted out first: a joint's new body can take a gear of the set with it.
+    std::vector<MetaJoint*> supported;
     for (MetaItem* item : joints) {
         MetaJoint* joint = qobject_cast<MetaJoint*>(item);
-        if (!joint) {
+        if (!joint)
             g_log.log(LL_WARNING, QStringLiteral("Tried to set body A of non-joint meta item"));
-            continue;
-        }
+        else if (joint->getB2Joint() && isSupportedJointType(joint->getType()))
+            supported.push_back(joint);
+    }
+    for (MetaJoint* joint : supported) {
         MetaBody* other = bodyOnSide(joint, which == 1 ? 2 : 1);
         bool switchBodies = false;
         if (body && body == other) {
@@ -243,8 +247,6 @@ bool EditorDocument::setBodyOfJoints(std::set<MetaItem*>& joints, MetaBody* body
             switchBodies = true;
         }
         b2Joint* b2joint = joint->getB2Joint();
-        if (!b2joint || !isSupportedJointType(b2joint->GetType()))
-            continue;
         b2Body* current = which == 1 ? b2joint->GetBodyA() : b2joint->GetBodyB();
         if (!switchBodies && body && current == body->getB2Body())
             continue;

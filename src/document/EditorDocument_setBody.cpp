@@ -60,7 +60,11 @@ const BodyInt s_type{"type", "setType", [](MetaBody* b) { return (int)b2(b)->Get
                      [](MetaBody* b, int v) {
                          return engineHoldsMassAs(b, (b2BodyType)v, b2(b)->IsFixedRotation(), "setType");
                      },
-                     {itself}};
+                     {itself},
+                     [](EditorDocument* doc, MetaBody* b, int v) {
+                         if (v != b2_dynamicBody)
+                             doc->removeGearsOfBody(b);
+                     }};
 const BodyInt s_bullet{"bullet", "setBullet", [](MetaBody* b) { return (int)b2(b)->IsBullet(); },
                        [](MetaBody* b, int v) { b2(b)->SetBullet(v != 0); }, SVR_ANY};
 const BodyInt s_fixedRotation{"fixed rotation", "setFixedRotation",

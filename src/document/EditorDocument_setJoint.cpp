@@ -154,12 +154,44 @@ void recreateJoint(EditorDocument* doc, MetaJoint* joint, int id, Value value)
     });
 }
 
+void warnOfInvalidLimits(EditorDocument* doc, MetaJoint* joint)
+{
+    g_log.log(LL_WARNING, QObject::tr("Invalid limits set for joint %1 (id %2)")
+                              .arg(doc->getNameOfJoint(joint))
+                              .arg(doc->getIDOfJoint(joint)));
+}
+
 void warnIfLimitsInverted(EditorDocument* doc, MetaJoint* joint)
 {
     if (getJointProperty_float(joint, JPI_LOWERLIMIT) > getJointProperty_float(joint, JPI_UPPERLIMIT))
-        g_log.log(LL_WARNING, QObject::tr("Invalid limits set for joint %1 (id %2)")
-                                  .arg(doc->getNameOfJoint(joint))
-                                  .arg(doc->getIDOfJoint(joint)));
+        warnOfInvalidLimits(doc, joint);
+}
+
+// The engine asserts a prismatic joint's lower limit at most its upper one
+// when it makes the joint (a revolute joint takes crossing limits, which the
+// views show in red). The setters' value rules cover everything else the
+// engine asserts on.
+template <typename Def>
+bool engineTakes(const Def& def)
+{
+    if constexpr (isDef<Def, b2PrismaticJointDef>)
+        return def.lowerTranslation <= def.upperTranslation;
+    return true;
+}
+
+// Whether the engine can make the joint with the field changed; when not, the
+// change is refused with the limits' warning and the joint stays as it is.
+template <typename Value>
+bool engineTakesChange(EditorDocument* doc, MetaJoint* joint, int id, Value value)
+{
+    bool takes = true;
+    visitJointDef(joint->getB2Joint(), [&](auto& def) {
+        writeJointField(def, id, value);
+        takes = engineTakes(def);
+    });
+    if (!takes)
+        warnOfInvalidLimits(doc, joint);
+    return takes;
 }
 
 bool isLimit(const JointProperty& p) { return p.id == JPI_LOWERLIMIT || p.id == JPI_UPPERLIMIT; }
@@ -227,7 +259,7 @@ bool setJointProperty(EditorDocument* doc, MetaJoint* joint, const JointProperty
         return true;
     }
     const Value old = readJoint(joint, p.id, Value{});
-    if (sameSetterValue(old, value))
+    if (sameSetterValue(old, value) || !engineTakesChange(doc, joint, p.id, value))
         return false;
     const QString sleepTail = recreateJointRecordingSleep(doc, joint, p.id, value);
     if (isLimit(p))
@@ -257,7 +289,7 @@ bool setJointPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, co
             continue;
         const Value old = readJoint(joint, p.id, Value{});
         const Value applied = convert(joint, value);
-        if (sameSetterValue(old, applied))
+        if (sameSetterValue(old, applied) || !engineTakesChange(doc, joint, p.id, applied))
             continue;
         const QString sleepTail = recreateJointRecordingSleep(doc, joint, p.id, applied);
         const bool carried = followUp(joint, sleepTail);

@@ -53,6 +53,10 @@ struct SetterProperty
     // Refuses the value for one item, with its own WARNING; null accepts all.
     bool (*accepts)(Item*, Value) = nullptr;
     SleepEffect<Item> sleep = {};
+    // Runs once the value is accepted, before it is written and recorded: the
+    // changes of other items the new value requires, recorded ahead of it so
+    // that undo gives them back after the value.
+    void (*prepare)(EditorDocument*, Item*, Value) = nullptr;
 };
 
 // The command of one item, its undo text ending with what gives the state of
@@ -166,6 +170,8 @@ bool setPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, const S
             continue;
         if (p.accepts && !p.accepts(item, value))
             continue;
+        if (p.prepare)
+            p.prepare(doc, item, value);
         const SleepStateUndo sleep = sleepBefore(p, item);
         p.write(item, value);
         if (g_enableCommandRecording)
@@ -196,6 +202,8 @@ bool setPropertyOfItem(EditorDocument* doc, Item* item, const SetterProperty<Ite
         return false;
     if (p.accepts && !p.accepts(item, value))
         return false;
+    if (p.prepare)
+        p.prepare(doc, item, value);
     const SleepStateUndo sleep = sleepBefore(p, item);
     p.write(item, value);
     if (g_enableCommandRecording)

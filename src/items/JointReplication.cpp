@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
-static bool canBeGeared(b2Joint* joint)
+static bool canBeGeared(b2JointType type, const b2Body* bodyB)
 {
-    const b2JointType type = joint->GetType();
-    return (type == e_revoluteJoint || type == e_prismaticJoint) && joint->GetBodyB()->GetType() == b2_dynamicBody;
+    return (type == e_revoluteJoint || type == e_prismaticJoint) && bodyB->GetType() == b2_dynamicBody;
 }
 
 // The gear joints of the joint, each once. A gear's two bodies are the B
 // bodies of its two joints, so every gear of this joint is on its body B's
 // list: editing a joint costs no walk over every joint of the world.
-static std::vector<b2GearJoint*> gearsOf(b2Joint* joint)
+std::vector<b2GearJoint*> gearJointsOf(b2Joint* joint)
 {
     std::vector<b2GearJoint*> gears;
     for (b2JointEdge* edge = joint->GetBodyB()->GetJointList(); edge; edge = edge->next) {
@@ -30,11 +29,18 @@ static std::vector<b2GearJoint*> gearsOf(b2Joint* joint)
 std::vector<b2Body*> bodiesWokenByRecreating(b2Joint* joint)
 {
     std::vector<b2Body*> bodies{joint->GetBodyA(), joint->GetBodyB()};
-    for (b2GearJoint* gear : gearsOf(joint)) {
+    for (b2GearJoint* gear : gearJointsOf(joint)) {
         bodies.push_back(gear->GetBodyA());
         bodies.push_back(gear->GetBodyB());
     }
     return bodies;
+}
+
+bool gearSurvives(b2GearJoint* gear, b2Joint* joint, const b2JointDef& def)
+{
+    b2Joint* other = gear->GetJoint1() == joint ? gear->GetJoint2() : gear->GetJoint1();
+    return other != joint && canBeGeared(def.type, def.bodyB) && canBeGeared(other->GetType(), other->GetBodyB())
+           && def.bodyB != other->GetBodyB();
 }
 
 b2Joint* recreateJointWithGears(b2World* world, b2Joint* joint, const b2JointDef& def,
@@ -42,34 +48,36 @@ b2Joint* recreateJointWithGears(b2World* world, b2Joint* joint, const b2JointDef
 {
     struct Gear
     {
-        b2Joint* old;
         b2GearJointDef def;
-        bool first; // the re-created joint is joint1
+        bool first;    // the re-created joint is joint1
+        bool survives; // asked before anything is destroyed
     };
+    const std::vector<b2GearJoint*> old = gearJointsOf(joint);
     std::vector<Gear> found;
-    for (b2GearJoint* gear : gearsOf(joint)) {
-        Gear g{gear, b2GearJointDef(), gear->GetJoint1() == joint};
-        g.def.bodyA = gear->GetBodyA();
-        g.def.bodyB = gear->GetBodyB();
+    for (b2GearJoint* gear : old) {
+        Gear g{b2GearJointDef(), gear->GetJoint1() == joint, gearSurvives(gear, joint, def)};
         g.def.joint1 = gear->GetJoint1();
         g.def.joint2 = gear->GetJoint2();
         g.def.ratio = gear->GetRatio();
         g.def.collideConnected = gear->GetCollideConnected();
         found.push_back(g);
     }
-    for (const Gear& g : found)
-        world->DestroyJoint(g.old);
+    for (b2GearJoint* gear : old)
+        world->DestroyJoint(gear);
     world->DestroyJoint(joint);
 
     b2Joint* created = world->CreateJoint(&def);
-    for (Gear& g : found) {
+    for (size_t i = 0; i < found.size(); i++) {
+        Gear& g = found[i];
         (g.first ? g.def.joint1 : g.def.joint2) = created;
         b2Joint* gear = nullptr;
-        if (canBeGeared(g.def.joint1) && canBeGeared(g.def.joint2) && g.def.joint1 != g.def.joint2
-            && g.def.bodyA != g.def.bodyB)
+        if (g.survives) {
+            g.def.bodyA = g.def.joint1->GetBodyB();
+            g.def.bodyB = g.def.joint2->GetBodyB();
             gear = world->CreateJoint(&g.def);
+        }
         if (gears)
-            gears->emplace_back(g.old, gear);
+            gears->emplace_back(old[i], gear);
     }
     return created;
 }

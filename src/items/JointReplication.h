@@ -11,12 +11,24 @@
 // so destroying a geared joint alone would leave the gear pointing at freed
 // memory. This destroys the gear joints of the joint first, then the joint,
 // creates the new joint from def, and re-creates each gear joint on it with its
-// ratio, other joint and bodies. A gear that cannot gear the new joint (no
-// longer revolute or prismatic, or its second body not dynamic) is not made
-// again. Returns the new joint; gears receives (old gear, new gear or null)
-// pairs, the old addresses only as keys for the caller's own records.
+// ratio and other joint; its bodies are the B bodies of its two joints, as
+// the engine takes them. A gear that cannot gear the new joint is not made
+// again (see gearSurvives). Returns the new joint; gears receives (old gear,
+// new gear or null) pairs in the order of gearJointsOf(joint), the old
+// addresses only as keys: the old gears are freed when this returns, so the
+// caller looks its own records up before.
 b2Joint* recreateJointWithGears(b2World* world, b2Joint* joint, const b2JointDef& def,
                                 std::vector<std::pair<b2Joint*, b2Joint*>>* gears);
+
+// The gear joints that use the joint, each once, in the order
+// recreateJointWithGears gives their replacements.
+std::vector<b2GearJoint*> gearJointsOf(b2Joint* joint);
+
+// Whether the engine would make gear again after joint is made from def: both
+// geared joints revolute or prismatic, their B bodies dynamic and distinct.
+// The gear's constructor asserts the first two; two joints on one body B
+// would make a gear of a body with itself.
+bool gearSurvives(b2GearJoint* gear, b2Joint* joint, const b2JointDef& def);
 
 // The bodies that recreateJointWithGears wakes (the engine wakes both bodies
 // of every joint it destroys): the joint's own and those of its gears.

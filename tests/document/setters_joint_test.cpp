@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,7 @@ struct JointSetterScene : SetterScene
         case e_weldJoint: { b2WeldJointDef d; d.Initialize(a, b, b->GetPosition()); return joint(d, id, QString("j%1").arg(id)); }
         case e_frictionJoint: { b2FrictionJointDef d; d.Initialize(a, b, b->GetPosition()); return joint(d, id, QString("j%1").arg(id)); }
         case e_motorJoint: { b2MotorJointDef d; d.bodyA = a; d.bodyB = b; return joint(d, id, QString("j%1").arg(id)); }
+        case e_ropeJoint: { b2RopeJointDef d; d.bodyA = a; d.bodyB = b; d.maxLength = 2; return joint(d, id, QString("j%1").arg(id)); }
         default: return nullptr;
         }
     }
@@ -254,6 +257,186 @@ TEST(JointSetters, UndoRestoresTheLimitInRadians)
     ASSERT_TRUE(scene.doc.redo());
     EXPECT_EQ(stored, getJointProperty_float(joint, JPI_UPPERLIMIT));
     EXPECT_TRUE(replay.unknown.isEmpty());
+}
+
+// Every value the editor sets on a joint ends in the engine making the joint
+// again from its definition, and the engine stops the program on a value it
+// asserts against. Each kind and each property it has, through the single
+// setter (scripts) and the item-set setter (the panel and the tools), from a
+// fresh scene for each value: a value is taken (read back) or refused with a
+// warning, the joint stays a live engine joint, and the world steps.
+TEST(JointSetters, NoEditStopsTheEngine)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0, -2, 1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(), inf, -inf};
+    // taken: one letter per value above, T when it is set, F when refused.
+    struct Row
+    {
+        int property;
+        std::vector<b2JointType> kinds;
+        const char* taken;
+        const char* warning; // what a refused finite value logs
+    };
+    const std::vector<b2JointType> limited{e_revoluteJoint, e_prismaticJoint};
+    const Row rows[] = {
+        // The revolute joint takes crossing limits (drawn red), with the warning.
+        {JPI_LOWERLIMIT, {e_revoluteJoint}, "TTTTFFF", ""},
+        {JPI_UPPERLIMIT, {e_revoluteJoint}, "TTTTFFF", ""},
+        // The prismatic one starts at -1 to 2; the engine asserts on crossing limits.
+        {JPI_LOWERLIMIT, {e_prismaticJoint}, "TTFTFFF", "Invalid limits set for joint j1 (id 1)"},
+        {JPI_UPPERLIMIT, {e_prismaticJoint}, "TFTFFFF", "Invalid limits set for joint j1 (id 1)"},
+        {JPI_MOTORSPEED, {e_revoluteJoint, e_prismaticJoint, e_wheelJoint}, "TTTTFFF", ""},
+        {JPI_MAXMOTORTORQUE, {e_revoluteJoint, e_wheelJoint, e_frictionJoint, e_motorJoint}, "TFTFFFF",
+         "Ignoring negative value"},
+        {JPI_MAXMOTORFORCE, {e_prismaticJoint, e_frictionJoint, e_motorJoint}, "TFTFFFF", "Ignoring negative value"},
+        {JPI_REFERENCEANGLE, {e_revoluteJoint, e_prismaticJoint, e_weldJoint, e_motorJoint}, "TTTTFFF", ""},
+        {JPI_LENGTH, {e_distanceJoint, e_ropeJoint}, "TFTFFFF", "Ignoring negative value"},
+        {JPI_FREQUENCY, {e_distanceJoint, e_wheelJoint, e_weldJoint}, "TFTFFFF", "Ignoring negative value"},
+        {JPI_DAMPINGRATIO, {e_distanceJoint, e_wheelJoint, e_weldJoint}, "TFTFFFF", "Ignoring negative value"},
+        {JPI_CORRECTIONFACTOR, {e_motorJoint}, "TFTFFFF", "Ignoring negative value"},
+        // Vectors: both components the value.
+        {JPI_ANCHORA_LOCAL, {e_revoluteJoint, e_prismaticJoint, e_distanceJoint, e_wheelJoint, e_weldJoint,
+                             e_frictionJoint, e_ropeJoint, e_motorJoint}, "TTTTFFF", ""},
+        {JPI_ANCHORB_LOCAL, {e_revoluteJoint, e_prismaticJoint, e_distanceJoint, e_wheelJoint, e_weldJoint,
+                             e_frictionJoint, e_ropeJoint}, "TTTTFFF", ""},
+        {JPI_LOCALAXIS, {e_prismaticJoint, e_wheelJoint}, "TTTTFFF", ""},
+    };
+    auto isVector = [](int id) { return id == JPI_ANCHORA_LOCAL || id == JPI_ANCHORB_LOCAL || id == JPI_LOCALAXIS; };
+    auto read = [&](MetaJoint* joint, int id) {
+        if (id == JPI_ANCHORA_LOCAL || id == JPI_ANCHORB_LOCAL)
+            return getJointLocalAnchor(joint->getB2Joint(), id == JPI_ANCHORA_LOCAL ? 1 : 2).x;
+        return isVector(id) ? getJointProperty_vec(joint, id).x : getJointProperty_float(joint, id);
+    };
+    auto single = [](EditorDocument& d, MetaJoint* j, int id, float v) {
+        switch (id) {
+        case JPI_LOWERLIMIT: return d.joint_setLowerLimit(j, v);
+        case JPI_UPPERLIMIT: return d.joint_setUpperLimit(j, v);
+        case JPI_MOTORSPEED: return d.joint_setMotorSpeed(j, v);
+        case JPI_MAXMOTORTORQUE: return d.joint_setMaxMotorTorque(j, v);
+        case JPI_MAXMOTORFORCE: return d.joint_setMaxMotorForce(j, v);
+        case JPI_REFERENCEANGLE: return d.joint_setReferenceAngle(j, v);
+        case JPI_LENGTH: return d.joint_setLength(j, v);
+        case JPI_FREQUENCY: return d.joint_setFrequency(j, v);
+        case JPI_DAMPINGRATIO: return d.joint_setDampingRatio(j, v);
+        case JPI_CORRECTIONFACTOR: return d.joint_setCorrectionFactor(j, v);
+        case JPI_ANCHORA_LOCAL: return d.joint_setLocalAnchor(j, b2Vec2(v, v), 1);
+        case JPI_ANCHORB_LOCAL: return d.joint_setLocalAnchor(j, b2Vec2(v, v), 2);
+        case JPI_LOCALAXIS: return d.joint_setLocalAxis(j, b2Vec2(v, v));
+        default: return false;
+        }
+    };
+    auto ofItems = [](EditorDocument& d, MetaJoint* j, int id, float v) {
+        std::set<MetaItem*> s{j};
+        switch (id) {
+        case JPI_LOWERLIMIT: return d.setLowerLimitOfJoints(s, v, false);
+        case JPI_UPPERLIMIT: return d.setUpperLimitOfJoints(s, v, false);
+        case JPI_MOTORSPEED: return d.setMotorSpeedOfJoints(s, v, false);
+        case JPI_MAXMOTORTORQUE: return d.setMaxMotorTorqueOfJoints(s, v);
+        case JPI_MAXMOTORFORCE: return d.setMaxMotorForceOfJoints(s, v);
+        case JPI_REFERENCEANGLE: return d.setReferenceAngleOfJoints(s, v);
+        case JPI_LENGTH: return d.setLengthOfJoints(s, v);
+        case JPI_FREQUENCY: return d.setFrequencyOfJoints(s, v);
+        case JPI_DAMPINGRATIO: return d.setDampingRatioOfJoints(s, v);
+        case JPI_CORRECTIONFACTOR: return d.setCorrectionFactorOfJoints(s, v);
+        case JPI_ANCHORA_LOCAL: return d.setAnchorAOfJoints(s, b2Vec2(v, v));
+        case JPI_ANCHORB_LOCAL: return d.setAnchorBOfJoints(s, b2Vec2(v, v));
+        case JPI_LOCALAXIS: return d.setLocalAxisOfJoints(s, b2Vec2(v, v));
+        default: return false;
+        }
+    };
+    const bool oldLimits = g_enableJointLimitsAfterEditingLimitValues;
+    g_enableJointLimitsAfterEditingLimitValues = true; // the limits are live when the world steps
+    for (const Row& row : rows) {
+        for (b2JointType kind : row.kinds) {
+            for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); i++) {
+                for (bool throughSet : {false, true}) {
+                    const float v = values[i];
+                    const bool taken = row.taken[i] == 'T';
+                    SCOPED_TRACE(testing::Message() << "property " << row.property << ", kind " << kind << ", value "
+                                                    << v << (throughSet ? ", item set" : ", single"));
+                    JointSetterScene scene;
+                    scene.fixture(scene.wheelA);
+                    MetaJoint* joint = scene.make(kind);
+                    if (kind == e_prismaticJoint) {
+                        ASSERT_TRUE(scene.doc.joint_setUpperLimit(joint, 2));
+                        ASSERT_TRUE(scene.doc.joint_setLowerLimit(joint, -1));
+                    }
+                    // Off every value tried, so that each one is a change.
+                    ASSERT_TRUE(single(scene.doc, joint, row.property, 0.5f));
+                    const float before = read(joint, row.property);
+                    // Single setters' commands join the step before: the texts tell.
+                    const QString recorded = scene.lastRedo();
+                    LogCapture log;
+                    using Setter = bool (*)(EditorDocument&, MetaJoint*, int, float);
+                    const Setter set = throughSet ? Setter(ofItems) : Setter(single);
+                    const bool result = set(scene.doc, joint, row.property, v);
+                    if (!throughSet)
+                        EXPECT_EQ(taken, result);
+                    ASSERT_NE(nullptr, joint->getB2Joint());
+                    EXPECT_EQ(kind, joint->getType());
+                    if (taken) {
+                        // The prismatic joint normalises its axis (the wheel joint keeps it as given).
+                        b2Vec2 axis(v, v);
+                        axis.Normalize();
+                        const bool normalised = row.property == JPI_LOCALAXIS && kind == e_prismaticJoint;
+                        EXPECT_EQ(normalised ? axis.x : v, read(joint, row.property));
+                        EXPECT_NE(recorded, scene.lastRedo());
+                    } else {
+                        EXPECT_EQ(before, read(joint, row.property));
+                        EXPECT_EQ(recorded, scene.lastRedo());
+                        // Minus infinity is refused as negative where negatives are.
+                        EXPECT_TRUE(log.has(std::isfinite(v) ? row.warning : "Ignoring "))
+                            << log.text().toStdString();
+                    }
+                    scene.doc.getWorld()->Step(1.0f / 60, 8, 3);
+                }
+            }
+        }
+    }
+    g_enableJointLimitsAfterEditingLimitValues = oldLimits;
+}
+
+// A limit dragged or typed past the other one on a prismatic joint: refused
+// with the warning, the joint as it was, no step, nothing switched on; the
+// next valid value goes through.
+TEST(JointSetters, CrossingPrismaticLimitsAreRefused)
+{
+    JointSetterScene scene;
+    MetaJoint* slide = scene.make(e_prismaticJoint, 1);
+    MetaJoint* hinge = scene.make(e_revoluteJoint, 3);
+    ASSERT_TRUE(scene.doc.joint_setUpperLimit(slide, 2));
+    ASSERT_TRUE(scene.doc.joint_setLowerLimit(slide, -1));
+    b2Joint* live = slide->getB2Joint();
+    const int steps = scene.steps();
+
+    LogCapture log;
+    EXPECT_FALSE(scene.doc.joint_setLowerLimit(slide, 5));
+    EXPECT_TRUE(log.has("WARNING]: Invalid limits set for joint j1 (id 1)"));
+    EXPECT_FALSE(scene.doc.joint_setUpperLimit(slide, -3));
+    EXPECT_EQ(live, slide->getB2Joint());
+    EXPECT_EQ(-1, getJointProperty_float(slide, JPI_LOWERLIMIT));
+    EXPECT_EQ(2, getJointProperty_float(slide, JPI_UPPERLIMIT));
+    EXPECT_EQ(steps, scene.steps());
+
+    // The panel's setter with both kinds selected: the revolute joint takes
+    // the value and warns, the prismatic one keeps its limit and its limit
+    // stays off even where editing a limit switches it on.
+    const bool oldLimits = g_enableJointLimitsAfterEditingLimitValues;
+    g_enableJointLimitsAfterEditingLimitValues = true;
+    std::set<MetaItem*> both{slide, hinge};
+    EXPECT_TRUE(scene.doc.setLowerLimitOfJoints(both, 3, false));
+    g_enableJointLimitsAfterEditingLimitValues = oldLimits;
+    EXPECT_EQ(-1, getJointProperty_float(slide, JPI_LOWERLIMIT));
+    EXPECT_FALSE(getJointProperty_bool(slide, JPI_ENABLELIMIT));
+    EXPECT_EQ(3, getJointProperty_float(hinge, JPI_LOWERLIMIT));
+    EXPECT_TRUE(getJointProperty_bool(hinge, JPI_ENABLELIMIT));
+    EXPECT_TRUE(log.has("Invalid limits set for joint j3 (id 3)"));
+    ASSERT_EQ(steps + 1, scene.steps());
+    EXPECT_EQ(QString("getJoint(3).setEnableLimit(1);\ngetJoint(3).setLowerLimit(3);"), scene.lastRedo());
+
+    // Equal limits are the engine's own.
+    EXPECT_TRUE(scene.doc.joint_setLowerLimit(slide, 2));
+    EXPECT_EQ(2, getJointProperty_float(slide, JPI_LOWERLIMIT));
 }
 
 } // namespace

@@ -94,4 +94,51 @@ TEST(JointReplication, OnlyTheJointsOwnGears)
     world.Step(1.0f / 60, 8, 3);
 }
 
+// A joint given another body B: its gear is made on the new body, or not at
+// all where the engine cannot gear it (a body B that is static, or the other
+// joint's, which would gear a body with itself). gearSurvives answers before
+// anything is destroyed, as the re-creation then does.
+TEST(JointReplication, AGearFollowsItsJointsBodyB)
+{
+    const struct {
+        const char* what;
+        int newBodyB; // index into the bodies below
+        bool survives;
+    } cases[] = {
+        {"another dynamic body", 3, true},
+        {"the other joint's body B", 2, false},
+        {"a static body", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        b2World world(b2Vec2(0, -10));
+        b2BodyDef staticDef;
+        b2Body* bodies[4] = {world.CreateBody(&staticDef), dynamicBody(world, b2Vec2(2, 0)),
+                             dynamicBody(world, b2Vec2(4, 0)), dynamicBody(world, b2Vec2(6, 0))};
+        b2Body* anchor = world.CreateBody(&staticDef);
+        b2Joint* first = revolute(world, anchor, bodies[1]);
+        b2Joint* second = revolute(world, bodies[0], bodies[2]);
+        b2Joint* geared = gear(world, first, second);
+
+        b2RevoluteJointDef moved;
+        moved.Initialize(anchor, bodies[c.newBodyB], bodies[c.newBodyB]->GetPosition());
+        EXPECT_EQ(c.survives, gearSurvives(static_cast<b2GearJoint*>(geared), first, moved));
+        std::vector<std::pair<b2Joint*, b2Joint*>> gears;
+        b2Joint* created = recreateJointWithGears(&world, first, moved, &gears);
+        ASSERT_EQ(1u, gears.size());
+        EXPECT_EQ(geared, gears[0].first);
+        EXPECT_EQ(c.survives ? 3 : 2, world.GetJointCount());
+        if (c.survives) {
+            ASSERT_NE(nullptr, gears[0].second);
+            auto* remade = static_cast<b2GearJoint*>(gears[0].second);
+            EXPECT_EQ(created, remade->GetJoint1());
+            EXPECT_EQ(bodies[3], remade->GetBodyA());
+            EXPECT_EQ(bodies[2], remade->GetBodyB());
+        } else {
+            EXPECT_EQ(nullptr, gears[0].second);
+        }
+        world.Step(1.0f / 60, 8, 3);
+    }
+}
+
 } // namespace

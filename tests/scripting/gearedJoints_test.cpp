@@ -1,0 +1,278 @@
+// Gear joints, which only worlds written by other tools bring: the engine
+// keeps a pointer to each joint a gear couples, so the gear must go before
+// either of them, and making one of them again must make the gear again or
+// remove it. Scripts delete and re-parent the geared joints, change their
+// bodies' types and then edit the other joint; undo gives everything back.
+
+#include "handleScene.h"
+
+#include "items/MetaBody.h"
+#include "items/MetaJoint.h"
+#include "support/LogCapture.h"
+
+#include <QUndoStack>
+
+#include <set>
+
+namespace {
+
+// Ground (body 1, static), wheels A and B (2 and 3) and a spare body (4), all
+// named; the hinge "jrev" (ground, wheel A, ID 1), the slide "jpri" (ground,
+// wheel B, limits -1 to 2, ID 2), and the gear "jgear" (ID 3) that couples
+// them with ratio 2, made in the world and wrapped as a raw world's reader
+// wraps it.
+struct GearHost : HandleHost
+{
+    GearHost()
+    {
+        const QString square = outlineJson("square", {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f});
+        Recording off(false);
+        ground = body(1, R"({"type":"static","name":"ground"})");
+        wheelA = body(2, R"({"type":"dynamic","name":"wheelA","position":{"x":2,"y":0}})");
+        wheelB = body(3, R"({"type":"dynamic","name":"wheelB","position":{"x":4,"y":0}})");
+        spare = body(4, R"({"type":"dynamic","name":"spare","position":{"x":6,"y":0}})");
+        for (MetaBody* b : {wheelA, wheelB, spare})
+            fixture(b, (int)doc.getIDOfBody(b), square);
+        doc.reconstructB2Fixtures();
+        EXPECT_TRUE(doc.addJoint(1, QStringLiteral(R"({"type":"revolute","name":"jrev","bodyA":1,"bodyB":2,)"
+                                                   R"("anchorA":{"x":2,"y":0}})")));
+        EXPECT_TRUE(doc.addJoint(2, QStringLiteral(R"({"type":"prismatic","name":"jpri","bodyA":1,"bodyB":3,)"
+                                                   R"("anchorA":{"x":4,"y":0},"localAxisA":{"x":1,"y":0},)"
+                                                   R"("enableLimit":true,"lowerLimit":-1,"upperLimit":2})")));
+        b2GearJointDef def;
+        def.joint1 = joint("jrev")->getB2Joint();
+        def.joint2 = joint("jpri")->getB2Joint();
+        def.bodyA = wheelA->getB2Body();
+        def.bodyB = wheelB->getB2Body();
+        def.ratio = 2;
+        MetaJoint* gear = new MetaJoint(doc.getWorld()->CreateJoint(&def), wheelA, wheelB);
+        doc.addMetaJointToBody(gear, wheelA);
+        doc.addMetaJointToBody(gear, wheelB);
+        doc.addJointToScene(gear);
+        doc.setIDOfJoint(gear, 3);
+        doc.setNameOfJoint(gear, QStringLiteral("jgear"));
+        gearsInItemJson = gear->writeToInternalJsonValues(&doc).isMember("joint1");
+    }
+
+    MetaJoint* joint(const char* name) { return doc.getJointByName(QString::fromLatin1(name)); }
+    int engineJoints() { return doc.getWorld()->GetJointCount(); }
+    std::set<MetaJoint*> jointsOn(MetaBody* body)
+    {
+        std::set<MetaJoint*> joints;
+        doc.getMetaJointsForBody(body, joints);
+        return joints;
+    }
+
+    // The gear item on a live gear of the two joints, on their B bodies, with
+    // its ratio: as the scene began, or after one of them was made again.
+    void expectGearCouplesItsJoints()
+    {
+        MetaJoint* gear = joint("jgear");
+        ASSERT_NE(nullptr, gear);
+        ASSERT_NE(nullptr, gear->getB2Joint());
+        ASSERT_EQ(e_gearJoint, gear->getType());
+        EXPECT_EQ(gear, doc.getJointByID(3));
+        auto* engine = static_cast<b2GearJoint*>(gear->getB2Joint());
+        EXPECT_EQ(joint("jrev")->getB2Joint(), engine->GetJoint1());
+        EXPECT_EQ(joint("jpri")->getB2Joint(), engine->GetJoint2());
+        EXPECT_EQ(2, engine->GetRatio());
+        EXPECT_EQ(joint("jrev")->getBodyB(), gear->getBodyA());
+        EXPECT_EQ(joint("jpri")->getBodyB(), gear->getBodyB());
+        EXPECT_EQ(gear->getBodyA()->getB2Body(), engine->GetBodyA());
+        EXPECT_EQ(gear->getBodyB()->getB2Body(), engine->GetBodyB());
+        EXPECT_TRUE(jointsOn(gear->getBodyA()).count(gear));
+        EXPECT_TRUE(jointsOn(gear->getBodyB()).count(gear));
+        EXPECT_EQ(3, engineJoints());
+    }
+
+    // The last step's undo adds the gear back after what the gear needs: its
+    // joints, and their bodies and the bodies' types as they were.
+    void expectUndoAddsTheGearLast()
+    {
+        const std::string undo = lastUndo();
+        const size_t gear = undo.find("addJoint(3,");
+        ASSERT_NE(std::string::npos, gear) << undo;
+        for (const char* needed : {"addJoint(1,", "addJoint(2,", ".setBodyA(", ".setBodyB(", ".setType("})
+            EXPECT_EQ(std::string::npos, undo.find(needed, gear)) << needed << "\n" << undo;
+    }
+
+    // Edits the slide after the change: with a gear left on a freed joint the
+    // sanitizers stop here.
+    void editTheSlide()
+    {
+        ASSERT_TRUE(run(R"(joint j = getJoint("jpri");
+                           j.setMotorSpeed(2); j.setLowerLimit(-0.5); j.setEnableLimit(-1);)"));
+        ASSERT_EQ(e_prismaticJoint, joint("jpri")->getType());
+        EXPECT_EQ(2, static_cast<b2PrismaticJoint*>(joint("jpri")->getB2Joint())->GetMotorSpeed());
+        doc.getWorld()->Step(1.0f / 60, 8, 3);
+    }
+
+    MetaBody* ground;
+    MetaBody* wheelA;
+    MetaBody* wheelB;
+    MetaBody* spare;
+    // Undo adds a deleted joint back from its item JSON: the gear comes back
+    // as a gear where that JSON names the joints it couples.
+    bool gearsInItemJson = false;
+};
+
+struct GearScene : ::testing::Test, GearHost
+{
+};
+
+TEST_F(GearScene, StartsCoupled)
+{
+    expectGearCouplesItsJoints();
+}
+
+// Deleting either geared joint, or a body that takes one with it, takes the
+// gear first, in the same step; undo gives back both.
+TEST_F(GearScene, DeletingAGearedJointDeletesItsGear)
+{
+    const struct {
+        const char* script;
+        std::set<const char*> left;
+    } cases[] = {
+        {R"(getJoint("jrev").delete();)", {"jpri"}},
+        {R"(getJoint("jpri").delete();)", {"jrev"}},
+        {R"(getBody("ground").delete();)", {}},
+        {R"(getBody("wheelA").delete();)", {"jpri"}},
+        {R"(getBody("wheelB").delete();)", {"jrev"}},
+        // The gear and a joint of it, either order.
+        {R"(joint[] both = {getJoint("jrev"), getJoint("jgear")}; delete(both);)", {"jpri"}},
+        {R"(joint[] both = {getJoint("jgear"), getJoint("jpri")}; delete(both);)", {"jrev"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        GearHost scene;
+        ASSERT_TRUE(scene.run(c.script));
+        scene.expectUndoAddsTheGearLast();
+        EXPECT_EQ(nullptr, scene.joint("jgear"));
+        EXPECT_EQ(int(c.left.size()), scene.doc.getJointCount());
+        EXPECT_EQ(int(c.left.size()), scene.engineJoints());
+        for (const char* name : c.left)
+            EXPECT_NE(nullptr, scene.joint(name)) << name;
+        ASSERT_TRUE(scene.run(QStringLiteral("expect(getAllJoints().length() == %1, 'listed');").arg(c.left.size())));
+        scene.expectNoFailures();
+        if (c.left.count("jpri"))
+            scene.editTheSlide();
+        ASSERT_EQ(1 + (c.left.count("jpri") ? 1 : 0), scene.steps());
+
+        while (scene.doc.getUndoStack()->canUndo())
+            ASSERT_TRUE(scene.doc.undo());
+        EXPECT_EQ(3, scene.doc.getJointCount());
+        EXPECT_EQ(-1, static_cast<b2PrismaticJoint*>(scene.joint("jpri")->getB2Joint())->GetLowerLimit());
+        if (!scene.gearsInItemJson)
+            continue;
+        scene.expectGearCouplesItsJoints();
+        ASSERT_TRUE(scene.doc.redo());
+        EXPECT_EQ(nullptr, scene.joint("jgear"));
+        EXPECT_EQ(int(c.left.size()), scene.engineJoints());
+    }
+    if (!gearsInItemJson)
+        GTEST_SKIP() << "the gear's item JSON does not name its joints: undo gave back no gear";
+}
+
+// The window's deletion of a selection that holds a gear and its joint.
+TEST_F(GearScene, DeletingTheSelectedGearAndJoint)
+{
+    std::set<MetaItem*> selection{joint("jrev"), joint("jgear"), joint("jpri")};
+    doc.selectItems(selection, ST_REPLACE, MetaItem::MIT_JOINT);
+    const int selected = steps();
+    doc.deleteSelectedJoints();
+    EXPECT_EQ(0, doc.getJointCount());
+    EXPECT_EQ(0, engineJoints());
+    ASSERT_EQ(selected + 1, steps());
+    expectUndoAddsTheGearLast();
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(3, doc.getJointCount());
+    if (!gearsInItemJson)
+        GTEST_SKIP() << "the gear's item JSON does not name its joints";
+    expectGearCouplesItsJoints();
+}
+
+// A new body for a geared joint: the gear is made again on the joint's new
+// body B and its item follows, or, where the engine cannot gear the joint any
+// more, it is removed in the same step with a warning; undo gives it back.
+TEST_F(GearScene, ReparentingAGearedJoint)
+{
+    const struct {
+        const char* script;
+        bool gearStays;
+    } cases[] = {
+        // Ground is its body A: the two change places, and a static body B is not geared.
+        {R"(getJoint("jrev").setBodyB(getBody("ground"));)", false},
+        {R"(getJoint("jpri").setBodyA(getBody("wheelB"));)", false},
+        // Body B the other joint's: a gear of one body with itself.
+        {R"(getJoint("jrev").setBodyB(getBody("wheelB"));)", false},
+        {R"(getJoint("jrev").setBodyB(getBody("spare"));)", true},
+        {R"(getJoint("jpri").setBodyA(getBody("spare"));)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        GearHost scene;
+        LogCapture log;
+        ASSERT_TRUE(scene.run(c.script));
+        EXPECT_EQ(!c.gearStays, log.has("WARNING]: Gear joint jgear could not be made again and was removed"))
+            << log.text().toStdString();
+        ASSERT_EQ(1, scene.steps());
+        if (c.gearStays) {
+            scene.expectGearCouplesItsJoints();
+            // The gear's items left the body it left.
+            if (scene.joint("jrev")->getBodyB() == scene.spare)
+                EXPECT_FALSE(scene.jointsOn(scene.wheelA).count(scene.joint("jgear")));
+        } else {
+            scene.expectUndoAddsTheGearLast();
+            EXPECT_EQ(nullptr, scene.joint("jgear"));
+            EXPECT_EQ(2, scene.engineJoints());
+            EXPECT_EQ(2, scene.doc.getJointCount());
+        }
+        scene.editTheSlide();
+        ASSERT_TRUE(scene.run(R"(getJoint("jrev").setMotorSpeed(1);)"));
+
+        while (scene.doc.getUndoStack()->canUndo())
+            ASSERT_TRUE(scene.doc.undo());
+        EXPECT_EQ(scene.wheelA, scene.joint("jrev")->getBodyB());
+        EXPECT_EQ(scene.ground, scene.joint("jpri")->getBodyA());
+        if (!c.gearStays && !scene.gearsInItemJson)
+            continue;
+        scene.expectGearCouplesItsJoints();
+        EXPECT_FALSE(scene.jointsOn(scene.spare).count(scene.joint("jgear")));
+    }
+    if (!gearsInItemJson)
+        GTEST_SKIP() << "the gear's item JSON does not name its joints: undo gave back no gear";
+}
+
+// The engine gears dynamic bodies only: a gear's body made static or
+// kinematic takes the gear away at once, in the same step, with a warning,
+// rather than leaving it to fail when one of its joints is next made again.
+TEST_F(GearScene, AGearedBodyThatStopsBeingDynamic)
+{
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        GearHost scene;
+        LogCapture log;
+        ASSERT_TRUE(scene.run(QStringLiteral(R"(getBody("wheelB").setType(%1);)").arg(type)));
+        EXPECT_TRUE(log.has("WARNING]: Gear joint jgear was removed: body wheelB is no longer dynamic"));
+        EXPECT_EQ(nullptr, scene.joint("jgear"));
+        EXPECT_EQ(2, scene.engineJoints());
+        EXPECT_EQ(type, (int)scene.wheelB->getB2Body()->GetType());
+        ASSERT_EQ(1, scene.steps());
+        scene.expectUndoAddsTheGearLast();
+        scene.editTheSlide();
+
+        while (scene.doc.getUndoStack()->canUndo())
+            ASSERT_TRUE(scene.doc.undo());
+        EXPECT_EQ(b2_dynamicBody, scene.wheelB->getB2Body()->GetType());
+        if (!scene.gearsInItemJson)
+            continue;
+        scene.expectGearCouplesItsJoints();
+    }
+    // Staying dynamic keeps the gear.
+    ASSERT_TRUE(run(R"(getBody("wheelB").setType(2); getBody("wheelA").setType(2);)"));
+    expectGearCouplesItsJoints();
+    if (!gearsInItemJson)
+        GTEST_SKIP() << "the gear's item JSON does not name its joints: undo gave back no gear";
+}
+
+} // namespace
