@@ -32,7 +32,11 @@ void EditorUndoView::showStack()
         m_view && m_view->getDocument() && !m_paused ? m_view->getDocument()->getUndoStack() : nullptr;
     if (stack() != wanted)
         setStack(wanted);
-    setEnabled(m_view && !m_paused);
+    // A pause (inside a jump of its own, as a rule) takes only the rows out of
+    // reach: a panel disabled with the keyboard in it hands the keyboard on to
+    // the next field, the script text, which keeps Ctrl+Z for itself.
+    setEnabled(m_view != nullptr);
+    viewport()->setEnabled(!m_paused);
 }
 
 EditorView* EditorUndoView::attachedView() const

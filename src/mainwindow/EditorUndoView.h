@@ -18,7 +18,8 @@ public:
     void attachToEditorView(EditorView* view);
     EditorView* attachedView() const;
     // While a script job runs, it pushes onto the stack from its worker: the
-    // panel lets go of the stack (it shows nothing) and takes it back after.
+    // panel lets go of the stack (it shows nothing, and takes no clicks) and
+    // takes it back after; the keyboard focus stays where it is.
     void setPausedForScriptJob(bool paused);
 
 signals:

@@ -75,6 +75,8 @@ public:
     int getNumberOfAnyViewOpenForDocument(EditorDocument* document) const;
     int getNumberOfEditorViewsOpenForDocument(EditorDocument* document) const;
     bool hasUnsavedDocuments() const;
+    // The name a tab of the document shows, without the unsaved mark.
+    QString titleOf(EditorDocument* document) const;
     void onMetaItemInvalidated(EditorDocument* document, MetaItem* item);
     void onMetaVertexInvalidated(EditorDocument* document, MetaVertex* vertex);
 
@@ -111,7 +113,6 @@ private:
                                    const QString& icon);
     void recordView(DocumentView* view, EditorDocument* document, const char* kind);
     bool callPlayer(const char* slot, QGenericArgument argument = QGenericArgument());
-    QString titleOf(EditorDocument* document) const;
 
     QPointer<QMdiSubWindow> m_lastActivatedSubwindow;
     QList<EditorDocument*> m_openDocuments;

@@ -693,6 +693,15 @@ void MainWindow::showDelayedMessageBoxes()
 void MainWindow::redrawAllViews(EditorDocument* doc)
 {
     m_ui->workspace->redrawAllViews(doc);
+    updateContextHelpFromActiveView();
+}
+
+void MainWindow::updateContextHelpFromActiveView()
+{
+    // The help context asks the scene for its selection, which a running job
+    // changes on its worker: it comes back when the job has ended.
+    if (isScriptJobRunning())
+        return;
     QMdiSubWindow* window = m_ui->workspace->activeSubWindow();
     if (DocumentView* view = window ? qobject_cast<DocumentView*>(window->widget()) : nullptr)
         setContextHelpId(view->getCurrentHelpContextId());
@@ -746,18 +755,19 @@ void MainWindow::updateWindowTitles(EditorDocument* doc)
 {
     if (g_nonInteractive || g_shuttingDown)
         return;
+    // A save can rename the document: every tab of it follows, a player's
+    // too; only an editor's marks unsaved changes.
     for (QMdiSubWindow* window : m_ui->workspace->subWindowList(QMdiArea::CreationOrder)) {
-        EditorView* view = qobject_cast<EditorView*>(window->widget());
+        auto* view = qobject_cast<DocumentView*>(window->widget());
         EditorDocument* shown = view ? view->getDocument() : nullptr;
         if (!shown || (doc && shown != doc))
             continue;
-        QString name = shown->getFilename();
-        name = g_showFullPathInTabs && !shown->getRealFilename().isEmpty() ? QFileInfo(name).absoluteFilePath()
-                                                                           : QFileInfo(name).fileName();
-        window->setWindowTitle(name + (shown->hasUnsavedChanges() ? QStringLiteral("*") : QString()));
+        const bool unsaved = qobject_cast<EditorView*>(view) && shown->hasUnsavedChanges();
+        window->setWindowTitle(m_ui->workspace->titleOf(shown) + (unsaved ? QStringLiteral("*") : QString()));
     }
-    // A save can rename the document: the panels and Re-open follow.
+    // And so do the panels, the scratch-pad's name and Re-open.
     updatePanelTitles(currentDocumentView());
+    updateScriptLibraryComboboxNames();
     updateSaveActionEnableState();
 }
 

@@ -180,6 +180,9 @@ public:
     void updatePlayerButtonsFromPlayerView(DocumentView* view);
     void updatePropertiesSplitterSizes();
     void setContextHelpId(const QString& id) override;
+    // The context help of the active view's state; left as it is while a
+    // script job runs.
+    void updateContextHelpFromActiveView();
     void showStatusLine(const QString& text) override;
     bool finishOpenEdits() override;
     bool askLocation(const QString& explanation, const QString& initial, b2Vec2& location) override;

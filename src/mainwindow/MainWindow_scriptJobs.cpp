@@ -42,6 +42,8 @@ void MainWindow::onScriptJobEdge(ScriptJobEdge edge)
         return;
     m_ui->undoStackView->setPausedForScriptJob(false);
     forEachEditorView([](EditorView* view) { view->resumeAfterScriptJob(); });
-    // The titles' unsaved marks skipped the steps the job recorded.
+    // The titles' unsaved marks skipped the steps the job recorded, and the
+    // context help the job's changes of the selection.
     updateWindowTitles(nullptr);
+    updateContextHelpFromActiveView();
 }

@@ -328,10 +328,8 @@ void ScriptLibrary::doOpen()
 
 bool ScriptLibrary::saveFile(const ScriptLibraryEntry* entry, const QString& path)
 {
-    const QString& text = entry->text();
-    const int end = text.indexOf(QChar(0));
     // The writer's own reason goes to DEBUG; the user reads the short one.
-    if (!writeFileAtomically(path, (end < 0 ? text : text.left(end)).toUtf8().toStdString(), LL_DEBUG)) {
+    if (!writeFileAtomically(path, entry->textToWrite().toUtf8().toStdString(), LL_DEBUG)) {
         g_log.log(LL_ERROR, tr("Could not save script file: '%1'").arg(path));
         return false;
     }
@@ -530,9 +528,11 @@ void ScriptLibrary::onScriptTextChanged()
 {
     if (!m_panel || !g_makeDocumentScriptDirtyWhenTextEditChanges || !m_activeEntry)
         return;
-    const bool wasClean = !m_activeEntry->dirty();
-    m_activeEntry->setDirty(true);
-    if (wasClean) {
+    // Typed back to what the file holds (undone, say), the script has nothing
+    // left to save.
+    const bool wasDirty = m_activeEntry->dirty();
+    m_activeEntry->setDirty(m_activeEntry->textDiffersFromFile());
+    if (m_activeEntry->dirty() != wasDirty) {
         m_panel->updateScriptLibraryComboboxNames();
         m_panel->updateScriptLibraryButtons();
     }

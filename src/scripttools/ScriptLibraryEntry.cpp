@@ -78,8 +78,21 @@ bool ScriptLibraryEntry::loadFile()
     }
     const int end = bytes.indexOf('\0');
     m_text = QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
+    m_fileText = m_text;
     m_stamp = stamp;
     return true;
+}
+
+QString ScriptLibraryEntry::textToWrite() const
+{
+    const int end = m_text.indexOf(QChar(0));
+    return end < 0 ? m_text : m_text.left(end);
+}
+
+void ScriptLibraryEntry::rememberWrittenFile()
+{
+    m_stamp = FileStamp::of(m_file);
+    m_fileText = textToWrite();
 }
 
 void ScriptLibraryEntry::refreshEmbeddedProperties()

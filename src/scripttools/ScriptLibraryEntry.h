@@ -16,7 +16,12 @@ public:
 
     const QString& file() const { return m_file; }
     const QString& text() const { return m_text; }
+    // The text as a file holds it: up to its first NUL, as it reads back.
+    QString textToWrite() const;
     bool dirty() const { return m_dirty; }
+    // Whether the text is other than what the file held when kelp last read
+    // or wrote it (than nothing, for a script without a file).
+    bool textDiffersFromFile() const { return m_text != m_fileText; }
     const QStringList& tags() const { return m_tags; }
     const QDateTime& fileLastModified() const { return m_fileTime; }
     // Whether another writer replaced the file since kelp last read or
@@ -30,7 +35,7 @@ public:
     void setDirty(bool dirty) { m_dirty = dirty; }
     void setTags(const QStringList& tags) { m_tags = tags; }
     // After the text was written to the file.
-    void rememberWrittenFile() { m_stamp = FileStamp::of(m_file); }
+    void rememberWrittenFile();
 
     // The header name, else the file name, else the untitled name; "* " in
     // front while there are unsaved edits.
@@ -61,6 +66,7 @@ private:
     QString m_name;
     QStringList m_tags;
     QString m_text;
+    QString m_fileText;
     QDateTime m_fileTime;
     // What kelp last read or wrote of the file.
     FileStamp m_stamp;

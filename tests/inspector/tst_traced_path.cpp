@@ -23,6 +23,7 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QTextBrowser>
 #include <QThread>
 
 #include <vector>
@@ -288,6 +289,26 @@ private slots:
             QVERIFY2(b2Distance(again[i], traced[i]) < 1e-4f, qPrintable(QString::number(i)));
             QVERIFY2(b2Distance(read[i], traced[i]) < 1e-4f, qPrintable(QString::number(i)));
         }
+    }
+
+    // A concave outline going round clockwise, made by a script run from the
+    // script panel, is split by the fallback: its warning shows where the
+    // page says, in the panel's Results and not in the message log.
+    void theFallbacksWarningShowsWhereThePageSays()
+    {
+        QFile page(QStringLiteral(KELP_TEST_DATA_DIR "/../../help/samplers.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(page.readAll()).contains(QStringLiteral("in the panel's Results instead")));
+        EditorView* view = openScene();
+        QVERIFY(view);
+        m_window->logTextBrowser()->clear();
+        runFromThePanel({QStringLiteral(R"(addBody(-1, '{"type":"static","fixture":[{"density":1,)"
+                                        R"("vertices":{"x":[0,0,1,2,2],"y":[0,2,1,2,0]},)"
+                                        R"("shapes":[{"type":"polygon"}]}]}');)")});
+        QTRY_COMPARE(view->getDocument()->getFixtureCount(), 1);
+        const QString warning = QStringLiteral("falling back to poly2tri");
+        QTRY_VERIFY(m_window->scriptFeedbackTextBrowser()->toPlainText().contains(warning));
+        QVERIFY(!m_window->logTextBrowser()->toPlainText().contains(warning));
     }
 
     // Every value the sampler puts into a slider for the script's changes

@@ -9,6 +9,7 @@
 // and the reason.
 #include "mainwindow/windowTestSupport.h"
 
+#include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/backupFiles.h"
 #include "support/MainWindowFixture.h"
@@ -250,6 +251,42 @@ private slots:
         withBoxes({}, [&] { ctrlS(); });
         QVERIFY(fileBytes(scene).contains("\"again\""));
         QVERIFY(!marked());
+    }
+
+    // A new scene played, then saved as machine.kelp: the player's tab and
+    // the panels name the file as the editor's tab does, with the full path
+    // too when the preference asks for it.
+    void saveAsRenamesEveryTabOfTheScene()
+    {
+        EditorView* editor = m_window->showScene(new EditorDocument);
+        auto* editorTab = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+        const QString untitled = editorTab->windowTitle();
+        QVERIFY(untitled.startsWith(QStringLiteral("untitled")));
+        QVERIFY(m_window->workspace()->runScene());
+        DocumentView* player = m_window->workspace()->getActivePlayerView();
+        QVERIFY(player);
+        auto* playerTab = qobject_cast<QMdiSubWindow*>(player->parentWidget());
+        QCOMPARE(playerTab->windowTitle(), untitled);
+        m_window->workspace()->setActiveSubWindow(editorTab);
+        QTRY_COMPARE(view(), editor);
+        edit(QStringLiteral("mine"));
+
+        SaveAnswers dialogs;
+        dialogs.answers << file(QStringLiteral("machine.kelp"));
+        withBoxes({}, [&] { form()->actionSaveAs->trigger(); });
+        QCOMPARE(doc()->getRealFilename(), file(QStringLiteral("machine.kelp")));
+        QCOMPARE(editorTab->windowTitle(), QStringLiteral("machine.kelp"));
+        QCOMPARE(playerTab->windowTitle(), QStringLiteral("machine.kelp"));
+        QVERIFY(form()->itemlistDockWidget->windowTitle().endsWith(QStringLiteral(" - machine.kelp")));
+
+        // Unsaved changes mark the editor's tab alone.
+        edit(QStringLiteral("again"));
+        QCOMPARE(editorTab->windowTitle(), QStringLiteral("machine.kelp*"));
+        QCOMPARE(playerTab->windowTitle(), QStringLiteral("machine.kelp"));
+
+        ScopedValue<bool> fullPaths(g_showFullPathInTabs, true);
+        m_window->updateWindowTitles(nullptr);
+        QCOMPARE(playerTab->windowTitle(), QFileInfo(file(QStringLiteral("machine.kelp"))).absoluteFilePath());
     }
 
     // Save as, Save a copy and the exports answered with a name without

@@ -1,9 +1,10 @@
 // A scene script run with F5 on its worker while the window goes on taking
 // events: the editor view's hover state and a mouse gesture begun before the
 // run stay the window's alone. Leave events coming while the script deletes
-// every body touch nothing the worker changes, and a button let go during
-// the run ends its gesture, so that Ctrl+Z then takes the run back. The
-// script waits at its hold lines until the test lets it go.
+// every body touch nothing the worker changes (the help context asks the
+// scene nothing until the run has ended), and a button let go during the run
+// ends its gesture, so that Ctrl+Z then takes the run back. The script waits
+// at its hold lines until the test lets it go.
 #include "mainwindow/windowTestSupport.h"
 
 #include "support/JobGate.h"
@@ -157,6 +158,45 @@ private slots:
         MainWindowFixture::hover(m_view, b2Vec2(0, 1.1f));
         QCOMPARE(int(m_view->getCandidateBodies().size()), 1);
         QVERIFY(doc()->getMetaBodies().count(static_cast<MetaBody*>(*m_view->getCandidateBodies().begin())));
+    }
+
+    // A body selected, so that the run takes it out of the selection while
+    // Leave events come: the help context stays as it was through the run,
+    // and then follows the selection the run left (none).
+    void leaveEventsWhileTheScriptDeletesTheSelectedBody()
+    {
+        m_view->setEditMethod(EM_BODY);
+        MainWindowFixture::clickAt(m_view, b2Vec2(0, 1));
+        QTRY_COMPARE(int(doc()->getSelectedItems(MetaItem::MIT_BODY).size()), 1);
+        const QString selected = m_window->contextHelpId();
+        QCOMPARE(selected, m_view->getCurrentHelpContextId());
+        QVERIFY(selected != QStringLiteral("editor_idle"));
+        QStringList duringRun;
+        duringTheRun([&] {
+            const auto leave = [&] {
+                QEvent event(QEvent::Leave);
+                QCoreApplication::sendEvent(m_view, &event);
+                duringRun << m_window->contextHelpId();
+            };
+            leave();
+            s_beforeDeleting.release();
+            const QDeadlineTimer guard(60000);
+            while (!s_afterDeleting.isHeld() && !guard.hasExpired())
+                leave();
+            leave();
+            s_afterDeleting.release();
+        });
+        QCOMPARE(doc()->getBodyCount(), 0);
+        QVERIFY(duringRun.size() >= 2);
+        duringRun.removeDuplicates();
+        QCOMPARE(duringRun, QStringList{selected});
+        QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_BODY).size(), size_t(0));
+        QCOMPARE(m_window->contextHelpId(), QStringLiteral("editor_idle"));
+
+        // Undone, the body is back and selected, and the help says so again.
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(bodyPlaces(), m_places);
+        QTRY_COMPARE(m_window->contextHelpId(), selected);
     }
 
     // A rectangle over every body, F5 with the button still down, the button

@@ -272,6 +272,50 @@ private slots:
         QCOMPARE(m_window->getActiveDocument()->getScriptText(), QStringLiteral("// scene"));
     }
 
+    // Typed into, then undone with Ctrl+Z back to the file's exact text: the
+    // script has nothing to save, and quitting asks nothing.
+    void aScriptUndoneBackToItsFileIsNotUnsaved()
+    {
+        const QString file = QStringLiteral("// Name: Beta script\n// Tags: beta, shared\nvoid main() {}\n");
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        pickRow(2);
+        QCOMPARE(editor()->toPlainText(), file);
+        type(QStringLiteral("// more"));
+        QCOMPARE(combo()->currentText(), QStringLiteral("* Beta script"));
+        QVERIFY(g_scriptLibrary->hasUnsavedScripts());
+        for (int presses = 0; presses < 20 && editor()->toPlainText() != file; presses++)
+            QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor()->toPlainText(), file);
+        QCOMPARE(combo()->currentText(), QStringLiteral("Beta script"));
+        QVERIFY(!ui()->saveLibraryScriptButton->isEnabled());
+        QVERIFY(!g_scriptLibrary->hasUnsavedScripts());
+        // Redone, it is unsaved again.
+        QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(editor()->toPlainText() != file);
+        QCOMPARE(combo()->currentText(), QStringLiteral("* Beta script"));
+        for (int presses = 0; presses < 20 && editor()->toPlainText() != file; presses++)
+            QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+
+        windowtest::BoxAnswer cancel(QStringLiteral("Unsaved scripts"), QStringLiteral("Cancel"));
+        m_window->close();
+        QVERIFY(!cancel.answered());
+        QVERIFY(!m_window->isVisible());
+    }
+
+    // The scratch-pad's row names the scene shown, and follows its Save as.
+    void theScratchPadFollowsASaveAs()
+    {
+        newScene(QString());
+        QTest::mouseClick(ui()->scriptLibraryButton, Qt::LeftButton);
+        QVERIFY(combo()->itemText(0).startsWith(QStringLiteral("Scratch-pad - untitled")));
+        windowtest::SaveAnswers dialogs;
+        dialogs.answers << m_dir->filePath(QStringLiteral("level.kelp"));
+        ui()->actionSaveAs->trigger();
+        QCOMPARE(m_window->getActiveDocument()->getRealFilename(), m_dir->filePath(QStringLiteral("level.kelp")));
+        QCOMPARE(combo()->itemText(0), QStringLiteral("Scratch-pad - level.kelp"));
+        QCOMPARE(combo()->currentText(), QStringLiteral("Scratch-pad - level.kelp"));
+    }
+
     void theTagFilterFallsBackToTheScratchPad()
     {
         newScene(QStringLiteral("// scene"));

@@ -220,6 +220,61 @@ private slots:
         view()->getCanvas()->repaint();
     }
 
+    // A row clicked as a hand does, through the window system, leaves the
+    // keyboard in the panel; the edit keys still act on the scene shown, and
+    // the arrow keys still walk nothing.
+    void theEditKeysWorkAfterAClickInThePanel()
+    {
+        fiveSteps();
+        QWindow* window = m_window->windowHandle();
+        const auto clickRowAsAHand = [&](int row) {
+            const QModelIndex index = history()->model()->index(row, 0);
+            history()->scrollTo(index);
+            const QPoint at = history()->viewport()->mapTo(m_window.get(), history()->visualRect(index).center());
+            QTest::mouseMove(window, at);
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+        };
+        const auto keys = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QTest::keyClick(window, key, modifiers);
+        };
+        clickRowAsAHand(3);
+        checkAtStep(3);
+        QTRY_VERIFY(history()->hasFocus());
+        QVERIFY(ui()->actionRedo->isEnabled());
+
+        keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        checkAtStep(4);
+        keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        checkAtStep(5);
+        keys(Qt::Key_Z, Qt::ControlModifier);
+        checkAtStep(4);
+        clickRowAsAHand(0);
+        checkAtStep(0);
+        keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        checkAtStep(1);
+        clickRowAsAHand(5);
+        checkAtStep(5);
+        keys(Qt::Key_Z, Qt::ControlModifier);
+        checkAtStep(4);
+        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End})
+            keys(key, Qt::NoModifier);
+        checkAtStep(4);
+        QVERIFY(history()->hasFocus());
+
+        // Copy and paste from the panel: the pasted body is a step of its own.
+        view()->setEditMethod(EM_BODY);
+        view()->doSelectAll();
+        const int bodies = doc()->getBodyCount();
+        const int before = stack()->index();
+        clickRowAsAHand(before);
+        QTRY_VERIFY(history()->hasFocus());
+        keys(Qt::Key_C, Qt::ControlModifier);
+        keys(Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(doc()->getBodyCount(), 2 * bodies);
+        keys(Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(doc()->getBodyCount(), bodies);
+    }
+
     void aPlayerViewLeavesTheHistoryEmptyAndDisabled()
     {
         fiveSteps();

@@ -253,12 +253,70 @@ TEST_F(ScriptLibraryTest, EditingMarksTheActiveEntryOnce)
     m_library.doNew();
     ScriptLibraryEntry* entry = m_library.getActiveEntry();
     m_panel.calls.clear();
+    // As the script panel hands each keystroke's text over.
+    entry->setText(QStringLiteral("v"));
     m_library.onScriptTextChanged();
+    entry->setText(QStringLiteral("vo"));
     m_library.onScriptTextChanged();
     EXPECT_TRUE(entry->dirty());
     EXPECT_TRUE(entry->name().startsWith(QStringLiteral("* ")));
     EXPECT_TRUE(m_library.hasUnsavedScripts());
     EXPECT_EQ(m_panel.calls, QStringList() << QStringLiteral("names") << QStringLiteral("buttons"));
+}
+
+// The mark says the text is not what the file holds: typed (or undone) back
+// to the file's text, as last read or written, the script is clean again.
+TEST_F(ScriptLibraryTest, TextTypedBackToTheFilesIsClean)
+{
+    const QByteArray held("// Name: Stack of boxes\nvoid main() {}\n");
+    const QString path = write(QStringLiteral("stack.ks"), held);
+    ScriptLibraryEntry* entry = m_library.openFile(path);
+    m_library.setActiveEntry(entry);
+    const auto type = [&](const QString& text) {
+        entry->setText(text);
+        m_library.onScriptTextChanged();
+    };
+    const QString original = QString::fromUtf8(held);
+    m_panel.calls.clear();
+    type(original + QStringLiteral("x"));
+    EXPECT_TRUE(entry->dirty());
+    EXPECT_TRUE(m_library.hasUnsavedScripts());
+    type(original);
+    EXPECT_FALSE(entry->dirty());
+    EXPECT_EQ(entry->name(), QStringLiteral("Stack of boxes"));
+    EXPECT_FALSE(m_library.hasUnsavedScripts());
+    // The combo box's names and the Save button follow each change of the mark.
+    EXPECT_EQ(m_panel.calls, QStringList() << QStringLiteral("names") << QStringLiteral("buttons")
+                                           << QStringLiteral("names") << QStringLiteral("buttons"));
+
+    // After a save the saved text is the clean one, the old one an edit.
+    const QString saved = original + QStringLiteral("// saved\n");
+    type(saved);
+    m_panel.text = saved;
+    m_library.doSave();
+    EXPECT_FALSE(entry->dirty());
+    type(original);
+    EXPECT_TRUE(entry->dirty());
+    type(saved);
+    EXPECT_FALSE(entry->dirty());
+
+    // A file holds the text up to a NUL: that part alone is its text.
+    m_panel.text = QStringLiteral("one") + QChar(0) + QStringLiteral("two");
+    type(m_panel.text);
+    m_library.doSave();
+    EXPECT_EQ(read(path), QByteArray("one"));
+    type(QStringLiteral("one"));
+    EXPECT_FALSE(entry->dirty());
+
+    // A script without a file is clean while it holds nothing.
+    m_library.doNew();
+    ScriptLibraryEntry* untitled = m_library.getActiveEntry();
+    untitled->setText(QStringLiteral("x"));
+    m_library.onScriptTextChanged();
+    EXPECT_TRUE(untitled->dirty());
+    untitled->setText(QString());
+    m_library.onScriptTextChanged();
+    EXPECT_FALSE(untitled->dirty());
 }
 
 TEST_F(ScriptLibraryTest, SavingAnUntitledScript)
