@@ -375,7 +375,7 @@ public:
     void setCursorPosition(b2Vec2 position);
 
     // Counts of live items (those with an ID) and the n-th of a kind, in
-    // pointer order; a walk from 0 up is linear.
+    // item order (items/ItemOrder.h); a walk from 0 up is linear.
     int getBodyCount() const { return m_items.bodies.count(); }
     int getFixtureCount() const { return m_items.fixtures.count(); }
     int getJointCount() const { return m_items.joints.count(); }

@@ -4,6 +4,7 @@
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
+#include "items/MetaObject.h"
 #include "items/MetaSampler.h"
 
 #include <cassert>
@@ -33,8 +34,7 @@ MetaItem* EditorDocument::getItemN(int n)
         return getSamplerN(n);
     n -= getSamplerCount();
     assert(n < getObjectCount() && "n < getItemCount()");
-    // Object items are not part of the program yet, so no object is ever live.
-    return nullptr;
+    return getObjectN(n);
 }
 
 bool EditorDocument::validateMetaVertex(MetaVertex vertex) const

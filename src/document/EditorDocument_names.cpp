@@ -2,6 +2,7 @@
 
 #include "app/unattendedScripts.h"
 #include "document/EditCommands.h"
+#include "items/ItemOrder.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
@@ -13,6 +14,7 @@
 
 #include <cassert>
 #include <optional>
+#include <vector>
 
 void EditorDocument::setNameOfBody(MetaBody* item, QString name)
 {
@@ -208,26 +210,32 @@ void EditorDocument::setNameOfItems(std::set<MetaItem*> items, QString name)
         g_log.log(LL_WARNING, "Ignoring attempt to set name with invalid characters");
         return;
     }
-    MetaItem* first = *items.begin();
+    // Only live items: an item of another document (or a deleted one) would
+    // leave a name entry that lookups by name return after it is gone. Being
+    // live, they can be looked at, and are renamed in item order, so the
+    // step's text is the same on every run.
+    std::vector<MetaItem*> live;
+    for (MetaItem* item : items) {
+        if (getIDOfItem(item))
+            live.push_back(item);
+        else
+            g_log.log(LL_WARNING, "Tried to set name of unknown meta item");
+    }
+    if (live.empty())
+        return;
+    sortInItemOrder(live);
     QString kindWord;
     unsigned long unusedId = 0;
-    determineItemTypeAndId(first, kindWord, unusedId);
-    const QString typeName = first->getLocalizedTypeName(items.size() != 1);
+    determineItemTypeAndId(live.front(), kindWord, unusedId);
+    const QString typeName = live.front()->getLocalizedTypeName(items.size() != 1);
 
     // Opened at the first real change: an empty step would wipe the redo history.
     std::optional<NestedMacro> macro;
-    for (MetaItem* item : items) {
-        // Only live items: an item of another document (or a deleted one)
-        // would leave a name entry that lookups by name return after it is gone.
+    for (MetaItem* item : live) {
         const unsigned long id = getIDOfItem(item);
-        if (!id) {
-            g_log.log(LL_WARNING, "Tried to set name of unknown meta item");
-            continue;
-        }
         const QString oldName = getNameOfItem(item);
         if (oldName == name)
             continue;
-        // Live, so the item can be looked at.
         if (MetaBody* body = qobject_cast<MetaBody*>(item))
             setNameOfBody(body, name);
         else if (MetaFixture* fixture = qobject_cast<MetaFixture*>(item))

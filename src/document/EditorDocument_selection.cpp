@@ -2,12 +2,14 @@
 
 #include "app/unattendedScripts.h"
 #include "document/EditCommands.h"
+#include "items/ItemOrder.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
 #include "items/MetaObject.h"
 #include "items/MetaSampler.h"
+#include "items/VertexOrder.h"
 
 #include <QUndoStack>
 
@@ -91,6 +93,9 @@ bool EditorDocument::selectItems(std::set<MetaItem*>& items, _selectType how, Me
     // Only a real change is recorded: an empty step would still be a step,
     // and pushing it wipes the redo history.
     if (g_enableCommandRecording && (!leaving.empty() || !joining.empty())) {
+        // Recorded in item order, so a step's text is the same on every run.
+        sortInItemOrder(leaving);
+        sortInItemOrder(joining);
         ExecutionOff executionOff;
         NestedMacro macro(m_undo.stack(), QObject::tr("%1 selection/deselection").arg(QObject::tr(s_kindWords[kind])));
         for (MetaItem* item : leaving)
@@ -112,6 +117,8 @@ bool EditorDocument::selectVertices(std::set<MetaVertex>& vertices, _selectType 
     std::vector<MetaVertex> leaving, joining;
     combineSelection(m_selection.vertices, vertices, how, leaving, joining);
     if (g_enableCommandRecording && (!leaving.empty() || !joining.empty())) {
+        leaving = inVertexOrder(leaving);
+        joining = inVertexOrder(joining);
         ExecutionOff executionOff;
         NestedMacro macro(m_undo.stack(), QObject::tr("vertex selection/deselection"));
         for (const MetaVertex& vertex : leaving)

@@ -136,7 +136,13 @@ void writeJointField(Def& d, int id, b2Vec2 v)
         d.localAnchorA = v;
     if (id == JPI_ANCHORB_LOCAL)
         d.localAnchorB = v;
-    if constexpr (isDef<Def, b2PrismaticJointDef, b2WheelJointDef>) {
+    // The prismatic joint normalises its axis: one it keeps as it is, so
+    // that a save writes what the joint holds. The wheel keeps what it gets.
+    if constexpr (isDef<Def, b2PrismaticJointDef>) {
+        if (id == JPI_LOCALAXIS)
+            d.localAxisA = steadyAxis(v);
+    }
+    if constexpr (isDef<Def, b2WheelJointDef>) {
         if (id == JPI_LOCALAXIS)
             d.localAxisA = v;
     }

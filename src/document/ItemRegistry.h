@@ -12,6 +12,8 @@
 #include <cassert>
 #include <iterator>
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 // The fixed texts of one item kind's names and IDs.
@@ -41,7 +43,14 @@ struct ItemRegistry {
     const ItemKindTexts& m_texts;
     std::map<T*, QString> m_names;
     std::map<QString, unsigned long> m_nameCounts;
-    std::map<T*, unsigned long> m_ids;
+    // The live items: each one's ID and the serial it was made with (its
+    // place in item order, kept here so that forgetting never follows the
+    // pointer).
+    struct Live {
+        unsigned long id;
+        quint32 serial;
+    };
+    std::map<T*, Live> m_ids;
     std::map<unsigned long, T*> m_itemsByID;
     unsigned long m_lastGeneratedID = 0;
     // Goes up with every change of a name or of which items are live, so a
@@ -139,7 +148,7 @@ struct ItemRegistry {
     unsigned long idOf(T* item) const
     {
         auto it = m_ids.find(item);
-        return it == m_ids.end() ? 0 : it->second;
+        return it == m_ids.end() ? 0 : it->second.id;
     }
 
     T* itemByID(unsigned long id) const
@@ -148,15 +157,23 @@ struct ItemRegistry {
         return it == m_itemsByID.end() ? nullptr : it->second;
     }
 
+    // The item must be alive: its serial is read when it becomes live.
     void setID(T* item, unsigned long id)
     {
         m_itemsByID[id] = item;
-        m_ids[item] = id;
+        auto it = m_ids.find(item);
+        if (it == m_ids.end()) {
+            const quint32 serial = static_cast<const MetaItem*>(item)->getSerial();
+            m_ids.emplace(item, Live{id, serial});
+            m_inOrder.emplace(serial, item);
+        } else {
+            it->second.id = id;
+        }
         m_cursorIndex = -1;
         m_revision++;
     }
 
-    // ---- live items, in pointer order
+    // ---- live items
 
     // The pointer is only compared, never followed.
     bool isLive(T* item) const { return m_ids.count(item) != 0; }
@@ -168,18 +185,18 @@ struct ItemRegistry {
     QString nameOfAddress(const void* item) const { return nameOf(static_cast<T*>(const_cast<void*>(item))); }
     int count() const { return (int)m_ids.size(); }
 
-    // The n-th live item (0 <= n < count()). Remembers where the last call
-    // stopped, so a walk from 0 up costs one step per item, not n.
+    // The n-th live item in item order (0 <= n < count()). Remembers where
+    // the last call stopped, so a walk from 0 up costs one step per item, not n.
     T* itemAt(int n) const
     {
         assert(n >= 0 && n < count());
         if (m_cursorIndex < 0 || n < m_cursorIndex) {
-            m_cursor = m_ids.begin();
+            m_cursor = m_inOrder.begin();
             m_cursorIndex = 0;
         }
         m_cursor = std::next(m_cursor, n - m_cursorIndex);
         m_cursorIndex = n;
-        return m_cursor->first;
+        return m_cursor->second;
     }
 
     unsigned long generateUniqueID(bool fromLast, bool remember)
@@ -207,9 +224,10 @@ struct ItemRegistry {
         }
         auto idIt = m_ids.find(item);
         if (idIt != m_ids.end()) {
-            auto byIdIt = m_itemsByID.find(idIt->second);
+            auto byIdIt = m_itemsByID.find(idIt->second.id);
             if (byIdIt != m_itemsByID.end() && byIdIt->second == item)
                 m_itemsByID.erase(byIdIt);
+            m_inOrder.erase(std::make_pair(idIt->second.serial, item));
             m_ids.erase(idIt);
         }
         m_cursorIndex = -1;
@@ -218,8 +236,10 @@ struct ItemRegistry {
 
 private:
     mutable std::map<QString, unsigned long> m_lowestFreeHint;
-    // Position of the last itemAt; any change of the ID maps resets it.
-    mutable typename std::map<T*, unsigned long>::const_iterator m_cursor;
+    // The live items keyed as ItemOrder orders them: serial, then address.
+    std::set<std::pair<quint32, T*>> m_inOrder;
+    // Position of the last itemAt; any change of the live items resets it.
+    mutable typename std::set<std::pair<quint32, T*>>::const_iterator m_cursor;
     mutable int m_cursorIndex = -1;
 };
 

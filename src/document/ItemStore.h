@@ -89,8 +89,9 @@ struct SamplerItems
 // (returning their mask textures) while the texture cache still exists,
 // objects (releasing their sub-scenes) before the sub-scene cache. Every set
 // of items here lists them in item order (items/ItemOrder.h), so does every
-// list made from them; the registries' maps are keyed by address, for lookups
-// by a pointer that may no longer name an item.
+// list made from them and the registries' n-th item walk; the registries' maps
+// are keyed by address, for lookups by a pointer that may no longer name an
+// item.
 struct ItemStore
 {
     explicit ItemStore(EditorDocument* owner)

@@ -41,14 +41,15 @@ float readNonNegative(const Json::Value& value, const char* key)
 }
 
 // The wheel joint keeps its axis as given (the prismatic one normalises it);
-// a unit axis keeps the live joint, its JSON and its rebuilt definition equal.
+// a steady unit axis keeps the live joint, its JSON and its rebuilt
+// definition equal, so a file reads back as it was written.
 b2Vec2 readAxis(const Json::Value& value)
 {
-    b2Vec2 axis = readVec(value, "localAxisA");
+    const b2Vec2 axis = readVec(value, "localAxisA");
     // An axis too short to have a direction counts as none.
-    if (axis.Normalize() < b2_epsilon)
-        axis.SetZero();
-    return axis;
+    if (axis.Length() < b2_epsilon)
+        return b2Vec2(0, 0);
+    return steadyAxis(axis);
 }
 
 // The prismatic constructor asserts lower <= upper; the revolute limits

@@ -9,6 +9,7 @@
 #include "document/jointProperties.h"
 #include "document/placeUnsupportedJoints.h"
 #include "geometry/Shape.h"
+#include "items/ItemOrder.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
@@ -125,16 +126,17 @@ void scaleShapesOf(EditorDocument* doc, MetaFixture* fixture, float size, bool s
 }
 
 // The joints of the scaled bodies, sorted into the groups the caller handles
-// once per joint.
+// once per joint, in item order: each is made again in that order, which is
+// the order an export lists them in.
 struct BodyScaleGroups
 {
-    std::set<MetaJoint*> lengths;
-    std::set<MetaJoint*> limits;
-    std::set<MetaJoint*> motorSpeeds;
-    std::set<MetaJoint*> referenceAngles;
+    ItemSet<MetaJoint> lengths;
+    ItemSet<MetaJoint> limits;
+    ItemSet<MetaJoint> motorSpeeds;
+    ItemSet<MetaJoint> referenceAngles;
     // Prismatic and wheel joints: the angle of body A before any body of the
     // scale changed; the first entry for a joint wins.
-    std::map<MetaJoint*, float> axes;
+    std::map<MetaJoint*, float, ItemOrder> axes;
 };
 
 // An image carried along by a scale of the frame its centre is kept in (its
@@ -214,7 +216,7 @@ void reattachToScaledBody(EditorDocument* doc, MetaBody* body, const b2Mat33& lo
     }
 }
 
-void scaleLengths(EditorDocument* doc, const std::set<MetaJoint*>& joints, float size)
+void scaleLengths(EditorDocument* doc, const ItemSet<MetaJoint>& joints, float size)
 {
     for (MetaJoint* joint : joints) {
         std::set<MetaItem*> one{joint};
@@ -244,7 +246,7 @@ void setLimits(EditorDocument* doc, MetaJoint* joint, float lower, float upper)
 // as a world direction: turned out of body A's frame as it was, scaled,
 // turned into its frame as it is (not normalised). A prismatic joint's
 // translation limits are lengths along that axis, scaled as it is.
-void scaleAxes(EditorDocument* doc, const std::map<MetaJoint*, float>& axes, b2Vec2 factor, float size,
+void scaleAxes(EditorDocument* doc, const std::map<MetaJoint*, float, ItemOrder>& axes, b2Vec2 factor, float size,
                bool singleAxis)
 {
     for (const auto& entry : axes) {

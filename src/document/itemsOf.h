@@ -1,6 +1,7 @@
 #ifndef ITEMSOF_H
 #define ITEMSOF_H
 
+#include "items/ItemOrder.h"
 #include "items/MetaItem.h"
 
 #include <QObject>
@@ -8,7 +9,8 @@
 #include <set>
 #include <vector>
 
-// The items of one kind among a set of items, in the set's order.
+// The items of one kind among a set of live items, in item order: what is
+// done to them one by one, and recorded, comes in the same order on every run.
 template <typename Item>
 std::vector<Item*> itemsOf(const std::set<MetaItem*>& items)
 {
@@ -18,6 +20,7 @@ std::vector<Item*> itemsOf(const std::set<MetaItem*>& items)
         if (Item* typed = qobject_cast<Item*>(item))
             out.push_back(typed);
     }
+    sortInItemOrder(out);
     return out;
 }
 

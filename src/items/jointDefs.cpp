@@ -2,6 +2,10 @@
 
 #include "items/MetaJoint.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 // The def's constructor has set its type; user data stays default (null).
 template <typename Def>
@@ -36,13 +40,53 @@ struct PulleyAnchors : b2PulleyJoint {
 struct MouseAnchor : b2MouseJoint {
     static b2Vec2 of(const b2MouseJoint* joint) { return joint->*(&MouseAnchor::m_localAnchorB); }
 };
-
-b2Vec2 normalised(b2Vec2 v)
-{
-    v.Normalize(); // leaves a zero vector as it is
-    return v;
-}
 } // namespace
+
+b2Vec2 steadyAxis(b2Vec2 v)
+{
+    b2Vec2 unit = v;
+    if (unit.Normalize() < b2_epsilon)
+        return v;
+    auto kept = [](b2Vec2 c) {
+        b2Vec2 n = c;
+        n.Normalize();
+        return n == c;
+    };
+    if (kept(unit))
+        return unit;
+    // Candidates around it, each coordinate moved by whole units in the last
+    // place; of those the engine keeps, the one turned least from v (the
+    // nearest on a tie), so that (1, 1) stays at 45 degrees.
+    auto moved = [](float f, int units) {
+        for (; units > 0; units--)
+            f = std::nextafter(f, 2.0f);
+        for (; units < 0; units++)
+            f = std::nextafter(f, -2.0f);
+        return f;
+    };
+    const double length = std::hypot(double(v.x), double(v.y));
+    const double dx = double(v.x) / length;
+    const double dy = double(v.y) / length;
+    b2Vec2 best = unit;
+    double bestTurn = -1;
+    for (int ring = 1; ring <= 4; ring++) {
+        for (int ux = -ring; ux <= ring; ux++) {
+            for (int uy = -ring; uy <= ring; uy++) {
+                if (std::max(std::abs(ux), std::abs(uy)) != ring)
+                    continue;
+                const b2Vec2 candidate(moved(unit.x, ux), moved(unit.y, uy));
+                if (!kept(candidate))
+                    continue;
+                const double turn = std::fabs(double(candidate.x) * dy - double(candidate.y) * dx);
+                if (bestTurn < 0 || turn < bestTurn) {
+                    best = candidate;
+                    bestTurn = turn;
+                }
+            }
+        }
+    }
+    return best;
+}
 
 b2RevoluteJointDef getJointDef(b2RevoluteJoint* joint)
 {
@@ -60,7 +104,7 @@ b2RevoluteJointDef getJointDef(b2RevoluteJoint* joint)
 b2PrismaticJointDef getJointDef(b2PrismaticJoint* joint)
 {
     auto def = anchoredDef<b2PrismaticJointDef>(joint);
-    def.localAxisA = normalised(joint->GetLocalAxisA());
+    def.localAxisA = steadyAxis(joint->GetLocalAxisA());
     def.referenceAngle = joint->GetReferenceAngle();
     def.enableLimit = joint->IsLimitEnabled();
     def.lowerTranslation = joint->GetLowerLimit();
@@ -83,7 +127,7 @@ b2DistanceJointDef getJointDef(b2DistanceJoint* joint)
 b2WheelJointDef getJointDef(b2WheelJoint* joint)
 {
     auto def = anchoredDef<b2WheelJointDef>(joint);
-    def.localAxisA = normalised(joint->GetLocalAxisA());
+    def.localAxisA = steadyAxis(joint->GetLocalAxisA());
     def.enableMotor = joint->IsMotorEnabled();
     def.maxMotorTorque = joint->GetMaxMotorTorque();
     def.motorSpeed = joint->GetMotorSpeed();

@@ -3,10 +3,23 @@
 
 #include <box2d/box2d.h>
 
+// A joint axis of v's direction, of unit length, that the engine's
+// normalisation (b2Vec2::Normalize, which a prismatic joint applies to the
+// axis it is given) leaves exactly as it is: the normalised v when it is
+// one, else the one of those around it (within four units in the last
+// place of each coordinate) turned least from v, else the normalised v.
+// Normalising a unit vector in single precision need not give it back, so
+// an axis normalised again at each reading would move at every save; this
+// one stays, and so does v itself when it is one. A vector too short for a
+// direction (below b2_epsilon) comes back as it is.
+b2Vec2 steadyAxis(b2Vec2 v);
+
 // Joint definitions rebuilt from live joints, so that the document can change
 // one field by creating the joint again. Each sets the type, null user data,
 // the two bodies and collideConnected, then copies the fields of its kind.
-// The prismatic and wheel axis is the joint's local x axis, normalised.
+// The prismatic and wheel axis is the joint's local x axis as a steady unit
+// vector (steadyAxis): a joint made from the definition holds the axis the
+// live one holds, and a file written from it reads back as it was written.
 b2RevoluteJointDef getJointDef(b2RevoluteJoint* joint);
 b2PrismaticJointDef getJointDef(b2PrismaticJoint* joint);
 b2DistanceJointDef getJointDef(b2DistanceJoint* joint);

@@ -1,6 +1,7 @@
 #include "serialization/SceneCodec.h"
 
 #include "app/kelpmath.h"
+#include "items/jointDefs.h"
 
 #include <cfloat>
 #include <cmath>
@@ -130,8 +131,9 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
         def = &revolute;
     } else if (type == "prismatic") {
         in.anchors(prismatic.localAnchorA, prismatic.localAnchorB);
-        prismatic.localAxisA = jsonMember(record, "localAxisA").isNull() ? in.vector("localAxis1")
-                                                                          : in.vector("localAxisA");
+        // As the engine keeps it, so that a resave writes the axis read.
+        prismatic.localAxisA = steadyAxis(jsonMember(record, "localAxisA").isNull() ? in.vector("localAxis1")
+                                                                                     : in.vector("localAxisA"));
         prismatic.referenceAngle = in.number("refAngle");
         prismatic.enableLimit = in.flag("enableLimit");
         prismatic.lowerTranslation = in.number("lowerLimit");

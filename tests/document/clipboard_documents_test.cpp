@@ -9,6 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <QUndoCommand>
+
+#include <memory>
+#include <set>
+#include <vector>
+
 namespace {
 
 struct TwoDocuments : ::testing::Test
@@ -148,6 +155,81 @@ TEST(ClipboardShape, RefusesWhatTheReadersWouldSkip)
         if (!c.ok)
             EXPECT_EQ(MetaItem::MIT_NONE, EditorDocument::getClipboardValueKind(value, count));
     }
+}
+
+// The statements of a step as its redo runs them, each ending in ';'.
+void stepStatements(QUndoCommand* command, QStringList& statements)
+{
+    if (auto* script = dynamic_cast<ScriptCommand*>(command)) {
+        for (const QString& part : script->getRedoScript().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!part.trimmed().isEmpty())
+                statements << part.trimmed() + QLatin1Char(';');
+        return;
+    }
+    for (int k = 0; k < command->childCount(); k++)
+        stepStatements(const_cast<QUndoCommand*>(command->child(k)), statements);
+}
+
+QStringList lastStepStatements(EditorDocument& doc, const QString& containing)
+{
+    QStringList statements;
+    stepStatements(const_cast<QUndoCommand*>(doc.getUndoStack()->command(doc.getUndoStack()->count() - 1)),
+                   statements);
+    return statements.filter(containing);
+}
+
+// Nine joined bodies copied from one scene and pasted into another, then
+// renamed all at once: the steps select and rename the pasted bodies in the
+// order they were made (their ids ascending), on every run, whatever
+// addresses they get.
+TEST(ClipboardSteps, APasteAndARenameRecordTheBodiesInItemOrder)
+{
+    BackupsInTemporaryFolder backups;
+    Recording recording{true};
+    // Every run's documents stay open and blocks of changing sizes are taken
+    // between runs, so no run's bodies can take an earlier run's addresses.
+    std::vector<std::unique_ptr<EditorDocument>> kept;
+    std::vector<std::unique_ptr<char[]>> ballast;
+    std::vector<QStringList> runs;
+    for (int run = 0; run < 4; run++) {
+        for (int k = 0; k < 40; k++)
+            ballast.emplace_back(new char[size_t(32 + 72 * ((run * 5 + k) % 9))]);
+        auto source = std::make_unique<EditorDocument>();
+        auto target = std::make_unique<EditorDocument>();
+        std::set<MetaItem*> copied;
+        MetaBody* previous = nullptr;
+        for (int i = 0; i < 9; i++) {
+            MetaBody* body = triangleBody(*source, QStringLiteral("s%1").arg(i), 2.0f * float(i));
+            copied.insert(body);
+            if (previous)
+                source->addJoint(-1, QStringLiteral(R"({"type":"revolute","bodyA":%1,"bodyB":%2})")
+                                         .arg(source->getIDOfBody(previous))
+                                         .arg(source->getIDOfBody(body)));
+            previous = body;
+        }
+        for (int i = 1; i <= 3; i++)
+            triangleBody(*target, QStringLiteral("t%1").arg(i));
+        Json::Value value;
+        source->createClipboardValueForCopy_Bodies(copied, value);
+        value = throughClipboardText(value);
+        const std::set<MetaItem*> pasted = pasteAsOneStep(*target, [&](std::set<MetaItem*>& r) {
+            target->applyClipboardValueForCopy_Bodies(value, r, true);
+        });
+        EXPECT_EQ(8, target->getJointCount());
+        QStringList lines = lastStepStatements(*target, QStringLiteral(".select()"));
+        target->setNameOfItems(pasted, QStringLiteral("piece"));
+        lines << lastStepStatements(*target, QStringLiteral(".setName("));
+        runs.push_back(lines);
+        kept.push_back(std::move(source));
+        kept.push_back(std::move(target));
+    }
+    QStringList expected;
+    for (int id = 4; id <= 12; id++)
+        expected << QStringLiteral("getBody(%1).select();").arg(id);
+    for (int id = 4; id <= 12; id++)
+        expected << QStringLiteral("getBody(%1).setName('piece');").arg(id);
+    for (size_t run = 0; run < runs.size(); run++)
+        EXPECT_EQ(expected.join('\n').toStdString(), runs[run].join('\n').toStdString()) << "run " << run;
 }
 
 } // namespace

@@ -69,8 +69,6 @@ TEST_F(DeleteScene, DeletingSelectedBodiesRecordsOneStepInOrder)
     select(body, MetaItem::MIT_BODY);
     select(f2, MetaItem::MIT_FIXTURE);
     selectVertices(f1, {2});
-    // Fixture set order decides which fixture is deleted first.
-    const bool f1First = f1 < f2;
     const int before = recordedTexts(doc).size();
     const int steps = stack->count();
 
@@ -82,7 +80,8 @@ TEST_F(DeleteScene, DeletingSelectedBodiesRecordsOneStepInOrder)
     QStringList fixtureTexts1{"getVertex(1,2).deselect();", "getFixture(1).delete();"};
     QStringList fixtureTexts2{"getFixture(2).deselect();", "getFixture(2).delete();"};
     QStringList expected{"getBody(1).deselect();", "getJoint(1).delete();"};
-    expected << (f1First ? fixtureTexts1 : fixtureTexts2) << (f1First ? fixtureTexts2 : fixtureTexts1)
+    // The fixtures in item order: f1 was made first.
+    expected << fixtureTexts1 << fixtureTexts2
              << "getImage(1).delete();"
              << "getSampler(1).delete();"
              << "getBody(1).delete();";

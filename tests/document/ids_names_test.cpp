@@ -1,11 +1,16 @@
 #include "documentTestSupport.h"
 
 #include "document/EditorDocument.h"
+#include "items/ItemOrder.h"
 #include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaObject.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -139,8 +144,13 @@ TEST(DocumentIds, ADeletedIdIsNotHandedOutAgainButComesBackOnUndo)
 {
     static const ItemKindTexts texts = {"body%1", "", "", "No unique body IDs available"};
     ItemRegistry<MetaBody> registry(texts);
-    MetaBody* items[4] = {reinterpret_cast<MetaBody*>(0x10), reinterpret_cast<MetaBody*>(0x20),
-                          reinterpret_cast<MetaBody*>(0x30), reinterpret_cast<MetaBody*>(0x40)};
+    // Bodies without engine bodies: the registry reads only their serials.
+    std::unique_ptr<MetaBody> made[4];
+    MetaBody* items[4];
+    for (int i = 0; i < 4; i++) {
+        made[i] = std::make_unique<MetaBody>(nullptr);
+        items[i] = made[i].get();
+    }
     for (int i = 0; i < 3; i++)
         registry.setID(items[i], registry.generateUniqueID(true, true));
     registry.forget(items[1]);
@@ -162,7 +172,8 @@ TEST(DocumentIds, IdsAndCountersStopAt4294967295)
     ItemRegistry<MetaBody> registry(texts);
     registry.m_lastGeneratedID = 4294967293UL;
     EXPECT_EQ(4294967294UL, registry.generateUniqueID(true, true));
-    registry.setID(reinterpret_cast<MetaBody*>(0x10), 4294967294UL);
+    MetaBody body(nullptr);
+    registry.setID(&body, 4294967294UL);
     LogCapture log;
     EXPECT_EQ(0u, registry.generateUniqueID(true, true));
     EXPECT_TRUE(log.text().contains("No unique body IDs available"));
@@ -312,31 +323,42 @@ TEST(DocumentNames, TheNamesRevisionMovesWithNamesAndLiveness)
     }
 }
 
-TEST(DocumentItems, AWalkByIndexVisitsEveryItemOnce)
+// The n-th item walks list the items kind by kind, each kind in item order
+// (the order the items were made in), whatever their addresses: the exports
+// gather by them.
+TEST(DocumentItems, AWalkByIndexVisitsEveryItemOnceInItemOrder)
 {
     Scene scene;
-    std::set<MetaItem*> expected;
+    std::vector<MetaItem*> bodies, fixtures, objects;
     for (int i = 0; i < 5; i++) {
         MetaBody* body = scene.body();
-        expected.insert(body);
-        expected.insert(scene.doc.body_addFixture(body, -1, QString(R"({"shapes":[{"type":"circle","radius":1}],"vertices":{"x":[0],"y":[0]}})")));
+        bodies.push_back(body);
+        fixtures.push_back(scene.doc.body_addFixture(
+            body, -1, QString(R"({"shapes":[{"type":"circle","radius":1}],"vertices":{"x":[0],"y":[0]}})")));
     }
-    ASSERT_EQ(10, scene.doc.getItemCount());
-    std::set<MetaItem*> seen;
+    for (int i = 0; i < 3; i++)
+        objects.push_back(scene.doc.addObject(-1, QString(R"({"file":"absent%1.kelp"})").arg(i)));
+    ASSERT_EQ(13, scene.doc.getItemCount());
+    std::vector<MetaItem*> expected = bodies;
+    expected.insert(expected.end(), fixtures.begin(), fixtures.end());
+    expected.insert(expected.end(), objects.begin(), objects.end());
+    std::vector<MetaItem*> walked;
     for (int n = 0; n < scene.doc.getItemCount(); n++)
-        seen.insert(scene.doc.getItemN(n));
-    EXPECT_EQ(expected, seen);
-    // Bodies come first, in pointer order; going back restarts the walk.
-    const std::set<MetaBody*> byAddress(scene.doc.getMetaBodies().begin(), scene.doc.getMetaBodies().end());
-    EXPECT_EQ(*byAddress.begin(), scene.doc.getItemN(0));
-    EXPECT_EQ(*byAddress.rbegin(), scene.doc.getBodyN(4));
-    EXPECT_EQ(*byAddress.begin(), scene.doc.getBodyN(0));
-    // A new item resets the remembered position.
+        walked.push_back(scene.doc.getItemN(n));
+    EXPECT_EQ(expected, walked);
+    EXPECT_EQ(objects[2], scene.doc.getObjectN(2));
+
+    // Going back restarts the walk; a new or deleted item resets the remembered position.
+    EXPECT_EQ(bodies[4], scene.doc.getBodyN(4));
+    EXPECT_EQ(bodies[0], scene.doc.getBodyN(0));
     scene.doc.getBodyN(3);
     MetaBody* added = scene.body();
-    std::set<MetaBody*> bodies(scene.doc.getMetaBodies().begin(), scene.doc.getMetaBodies().end());
-    EXPECT_EQ(*std::next(bodies.begin(), 4), scene.doc.getBodyN(4));
-    EXPECT_TRUE(bodies.count(added));
+    EXPECT_EQ(bodies[4], scene.doc.getBodyN(4));
+    EXPECT_EQ(added, scene.doc.getBodyN(5));
+    scene.doc.getBodyN(2);
+    ASSERT_TRUE(scene.doc.body_delete(static_cast<MetaBody*>(bodies[1])));
+    EXPECT_EQ(bodies[2], scene.doc.getBodyN(1));
+    EXPECT_EQ(added, scene.doc.getBodyN(4));
 }
 
 TEST(DocumentNames, DuplicateNamesAreCountedAndSkippedByGeneration)
@@ -375,8 +397,9 @@ using Rename = RenameFixture;
 
 TEST_F(Rename, OneStepForTheSetWhoseUndoRestoresEachOwnName)
 {
+    // The step renames them in item order, the order they were made in.
     std::vector<MetaBody*> b;
-    for (MetaItem* item : bodies)
+    for (MetaItem* item : inItemOrder(bodies))
         b.push_back(static_cast<MetaBody*>(item));
     QStringList oldNames;
     for (MetaBody* body : b)

@@ -2,6 +2,7 @@
 
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
+#include "items/MetaJoint.h"
 #include "items/MetaObject.h"
 #include "document/CustomProperty.h"
 #include "items/MetaWorld.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QUndoStack>
+
+#include <cmath>
 
 namespace {
 
@@ -137,6 +140,113 @@ TEST(EditorFormatRoundTrip, AFailedSaveKeepsTheOldFileAndSaysSo)
     EXPECT_FALSE(saveSceneInEditorFormat(doc.get(), folder.path("missing-folder/out.kelp")));
     EXPECT_TRUE(log.has("ERROR  ]: "));
     EXPECT_EQ(QByteArray(R"({"metaworld":{}})"), folder.read("in.kelp"));
+}
+
+// A raw world with a joint of every kind the scene file holds, at awkward
+// axes and angles: prismatic axes at forty directions (single-precision
+// normalisation does not give back the unit vectors of many of them), one
+// as another program wrote it and one not of unit length, a wheel axis not of
+// unit length, bodies turned by odd angles.
+QByteArray awkwardJointsWorld()
+{
+    QString bodies = R"({"type":0,"angle":0.7,"position":{"x":0.1,"y":-0.3}})";
+    QString joints;
+    int body = 0;
+    auto join = [&](const QString& type, const QString& members) {
+        body++;
+        bodies += QStringLiteral(R"(,{"type":2,"angle":%1,"position":{"x":%2,"y":%3}})")
+                      .arg(-2.3 + 0.37 * body, 0, 'g', 10)
+                      .arg(1.7 * body, 0, 'g', 10)
+                      .arg(0.45 * body, 0, 'g', 10);
+        joints += QStringLiteral(R"(%1{"type":"%2","name":"%2%3","bodyA":0,"bodyB":%3,)"
+                                 R"("anchorA":{"x":0.3,"y":-0.7},"anchorB":{"x":-0.2,"y":0.9},%4})")
+                      .arg(joints.isEmpty() ? "" : ",", type)
+                      .arg(body)
+                      .arg(members);
+    };
+    const QString prismatic = R"("refAngle":0.3333333,"enableLimit":true,"lowerLimit":-1.1,"upperLimit":2.2,)"
+                              R"("enableMotor":true,"maxMotorForce":7.7,"motorSpeed":-0.9,)";
+    for (int k = 0; k < 40; k++) {
+        const double angle = 0.05 + 0.1571 * k;
+        join("prismatic", prismatic + QStringLiteral(R"("localAxisA":{"x":%1,"y":%2})")
+                                          .arg(std::cos(angle), 0, 'g', 10)
+                                          .arg(std::sin(angle), 0, 'g', 10));
+    }
+    join("prismatic", prismatic + R"("localAxisA":{"x":-0.9511579275,"y":-0.3087046146})");
+    join("prismatic", prismatic + R"("localAxisA":{"x":3,"y":-7})");
+    join("revolute", R"("refAngle":-1.234567,"enableLimit":true,"lowerLimit":-0.7,"upperLimit":1.1,)"
+                     R"("enableMotor":true,"motorSpeed":2.5,"maxMotorTorque":13.3)");
+    join("distance", R"("length":2.345678,"frequency":3.3,"dampingRatio":0.45)");
+    join("wheel", R"("localAxisA":{"x":0.3,"y":-1.7},"enableMotor":true,"motorSpeed":-4.4,)"
+                  R"("maxMotorTorque":5.5,"springFrequency":6.6,"springDampingRatio":0.77)");
+    join("weld", R"("refAngle":-2.1,"frequency":1.9,"dampingRatio":0.33)");
+    join("friction", R"("maxForce":8.8,"maxTorque":9.9)");
+    join("rope", R"("maxLength":3.3)");
+    join("motor", R"("refAngle":0.9,"maxForce":12.5,"maxTorque":3.75,"correctionFactor":0.35)");
+    return QStringLiteral(R"({"gravity":{"x":0,"y":-10},"body":[%1],"joint":[%2]})").arg(bodies, joints).toUtf8();
+}
+
+// A scene kelp wrote, opened and written again with nothing changed, gives
+// the same bytes, and so does its raw export, in both number forms, round
+// after round; and each prismatic axis written is one the engine keeps as it
+// is given.
+TEST(EditorFormatRoundTrip, AResaveOfAResaveIsTheSameBytes)
+{
+    SceneFolder folder;
+    folder.write("world.json", awkwardJointsWorld());
+    for (bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "readable numbers" : "hex numbers");
+        auto opened = folder.open("world.json");
+        ASSERT_TRUE(opened->isValid());
+        ASSERT_EQ(49, opened->getJointCount());
+        opened->setUseHumanReadableFloats(readable);
+        ASSERT_TRUE(saveSceneInEditorFormat(opened.get(), folder.path("a1.kelp")));
+        // Each resave, and the raw export made with it, are the bytes of the first.
+        for (int round = 2; round <= 4; round++) {
+            SCOPED_TRACE(round);
+            const QString after = QStringLiteral("a%1").arg(round);
+            auto kelp = folder.open(QStringLiteral("a%1.kelp").arg(round - 1));
+            ASSERT_TRUE(saveSceneInEditorFormat(kelp.get(), folder.path(after + ".kelp")));
+            ASSERT_TRUE(exportRawInfo(kelp.get(), folder.path(after + ".json")));
+            for (const QString& first : {QStringLiteral("a1.kelp"), QStringLiteral("a2.json")}) {
+                const QList<QByteArray> expected = folder.read(first).split('\n');
+                const QList<QByteArray> written = folder.read(after + first.mid(2)).split('\n');
+                ASSERT_EQ(expected.size(), written.size()) << first.toStdString();
+                for (int line = 0; line < expected.size(); line++)
+                    ASSERT_EQ(expected[line].toStdString(), written[line].toStdString())
+                        << first.toStdString() << " line " << line + 1;
+            }
+        }
+
+        // Plain Box2D given the axis read keeps it, and it points where the
+        // world said (the last given as (3, -7)).
+        auto reopened = folder.open("a4.kelp");
+        b2World world(b2Vec2(0, 0));
+        b2BodyDef dynamic;
+        dynamic.type = b2_dynamicBody;
+        b2Body* a = world.CreateBody(&dynamic);
+        b2Body* b = world.CreateBody(&dynamic);
+        int prismatics = 0;
+        for (MetaJoint* joint : reopened->getMetaJoints()) {
+            if (joint->getB2Joint()->GetType() != e_prismaticJoint)
+                continue;
+            // Named after its body, the first body after the ground.
+            const int k = reopened->getNameOfJoint(joint).mid(9).toInt() - 1;
+            const b2Vec2 held = static_cast<b2PrismaticJoint*>(joint->getB2Joint())->GetLocalAxisA();
+            b2PrismaticJointDef def;
+            def.Initialize(a, b, b2Vec2(0, 0), b2Vec2(1, 0));
+            def.localAxisA = held;
+            const b2Vec2 kept = static_cast<b2PrismaticJoint*>(world.CreateJoint(&def))->GetLocalAxisA();
+            EXPECT_EQ(held, kept) << held.x << ", " << held.y;
+            const double angle = k < 40 ? 0.05 + 0.1571 * k
+                                 : k == 40 ? std::atan2(-0.3087046146, -0.9511579275)
+                                           : std::atan2(-7.0, 3.0);
+            EXPECT_NEAR(std::cos(angle), held.x, 1e-6) << k;
+            EXPECT_NEAR(std::sin(angle), held.y, 1e-6) << k;
+            prismatics++;
+        }
+        EXPECT_EQ(42, prismatics);
+    }
 }
 
 } // namespace

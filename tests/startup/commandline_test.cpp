@@ -1686,3 +1686,125 @@ void main() {
     }
     EXPECT_EQ(301u, readJson("out.kelp")["metaworld"]["metajoint"].size());
 }
+
+// Placed pieces at every depth: four objects each placing a scene that
+// places a three-body piece twice, once mirrored; then two objects that a
+// script duplicates and adds three to. Each export is the same bytes in
+// every process, whatever addresses the items get there; the instances come
+// in the scene's order, depth first, and after a script in the order the
+// script's getAllObjects() gives.
+TEST_F(CommandLine, PlacedPiecesExportTheSameBytesOnEveryRun)
+{
+    const auto box = [](int id) {
+        return QByteArray(R"("fixture":[{"id":)") + QByteArray::number(id)
+               + R"(,"density":1,"shapes":[{"type":"polygon"}],)"
+                 R"("vertices":{"x":[-0.4,0.4,0.4,-0.4],"y":[-0.2,-0.2,0.2,0.2]}}])";
+    };
+    write("piece.kelp", R"({"metaworld":{"metabody":[)"
+                        R"({"id":1,"name":"p1","type":"dynamic","position":{"x":0,"y":0},)" + box(1) + "},"
+                        R"({"id":2,"name":"p2","type":"dynamic","position":{"x":1,"y":0.5},)" + box(2) + "},"
+                        R"({"id":3,"name":"p3","type":"dynamic","position":{"x":2,"y":-0.5},)" + box(3) + "}],"
+                        R"("metajoint":[{"id":1,"name":"hinge","type":"revolute","bodyA":1,"bodyB":2,)"
+                        R"("anchorA":{"x":0.5,"y":0.25},"anchorB":{"x":-0.5,"y":-0.25}},)"
+                        R"({"id":2,"name":"slide","type":"prismatic","bodyA":2,"bodyB":3,"localAxisA":{"x":0.6,"y":0.8},)"
+                        R"("anchorA":{"x":0.5,"y":-0.5},"anchorB":{"x":-0.5,"y":0.5}}]}})");
+    write("mid.kelp", R"({"metaworld":{"metabody":[{"id":1,"name":"m","type":"static",)" + box(1) + "}],"
+                      R"("metaobject":[{"id":1,"name":"in1","file":"piece.kelp","position":{"x":0,"y":2},"scale":1},)"
+                      R"({"id":2,"name":"in2","file":"piece.kelp","position":{"x":4,"y":2},"angle":0.3,"scale":1,)"
+                      R"("flip":true}]}})");
+    QByteArray objects;
+    for (int k = 1; k <= 4; k++)
+        objects += (k > 1 ? "," : "")
+                   + QStringLiteral(R"({"id":%1,"name":"o%1","file":"mid.kelp","position":{"x":%2,"y":0},)"
+                                    R"("angle":%3,"scale":1})")
+                         .arg(k)
+                         .arg(12 * k)
+                         .arg(0.25 * k)
+                         .toUtf8();
+    write("nested.kelp", R"({"metaworld":{"metabody":[{"id":1,"name":"ground","type":"static",)" + box(1)
+                             + R"(}],"metaobject":[)" + objects + "]}}");
+    write("two.kelp", R"({"metaworld":{"metaobject":[{"id":1,"name":"o1","file":"mid.kelp","scale":1},)"
+                      R"({"id":2,"name":"o2","file":"mid.kelp","position":{"x":12,"y":0},"scale":1}]}})");
+    write("more.ks", R"(
+void main() {
+    duplicate(getAllObjects());
+    for (int i = 0; i < 3; i++)
+        addObject(0, '{"name":"added' + i + '","file":"mid.kelp","scale":1,"position":{"x":' + (40 + 12 * i) + ',"y":0}}');
+    object[]@ all = getAllObjects();
+    string s;
+    for (uint i = 0; i < all.length(); i++)
+        s += all[i].getName() + " ";
+    print(s);
+}
+)");
+    // The top-level paths of the bodies in the order written, each once.
+    const auto instancePaths = [](const Json::Value& exported, bool topLevel) {
+        QStringList paths;
+        for (const Json::Value& body : exported["body"]) {
+            QString path = QString::fromStdString(body["path"].asString());
+            if (topLevel)
+                path = path.section(QLatin1Char('/'), 0, 0);
+            if (!path.isEmpty() && (paths.isEmpty() || paths.last() != path))
+                paths << path;
+        }
+        return paths;
+    };
+    QStringList nested;
+    for (int k = 1; k <= 4; k++)
+        nested << QStringLiteral("o%1").arg(k) << QStringLiteral("o%1/in1").arg(k) << QStringLiteral("o%1/in2").arg(k);
+
+    const QString asan = QString::fromLocal8Bit(qgetenv("ASAN_OPTIONS"));
+    QByteArray nestedJson, nestedSource, scriptedJson, scriptedSource;
+    for (int runNumber = 0; runNumber < 5; runNumber++) {
+        SCOPED_TRACE(runNumber);
+        // Each process frees and reuses memory differently where the checker runs.
+        m_extraEnvironment.insert(QStringLiteral("ASAN_OPTIONS"),
+                                  asan + QStringLiteral(":quarantine_size_mb=%1").arg(runNumber * runNumber));
+        const RunResult first = run({"-q", "-i", "nested.kelp", "-e", "x.json", "-c", "x.cpp"});
+        ASSERT_EQ(0, first.exitCode) << first.err.toStdString();
+        const RunResult second = run({"-v", "-i", "two.kelp", "-s", "more.ks", "-e", "y.json", "-c", "y.cpp"});
+        ASSERT_EQ(0, second.exitCode) << second.err.toStdString();
+        if (runNumber == 0) {
+            nestedJson = read("x.json");
+            nestedSource = read("x.cpp");
+            scriptedJson = read("y.json");
+            scriptedSource = read("y.cpp");
+            const Json::Value exported = readJson("x.json");
+            EXPECT_EQ(nested, instancePaths(exported, false));
+            EXPECT_EQ(1 + 4 * 7, int(exported["body"].size()));
+            EXPECT_EQ(4 * 4, int(exported["joint"].size()));
+            QString printed;
+            for (const QString& outLine : second.out.split(QLatin1Char('\n')))
+                if (outLine.startsWith(QStringLiteral("  SCRIPT : ")))
+                    printed = outLine.mid(11).trimmed();
+            const QStringList listed = printed.split(QLatin1Char(' '));
+            EXPECT_EQ(7, listed.size()) << printed.toStdString();
+            EXPECT_EQ(listed, instancePaths(readJson("y.json"), true));
+        } else {
+            EXPECT_EQ(nestedJson, read("x.json"));
+            EXPECT_EQ(nestedSource, read("x.cpp"));
+            EXPECT_EQ(scriptedJson, read("y.json"));
+            EXPECT_EQ(scriptedSource, read("y.cpp"));
+        }
+    }
+}
+
+// A raw world with prismatic joints, resaved and the resave resaved, round
+// after round: the axes, and so the files, stay as the first resave wrote them.
+TEST_F(CommandLine, ResavingAResaveKeepsItsBytes)
+{
+    write("a0.json", R"({"body":[{"type":0},{"type":2,"angle":0.7,"position":{"x":2,"y":1}},)"
+                     R"({"type":2,"angle":-1.9,"position":{"x":-3,"y":2}}],"joint":[)"
+                     R"({"type":"prismatic","bodyA":0,"bodyB":1,"localAxisA":{"x":-0.9511579275,"y":-0.3087046146}},)"
+                     R"({"type":"prismatic","bodyA":1,"bodyB":2,"localAxisA":{"x":0.1736481777,"y":0.984807753}},)"
+                     R"({"type":"wheel","bodyA":0,"bodyB":2,"localAxisA":{"x":-0.3,"y":1.1}}]})");
+    ASSERT_EQ(0, run({"-i", "a0.json", "-r", "a1.kelp"}).exitCode);
+    for (int round = 2; round <= 4; round++) {
+        SCOPED_TRACE(round);
+        const QString before = QStringLiteral("a%1.kelp").arg(round - 1);
+        const QString after = QStringLiteral("a%1.kelp").arg(round);
+        const RunResult result = run({"-i", before, "-r", after});
+        ASSERT_EQ(0, result.exitCode) << result.err.toStdString();
+        EXPECT_EQ(read("a1.kelp"), read(after));
+    }
+}
