@@ -374,15 +374,19 @@ TEST_F(CommandLine, FixturesTheEngineWouldFailOnAreRefused)
          R"({"body":[{"type":0,"fixture":[{"loop":{"vertices":{"x":[0,1,1,0.001],"y":[0,0,1,0]}}}]}]})",
          "fixture 0 of body 0: loop vertices closer together than the engine allows"},
     };
+    // The exports lack the fixture, which fails the run. A raw world's
+    // refused record is gone from the resave too; an editor fixture stays
+    // in it, and its next exports lack it again.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write("scene.json", c.scene);
         const RunResult result = run({"-i", "scene.json", "-e", "out.json", "-r", "out.kelp", "-c", "out.cpp"});
-        EXPECT_EQ(0, result.exitCode) << result.err.toStdString();
-        EXPECT_TRUE((result.out + result.err).contains(QString::fromUtf8(c.message)))
-            << result.out.toStdString() << result.err.toStdString();
+        EXPECT_EQ(1, result.exitCode) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral("* ERROR  : Left out fixture"))) << result.err.toStdString();
+        const bool editor = c.scene.contains("metaworld");
         const RunResult again = run({"-i", "out.kelp", "-e", "again.json", "-r", "again.kelp"});
-        EXPECT_EQ(0, again.exitCode) << again.err.toStdString();
+        EXPECT_EQ(editor ? 1 : 0, again.exitCode) << again.err.toStdString();
     }
 }
 
