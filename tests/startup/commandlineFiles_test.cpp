@@ -537,8 +537,10 @@ TEST_F(CommandLineFiles, ReadingMessagesStayOutOfResultsAndRefusedFixturesFailTh
         // Written as before, without the fixtures refused.
         if (written.isMember("body")) {
             ASSERT_EQ(written["body"].size(), 2u);
-            ASSERT_EQ(written["body"][1]["fixture"].size(), 1u);
-            EXPECT_EQ(written["body"][1]["fixture"][0]["name"].asString(), "kept");
+            for (const Json::Value& body : written["body"]) {
+                ASSERT_EQ(body["fixture"].size(), 1u);
+                EXPECT_EQ(body["fixture"][0]["name"].asString(), body["name"].asString() == "b" ? "kept" : "floor");
+            }
         } else {
             EXPECT_EQ(written["metaworld"]["metabody"].size(), 2u);
         }
