@@ -1588,17 +1588,20 @@ QByteArray starPolygonScene(int count)
 
 // Dividing a polygon into convex pieces searches the whole outline at every
 // reflex vertex: a star of a hundred thousand vertices took half a minute.
-// A polygon past the limit opens without pieces and an error naming it.
+// A polygon past the limit opens without pieces and an error naming it; the
+// export, written without the fixture, fails the run.
 TEST_F(CommandLine, PolygonsTooLongToDivideIntoPiecesAreRefused)
 {
     m_extraEnvironment.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":hard_rss_limit_mb=1024");
     const QString refused = "* ERROR  : The polygon of fixture star has %1 vertices, more than the 10000 kelp divides "
-                            "into pieces: the fixture has no pieces.\n";
+                            "into pieces: the fixture has no pieces.\n"
+                            "* ERROR  : Left out fixture 'star' of body 'body0': the engine cannot build its shape; "
+                            "the warning logged when it was built says why.\n";
     for (int count : {100000, 10002}) {
         SCOPED_TRACE(count);
         write("scene.json", starPolygonScene(count));
         const RunResult r = run({"-i", "scene.json", "-e", "out.json"});
-        EXPECT_EQ(0, r.exitCode);
+        EXPECT_EQ(1, r.exitCode);
         EXPECT_EQ(refused.arg(count).toStdString(), r.err.toStdString());
         const Json::Value out = readJson("out.json");
         ASSERT_EQ(1u, out["body"].size());
