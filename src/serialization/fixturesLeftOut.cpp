@@ -36,7 +36,7 @@ bool reportFixturesLeftOutOfExports(EditorDocument* doc)
         QString place = itemPlace("fixture", doc->getNameOfFixture(fixture), doc->getIDOfFixture(fixture));
         if (body)
             place += QStringLiteral(" of ") + itemPlace("body", doc->getNameOfBody(body), doc->getIDOfBody(body));
-        g_log.log(LL_ERROR, QObject::tr("Left out %1: the engine cannot build its shape; the warning logged "
+        g_log.log(LL_ERROR, QObject::tr("Left out %1: the engine cannot build its shape; the message logged "
                                         "when it was built says why.")
                                 .arg(place),
                   s_fixturesLeftOut);

@@ -572,7 +572,7 @@ TEST_F(CommandLineFiles, AnExportWithoutAFixtureOfTheSceneFailsNamingIt)
     const QString warning = QStringLiteral("  WARNING: Aborting chain fixture creation due to coincident vertices in "
                                            "fixture: open_ends_meet\n");
     const QString error = QStringLiteral("* ERROR  : Left out fixture 'open_ends_meet' of body 'rail': the engine "
-                                         "cannot build its shape; the warning logged when it was built says why.\n");
+                                         "cannot build its shape; the message logged when it was built says why.\n");
     const struct {
         const char* arguments;
         int exitCode;

@@ -1596,7 +1596,7 @@ TEST_F(CommandLine, PolygonsTooLongToDivideIntoPiecesAreRefused)
     const QString refused = "* ERROR  : The polygon of fixture star has %1 vertices, more than the 10000 kelp divides "
                             "into pieces: the fixture has no pieces.\n"
                             "* ERROR  : Left out fixture 'star' of body 'body0': the engine cannot build its shape; "
-                            "the warning logged when it was built says why.\n";
+                            "the message logged when it was built says why.\n";
     for (int count : {100000, 10002}) {
         SCOPED_TRACE(count);
         write("scene.json", starPolygonScene(count));
