@@ -92,6 +92,12 @@ QString fileWrittenFor(const QString& path);
 // to any of them; -1 for any other path. A result written there goes where
 // the shell sent that descriptor, from where it stands.
 int descriptorNamedBy(const QString& path);
+// The folder that the relative names in a file written to path are taken
+// from when it is read: path's own folder, or, for a descriptor of this
+// process (descriptorNamedBy: /dev/stdout), the folder of the regular file
+// the descriptor leads to. Where kelp cannot know where the bytes go (a pipe,
+// a terminal, a file no longer there), unknownFolder.
+QString folderOfWrittenFile(const QString& path, const QString& unknownFolder);
 // Whether writeFileAtomically could replace path now (its folder takes the
 // temporary file). Leaves nothing behind.
 bool canWriteFileAtomically(QString path);

@@ -418,6 +418,28 @@ int descriptorNamedBy(const QString& path)
     return -1;
 }
 
+QString folderOfWrittenFile(const QString& path, const QString& unknownFolder)
+{
+    const int fd = descriptorNamedBy(path);
+    if (fd < 0)
+        return QFileInfo(path).path();
+    struct stat held {};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode))
+        return unknownFolder;
+    // The name the system keeps for the descriptor; it only counts while it
+    // still leads to that file (not once it was removed or renamed).
+    char name[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t size = ::readlink(link.constData(), name, sizeof name - 1);
+    if (size <= 0 || size >= ssize_t(sizeof name) - 1 || name[0] != '/')
+        return unknownFolder;
+    name[size] = '\0';
+    struct stat named {};
+    if (::stat(name, &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+        return unknownFolder;
+    return QFileInfo(QFile::decodeName(name)).path();
+}
+
 namespace {
 
 void removeTemporary(QFile& temp, const QString& name)

@@ -174,7 +174,12 @@ bool saveSceneInEditorFormat(EditorDocument* doc, QString path, QString* failure
     {
         // The document's own compaction is in force while its numbers are written.
         ScopedJsonCompaction compaction(doc->compactCommonFloats(), true);
-        const Json::Value root = doc->writeMetaworld(QFileInfo(path).path());
+        // Written into standard output, the names are relative to where the
+        // shell sent it; where that cannot be known, as a resave beside the
+        // scene read would write them.
+        const QString sceneFolder = doc->getRealFilename().isEmpty() ? QString()
+                                                                     : QFileInfo(doc->getRealFilename()).path();
+        const Json::Value root = doc->writeMetaworld(folderOfWrittenFile(path, sceneFolder));
         text = writeJsonText(root, doc->usePrettyPrint() ? JsonLayout::Indented : JsonLayout::Compact);
     }
     return writeFileAtomically(path, text, LL_ERROR, failure);

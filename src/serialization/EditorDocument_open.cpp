@@ -100,6 +100,7 @@ bool EditorDocument::open()
 {
     if (!g_nonInteractive)
         g_log.log(LL_DEBUG, QStringLiteral("Reading file for EditorDocument %1 (%2)").arg(addressText(this), m_filename));
+    m_fixturesRefusedByReading.clear();
     QByteArray bytes;
     QString refusal;
     // Before the read: a writer between the two then shows as a change.
@@ -158,6 +159,8 @@ bool EditorDocument::open()
     }
 
     loadCustomPropertiesForItemFromSceneCodec(&codec, world, m_metaworld);
+    for (const std::string& place : codec.getRefusedFixtures())
+        m_fixturesRefusedByReading.append(QString::fromStdString(place));
     delete m_world;
     m_world = world;
     m_positionIterations = codec.getSimulationPositionIterations();

@@ -33,12 +33,20 @@ public:
 // custom property holder.
 //
 // Reading never trusts the file: a record that Box2D would refuse (an assertion)
-// or whose JSON has the wrong shape is refused, reported on standard output and
-// kept in getReadProblems(); the rest of the document is still read.
+// or whose JSON has the wrong shape is refused, logged as a WARNING (never on
+// standard output, which may be taking a result) and kept in
+// getReadProblems(); the rest of the document is still read. Messages name a
+// record by its name where it has one ("fixture 'wheel' of body 'car'"), by
+// its place in its array where not ("fixture 0 of body 1").
 // Both scene readers keep gravity within this in each component, and
 // steps per second at zero or more: the first read already gives what every
 // later save and read gives.
 constexpr float g_maxSceneGravity = 1e12f;
+
+// The reading problems of one world, summarised past the first few: a broken
+// file can hold thousands.
+struct LogKind;
+extern const LogKind g_sceneReadProblems;
 
 class SceneCodec
 {
@@ -132,6 +140,11 @@ public:
 
     // The refusals of the last reads, one line each.
     const std::vector<std::string>& getReadProblems() const { return m_readProblems; }
+    // The fixture records of the last reads that gave no fixture because they
+    // were refused, each as its messages name it: what the world read lacks.
+    // A record without a shape (what an export leaves of a fixture whose
+    // shape it excludes) is no refusal.
+    const std::vector<std::string>& getRefusedFixtures() const { return m_refusedFixtures; }
 
     // --- records (SceneCodecBody.cpp, SceneCodecFixture.cpp, SceneCodecJoint*.cpp, SceneCodecRecords.cpp)
     b2Body* j2b2Body(b2World* world, const Json::Value& record);
@@ -243,6 +256,10 @@ private:
 public:
     // Reading helpers shared by the record readers (SceneCodecReadHelpers.cpp).
     void reportProblem(const std::string& text);
+    // "Refused <where>: <why>", and the fixture counted as refused.
+    void refuseFixture(const std::string& where, const std::string& why);
+    // A record as messages name it: "body 'car'", or "body 3" when it has no name.
+    static std::string recordPlace(const char* kind, Json::ArrayIndex index, const Json::Value& record);
     void reportReadIssue(const JsonIssue& issue);
     // The rule of the record readers: booleans are numbers too, any integer
     // stands for the zero vector and a number or vector is used whole; a
@@ -261,6 +278,7 @@ public:
 
 private:
     std::vector<std::string> m_readProblems;
+    std::vector<std::string> m_refusedFixtures;
     std::string m_identifier;
 };
 

@@ -123,10 +123,10 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
     if (!fixtures.isNull() && !fixtures.isArray())
         reportProblem("Ignored " + where + " \"fixture\": not an array");
     for (Json::ArrayIndex i = 0; !jsonElement(fixtures, i).isNull(); i++) {
-        m_readingWhere = "fixture " + std::to_string(i) + " of " + where;
         const Json::Value& element = fixtures[i];
+        m_readingWhere = recordPlace("fixture", i, element) + " of " + where;
         if (!element.isObject()) {
-            reportProblem("Refused " + m_readingWhere + ": not a JSON object");
+            refuseFixture(m_readingWhere, "not a JSON object");
             continue;
         }
         b2Fixture* fixture = j2b2Fixture(body, element);

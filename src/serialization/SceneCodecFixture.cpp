@@ -1,10 +1,10 @@
 #include "serialization/SceneCodec.h"
 #include "serialization/exportFilter.h"
 
+#include "app/Log.h"
 #include "app/kelpmath.h"
 
 #include <cmath>
-#include <cstdio>
 
 // Fixture records: material, 32-bit filter and exactly one shape.
 
@@ -76,7 +76,8 @@ void SceneCodec::writeShape(b2Fixture* fixture, Json::Value& record)
         break;
     }
     default:
-        std::printf("Unknown shape type : %d\n", int(shape->GetType()));
+        // Through the log: the record may be on its way into standard output.
+        g_log.log(LL_WARNING, "Unknown shape type : %d", int(shape->GetType()));
     }
 }
 
@@ -197,7 +198,7 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
     }
 
     auto refuse = [&](const std::string& why) {
-        reportProblem("Refused " + where + ": " + why);
+        refuseFixture(where, why);
         return nullptr;
     };
 
@@ -255,18 +256,14 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
         const Json::Value& shape = record["polygon"];
         const Json::Value& xs = jsonMember(jsonMember(shape, "vertices"), "x");
         const size_t n = xs.isArray() ? xs.size() : 0;
-        if (n > b2_maxPolygonVertices) {
-            std::printf("Ignoring polygon fixture with too many vertices.\n");
-            return nullptr;
-        }
-        if (n < 2) {
-            std::printf("Ignoring polygon fixture less than two vertices.\n");
-            return nullptr;
-        }
+        if (n > b2_maxPolygonVertices)
+            return refuse("a polygon of more than " + std::to_string(b2_maxPolygonVertices) + " vertices");
+        if (n < 2)
+            return refuse("a polygon of fewer than 2 vertices");
         if (!readVertices(shape, vertices))
             return refuse("polygon vertices that are not finite numbers");
         if (n == 2) {
-            std::printf("Creating edge shape instead of polygon with two vertices.\n");
+            reportProblem("Read " + where + " as an edge: a polygon of 2 vertices");
             edge.SetTwoSided(vertices[0], vertices[1]);
             def.shape = &edge;
         } else {

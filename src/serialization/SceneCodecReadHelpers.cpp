@@ -1,14 +1,31 @@
 #include "serialization/SceneCodec.h"
 
-#include <cstdio>
+#include "app/Log.h"
 
 // What the record readers refuse is reported, and the rest of the record is still read.
 
+const LogKind g_sceneReadProblems{QT_TRANSLATE_NOOP("Log", "... and %L1 more problems reading the world")};
+
+// Through the log like every other message: the command line may be writing
+// a result into standard output while the scene is read.
 void SceneCodec::reportProblem(const std::string& text)
 {
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
+    g_log.log(LL_WARNING, QString::fromStdString(text), g_sceneReadProblems);
     m_readProblems.push_back(text);
+}
+
+void SceneCodec::refuseFixture(const std::string& where, const std::string& why)
+{
+    reportProblem("Refused " + where + ": " + why);
+    m_refusedFixtures.push_back(where);
+}
+
+std::string SceneCodec::recordPlace(const char* kind, Json::ArrayIndex index, const Json::Value& record)
+{
+    const Json::Value& name = jsonMember(record, "name");
+    if (name.isString() && !name.asString().empty())
+        return std::string(kind) + " '" + name.asString() + "'";
+    return std::string(kind) + " " + std::to_string(index);
 }
 
 static std::string describe(const std::string& where, const char* key)

@@ -1,5 +1,6 @@
 #include "serialization/SceneCodec.h"
 
+#include "app/Log.h"
 #include "app/jsonparse.h"
 #include "serialization/exportFilter.h"
 
@@ -66,6 +67,7 @@ static void checkCollection(SceneCodec& codec, const Json::Value& root, const ch
 
 b2World* SceneCodec::j2b2World(const Json::Value& document)
 {
+    LogRepeats problems(g_sceneReadProblems);
     m_bodies.clear();
     m_readingWhere.clear();
     static const Json::Value s_empty(Json::objectValue);
@@ -103,6 +105,7 @@ b2World* SceneCodec::j2b2World(const Json::Value& document)
         const Json::Value& element = recordAt(*this, objects, i, end);
         if (end)
             break;
+        m_readingWhere = recordPlace("object", i, element);
         SceneCodecObject* object = j2SceneCodecObject(element);
         readCustomPropertiesFromJson(object, element);
         m_objects.push_back(object);
@@ -115,9 +118,10 @@ b2World* SceneCodec::j2b2World(const Json::Value& document)
         const Json::Value& element = recordAt(*this, bodies, i, end);
         if (end)
             break;
+        m_readingWhere = recordPlace("body", i, element);
         b2Body* body = element.isObject() ? j2b2Body(world, element) : nullptr;
         if (body) {
-            m_readingWhere = "body " + std::to_string(i);
+            m_readingWhere = recordPlace("body", i, element);
             readCustomPropertiesFromJson(body, element);
         }
         m_bodies.push_back(body);
@@ -134,6 +138,7 @@ b2World* SceneCodec::j2b2World(const Json::Value& document)
         const Json::Value& element = recordAt(*this, images, i, end);
         if (end)
             break;
+        m_readingWhere = recordPlace("image", i, element);
         SceneCodecImage* image = j2SceneCodecImage(element);
         readCustomPropertiesFromJson(image, element);
         m_images.push_back(image);
@@ -176,7 +181,7 @@ void SceneCodec::readJoints(b2World* world, const Json::Value& joints, bool gear
         const Json::Value& element = joints[i];
         if (isGearRecord(element) != gears)
             continue;
-        m_readingWhere = "joint " + std::to_string(i);
+        m_readingWhere = recordPlace("joint", i, element);
         b2Joint* joint = nullptr;
         if (element.isObject())
             joint = j2b2Joint(world, element);

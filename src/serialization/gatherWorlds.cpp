@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/ScopedValue.h"
 #include "app/process.h"
+#include "app/util.h"
 #include "document/EditorDocument.h"
 #include "geometry/Shape.h"
 #include "geometry/sharedOutlineAnswers.h"
@@ -29,8 +30,9 @@ std::string utf8(const QString& text)
 // file's), moved into the root's extra image folder when it names one.
 QString relativeImageFile(EditorDocument* root, const QString& file, const QString& outputPath)
 {
-    const QString base = root->saveImagePathsRelativeToKELPFile() ? QFileInfo(root->getRealFilename()).path()
-                                                                  : QFileInfo(outputPath).path();
+    const QString sceneFolder = QFileInfo(root->getRealFilename()).path();
+    const QString base = root->saveImagePathsRelativeToKELPFile() ? sceneFolder
+                                                                  : folderOfWrittenFile(outputPath, sceneFolder);
     const QString extra = root->getOptionText("extraImagePathRelative");
     QString target;
     if (extra.isEmpty())

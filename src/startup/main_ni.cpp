@@ -13,6 +13,7 @@
 #include "items/MetaObject.h"
 #include "scripting/filterScripts.h"
 #include "scripting/scriptInclude.h"
+#include "serialization/fixturesLeftOut.h"
 #include "serialization/gatherWorlds.h"
 #include "serialization/saveSceneKeepingBackup.h"
 #include "serialization/sceneFileMessages.h"
@@ -354,11 +355,13 @@ int main_ni()
     // The object instances are made once for both exports. Objects left
     // out of them (a file that gives no scene, placed beyond what a world
     // holds or at scale 0, each named in an error) are what was asked for
-    // and not done.
+    // and not done; so are the scene's own fixtures that they lack.
     std::optional<GatheredWorlds> gathered;
     if (!options.exportFile.isEmpty() || !options.sourceFile.isEmpty()) {
         gathered.emplace(doc.get());
         if (gathered->instancesLeftOut())
+            ok = false;
+        if (reportFixturesLeftOutOfExports(doc.get()))
             ok = false;
     }
     const GatheredWorlds* shared = gathered ? &*gathered : nullptr;

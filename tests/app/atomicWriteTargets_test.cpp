@@ -284,6 +284,46 @@ TEST(WriteTargets, ADescriptorIsWrittenIntoFromWhereItStands)
     EXPECT_EQ(hiddenAndPlain(dir.path()), QStringList{QStringLiteral("log.txt")});
 }
 
+// Names written into a file relative to its folder: a name's own folder;
+// for a descriptor, the folder of the regular file it holds, whatever the
+// name it was opened by; none where that cannot be known (a pipe, a file
+// removed since it was opened).
+TEST(WriteTargets, TheFolderOfTheFileADescriptorLeadsTo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a/b")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("a/b")), dir.filePath(QStringLiteral("linked"))));
+    const QString real = QFileInfo(dir.filePath(QStringLiteral("a/b"))).canonicalFilePath();
+    const int inFolder = ::open(systemName(dir.filePath(QStringLiteral("linked/s.kelp"))).constData(),
+                                O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int removed = ::open(systemName(dir.filePath(QStringLiteral("gone.kelp"))).constData(),
+                               O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    int pipe[2];
+    ASSERT_TRUE(inFolder >= 0 && removed >= 0);
+    ASSERT_EQ(::pipe(pipe), 0);
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("gone.kelp"))));
+    const QString unknown = QStringLiteral("unknown");
+    const struct {
+        QString name;
+        QString folder;
+    } cases[] = {
+        {QStringLiteral("/dev/fd/%1").arg(inFolder), real},
+        {QStringLiteral("/proc/self/fd/%1").arg(inFolder), real},
+        {QStringLiteral("/dev/fd/%1").arg(pipe[1]), unknown},
+        {QStringLiteral("/dev/fd/%1").arg(removed), unknown},
+        {dir.filePath(QStringLiteral("linked/s2.kelp")), dir.filePath(QStringLiteral("linked"))},
+        {QStringLiteral("a/s.kelp"), QStringLiteral("a")},
+        {QStringLiteral("s.kelp"), QStringLiteral(".")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(folderOfWrittenFile(c.name, unknown).toStdString(), c.folder.toStdString());
+    }
+    for (int fd : {inFolder, removed, pipe[0], pipe[1]})
+        ::close(fd);
+}
+
 TEST(WriteTargets, TemporaryFilesOfKilledWritesAreRemovedByTheNextWrite)
 {
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 #include "serialization/jsonWriter.h"
 
 #include "document/ScriptCommand.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,89 @@ TEST(SceneCodecHostile, RefusedRecordsKeepNumbering)
     EXPECT_EQ(codec.m_joints[1], codec.getJointByName("kept"));
     EXPECT_EQ(codec.m_joints[2], nullptr); // the gear's first joint is not geared-capable
     EXPECT_EQ(world->GetJointCount(), 1);
+}
+
+// What the reader refuses or corrects goes to the log as a WARNING, never
+// to standard output (the command line may be writing a result there), and
+// names each record by its name where it has one, by its place where not.
+// The fixture records refused are listed as the messages name them; one
+// without a shape (what an export leaves when it excludes the shape) is not.
+TEST(SceneCodecHostile, ProblemsAreLoggedNamingRecordsByNameOrPlace)
+{
+    const char* const twoEqual = R"({"name":"two_equal","chain":{"vertices":{"x":[0,1,1,2],"y":[0,0,0,0]}}})";
+    const struct {
+        const char* what;
+        std::string json;
+        std::vector<std::string> problems;
+        std::vector<std::string> refused;
+        int fixtures; // fixtures in the world afterwards
+    } cases[] = {
+        {"named fixture of a named body",
+         std::string(R"({"body":[{"type":0},{"type":0,"name":"ground","fixture":[)") + twoEqual + "]}]}",
+         {"Refused fixture 'two_equal' of body 'ground': chain vertices closer together than the engine allows"},
+         {"fixture 'two_equal' of body 'ground'"}, 0},
+        {"unnamed fixture of an unnamed body, beside a named one",
+         R"({"body":[{"type":0,"name":"kept","fixture":[{"circle":{"radius":1}}]},)"
+         R"({"type":0,"name":"","fixture":[{"circle":{"radius":1}},{"name":"","circle":{"radius":-1}}]}]})",
+         {"Refused fixture 1 of body 1: negative circle radius"}, {"fixture 1 of body 1"}, 2},
+        {"fixture that is no record, and polygons the engine cannot take",
+         R"({"body":[{"type":2,"name":"car","fixture":[7,{"name":"wide","polygon":{"vertices":)"
+         R"({"x":[0,1,2,3,4,5,6,7,8],"y":[0,1,0,1,0,1,0,1,0]}}},{"polygon":{"vertices":{"x":[0],"y":[0]}}},)"
+         R"({"name":"flat","polygon":{"vertices":{"x":[0,1],"y":[0,0]}}}]}]})",
+         {"Refused fixture 0 of body 'car': not a JSON object",
+          "Refused fixture 'wide' of body 'car': a polygon of more than 8 vertices",
+          "Refused fixture 2 of body 'car': a polygon of fewer than 2 vertices",
+          "Read fixture 'flat' of body 'car' as an edge: a polygon of 2 vertices"},
+         {"fixture 0 of body 'car'", "fixture 'wide' of body 'car'", "fixture 2 of body 'car'"}, 1},
+        {"values corrected in a named joint and image",
+         withTwoBodies(R"("joint":[{"type":"motor","name":"drive","bodyA":0,"bodyB":1,"correctionFactor":3}],)"
+                       R"("image":[{"name":"sky","center":[1,2]}])"),
+         {"Ignored joint 'drive' \"correctionFactor\": out of range, using 1",
+          "Ignored image 'sky' \"center\": not a vector"},
+         {}, 0},
+        {"a fixture without a shape", R"({"body":[{"type":2,"fixture":[{"friction":1}]}]})", {}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        SceneCodec codec;
+        std::string error;
+        testing::internal::CaptureStdout();
+        std::unique_ptr<b2World> world(codec.readFromString(c.json, error));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        ASSERT_TRUE(world) << error;
+        EXPECT_EQ(codec.getReadProblems(), c.problems);
+        EXPECT_EQ(codec.getRefusedFixtures(), c.refused);
+        QStringList expected;
+        for (const std::string& problem : c.problems)
+            expected << "[  WARNING]: " + QString::fromStdString(problem);
+        EXPECT_EQ(log.lines().join('\n').toStdString(), expected.join('\n').toStdString());
+        int fixtures = 0;
+        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
+            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+                fixtures++;
+        EXPECT_EQ(fixtures, c.fixtures);
+    }
+}
+
+// A broken file can hold a problem per record: the log shows the first ten
+// and one line for the rest; every one is still kept.
+TEST(SceneCodecHostile, ManyProblemsAreSummarisedInTheLog)
+{
+    std::string fixtures;
+    for (int i = 0; i < 25; i++)
+        fixtures += std::string(i ? "," : "") + R"({"circle":{"radius":-1}})";
+    LogCapture log;
+    SceneCodec codec;
+    std::string error;
+    std::unique_ptr<b2World> world(codec.readFromString(R"({"body":[{"type":0,"fixture":[)" + fixtures + "]}]}", error));
+    ASSERT_TRUE(world) << error;
+    EXPECT_EQ(codec.getReadProblems().size(), 25u);
+    EXPECT_EQ(codec.getRefusedFixtures().size(), 25u);
+    const QStringList lines = log.lines();
+    ASSERT_EQ(lines.size(), 11) << log.text().toStdString();
+    EXPECT_EQ(lines[9].toStdString(), "[  WARNING]: Refused fixture 9 of body 0: negative circle radius");
+    EXPECT_EQ(lines[10].toStdString(), "[  WARNING]: ... and 15 more problems reading the world");
 }
 
 TEST(SceneCodecHostile, UnreadableTextAndFiles)

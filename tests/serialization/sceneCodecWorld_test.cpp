@@ -262,18 +262,18 @@ struct ReadCase
     const char* fixture;
     int type;           // b2Shape::Type of the fixture made, or -1 for none
     int count;          // vertices of a chain or polygon
-    const char* stdoutText;
+    const char* problem; // the one read problem reported, or ""
 };
 
 TEST(SceneCodecBodies, FixtureShapes)
 {
     const ReadCase cases[] = {
         {"two-vertex polygon", R"({"polygon":{"vertices":{"x":[0,1],"y":[0,0]}}})", b2Shape::e_edge, 0,
-         "Creating edge shape instead of polygon with two vertices.\n"},
+         "Read fixture 1 of body 0 as an edge: a polygon of 2 vertices"},
         {"nine-vertex polygon", R"({"polygon":{"vertices":{"x":[0,1,2,3,4,5,6,7,8],"y":[0,1,0,1,0,1,0,1,0]}}})",
-         -1, 0, "Ignoring polygon fixture with too many vertices.\n"},
+         -1, 0, "Refused fixture 1 of body 0: a polygon of more than 8 vertices"},
         {"one-vertex polygon", R"({"polygon":{"vertices":{"x":[0],"y":[0]}}})", -1, 0,
-         "Ignoring polygon fixture less than two vertices.\n"},
+         "Refused fixture 1 of body 0: a polygon of fewer than 2 vertices"},
         {"circle before polygon", R"({"polygon":{"vertices":{"x":[0,1,0],"y":[0,0,1]}},"circle":{"radius":1}})",
          b2Shape::e_circle, 0, ""},
         {"loop of four", R"({"loop":{"vertices":{"x":[0,1,1,0],"y":[0,0,1,1]}}})", b2Shape::e_chain, 5, ""},
@@ -282,10 +282,11 @@ TEST(SceneCodecBodies, FixtureShapes)
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.what);
         SceneCodec codec;
-        testing::internal::CaptureStdout();
         std::unique_ptr<b2World> world =
             read(codec, std::string(R"({"body":[{"type":2,"fixture":[{"circle":{"radius":2}},)") + c.fixture + "]}]}");
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.stdoutText);
+        const std::string problems = codec.getReadProblems().empty() ? "" : codec.getReadProblems()[0];
+        EXPECT_LE(codec.getReadProblems().size(), 1u);
+        EXPECT_EQ(problems, c.problem);
         b2Body* body = world->GetBodyList();
         ASSERT_TRUE(body);
         b2Fixture* made = body->GetFixtureList(); // newest first: the case's fixture, if made

@@ -8,11 +8,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <json/json.h>
+
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,6 +87,26 @@ protected:
         result.out = QString::fromUtf8(process.readAllStandardOutput());
         result.err = QString::fromUtf8(process.readAllStandardError());
         return result;
+    }
+
+    QByteArray read(const QString& name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The file as one JSON document with nothing around it; null when it is not.
+    Json::Value readJson(const QString& name) const
+    {
+        const QByteArray text = read(name);
+        Json::CharReaderBuilder builder;
+        builder["failIfExtra"] = true;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        Json::Value root;
+        std::string errors;
+        if (!reader->parse(text.constData(), text.constData() + text.size(), &root, &errors))
+            return Json::Value();
+        return root;
     }
 
     QTemporaryDir m_dir;
@@ -458,6 +482,170 @@ TEST_F(CommandLineFiles, ResultsIntoTheProgramsOwnDescriptorsGoWhereTheShellSent
     EXPECT_EQ(piped.exitCode, 0) << piped.err.toStdString();
     EXPECT_EQ(piped.out.toUtf8().toStdString(), exportText.toStdString());
     EXPECT_TRUE(piped.err.contains(QStringLiteral("Export file: /dev/stdout"))) << piped.err.toStdString();
+}
+
+// What the reading of a raw world refuses or corrects is logged: on standard
+// error, never in a result written into standard output, whether that is a
+// file or a pipe, quiet or not. A fixture refused is named by its name and
+// its body's (by place where they have none), and the exports written
+// without it fail the run; they are still written, with the rest. A resave
+// is not an export and does not fail.
+TEST_F(CommandLineFiles, ReadingMessagesStayOutOfResultsAndRefusedFixturesFailTheExports)
+{
+    write("w.json", R"({"body":[{"type":0,"name":"ground","fixture":[{"name":"floor","circle":{"radius":1}}]},)"
+                    R"({"type":0,"name":"b","fixture":[{"name":"two_equal","chain":{"vertices":)"
+                    R"({"x":[0,1,1,2],"y":[0,0,0,0]}}},{"circle":{"radius":-1}},)"
+                    R"({"name":"kept","circle":{"radius":0.5}}]}]})");
+    const QString warnings =
+        QStringLiteral("  WARNING: Refused fixture 'two_equal' of body 'b': chain vertices closer together than the "
+                       "engine allows\n"
+                       "  WARNING: Refused fixture 1 of body 'b': negative circle radius\n");
+    const QString errors =
+        QStringLiteral("* ERROR  : Left out fixture 'two_equal' of body 'b': its record in '%1' was refused (its "
+                       "reading says why).\n"
+                       "* ERROR  : Left out fixture 1 of body 'b': its record in '%1' was refused (its reading says "
+                       "why).\n")
+            .arg(path(QStringLiteral("w.json")));
+    const struct {
+        const char* script;
+        const char* written; // the result, where the shell sent it
+        int exitCode;
+        QString err;
+    } cases[] = {
+        {"kelp -i w.json -e /dev/stdout > out.json", "out.json", 1, warnings + errors},
+        {"kelp -q -i w.json -e /dev/stdout > out.json", "out.json", 1, errors},
+        {"{ kelp -i w.json -e /dev/stdout; echo $? > status; } | cat > out.json; exit $(cat status)", "out.json", 1,
+         warnings + errors},
+        {"kelp -i w.json -r /dev/stdout > out.kelp", "out.kelp", 0, warnings},
+        {"{ kelp -q -i w.json -r /dev/stdout; echo $? > status; } | cat > out.kelp; exit $(cat status)", "out.kelp",
+         0, ""},
+        {"kelp -i w.json -c /dev/stdout > out.cpp", "out.cpp", 1, warnings + errors},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        QFile::remove(path(QLatin1String(c.written)));
+        const RunResult result = runShell(QLatin1String(c.script));
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+        EXPECT_EQ(result.out.toStdString(), "");
+        EXPECT_EQ(result.err.toStdString(), c.err.toStdString());
+        if (QByteArray(c.written).endsWith(".cpp")) {
+            EXPECT_TRUE(read(QLatin1String(c.written)).startsWith("//"));
+            continue;
+        }
+        const Json::Value written = readJson(QLatin1String(c.written));
+        ASSERT_TRUE(written.isObject()) << read(QLatin1String(c.written)).left(300).toStdString();
+        // Written as before, without the fixtures refused.
+        if (written.isMember("body")) {
+            ASSERT_EQ(written["body"].size(), 2u);
+            for (const Json::Value& body : written["body"]) {
+                ASSERT_EQ(body["fixture"].size(), 1u);
+                EXPECT_EQ(body["fixture"][0]["name"].asString(), body["name"].asString() == "b" ? "kept" : "floor");
+            }
+        } else {
+            EXPECT_EQ(written["metaworld"]["metabody"].size(), 2u);
+        }
+    }
+
+    // Standard output the test's own pipe: the result alone.
+    const RunResult piped = run(QStringLiteral("-i w.json -e /dev/stdout"));
+    EXPECT_EQ(piped.exitCode, 1);
+    EXPECT_TRUE(piped.out.startsWith(QLatin1Char('{')) && piped.out.trimmed().endsWith(QLatin1Char('}')))
+        << piped.out.toStdString();
+    EXPECT_EQ(piped.err.toStdString(), (warnings + errors).toStdString());
+    // A world its reading takes whole exports with success and says nothing.
+    write("w.json", R"({"body":[{"type":0,"name":"b","fixture":[{"name":"kept","circle":{"radius":0.5}}]}]})");
+    const RunResult whole = run(QStringLiteral("-i w.json -e /dev/stdout -c out.cpp"));
+    EXPECT_EQ(whole.exitCode, 0);
+    EXPECT_EQ(whole.err.toStdString(), "");
+}
+
+// A fixture of an editor scene whose shape the engine cannot build is left
+// out of the exports as one refused by reading is: named with its body, and
+// the exports fail the run. The resave keeps it as the scene holds it.
+TEST_F(CommandLineFiles, AnExportWithoutAFixtureOfTheSceneFailsNamingIt)
+{
+    write("line.kelp", R"({"metaworld":{"metabody":[{"id":1,"name":"rail","type":"static","fixture":[)"
+                       R"({"id":1,"name":"open_ends_meet","shapes":[{"type":"line"}],)"
+                       R"("vertices":{"x":[0,1,1,2],"y":[0,0,0,0]}},)"
+                       R"({"id":2,"name":"post","shapes":[{"type":"circle","radius":0.5}],)"
+                       R"("vertices":{"x":[0],"y":[0]}}]}]}})");
+    const QString warning = QStringLiteral("  WARNING: Aborting chain fixture creation due to coincident vertices in "
+                                           "fixture: open_ends_meet\n");
+    const QString error = QStringLiteral("* ERROR  : Left out fixture 'open_ends_meet' of body 'rail': the engine "
+                                         "cannot build its shape; the message logged when it was built says why.\n");
+    const struct {
+        const char* arguments;
+        int exitCode;
+        QString err;
+    } cases[] = {
+        {"-i line.kelp -e out.json", 1, warning + error},
+        {"-i line.kelp -c out.cpp", 1, warning + error},
+        {"-q -i line.kelp -e out.json -c out.cpp", 1, error},
+        {"-i line.kelp -r out.kelp", 0, warning},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const RunResult result = run(QLatin1String(c.arguments));
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.err.toStdString(), c.err.toStdString());
+    }
+    const Json::Value exported = readJson(QStringLiteral("out.json"));
+    ASSERT_EQ(exported["body"][0]["fixture"].size(), 1u);
+    EXPECT_EQ(exported["body"][0]["fixture"][0]["name"].asString(), "post");
+    EXPECT_EQ(readJson(QStringLiteral("out.kelp"))["metaworld"]["metabody"][0]["fixture"].size(), 2u);
+}
+
+// A resave into standard output names its picture and its piece relative
+// to where the bytes land: the folder of the file the shell opened, as a
+// resave to that file names them; through a pipe, where kelp cannot know,
+// the folder of the scene read, wherever kelp runs. Opened again, the scene
+// finds both. The raw export names its pictures by the same rule.
+TEST_F(CommandLineFiles, AResaveIntoStandardOutputNamesItsFilesFromWhereItLands)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("a")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("b")));
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::darkYellow);
+    ASSERT_TRUE(picture.save(path(QStringLiteral("a/crate.png"))));
+    write("a/piece.kelp", R"({"metaworld":{"metabody":[{"id":1,"name":"pb","type":"dynamic"}]}})");
+    write("a/s.kelp", R"({"metaworld":{"metaimage":[{"id":1,"name":"crate","file":"crate.png","scale":1}],)"
+                      R"("metaobject":[{"id":1,"name":"P","file":"piece.kelp","scale":1}]}})");
+    for (const char* reference : {"-r a/ref.kelp", "-r b/ref.kelp", "-e b/ref.json"})
+        ASSERT_EQ(run(QStringLiteral("-i a/s.kelp ") + QLatin1String(reference)).exitCode, 0) << reference;
+    EXPECT_EQ(readJson(QStringLiteral("a/ref.kelp"))["metaworld"]["metaimage"][0]["file"].asString(), "crate.png");
+    EXPECT_EQ(readJson(QStringLiteral("a/ref.kelp"))["metaworld"]["metaobject"][0]["file"].asString(), "piece.kelp");
+    EXPECT_EQ(readJson(QStringLiteral("b/ref.kelp"))["metaworld"]["metaimage"][0]["file"].asString(),
+              "../a/crate.png");
+    EXPECT_EQ(readJson(QStringLiteral("b/ref.json"))["image"][0]["file"].asString(), "../a/crate.png");
+
+    const struct {
+        const char* script;
+        const char* written;
+        const char* sameAs;
+    } cases[] = {
+        {"kelp -i a/s.kelp -r /dev/stdout > a/s2.kelp", "a/s2.kelp", "a/ref.kelp"},
+        {"kelp -i a/s.kelp -r /dev/stdout | cat > a/s3.kelp", "a/s3.kelp", "a/ref.kelp"},
+        {"kelp -i a/s.kelp -r /dev/stdout > b/s4.kelp", "b/s4.kelp", "b/ref.kelp"},
+        {"cd b && kelp -i ../a/s.kelp -r /dev/stdout | cat > ../a/s5.kelp", "a/s5.kelp", "a/ref.kelp"},
+        {"kelp -i a/s.kelp -e /dev/stdout > b/e.json", "b/e.json", "b/ref.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const RunResult result = runShell(QLatin1String(c.script));
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(result.err.toStdString(), "");
+        EXPECT_EQ(read(QLatin1String(c.written)).toStdString(), read(QLatin1String(c.sameAs)).toStdString());
+        if (!QByteArray(c.written).endsWith(".kelp"))
+            continue;
+        QFile::remove(path(QStringLiteral("check.json")));
+        const RunResult opened = run(QStringLiteral("-i %1 -e check.json").arg(QLatin1String(c.written)));
+        EXPECT_EQ(opened.exitCode, 0);
+        EXPECT_EQ(opened.err.toStdString(), "");
+        const Json::Value check = readJson(QStringLiteral("check.json"));
+        ASSERT_EQ(check["body"].size(), 1u);
+        EXPECT_EQ(check["body"][0]["name"].asString(), "pb");
+        EXPECT_EQ(check["image"][0]["file"].asString(), "a/crate.png");
+    }
 }
 
 // Links that go round name no file: a result onto them fails as the

@@ -374,15 +374,19 @@ TEST_F(CommandLine, FixturesTheEngineWouldFailOnAreRefused)
          R"({"body":[{"type":0,"fixture":[{"loop":{"vertices":{"x":[0,1,1,0.001],"y":[0,0,1,0]}}}]}]})",
          "fixture 0 of body 0: loop vertices closer together than the engine allows"},
     };
+    // The exports lack the fixture, which fails the run. A raw world's
+    // refused record is gone from the resave too; an editor fixture stays
+    // in it, and its next exports lack it again.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write("scene.json", c.scene);
         const RunResult result = run({"-i", "scene.json", "-e", "out.json", "-r", "out.kelp", "-c", "out.cpp"});
-        EXPECT_EQ(0, result.exitCode) << result.err.toStdString();
-        EXPECT_TRUE((result.out + result.err).contains(QString::fromUtf8(c.message)))
-            << result.out.toStdString() << result.err.toStdString();
+        EXPECT_EQ(1, result.exitCode) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral("* ERROR  : Left out fixture"))) << result.err.toStdString();
+        const bool editor = c.scene.contains("metaworld");
         const RunResult again = run({"-i", "out.kelp", "-e", "again.json", "-r", "again.kelp"});
-        EXPECT_EQ(0, again.exitCode) << again.err.toStdString();
+        EXPECT_EQ(editor ? 1 : 0, again.exitCode) << again.err.toStdString();
     }
 }
 
@@ -1603,17 +1607,20 @@ QByteArray starPolygonScene(int count)
 
 // Dividing a polygon into convex pieces searches the whole outline at every
 // reflex vertex: a star of a hundred thousand vertices took half a minute.
-// A polygon past the limit opens without pieces and an error naming it.
+// A polygon past the limit opens without pieces and an error naming it; the
+// export, written without the fixture, fails the run.
 TEST_F(CommandLine, PolygonsTooLongToDivideIntoPiecesAreRefused)
 {
     m_extraEnvironment.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":hard_rss_limit_mb=1024");
     const QString refused = "* ERROR  : The polygon of fixture star has %1 vertices, more than the 10000 kelp divides "
-                            "into pieces: the fixture has no pieces.\n";
+                            "into pieces: the fixture has no pieces.\n"
+                            "* ERROR  : Left out fixture 'star' of body 'body0': the engine cannot build its shape; "
+                            "the message logged when it was built says why.\n";
     for (int count : {100000, 10002}) {
         SCOPED_TRACE(count);
         write("scene.json", starPolygonScene(count));
         const RunResult r = run({"-i", "scene.json", "-e", "out.json"});
-        EXPECT_EQ(0, r.exitCode);
+        EXPECT_EQ(1, r.exitCode);
         EXPECT_EQ(refused.arg(count).toStdString(), r.err.toStdString());
         const Json::Value out = readJson("out.json");
         ASSERT_EQ(1u, out["body"].size());

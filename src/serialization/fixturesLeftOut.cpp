@@ -1,0 +1,46 @@
+#include "serialization/fixturesLeftOut.h"
+
+#include "app/Log.h"
+#include "document/EditorDocument.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+
+#include <set>
+
+namespace {
+const LogKind s_fixturesLeftOut{QT_TRANSLATE_NOOP("Log", "... and %L1 more fixtures left out")};
+
+// As the reading names a record: by name, by its ID where it has none.
+QString itemPlace(const char* kind, const QString& name, unsigned long id)
+{
+    return name.isEmpty() ? QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(id)
+                          : QStringLiteral("%1 '%2'").arg(QLatin1String(kind), name);
+}
+} // namespace
+
+bool reportFixturesLeftOutOfExports(EditorDocument* doc)
+{
+    LogRepeats repeats(s_fixturesLeftOut);
+    bool any = false;
+    for (const QString& place : doc->fixturesRefusedByReading()) {
+        g_log.log(LL_ERROR, QObject::tr("Left out %1: its record in '%2' was refused (its reading says why).")
+                                .arg(place, doc->getRealFilename()),
+                  s_fixturesLeftOut);
+        any = true;
+    }
+    for (MetaFixture* fixture : doc->getMetaFixtures()) {
+        std::set<b2Fixture*> pieces;
+        if (fixture->getB2Fixtures(pieces) > 0)
+            continue;
+        MetaBody* body = fixture->getBody();
+        QString place = itemPlace("fixture", doc->getNameOfFixture(fixture), doc->getIDOfFixture(fixture));
+        if (body)
+            place += QStringLiteral(" of ") + itemPlace("body", doc->getNameOfBody(body), doc->getIDOfBody(body));
+        g_log.log(LL_ERROR, QObject::tr("Left out %1: the engine cannot build its shape; the message logged "
+                                        "when it was built says why.")
+                                .arg(place),
+                  s_fixturesLeftOut);
+        any = true;
+    }
+    return any;
+}
