@@ -288,7 +288,8 @@ bool setJointPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, co
         return false;
     NestedMacro macro(doc->getUndoStack(), setterMacroText<MetaJoint>(p.words, items.size()),
                       g_enableCommandRecording);
-    for (MetaItem* item : items) {
+    // In item order, so that the step's text is the same on every run.
+    for (MetaItem* item : inItemOrder(items)) {
         MetaJoint* joint = static_cast<MetaJoint*>(item);
         // Nothing to change on a joint without the property; the callers pass none.
         if (!jointHasProperty(joint, p.id))

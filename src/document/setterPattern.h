@@ -12,6 +12,7 @@
 #include "document/ScriptCommand.h"
 #include "document/SetterCommands.h"
 #include "document/bodySleepState.h"
+#include "items/ItemOrder.h"
 
 #include <QColor>
 #include <QObject>
@@ -157,7 +158,8 @@ bool setPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, const S
     const QString setter = QLatin1String(p.setter);
     // The same in every item's command: written once (a real takes longer to write than the rest of a text).
     const QString newText = g_enableCommandRecording ? propertyValueText(value) : QString();
-    for (MetaItem* any : items) {
+    // In item order, so that the step's text is the same on every run.
+    for (MetaItem* any : inItemOrder(items)) {
         Item* item = qobject_cast<Item*>(any);
         if (!item) {
             g_log.log(LL_WARNING, QStringLiteral("Tried to set %1 of non-%2 meta item")

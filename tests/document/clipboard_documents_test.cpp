@@ -179,9 +179,9 @@ QStringList lastStepStatements(EditorDocument& doc, const QString& containing)
 }
 
 // Nine joined bodies copied from one scene and pasted into another, then
-// renamed all at once: the steps select and rename the pasted bodies in the
-// order they were made (their ids ascending), on every run, whatever
-// addresses they get.
+// renamed and given a property all at once, as are their joints: the steps
+// take the pasted items in the order they were made (their ids ascending),
+// on every run, whatever addresses they get.
 TEST(ClipboardSteps, APasteAndARenameRecordTheBodiesInItemOrder)
 {
     BackupsInTemporaryFolder backups;
@@ -219,6 +219,13 @@ TEST(ClipboardSteps, APasteAndARenameRecordTheBodiesInItemOrder)
         QStringList lines = lastStepStatements(*target, QStringLiteral(".select()"));
         target->setNameOfItems(pasted, QStringLiteral("piece"));
         lines << lastStepStatements(*target, QStringLiteral(".setName("));
+        std::set<MetaItem*> bodies = pasted;
+        target->setAngularDampingOfBodies(bodies, 0.5f);
+        lines << lastStepStatements(*target, QStringLiteral(".setAngularDamping("));
+        std::set<MetaItem*> joints(target->getMetaJoints().begin(), target->getMetaJoints().end());
+        target->setEnableMotorOfJoints(joints, 1);
+        for (const QString& line : lastStepStatements(*target, QStringLiteral(".setEnableMotor(")))
+            lines << line.section(QLatin1Char('.'), 0, 0);
         runs.push_back(lines);
         kept.push_back(std::move(source));
         kept.push_back(std::move(target));
@@ -228,6 +235,10 @@ TEST(ClipboardSteps, APasteAndARenameRecordTheBodiesInItemOrder)
         expected << QStringLiteral("getBody(%1).select();").arg(id);
     for (int id = 4; id <= 12; id++)
         expected << QStringLiteral("getBody(%1).setName('piece');").arg(id);
+    for (int id = 4; id <= 12; id++)
+        expected << QStringLiteral("getBody(%1).setAngularDamping(0.5);").arg(id);
+    for (int id = 1; id <= 8; id++)
+        expected << QStringLiteral("getJoint(%1)").arg(id);
     for (size_t run = 0; run < runs.size(); run++)
         EXPECT_EQ(expected.join('\n').toStdString(), runs[run].join('\n').toStdString()) << "run " << run;
 }
