@@ -51,7 +51,8 @@ struct GearHost : HandleHost
         doc.addJointToScene(gear);
         doc.setIDOfJoint(gear, 3);
         doc.setNameOfJoint(gear, QStringLiteral("jgear"));
-        gearsInItemJson = gear->writeToInternalJsonValues(&doc).isMember("joint1");
+        // Undo gives a gear back from its item JSON, which names its joints.
+        EXPECT_TRUE(gear->writeToInternalJsonValues(&doc).isMember("joint1"));
     }
 
     MetaJoint* joint(const char* name) { return doc.getJointByName(QString::fromLatin1(name)); }
@@ -111,9 +112,6 @@ struct GearHost : HandleHost
     MetaBody* wheelA;
     MetaBody* wheelB;
     MetaBody* spare;
-    // Undo adds a deleted joint back from its item JSON: the gear comes back
-    // as a gear where that JSON names the joints it couples.
-    bool gearsInItemJson = false;
 };
 
 struct GearScene : ::testing::Test, GearHost
@@ -162,15 +160,11 @@ TEST_F(GearScene, DeletingAGearedJointDeletesItsGear)
             ASSERT_TRUE(scene.doc.undo());
         EXPECT_EQ(3, scene.doc.getJointCount());
         EXPECT_EQ(-1, static_cast<b2PrismaticJoint*>(scene.joint("jpri")->getB2Joint())->GetLowerLimit());
-        if (!scene.gearsInItemJson)
-            continue;
         scene.expectGearCouplesItsJoints();
         ASSERT_TRUE(scene.doc.redo());
         EXPECT_EQ(nullptr, scene.joint("jgear"));
         EXPECT_EQ(int(c.left.size()), scene.engineJoints());
     }
-    if (!gearsInItemJson)
-        GTEST_SKIP() << "the gear's item JSON does not name its joints: undo gave back no gear";
 }
 
 // The window's deletion of a selection that holds a gear and its joint.
@@ -186,8 +180,6 @@ TEST_F(GearScene, DeletingTheSelectedGearAndJoint)
     expectUndoAddsTheGearLast();
     ASSERT_TRUE(doc.undo());
     EXPECT_EQ(3, doc.getJointCount());
-    if (!gearsInItemJson)
-        GTEST_SKIP() << "the gear's item JSON does not name its joints";
     expectGearCouplesItsJoints();
 }
 
@@ -234,13 +226,9 @@ TEST_F(GearScene, ReparentingAGearedJoint)
             ASSERT_TRUE(scene.doc.undo());
         EXPECT_EQ(scene.wheelA, scene.joint("jrev")->getBodyB());
         EXPECT_EQ(scene.ground, scene.joint("jpri")->getBodyA());
-        if (!c.gearStays && !scene.gearsInItemJson)
-            continue;
         scene.expectGearCouplesItsJoints();
         EXPECT_FALSE(scene.jointsOn(scene.spare).count(scene.joint("jgear")));
     }
-    if (!gearsInItemJson)
-        GTEST_SKIP() << "the gear's item JSON does not name its joints: undo gave back no gear";
 }
 
 // The engine gears dynamic bodies only: a gear's body made static or
@@ -264,15 +252,11 @@ TEST_F(GearScene, AGearedBodyThatStopsBeingDynamic)
         while (scene.doc.getUndoStack()->canUndo())
             ASSERT_TRUE(scene.doc.undo());
         EXPECT_EQ(b2_dynamicBody, scene.wheelB->getB2Body()->GetType());
-        if (!scene.gearsInItemJson)
-            continue;
         scene.expectGearCouplesItsJoints();
     }
     // Staying dynamic keeps the gear.
     ASSERT_TRUE(run(R"(getBody("wheelB").setType(2); getBody("wheelA").setType(2);)"));
     expectGearCouplesItsJoints();
-    if (!gearsInItemJson)
-        GTEST_SKIP() << "the gear's item JSON does not name its joints: undo gave back no gear";
 }
 
 } // namespace
