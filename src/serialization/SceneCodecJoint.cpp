@@ -1,9 +1,8 @@
 #include "serialization/SceneCodec.h"
 
+#include "app/Log.h"
 #include "items/jointDefs.h"
 #include "serialization/exportFilter.h"
-
-#include <cstdio>
 
 // Joint records, writing: common members, then the members of the joint's
 // type, each as the joint holds it.
@@ -42,7 +41,8 @@ Json::Value SceneCodec::b2j(b2Joint* joint)
 
     const char* word = jointTypeWord(joint->GetType());
     if (!word) {
-        std::printf("Unknown joint type not stored in snapshot : %d\n", int(joint->GetType()));
+        // Through the log: the record may be on its way into standard output.
+        g_log.log(LL_WARNING, "Unknown joint type not stored in snapshot : %d", int(joint->GetType()));
     } else {
         if (passes("type"))
             record["type"] = word;
