@@ -140,6 +140,19 @@ QString temporaryName(const QFileInfo& target, const QString& letters, int limit
     return fittingFileName(QLatin1Char('.') + target.fileName(), s_temporaryMark + letters, limit);
 }
 
+// Whether fd, just made under systemName, is now this process's to use: locked
+// by it and still what that name names (another write's clean-up may take
+// it between its making and its locking), or on a file system without locks.
+bool heldAsNamed(int fd, const QByteArray& systemName)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno != EWOULDBLOCK;
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(systemName.constData(), &named) == 0 && held.st_ino == named.st_ino
+        && held.st_dev == named.st_dev;
+}
+
 // A new, empty file beside target, open for writing, named name: one that no
 // other file has (another writer's temporary file included) and that fits
 // the folder however long target's name is. Until it replaces an existing
@@ -168,13 +181,7 @@ bool openTemporaryBeside(const QString& target, QFile& temp, QString& name, QStr
         // its locking, and remove it: then this write takes another name. A
         // file system without locks has none to offer either, and no
         // clean-up removes anything from it.
-        struct stat held {};
-        struct stat named {};
-        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if ((!locked && errno == EWOULDBLOCK)
-            || (locked
-                && (::fstat(fd, &held) != 0 || ::lstat(systemName.constData(), &named) != 0
-                    || held.st_ino != named.st_ino || held.st_dev != named.st_dev))) {
+        if (!heldAsNamed(fd, systemName)) {
             ::close(fd);
             continue;
         }
@@ -604,13 +611,7 @@ TemporaryFolderBeside::TemporaryFolderBeside(const QString& path)
             ::rmdir(systemName.constData());
             return;
         }
-        struct stat held {};
-        struct stat named {};
-        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if ((!locked && errno == EWOULDBLOCK)
-            || (locked
-                && (::fstat(fd, &held) != 0 || ::lstat(systemName.constData(), &named) != 0
-                    || held.st_ino != named.st_ino || held.st_dev != named.st_dev))) {
+        if (!heldAsNamed(fd, systemName)) {
             ::close(fd);
             continue;
         }
