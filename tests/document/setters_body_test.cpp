@@ -218,10 +218,11 @@ TEST(BodySetters, SetPatternNamesCountsSkipsAndNests)
     std::set<MetaItem*> three{a, b, c};
     EXPECT_TRUE(scene.doc.setAngleOfBodies(three, 1));
     EXPECT_EQ(QString("set angle of 3 bodies"), scene.stepText(0));
+    // In the order the bodies were made, whatever their addresses.
     EXPECT_EQ(QString("getBody(%1).setAngle(1);\ngetBody(%2).setAngle(1);\ngetBody(%3).setAngle(1);")
-                  .arg(scene.doc.getIDOfBody(static_cast<MetaBody*>(*three.begin())))
-                  .arg(scene.doc.getIDOfBody(static_cast<MetaBody*>(*std::next(three.begin()))))
-                  .arg(scene.doc.getIDOfBody(static_cast<MetaBody*>(*three.rbegin()))),
+                  .arg(scene.doc.getIDOfBody(a))
+                  .arg(scene.doc.getIDOfBody(b))
+                  .arg(scene.doc.getIDOfBody(c)),
               scene.redo(0));
 
     LogCapture log;
