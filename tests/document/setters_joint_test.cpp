@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "document/jointProperties.h"
+#include "items/jointDefs.h"
 
 #include <gtest/gtest.h>
 
@@ -375,9 +376,9 @@ TEST(JointSetters, NoEditStopsTheEngine)
                     ASSERT_NE(nullptr, joint->getB2Joint());
                     EXPECT_EQ(kind, joint->getType());
                     if (taken) {
-                        // The prismatic joint normalises its axis (the wheel joint keeps it as given).
-                        b2Vec2 axis(v, v);
-                        axis.Normalize();
+                        // The prismatic joint takes the unit axis its normalisation
+                        // keeps (the wheel joint keeps it as given).
+                        const b2Vec2 axis = steadyAxis(b2Vec2(v, v));
                         const bool normalised = row.property == JPI_LOCALAXIS && kind == e_prismaticJoint;
                         EXPECT_EQ(normalised ? axis.x : v, read(joint, row.property));
                         EXPECT_NE(recorded, scene.lastRedo());
