@@ -89,6 +89,27 @@ private:
         QVERIFY(posted);
     }
 
+    // F5, with Leave event after Leave event sent to the view from before the
+    // script's first deletion to after its last; after() follows each.
+    void leaveThroughTheDeletions(const std::function<void()>& after)
+    {
+        duringTheRun([&] {
+            const auto leave = [&] {
+                QEvent event(QEvent::Leave);
+                QCoreApplication::sendEvent(m_view, &event);
+                after();
+            };
+            leave();
+            s_beforeDeleting.release();
+            // Only a guard: the script comes to its last line unless it failed.
+            const QDeadlineTimer guard(60000);
+            while (!s_afterDeleting.isHeld() && !guard.hasExpired())
+                leave();
+            leave();
+            s_afterDeleting.release();
+        });
+    }
+
 private slots:
     // A scene of boxes on a grid, shown, with the deleting script in the
     // script panel and the hold lines on the scene's engine.
@@ -131,21 +152,7 @@ private slots:
         MainWindowFixture::hover(m_view, b2Vec2(0, 1));
         QCOMPARE(int(m_view->getCandidateBodies().size()), 1);
         int leaves = 0;
-        duringTheRun([&] {
-            const auto leave = [&] {
-                QEvent event(QEvent::Leave);
-                QCoreApplication::sendEvent(m_view, &event);
-                leaves++;
-            };
-            leave();
-            s_beforeDeleting.release();
-            // Only a guard: the script comes to its last line unless it failed.
-            const QDeadlineTimer guard(60000);
-            while (!s_afterDeleting.isHeld() && !guard.hasExpired())
-                leave();
-            leave();
-            s_afterDeleting.release();
-        });
+        leaveThroughTheDeletions([&] { leaves++; });
         QVERIFY(leaves >= 2);
         QCOMPARE(doc()->getBodyCount(), 0);
         QVERIFY(m_view->getCandidateBodies().empty());
@@ -172,20 +179,7 @@ private slots:
         QCOMPARE(selected, m_view->getCurrentHelpContextId());
         QVERIFY(selected != QStringLiteral("editor_idle"));
         QStringList duringRun;
-        duringTheRun([&] {
-            const auto leave = [&] {
-                QEvent event(QEvent::Leave);
-                QCoreApplication::sendEvent(m_view, &event);
-                duringRun << m_window->contextHelpId();
-            };
-            leave();
-            s_beforeDeleting.release();
-            const QDeadlineTimer guard(60000);
-            while (!s_afterDeleting.isHeld() && !guard.hasExpired())
-                leave();
-            leave();
-            s_afterDeleting.release();
-        });
+        leaveThroughTheDeletions([&] { duringRun << m_window->contextHelpId(); });
         QCOMPARE(doc()->getBodyCount(), 0);
         QVERIFY(duringRun.size() >= 2);
         duringRun.removeDuplicates();
