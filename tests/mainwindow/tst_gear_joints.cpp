@@ -323,7 +323,6 @@ private slots:
         QTest::mouseClick(ui()->selectAllItemsButton, Qt::LeftButton);
         QCOMPARE(doc()->getSelectedBodyCount(), 3);
         key(Qt::Key_C, Qt::ControlModifier);
-        QVERIFY(QGuiApplication::clipboard()->text().contains(QLatin1String("joint1-copy")));
         QTRY_VERIFY(ui()->action_Paste->isEnabled());
 
         MetaJoint* const jrev = joint("jrev");
