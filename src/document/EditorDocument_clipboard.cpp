@@ -127,6 +127,15 @@ bool namesStoredBody(const Json::Value& element, std::initializer_list<const cha
     return false;
 }
 
+// How a warning names an element: by its name, else by its place in its list.
+QString elementLabel(const Json::Value& element, Json::ArrayIndex index)
+{
+    const Json::Value& name = jsonMember(element, "name");
+    return name.isString() && !name.asString().empty()
+               ? QStringLiteral("\"%1\"").arg(QString::fromStdString(name.asString()))
+               : QObject::tr("number %1").arg(index + 1);
+}
+
 // Tells that an element of another document's clipboard is left out because
 // it hangs on a body that did not come with it; true when it is.
 bool refuseForeignReference(EditorDocument* doc, const Json::Value& value, const Json::Value& element,
@@ -134,14 +143,87 @@ bool refuseForeignReference(EditorDocument* doc, const Json::Value& value, const
 {
     if (copiedFrom(doc, value) || !namesStoredBody(element, sides))
         return false;
-    const Json::Value& name = jsonMember(element, "name");
-    const QString label = name.isString() && !name.asString().empty()
-                              ? QStringLiteral("\"%1\"").arg(QString::fromStdString(name.asString()))
-                              : QObject::tr("number %1").arg(index + 1);
     g_log.log(LL_WARNING, QObject::tr("The %1 %2 of the clipboard is not pasted: it was copied in another document, "
                                       "and a body it hangs on was not copied with it")
-                              .arg(QLatin1String(kind), label));
+                              .arg(QLatin1String(kind), elementLabel(element, index)));
     return true;
+}
+
+// ---- gear joints
+//
+// A gear names the two joints it couples by ID. Copied with them, it also
+// names each by the index of its element, as joints name copied bodies, and
+// a paste gears the pasted copies. Without both it would gear joints that
+// are not on its pasted bodies, or not in the document at all: it is left out.
+
+const char* const s_gearedJointKeys[2][2] = {{"joint1", "joint1-copy"}, {"joint2", "joint2-copy"}};
+
+// elements[i] is the clipboard element of copied[i].
+void nameCopiedGearedJoints(const std::vector<MetaJoint*>& copied, Json::Value& elements)
+{
+    std::map<b2Joint*, int> indexOf;
+    for (size_t i = 0; i < copied.size(); i++)
+        indexOf[copied[i]->getB2Joint()] = (int)i;
+    for (size_t i = 0; i < copied.size(); i++) {
+        if (copied[i]->getType() != e_gearJoint)
+            continue;
+        auto* gear = static_cast<b2GearJoint*>(copied[i]->getB2Joint());
+        b2Joint* const geared[2] = {gear->GetJoint1(), gear->GetJoint2()};
+        for (int side = 0; side < 2; side++) {
+            const auto it = indexOf.find(geared[side]);
+            if (it != indexOf.end())
+                elements[(Json::ArrayIndex)i][s_gearedJointKeys[side][1]] = it->second;
+        }
+    }
+}
+
+// Points the gear element at the pasted copies of its joints; false, with a
+// warning naming it, when either was not pasted.
+bool gearPastedJoints(EditorDocument* doc, Json::Value& element, Json::ArrayIndex index,
+                      const std::vector<MetaJoint*>& pasted)
+{
+    MetaJoint* copies[2] = {nullptr, nullptr};
+    for (int side = 0; side < 2; side++) {
+        const char* copyKey = s_gearedJointKeys[side][1];
+        if (!present(element, copyKey))
+            continue;
+        const int at = readJsonInt(element, copyKey, -1, itemJsonRule("joint"));
+        if (at >= 0 && at < (int)pasted.size())
+            copies[side] = pasted[(size_t)at];
+    }
+    if (!copies[0] || !copies[1]) {
+        g_log.log(LL_WARNING, QObject::tr("The gear joint %1 of the clipboard is not pasted: the two joints it "
+                                          "couples were not both pasted with it")
+                                  .arg(elementLabel(element, index)));
+        return false;
+    }
+    for (int side = 0; side < 2; side++) {
+        element[s_gearedJointKeys[side][0]] = jsonId(doc->getIDOfJoint(copies[side]));
+        element.removeMember(s_gearedJointKeys[side][1]);
+    }
+    return true;
+}
+
+// Pastes the joint elements with add(element, index), the gears after every
+// other joint, onto the pasted copies of theirs.
+template <typename Add>
+void pasteJoints(EditorDocument* doc, Json::Value* elements, std::set<MetaItem*>& created, Add add)
+{
+    if (!elements)
+        return;
+    std::vector<MetaJoint*> pasted(elements->size(), nullptr);
+    for (bool gears : {false, true}) {
+        for (Json::ArrayIndex i = 0; i < elements->size(); i++) {
+            Json::Value& element = (*elements)[i];
+            if (!element.isObject() || MetaJoint::namesOtherJoints(element) != gears)
+                continue;
+            if (gears && !gearPastedJoints(doc, element, i, pasted))
+                continue;
+            pasted[i] = add(element, i);
+            if (pasted[i])
+                created.insert(pasted[i]);
+        }
+    }
 }
 
 std::vector<MetaBody*> selectedBodies(const EditorDocument& doc)
@@ -253,6 +335,8 @@ void EditorDocument::createClipboardValueForCopy_Bodies(const std::set<MetaItem*
             element["bodyB-copy"] = b;
         value["metajoint"].append(element);
     }
+    if (!joints.empty())
+        nameCopiedGearedJoints(std::vector<MetaJoint*>(joints.begin(), joints.end()), value["metajoint"]);
     writeAttachedItems<MetaImage>(this, images, indexOf, "metaimage", value);
     writeAttachedItems<MetaSampler>(this, samplers, indexOf, "metasampler", value);
 }
@@ -265,6 +349,12 @@ void EditorDocument::createClipboardValueForCopy_Fixtures(const std::set<MetaIte
 void EditorDocument::createClipboardValueForCopy_Joints(const std::set<MetaItem*>& items, Json::Value& value)
 {
     writeItems<MetaJoint>(this, items, "metajoint", value);
+    std::vector<MetaJoint*> joints;
+    for (MetaItem* item : inItemOrder(items)) {
+        if (MetaJoint* joint = qobject_cast<MetaJoint*>(item))
+            joints.push_back(joint);
+    }
+    nameCopiedGearedJoints(joints, value["metajoint"]);
 }
 
 void EditorDocument::createClipboardValueForCopy_Images(const std::set<MetaItem*>& items, Json::Value& value)
@@ -306,13 +396,12 @@ void EditorDocument::applyClipboardValueForCopy_Bodies(Json::Value& value, std::
 
     // What hangs on the bodies stays out of the result.
     std::set<MetaItem*> attached;
-    Json::ArrayIndex index = 0;
-    forEachElement(payload(value, "metajoint"), attached, [&](Json::Value& element) -> MetaItem* {
-        if (refuseForeignReference(this, value, element, {"bodyA", "bodyB"}, "joint", index++))
-            return nullptr;
+    pasteJoints(this, payload(value, "metajoint"), attached, [&](Json::Value& element, Json::ArrayIndex index) {
+        if (refuseForeignReference(this, value, element, {"bodyA", "bodyB"}, "joint", index))
+            return (MetaJoint*)nullptr;
         return addJoint(-1, element, &value, &pastedBodies);
     });
-    index = 0;
+    Json::ArrayIndex index = 0;
     forEachElement(payload(value, "metaimage"), attached, [&](Json::Value& element) -> MetaItem* {
         if (refuseForeignReference(this, value, element, {"body"}, "image", index++))
             return nullptr;
@@ -343,10 +432,9 @@ void EditorDocument::applyClipboardValueForCopy_Fixtures(Json::Value& value, std
 void EditorDocument::applyClipboardValueForCopy_Joints(Json::Value& value, std::set<MetaItem*>& result, bool select)
 {
     std::set<MetaItem*> created;
-    Json::ArrayIndex index = 0;
-    forEachElement(payload(value, "metajoint"), created, [&](Json::Value& element) -> MetaItem* {
-        if (refuseForeignReference(this, value, element, {"bodyA", "bodyB"}, "joint", index++))
-            return nullptr;
+    pasteJoints(this, payload(value, "metajoint"), created, [&](Json::Value& element, Json::ArrayIndex index) {
+        if (refuseForeignReference(this, value, element, {"bodyA", "bodyB"}, "joint", index))
+            return (MetaJoint*)nullptr;
         return addJoint(-1, element, nullptr, nullptr);
     });
     finishPaste(this, created, result, select, MetaItem::MIT_JOINT);

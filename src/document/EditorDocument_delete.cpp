@@ -55,6 +55,18 @@ std::vector<MetaJoint*> gearJointsFirst(const Items& items)
                           [](MetaJoint* joint) { return joint->getType() == e_gearJoint; });
     return joints;
 }
+
+// The joints that deleting these removes: each, and the gear joints on it.
+size_t countJointsDeletedWith(EditorDocument* doc, const std::vector<MetaJoint*>& joints)
+{
+    ItemSet<MetaJoint> removed;
+    for (MetaJoint* joint : joints) {
+        removed.insert(joint);
+        for (MetaJoint* gear : doc->getGearItemsOfJoint(joint))
+            removed.insert(gear);
+    }
+    return removed.size();
+}
 } // namespace
 
 // ---- reference clearing
@@ -407,14 +419,17 @@ void EditorDocument::deleteSelectedFixtures()
 void EditorDocument::deleteSelectedJoints()
 {
     const std::vector<MetaItem*> copy = inItemOrder(m_selection.joints);
+    const std::vector<MetaJoint*> joints = gearJointsFirst(copy);
     ExecutionOff executionOff;
     {
-        NestedMacro macro(m_undo.stack(), deleteMacroText(copy.size(), "joint", "joints"), g_enableCommandRecording);
+        // The step names the gear joints that go with their joints too.
+        NestedMacro macro(m_undo.stack(), deleteMacroText(countJointsDeletedWith(this, joints), "joint", "joints"),
+                          g_enableCommandRecording);
         if (g_enableCommandRecording) {
             for (MetaItem* item : copy)
                 deselectForDeletion(item, m_selection.joints);
         }
-        for (MetaJoint* joint : gearJointsFirst(copy))
+        for (MetaJoint* joint : joints)
             joint_delete(joint);
     }
     assert(m_selection.joints.empty() && "m_selection.joints.empty()");

@@ -38,6 +38,10 @@ public:
         m_view->updatePropertyInspectorAfterChange();
     }
     void redrawViews(EditorDocument* doc) override { viewHost().redrawAllViews(doc); }
+    void changeItems(const std::function<void()>& work) override
+    {
+        m_view->changeItemsWholesale(work, EditorView::WC_MODELS_ONLY);
+    }
 
     void doJointBodyAChange() override { m_view->doJointBodyAChange(); }
     void doJointBodyBChange() override { m_view->doJointBodyBChange(); }

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 class EditorDocument;
@@ -40,6 +41,11 @@ public:
     virtual void updateAfterPropertyChange(EditorDocument* doc, PropertyInspector& inspector);
     // A live, unrecorded change (a slider being dragged): the views only.
     virtual void redrawViews(EditorDocument*) {}
+    // Runs an edit that may add or free items (a body that stops being
+    // dynamic loses the gear joints on it). The editor view runs it as a
+    // wholesale change, as every removal runs, so that no panel keeps a row
+    // of an item that is gone.
+    virtual void changeItems(const std::function<void()>& work) { work(); }
 
     // The pickers and file choosers of the push button cells; nothing by default.
     virtual void doJointBodyAChange() {}

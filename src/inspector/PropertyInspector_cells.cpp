@@ -135,7 +135,7 @@ void PropertyInspector::doBodyTypeChange(int index)
     if (!doc)
         return;
     std::set<MetaItem*> bodies = doc->getSelectedItems(MetaItem::MIT_BODY);
-    doc->setTypeOfBodies(bodies, (b2BodyType)index);
+    m_host->changeItems([&] { doc->setTypeOfBodies(bodies, (b2BodyType)index); });
     updateAfterChange();
 }
 

@@ -711,8 +711,15 @@ bool EditorView::finishBodyPick(bool matches, _editMethod kindMethod,
     if (!m_document || !matches)
         return false;
     std::set<MetaItem*> selection = m_document->getSelectedItems(getMetaItemTypeFromEditMethod(kindMethod));
-    apply(selection);
-    onUndoRedo();
+    // A joint given another body can lose the gear joints on it: the change
+    // runs wholesale, as every change that may free items does.
+    changeItemsWholesale(
+        [&] {
+            apply(selection);
+            reconcileItemsAfterChange();
+        },
+        WC_MODELS_ONLY);
+    updateAfterItemsChanged();
     viewHost().redrawAllViews(m_document);
     keyDown(Qt::Key_Escape);
     return true;

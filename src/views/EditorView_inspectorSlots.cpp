@@ -73,7 +73,8 @@ bool EditorView::doBodyTypeChange(int type)
     if (!m_document)
         return true;
     std::set<MetaItem*> bodies = m_document->getSelectedItems(MetaItem::MIT_BODY);
-    m_document->setTypeOfBodies(bodies, b2BodyType(type));
+    // A body that stops being dynamic loses the gear joints on it.
+    changeItemsWholesale([&] { m_document->setTypeOfBodies(bodies, b2BodyType(type)); }, WC_MODELS_ONLY);
     setSelectionDirty();
     viewHost().updateInspectorDataChanged();
     viewHost().redrawAllViews(m_document);

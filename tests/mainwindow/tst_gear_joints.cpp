@@ -1,0 +1,402 @@
+// A raw world's gear joint in the window, driven with real keys and clicks:
+// every way the gear goes or comes back (its body's type, re-parenting one of
+// its joints, deleting a joint or a body, a script, undo and redo) leaves the
+// item list naming the scene's joints and nothing else; the step that deletes
+// a geared joint names the gear too; copied with its joints, the gear pastes
+// onto their copies, and without them it is left out with a warning naming it.
+#include "mainwindow/windowTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/MainWindowFixture.h"
+
+#include "inspector/InspectorTableView.h"
+#include "items/MetaJoint.h"
+#include "mainwindow/DocumentItemModel.h"
+#include "mainwindow/ItemListTreeView.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+
+using namespace windowtest;
+
+namespace {
+
+const b2Vec2 s_ground(0, -4);
+const b2Vec2 s_dynA(-3, 0);
+const b2Vec2 s_dynB(3, 0);
+
+// Positions of the lists in the item list's type box.
+enum ListType { LT_BODIES = 0, LT_JOINTS = 2 };
+
+MetaBody* addSquare(EditorDocument* doc, int id, const char* name, const char* type, b2Vec2 p)
+{
+    return doc->addBody(id, QStringLiteral(R"({"type":"%1","name":"%2","position":{"x":%3,"y":%4},"fixture":[)"
+                                           R"({"density":1,"vertices":{"x":[-0.5,0.5,0.5,-0.5],)"
+                                           R"("y":[-0.5,-0.5,0.5,0.5]},"shapes":[{"type":"polygon"}]}]})")
+                                .arg(QLatin1String(type), QLatin1String(name))
+                                .arg(double(p.x))
+                                .arg(double(p.y)));
+}
+
+// Static ground (body 1) below dynamic dynA and dynB (2 and 3); the hinge
+// jrev (ground, dynA, ID 1), the slide jpri (ground, dynB, ID 2) and the gear
+// jgear (ID 3) coupling them with ratio 2, as a raw world brings them.
+EditorDocument* gearScene()
+{
+    auto* doc = new EditorDocument;
+    ScopedValue<bool> recording(g_enableCommandRecording, false);
+    addSquare(doc, 1, "ground", "static", s_ground);
+    addSquare(doc, 2, "dynA", "dynamic", s_dynA);
+    addSquare(doc, 3, "dynB", "dynamic", s_dynB);
+    doc->reconstructB2Fixtures();
+    doc->addJoint(1, QStringLiteral(R"({"type":"revolute","name":"jrev","bodyA":1,"bodyB":2,)"
+                                    R"("anchorA":{"x":-3,"y":4}})"));
+    doc->addJoint(2, QStringLiteral(R"({"type":"prismatic","name":"jpri","bodyA":1,"bodyB":3,)"
+                                    R"("anchorA":{"x":3,"y":4},"localAxisA":{"x":1,"y":0}})"));
+    doc->addJoint(3, QStringLiteral(R"({"type":"gear","name":"jgear","bodyA":2,"bodyB":3,)"
+                                    R"("joint1":1,"joint2":2,"ratio":2})"));
+    return doc;
+}
+
+// The engine gear of the item couples the engine joints of the two items.
+bool gearCouples(MetaJoint* gear, MetaJoint* joint1, MetaJoint* joint2)
+{
+    if (!gear || !joint1 || !joint2 || gear->getType() != e_gearJoint)
+        return false;
+    auto* engine = static_cast<b2GearJoint*>(gear->getB2Joint());
+    return engine->GetJoint1() == joint1->getB2Joint() && engine->GetJoint2() == joint2->getB2Joint()
+           && engine->GetRatio() == 2;
+}
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TstGearJoints : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindowFixture> m_window;
+
+    Ui::MainWindow* ui() { return m_window->form(); }
+    EditorView* view() { return m_window->activeEditorView(); }
+    EditorDocument* doc() { return view()->getDocument(); }
+    ItemListTreeView* list() { return ui()->itemlistTreeView; }
+    InspectorTableView* inspector() { return ui()->inspectorTableView; }
+    MetaJoint* joint(const char* name) { return doc()->getJointByName(QLatin1String(name)); }
+
+    void showGearScene()
+    {
+        QVERIFY(m_window->showScene(gearScene()));
+        ui()->itemlistDockWidget->show();
+        QTRY_VERIFY(list()->isVisible());
+        ui()->itemListTypeComboBox->setCurrentIndex(LT_JOINTS);
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        m_window->pressKey(key, modifiers, view()->getCanvas());
+    }
+    void undo() { key(Qt::Key_Z, Qt::ControlModifier); }
+    void redo() { key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+
+    QModelIndex listRow(const QString& name)
+    {
+        QAbstractItemModel* rows = list()->model();
+        for (int row = 0; row < rows->rowCount(); row++) {
+            const QModelIndex index = rows->index(row, 0);
+            if (index.data().toString() == name)
+                return index;
+        }
+        return QModelIndex();
+    }
+    // A click on the check box of the list's row named name, which selects its item.
+    void tickRow(const QString& name)
+    {
+        const QModelIndex index = listRow(name);
+        QVERIFY2(index.isValid(), qPrintable(name));
+        list()->scrollTo(index);
+        QStyleOptionViewItem option;
+        option.initFrom(list());
+        option.rect = list()->visualRect(index);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QPoint box =
+            list()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list()).center();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    }
+    // The inspector's value cell of the row named name.
+    QModelIndex inspectorRow(const QString& name, const QModelIndex& parent = QModelIndex())
+    {
+        QAbstractItemModel* model = inspector()->model();
+        for (int r = 0; model && r < model->rowCount(parent); r++) {
+            const QModelIndex cell = model->index(r, 0, parent);
+            if (cell.data().toString() == name)
+                return model->index(r, 1, parent);
+            const QModelIndex inner = inspectorRow(name, cell);
+            if (inner.isValid())
+                return inner;
+        }
+        return QModelIndex();
+    }
+
+    // The joints list names the scene's joints, each row's item a live joint
+    // of the scene under its name; the gear's row is there when expected.
+    void checkListedJoints(bool gear)
+    {
+        QCOMPARE(ui()->itemListTypeComboBox->currentIndex(), int(LT_JOINTS));
+        QStringList listed;
+        QAbstractItemModel* rows = list()->model();
+        for (int row = 0; row < rows->rowCount(); row++) {
+            const QModelIndex index = rows->index(row, 0);
+            auto* item = reinterpret_cast<MetaItem*>(
+                quintptr(index.data(DocumentItemModel::ItemPointerRole).toULongLong()));
+            QVERIFY2(item && doc()->validateMetaItem(item, MetaItem::MIT_JOINT), qPrintable(index.data().toString()));
+            QCOMPARE(index.data().toString(), doc()->getNameOfItem(item));
+            listed << index.data().toString();
+        }
+        QStringList scene;
+        for (MetaJoint* j : doc()->getMetaJoints())
+            scene << doc()->getNameOfJoint(j);
+        QCOMPARE(sorted(listed), sorted(scene));
+        QCOMPARE(listed.count(QStringLiteral("jgear")), gear ? 1 : 0);
+    }
+    // The scene as it began: the gear on its two joints.
+    void checkGearCouplesItsJoints()
+    {
+        checkListedJoints(true);
+        QCOMPARE(int(doc()->getMetaJoints().size()), 3);
+        QVERIFY(gearCouples(joint("jgear"), joint("jrev"), joint("jpri")));
+    }
+
+private slots:
+    void init()
+    {
+        g_enableCommandRecording = true;
+        g_itemListTypeFollowsEditMode = false;
+        g_changeEditMethodOnItemSelect = false;
+        // The tip of a body pick would wait for an answer.
+        g_showTip_selectNewBodyForJoint = false;
+        m_window.reset(new MainWindowFixture);
+        QVERIFY(m_window->ready());
+    }
+    void cleanup()
+    {
+        {
+            ScopedValue<bool> noChecks(g_allowViewsToCloseWithNoChecks, true);
+            m_window->workspace()->closeAllSubWindows();
+        }
+        m_window.reset();
+    }
+
+    // Each way of losing the gear, then undo and redo: the list follows at
+    // every step without a rebuild of its own.
+    void everyRemovalLeavesTheListNamingTheScenesJoints_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("body type in the inspector") << "type" << QStringList{"jpri", "jrev"};
+        QTest::newRow("joint re-parented") << "reparent" << QStringList{"jpri", "jrev"};
+        QTest::newRow("geared joint deleted") << "joint" << QStringList{"jpri"};
+        QTest::newRow("body deleted") << "body" << QStringList{"jrev"};
+        QTest::newRow("script") << "script" << QStringList{"jpri", "jrev"};
+    }
+    void everyRemovalLeavesTheListNamingTheScenesJoints()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, left);
+        showGearScene();
+        checkGearCouplesItsJoints();
+        QUndoStack* stack = doc()->getUndoStack();
+
+        if (path == "type") {
+            key(Qt::Key_B);
+            MainWindowFixture::clickAt(view(), s_dynA);
+            QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_BODY),
+                     std::set<MetaItem*>{doc()->getBodyByName(QStringLiteral("dynA"))});
+            QTRY_VERIFY(qobject_cast<QComboBox*>(inspector()->indexWidget(inspectorRow("Type"))));
+            auto* types = qobject_cast<QComboBox*>(inspector()->indexWidget(inspectorRow("Type")));
+            // Opened with a click, the first entry (static) taken with the keys.
+            QTest::mouseClick(types, Qt::LeftButton);
+            QTRY_VERIFY(types->view()->isVisible());
+            QTest::keyClick(types->view(), Qt::Key_Home);
+            QTest::keyClick(types->view(), Qt::Key_Return);
+            QTRY_COMPARE(doc()->getBodyByName(QStringLiteral("dynA"))->getB2Body()->GetType(), b2_staticBody);
+            // The inspector shows the change too.
+            QTRY_COMPARE(inspectorRow("Type").data().toString(), QStringLiteral("static"));
+        } else if (path == "reparent") {
+            key(Qt::Key_J);
+            tickRow(QStringLiteral("jpri"));
+            QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_JOINT), std::set<MetaItem*>{joint("jpri")});
+            // Body B of the slide becomes dynA, the hinge's: the engine cannot
+            // gear two joints on one body.
+            QTRY_VERIFY(inspector()->indexWidget(inspectorRow("Body B")));
+            QWidget* cell = inspector()->indexWidget(inspectorRow("Body B"));
+            auto* pick = qobject_cast<QPushButton*>(cell) ? qobject_cast<QPushButton*>(cell)
+                                                           : cell->findChild<QPushButton*>();
+            QVERIFY(pick);
+            QTest::mouseClick(pick, Qt::LeftButton);
+            QVERIFY(view()->getSharedControlState()->word != 0);
+            MainWindowFixture::clickAt(view(), s_dynA);
+            QTRY_COMPARE(joint("jpri")->getBodyB(), doc()->getBodyByName(QStringLiteral("dynA")));
+        } else if (path == "joint") {
+            key(Qt::Key_J);
+            tickRow(QStringLiteral("jrev"));
+            QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_JOINT), std::set<MetaItem*>{joint("jrev")});
+            key(Qt::Key_Delete);
+        } else if (path == "body") {
+            key(Qt::Key_B);
+            MainWindowFixture::clickAt(view(), s_dynB);
+            QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_BODY),
+                     std::set<MetaItem*>{doc()->getBodyByName(QStringLiteral("dynB"))});
+            key(Qt::Key_Delete);
+        } else {
+            m_window->runScript(QStringLiteral("void main() { getBody(\"dynA\").setType(0); }"));
+        }
+        QTRY_VERIFY(!joint("jgear"));
+        QStringList names;
+        for (MetaJoint* j : doc()->getMetaJoints())
+            names << doc()->getNameOfJoint(j);
+        QCOMPARE(sorted(names), left);
+        checkListedJoints(false);
+        const int steps = stack->index();
+
+        undo();
+        QTRY_COMPARE(stack->index(), steps - 1);
+        checkGearCouplesItsJoints();
+        redo();
+        QTRY_COMPARE(stack->index(), steps);
+        checkListedJoints(false);
+        undo();
+        QTRY_COMPARE(stack->index(), steps - 1);
+        checkGearCouplesItsJoints();
+    }
+
+    // The step names every joint it deletes, the gear included; undo gives
+    // both back, the gear on the joint again.
+    void deletingAGearedJointNamesTheGearInItsStep_data()
+    {
+        QTest::addColumn<QStringList>("ticked");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("one joint") << QStringList{"jrev"} << "delete 2 joints";
+        QTest::newRow("both joints") << QStringList{"jrev", "jpri"} << "delete 3 joints";
+        QTest::newRow("joint and its gear") << QStringList{"jpri", "jgear"} << "delete 2 joints";
+        QTest::newRow("the gear alone") << QStringList{"jgear"} << "delete 1 joint";
+    }
+    void deletingAGearedJointNamesTheGearInItsStep()
+    {
+        QFETCH(QStringList, ticked);
+        QFETCH(QString, step);
+        showGearScene();
+        QUndoStack* stack = doc()->getUndoStack();
+        key(Qt::Key_J);
+        for (const QString& name : ticked)
+            tickRow(name);
+        QCOMPARE(int(doc()->getSelectedItems(MetaItem::MIT_JOINT).size()), ticked.size());
+        const int steps = stack->count();
+        key(Qt::Key_Delete);
+        QCOMPARE(stack->count(), steps + 1);
+        QCOMPARE(stack->text(steps), step);
+        QCOMPARE(int(doc()->getMetaJoints().size()), 3 - step.section(' ', 1, 1).toInt());
+        checkListedJoints(false);
+
+        undo();
+        QTRY_COMPARE(stack->index(), steps);
+        checkGearCouplesItsJoints();
+        QCOMPARE(doc()->getWorld()->GetJointCount(), 3);
+    }
+
+    // Ground, dynA and dynB copied with every joint of the gear: the pasted
+    // gear couples the pasted joints, nothing is refused, and undo and redo
+    // take it away and give it back with them.
+    void aGearCopiedWithItsJointsPastesOntoTheirCopies()
+    {
+        showGearScene();
+        key(Qt::Key_B);
+        ui()->itemListTypeComboBox->setCurrentIndex(LT_BODIES);
+        QTest::mouseClick(ui()->selectAllItemsButton, Qt::LeftButton);
+        QCOMPARE(doc()->getSelectedBodyCount(), 3);
+        key(Qt::Key_C, Qt::ControlModifier);
+        QTRY_VERIFY(ui()->action_Paste->isEnabled());
+
+        MetaJoint* const jrev = joint("jrev");
+        MetaJoint* const jpri = joint("jpri");
+        MetaJoint* const jgear = joint("jgear");
+        const std::set<MetaJoint*> originals{jrev, jpri, jgear};
+        LogCapture log(LL_WARNING);
+        QUndoStack* stack = doc()->getUndoStack();
+        const int steps = stack->count();
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(stack->count(), steps + 1);
+        QVERIFY2(log.lines().isEmpty(), qPrintable(log.text()));
+
+        const auto checkPasted = [&] {
+            QCOMPARE(int(doc()->getMetaJoints().size()), 6);
+            MetaJoint* gear = nullptr;
+            MetaJoint* hinge = nullptr;
+            MetaJoint* slide = nullptr;
+            for (MetaJoint* j : doc()->getMetaJoints()) {
+                if (!originals.count(j))
+                    (j->getType() == e_gearJoint ? gear : j->getType() == e_revoluteJoint ? hinge : slide) = j;
+            }
+            QVERIFY(gearCouples(gear, hinge, slide));
+            QCOMPARE(slide->getType(), e_prismaticJoint);
+            // The original keeps its joints.
+            QVERIFY(gearCouples(jgear, jrev, jpri));
+            QVERIFY(hinge->getBodyB() != jrev->getBodyB());
+            QCOMPARE(gear->getBodyA(), hinge->getBodyB());
+            QCOMPARE(gear->getBodyB(), slide->getBodyB());
+        };
+        checkPasted();
+        ui()->itemListTypeComboBox->setCurrentIndex(LT_JOINTS);
+        QCOMPARE(list()->model()->rowCount(), 6);
+
+        undo();
+        QTRY_COMPARE(stack->index(), steps);
+        checkGearCouplesItsJoints();
+        redo();
+        QTRY_COMPARE(stack->index(), steps + 1);
+        checkPasted();
+        QVERIFY2(log.lines().isEmpty(), qPrintable(log.text()));
+    }
+
+    // dynA alone brings the hinge and the gear, not the slide: the hinge is
+    // pasted, the gear left out with a warning that names it and says why.
+    void aGearCopiedWithoutBothJointsIsLeftOutWithAWarning()
+    {
+        showGearScene();
+        key(Qt::Key_B);
+        MainWindowFixture::clickAt(view(), s_dynA);
+        QCOMPARE(doc()->getSelectedBodyCount(), 1);
+        key(Qt::Key_C, Qt::ControlModifier);
+        QTRY_VERIFY(ui()->action_Paste->isEnabled());
+
+        MetaJoint* gear = joint("jgear");
+        MetaJoint* hinge = joint("jrev");
+        MetaJoint* slide = joint("jpri");
+        LogCapture log(LL_WARNING);
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(int(doc()->getMetaBodies().size()), 4);
+        QCOMPARE(int(doc()->getMetaJoints().size()), 4);
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines().first().endsWith(QStringLiteral(
+                     "The gear joint \"jgear\" of the clipboard is not pasted: the two joints it couples were not "
+                     "both pasted with it")),
+                 qPrintable(log.text()));
+        int gears = 0;
+        for (MetaJoint* j : doc()->getMetaJoints())
+            gears += j->getType() == e_gearJoint;
+        QCOMPARE(gears, 1);
+        QVERIFY(gearCouples(gear, hinge, slide));
+        checkListedJoints(true);
+    }
+};
+
+QTEST_MAIN(TstGearJoints)
+#include "tst_gear_joints.moc"
