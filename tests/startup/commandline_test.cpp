@@ -1796,16 +1796,22 @@ void main() {
     }
 }
 
-// A raw world with prismatic joints, resaved and the resave resaved, round
-// after round: the axes, and so the files, stay as the first resave wrote them.
+// A raw world with prismatic and wheel joints and a mouse joint on a body
+// turned far round, resaved and the resave resaved, round after round: the
+// axes and the grabbed point, and so the files, stay as the first resave
+// wrote them, and the last exports the joints the raw world's export holds.
 TEST_F(CommandLine, ResavingAResaveKeepsItsBytes)
 {
     write("a0.json", R"({"body":[{"type":0},{"type":2,"angle":0.7,"position":{"x":2,"y":1}},)"
-                     R"({"type":2,"angle":-1.9,"position":{"x":-3,"y":2}}],"joint":[)"
+                     R"({"type":2,"angle":-1.9,"position":{"x":-3,"y":2}},)"
+                     R"({"type":2,"angle":9.3367,"position":{"x":16.196,"y":4.347}}],"joint":[)"
                      R"({"type":"prismatic","bodyA":0,"bodyB":1,"localAxisA":{"x":-0.9511579275,"y":-0.3087046146}},)"
                      R"({"type":"prismatic","bodyA":1,"bodyB":2,"localAxisA":{"x":0.1736481777,"y":0.984807753}},)"
-                     R"({"type":"wheel","bodyA":0,"bodyB":2,"localAxisA":{"x":-0.3,"y":1.1}}]})");
-    ASSERT_EQ(0, run({"-i", "a0.json", "-r", "a1.kelp"}).exitCode);
+                     R"({"type":"wheel","bodyA":0,"bodyB":2,"localAxisA":{"x":-0.3,"y":1.1}},)"
+                     R"({"type":"wheel","bodyA":1,"bodyB":3,"localAxisA":{"x":0.5948845148,"y":0.8038111329}},)"
+                     R"({"type":"mouse","bodyA":0,"bodyB":3,"anchorB":{"x":-11.45502853,"y":7.2810173},)"
+                     R"("target":{"x":-10,"y":6},"maxForce":300,"frequency":5,"dampingRatio":0.7}]})");
+    ASSERT_EQ(0, run({"-i", "a0.json", "-r", "a1.kelp", "-e", "e0.json"}).exitCode);
     for (int round = 2; round <= 4; round++) {
         SCOPED_TRACE(round);
         const QString before = QStringLiteral("a%1.kelp").arg(round - 1);
@@ -1814,4 +1820,9 @@ TEST_F(CommandLine, ResavingAResaveKeepsItsBytes)
         ASSERT_EQ(0, result.exitCode) << result.err.toStdString();
         EXPECT_EQ(read("a1.kelp"), read(after));
     }
+    ASSERT_EQ(0, run({"-i", "a4.kelp", "-e", "e4.json"}).exitCode);
+    // Both read from the raw world's own numbers, the joints come in one order.
+    EXPECT_EQ(readJson("e0.json")["joint"], readJson("e4.json")["joint"]);
+    const Json::Value raw = readJson("a0.json")["joint"];
+    EXPECT_EQ(raw[3]["localAxisA"], readJson("e4.json")["joint"][1]["localAxisA"]);
 }
