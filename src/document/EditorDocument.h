@@ -339,10 +339,10 @@ public:
     // ---- document core (model, undo, names, IDs, selection)
 
     QString getRealFilename() const { return m_filename; }
-    // The fixture records of the raw world file last read that its reading
-    // refused, as its messages named them: the scene no longer holds them,
-    // and nothing written from it will.
-    const QStringList& fixturesRefusedByReading() const { return m_fixturesRefusedByReading; }
+    // The records (bodies, fixtures, joints...) of the raw world file last
+    // read that its reading refused, as its messages named them: the scene
+    // no longer holds them, and nothing written from it will.
+    const QStringList& recordsRefusedByReading() const { return m_recordsRefusedByReading; }
     void setFilename(QString filename) { m_filename = filename; }
     void setOwningDocument(EditorDocument* doc) { m_owningDocument = doc; }
     // The world item; never null for a constructed document.
@@ -1405,7 +1405,7 @@ private:
     static int s_untitledNameCounter;
 
     QString m_filename;
-    QStringList m_fixturesRefusedByReading;
+    QStringList m_recordsRefusedByReading;
     b2World* m_world;
     EditorDocument* m_owningDocument;
     bool m_saveFullPathForImages;

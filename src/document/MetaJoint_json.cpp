@@ -40,16 +40,13 @@ float readNonNegative(const Json::Value& value, const char* key)
     return readJsonFloat(value, key, 0, s_rule, 0, FLT_MAX);
 }
 
-// The wheel joint keeps its axis as given (the prismatic one normalises it);
-// a steady unit axis keeps the live joint, its JSON and its rebuilt
-// definition equal, so a file reads back as it was written.
-b2Vec2 readAxis(const Json::Value& value)
+// The prismatic joint normalises its axis: a steady unit axis keeps the live
+// joint, its JSON and its rebuilt definition equal, so a file reads back as
+// it was written (the raw reader reads it alike). The wheel joint keeps the
+// axis it is given, and so does its reader.
+b2Vec2 readPrismaticAxis(const Json::Value& value)
 {
-    const b2Vec2 axis = readVec(value, "localAxisA");
-    // An axis too short to have a direction counts as none.
-    if (axis.Length() < b2_epsilon)
-        return b2Vec2(0, 0);
-    return steadyAxis(axis);
+    return steadyAxis(readVec(value, "localAxisA"));
 }
 
 // The prismatic constructor asserts lower <= upper; the revolute limits
@@ -99,7 +96,7 @@ void writeFields(const b2RevoluteJointDef& def, bool readable, Json::Value& valu
 void readFields(const Json::Value& value, b2PrismaticJointDef& def)
 {
     readAnchors(value, def);
-    def.localAxisA = readAxis(value);
+    def.localAxisA = readPrismaticAxis(value);
     def.referenceAngle = readReal(value, "referenceAngle");
     def.enableLimit = readJsonBool(value, "enableLimit", false, s_rule);
     readLimits(value, def.lowerTranslation, def.upperTranslation);
@@ -141,7 +138,7 @@ void writeFields(const b2DistanceJointDef& def, bool readable, Json::Value& valu
 void readFields(const Json::Value& value, b2WheelJointDef& def)
 {
     readAnchors(value, def);
-    def.localAxisA = readAxis(value);
+    def.localAxisA = readVec(value, "localAxisA");
     def.enableMotor = readJsonBool(value, "enableMotor", false, s_rule);
     def.motorSpeed = readReal(value, "motorSpeed");
     def.maxMotorTorque = readNonNegative(value, "maxMotorTorque");
@@ -325,16 +322,19 @@ b2Joint* createPulley(b2World* world, const Json::Value& value, b2Body* bodyA, b
 }
 
 // The engine takes the anchor on body B from the target the joint is made
-// with; the target proper is set after, as the raw reader does.
+// with, which rounds on a turned body: the joint then holds the anchor the
+// file gives. The target proper is set after, as the raw reader does.
 b2Joint* createMouse(b2World* world, const Json::Value& value, b2Body* bodyA, b2Body* bodyB)
 {
     b2MouseJointDef def;
-    def.target = b2Mul(bodyB->GetTransform(), readVec(value, "anchorB"));
+    const b2Vec2 anchorB = readVec(value, "anchorB");
+    def.target = b2Mul(bodyB->GetTransform(), anchorB);
     def.maxForce = readNonNegative(value, "maxForce");
     def.frequencyHz = readNonNegative(value, "frequency");
     def.dampingRatio = readNonNegative(value, "dampingRatio");
-    b2Joint* joint = createJoint(world, def, value, bodyA, bodyB);
-    static_cast<b2MouseJoint*>(joint)->SetTarget(readVec(value, "target"));
+    auto* joint = static_cast<b2MouseJoint*>(createJoint(world, def, value, bodyA, bodyB));
+    holdMouseAnchor(joint, anchorB);
+    joint->SetTarget(readVec(value, "target"));
     return joint;
 }
 

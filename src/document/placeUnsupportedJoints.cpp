@@ -3,6 +3,7 @@
 #include "document/EditorDocument.h"
 #include "document/setterPattern.h"
 #include "items/MetaJoint.h"
+#include "items/jointDefs.h"
 
 #include <vector>
 
@@ -32,12 +33,6 @@ bool accepted(const char* setter, b2Vec2 value)
     return acceptSetterValue(SVR_FINITE, "joint", setter, value);
 }
 
-// The joint's anchor on its body, in the body's frame as it is now.
-b2Vec2 localAnchor(b2Body* body, b2Vec2 worldAnchor)
-{
-    return b2MulT(body->GetTransform(), worldAnchor);
-}
-
 void placePulley(EditorDocument* doc, MetaJoint* item, const Placement& placing)
 {
     auto* joint = static_cast<b2PulleyJoint*>(item->getB2Joint());
@@ -47,8 +42,8 @@ void placePulley(EditorDocument* doc, MetaJoint* item, const Placement& placing)
     def.collideConnected = joint->GetCollideConnected();
     def.groundAnchorA = placing.worldPoint(joint->GetGroundAnchorA());
     def.groundAnchorB = placing.worldPoint(joint->GetGroundAnchorB());
-    def.localAnchorA = placing.bodyPoint(localAnchor(def.bodyA, joint->GetAnchorA()));
-    def.localAnchorB = placing.bodyPoint(localAnchor(def.bodyB, joint->GetAnchorB()));
+    def.localAnchorA = placing.bodyPoint(heldLocalAnchor(joint, 1));
+    def.localAnchorB = placing.bodyPoint(heldLocalAnchor(joint, 2));
     def.lengthA = placing.scale * joint->GetLengthA();
     def.lengthB = placing.scale * joint->GetLengthB();
     def.ratio = joint->GetRatio();
@@ -59,7 +54,8 @@ void placePulley(EditorDocument* doc, MetaJoint* item, const Placement& placing)
 }
 
 // The engine takes a mouse joint's anchor on body B from the target it is
-// made with; its own target is set after.
+// made with, rounded: the new joint holds the placed anchor itself. Its own
+// target is set after.
 void placeMouse(EditorDocument* doc, MetaJoint* item, const Placement& placing)
 {
     auto* joint = static_cast<b2MouseJoint*>(item->getB2Joint());
@@ -67,7 +63,8 @@ void placeMouse(EditorDocument* doc, MetaJoint* item, const Placement& placing)
     def.bodyA = joint->GetBodyA();
     def.bodyB = joint->GetBodyB();
     def.collideConnected = joint->GetCollideConnected();
-    def.target = b2Mul(def.bodyB->GetTransform(), placing.bodyPoint(localAnchor(def.bodyB, joint->GetAnchorB())));
+    const b2Vec2 anchorB = placing.bodyPoint(heldLocalAnchor(joint, 2));
+    def.target = b2Mul(def.bodyB->GetTransform(), anchorB);
     def.maxForce = joint->GetMaxForce();
     def.frequencyHz = joint->GetFrequency();
     def.dampingRatio = joint->GetDampingRatio();
@@ -75,7 +72,9 @@ void placeMouse(EditorDocument* doc, MetaJoint* item, const Placement& placing)
     if (!accepted("anchorB", def.target) || !accepted("target", target))
         return;
     doc->replaceB2JointOfItem(item, def);
-    static_cast<b2MouseJoint*>(item->getB2Joint())->SetTarget(target);
+    auto* placed = static_cast<b2MouseJoint*>(item->getB2Joint());
+    holdMouseAnchor(placed, anchorB);
+    placed->SetTarget(target);
 }
 
 void placeGear(EditorDocument* doc, MetaJoint* item, const Placement& placing)

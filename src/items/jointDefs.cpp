@@ -38,7 +38,7 @@ struct PulleyAnchors : b2PulleyJoint {
 };
 
 struct MouseAnchor : b2MouseJoint {
-    static b2Vec2 of(const b2MouseJoint* joint) { return joint->*(&MouseAnchor::m_localAnchorB); }
+    static b2Vec2& of(b2MouseJoint* joint) { return joint->*(&MouseAnchor::m_localAnchorB); }
 };
 } // namespace
 
@@ -127,7 +127,7 @@ b2DistanceJointDef getJointDef(b2DistanceJoint* joint)
 b2WheelJointDef getJointDef(b2WheelJoint* joint)
 {
     auto def = anchoredDef<b2WheelJointDef>(joint);
-    def.localAxisA = steadyAxis(joint->GetLocalAxisA());
+    def.localAxisA = joint->GetLocalAxisA();
     def.enableMotor = joint->IsMotorEnabled();
     def.maxMotorTorque = joint->GetMaxMotorTorque();
     def.motorSpeed = joint->GetMotorSpeed();
@@ -211,4 +211,9 @@ b2Vec2 heldLocalAnchor(b2Joint* joint, int which)
     if (joint && joint->GetType() == e_mouseJoint)
         return which == 1 ? b2Vec2(0, 0) : MouseAnchor::of(static_cast<b2MouseJoint*>(joint));
     return getJointLocalAnchor(joint, which);
+}
+
+void holdMouseAnchor(b2MouseJoint* joint, b2Vec2 localAnchorB)
+{
+    MouseAnchor::of(joint) = localAnchorB;
 }

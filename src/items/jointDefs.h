@@ -17,9 +17,10 @@ b2Vec2 steadyAxis(b2Vec2 v);
 // Joint definitions rebuilt from live joints, so that the document can change
 // one field by creating the joint again. Each sets the type, null user data,
 // the two bodies and collideConnected, then copies the fields of its kind.
-// The prismatic and wheel axis is the joint's local x axis as a steady unit
-// vector (steadyAxis): a joint made from the definition holds the axis the
-// live one holds, and a file written from it reads back as it was written.
+// The prismatic axis is the joint's local x axis as a steady unit vector
+// (steadyAxis), the wheel axis the one the joint holds, of any length (the
+// engine keeps it as given): a joint made from the definition holds the axis
+// the live one holds, and a file written from it reads back as it was written.
 b2RevoluteJointDef getJointDef(b2RevoluteJoint* joint);
 b2PrismaticJointDef getJointDef(b2PrismaticJoint* joint);
 b2DistanceJointDef getJointDef(b2DistanceJoint* joint);
@@ -38,6 +39,11 @@ b2PulleyJointDef getJointDef(b2PulleyJoint* joint);
 // made with: the definition's target is that anchor, in the world. The
 // joint's own target (GetTarget) is set once it is made.
 b2MouseJointDef getJointDef(b2MouseJoint* joint);
+// Makes the mouse joint hold localAnchorB (in body B's frame) as its anchor
+// on body B, exactly: the one it took from its target went into the body's
+// frame and rounds, so a joint made again from the anchor it held would
+// move it a little at every making.
+void holdMouseAnchor(b2MouseJoint* joint, b2Vec2 localAnchorB);
 b2GearJointDef getJointDef(b2GearJoint* joint);
 
 // The local anchor the joint holds: A for which == 1, B for any other value.

@@ -100,7 +100,7 @@ bool EditorDocument::open()
 {
     if (!g_nonInteractive)
         g_log.log(LL_DEBUG, QStringLiteral("Reading file for EditorDocument %1 (%2)").arg(addressText(this), m_filename));
-    m_fixturesRefusedByReading.clear();
+    m_recordsRefusedByReading.clear();
     QByteArray bytes;
     QString refusal;
     // Before the read: a writer between the two then shows as a change.
@@ -159,8 +159,8 @@ bool EditorDocument::open()
     }
 
     loadCustomPropertiesForItemFromSceneCodec(&codec, world, m_metaworld);
-    for (const std::string& place : codec.getRefusedFixtures())
-        m_fixturesRefusedByReading.append(QString::fromStdString(place));
+    for (const std::string& place : codec.getRefusedRecords())
+        m_recordsRefusedByReading.append(QString::fromStdString(place));
     delete m_world;
     m_world = world;
     m_positionIterations = codec.getSimulationPositionIterations();

@@ -140,11 +140,12 @@ public:
 
     // The refusals of the last reads, one line each.
     const std::vector<std::string>& getReadProblems() const { return m_readProblems; }
-    // The fixture records of the last reads that gave no fixture because they
-    // were refused, each as its messages name it: what the world read lacks.
-    // A record without a shape (what an export leaves of a fixture whose
-    // shape it excludes) is no refusal.
-    const std::vector<std::string>& getRefusedFixtures() const { return m_refusedFixtures; }
+    // The records of the last reads that the world lacks because they were
+    // refused (bodies, fixtures, joints, images, objects), each as its
+    // messages name it; a refused body's fixture records follow it. A
+    // fixture record without a shape (what an export leaves of a fixture
+    // whose shape it excludes) is no refusal.
+    const std::vector<std::string>& getRefusedRecords() const { return m_refusedRecords; }
 
     // --- records (SceneCodecBody.cpp, SceneCodecFixture.cpp, SceneCodecJoint*.cpp, SceneCodecRecords.cpp)
     b2Body* j2b2Body(b2World* world, const Json::Value& record);
@@ -256,8 +257,8 @@ private:
 public:
     // Reading helpers shared by the record readers (SceneCodecReadHelpers.cpp).
     void reportProblem(const std::string& text);
-    // "Refused <where>: <why>", and the fixture counted as refused.
-    void refuseFixture(const std::string& where, const std::string& why);
+    // "Refused <where>: <why>", and the record counted as refused.
+    void refuseRecord(const std::string& where, const std::string& why);
     // A record as messages name it: "body 'car'", or "body 3" when it has no name.
     static std::string recordPlace(const char* kind, Json::ArrayIndex index, const Json::Value& record);
     void reportReadIssue(const JsonIssue& issue);
@@ -278,7 +279,7 @@ public:
 
 private:
     std::vector<std::string> m_readProblems;
-    std::vector<std::string> m_refusedFixtures;
+    std::vector<std::string> m_refusedRecords;
     std::string m_identifier;
 };
 

@@ -77,12 +77,22 @@ Json::Value SceneCodec::b2j(b2Body* body)
     return record;
 }
 
+// The fixture records of a body record that was refused go with it: each is
+// named, as the world lacks it too.
+static void refuseFixturesOf(SceneCodec& codec, const Json::Value& record, const std::string& where)
+{
+    const Json::Value& fixtures = jsonMember(record, "fixture");
+    for (Json::ArrayIndex i = 0; !jsonElement(fixtures, i).isNull(); i++)
+        codec.refuseRecord(SceneCodec::recordPlace("fixture", i, fixtures[i]) + " of " + where, "its body was refused");
+}
+
 b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
 {
     const std::string where = m_readingWhere;
     const int type = readJsonInt(record, "type", 0, m_readRule);
     if (type < b2_staticBody || type > b2_dynamicBody) {
-        reportProblem("Refused " + where + ": type " + std::to_string(type) + " is not 0, 1 or 2");
+        refuseRecord(where, "type " + std::to_string(type) + " is not 0, 1 or 2");
+        refuseFixturesOf(*this, record, where);
         return nullptr;
     }
 
@@ -126,7 +136,7 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
         const Json::Value& element = fixtures[i];
         m_readingWhere = recordPlace("fixture", i, element) + " of " + where;
         if (!element.isObject()) {
-            refuseFixture(m_readingWhere, "not a JSON object");
+            refuseRecord(m_readingWhere, "not a JSON object");
             continue;
         }
         b2Fixture* fixture = j2b2Fixture(body, element);

@@ -198,7 +198,7 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
     }
 
     auto refuse = [&](const std::string& why) {
-        refuseFixture(where, why);
+        refuseRecord(where, why);
         return nullptr;
     };
 

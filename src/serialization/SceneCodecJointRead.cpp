@@ -63,17 +63,16 @@ static b2Joint* gearedJoint(SceneCodec& codec, const Json::Value& record, const 
     const int index = readJsonInt(record, key, -1, codec.m_readRule);
     b2Joint* joint = index >= 0 && size_t(index) < codec.m_joints.size() ? codec.m_joints[size_t(index)] : nullptr;
     if (!joint) {
-        codec.reportProblem("Refused " + codec.m_readingWhere + ": \"" + key + "\" names no joint that was read");
+        codec.refuseRecord(codec.m_readingWhere, "\"" + std::string(key) + "\" names no joint that was read");
         return nullptr;
     }
     if (joint->GetType() != e_revoluteJoint && joint->GetType() != e_prismaticJoint) {
-        codec.reportProblem("Refused " + codec.m_readingWhere + ": \"" + key
-                            + "\" names a joint that is neither revolute nor prismatic");
+        codec.refuseRecord(codec.m_readingWhere,
+                           "\"" + std::string(key) + "\" names a joint that is neither revolute nor prismatic");
         return nullptr;
     }
     if (joint->GetBodyB()->GetType() != b2_dynamicBody) {
-        codec.reportProblem("Refused " + codec.m_readingWhere + ": the second body of \"" + key
-                            + "\" is not dynamic");
+        codec.refuseRecord(codec.m_readingWhere, "the second body of \"" + std::string(key) + "\" is not dynamic");
         return nullptr;
     }
     return joint;
@@ -83,15 +82,16 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
 {
     const std::string where = m_readingWhere;
     auto refuse = [&](const std::string& why) -> b2Joint* {
-        reportProblem("Refused " + where + ": " + why);
+        refuseRecord(where, why);
         return nullptr;
     };
     const int indexA = readJsonInt(record, "bodyA", 0, m_readRule);
     const int indexB = readJsonInt(record, "bodyB", 0, m_readRule);
-    const int count = int(m_bodies.size());
-    // Unknown numbers and types are refused quietly, as files of other writers may carry them.
-    if (indexA < 0 || indexA >= count || indexB < 0 || indexB >= count)
-        return nullptr;
+    for (const auto& [key, index] : {std::pair("bodyA", indexA), std::pair("bodyB", indexB)}) {
+        if (index < 0 || size_t(index) >= m_bodies.size())
+            return refuse(std::string("\"") + key + "\" names body " + std::to_string(index)
+                          + ", which the file does not have");
+    }
     b2Body* bodyA = m_bodies[size_t(indexA)];
     b2Body* bodyB = m_bodies[size_t(indexB)];
     if (!bodyA || !bodyB)
@@ -208,8 +208,11 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
         motor.maxTorque = in.nonNegative("maxTorque");
         motor.correctionFactor = in.within("correctionFactor", 0, 1);
         def = &motor;
-    } else {
+    } else if (jsonMember(record, "type").isNull()) {
+        // What an export leaves of a joint whose type it excludes: no record to refuse.
         return nullptr;
+    } else {
+        return refuse("\"type\" names no kind of joint this reader knows");
     }
 
     def->bodyA = bodyA;

@@ -14,10 +14,10 @@ void SceneCodec::reportProblem(const std::string& text)
     m_readProblems.push_back(text);
 }
 
-void SceneCodec::refuseFixture(const std::string& where, const std::string& why)
+void SceneCodec::refuseRecord(const std::string& where, const std::string& why)
 {
     reportProblem("Refused " + where + ": " + why);
-    m_refusedFixtures.push_back(where);
+    m_refusedRecords.push_back(where);
 }
 
 std::string SceneCodec::recordPlace(const char* kind, Json::ArrayIndex index, const Json::Value& record)

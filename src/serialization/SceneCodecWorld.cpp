@@ -54,7 +54,7 @@ static const Json::Value& recordAt(SceneCodec& codec, const Json::Value& list, J
     const Json::Value& element = jsonElement(list, i);
     end = element.isNull();
     if (!end && !element.isObject())
-        codec.reportProblem("Refused " + codec.m_readingWhere + ": not a JSON object");
+        codec.refuseRecord(codec.m_readingWhere, "not a JSON object");
     return element;
 }
 
@@ -186,7 +186,7 @@ void SceneCodec::readJoints(b2World* world, const Json::Value& joints, bool gear
         if (element.isObject())
             joint = j2b2Joint(world, element);
         else if (!gears)
-            reportProblem("Refused " + m_readingWhere + ": not a JSON object");
+            refuseRecord(m_readingWhere, "not a JSON object");
         if (joint)
             readCustomPropertiesFromJson(joint, element);
         m_joints.push_back(joint);

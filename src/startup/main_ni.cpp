@@ -13,8 +13,8 @@
 #include "items/MetaObject.h"
 #include "scripting/filterScripts.h"
 #include "scripting/scriptInclude.h"
-#include "serialization/fixturesLeftOut.h"
 #include "serialization/gatherWorlds.h"
+#include "serialization/recordsLeftOut.h"
 #include "serialization/saveSceneKeepingBackup.h"
 #include "serialization/sceneFileMessages.h"
 #include "serialization/sceneFiles.h"
@@ -355,15 +355,17 @@ int main_ni()
     // The object instances are made once for both exports. Objects left
     // out of them (a file that gives no scene, placed beyond what a world
     // holds or at scale 0, each named in an error) are what was asked for
-    // and not done; so are the scene's own fixtures that they lack.
+    // and not done; so are the scene's own fixtures that they lack, and the
+    // records of the input its reading refused, which no result holds.
+    const bool exporting = !options.exportFile.isEmpty() || !options.sourceFile.isEmpty();
     std::optional<GatheredWorlds> gathered;
-    if (!options.exportFile.isEmpty() || !options.sourceFile.isEmpty()) {
+    if (exporting) {
         gathered.emplace(doc.get());
         if (gathered->instancesLeftOut())
             ok = false;
-        if (reportFixturesLeftOutOfExports(doc.get()))
-            ok = false;
     }
+    if ((exporting || !options.resave.isEmpty()) && reportRecordsLeftOut(doc.get(), exporting))
+        ok = false;
     const GatheredWorlds* shared = gathered ? &*gathered : nullptr;
     if (!options.exportFile.isEmpty()) {
         // Written unfiltered, the export may hold what the scene's author

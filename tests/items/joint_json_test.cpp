@@ -153,17 +153,41 @@ TEST(JointJson, MissingKeysReadAsZero)
     scene.doc.getWorld()->Step(1.0f / 60, 8, 3);
 }
 
-TEST(JointJson, WheelAxisIsNormalisedLikeThePrismaticOne)
+// The engine normalises a prismatic axis and keeps a wheel axis as given:
+// the reader keeps what the engine keeps, and a value written reads back.
+TEST(JointJson, ThePrismaticAxisIsNormalisedAndTheWheelAxisKeptAsGiven)
 {
     JointScene scene;
-    for (const char* type : {"wheel", "prismatic"}) {
-        SCOPED_TRACE(type);
-        MetaJoint* joint = scene.read(std::string(R"({"bodyA":1,"bodyB":2,"localAxisA":{"x":3.0,"y":-4.0},"type":")")
-                                      + type + "\"}");
+    auto axisOf = [](MetaJoint* joint) {
+        b2Joint* j = joint->getB2Joint();
+        return j->GetType() == e_wheelJoint ? static_cast<b2WheelJoint*>(j)->GetLocalAxisA()
+                                            : static_cast<b2PrismaticJoint*>(j)->GetLocalAxisA();
+    };
+    const struct {
+        const char* type;
+        b2Vec2 given;
+        b2Vec2 held;
+    } cases[] = {
+        {"prismatic", b2Vec2(3, -4), b2Vec2(0.6f, -0.8f)},
+        {"wheel", b2Vec2(3, -4), b2Vec2(3, -4)},
+        {"wheel", b2Vec2(0.5948845148f, 0.8038111329f), b2Vec2(0.5948845148f, 0.8038111329f)},
+        {"wheel", b2Vec2(1e-30f, 0), b2Vec2(1e-30f, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Json::Value value = parseJson(std::string(R"({"bodyA":1,"bodyB":2,"type":")") + c.type + "\"}");
+        value["localAxisA"]["x"] = double(c.given.x);
+        value["localAxisA"]["y"] = double(c.given.y);
+        MetaJoint* joint = MetaJoint::addJoint(&scene.doc, -1, value, nullptr, nullptr);
         ASSERT_TRUE(joint);
-        const Json::Value json = joint->writeToInternalJsonValues(&scene.doc);
-        EXPECT_FLOAT_EQ(0.6f, json["localAxisA"]["x"].asFloat());
-        EXPECT_FLOAT_EQ(-0.8f, json["localAxisA"]["y"].asFloat());
+        const b2Vec2 held = axisOf(joint);
+        EXPECT_FLOAT_EQ(c.held.x, held.x);
+        EXPECT_FLOAT_EQ(c.held.y, held.y);
+        Json::Value written = joint->writeToInternalJsonValues(&scene.doc);
+        written.removeMember("name");
+        MetaJoint* again = MetaJoint::addJoint(&scene.doc, -1, written, nullptr, nullptr);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(held, axisOf(again));
     }
 }
 

@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cmath>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -136,6 +139,210 @@ TEST(EditorFormatJoints, EveryKindOfARawWorldSurvivesTheSceneFile)
     // Saved again, the scene file's joints are what they were.
     ASSERT_TRUE(saveSceneInEditorFormat(reopened.get(), folder.path("again.kelp")));
     EXPECT_EQ(written, parsed(folder.read("again.kelp").toStdString())["metaworld"]["metajoint"]);
+}
+
+// A raw world with a joint of each kind, its numbers drawn from seed: bodies
+// placed far from the origin and turned many times round, so that a point
+// taken into a body's frame and back rounds, and prismatic and wheel axes of
+// any length, none a unit vector to the last bit. Two mouse joints grab
+// turned bodies. Every number is a float, written whole.
+Json::Value randomWorld(unsigned seed)
+{
+    std::mt19937 random(seed);
+    auto within = [&](float lowest, float highest) {
+        return std::uniform_real_distribution<float>(lowest, highest)(random);
+    };
+    auto number = [](float f) { return Json::Value(double(f)); };
+    auto vector = [&](float extent) {
+        Json::Value v;
+        v["x"] = number(within(-extent, extent));
+        v["y"] = number(within(-extent, extent));
+        return v;
+    };
+    Json::Value world;
+    world["body"][0]["name"] = "ground";
+    world["body"][0]["type"] = 0;
+    for (int i = 1; i <= 3; i++) {
+        Json::Value& body = world["body"][i];
+        body["name"] = "b" + std::to_string(i);
+        body["type"] = 2;
+        body["position"] = vector(50);
+        body["angle"] = number(within(-20, 20));
+    }
+    Json::Value& joints = world["joint"];
+    auto joint = [&](const char* type, int bodyA, int bodyB) -> Json::Value& {
+        Json::Value& j = joints.append(Json::Value(Json::objectValue));
+        j["type"] = type;
+        j["name"] = std::string(type) + std::to_string(joints.size());
+        j["bodyA"] = bodyA;
+        j["bodyB"] = bodyB;
+        if (std::string(type) != "mouse" && std::string(type) != "gear") {
+            j["anchorA"] = vector(3);
+            j["anchorB"] = vector(3);
+        }
+        return j;
+    };
+    Json::Value& hinge = joint("revolute", 0, 1); // joint 0, geared
+    hinge["refAngle"] = number(within(-3, 3));
+    hinge["enableLimit"] = true;
+    hinge["lowerLimit"] = number(within(-2, 0));
+    hinge["upperLimit"] = number(within(0, 2));
+    hinge["enableMotor"] = true;
+    hinge["motorSpeed"] = number(within(-5, 5));
+    hinge["maxMotorTorque"] = number(within(0, 50));
+    Json::Value& rail = joint("prismatic", 0, 2); // joint 1, geared
+    rail["localAxisA"] = vector(2);
+    rail["refAngle"] = number(within(-3, 3));
+    rail["enableLimit"] = true;
+    rail["lowerLimit"] = number(within(-4, 0));
+    rail["upperLimit"] = number(within(0, 4));
+    rail["maxMotorForce"] = number(within(0, 50));
+    Json::Value& spring = joint("distance", 1, 2);
+    spring["length"] = number(within(0.5f, 6));
+    spring["frequency"] = number(within(0, 8));
+    spring["dampingRatio"] = number(within(0, 1));
+    Json::Value& lift = joint("pulley", 1, 2);
+    lift["groundAnchorA"] = vector(50);
+    lift["groundAnchorB"] = vector(50);
+    lift["lengthA"] = number(within(1, 30));
+    lift["lengthB"] = number(within(1, 30));
+    lift["ratio"] = number(within(0.5f, 3));
+    for (int body : {3, 1}) {
+        Json::Value& drag = joint("mouse", 0, body);
+        drag["target"] = vector(50);
+        drag["anchorB"] = vector(50);
+        drag["maxForce"] = number(within(0, 500));
+        drag["frequency"] = number(within(0, 8));
+        drag["dampingRatio"] = number(within(0, 1));
+    }
+    Json::Value& cog = joint("gear", 1, 2);
+    cog["joint1"] = 0;
+    cog["joint2"] = 1;
+    cog["ratio"] = number(within(0.5f, 3));
+    Json::Value& wheel = joint("wheel", 1, 3);
+    wheel["localAxisA"] = vector(2);
+    wheel["enableMotor"] = true;
+    wheel["motorSpeed"] = number(within(-5, 5));
+    wheel["maxMotorTorque"] = number(within(0, 50));
+    wheel["springFrequency"] = number(within(0, 8));
+    wheel["springDampingRatio"] = number(within(0, 1));
+    Json::Value& weld = joint("weld", 2, 3);
+    weld["refAngle"] = number(within(-3, 3));
+    weld["frequency"] = number(within(0, 8));
+    weld["dampingRatio"] = number(within(0, 1));
+    Json::Value& friction = joint("friction", 0, 1);
+    friction["maxForce"] = number(within(0, 50));
+    friction["maxTorque"] = number(within(0, 50));
+    joint("rope", 1, 3)["maxLength"] = number(within(0.5f, 9));
+    Json::Value& motor = joint("motor", 2, 3);
+    motor["refAngle"] = number(within(-3, 3));
+    motor["maxForce"] = number(within(0, 50));
+    motor["maxTorque"] = number(within(0, 50));
+    motor["correctionFactor"] = number(within(0, 1));
+    return world;
+}
+
+// Two exported joint records hold the same values: numbers and vectors
+// compared as the floats they give, whatever their form, and the bodies and
+// joints they name by the names of those records.
+void expectSameJoint(const Json::Value& before, const Json::Value& beforeRoot, const Json::Value& after,
+                     const Json::Value& afterRoot)
+{
+    EXPECT_EQ(before.getMemberNames(), after.getMemberNames());
+    for (const std::string& key : before.getMemberNames()) {
+        SCOPED_TRACE(key);
+        const char* k = key.c_str();
+        if (key == "bodyA" || key == "bodyB" || key == "joint1" || key == "joint2") {
+            const char* list = key[0] == 'b' ? "body" : "joint";
+            EXPECT_EQ(beforeRoot[list][before[k].asInt()]["name"], afterRoot[list][after[k].asInt()]["name"]);
+        } else if (before[k].isBool() || key == "name" || key == "type") {
+            EXPECT_EQ(before[k], after[k]);
+        } else if (before[k].isObject() || after[k].isObject()) {
+            const b2Vec2 a = SceneCodec::jsonToVec(k, before, -1, b2Vec2(NAN, NAN));
+            const b2Vec2 b = SceneCodec::jsonToVec(k, after, -1, b2Vec2(NAN, NAN));
+            EXPECT_EQ(a.x, b.x);
+            EXPECT_EQ(a.y, b.y);
+        } else {
+            EXPECT_EQ(SceneCodec::jsonToFloat(k, before, -1, NAN), SceneCodec::jsonToFloat(k, after, -1, NAN));
+        }
+    }
+}
+
+b2Vec2 vecOf(const Json::Value& record, const char* key)
+{
+    return SceneCodec::jsonToVec(key, record, -1, b2Vec2(NAN, NAN));
+}
+
+// Raw world -> scene file -> scene file again: the second file is the first
+// byte for byte, and the raw info exported from the scene read from it holds
+// the joints exported from the raw world, value for value. The mouse
+// joint's grabbed point on a turned body and a wheel axis of any length are
+// what the engine makes of the raw world itself.
+TEST(EditorFormatJoints, AResaveOfAResaveOfARawWorldKeepsWhatTheEngineHolds)
+{
+    for (unsigned seed = 1; seed <= 8; seed++) {
+        SCOPED_TRACE(seed);
+        SceneFolder folder;
+        LogCapture log;
+        const Json::Value world = randomWorld(seed);
+        folder.write("w.json", QByteArray::fromStdString(Json::writeString(Json::StreamWriterBuilder(), world)));
+        auto raw = folder.open("w.json");
+        ASSERT_TRUE(raw->isValid());
+        ASSERT_EQ(int(world["joint"].size()), raw->getJointCount());
+        ASSERT_TRUE(saveSceneInEditorFormat(raw.get(), folder.path("s1.kelp")));
+        auto first = folder.open("s1.kelp");
+        ASSERT_TRUE(saveSceneInEditorFormat(first.get(), folder.path("s2.kelp")));
+        auto second = folder.open("s2.kelp");
+        ASSERT_TRUE(second->isValid());
+        const QList<QByteArray> firstLines = folder.read("s1.kelp").split('\n');
+        const QList<QByteArray> secondLines = folder.read("s2.kelp").split('\n');
+        ASSERT_EQ(firstLines.size(), secondLines.size());
+        for (int line = 0; line < firstLines.size(); line++)
+            ASSERT_EQ(firstLines[line].toStdString(), secondLines[line].toStdString()) << "line " << line + 1;
+        EXPECT_FALSE(log.has("WARNING")) << log.text().toStdString();
+        EXPECT_FALSE(log.has("ERROR")) << log.text().toStdString();
+
+        const Json::Value before = parsed(rawInfoText(raw.get(), folder.path("e0.json")));
+        const Json::Value after = parsed(rawInfoText(second.get(), folder.path("e2.json")));
+        ASSERT_EQ(before["joint"].size(), after["joint"].size());
+        for (const Json::Value& joint : before["joint"]) {
+            SCOPED_TRACE(joint["name"].asString());
+            expectSameJoint(joint, before, jointNamed(after["joint"], joint["name"].asCString()), after);
+        }
+
+        // What plain Box2D makes of the raw world's wheel axes and grabbed points.
+        b2World plain(b2Vec2(0, 0));
+        std::vector<b2Body*> bodies;
+        for (const Json::Value& record : world["body"]) {
+            b2BodyDef def;
+            def.type = b2BodyType(record["type"].asInt());
+            def.position = SceneCodec::jsonToVec("position", record, -1, b2Vec2(0, 0));
+            def.angle = record["angle"].asFloat();
+            bodies.push_back(plain.CreateBody(&def));
+        }
+        for (const Json::Value& record : world["joint"]) {
+            SCOPED_TRACE(record["name"].asString());
+            const Json::Value& exported = jointNamed(after["joint"], record["name"].asCString());
+            const std::string type = record["type"].asString();
+            if (type == "wheel") {
+                b2WheelJointDef def;
+                def.bodyA = bodies[size_t(record["bodyA"].asInt())];
+                def.bodyB = bodies[size_t(record["bodyB"].asInt())];
+                def.localAxisA = vecOf(record, "localAxisA");
+                auto* wheel = static_cast<b2WheelJoint*>(plain.CreateJoint(&def));
+                EXPECT_EQ(wheel->GetLocalAxisA(), vecOf(exported, "localAxisA"));
+            } else if (type == "mouse") {
+                b2MouseJointDef def;
+                def.bodyA = bodies[size_t(record["bodyA"].asInt())];
+                def.bodyB = bodies[size_t(record["bodyB"].asInt())];
+                def.target = vecOf(record, "anchorB");
+                auto* mouse = static_cast<b2MouseJoint*>(plain.CreateJoint(&def));
+                mouse->SetTarget(vecOf(record, "target"));
+                EXPECT_EQ(mouse->GetAnchorB(), vecOf(exported, "anchorB"));
+                EXPECT_EQ(mouse->GetTarget(), vecOf(exported, "target"));
+            }
+        }
+    }
 }
 
 // A scene file written before these kinds were held keeps only the keys all

@@ -54,8 +54,8 @@ TEST(SceneCodecHostile, EachRefusedWithItsMessage)
         {"gear of a distance joint",
          withTwoBodies(revolutes + R"({"type":"gear","bodyA":0,"bodyB":1,"joint1":0,"joint2":1}])"),
          "joint 2: \"joint2\" names a joint that is neither revolute nor prismatic", 2, 2},
-        {"gear of a refused joint",
-         withTwoBodies(R"("joint":[{"type":"revolute","bodyA":0,"bodyB":5},{"type":"revolute","bodyA":0,"bodyB":1},
+        {"gear of a joint not made",
+         withTwoBodies(R"("joint":[{"bodyA":0,"bodyB":1},{"type":"revolute","bodyA":0,"bodyB":1},
              {"type":"gear","bodyA":0,"bodyB":1,"joint1":0,"joint2":1}])")
              ,
          "joint 2: \"joint1\" names no joint that was read", 2, 1},
@@ -203,8 +203,10 @@ TEST(SceneCodecHostile, RefusedRecordsKeepNumbering)
 // What the reader refuses or corrects goes to the log as a WARNING, never
 // to standard output (the command line may be writing a result there), and
 // names each record by its name where it has one, by its place where not.
-// The fixture records refused are listed as the messages name them; one
-// without a shape (what an export leaves when it excludes the shape) is not.
+// The records refused are listed as the messages name them, a refused
+// body's fixtures and the joints on it included; a fixture without a shape
+// or a joint without a type (what an export leaves when it excludes them)
+// is no refusal.
 TEST(SceneCodecHostile, ProblemsAreLoggedNamingRecordsByNameOrPlace)
 {
     const char* const twoEqual = R"({"name":"two_equal","chain":{"vertices":{"x":[0,1,1,2],"y":[0,0,0,0]}}})";
@@ -239,6 +241,24 @@ TEST(SceneCodecHostile, ProblemsAreLoggedNamingRecordsByNameOrPlace)
           "Ignored image 'sky' \"center\": not a vector"},
          {}, 0},
         {"a fixture without a shape", R"({"body":[{"type":2,"fixture":[{"friction":1}]}]})", {}, {}, 0},
+        {"a body of no type the engine has, with its fixtures and a joint on it",
+         R"({"body":[{"type":0,"name":"ground","fixture":[{"circle":{"radius":1}}]},)"
+         R"({"type":7,"name":"crate","fixture":[{"name":"crate_box","circle":{"radius":1}},{"circle":{"radius":1}}]},)"
+         R"(3],"joint":[{"type":"weld","bodyA":0,"bodyB":1}]})",
+         {"Refused body 'crate': type 7 is not 0, 1 or 2",
+          "Refused fixture 'crate_box' of body 'crate': its body was refused",
+          "Refused fixture 1 of body 'crate': its body was refused", "Refused body 2: not a JSON object",
+          "Refused joint 0: a body that was refused"},
+         {"body 'crate'", "fixture 'crate_box' of body 'crate'", "fixture 1 of body 'crate'", "body 2", "joint 0"},
+         1},
+        {"joints naming bodies the file does not have, of no kind, and without a type",
+         withTwoBodies(R"("joint":[{"type":"weld","name":"far","bodyA":0,"bodyB":2},)"
+                       R"({"type":"rope","bodyA":-1,"bodyB":1},{"type":"Revolute","bodyA":0,"bodyB":1},)"
+                       R"({"bodyA":0,"bodyB":1}])"),
+         {"Refused joint 'far': \"bodyB\" names body 2, which the file does not have",
+          "Refused joint 1: \"bodyA\" names body -1, which the file does not have",
+          "Refused joint 2: \"type\" names no kind of joint this reader knows"},
+         {"joint 'far'", "joint 1", "joint 2"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,7 +270,7 @@ TEST(SceneCodecHostile, ProblemsAreLoggedNamingRecordsByNameOrPlace)
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         ASSERT_TRUE(world) << error;
         EXPECT_EQ(codec.getReadProblems(), c.problems);
-        EXPECT_EQ(codec.getRefusedFixtures(), c.refused);
+        EXPECT_EQ(codec.getRefusedRecords(), c.refused);
         QStringList expected;
         for (const std::string& problem : c.problems)
             expected << "[  WARNING]: " + QString::fromStdString(problem);
@@ -276,7 +296,7 @@ TEST(SceneCodecHostile, ManyProblemsAreSummarisedInTheLog)
     std::unique_ptr<b2World> world(codec.readFromString(R"({"body":[{"type":0,"fixture":[)" + fixtures + "]}]}", error));
     ASSERT_TRUE(world) << error;
     EXPECT_EQ(codec.getReadProblems().size(), 25u);
-    EXPECT_EQ(codec.getRefusedFixtures().size(), 25u);
+    EXPECT_EQ(codec.getRefusedRecords().size(), 25u);
     const QStringList lines = log.lines();
     ASSERT_EQ(lines.size(), 11) << log.text().toStdString();
     EXPECT_EQ(lines[9].toStdString(), "[  WARNING]: Refused fixture 9 of body 0: negative circle radius");

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,8 +68,31 @@ protected:
     RunResult runShell(const QString& script) const
     {
         QProcess process;
+        startShell(process, script, path(QStringLiteral("config")));
+        return finish(process);
+    }
+
+    // The runs of a table side by side, each as run() gives it, each with a
+    // settings folder of its own so that none waits for another's settings.
+    // Their results go to files: a pipe is only read once a run has ended.
+    std::vector<RunResult> runAll(const QStringList& arguments) const
+    {
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (const QString& a : arguments) {
+            processes.push_back(std::make_unique<QProcess>());
+            const QString config = path(QStringLiteral("config%1").arg(processes.size()));
+            startShell(*processes.back(), QStringLiteral("exec \"$KELP\" -platform minimal ") + a, config);
+        }
+        std::vector<RunResult> results;
+        for (auto& process : processes)
+            results.push_back(finish(*process));
+        return results;
+    }
+
+    void startShell(QProcess& process, const QString& script, const QString& configHome) const
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("KELP"), QStringLiteral(KELP_BINARY));
         process.setWorkingDirectory(m_dir.path());
@@ -76,6 +100,10 @@ protected:
         process.start(QStringLiteral("/bin/sh"),
                       {QStringLiteral("-c"),
                        QStringLiteral("kelp() { \"$KELP\" -platform minimal \"$@\"; }\n") + script});
+    }
+
+    static RunResult finish(QProcess& process)
+    {
         RunResult result;
         // Only a guard against a hang: a pipe once blocked every start for ever.
         if (!process.waitForFinished(120000)) {
@@ -487,10 +515,9 @@ TEST_F(CommandLineFiles, ResultsIntoTheProgramsOwnDescriptorsGoWhereTheShellSent
 // What the reading of a raw world refuses or corrects is logged: on standard
 // error, never in a result written into standard output, whether that is a
 // file or a pipe, quiet or not. A fixture refused is named by its name and
-// its body's (by place where they have none), and the exports written
-// without it fail the run; they are still written, with the rest. A resave
-// is not an export and does not fail.
-TEST_F(CommandLineFiles, ReadingMessagesStayOutOfResultsAndRefusedFixturesFailTheExports)
+// its body's (by place where they have none), and the results written
+// without it fail the run; they are still written, with the rest.
+TEST_F(CommandLineFiles, ReadingMessagesStayOutOfResultsAndRefusedFixturesFailTheResults)
 {
     write("w.json", R"({"body":[{"type":0,"name":"ground","fixture":[{"name":"floor","circle":{"radius":1}}]},)"
                     R"({"type":0,"name":"b","fixture":[{"name":"two_equal","chain":{"vertices":)"
@@ -516,9 +543,9 @@ TEST_F(CommandLineFiles, ReadingMessagesStayOutOfResultsAndRefusedFixturesFailTh
         {"kelp -q -i w.json -e /dev/stdout > out.json", "out.json", 1, errors},
         {"{ kelp -i w.json -e /dev/stdout; echo $? > status; } | cat > out.json; exit $(cat status)", "out.json", 1,
          warnings + errors},
-        {"kelp -i w.json -r /dev/stdout > out.kelp", "out.kelp", 0, warnings},
+        {"kelp -i w.json -r /dev/stdout > out.kelp", "out.kelp", 1, warnings + errors},
         {"{ kelp -q -i w.json -r /dev/stdout; echo $? > status; } | cat > out.kelp; exit $(cat status)", "out.kelp",
-         0, ""},
+         1, errors},
         {"kelp -i w.json -c /dev/stdout > out.cpp", "out.cpp", 1, warnings + errors},
     };
     for (const auto& c : cases) {
@@ -593,6 +620,74 @@ TEST_F(CommandLineFiles, AnExportWithoutAFixtureOfTheSceneFailsNamingIt)
     ASSERT_EQ(exported["body"][0]["fixture"].size(), 1u);
     EXPECT_EQ(exported["body"][0]["fixture"][0]["name"].asString(), "post");
     EXPECT_EQ(readJson(QStringLiteral("out.kelp"))["metaworld"]["metabody"][0]["fixture"].size(), 2u);
+}
+
+// A raw world whose reading refuses a record gives results without it: the
+// resave and both exports are written, each record left out is named in one
+// error, and the run fails. A refused body takes its fixtures and the joints
+// on it along; a joint naming a body number the file does not have is one of
+// them, named in its warning. A world read whole gives results that succeed.
+TEST_F(CommandLineFiles, AResultWithoutARecordOfTheRawWorldFailsNamingEach)
+{
+    const struct {
+        const char* world;
+        QByteArray text;
+        QString warnings;
+        QStringList leftOut;
+    } worlds[] = {
+        {"body",
+         R"({"body":[{"type":0,"name":"ground","fixture":[{"name":"floor","circle":{"radius":1}}]},)"
+         R"({"type":7,"name":"crate","fixture":[{"name":"crate_box","circle":{"radius":0.5}}]}],)"
+         R"("joint":[{"type":"weld","name":"hold","bodyA":0,"bodyB":1}]})",
+         QStringLiteral("  WARNING: Refused body 'crate': type 7 is not 0, 1 or 2\n"
+                        "  WARNING: Refused fixture 'crate_box' of body 'crate': its body was refused\n"
+                        "  WARNING: Refused joint 'hold': a body that was refused\n"),
+         {QStringLiteral("body 'crate'"), QStringLiteral("fixture 'crate_box' of body 'crate'"),
+          QStringLiteral("joint 'hold'")}},
+        {"fixture",
+         R"({"body":[{"type":0,"name":"ground","fixture":[{"name":"floor","circle":{"radius":1}},)"
+         R"({"circle":{"radius":-1}}]}]})",
+         QStringLiteral("  WARNING: Refused fixture 1 of body 'ground': negative circle radius\n"),
+         {QStringLiteral("fixture 1 of body 'ground'")}},
+        {"joint",
+         R"({"body":[{"type":0,"name":"ground"},{"type":2,"name":"ball"}],"joint":[)"
+         R"({"type":"weld","name":"far","bodyA":0,"bodyB":5},{"type":"weld","name":"kept","bodyA":0,"bodyB":1}]})",
+         QStringLiteral("  WARNING: Refused joint 'far': \"bodyB\" names body 5, which the file does not have\n"),
+         {QStringLiteral("joint 'far'")}},
+        {"whole", R"({"body":[{"type":0,"name":"ground"},{"type":2,"name":"ball"}],"joint":[)"
+                  R"({"type":"weld","name":"kept","bodyA":0,"bodyB":1}]})",
+         QString(), {}},
+    };
+    const char* const results[] = {"-e %1-e.json", "-c %1-c.cpp", "-r %1-r.kelp"};
+    QStringList arguments;
+    for (const auto& w : worlds) {
+        write(QByteArray(w.world) + ".json", w.text);
+        for (const char* result : results)
+            arguments << QStringLiteral("-i %1.json ").arg(QLatin1String(w.world))
+                             + QString::fromLatin1(result).arg(QLatin1String(w.world));
+    }
+    const std::vector<RunResult> runs = runAll(arguments);
+    for (int i = 0; i < arguments.size(); i++) {
+        const auto& w = worlds[i / 3];
+        SCOPED_TRACE(arguments[i].toStdString());
+        QString errors;
+        for (const QString& place : w.leftOut)
+            errors += QStringLiteral("* ERROR  : Left out %1: its record in '%2' was refused (its reading says why).\n")
+                          .arg(place, path(QLatin1String(w.world) + QStringLiteral(".json")));
+        EXPECT_EQ(runs[size_t(i)].exitCode, w.leftOut.isEmpty() ? 0 : 1);
+        EXPECT_EQ(runs[size_t(i)].err.toStdString(), (w.warnings + errors).toStdString());
+        EXPECT_EQ(runs[size_t(i)].out.toStdString(), "");
+        const QString written = arguments[i].section(QLatin1Char(' '), 3);
+        EXPECT_FALSE(read(written).isEmpty()) << written.toStdString();
+    }
+    // Written without what was refused, with the rest.
+    const Json::Value body = readJson(QStringLiteral("body-e.json"));
+    ASSERT_EQ(body["body"].size(), 1u);
+    EXPECT_EQ(body["body"][0]["fixture"][0]["name"].asString(), "floor");
+    EXPECT_FALSE(body.isMember("joint"));
+    const Json::Value joint = readJson(QStringLiteral("joint-r.kelp"))["metaworld"];
+    ASSERT_EQ(joint["metajoint"].size(), 1u);
+    EXPECT_EQ(joint["metajoint"][0]["name"].asString(), "kept");
 }
 
 // A resave into standard output names its picture and its piece relative

@@ -1796,16 +1796,23 @@ void main() {
     }
 }
 
-// A raw world with prismatic joints, resaved and the resave resaved, round
-// after round: the axes, and so the files, stay as the first resave wrote them.
+// A raw world with prismatic and wheel joints and a mouse joint on a body
+// turned far round, resaved and the resave resaved, round after round: the
+// axes and the grabbed point, and so the files, stay as the first resave
+// wrote them, and the last exports the joints the raw world's export holds.
 TEST_F(CommandLine, ResavingAResaveKeepsItsBytes)
 {
     write("a0.json", R"({"body":[{"type":0},{"type":2,"angle":0.7,"position":{"x":2,"y":1}},)"
-                     R"({"type":2,"angle":-1.9,"position":{"x":-3,"y":2}}],"joint":[)"
+                     R"({"type":2,"angle":-1.9,"position":{"x":-3,"y":2}},)"
+                     R"({"type":2,"angle":9.3367,"position":{"x":16.196,"y":4.347}}],"joint":[)"
                      R"({"type":"prismatic","bodyA":0,"bodyB":1,"localAxisA":{"x":-0.9511579275,"y":-0.3087046146}},)"
                      R"({"type":"prismatic","bodyA":1,"bodyB":2,"localAxisA":{"x":0.1736481777,"y":0.984807753}},)"
-                     R"({"type":"wheel","bodyA":0,"bodyB":2,"localAxisA":{"x":-0.3,"y":1.1}}]})");
-    ASSERT_EQ(0, run({"-i", "a0.json", "-r", "a1.kelp"}).exitCode);
+                     R"({"type":"wheel","bodyA":0,"bodyB":2,"localAxisA":{"x":-0.3,"y":1.1}},)"
+                     R"({"type":"wheel","name":"wheel","bodyA":1,"bodyB":3,)"
+                     R"("localAxisA":{"x":0.5948845148,"y":0.8038111329}},)"
+                     R"({"type":"mouse","name":"drag","bodyA":0,"bodyB":3,"anchorB":{"x":-11.45502853,"y":7.2810173},)"
+                     R"("target":{"x":-10,"y":6},"maxForce":300,"frequency":5,"dampingRatio":0.7}]})");
+    ASSERT_EQ(0, run({"-i", "a0.json", "-r", "a1.kelp", "-e", "e0.json"}).exitCode);
     for (int round = 2; round <= 4; round++) {
         SCOPED_TRACE(round);
         const QString before = QStringLiteral("a%1.kelp").arg(round - 1);
@@ -1814,4 +1821,26 @@ TEST_F(CommandLine, ResavingAResaveKeepsItsBytes)
         ASSERT_EQ(0, result.exitCode) << result.err.toStdString();
         EXPECT_EQ(read("a1.kelp"), read(after));
     }
+    ASSERT_EQ(0, run({"-i", "a4.kelp", "-e", "e4.json"}).exitCode);
+    // The bodies come in another order: the joints' own values are compared.
+    auto named = [](const Json::Value& joints, const char* name) {
+        for (Json::Value joint : joints) {
+            if (joint["name"].asString() != name)
+                continue;
+            joint.removeMember("bodyA");
+            joint.removeMember("bodyB");
+            return joint;
+        }
+        return Json::Value();
+    };
+    const Json::Value raw = readJson("e0.json")["joint"];
+    const Json::Value resaved = readJson("e4.json")["joint"];
+    for (const char* name : {"wheel", "drag"}) {
+        EXPECT_TRUE(named(raw, name).isObject()) << name;
+        EXPECT_EQ(named(raw, name), named(resaved, name)) << name;
+    }
+    // The wheel axis is the one given, which is not a unit vector.
+    const Json::Value axis = named(resaved, "wheel")["localAxisA"];
+    EXPECT_EQ(0.5948845148f, axis["x"].asFloat());
+    EXPECT_EQ(0.8038111329f, axis["y"].asFloat());
 }

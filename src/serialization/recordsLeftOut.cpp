@@ -1,4 +1,4 @@
-#include "serialization/fixturesLeftOut.h"
+#include "serialization/recordsLeftOut.h"
 
 #include "app/Log.h"
 #include "document/EditorDocument.h"
@@ -8,7 +8,7 @@
 #include <set>
 
 namespace {
-const LogKind s_fixturesLeftOut{QT_TRANSLATE_NOOP("Log", "... and %L1 more fixtures left out")};
+const LogKind s_recordsLeftOut{QT_TRANSLATE_NOOP("Log", "... and %L1 more records left out")};
 
 // As the reading names a record: by name, by its ID where it has none.
 QString itemPlace(const char* kind, const QString& name, unsigned long id)
@@ -18,16 +18,18 @@ QString itemPlace(const char* kind, const QString& name, unsigned long id)
 }
 } // namespace
 
-bool reportFixturesLeftOutOfExports(EditorDocument* doc)
+bool reportRecordsLeftOut(EditorDocument* doc, bool exports)
 {
-    LogRepeats repeats(s_fixturesLeftOut);
+    LogRepeats repeats(s_recordsLeftOut);
     bool any = false;
-    for (const QString& place : doc->fixturesRefusedByReading()) {
+    for (const QString& place : doc->recordsRefusedByReading()) {
         g_log.log(LL_ERROR, QObject::tr("Left out %1: its record in '%2' was refused (its reading says why).")
                                 .arg(place, doc->getRealFilename()),
-                  s_fixturesLeftOut);
+                  s_recordsLeftOut);
         any = true;
     }
+    if (!exports)
+        return any;
     for (MetaFixture* fixture : doc->getMetaFixtures()) {
         std::set<b2Fixture*> pieces;
         if (fixture->getB2Fixtures(pieces) > 0)
@@ -39,7 +41,7 @@ bool reportFixturesLeftOutOfExports(EditorDocument* doc)
         g_log.log(LL_ERROR, QObject::tr("Left out %1: the engine cannot build its shape; the message logged "
                                         "when it was built says why.")
                                 .arg(place),
-                  s_fixturesLeftOut);
+                  s_recordsLeftOut);
         any = true;
     }
     return any;
