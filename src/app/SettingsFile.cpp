@@ -454,6 +454,21 @@ bool takeSettingsLock(QLockFile& lock, int holderWaitMs)
     return true;
 }
 
+// QLockFile takes over a dead holder's lock under "<lock>.rmlock", which a
+// kelp killed in that moment leaves for good: it is looked at only while a
+// lock is stale. With the lock held, one that is there is taken the same way,
+// which succeeds only when its holder is dead (a live one holds its native
+// lock), and let go, which removes it.
+void removeLeftTakeOverLock(const QString& lockPath)
+{
+    const QString name = lockPath + QStringLiteral(".rmlock");
+    if (!QFileInfo::exists(name))
+        return;
+    QLockFile left(name);
+    if (left.tryLock(0))
+        left.unlock();
+}
+
 // A file that could not be read whole is written anew: kelp's own keys with
 // the values in memory (what was read, or the defaults), and none of the
 // lines of the text kept aside that happened to read as keys.
@@ -515,7 +530,8 @@ SettingsChange changeSettingsFile(const std::function<void(QSettings& settings)>
         return SettingsChange::Refused;
     // The first write of a first start makes the folder; the lock file lies in it.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QLockFile lock(path + QStringLiteral(".lock"));
+    const QString lockPath = path + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
     const int wait = s_retryHolderWaitMs >= 0 ? s_retryHolderWaitMs
                      : g_shuttingDown         ? s_quitHolderWaitMs
                                               : s_holderWaitMs;
@@ -526,6 +542,7 @@ SettingsChange changeSettingsFile(const std::function<void(QSettings& settings)>
         g_log.log(LL_DEBUG, QStringLiteral("Settings file lock not taken: %1").arg(int(lock.error())));
         return SettingsChange::Failed;
     }
+    removeLeftTakeOverLock(lockPath);
     // Read under the lock: whatever another writer stored until now stays.
     const std::optional<QByteArray> text = settingsText(path);
     if (!text)

@@ -7,6 +7,7 @@
 #include "geometry/Shape.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
+#include "items/ItemOrder.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
 #include "items/MetaObject.h"
@@ -41,6 +42,21 @@ int eraseFromBodySet(std::map<MetaBody*, ItemSet<T>>& byBody, T* item, MetaBody*
 QString deleteMacroText(size_t count, const char* singular, const char* plural)
 {
     return QObject::tr("delete %1 %2").arg(count).arg(QObject::tr(count <= 1 ? singular : plural));
+}
+
+// Fixtures to delete, the last made first. Undo makes them again in the
+// reverse order of their deletion: so they come back in the order they were
+// made, which is the order the engine lists a body's fixtures in, sums their
+// mass in and the exports write them in.
+template <typename T, typename Items>
+std::vector<T*> lastMadeFirst(const Items& items)
+{
+    std::vector<T*> list;
+    for (MetaItem* item : items)
+        list.push_back(static_cast<T*>(item));
+    sortInItemOrder(list);
+    std::reverse(list.begin(), list.end());
+    return list;
 }
 
 // Joints to delete, the gear joints first and each part in the order given:
@@ -356,8 +372,8 @@ bool EditorDocument::body_delete(MetaBody* body)
         joint_delete(joint);
     items.clear();
     getMetaFixturesForBody(body, items);
-    for (MetaItem* item : items)
-        fixture_delete(static_cast<MetaFixture*>(item));
+    for (MetaFixture* fixture : lastMadeFirst<MetaFixture>(items))
+        fixture_delete(fixture);
     items.clear();
     getMetaImagesForBody(body, items);
     for (MetaItem* item : items)
@@ -409,8 +425,8 @@ void EditorDocument::deleteSelectedFixtures()
                 deselectForDeletion(item, m_selection.fixtures);
             }
         }
-        for (MetaItem* item : copy)
-            fixture_delete(static_cast<MetaFixture*>(item));
+        for (MetaFixture* fixture : lastMadeFirst<MetaFixture>(copy))
+            fixture_delete(fixture);
     }
     assert(m_selection.fixtures.empty() && "m_selection.fixtures.empty()");
     generateMetaItemTrees();

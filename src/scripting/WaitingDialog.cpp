@@ -20,6 +20,12 @@ WaitingDialog::WaitingDialog(QWidget* parent)
     layout->addWidget(m_label);
     layout->addWidget(m_cancel, 0, Qt::AlignCenter);
     m_cancel->hide();
+    // The box comes up while the user is busy elsewhere: a Return or a space
+    // meant for the field being typed in must not stop the script. Only a
+    // click cancels.
+    m_cancel->setAutoDefault(false);
+    m_cancel->setDefault(false);
+    m_cancel->setFocusPolicy(Qt::NoFocus);
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         requestScriptCancel();
         m_cancel->setEnabled(false);
@@ -56,7 +62,8 @@ QString WaitingDialog::labelText() const
 
 void WaitingDialog::reject()
 {
-    // Escape would only hide it while the job goes on.
+    // Escape would only hide it while the job goes on; nor does it cancel,
+    // as it may be meant for what the user was doing when the box came.
 }
 
 void WaitingDialog::closeEvent(QCloseEvent* event)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -129,11 +130,12 @@ protected:
     }
     // Another kelp that takes the settings file's lock, says "holding", and
     // keeps it until its standard input closes (a kelp stopped in the middle
-    // of a write); null when it did not say so.
-    std::unique_ptr<QProcess> startOtherKelpHoldingTheLock() const
+    // of a write); with "takingOver", the lock QLockFile takes while it takes
+    // over a dead holder's lock. Null when it did not say so.
+    std::unique_ptr<QProcess> startOtherKelpHoldingTheLock(const QString& which = QStringLiteral("1")) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(s_otherKelpHolds), QStringLiteral("1"));
+        environment.insert(QLatin1String(s_otherKelpHolds), which);
         auto other = startOtherKelp(environment);
         QByteArray said;
         while (!said.contains("holding\n") && other->waitForReadyRead(180000))
@@ -141,8 +143,9 @@ protected:
         return said.contains("holding\n") ? std::move(other) : nullptr;
     }
     // Another kelp that stops in the middle of reading ("reading") or
-    // changing ("changing") the settings file, with temporary as its system
-    // temporary folder; null when it did not get there.
+    // changing ("changing") the settings file, or of taking over a dead
+    // holder's lock ("takingOver"), with temporary as its system temporary
+    // folder; null when it did not get there.
     std::unique_ptr<QProcess> startOtherKelpStopping(const QString& where, const QString& temporary) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -186,8 +189,13 @@ TEST(SettingsOtherKelp, Runs)
     if (!qEnvironmentVariableIsSet(s_otherKelpFolder))
         GTEST_SKIP() << "another kelp for the tests of SettingsWriters";
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qEnvironmentVariable(s_otherKelpFolder));
+    // The lock of the file, or the one QLockFile takes while it takes over a
+    // dead holder's lock.
+    const QString lockFile = qEnvironmentVariable(s_otherKelpFolder) + QStringLiteral("/velomar/kelp.ini.lock");
+    const QString takeOverLockFile = lockFile + QStringLiteral(".rmlock");
     if (qEnvironmentVariableIsSet(s_otherKelpHolds)) {
-        QLockFile lock(qEnvironmentVariable(s_otherKelpFolder) + QStringLiteral("/velomar/kelp.ini.lock"));
+        QLockFile lock(qEnvironmentVariable(s_otherKelpHolds) == QLatin1String("takingOver") ? takeOverLockFile
+                                                                                            : lockFile);
         ASSERT_TRUE(lock.lock());
         std::printf("holding\n");
         std::fflush(stdout);
@@ -196,16 +204,23 @@ TEST(SettingsOtherKelp, Runs)
         return;
     }
     if (qEnvironmentVariableIsSet(s_otherKelpStops)) {
-        const auto stop = [](QSettings&) {
+        const auto stopHere = [] {
             std::printf("stopped\n");
             std::fflush(stdout);
             for (;;)
                 ::pause();
         };
-        if (qEnvironmentVariable(s_otherKelpStops) == QLatin1String("reading"))
+        const auto stop = [&](QSettings&) { stopHere(); };
+        const QString where = qEnvironmentVariable(s_otherKelpStops);
+        if (where == QLatin1String("reading")) {
             readSettingsFile(stop);
-        else
+        } else if (where == QLatin1String("takingOver")) {
+            QLockFile lock(takeOverLockFile);
+            ASSERT_TRUE(lock.lock());
+            stopHere();
+        } else {
             changeSettingsFile(stop);
+        }
         return;
     }
     readSettings();
@@ -321,6 +336,51 @@ TEST_F(SettingsWriters, AKelpKilledWhileReadingOrChangingLeavesNoCopyBehind)
         EXPECT_EQ(stored(QStringLiteral("files/maxscenefilebackups")).toInt(), c.backups);
         EXPECT_EQ(entries(folder), QStringList{QStringLiteral("kelp.ini")});
     }
+}
+
+// QLockFile takes over the lock of a dead holder under the lock's ".rmlock",
+// which a kelp killed right then leaves: the next change removes it. One a
+// running kelp holds stays, however old it looks.
+TEST_F(SettingsWriters, TheTakeOverLockOfAKilledKelpGoesWithTheNextChange)
+{
+    firstStart();
+    const QString folder = QFileInfo(filePath()).absolutePath();
+    const QString takeOverLock = filePath() + QStringLiteral(".lock.rmlock");
+    const auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    };
+    {
+        auto holder = startOtherKelpHoldingTheLock(QStringLiteral("takingOver"));
+        ASSERT_TRUE(holder);
+        // Older than QLockFile's stale time: only its holder's native lock keeps it.
+        QFile file(takeOverLock);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        file.close();
+        g_maxSceneFileBackups = 4;
+        writeSettings();
+        EXPECT_EQ(stored(QStringLiteral("files/maxscenefilebackups")).toInt(), 4);
+        EXPECT_EQ(entries(), (QStringList{QStringLiteral("kelp.ini"), QStringLiteral("kelp.ini.lock.rmlock")}));
+        holder->closeWriteChannel();
+        waitForQuit(*holder);
+        EXPECT_EQ(entries(), QStringList{QStringLiteral("kelp.ini")});
+    }
+
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    auto killed = startOtherKelpStopping(QStringLiteral("takingOver"), temporary.path());
+    ASSERT_TRUE(killed);
+    killed->kill();
+    ASSERT_TRUE(killed->waitForFinished(180000)); // only against a hang
+    ASSERT_EQ(entries(), (QStringList{QStringLiteral("kelp.ini"), QStringLiteral("kelp.ini.lock.rmlock")}));
+    // Reading leaves it; the next change removes it and writes.
+    readSettings();
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("kelp.ini"), QStringLiteral("kelp.ini.lock.rmlock")}));
+    g_maxSceneFileBackups = 6;
+    writeSettings();
+    EXPECT_EQ(stored(QStringLiteral("files/maxscenefilebackups")).toInt(), 6);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("kelp.ini")});
 }
 
 // Kelps writing at the same moment, each its own key over and over: every

@@ -80,8 +80,9 @@ TEST_F(DeleteScene, DeletingSelectedBodiesRecordsOneStepInOrder)
     QStringList fixtureTexts1{"getVertex(1,2).deselect();", "getFixture(1).delete();"};
     QStringList fixtureTexts2{"getFixture(2).deselect();", "getFixture(2).delete();"};
     QStringList expected{"getBody(1).deselect();", "getJoint(1).delete();"};
-    // The fixtures in item order: f1 was made first.
-    expected << fixtureTexts1 << fixtureTexts2
+    // The fixtures the last made first, so that undo makes them again in the
+    // order they were made: f1 first.
+    expected << fixtureTexts2 << fixtureTexts1
              << "getImage(1).delete();"
              << "getSampler(1).delete();"
              << "getBody(1).delete();";
@@ -111,6 +112,7 @@ TEST_F(DeleteScene, DeletingSelectedBodiesRecordsOneStepInOrder)
                             "getBody(1).addFixture(", "addJoint(1, '{", "getBody(1).select();"};
     for (int i = 1; i < order.size(); i++)
         EXPECT_LT(undo.indexOf(order[i - 1]), undo.indexOf(order[i])) << order[i].toStdString();
+    EXPECT_LT(undo.indexOf("getBody(1).addFixture(1,"), undo.indexOf("getBody(1).addFixture(2,"));
     EXPECT_TRUE(undo.startsWith(order.first())) << undo.toStdString();
     EXPECT_TRUE(undo.endsWith(order.last()));
     ScriptVocabulary vocabulary;

@@ -6,11 +6,13 @@
 #include "mainwindow/windowTestSupport.h"
 #include "support/MainWindowFixture.h"
 
+#include "app/ScopedValue.h"
 #include "inspector/ColorEditWidget.h"
 #include "inspector/InspectorTableView.h"
 #include "items/MetaImage.h"
 #include "mainwindow/DocumentItemModel.h"
 #include "mainwindow/ItemListTreeView.h"
+#include "serialization/sceneFiles.h"
 
 #include <QClipboard>
 #include <QColorDialog>
@@ -95,6 +97,42 @@ private slots:
         QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->actionGeometry(form()->action_Paste).center());
         QTRY_COMPARE(int(doc->getMetaBodies().size()), 3);
         QCOMPARE(undo->count(), steps + 1);
+    }
+
+    // A body of several fixtures read from its file, deleted with the Delete
+    // key and given back with Control+Z: the scene saves byte for byte as the
+    // file was, mass values included (the engine sums them over the fixtures
+    // in the order they were made).
+    void undoOfADeletedBodyGivesBackItsFileBytes()
+    {
+        const QString file = m_window->path(QStringLiteral("mass.kelp"));
+        {
+            ScopedValue<bool> recording(g_enableCommandRecording, false);
+            EditorDocument made;
+            made.addBody(1, QStringLiteral(
+                R"({"type":"dynamic","name":"dynB","fixture":[)"
+                R"({"density":1.1,"vertices":{"x":[1.1],"y":[-0.08]},"shapes":[{"type":"circle","radius":0.12}]},)"
+                R"({"density":2.2,"vertices":{"x":[0.64],"y":[1.26]},"shapes":[{"type":"circle","radius":0.54}]},)"
+                R"({"density":1.4,"vertices":{"x":[-0.17],"y":[1.31]},"shapes":[{"type":"circle","radius":0.5}]}]})"));
+            made.reconstructB2Fixtures();
+            QVERIFY(saveSceneInEditorFormat(&made, file));
+        }
+        const QByteArray saved = fileBytes(file);
+        QVERIFY(saved.contains("massData-I"));
+        m_window->openFiles({file});
+        EditorView* view = m_window->workspace()->getActiveEditorView();
+        QVERIFY(view);
+        view->setEditMethod(EM_BODY);
+        m_window->pressKey(Qt::Key_A, Qt::ControlModifier, view->getCanvas());
+        QCOMPARE(int(view->getDocument()->getSelectedItems(MetaItem::MIT_BODY).size()), 1);
+
+        m_window->pressKey(Qt::Key_Delete, Qt::NoModifier, view->getCanvas());
+        QCOMPARE(view->getDocument()->getBodyCount(), 0);
+        m_window->pressKey(Qt::Key_Z, Qt::ControlModifier, view->getCanvas());
+        QCOMPARE(view->getDocument()->getBodyCount(), 1);
+        const QString again = m_window->path(QStringLiteral("again.kelp"));
+        QVERIFY(saveSceneInEditorFormat(view->getDocument(), again));
+        QCOMPARE(fileBytes(again), saved);
     }
 
     void duplicateWithShiftD()

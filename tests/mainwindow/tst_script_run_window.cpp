@@ -3,11 +3,14 @@
 // run stay the window's alone. Leave events coming while the script deletes
 // every body touch nothing the worker changes (the help context asks the
 // scene nothing until the run has ended), and a button let go during the run
-// ends its gesture, so that Ctrl+Z then takes the run back. The script waits
-// at its hold lines until the test lets it go.
+// ends its gesture, so that Ctrl+Z then takes the run back. Keys typed as the
+// waiting box comes up do not cancel the run. The script waits at its hold
+// lines until the test lets it go.
 #include "mainwindow/windowTestSupport.h"
 
+#include "scripting/WaitingDialog.h"
 #include "support/JobGate.h"
+#include "support/LogCapture.h"
 #include "support/MainWindowFixture.h"
 #include "support/WaitPolls.h"
 
@@ -15,6 +18,7 @@
 
 #include <QDeadlineTimer>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -237,6 +241,43 @@ private slots:
         QTest::mouseMove(window, end);
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, end);
         QCOMPARE(int(doc()->getSelectedItems(MetaItem::MIT_BODY).size()), 20);
+    }
+
+    // Keys typed as the waiting box comes up are meant for what the user was
+    // doing (Return finishing a value, a space, Escape): the box takes them,
+    // and the run goes on to its end, one step that Ctrl+Z takes back whole.
+    void keysTypedAsTheWaitingBoxComesDoNotCancelTheRun()
+    {
+        s_afterDeleting.release();
+        LogCapture log;
+        WaitPolls polls;
+        bool typed = false;
+        bool cancelShown = false;
+        bool cancelIsDefault = true;
+        polls.onPoll = [&](int) {
+            // The box as the user meets it: shown, with the keyboard.
+            auto* dialog = qobject_cast<WaitingDialog*>(QApplication::activeWindow());
+            if (typed || !s_beforeDeleting.isHeld() || !dialog)
+                return;
+            typed = true;
+            QTimer::singleShot(0, dialog, [&, dialog] {
+                cancelShown = dialog->cancelButton()->isVisible();
+                cancelIsDefault = dialog->cancelButton()->isDefault() || dialog->cancelButton()->autoDefault();
+                for (Qt::Key typedKey : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape})
+                    QTest::keyClick(dialog->windowHandle(), typedKey);
+                s_beforeDeleting.release();
+            });
+        };
+        key(Qt::Key_F5);
+        QVERIFY(typed);
+        QVERIFY(cancelShown);
+        QVERIFY2(!log.text().contains(QStringLiteral("cancelled")), qPrintable(log.text()));
+        QVERIFY(!cancelIsDefault);
+        QCOMPARE(doc()->getBodyCount(), 0);
+        QCOMPARE(doc()->getUndoStack()->undoText(), QStringLiteral("script execution"));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(bodyPlaces(), m_places);
+        QCOMPARE(doc()->getUndoStack()->index(), 0);
     }
 };
 

@@ -317,8 +317,12 @@ private slots:
         QVERIFY(!doc->hasUnsavedChanges());
         QCOMPARE(bodiesInFile(path("paste.kelp")), 3);
 
-        // The history is not walked with the keyboard.
+        // Up and Down walk it a step a key, the whole window with it.
         m_window->pressKey(Qt::Key_Up, Qt::NoModifier, history);
+        QCOMPARE(stack->index(), afterScript - 1);
+        QCOMPARE(doc->getBodyCount(), 2);
+        QCOMPARE(history->currentIndex().row(), afterScript - 1);
+        checkRowsAreLive();
         m_window->pressKey(Qt::Key_Down, Qt::NoModifier, history);
         QCOMPARE(stack->index(), afterScript);
         QCOMPARE(doc->getBodyCount(), 3);

@@ -339,6 +339,64 @@ TEST(UndoRoundTrip, EveryEditRoundTripsThroughTheHost)
     }
 }
 
+// A dynamic body whose mass the engine sums over several fixtures, in their
+// list order, as a scene file makes it: deleting it (or its fixtures) and
+// undoing gives back its mass bit for bit, and the fixtures in the order
+// the engine and the exports list them.
+TEST(UndoRoundTrip, DeletingABodyOfSeveralFixturesGivesBackItsMassExactly)
+{
+    const char* const body =
+        R"({"type":"dynamic","name":"dynB","position":{"x":1.3,"y":-0.7},"angle":0.3,"fixture":[)"
+        R"({"id":1,"density":1.7,"vertices":{"x":[0.13,1.1,0.9,-0.2],"y":[-0.31,-0.2,0.77,0.6]},"shapes":[{"type":"polygon"}]},)"
+        R"({"id":2,"density":0.3,"vertices":{"x":[0.71],"y":[0.29]},"shapes":[{"type":"circle","radius":0.37}]},)"
+        R"({"id":3,"density":2.9,"vertices":{"x":[-1.3,-0.4,-0.9],"y":[0.1,0.3,1.7]},"shapes":[{"type":"polygon"}]}]})";
+    const struct {
+        const char* name;
+        std::function<void(ScriptHost&)> del;
+    } rows[] = {
+        {"the body", [](ScriptHost& host) { host.doc.deleteSelectedBodies(); }},
+        {"its fixtures", [](ScriptHost& host) { host.doc.deleteSelectedFixtures(); }},
+        {"a script", [](ScriptHost& host) { ASSERT_TRUE(host.run("getBody(1).delete();")); }},
+    };
+    // The scene as its file holds it (the selection's order is the set's own).
+    const auto fileText = [](EditorDocument& doc) {
+        doc.reconstructB2Fixtures();
+        return doc.writeMetaworld(QString()).toStyledString();
+    };
+    // The fixtures' IDs in the order the engine lists them.
+    const auto listOrder = [](EditorDocument& doc) {
+        std::vector<unsigned long> ids;
+        for (b2Fixture* f = doc.getBodyByID(1)->getB2Body()->GetFixtureList(); f; f = f->GetNext())
+            ids.push_back(doc.getIDOfFixture(doc.getMetaFixtureForb2Fixture(f)));
+        return ids;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptHost scene;
+        EditorDocument& doc = scene.doc;
+        {
+            Recording off(false);
+            MetaBody* made = doc.addBody(1, QString::fromUtf8(body));
+            doc.addBody(2, QStringLiteral(R"({"type":"static","name":"ground"})"));
+            doc.reconstructB2Fixtures();
+            std::set<MetaItem*> one{made};
+            doc.selectItems(one, ST_REPLACE, MetaItem::MIT_BODY);
+            std::set<MetaItem*> fixtures;
+            doc.getMetaFixturesForBody(made, fixtures);
+            doc.selectItems(fixtures, ST_REPLACE, MetaItem::MIT_FIXTURE);
+        }
+        const std::string before = fileText(doc);
+        const std::vector<unsigned long> order = listOrder(doc);
+        ASSERT_EQ(order, (std::vector<unsigned long>{3, 2, 1}));
+        Recording recording(true);
+        row.del(scene);
+        ASSERT_TRUE(doc.undo());
+        const std::string after = fileText(doc);
+        EXPECT_EQ(order, listOrder(doc));
+        EXPECT_EQ(before, after);
+    }
+}
+
 // The document operations the definition and bitplane tables call, each
 // after a scene set up by a script: one undo step that undo and redo replay
 // bit for bit, options and all.
