@@ -6,7 +6,6 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QUndoStack>
 
 EditorUndoView::EditorUndoView(QWidget* parent)
     : QUndoView(parent)
@@ -70,16 +69,6 @@ void EditorUndoView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void EditorUndoView::keyPressEvent(QKeyEvent* event)
 {
-    // Up and Down step as a click on the row above or below would; at either
-    // end they do nothing, as a list's do. While paused the panel shows no stack.
-    const bool up = event->key() == Qt::Key_Up;
-    if ((up || event->key() == Qt::Key_Down) && !(event->modifiers() & ~Qt::KeypadModifier) && stack()) {
-        const int index = stack()->index() + (up ? -1 : 1);
-        if (index >= 0 && index <= stack()->count())
-            emit jumpRequested(index);
-        event->accept();
-        return;
-    }
     event->ignore();
 }
 

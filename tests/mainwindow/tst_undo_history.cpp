@@ -153,9 +153,9 @@ private slots:
             QCOMPARE(secondPaints.paints, 1);
         }
 
-        // Of the keys, only Up and Down walk it (below).
+        // The keyboard walks nothing.
         history()->setFocus();
-        for (Qt::Key key : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown})
+        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown})
             QTest::keyClick(history(), key);
         checkAtStep(4);
     }
@@ -174,7 +174,6 @@ private slots:
         const int index = stack()->index();
         LogLineCount refreshes("onUndoRedo");
         clickRow(2);
-        QTest::keyClick(history(), Qt::Key_Up);
         QCOMPARE(stack()->index(), index);
         QCOMPARE(history()->currentIndex().row(), index);
         QCOMPARE(refreshes.count, 0);
@@ -223,7 +222,7 @@ private slots:
 
     // A row clicked as a hand does, through the window system, leaves the
     // keyboard in the panel; the edit keys still act on the scene shown, and
-    // Up and Down walk the history as a list's rows.
+    // the arrow keys still walk nothing.
     void theEditKeysWorkAfterAClickInThePanel()
     {
         fiveSteps();
@@ -257,31 +256,8 @@ private slots:
         checkAtStep(5);
         keys(Qt::Key_Z, Qt::ControlModifier);
         checkAtStep(4);
-
-        // Up and Down move a step a key, as a click on the next row does, with
-        // one refresh each; at either end they do nothing.
-        {
-            LogLineCount refreshes("onUndoRedo");
-            keys(Qt::Key_Up, Qt::NoModifier);
-            checkAtStep(3);
-            QCOMPARE(refreshes.count, 1);
-        }
-        keys(Qt::Key_Up, Qt::NoModifier);
-        checkAtStep(2);
-        keys(Qt::Key_Down, Qt::NoModifier);
-        checkAtStep(3);
-        for (Qt::Key key : {Qt::Key_Home, Qt::Key_End})
+        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End})
             keys(key, Qt::NoModifier);
-        checkAtStep(3);
-        clickRowAsAHand(1);
-        checkAtStep(1);
-        for (int step = 0; step < 2; step++)
-            keys(Qt::Key_Up, Qt::NoModifier);
-        checkAtStep(0);
-        for (int step = 0; step < 6; step++)
-            keys(Qt::Key_Down, Qt::NoModifier);
-        checkAtStep(5);
-        keys(Qt::Key_Up, Qt::NoModifier);
         checkAtStep(4);
         QVERIFY(history()->hasFocus());
 

@@ -317,12 +317,8 @@ private slots:
         QVERIFY(!doc->hasUnsavedChanges());
         QCOMPARE(bodiesInFile(path("paste.kelp")), 3);
 
-        // Up and Down walk it a step a key, the whole window with it.
+        // The history is not walked with the keyboard.
         m_window->pressKey(Qt::Key_Up, Qt::NoModifier, history);
-        QCOMPARE(stack->index(), afterScript - 1);
-        QCOMPARE(doc->getBodyCount(), 2);
-        QCOMPARE(history->currentIndex().row(), afterScript - 1);
-        checkRowsAreLive();
         m_window->pressKey(Qt::Key_Down, Qt::NoModifier, history);
         QCOMPARE(stack->index(), afterScript);
         QCOMPARE(doc->getBodyCount(), 3);
