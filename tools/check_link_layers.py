@@ -69,11 +69,10 @@ ALLOWED = [
     # edit, and the status line and the gestures read its snapped amount:
     # all of them the tool's own. Not a hook: the tools are the view's own
     # members, split into files by tool, working on the view's state; a hook
-    # would be a table of tools by control state for six calls.
+    # would be a table of tools by control state for five calls.
     ("EditorView::renderToolOverlay(", "views", "tools", "the running tool draws its handles"),
     ("EditorView::accept(bool)", "views", "tools", "the running tool commits or drops its edit"),
     ("EditorView::getTranslatedDelta()", "views", "tools", "the move tool's snapped amount"),
-    ("EditorView::getLimitTranslation()", "views", "tools", "the limits tool's snapped amount"),
     ("EditorView::getRotatedAngle()", "views", "tools", "the rotate tool's snapped amount"),
     ("EditorView::getScaledFactor()", "views", "tools", "the scale tool's snapped amount"),
 ]

@@ -112,18 +112,6 @@ b2Vec2 EditorView::getTranslatedDelta()
     return d;
 }
 
-float EditorView::getLimitTranslation()
-{
-    if (!m_document)
-        return 0;
-    const b2Vec2 d = getTranslatedDelta();
-    const std::set<MetaItem*>& joints = m_document->getSelectedItems(MetaItem::MIT_JOINT);
-    b2PrismaticJoint* joint = joints.empty() ? nullptr : prismaticOf(*joints.begin());
-    if (!joint)
-        return 0;
-    return b2Dot(d, worldAxisOf(joint)) < 0 ? -d.Length() : d.Length();
-}
-
 bool EditorView::acceptTranslate()
 {
     if (!m_document || m_editMethod == EM_WORLD)

@@ -308,9 +308,6 @@ public:
     bool acceptVertexList();
     b2AABB getDragSelectBounds();
     b2Vec2 getTranslatedDelta();
-    // A prismatic limit drag: how far the limit moves along the first
-    // selected joint's axis, negative against it.
-    float getLimitTranslation();
     b2Vec2 getRotationCenter();
     float getRotatedAngle();
     b2Vec2 getScaleCenter();

@@ -24,9 +24,7 @@ QString EditorView::getStatusBarText()
     s.method = m_editMethod;
     s.word = shared->word;
     s.ownWord = m_controlState.word;
-    if ((s.word & CS_TRANSLATE) && (s.word & CS_MASK_LIMIT))
-        s.limitTranslation = getLimitTranslation();
-    else if (s.word & CS_TRANSLATE)
+    if (s.word & CS_TRANSLATE)
         s.translatedDelta = getTranslatedDelta();
     else if (s.word & CS_ROTATE)
         s.rotatedAngle = getRotatedAngle();

@@ -139,18 +139,7 @@ QString editorStatusLine(const StatusLineState& s)
     QString subject = editMethodSubject(s.method);
     QString line = tr("Mouse location: %1, %2").arg(double(s.mouse.x), 0, 'g', 5).arg(double(s.mouse.y), 0, 'g', 5);
     const uint32_t b = s.word;
-    if (b & CS_MASK_LIMIT) {
-        // The limits tool moves or turns nothing: it sets a limit, by the
-        // distance along the joint's axis or the angle of its drag.
-        line += b & CS_JOINT_LOWER_LIMIT ? tr("  Setting the lower limit of %1").arg(subject)
-                                         : tr("  Setting the upper limit of %1").arg(subject);
-        if (b & CS_ROTATE) {
-            const float angle = g_angleDisplayDegrees ? s.rotatedAngle * 57.29578f : s.rotatedAngle;
-            line += tr("  Limit change: %1 %2").arg(number(angle), getAngleUnitsDisplayString());
-        } else {
-            line += tr("  Limit change: %1").arg(number(s.limitTranslation));
-        }
-    } else if (b & CS_TRANSLATE) {
+    if (b & CS_TRANSLATE) {
         if (b & CS_JOINT_LENGTH)
             subject = tr("joint length target");
         else if (b & CS_JOINT_ANCHOR_A)

@@ -31,8 +31,7 @@ struct StatusLineState
     uint32_t word = 0;    // the shared control state
     uint32_t ownWord = 0; // the view's own record (its axis locks)
     b2Vec2 translatedDelta{0, 0};
-    float limitTranslation = 0; // along a prismatic joint's axis
-    float rotatedAngle = 0;     // radians
+    float rotatedAngle = 0; // radians
     b2Vec2 scaledFactor{1, 1};
     b2Vec2 startPoint{0, 0};
     b2Vec2 currentPoint{0, 0};
