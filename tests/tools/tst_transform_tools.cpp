@@ -390,6 +390,57 @@ private slots:
         QCOMPARE(t.doc()->getCursorPosition(), b2Vec2(0, 0));
     }
 
+    // L on a prismatic joint sets its lower limit: the status line tells the
+    // joints' translation, the preview puts body B where the
+    // limit would hold it, on the axis however the mouse goes off it, and a
+    // click sets the limit; Control+Z gives the scene back.
+    void prismaticLimitAlongTheAxis()
+    {
+        ToolScene t;
+        QVERIFY(t.shown.exposed);
+        MetaJoint* joint = nullptr;
+        {
+            RecordingOff off;
+            // Anchor A on body B's origin (2, 0), the axis (0.6, 0.8), limits -1 and 1.
+            joint = t.scene.joint(QStringLiteral(R"({"type":"prismatic","bodyA":%1,"bodyB":%2,)"
+                                                 R"("anchorA":{"x":5,"y":-3},"anchorB":{"x":0,"y":0},)"
+                                                 R"("localAxisA":{"x":0.6,"y":0.8},"enableLimit":true,)"
+                                                 R"("lowerLimit":-1,"upperLimit":1})")
+                                      .arg(t.scene.id(t.b))
+                                      .arg(t.scene.id(t.a)));
+        }
+        QVERIFY(joint);
+        t.shown.view.setEditMethod(EM_JOINT);
+        t.shown.click(b2Vec2(2, 0));
+        QCOMPARE(t.scene.selected(MetaItem::MIT_JOINT), std::set<MetaItem*>{joint});
+        const std::string before = sceneText(t.doc());
+        const int steps = t.steps();
+
+        t.shown.key(Qt::Key_L);
+        QCOMPARE(t.shown.word(), uint32_t(CS_TRANSLATE | CS_JOINT_LOWER_LIMIT));
+        // Four units across the axis and two along it: the limit moves by two.
+        const b2Vec2 axis(0.6f, 0.8f), across(-0.8f, 0.6f);
+        const b2Vec2 mouse = b2Vec2(2, 0) + 2 * axis + 4 * across;
+        t.shown.move(mouse);
+        const QString status = t.shown.view.getStatusBarText();
+        QVERIFY2(status.contains(QStringLiteral("  Translating joints  Translation delta: ")), qPrintable(status));
+
+        // Body B's box where the new lower limit, 1, holds it: one unit up the axis.
+        const QImage frame = t.shoot("prismatic-limit");
+        for (b2Vec2 corner : {b2Vec2(-0.5f, -0.5f), b2Vec2(0.5f, 0.5f)})
+            QVERIFY(pixelsOfNear(frame, g_bodyCandidateColor, t.shown.at(b2Vec2(2, 0) + axis + corner), 6) > 0);
+        QCOMPARE(pixelsOfNear(frame, g_bodyCandidateColor, t.shown.at(mouse), 24), 0);
+
+        t.pressAt(t.shown.at(mouse));
+        b2PrismaticJoint* prismatic = static_cast<b2PrismaticJoint*>(joint->getB2Joint());
+        QVERIFY(std::fabs(prismatic->GetLowerLimit() - 1) < 1e-3f);
+        QCOMPARE(prismatic->GetUpperLimit(), 1.0f);
+        QCOMPARE(t.steps(), steps + 1);
+        QCOMPARE(t.lastStep(), QStringLiteral("translation of 1 joint limits"));
+        t.controlZ();
+        QCOMPARE(sceneText(t.doc()), before);
+    }
+
     // A gesture started in one view is previewed in the other view of the
     // document in the same method, not in a view in another method.
     void previewInEveryViewOfTheMethod()
