@@ -29,7 +29,7 @@ bool accepted(const char* setter, float value)
 
 bool accepted(const char* setter, b2Vec2 value)
 {
-    return acceptSetterValue(SVR_FINITE, "joint", setter, value);
+    return acceptSetterValue(SVR_COORDINATE, "joint", setter, value);
 }
 
 // The joint's anchor on its body, in the body's frame as it is now.
