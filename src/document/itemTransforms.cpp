@@ -370,7 +370,7 @@ bool TransformFit::accepted(const QString& transform) const
         text[0] = text[0].toUpper();
     g_log.log(LL_WARNING, QObject::tr("%1 ignored because it would give values out of range: coordinates beyond %2, "
                                       "or fixture vertices that are not finite.")
-                              .arg(text, floatToScriptString(s_maxSceneCoordinate)));
+                              .arg(text, QString::number(double(s_maxSceneCoordinate), 'g', 3)));
     return false;
 }
 

@@ -146,7 +146,7 @@ bool acceptSetterValue(SetterValueRule rule, const char* kindWord, const char* s
         g_log.log(LL_WARNING, QObject::tr("Ignoring value out of range for %1::%2: %3 (coordinates are kept within "
                                           "%4)")
                                   .arg(QLatin1String(kindWord), QLatin1String(setter), setterValueText(value),
-                                       floatToScriptString(s_maxSceneCoordinate)));
+                                       QString::number(double(s_maxSceneCoordinate), 'g', 3)));
         return false;
     }
     return true;
