@@ -75,6 +75,10 @@ bool checkVerticesForChain(const std::vector<b2Vec2>& points);
 // Coordinates, anchors and speeds beyond this are no scene anyone builds; the
 // scene readers keep them within it so that the engine's arithmetic stays finite.
 constexpr float s_maxSceneCoordinate = 1e12f;
+// The one rule of such values, for the readers and for everything that sets
+// them: finite and within the limit, so that what is set reads back as set.
+inline bool isSceneCoordinate(float v) { return v >= -s_maxSceneCoordinate && v <= s_maxSceneCoordinate; }
+inline bool isScenePoint(b2Vec2 p) { return isSceneCoordinate(p.x) && isSceneCoordinate(p.y); }
 
 // What b2Body::ResetMassData makes of a dynamic body's fixtures, in the
 // engine's own float arithmetic. parts are the fixtures' mass data in the

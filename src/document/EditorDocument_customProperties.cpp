@@ -1,10 +1,12 @@
 #include "document/EditorDocument.h"
 
+#include "app/Log.h"
 #include "app/util.h"
 #include "document/CustomPropertyCommands.h"
 #include "document/ScriptCommand.h"
 #include "document/customValueSnapshot.h"
 #include "items/MetaWorld.h"
+#include "items/customPropertyJson.h"
 
 namespace {
 // One value type: its word, the item's accessors and the old-value default.
@@ -29,6 +31,13 @@ const ValueType<QColor> s_color{"color", &MetaItem::getCustomProperty_color, &Me
 template <typename V>
 void setValue(EditorDocument* doc, MetaItem* item, const QString& name, V value, const ValueType<V>& type)
 {
+    // The readers drop a value of such a name: it would be lost at reopening.
+    if (!isValidCustomPropertyShortName(name)) {
+        g_log.log(LL_WARNING, QObject::tr("Ignoring custom %1 value with invalid name '%2': a name is a letter or "
+                                          "underscore followed by letters, digits and underscores")
+                                  .arg(QLatin1String(type.word), name));
+        return;
+    }
     NestedMacro macro(doc->getUndoStack(), QObject::tr("set custom property '%1'").arg(name),
                       g_enableCommandRecording);
     if (g_enableCommandRecording) {

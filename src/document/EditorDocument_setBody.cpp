@@ -28,7 +28,7 @@ bool engineHoldsMassAs(MetaBody* body, b2BodyType type, bool fixedRotation, cons
 }
 
 const BodyVec s_position{"position", "setPosition", [](MetaBody* b) { return b2(b)->GetPosition(); },
-                         [](MetaBody* b, b2Vec2 v) { b2(b)->SetTransform(v, b2(b)->GetAngle()); }, SVR_FINITE};
+                         [](MetaBody* b, b2Vec2 v) { b2(b)->SetTransform(v, b2(b)->GetAngle()); }, SVR_COORDINATE};
 const BodyFloat s_angle{"angle", "setAngle", [](MetaBody* b) { return b2(b)->GetAngle(); },
                         [](MetaBody* b, float v) { b2(b)->SetTransform(b2(b)->GetPosition(), v); }, SVR_FINITE};
 const BodyFloat s_gravityScale{"gravity scale", "setGravityScale", [](MetaBody* b) { return b2(b)->GetGravityScale(); },
@@ -46,7 +46,7 @@ const BodyFloat s_angularDamping{"angular damping", "setAngularDamping",
                                  [](MetaBody* b, float v) { b2(b)->SetAngularDamping(v); }, SVR_FINITE_NONNEGATIVE};
 const BodyVec s_linearVelocity{"linear velocity", "setLinearVelocity",
                                [](MetaBody* b) { return b2(b)->GetLinearVelocity(); },
-                               [](MetaBody* b, b2Vec2 v) { b2(b)->SetLinearVelocity(v); }, SVR_FINITE, nullptr,
+                               [](MetaBody* b, b2Vec2 v) { b2(b)->SetLinearVelocity(v); }, SVR_COORDINATE, nullptr,
                                nullptr, {itself, SSP_LINEAR}};
 const BodyInt s_type{"type", "setType", [](MetaBody* b) { return (int)b2(b)->GetType(); },
                      [](MetaBody* b, int v) {
@@ -137,7 +137,7 @@ bool EditorDocument::body_setType(MetaBody* body, int v)
 bool EditorDocument::body_sleepWithVelocities(MetaBody* body, b2Vec2 linearVelocity, float angularVelocity)
 {
     const char* setter = "sleepWithVelocities";
-    if (!scriptMayAct(setter) || !acceptSetterValue(SVR_FINITE, "body", setter, linearVelocity)
+    if (!scriptMayAct(setter) || !acceptSetterValue(SVR_COORDINATE, "body", setter, linearVelocity)
         || !acceptSetterValue(SVR_FINITE, "body", setter, angularVelocity))
         return false;
     const unsigned long id = body ? getIDOfBody(body) : 0;

@@ -9,7 +9,7 @@ using ImageFloat = SetterProperty<MetaImage, float>;
 const SetterProperty<MetaImage, QString> s_file{"file", "setFile", [](MetaImage* i) { return i->getFile(); },
                                                 [](MetaImage* i, QString v) { i->setFile(v); }, SVR_ANY};
 const SetterProperty<MetaImage, b2Vec2> s_center{"center", "setCenter", [](MetaImage* i) { return i->getCenter(); },
-                                                 [](MetaImage* i, b2Vec2 v) { i->setCenter(v); }, SVR_FINITE};
+                                                 [](MetaImage* i, b2Vec2 v) { i->setCenter(v); }, SVR_COORDINATE};
 const ImageFloat s_angle{"angle", "setAngle", [](MetaImage* i) { return i->getAngle(); },
                          [](MetaImage* i, float v) { i->setAngle(v); }, SVR_FINITE};
 const ImageFloat s_scale{"scale", "setScale", [](MetaImage* i) { return i->getScale(); },

@@ -22,10 +22,10 @@ struct JointProperty
     SetterValueRule rule;
 };
 
-const JointProperty s_anchorA{JPI_ANCHORA_LOCAL, "local anchor A", "setLocalAnchorA", SVR_FINITE};
-const JointProperty s_anchorB{JPI_ANCHORB_LOCAL, "local anchor B", "setLocalAnchorB", SVR_FINITE};
-const JointProperty s_worldAnchorA{JPI_ANCHORA_LOCAL, "world anchor A", "setLocalAnchorA", SVR_FINITE};
-const JointProperty s_worldAnchorB{JPI_ANCHORB_LOCAL, "world anchor B", "setLocalAnchorB", SVR_FINITE};
+const JointProperty s_anchorA{JPI_ANCHORA_LOCAL, "local anchor A", "setLocalAnchorA", SVR_COORDINATE};
+const JointProperty s_anchorB{JPI_ANCHORB_LOCAL, "local anchor B", "setLocalAnchorB", SVR_COORDINATE};
+const JointProperty s_worldAnchorA{JPI_ANCHORA_LOCAL, "world anchor A", "setLocalAnchorA", SVR_COORDINATE};
+const JointProperty s_worldAnchorB{JPI_ANCHORB_LOCAL, "world anchor B", "setLocalAnchorB", SVR_COORDINATE};
 const JointProperty s_collideConnected{JPI_COLLIDECONNECTED, "collide connected", "setCollideConnected", SVR_ANY};
 const JointProperty s_enableLimit{JPI_ENABLELIMIT, "enable limit", "setEnableLimit", SVR_ANY};
 const JointProperty s_enableMotor{JPI_ENABLEMOTOR, "enable motor", "setEnableMotor", SVR_ANY};
@@ -36,7 +36,7 @@ const JointProperty s_motorSpeed{JPI_MOTORSPEED, "motor speed", "setMotorSpeed",
 // The engine's own setters of these assert on negative values.
 const JointProperty s_maxMotorTorque{JPI_MAXMOTORTORQUE, "max motor torque", "setMaxMotorTorque", SVR_FINITE_NONNEGATIVE};
 const JointProperty s_maxMotorForce{JPI_MAXMOTORFORCE, "max motor force", "setMaxMotorForce", SVR_FINITE_NONNEGATIVE};
-const JointProperty s_localAxis{JPI_LOCALAXIS, "local axis", "setLocalAxis", SVR_FINITE};
+const JointProperty s_localAxis{JPI_LOCALAXIS, "local axis", "setLocalAxis", SVR_COORDINATE};
 const JointProperty s_length{JPI_LENGTH, "length", "setLength", SVR_FINITE_NONNEGATIVE};
 const JointProperty s_frequency{JPI_FREQUENCY, "frequency", "setFrequency", SVR_FINITE_NONNEGATIVE};
 const JointProperty s_dampingRatio{JPI_DAMPINGRATIO, "damping ratio", "setDampingRatio", SVR_FINITE_NONNEGATIVE};
@@ -296,6 +296,9 @@ bool setJointPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, co
             continue;
         const Value old = readJoint(joint, p.id, Value{});
         const Value applied = convert(joint, value);
+        // A world point within the limit may lie beyond it in a far body's frame.
+        if (!acceptSetterValue(p.rule, "joint", p.setter, applied))
+            continue;
         if (sameSetterValue(old, applied) || !engineTakesChange(doc, joint, p.id, applied))
             continue;
         const QString sleepTail = recreateJointRecordingSleep(doc, joint, p.id, applied);

@@ -9,7 +9,7 @@ const SetterProperty<MetaObject, QString> s_file{"file", "setFile", [](MetaObjec
                                                  [](MetaObject* o, QString v) { o->setFile(v); }, SVR_ANY};
 const SetterProperty<MetaObject, b2Vec2> s_position{"center", "setPosition",
                                                     [](MetaObject* o) { return o->getPosition(); },
-                                                    [](MetaObject* o, b2Vec2 v) { o->setPosition(v); }, SVR_FINITE};
+                                                    [](MetaObject* o, b2Vec2 v) { o->setPosition(v); }, SVR_COORDINATE};
 const ObjectFloat s_angle{"angle", "setAngle", [](MetaObject* o) { return o->getAngle(); },
                           [](MetaObject* o, float v) { o->setAngle(v); }, SVR_FINITE};
 const ObjectFloat s_scale{"scale", "setScale", [](MetaObject* o) { return o->getScale(); },

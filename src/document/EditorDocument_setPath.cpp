@@ -34,10 +34,12 @@ SamplerPath* controlPointPath(EditorDocument* doc, MetaSampler* sampler, int pat
 
 bool acceptPoint(b2Vec2 position)
 {
-    if (isFiniteSetterValue(position))
-        return true;
-    g_log.log(LL_WARNING, QObject::tr("Ignoring invalid control point position: %1").arg(setterValueText(position)));
-    return false;
+    if (!isFiniteSetterValue(position)) {
+        g_log.log(LL_WARNING, QObject::tr("Ignoring invalid control point position: %1").arg(setterValueText(position)));
+        return false;
+    }
+    // The sampler reader skips a control point beyond the limit.
+    return acceptSetterValue(SVR_COORDINATE, "path", "setControlPoint", position);
 }
 } // namespace
 

@@ -11,11 +11,11 @@ const SetterProperty<MetaSampler, QString> s_file{"file", "setFile", [](MetaSamp
                                                   [](MetaSampler* s, QString v) { s->setFile(v); }, SVR_ANY};
 const SetterProperty<MetaSampler, b2Vec2> s_center{"center", "setCenter",
                                                    [](MetaSampler* s) { return s->getCenter(); },
-                                                   [](MetaSampler* s, b2Vec2 v) { s->setCenter(v); }, SVR_FINITE};
+                                                   [](MetaSampler* s, b2Vec2 v) { s->setCenter(v); }, SVR_COORDINATE};
 const SamplerFloat s_angle{"angle", "setAngle", [](MetaSampler* s) { return s->getAngle(); },
                            [](MetaSampler* s, float v) { s->setAngle(v); }, SVR_FINITE};
 const SamplerFloat s_height{"world height", "setHeight", [](MetaSampler* s) { return s->getHeight(); },
-                            [](MetaSampler* s, float v) { s->setHeight(v); }, SVR_FINITE};
+                            [](MetaSampler* s, float v) { s->setHeight(v); }, SVR_COORDINATE};
 const SamplerInt s_outputWidth{"output width", "setOutputWidth", [](MetaSampler* s) { return s->getOutputWidth(); },
                                [](MetaSampler* s, int v) { s->setOutputWidth(v); }, SVR_ANY};
 const SamplerInt s_outputHeight{"output height", "setOutputHeight",

@@ -3,6 +3,7 @@
 #include "app/kelpmath.h"
 #include "app/unattendedScripts.h"
 #include "document/FixtureVertexCommand.h"
+#include "document/itemTransforms.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 
@@ -21,6 +22,13 @@ bool EditorDocument::alterTransformOfFixtures(std::set<MetaItem*>& items, b2Mat3
                                               bool inWorldSpace)
 {
     if (items.empty())
+        return false;
+    // The readers skip a vertex that is not finite: the fixtures would lose it at reopening.
+    TransformFit fit;
+    for (MetaItem* item : items)
+        if (MetaFixture* fixture = qobject_cast<MetaFixture*>(item))
+            fit.vertices(fixture, mat, inWorldSpace);
+    if (!fit.accepted(actionWord))
         return false;
     NestedMacro macro(m_undo.stack(),
                       QObject::tr("%1 of %2 %3").arg(actionWord, QString::number(items.size()), QObject::tr("fixtures")),
@@ -81,6 +89,19 @@ bool EditorDocument::alterTransformOfVertices(std::set<MetaVertex>& vertices, b2
                                               bool inWorldSpace)
 {
     if (vertices.empty())
+        return false;
+    TransformFit fit;
+    for (const MetaVertex& vertex : vertices) {
+        MetaFixture* fixture = vertex.fixture;
+        if (!fixture || vertex.index < 0 || vertex.index >= fixture->getNumVertices())
+            continue;
+        const b2Vec2 moved = inWorldSpace ? b2Mul(mat, fixture->getVertexWorldPosition_simple(vertex.index))
+                                          : b2Mul(mat, fixture->getVertexLocalPosition(vertex.index));
+        fit.vertex(moved);
+        if (inWorldSpace)
+            fit.vertex(worldToBodyLocal(fixture, moved));
+    }
+    if (!fit.accepted(actionWord))
         return false;
     NestedMacro macro(m_undo.stack(),
                       QObject::tr("%1 of %2 %3").arg(actionWord, QString::number(vertices.size()), QObject::tr("vertices")),

@@ -32,6 +32,8 @@ bool EditorDocument::setGravityOfWorld(b2Vec2 gravity)
 {
     if (!isFiniteSetterValue(gravity))
         return refuseWorldValue("setGravity", setterValueText(gravity));
+    if (!acceptSetterValue(SVR_COORDINATE, "world", "setGravity", gravity))
+        return false;
     const b2Vec2 old = m_world->GetGravity();
     return setWorldValue(this, QObject::tr("set world gravity"), old, gravity,
                          [&] { m_world->SetGravity(gravity); },

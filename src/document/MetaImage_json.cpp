@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
+#include "app/kelpmath.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
 #include "document/jsonText.h"
@@ -15,8 +16,6 @@
 #include <cfloat>
 
 namespace {
-// Beyond this no scene is built; it keeps corner arithmetic finite.
-const float s_maxCoordinate = 1e12f;
 const JsonReadRule s_rule = itemJsonRule("image");
 
 } // namespace
@@ -81,7 +80,7 @@ MetaImage* MetaImage::addImage(EditorDocument* doc, int id, Json::Value& value, 
     const bool named = value.isMember("name") && value["name"].isString();
     const QString requestedName = readJsonString(value, "name", QString(), s_rule);
     const QString file = readJsonString(value, "file", QString(), s_rule);
-    const b2Vec2 center = readJsonVec(value, "center", b2Vec2(0, 0), s_rule, s_maxCoordinate);
+    const b2Vec2 center = readJsonVec(value, "center", b2Vec2(0, 0), s_rule, s_maxSceneCoordinate);
     const float angle = readJsonFloat(value, "angle", 0, s_rule);
     const float scale = readJsonFloat(value, "scale", 0, s_rule);
     const float aspectScale = readJsonFloat(value, "aspectScale", 1, s_rule);

@@ -49,8 +49,9 @@ b2Vec2 readPrismaticAxis(const Json::Value& value)
     return steadyAxis(readVec(value, "localAxisA"));
 }
 
-// The prismatic constructor asserts lower <= upper; the revolute limits
-// misbehave the same way. Swapping keeps both values the file gave.
+// The prismatic constructor asserts lower <= upper: swapping keeps both
+// values the file gave. A revolute joint takes crossing limits (its setters
+// keep them, with a warning), so they are read as written.
 void readLimits(const Json::Value& value, float& lower, float& upper)
 {
     lower = readReal(value, "lowerLimit");
@@ -76,7 +77,8 @@ void readFields(const Json::Value& value, b2RevoluteJointDef& def)
     readAnchors(value, def);
     def.referenceAngle = readReal(value, "referenceAngle");
     def.enableLimit = readJsonBool(value, "enableLimit", false, s_rule);
-    readLimits(value, def.lowerAngle, def.upperAngle);
+    def.lowerAngle = readReal(value, "lowerLimit");
+    def.upperAngle = readReal(value, "upperLimit");
     def.enableMotor = readJsonBool(value, "enableMotor", false, s_rule);
     def.motorSpeed = readReal(value, "motorSpeed");
     def.maxMotorTorque = readNonNegative(value, "maxMotorTorque");

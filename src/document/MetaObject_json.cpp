@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
+#include "app/kelpmath.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
 #include "document/jsonText.h"
@@ -13,8 +14,6 @@
 #include <cfloat>
 
 namespace {
-// Beyond this no scene is built; it keeps corner arithmetic finite.
-const float s_maxCoordinate = 1e12f;
 const JsonReadRule s_rule = itemJsonRule("object");
 } // namespace
 
@@ -57,7 +56,7 @@ MetaObject* MetaObject::addObject(EditorDocument* doc, int id, Json::Value& valu
     // Everything is read and checked first, so no half-read object is left behind.
     const QString requestedName = readJsonString(value, "name", QString(), s_rule);
     const QString file = readJsonString(value, "file", QString(), s_rule);
-    const b2Vec2 position = readJsonVec(value, "position", b2Vec2(0, 0), s_rule, s_maxCoordinate);
+    const b2Vec2 position = readJsonVec(value, "position", b2Vec2(0, 0), s_rule, s_maxSceneCoordinate);
     const float angle = readJsonFloat(value, "angle", 0, s_rule);
     const float scale = readJsonFloat(value, "scale", 0, s_rule);
     const bool flip = readJsonBool(value, "flip", false, s_rule);

@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
+#include "app/kelpmath.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
 #include "document/jsonText.h"
@@ -18,8 +19,6 @@
 namespace {
 const char* const s_kind = "sampler";
 const JsonReadRule s_rule = itemJsonRule(s_kind);
-// Positions beyond this are no scene anyone builds; it keeps the arithmetic finite.
-const float s_maxCoordinate = 1e12f;
 
 bool pathTypeNamed(const QString& name, _metaSamplerPathType& type)
 {
@@ -58,7 +57,7 @@ void readPath(MetaSampler* sampler, const Json::Value& element)
         return;
     for (Json::ArrayIndex i = 0; i < xs.size(); i++) {
         const b2Vec2 p = jsonToVec("controlPoints", element, (int)i, b2Vec2(0, 0));
-        if (!p.IsValid() || std::fabs(p.x) > s_maxCoordinate || std::fabs(p.y) > s_maxCoordinate) {
+        if (!isScenePoint(p)) {
             g_log.log(LL_WARNING, QObject::tr("Skipping invalid control point %1 in sampler JSON").arg(i));
             continue;
         }
@@ -181,9 +180,9 @@ MetaSampler* MetaSampler::addSampler(EditorDocument* doc, int id, Json::Value& v
         sampler->setOutputWidth(readJsonInt(value, "outputWidth", 256, s_rule));
     if (!jsonMember(value, "outputHeight").isNull())
         sampler->setOutputHeight(readJsonInt(value, "outputHeight", 256, s_rule));
-    sampler->m_center = readJsonVec(value, "center", b2Vec2(0, 0), s_rule, s_maxCoordinate);
+    sampler->m_center = readJsonVec(value, "center", b2Vec2(0, 0), s_rule, s_maxSceneCoordinate);
     sampler->m_angle = readJsonFloat(value, "angle", 0, s_rule);
-    sampler->m_height = readJsonFloat(value, "height", 1, s_rule, -s_maxCoordinate, s_maxCoordinate);
+    sampler->m_height = readJsonFloat(value, "height", 1, s_rule, -s_maxSceneCoordinate, s_maxSceneCoordinate);
     sampler->m_opacity = readJsonFloat(value, "opacity", 1, s_rule, 0, 1);
     sampler->m_alphaEdgeThreshold = readJsonFloat(value, "alphaEdgeThreshold", 0, s_rule, 0, 1);
     sampler->m_flip = readJsonBool(value, "flip", false, s_rule);

@@ -8,6 +8,7 @@
 #include "document/itemsOf.h"
 #include "document/jointProperties.h"
 #include "document/placeUnsupportedJoints.h"
+#include "document/setterPattern.h"
 #include "geometry/Shape.h"
 #include "items/ItemOrder.h"
 #include "items/MetaBody.h"
@@ -298,11 +299,79 @@ b2Vec2 centreScaledAlongItsAxes(Item* item, b2Vec2 centre, b2Vec2 along)
     return c + turned(b2Vec2(r.x * along.x, r.y * along.y), a);
 }
 
+// What a scale of the bodies would give: their positions, and in each body's
+// frame the anchors, centres and vertices it carries, with their sizes.
+bool scaleOfBodiesFits(EditorDocument* doc, const std::vector<MetaBody*>& bodies, b2Vec2 centre, b2Vec2 factor,
+                       float size, bool mirrored, bool xFlag, bool yFlag)
+{
+    TransformFit fit;
+    for (MetaBody* body : bodies) {
+        const b2Body* b = body->getB2Body();
+        const float angle = b->GetAngle();
+        const b2Mat33 local = localScaling(angle, mirrored ? getNewBodyAngle(angle, xFlag, yFlag) : angle, factor);
+        fit.point(scaledAbout(b->GetPosition(), centre, factor));
+        std::set<MetaItem*> attached;
+        doc->getMetaJointsForBody(body, attached);
+        for (MetaJoint* joint : itemsOf<MetaJoint>(attached))
+            if (b2Joint* j = joint->getB2Joint())
+                fit.point(b2Mul(local, getJointLocalAnchor(j, joint->getBodyA() == body ? 1 : 2)));
+        attached.clear();
+        doc->getMetaImagesForBody(body, attached);
+        for (MetaImage* image : itemsOf<MetaImage>(attached)) {
+            fit.point(b2Mul(local, image->getCenter()));
+            fit.size(size * image->getScale());
+        }
+        attached.clear();
+        doc->getMetaSamplersForBody(body, attached);
+        for (MetaSampler* sampler : itemsOf<MetaSampler>(attached)) {
+            fit.point(b2Mul(local, sampler->getCenter()));
+            fit.coordinate(size * sampler->getHeight());
+        }
+        attached.clear();
+        doc->getMetaFixturesForBody(body, attached);
+        for (MetaFixture* fixture : itemsOf<MetaFixture>(attached)) {
+            fit.vertices(fixture, local, false);
+            for (int i = 0; i < fixture->getNumShapes(); i++)
+                if (Shape* shape = fixture->getShape(i))
+                    fit.size(size * shape->getRadius());
+        }
+    }
+    return fit.accepted(QObject::tr("scaling"));
+}
+
 } // namespace
 
 QString scalingIgnoredZeroFactorText()
 {
     return QObject::tr("Scaling ignored because one of the scale factors is zero.");
+}
+
+void TransformFit::vertices(MetaFixture* fixture, const b2Mat33& mat, bool inWorldSpace)
+{
+    for (int i = 0; i < fixture->getNumVertices() && m_fits; i++) {
+        if (!inWorldSpace) {
+            vertex(b2Mul(mat, fixture->getVertexLocalPosition(i)));
+            continue;
+        }
+        // Kept in the body's frame: the moved world point taken back into it.
+        const b2Vec2 world = b2Mul(mat, fixture->getVertexWorldPosition_simple(i));
+        vertex(world);
+        vertex(b2MulT(fixture->getBody()->getB2Body()->GetTransform(), world));
+    }
+}
+
+bool TransformFit::accepted(const QString& transform) const
+{
+    if (m_fits)
+        return true;
+    refusedSetterValues()++;
+    QString text = transform;
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    g_log.log(LL_WARNING, QObject::tr("%1 ignored because it would give values out of range: coordinates beyond %2, "
+                                      "or fixture vertices that are not finite.")
+                              .arg(text, QString::number(double(s_maxSceneCoordinate), 'g', 3)));
+    return false;
 }
 
 QString transformStepText(const char* pattern, int count, _editMethod method)
@@ -482,7 +551,10 @@ float getNewBodyAngle(float angle, bool xFlag, bool)
 bool scaleBodies(EditorDocument* doc, const std::set<MetaItem*>& bodies, b2Vec2 centre, b2Vec2 factor, float size,
                  bool xFlag, bool yFlag)
 {
-    if ((xFlag && factor.x < 0) || (yFlag && factor.y < 0))
+    const bool mirrored = (xFlag && factor.x < 0) || (yFlag && factor.y < 0);
+    if (!scaleOfBodiesFits(doc, itemsOf<MetaBody>(bodies), centre, factor, size, mirrored, xFlag, yFlag))
+        return true;
+    if (mirrored)
         return scaleBodies_mirrored(doc, bodies, centre, factor, size, xFlag, yFlag);
     return scaleBodies_nonMirrored(doc, bodies, centre, factor, size, xFlag, yFlag);
 }
@@ -545,9 +617,18 @@ bool scaleFixtures(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2
                    bool xFlag, bool yFlag)
 {
     const std::vector<MetaFixture*> fixtures = itemsOf<MetaFixture>(items);
-    ToolMacro macro(doc, transformStepText("scale of %1 %2", int(fixtures.size()), EM_FIXTURE));
     const QString word = QObject::tr("scale");
     const b2Mat33 scaling = scalingAbout(centre, factor);
+    TransformFit fit;
+    for (MetaFixture* fixture : fixtures) {
+        fit.vertices(fixture, scaling, true);
+        for (int i = 0; i < fixture->getNumShapes(); i++)
+            if (Shape* shape = fixture->getShape(i))
+                fit.size(size * shape->getRadius());
+    }
+    if (!fit.accepted(QObject::tr("scaling")))
+        return true;
+    ToolMacro macro(doc, transformStepText("scale of %1 %2", int(fixtures.size()), EM_FIXTURE));
     for (MetaFixture* fixture : fixtures) {
         std::set<MetaItem*> one{fixture};
         doc->alterTransformOfFixtures(one, scaling, word, true);
@@ -559,9 +640,19 @@ bool scaleFixtures(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2
 bool scaleVertices(EditorDocument* doc, const std::set<MetaVertex>& vertices, b2Vec2 centre, b2Vec2 factor)
 {
     const std::set<MetaVertex> copy = vertices;
-    ToolMacro macro(doc, transformStepText("scale of %1 %2", int(copy.size()), EM_VERTEX));
     const QString word = QObject::tr("scale");
     const b2Mat33 scaling = scalingAbout(centre, factor);
+    TransformFit fit;
+    for (const MetaVertex& vertex : copy) {
+        if (!vertex.fixture || vertex.index < 0 || vertex.index >= vertex.fixture->getNumVertices())
+            continue;
+        const b2Vec2 world = b2Mul(scaling, vertex.fixture->getVertexWorldPosition_simple(vertex.index));
+        fit.vertex(world);
+        fit.vertex(b2MulT(vertex.fixture->getBody()->getB2Body()->GetTransform(), world));
+    }
+    if (!fit.accepted(QObject::tr("scaling")))
+        return true;
+    ToolMacro macro(doc, transformStepText("scale of %1 %2", int(copy.size()), EM_VERTEX));
     for (const MetaVertex& vertex : copy) {
         std::set<MetaVertex> one{vertex};
         doc->alterTransformOfVertices(one, scaling, word, true);
@@ -573,8 +664,15 @@ bool scaleImages(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 c
                  bool xFlag, bool yFlag)
 {
     const std::vector<MetaImage*> images = itemsOf<MetaImage>(items);
-    ToolMacro macro(doc, transformStepText("scale of %1 %2", int(images.size()), EM_IMAGE));
     const b2Vec2 along(yFlag ? 1 : factor.x, factor.y);
+    TransformFit fit;
+    for (MetaImage* image : images) {
+        fit.point(centreScaledAlongItsAxes(image, centre, along));
+        fit.size(size * image->getScale());
+    }
+    if (!fit.accepted(QObject::tr("scaling")))
+        return true;
+    ToolMacro macro(doc, transformStepText("scale of %1 %2", int(images.size()), EM_IMAGE));
     for (MetaImage* image : images) {
         std::set<MetaItem*> one{image};
         doc->setCenterOfImages(one, centreScaledAlongItsAxes(image, centre, along));
@@ -598,8 +696,15 @@ bool scaleSamplers(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2
                    bool xFlag, bool yFlag)
 {
     const std::vector<MetaSampler*> samplers = itemsOf<MetaSampler>(items);
-    ToolMacro macro(doc, transformStepText("scale of %1 %2", int(samplers.size()), EM_SAMPLER));
     const b2Vec2 along(yFlag ? 1 : factor.x, factor.y);
+    TransformFit fit;
+    for (MetaSampler* sampler : samplers) {
+        fit.point(centreScaledAlongItsAxes(sampler, centre, along));
+        fit.coordinate(size * sampler->getHeight());
+    }
+    if (!fit.accepted(QObject::tr("scaling")))
+        return true;
+    ToolMacro macro(doc, transformStepText("scale of %1 %2", int(samplers.size()), EM_SAMPLER));
     for (MetaSampler* sampler : samplers) {
         std::set<MetaItem*> one{sampler};
         doc->setCenterOfSamplers(one, centreScaledAlongItsAxes(sampler, centre, along));
@@ -616,6 +721,13 @@ bool scaleSamplers(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2
 bool scaleObjects(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 centre, float size)
 {
     const std::vector<MetaObject*> objects = itemsOf<MetaObject>(items);
+    TransformFit fit;
+    for (MetaObject* object : objects) {
+        fit.point(centre + size * (object->getCenter() - centre));
+        fit.size(size * object->getScale());
+    }
+    if (!fit.accepted(QObject::tr("scaling")))
+        return true;
     ToolMacro macro(doc, transformStepText("scale of %1 %2", int(objects.size()), EM_OBJECT));
     for (MetaObject* object : objects) {
         std::set<MetaItem*> one{object};

@@ -1,6 +1,7 @@
 #ifndef ITEMTRANSFORMS_H
 #define ITEMTRANSFORMS_H
 
+#include "app/kelpmath.h"
 #include "document/editTypes.h"
 #include "items/MetaVertex.h"
 
@@ -8,10 +9,12 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <set>
 
 class EditorDocument;
+class MetaFixture;
 class MetaItem;
 
 // Turns and scalings of scene items as undo steps: each call is one nested
@@ -24,6 +27,28 @@ class MetaItem;
 // What the editor view, the scripts and the object instances log when a
 // scale is refused because a factor is 0.
 QString scalingIgnoredZeroFactorText();
+
+// The values a transform would give, checked before anything changes against
+// what the setters take and the scene readers keep as written: points
+// (positions, anchors, centres) within the scene's coordinate limit, fixture
+// vertices and sizes finite. A transform that fails is refused whole, so
+// that no item is left half moved.
+class TransformFit
+{
+public:
+    void point(b2Vec2 p) { m_fits = m_fits && isScenePoint(p); }
+    void coordinate(float v) { m_fits = m_fits && isSceneCoordinate(v); }
+    void vertex(b2Vec2 v) { m_fits = m_fits && v.IsValid(); }
+    void size(float v) { m_fits = m_fits && std::isfinite(v); }
+    // The fixture's vertices through mat, in its body's frame or in the world.
+    void vertices(MetaFixture* fixture, const b2Mat33& mat, bool inWorldSpace);
+    // False, with one WARNING naming the transform ("translation") and
+    // counted with the setters' refused values, when a value failed.
+    bool accepted(const QString& transform) const;
+
+private:
+    bool m_fits = true;
+};
 
 // "translation of %1 %2" and its siblings for count items of the method:
 // the kind word singular below 2, the image, sampler and object words

@@ -30,7 +30,7 @@ bool accepted(const char* setter, float value)
 
 bool accepted(const char* setter, b2Vec2 value)
 {
-    return acceptSetterValue(SVR_FINITE, "joint", setter, value);
+    return acceptSetterValue(SVR_COORDINATE, "joint", setter, value);
 }
 
 void placePulley(EditorDocument* doc, MetaJoint* item, const Placement& placing)

@@ -6,6 +6,7 @@
 // templates run it over a set of items or one item.
 
 #include "app/Log.h"
+#include "app/kelpmath.h"
 #include "app/scriptnumber.h"
 #include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
@@ -26,6 +27,9 @@ enum SetterValueRule {
     SVR_ANY,
     SVR_FINITE,
     SVR_FINITE_NONNEGATIVE,
+    // Positions, anchors, centres and linear speeds: what the scene readers
+    // keep as written (isSceneCoordinate), so that a save reopens as it was.
+    SVR_COORDINATE,
 };
 
 // How writing a property can change a body's sleep state (the engine wakes a
@@ -93,6 +97,11 @@ inline bool isFiniteSetterValue(b2Vec2 v) { return v.IsValid(); }
 template <typename T>
 bool isFiniteSetterValue(const T&) { return true; }
 
+inline bool isSceneSetterValue(float v) { return isSceneCoordinate(v); }
+inline bool isSceneSetterValue(b2Vec2 v) { return isScenePoint(v); }
+template <typename T>
+bool isSceneSetterValue(const T&) { return true; }
+
 inline bool isNegativeSetterValue(float v) { return v < 0; }
 template <typename T>
 bool isNegativeSetterValue(const T&) { return false; }
@@ -130,6 +139,14 @@ bool acceptSetterValue(SetterValueRule rule, const char* kindWord, const char* s
         refusedSetterValues()++;
         g_log.log(LL_WARNING, QObject::tr("Ignoring invalid value for %1::%2: %3")
                                   .arg(QLatin1String(kindWord), QLatin1String(setter), setterValueText(value)));
+        return false;
+    }
+    if (rule == SVR_COORDINATE && !isSceneSetterValue(value)) {
+        refusedSetterValues()++;
+        g_log.log(LL_WARNING, QObject::tr("Ignoring value out of range for %1::%2: %3 (coordinates are kept within "
+                                          "%4)")
+                                  .arg(QLatin1String(kindWord), QLatin1String(setter), setterValueText(value),
+                                       QString::number(double(s_maxSceneCoordinate), 'g', 3)));
         return false;
     }
     return true;

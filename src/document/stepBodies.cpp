@@ -1,6 +1,7 @@
 #include "document/stepBodies.h"
 
 #include "app/Log.h"
+#include "app/kelpmath.h"
 #include "document/EditorDocument.h"
 #include "document/FixtureConstructionTask.h"
 #include "document/ScriptCommand.h"
@@ -25,10 +26,12 @@ namespace {
 // otherwise refuses every contact.
 b2ContactFilter s_engineContactRule;
 
-bool hasFiniteMotion(const b2Body* body)
+// What the setters take and the readers keep: positions and linear speeds
+// within the scene's coordinate limit, angles and angular speeds finite.
+bool hasSceneMotion(const b2Body* body)
 {
-    return body->GetPosition().IsValid() && std::isfinite(body->GetAngle()) && body->GetLinearVelocity().IsValid()
-           && std::isfinite(body->GetAngularVelocity());
+    return isScenePoint(body->GetPosition()) && std::isfinite(body->GetAngle())
+           && isScenePoint(body->GetLinearVelocity()) && std::isfinite(body->GetAngularVelocity());
 }
 
 struct EngineFlags
@@ -81,13 +84,14 @@ bool stepBodies(EditorDocument* doc, const std::set<MetaBody*>& bodies, int coun
 
     bool finite = true;
     for (b2Body* b : free)
-        finite = finite && hasFiniteMotion(b);
+        finite = finite && hasSceneMotion(b);
     if (!finite) {
+        // The solver writes the velocities of static bodies too (NaN when its
+        // impulses overflow), which their setters would not give back.
         for (const auto& entry : before) {
             b2Body* b = entry.first->getB2Body();
             b->SetTransform(entry.second.position, entry.second.angle);
-            b->SetLinearVelocity(entry.second.linearVelocity);
-            b->SetAngularVelocity(entry.second.angularVelocity);
+            b->RestoreVelocities(entry.second.linearVelocity, entry.second.angularVelocity);
         }
     }
 

@@ -16,7 +16,8 @@ class MetaBody;
 // commands each, in one nested step "step bodies"). A count of 0 or below
 // simulates nothing and records the unchanged motion.
 // False, with a WARNING and nothing changed or recorded, when the steps per
-// second give no finite time step or the simulation ends in non-finite values.
+// second give no finite time step or the simulation ends in values the
+// setters would refuse (not finite, or beyond the scene's coordinate limit).
 bool stepBodies(EditorDocument* doc, const std::set<MetaBody*>& bodies, int count);
 
 #endif

@@ -19,6 +19,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 using namespace AngelScript;
 
 namespace {
@@ -72,10 +74,25 @@ const b2Body* anchorFrame(MetaJoint* joint, int which)
 
 // ---- translate
 
+// Every item of the list is checked before any moves: a translation the
+// setters would refuse for one item is refused for all.
+bool translationFits(const std::function<void(TransformFit&)>& check)
+{
+    TransformFit fit;
+    check(fit);
+    return fit.accepted(QObject::tr("translation"));
+}
+
 void translateBodies(const std::vector<redezozuvi_body*>& handles, b2Vec2 d)
 {
     EditorDocument* doc = scriptDocument();
     if (handles.empty() || !scriptMayAct("translate"))
+        return;
+    const bool fits = translationFits([&](TransformFit& fit) {
+        for (MetaItem* item : liveItemsOf(handles))
+            fit.point(static_cast<MetaBody*>(item)->getB2Body()->GetPosition() + d);
+    });
+    if (!fits)
         return;
     for (MetaItem* item : liveItemsOf(handles)) {
         MetaBody* body = static_cast<MetaBody*>(item);
@@ -91,6 +108,14 @@ void translateFixtures(const std::vector<redezozuvi_fixture*>& handles, b2Vec2 d
     EditorDocument* doc = scriptDocument();
     if (handles.empty() || !scriptMayAct("translate"))
         return;
+    const bool fits = translationFits([&](TransformFit& fit) {
+        for (MetaItem* item : liveItemsOf(handles)) {
+            MetaFixture* fixture = static_cast<MetaFixture*>(item);
+            fit.vertices(fixture, translationMatrix(toFrame(fixture->getBody()->getB2Body(), d)), false);
+        }
+    });
+    if (!fits)
+        return;
     for (MetaItem* item : liveItemsOf(handles)) {
         MetaFixture* fixture = static_cast<MetaFixture*>(item);
         std::set<MetaItem*> one{item};
@@ -103,6 +128,16 @@ void translateJoints(const std::vector<redezozuvi_joint*>& handles, int anchors,
 {
     EditorDocument* doc = scriptDocument();
     if (handles.empty() || !(anchors & 3) || !scriptMayAct("translate"))
+        return;
+    const bool fits = translationFits([&](TransformFit& fit) {
+        for (MetaItem* item : liveItemsOf(handles)) {
+            MetaJoint* joint = static_cast<MetaJoint*>(item);
+            for (int which = 1; which <= 2; which++)
+                if (const b2Body* frame = anchorFrame(joint, which); frame && (anchors & which))
+                    fit.point(getJointLocalAnchor(joint->getB2Joint(), which) + toFrame(frame, d));
+        }
+    });
+    if (!fits)
         return;
     for (MetaItem* item : liveItemsOf(handles)) {
         MetaJoint* joint = static_cast<MetaJoint*>(item);
@@ -123,6 +158,15 @@ void translatePictures(const std::vector<Handle*>& handles, b2Vec2 d,
     EditorDocument* doc = scriptDocument();
     if (handles.empty() || !scriptMayAct("translate"))
         return;
+    const bool fits = translationFits([&](TransformFit& fit) {
+        for (MetaItem* any : liveItemsOf(handles)) {
+            Item* item = static_cast<Item*>(any);
+            const b2Body* frame = frameOf(item);
+            fit.point(item->getCenter() + (frame ? toFrame(frame, d) : d));
+        }
+    });
+    if (!fits)
+        return;
     for (MetaItem* any : liveItemsOf(handles)) {
         Item* item = static_cast<Item*>(any);
         const b2Body* frame = frameOf(item);
@@ -137,6 +181,12 @@ void translateObjects(const std::vector<redezozuvi_object*>& handles, b2Vec2 d)
     EditorDocument* doc = scriptDocument();
     if (handles.empty() || !scriptMayAct("translate"))
         return;
+    const bool fits = translationFits([&](TransformFit& fit) {
+        for (MetaItem* item : liveItemsOf(handles))
+            fit.point(static_cast<MetaObject*>(item)->getCenter() + d);
+    });
+    if (!fits)
+        return;
     for (MetaItem* item : liveItemsOf(handles)) {
         std::set<MetaItem*> one{item};
         doc->setPositionOfObjects(one, static_cast<MetaObject*>(item)->getCenter() + d);
@@ -148,6 +198,13 @@ void translateVertices(const std::vector<redezozuvi_vertex*>& handles, b2Vec2 d)
 {
     EditorDocument* doc = scriptDocument();
     if (handles.empty() || !scriptMayAct("translate"))
+        return;
+    const bool fits = translationFits([&](TransformFit& fit) {
+        for (const MetaVertex& vertex : liveVerticesOf(handles))
+            fit.vertex(vertex.fixture->getVertexLocalPosition(vertex.index)
+                       + toFrame(vertex.fixture->getBody()->getB2Body(), d));
+    });
+    if (!fits)
         return;
     for (const MetaVertex& vertex : liveVerticesOf(handles)) {
         std::set<MetaVertex> one{vertex};

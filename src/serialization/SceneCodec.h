@@ -2,6 +2,7 @@
 #define SCENECODEC_H
 
 #include "app/jsonread.h"
+#include "app/kelpmath.h"
 #include "serialization/SceneCodecCustomProperties.h"
 #include "serialization/SceneCodecImage.h"
 #include "serialization/SceneCodecObject.h"
@@ -41,7 +42,7 @@ public:
 // Both scene readers keep gravity within this in each component, and
 // steps per second at zero or more: the first read already gives what every
 // later save and read gives.
-constexpr float g_maxSceneGravity = 1e12f;
+constexpr float g_maxSceneGravity = s_maxSceneCoordinate; // the world's gravity setter refuses beyond it
 
 // The reading problems of one world, summarised past the first few: a broken
 // file can hold thousands.

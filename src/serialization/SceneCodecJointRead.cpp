@@ -37,7 +37,7 @@ struct JointReader
     b2Vec2 vector(const char* key)
     {
         b2Vec2 v = readJsonVec(record, key, b2Vec2(0, 0), codec.m_readRule);
-        if (std::fabs(v.x) <= s_maxSceneCoordinate && std::fabs(v.y) <= s_maxSceneCoordinate)
+        if (isScenePoint(v))
             return v;
         codec.reportProblem("Ignored " + codec.m_readingWhere + " \"" + key + "\": a coordinate beyond 1e12, "
                             "using the nearest within");
@@ -119,12 +119,8 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
         revolute.referenceAngle = in.number("refAngle");
         revolute.enableLimit = in.flag("enableLimit");
         revolute.lowerAngle = in.number("lowerLimit");
+        // Crossing limits are kept as the engine and the editor's reader keep them.
         revolute.upperAngle = in.number("upperLimit");
-        // The editor's reader swaps such limits: a resave must not change them.
-        if (revolute.lowerAngle > revolute.upperAngle) {
-            reportProblem("Swapped " + where + " \"lowerLimit\" and \"upperLimit\": the lower limit was above the upper");
-            std::swap(revolute.lowerAngle, revolute.upperAngle);
-        }
         revolute.enableMotor = in.flag("enableMotor");
         revolute.motorSpeed = in.number("motorSpeed");
         revolute.maxMotorTorque = in.nonNegative("maxMotorTorque");

@@ -239,7 +239,7 @@ void gatherInstance(Gathering& g, MetaObject* object, const QString& namePath)
                                 .arg(namePath, object->getFile()));
     if (refusal == PlacementRefusal::NotFinite)
         g_log.log(LL_ERROR, QObject::tr("Left out object '%1' (file '%2'): its position, angle and scale, with those "
-                                        "of the objects it lies in, place its scene beyond the numbers a world can "
+                                        "of the objects it lies in, place its scene beyond the numbers a scene can "
                                         "hold; the objects inside it are left out with it.")
                                 .arg(namePath, object->getFile()));
     if (refusal == PlacementRefusal::ZeroScale)

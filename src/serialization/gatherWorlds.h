@@ -42,7 +42,8 @@ struct GatheredInstance {
 // pieces overlap more than in their file, stop it at the limit. An object
 // whose file is its scene's own or one above it is left out with the loop
 // WARNING. An object whose file gives no scene (the file reported by its
-// reading), one placed beyond the numbers a world can hold and one placed at
+// reading), one placed beyond the numbers a scene can hold (a coordinate past
+// the readers' limit, or not finite) and one placed at
 // scale 0 are left out, each with an ERROR naming it, with those inside
 // them, and set leftOut (when given).
 bool gatherInstances(EditorDocument* document, std::vector<GatheredInstance>& instances, bool* leftOut = nullptr);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QUndoStack>
+
 #include <functional>
 
 namespace {
@@ -173,4 +175,33 @@ TEST(CustomValues, NamesForItemAppendInTypeOrder)
     std::vector<std::string> names{"old"};
     EXPECT_EQ(5, scene.doc.getCustomPropertyNamesForItem(scene.fixture, names));
     EXPECT_EQ((std::vector<std::string>{"old", "a", "b", "a", "c"}), names);
+}
+
+// A name the scene readers drop ("Ignoring custom property with invalid
+// name") would be lost at reopening: every setter refuses it, on every kind
+// and for every type, with a warning and no change or step. The property
+// panel's cells and the scripts set values through these same setters.
+TEST(CustomValues, ANameTheReadersDropIsRefusedByEverySetter)
+{
+    const char* const refused[] = {"x y", "", "a'b", "9z", "a-b", "\xc3\xa9 "};
+    for (const TypeCase& t : s_types) {
+        CustomScene scene;
+        for (MetaItem* item : scene.items()) {
+            for (const char* name : refused) {
+                SCOPED_TRACE(std::string(t.type) + " '" + name + "' on "
+                             + (item ? item->itemTypeName() : QString("world")).toStdString());
+                const std::string before = scene.state();
+                const int steps = scene.doc.getUndoStack()->count();
+                LogCapture log;
+                t.first(scene.doc, item, QString::fromUtf8(name));
+                EXPECT_EQ(before, scene.state());
+                EXPECT_EQ(steps, scene.doc.getUndoStack()->count());
+                EXPECT_TRUE(log.has("WARNING]: Ignoring custom")) << log.text().toStdString();
+            }
+            // Letters of any script, digits after the first, underscores.
+            const std::string before = scene.state();
+            t.first(scene.doc, item, QString::fromUtf8("_gr\xc3\xb6\xc3\x9f" "e2"));
+            EXPECT_NE(before, scene.state());
+        }
+    }
 }

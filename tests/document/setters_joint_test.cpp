@@ -295,12 +295,12 @@ TEST(JointSetters, NoEditStopsTheEngine)
         {JPI_FREQUENCY, {e_distanceJoint, e_wheelJoint, e_weldJoint}, "TFTFFFF", "Ignoring negative value"},
         {JPI_DAMPINGRATIO, {e_distanceJoint, e_wheelJoint, e_weldJoint}, "TFTFFFF", "Ignoring negative value"},
         {JPI_CORRECTIONFACTOR, {e_motorJoint}, "TFTFFFF", "Ignoring negative value"},
-        // Vectors: both components the value.
+        // Vectors: both components the value; the scene readers keep them within 1e12.
         {JPI_ANCHORA_LOCAL, {e_revoluteJoint, e_prismaticJoint, e_distanceJoint, e_wheelJoint, e_weldJoint,
-                             e_frictionJoint, e_ropeJoint, e_motorJoint}, "TTTTFFF", ""},
+                             e_frictionJoint, e_ropeJoint, e_motorJoint}, "TTFFFFF", "Ignoring value out of range"},
         {JPI_ANCHORB_LOCAL, {e_revoluteJoint, e_prismaticJoint, e_distanceJoint, e_wheelJoint, e_weldJoint,
-                             e_frictionJoint, e_ropeJoint}, "TTTTFFF", ""},
-        {JPI_LOCALAXIS, {e_prismaticJoint, e_wheelJoint}, "TTTTFFF", ""},
+                             e_frictionJoint, e_ropeJoint}, "TTFFFFF", "Ignoring value out of range"},
+        {JPI_LOCALAXIS, {e_prismaticJoint, e_wheelJoint}, "TTFFFFF", "Ignoring value out of range"},
     };
     auto isVector = [](int id) { return id == JPI_ANCHORA_LOCAL || id == JPI_ANCHORB_LOCAL || id == JPI_LOCALAXIS; };
     auto read = [&](MetaJoint* joint, int id) {

@@ -218,20 +218,23 @@ TEST(JointJson, MissingBodiesAreBothReported)
     EXPECT_EQ(0, jointCount(scene.doc));
 }
 
-// The prismatic constructor asserts lower <= upper: inverted limits are swapped.
-TEST(JointJson, InvertedLimitsAreSwappedWithAWarning)
+// The prismatic constructor asserts lower <= upper: inverted limits are
+// swapped. A revolute joint takes them, and its setters keep them: they are
+// read as written, silently.
+TEST(JointJson, InvertedLimitsAreSwappedOnPrismaticJointsOnly)
 {
     for (const char* type : {"prismatic", "revolute"}) {
         SCOPED_TRACE(type);
+        const bool prismatic = type == std::string("prismatic");
         JointScene scene;
         LogCapture log;
         MetaJoint* joint = scene.read(std::string(R"({"bodyA":1,"bodyB":2,"enableLimit":true,)")
                                       + R"("lowerLimit":2.5,"upperLimit":-1.5,"type":")" + type + "\"}");
         ASSERT_TRUE(joint);
-        EXPECT_EQ(-1.5f, getJointProperty_float(joint, JPI_LOWERLIMIT));
-        EXPECT_EQ(2.5f, getJointProperty_float(joint, JPI_UPPERLIMIT));
-        EXPECT_TRUE(log.text().contains(
-            QStringLiteral("WARNING]: Lower limit 2.5 is above upper limit -1.5 in joint JSON, swapping them")));
+        EXPECT_EQ(prismatic ? -1.5f : 2.5f, getJointProperty_float(joint, JPI_LOWERLIMIT));
+        EXPECT_EQ(prismatic ? 2.5f : -1.5f, getJointProperty_float(joint, JPI_UPPERLIMIT));
+        EXPECT_EQ(prismatic, log.text().contains(QStringLiteral(
+                                 "WARNING]: Lower limit 2.5 is above upper limit -1.5 in joint JSON, swapping them")));
     }
 }
 

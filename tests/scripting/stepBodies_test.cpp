@@ -7,6 +7,8 @@
 #include "support/LogCapture.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -114,6 +116,49 @@ TEST_F(StepScene, ARefusedStepGivesEveryBodyBackAsItWas)
     EXPECT_EQ(before, sceneText());
     EXPECT_FALSE(sleeping->getB2Body()->IsAwake());
     EXPECT_EQ(b2Vec2(1, 2), velocity(sleeping));
+    EXPECT_EQ(0, steps());
+}
+
+// The solver writes the velocities of every body of an island, static and
+// kinematic ones too: a runaway body joined to them overflows its impulses
+// into NaN there. A refused step gives each of them back exactly (a static
+// body keeps the velocities of its definition), records nothing, and the
+// scene saved afterwards holds what it held before.
+TEST_F(StepScene, ARefusedStepLeavesNoValueBehindOnStaticOrKinematicBodies)
+{
+    MetaBody* runaway = body(1, R"({"type":"dynamic","awake":true,"gravityScale":1e38})");
+    fixture(runaway, 1, QString::fromUtf8(s_box));
+    MetaBody* ground = body(2, R"({"type":"static","position":{"x":0,"y":-1},"linearVelocity":{"x":0.25,"y":0},)"
+                               R"("angularVelocity":-0.125})");
+    fixture(ground, 2, QString::fromUtf8(s_ground));
+    MetaBody* post = body(3, R"({"type":"static","position":{"x":3,"y":0}})");
+    MetaBody* lift = body(4, R"({"type":"kinematic","position":{"x":-3,"y":0},"linearVelocity":{"x":0,"y":1},)"
+                             R"("awake":true})");
+    doc.reconstructB2Fixtures();
+    {
+        Recording off(false);
+        doc.addJoint(1, R"({"type":"revolute","bodyA":1,"bodyB":3,"anchorA":{"x":0.5,"y":0},"anchorB":{"x":-2.5,"y":0}})");
+        doc.addJoint(2, R"({"type":"distance","bodyA":4,"bodyB":1,"anchorA":{"x":0,"y":0},"anchorB":{"x":0,"y":0},)"
+                        R"("length":3})");
+    }
+    const std::string before = sceneText();
+    std::vector<std::pair<b2Vec2, float>> motion;
+    for (MetaBody* b : {runaway, ground, post, lift})
+        motion.emplace_back(velocity(b), b->getB2Body()->GetAngularVelocity());
+    Recording recording(true);
+    LogCapture log;
+    ASSERT_TRUE(run("step(getAllBodies(), 3);"));
+    EXPECT_TRUE(log.has("WARNING]: Bodies not stepped: the simulation gave values out of range")) << log.text().toStdString();
+    size_t i = 0;
+    for (MetaBody* b : {runaway, ground, post, lift}) {
+        SCOPED_TRACE(i);
+        const b2Body* engine = b->getB2Body();
+        EXPECT_EQ(motion[i].first, engine->GetLinearVelocity());
+        EXPECT_EQ(motion[i].second, engine->GetAngularVelocity());
+        EXPECT_TRUE(engine->GetPosition().IsValid() && std::isfinite(engine->GetAngle()));
+        i++;
+    }
+    EXPECT_EQ(before, sceneText());
     EXPECT_EQ(0, steps());
 }
 

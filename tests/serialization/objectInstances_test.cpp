@@ -1027,7 +1027,7 @@ TEST(ObjectInstances, PlacementsAWorldCannotHoldAreLeftOutWithAnError)
         return QStringLiteral("Left out object '%1' (file '").arg(QLatin1String(name)) + "%1'): " + why;
     };
     const char* const tooFar = "its position, angle and scale, with those of the objects it lies in, place its "
-                               "scene beyond the numbers a world can hold";
+                               "scene beyond the numbers a scene can hold";
     const char* const zero = "its scale, with those of the objects it lies in, is 0, which would put its whole "
                              "scene on one point";
     const struct {
@@ -1037,8 +1037,11 @@ TEST(ObjectInstances, PlacementsAWorldCannotHoldAreLeftOutWithAnError)
         QString error; // %1: the file
         const char* file;
     } cases[] = {
-        {"1e20 inside 1e30", objectJson(1, "A", "middle.kelp", {0, 0, 0, 1e30, false}), {"middle"}, leftOut("A/B", tooFar),
+        {"1e20 inside 1e10", objectJson(1, "A", "middle.kelp", {0, 0, 0, 1e10, false}), {"middle"}, leftOut("A/B", tooFar),
          "deep.kelp"},
+        // The scene readers keep coordinates within 1e12: an export past it would not read back as written.
+        {"a body 10 away at 1e12", objectJson(1, "E", "far.kelp", {0, 0, 0, 1e12, false}), {}, leftOut("E", tooFar),
+         "far.kelp"},
         {"a body 10 away at 1e38", objectJson(1, "F", "far.kelp", {0, 0, 0, 1e38, false}), {}, leftOut("F", tooFar),
          "far.kelp"},
         {"a body 10 away at 1e38, turned", objectJson(1, "T", "far.kelp", {0, 0, 1, 1e38, true}), {},
@@ -1089,7 +1092,7 @@ TEST(ObjectInstances, PlacementsAWorldCannotHoldAreLeftOutWithAnError)
         EXPECT_TRUE(gathered.instancesLeftOut());
     }
     // Within reach nothing is left out.
-    folder.write("level.kelp", scene(R"("metaobject":[)" + objectJson(1, "N", "far.kelp", {0, 0, 0, 1e30, false}) + "]"));
+    folder.write("level.kelp", scene(R"("metaobject":[)" + objectJson(1, "N", "far.kelp", {0, 0, 0, 1e11, false}) + "]"));
     auto level = openWithObjects(folder, "level.kelp");
     GatheredWorlds gathered(level.get());
     EXPECT_FALSE(gathered.instancesLeftOut());

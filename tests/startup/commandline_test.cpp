@@ -1471,6 +1471,7 @@ TEST_F(CommandLine, ValuesPastTheReadersLimitsExportAlikeBeforeAndAfterAResave)
         QByteArray fixture;
         const char* warning;
         QByteArray joint = "";
+        float lower = 0; // the lower limit the exports keep
     } cases[] = {
         {"gravity at the limit", R"("gravity":{"x":1e12,"y":-1e12},)", "", nullptr},
         {"gravity past it", R"("gravity":{"x":1e13,"y":-1e13},)", "", "gravity"},
@@ -1478,8 +1479,9 @@ TEST_F(CommandLine, ValuesPastTheReadersLimitsExportAlikeBeforeAndAfterAResave)
         {"steps per second below", R"("stepsPerSecond":-1,)", "", "stepsPerSecond"},
         {"friction at zero", "", R"("friction":0,)", nullptr},
         {"friction below", "", R"("friction":-2,)", "friction"},
-        {"revolute limits in order", "", "", nullptr, R"("lowerLimit":-1,"upperLimit":2)"},
-        {"revolute limits the wrong way round", "", "", "lowerLimit", R"("lowerLimit":2,"upperLimit":1)"},
+        {"revolute limits in order", "", "", nullptr, R"("lowerLimit":-1,"upperLimit":2)", -1},
+        // The engine takes crossing revolute limits, and both readers keep them as written.
+        {"revolute limits the wrong way round", "", "", nullptr, R"("lowerLimit":2,"upperLimit":1)", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1502,7 +1504,7 @@ TEST_F(CommandLine, ValuesPastTheReadersLimitsExportAlikeBeforeAndAfterAResave)
         EXPECT_FALSE(readJson("first.json").isNull());
         if (withJoint) {
             const Json::Value a = readJson("first.json")["joint"][0], b = readJson("second.json")["joint"][0];
-            EXPECT_LT(number(a["lowerLimit"]), number(a["upperLimit"]));
+            EXPECT_EQ(c.lower, number(a["lowerLimit"]));
             EXPECT_EQ(a["lowerLimit"], b["lowerLimit"]);
             EXPECT_EQ(a["upperLimit"], b["upperLimit"]);
         } else {

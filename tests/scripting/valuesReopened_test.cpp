@@ -1,0 +1,147 @@
+// What the setters and transforms take is what the scene readers keep: a
+// value taken is saved and reopens as it was set; a value a reader would
+// drop or change is refused with a warning, leaving the scene and the undo
+// history as they were.
+
+#include "scriptHostScene.h"
+
+#include "jointScene.h"
+#include "serialization/sceneFiles.h"
+#include "support/LogCapture.h"
+
+#include <QUndoStack>
+
+#include <memory>
+
+namespace {
+
+const char* const s_deck = R"({"name":"deck","density":1,"vertices":{"x":[0,10,10,0],"y":[0,0,1,1]},)"
+                           R"("shapes":[{"type":"polygon"}]})";
+
+// Dynamic bodies dynA (with the fixture deck, 10 x 1) and dynB, a static and
+// a kinematic body (far up, 6e11), a joint of every kind between dynA and dynB
+// named after its kind, an image, a sampler and an object.
+struct ValuesReopened : ::testing::Test
+{
+    ValuesReopened()
+    {
+        ScriptHost host;
+        Recording off(false);
+        MetaBody* dynA = host.doc.addBody(1, QStringLiteral(R"({"name":"dynA","type":"dynamic"})"));
+        host.doc.addBody(2, QStringLiteral(R"({"name":"dynB","type":"dynamic","position":{"x":2,"y":0}})"));
+        host.doc.addBody(3, QStringLiteral(R"({"name":"ground","type":"static","position":{"x":0,"y":-5}})"));
+        host.doc.addBody(4, QStringLiteral(R"({"name":"kin","type":"kinematic","position":{"x":5,"y":6e11}})"));
+        host.doc.body_addFixture(dynA, 1, QString::fromUtf8(s_deck));
+        int id = 1;
+        for (const JointKind& kind : everyJointKind())
+            host.doc.addJoint(id++, jointJson(kind, 1, 2));
+        host.doc.addImage(QStringLiteral("/pictures/pic.png"), b2Vec2(3, 0));
+        host.doc.addSampler(b2Vec2(3, 0));
+        host.doc.addObject(QStringLiteral("/scenes/missing.kelp"), b2Vec2(3, 3));
+        host.doc.reconstructB2Fixtures();
+        scene = folder.filePath(QStringLiteral("scene.kelp"));
+        EXPECT_TRUE(saveSceneInEditorFormat(&host.doc, scene));
+    }
+
+    static std::unique_ptr<ScriptHost> opened(const QString& path)
+    {
+        auto host = std::make_unique<ScriptHost>();
+        host->doc.setFilename(path);
+        EXPECT_TRUE(host->doc.open());
+        host->withNatives();
+        return host;
+    }
+
+    static std::string text(ScriptHost& host) { return host.doc.writeMetaworld(QString()).toStyledString(); }
+
+    QTemporaryDir folder;
+    QString scene;
+};
+
+struct Row
+{
+    const char* script;
+    bool taken;
+};
+
+const Row s_rows[] = {
+    // Custom value names: the readers drop all but identifiers.
+    {R"(getJoint("wheel").setCustomInt("x y", 3);)", false},
+    {R"(getJoint("wheel").setCustomInt("", 4);)", false},
+    {R"(getBody("dynA").setCustomFloat("a'b", 1.5);)", false},
+    {R"(getFixture("deck").setCustomBool("9z", true);)", false},
+    {R"(getImage(1).setCustomString("x-y", "text");)", false},
+    {R"(vec2 v; v.x = 1; getSampler(1).setCustomVec2("a b", v);)", false},
+    {R"(getObject(1).setCustomColor("tint ", color());)", false},
+    {R"(getWorld().setCustomInt("0", 1);)", false},
+    {R"(getJoint("wheel").setCustomInt("x_y", 3);)", true},
+    {R"(getWorld().setCustomString("gr)" "\xc3\xb6\xc3\x9f" R"(e", "b");)", true},
+    {R"(color c; c.r = 1; c.a = 0.5; getObject(1).setCustomColor("tint", c);)", true},
+    // Limits: a revolute joint keeps crossing ones; the engine refuses them on a prismatic one.
+    {R"(getJoint("revolute").setLowerLimit(1);)", true},
+    {R"(getJoint("prismatic").setLowerLimit(1);)", false},
+    // Coordinates: the readers keep them within 1e12.
+    {R"(getJoint("revolute").setLocalAnchorA(1e30, 0.5);)", false},
+    {R"(getJoint("distance").setLocalAnchorB(-2e12, 0);)", false},
+    {R"(getJoint("prismatic").setLocalAxis(2e12, 0);)", false},
+    {R"(getJoint("weld").setLocalAnchorA(1e12, 0.5);)", true},
+    {R"(translate(getJoint("rope"), 3, 2e12, 0);)", false},
+    {R"(translate(getJoint("rope"), 3, 2, 0);)", true},
+    {R"(translate(getBody("dynA"), 3e38, 0);)", false},
+    {R"(translate(getBody("dynA"), 1e12, 0);)", true},
+    {R"(translate(getAllBodies(), 0, 5e11);)", false},
+    {R"(translate(getAllBodies(), 0, 3e11);)", true},
+    {R"(getBody("kin").setPosition(0, 2e12);)", false},
+    {R"(getBody("dynB").setLinearVelocity(2e12, 0);)", false},
+    {R"(getBody("dynB").setLinearVelocity(-1e12, 3);)", true},
+    {R"(getImage(1).setCenter(-2e12, 0);)", false},
+    {R"(translate(getImage(1), 2e12, 0);)", false},
+    {R"(getSampler(1).setCenter(0, 2e12);)", false},
+    {R"(getSampler(1).setHeight(2e12);)", false},
+    {R"(getObject(1).setPosition(2e12, 0);)", false},
+    {R"(translate(getObject(1), 0, 2e12);)", false},
+    {R"(scale(getObject(1), 0, 1e12, 1e12);)", false},
+    {R"(setGravity(0, -2e12);)", false},
+    // Vertices: the readers skip those that are not finite.
+    {R"(float big = 1e30; translate(getFixture("deck"), big * big, 0);)", false},
+    {R"(scale(getFixture("deck"), 0, 1e38, 1);)", false},
+    {R"(scale(getBody("dynA"), 0, 1e38, 1e38);)", false},
+    {R"(scale(getFixture("deck"), 0, 2, 2);)", true},
+    {R"(scale(getBody("dynA"), 0, -2, 1);)", true},
+    {R"(translate(getFixture("deck"), 3, 0);)", true},
+};
+
+TEST_F(ValuesReopened, WhatASetterTakesReopensAsSetAndWhatAReaderWouldChangeIsRefused)
+{
+    const QString saved = folder.filePath(QStringLiteral("saved.kelp"));
+    for (const Row& row : s_rows) {
+        SCOPED_TRACE(row.script);
+        std::unique_ptr<ScriptHost> host = opened(scene);
+        const std::string before = text(*host);
+        const int steps = host->doc.getUndoStack()->count();
+        LogCapture log;
+        {
+            Recording recording(true);
+            ASSERT_TRUE(host->run(QString::fromUtf8(row.script))) << log.text().toStdString();
+        }
+        // As the editor does once a script ends.
+        host->doc.reconstructB2Fixtures();
+        const std::string after = text(*host);
+        if (!row.taken) {
+            EXPECT_TRUE(log.has("WARNING]")) << log.text().toStdString();
+            EXPECT_EQ(before, after);
+            EXPECT_EQ(steps, host->doc.getUndoStack()->count());
+            continue;
+        }
+        EXPECT_NE(before, after);
+        EXPECT_EQ(steps + 1, host->doc.getUndoStack()->count());
+        ASSERT_TRUE(saveSceneInEditorFormat(&host->doc, saved));
+        LogCapture reading;
+        std::unique_ptr<ScriptHost> reopened = opened(saved);
+        EXPECT_EQ(after, text(*reopened));
+        EXPECT_FALSE(reading.has("Ignoring")) << reading.text().toStdString();
+        EXPECT_FALSE(reading.has("swapping")) << reading.text().toStdString();
+    }
+}
+
+} // namespace
