@@ -147,7 +147,7 @@ QueryTimes benchQuery(EditorDocument& doc, const char* name, int share)
         t.script = std::min(t.script, msOf([&] { runScript(doc, query); }) - building);
         t.native = std::min(t.native, msOf([&] {
             for (int i = 0; i < calls; i++) {
-                std::set<MetaBody*> found;
+                ItemSet<MetaBody> found;
                 if (doc.getBodiesByCustomInt(name, 3, found) != n / share)
                     std::fprintf(stderr, "wrong count\n");
             }
@@ -195,12 +195,12 @@ DuplicateTimes benchDuplicate(int n)
                     return;
                 }
                 NestedMacro macro(doc.getUndoStack(), QStringLiteral("script execution"));
-                std::set<MetaItem*> all;
+                ItemSet<MetaItem> all;
                 for (int i = 0; i < n; i++)
                     all.insert(doc.getBodyN(i));
                 Json::Value value;
                 doc.createClipboardValueForCopy_Bodies(all, value);
-                std::set<MetaItem*> copies;
+                ItemSet<MetaItem> copies;
                 doc.applyClipboardValueForCopy_Bodies(value, copies, false);
             }) - building;
             if (doc.getBodyCount() != 2 * n || doc.getJointCount() != 2 * (n - 1))

@@ -59,7 +59,7 @@ std::vector<MetaJoint*> gearJointsFirst(const Items& items)
 
 // ---- reference clearing
 
-void EditorDocument::deselectForDeletion(MetaItem* item, std::set<MetaItem*>& selection)
+void EditorDocument::deselectForDeletion(MetaItem* item, ItemSet<MetaItem>& selection)
 {
     if (!selection.count(item))
         return;

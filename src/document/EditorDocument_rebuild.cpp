@@ -21,6 +21,11 @@ bool g_doFixtureReconstructionInMainThread = false;
 
 QMutex EditorDocument::m_oneOffScriptMutex;
 
+bool EditorDocument::isInvalidFixture(MetaFixture* fixture) const
+{
+    return m_rebuild.invalid.count(fixture) != 0;
+}
+
 void EditorDocument::reconstructB2Fixtures()
 {
     if (m_rebuild.queue.empty())

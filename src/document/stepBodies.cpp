@@ -40,7 +40,7 @@ struct EngineFlags
 
 } // namespace
 
-bool stepBodies(EditorDocument* doc, const std::set<MetaBody*>& bodies, int count)
+bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
 {
     const float stepsPerSecond = doc->getStepsPerSecond();
     const float timeStep = 1.0f / stepsPerSecond;
@@ -117,7 +117,7 @@ bool stepBodies(EditorDocument* doc, const std::set<MetaBody*>& bodies, int coun
     NestedMacro macro(doc->getUndoStack(), QObject::tr("step bodies"), g_enableCommandRecording);
     for (const auto& entry : before) {
         doc->setMotionParamsOfBody(entry.first, entry.second);
-        std::set<MetaItem*> attached;
+        ItemSet<MetaItem> attached;
         doc->getMetaImagesForBody(entry.first, attached);
         for (MetaItem* image : attached)
             static_cast<MetaImage*>(image)->setVertsDirty();

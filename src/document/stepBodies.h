@@ -1,6 +1,8 @@
 #ifndef STEPBODIES_H
 #define STEPBODIES_H
 
+#include "items/ItemOrder.h"
+
 #include <set>
 
 class EditorDocument;
@@ -17,6 +19,6 @@ class MetaBody;
 // simulates nothing and records the unchanged motion.
 // False, with a WARNING and nothing changed or recorded, when the steps per
 // second give no finite time step or the simulation ends in non-finite values.
-bool stepBodies(EditorDocument* doc, const std::set<MetaBody*>& bodies, int count);
+bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count);
 
 #endif

@@ -33,7 +33,7 @@ std::vector<LabelRequest> labelRequests(EditorView& view)
     EditorDocument* doc = view.getDocument();
     if (!doc || !view.getOwnControlState().showItemNames)
         return requests;
-    std::set<MetaItem*> items;
+    ItemSet<MetaItem> items;
     switch (view.getEditMethod()) {
     case EM_BODY: view.getBodiesInView(items, 0); break;
     case EM_FIXTURE: view.getMetaFixturesInView(items); break;

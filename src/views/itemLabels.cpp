@@ -54,7 +54,7 @@ void ItemLabels::placeFixed(const std::vector<LabelRequest>& requests)
     // The placed labels are discarded as soon as fixed ones are asked for.
     if (m_labelWorld)
         clearLabelWorld();
-    std::set<MetaItem*> labelled;
+    ItemSet<MetaItem> labelled;
     for (const LabelRequest& request : requests) {
         movingLabelInfo*& label = m_labels[request.item];
         if (!label) {
@@ -150,7 +150,7 @@ bool ItemLabels::placePhysical(const std::vector<LabelRequest>& requests, float 
     }
     m_labelLastSpan = verticalSpan;
 
-    std::set<MetaItem*> labelled;
+    ItemSet<MetaItem> labelled;
     for (const LabelRequest& request : requests) {
         const float ax = float(request.point.x + 8), ay = float(request.point.y - 8);
         const b2Vec2 target = m_labelScale * b2Vec2(ax, ay);

@@ -2,6 +2,7 @@
 #define ITEMLABELS_H
 
 #include "views/DocumentCanvas.h"
+#include "items/ItemOrder.h"
 
 #include <box2d/box2d.h>
 
@@ -91,7 +92,7 @@ public:
     b2World* m_labelWorld = nullptr;
     b2Body* m_labelGroundBody = nullptr;
     std::map<MetaItem*, movingLabelInfo*> m_labels;
-    std::set<MetaItem*> m_labelledItems;
+    ItemSet<MetaItem> m_labelledItems;
     int m_labelSettleFrames = 30;
     bool m_labelsNeedReset = false;
     float m_labelSpeedAverage = 0;

@@ -37,7 +37,7 @@ struct DeleteScene : ::testing::Test
     void select(MetaItem* item, MetaItem::type type)
     {
         Recording off(false);
-        std::set<MetaItem*> items{item};
+        ItemSet<MetaItem> items{item};
         doc.selectItems(items, ST_ADD, type);
     }
 
@@ -98,7 +98,7 @@ TEST_F(DeleteScene, DeletingSelectedBodiesRecordsOneStepInOrder)
     EXPECT_EQ(nullptr, doc.getFirstSelectedBody());
     EXPECT_EQ(nullptr, doc.getBodyByID(1));
     EXPECT_EQ(0ul, doc.getBodyNameCount("crate"));
-    std::set<MetaItem*> joints;
+    ItemSet<MetaItem> joints;
     EXPECT_EQ(0, doc.getMetaJointsForBody(other, joints));
     EXPECT_EQ(1, doc.getWorld()->GetBodyCount());
     EXPECT_EQ(0, doc.getWorld()->GetJointCount());
@@ -140,7 +140,7 @@ TEST_F(DeleteScene, ASelectedJointIsDeselectedThenDeleted)
     ASSERT_TRUE(doc.joint_delete(joint));
     EXPECT_EQ((QStringList{"getJoint(1).deselect();", "getJoint(1).delete();"}), recordedSince(doc, before));
     EXPECT_EQ(0, doc.getSelectedJointCount());
-    std::set<MetaItem*> joints;
+    ItemSet<MetaItem> joints;
     EXPECT_EQ(0, doc.getMetaJointsForBody(body, joints));
 }
 

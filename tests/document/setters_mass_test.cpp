@@ -56,7 +56,7 @@ TEST(MassSetters, TypeAndRotationChangesTheMassWouldBreakAreRefused)
     LogCapture log;
     EXPECT_FALSE(scene.doc.body_setType(still, b2_dynamicBody));
     EXPECT_EQ(steps, scene.steps());
-    std::set<MetaItem*> items{still};
+    ItemSet<MetaItem> items{still};
     scene.doc.setTypeOfBodies(items, b2_dynamicBody);
     EXPECT_EQ(2, log.text().count("Ignoring body::setType for : the physics engine cannot hold the mass of its fixtures"))
         << log.text().toStdString();

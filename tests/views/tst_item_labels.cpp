@@ -140,7 +140,7 @@ private slots:
             QVERIFY(labels.m_labels.empty());
             shown.view.getOwnControlState().showItemNames = true;
             frameOf(shown.view);
-            QCOMPARE(labels.m_labelledItems, (std::set<MetaItem*>{a, b}));
+            QCOMPARE(labels.m_labelledItems, (ItemSet<MetaItem>{a, b}));
             QCOMPARE(labels.m_labels.size(), size_t(2));
 
             shown.view.setEditMethod(EM_FIXTURE);
@@ -158,7 +158,7 @@ private slots:
 
             shown.canvas()->m_viewCenter = b2Vec2(6, 0); // a out of view
             frameOf(shown.view);
-            QCOMPARE(labels.m_labelledItems, std::set<MetaItem*>{b});
+            QCOMPARE(labels.m_labelledItems, ItemSet<MetaItem>{b});
             QCOMPARE(labels.m_labels.size(), size_t(1));
             if (placed)
                 QCOMPARE(labels.m_labelWorld->GetBodyCount(), 2); // the ground and b's box
