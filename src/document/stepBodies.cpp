@@ -53,7 +53,8 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
     doc->reconstructB2Fixtures();
     b2World* world = doc->getWorld();
 
-    std::map<MetaBody*, bodyMotionParams> before;
+    // In item order: the steps are recorded in it.
+    std::map<MetaBody*, bodyMotionParams, ItemOrder> before;
     std::vector<b2Body*> free;
     for (MetaBody* body : bodies) {
         b2Body* b = body->getB2Body();

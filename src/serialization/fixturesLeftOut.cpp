@@ -29,7 +29,7 @@ bool reportFixturesLeftOutOfExports(EditorDocument* doc)
         any = true;
     }
     for (MetaFixture* fixture : doc->getMetaFixtures()) {
-        std::set<b2Fixture*> pieces;
+        std::vector<b2Fixture*> pieces;
         if (fixture->getB2Fixtures(pieces) > 0)
             continue;
         MetaBody* body = fixture->getBody();

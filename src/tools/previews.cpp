@@ -98,7 +98,7 @@ void drawVerticesMoved(EditorDocument* doc, const std::set<MetaVertex>& vertices
                        const std::function<b2Mat33(MetaFixture*)>& bodyMove, float pixelsPerUnit)
 {
     const float m = previewMarkerSize(pixelsPerUnit);
-    std::map<MetaFixture*, std::set<int>> byFixture;
+    std::map<MetaFixture*, std::set<int>, ItemOrder> byFixture;
     for (const MetaVertex& v : vertices) {
         if (!v.fixture || v.index < 0 || v.index >= v.fixture->getNumVertices())
             continue;

@@ -163,7 +163,7 @@ TEST_F(DeleteScene, DeletingAJointKeepsItsBodiesAwakeFlags)
 TEST_F(DeleteScene, AFixtureLeavesTheQueueTheInvalidSetAndTheEngine)
 {
     Recording off(false);
-    std::set<b2Fixture*> pieces;
+    std::vector<b2Fixture*> pieces;
     f2->getB2Fixtures(pieces);
     ASSERT_FALSE(pieces.empty());
     const int engineFixtures = [&] {
