@@ -346,8 +346,9 @@ TEST_F(QueryScene, NthFixtureAndAllVertices)
 
     MetaFixture* first = doc.getMetaFixtureNForBody(body, 0);
     MetaFixture* second = doc.getMetaFixtureNForBody(body, 1);
-    EXPECT_EQ(std::min(f3, f4), first);
-    EXPECT_EQ(std::max(f3, f4), second);
+    // In the order they were made, whatever their addresses.
+    EXPECT_EQ(f3, first);
+    EXPECT_EQ(f4, second);
     EXPECT_EQ(nullptr, doc.getMetaFixtureNForBody(body, 2));
     EXPECT_EQ(nullptr, doc.getMetaFixtureNForBody(bodyAt(1, 1), 0));
 }
