@@ -10,64 +10,57 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
 #include <memory>
+#include <new>
 #include <set>
 #include <vector>
 
 namespace {
 
-// Fixtures made so that some later one lies below an earlier one: the first
-// half is freed and made again, and the new ones take the freed places.
+// Fixtures made each at a lower address than the one before, so that the
+// addresses run against the order they were made in.
 struct AgainstAddresses : ::testing::Test
 {
-    AgainstAddresses()
+    struct alignas(MetaFixture) Slot
     {
-        std::vector<std::unique_ptr<MetaFixture>> first;
-        for (int i = 0; i < 16; i++)
-            first.emplace_back(new MetaFixture(nullptr));
-        first.resize(8);
-        for (int i = 0; i < 8; i++)
-            first.emplace_back(new MetaFixture(nullptr));
-        for (auto& f : first)
-            made.emplace_back(f.release());
-        std::sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a->getSerial() < b->getSerial(); });
+        unsigned char bytes[sizeof(MetaFixture)];
+    };
+    static constexpr int s_count = 16;
+
+    AgainstAddresses() : storage(new Slot[s_count])
+    {
+        for (int i = s_count - 1; i >= 0; i--)
+            made.push_back(new (&storage[i]) MetaFixture(nullptr));
+    }
+    ~AgainstAddresses() override
+    {
+        for (MetaFixture* f : made)
+            f->~MetaFixture();
     }
 
-    // Whether the addresses run against the order somewhere.
-    bool inverted() const
-    {
-        for (size_t i = 1; i < made.size(); i++) {
-            if (std::less<MetaFixture*>()(made[i].get(), made[i - 1].get()))
-                return true;
-        }
-        return false;
-    }
-
-    std::vector<std::unique_ptr<MetaFixture>> made; // in the order made
+    std::unique_ptr<Slot[]> storage;
+    std::vector<MetaFixture*> made; // in the order made
 };
 
 TEST_F(AgainstAddresses, ItemSetsListTheItemsInTheOrderMade)
 {
-    ASSERT_TRUE(inverted()) << "the allocator gave every fixture a higher address than the last";
     ItemSet<MetaItem> items;
-    for (auto it = made.rbegin(); it != made.rend(); ++it)
-        items.insert(it->get());
-    std::vector<MetaItem*> listed(items.begin(), items.end());
-    ASSERT_EQ(made.size(), listed.size());
-    for (size_t i = 0; i < made.size(); i++)
-        EXPECT_EQ(made[i].get(), listed[i]) << i;
+    for (size_t i : {3, 0, 15, 7, 1, 12, 2, 4, 5, 6, 8, 9, 10, 11, 13, 14})
+        items.insert(made[i]);
+    const std::vector<MetaItem*> listed(items.begin(), items.end());
+    EXPECT_EQ(std::vector<MetaItem*>(made.begin(), made.end()), listed);
+    std::vector<MetaFixture*> list(made.rbegin(), made.rend());
+    sortInItemOrder(list);
+    EXPECT_EQ(made, list);
 }
 
 TEST_F(AgainstAddresses, VertexSetsListFixturesInTheOrderMadeEachByIndex)
 {
-    ASSERT_TRUE(inverted());
     std::set<MetaVertex> vertices;
     std::vector<MetaVertex> expected;
-    for (auto& f : made) {
+    for (MetaFixture* f : made) {
         for (int index : {0, 1, 2})
-            expected.emplace_back(f.get(), index);
+            expected.emplace_back(f, index);
     }
     for (auto it = expected.rbegin(); it != expected.rend(); ++it)
         vertices.insert(*it);
