@@ -58,7 +58,7 @@ Result measure(MainWindow& window, int bodies)
             doc->addBody(-1, QStringLiteral(R"({"type":"dynamic","position":{"x":%1,"y":%2}})")
                                  .arg(i % 100)
                                  .arg(i / 100));
-        std::set<MetaItem*> all(doc->getMetaBodies().begin(), doc->getMetaBodies().end());
+        ItemSet<MetaItem> all(doc->getMetaBodies().begin(), doc->getMetaBodies().end());
         doc->selectItems(all, ST_REPLACE, MetaItem::MIT_BODY);
     }
     EditorView* view = window.addEditorView(doc);

@@ -44,7 +44,7 @@ Json::Value sourceValue(int n)
     EditorDocument doc;
     g_enableCommandRecording = false;
     std::vector<MetaBody*> bodies;
-    std::set<MetaItem*> all;
+    ItemSet<MetaItem> all;
     for (int i = 0; i < n; i++) {
         MetaBody* body = doc.addBody(
             -1, QStringLiteral(R"({"type":"dynamic","position":{"x":%1,"y":0},"fixture":[{"density":1,)"

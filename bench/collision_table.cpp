@@ -55,7 +55,7 @@ Figures measure(int count)
     {
         ScopedValue<bool> quiet(g_enableCommandRecording, false);
         MetaBody* body = doc->addBody(-1, R"({"type":"static"})");
-        std::set<MetaItem*> all;
+        ItemSet<MetaItem> all;
         for (int i = 0; i < count; i++) {
             all.insert(doc->body_addFixture(
                 body, -1,

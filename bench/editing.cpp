@@ -120,7 +120,7 @@ PasteTimes pasteRun(int n)
 
     start = Clock::now();
     Json::Value copied;
-    doc.createClipboardValueForCopy_Bodies(std::set<MetaItem*>(bodies.begin(), bodies.end()), copied);
+    doc.createClipboardValueForCopy_Bodies(ItemSet<MetaItem>(bodies.begin(), bodies.end()), copied);
     const QString text = compactJsonText(copied);
     t.copy = msSince(start);
     t.chars = text.size();
@@ -130,7 +130,7 @@ PasteTimes pasteRun(int n)
     Json::Value value;
     QString errors;
     parseJsonText(text, value, errors);
-    std::set<MetaItem*> result;
+    ItemSet<MetaItem> result;
     beginNestedMacro(doc.getUndoStack(), "paste");
     doc.applyClipboardValueForCopy_Bodies(value, result, true);
     endNestedMacro(doc.getUndoStack());
@@ -290,7 +290,7 @@ QueryTimes queryRun(int n)
     QueryTimes t{};
     auto start = Clock::now();
     for (const b2AABB& box : small) {
-        std::set<MetaItem*> out;
+        ItemSet<MetaItem> out;
         t.found += doc.getFixturesInAABB(box, out);
     }
     t.small = msSince(start);
@@ -304,7 +304,7 @@ QueryTimes queryRun(int n)
 
     start = Clock::now();
     for (int k = 0; k < 10; k++) {
-        std::set<MetaItem*> out;
+        ItemSet<MetaItem> out;
         doc.getFixturesInAABB(whole, out);
     }
     t.whole = msSince(start);

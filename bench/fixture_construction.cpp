@@ -139,7 +139,7 @@ Row measure(const std::vector<Outline>& outlines, int rounds)
         MoveBufferFlush flush(world);
         for (MetaFixture* f : scene.fixtures) {
             f->constructB2Fixtures(&scene.doc);
-            std::set<b2Fixture*> built;
+            std::vector<b2Fixture*> built;
             f->getB2Fixtures(built);
             flush.added(built);
         }
@@ -177,7 +177,7 @@ Row measure(const std::vector<Outline>& outlines, int rounds)
                 d.shape = &polygon;
                 made[i].push_back(body->CreateFixture(&d));
             }
-            flush.added(std::set<b2Fixture*>(made[i].begin(), made[i].end()));
+            flush.added(made[i]);
         }
         flush.finish();
     });

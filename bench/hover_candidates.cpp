@@ -108,7 +108,7 @@ Sizes measure(int fixtureCount, int rounds)
     // The same items the document finds, for the baseline's distance test.
     std::unordered_map<b2Fixture*, MetaFixture*> owners;
     for (MetaFixture* fixture : doc.getMetaFixtures()) {
-        std::set<b2Fixture*> pieces;
+        std::vector<b2Fixture*> pieces;
         fixture->getB2Fixtures(pieces);
         for (b2Fixture* f : pieces)
             owners[f] = fixture;

@@ -60,13 +60,13 @@ struct Scene
         }
         g_enableCommandRecording = true;
     }
-    void select(const std::set<MetaItem*>& items)
+    void select(const ItemSet<MetaItem>& items)
     {
-        std::set<MetaItem*> copy = items;
+        ItemSet<MetaItem> copy = items;
         doc.selectItems(copy, ST_REPLACE, MetaItem::MIT_BODY);
     }
     EditorDocument doc;
-    std::set<MetaItem*> bodies;
+    ItemSet<MetaItem> bodies;
 };
 
 // Every role the view and its delegate ask of every cell.
@@ -188,7 +188,7 @@ Editing editing(int n, int runs)
         {
             Scene scene(n);
             scene.select(scene.bodies);
-            std::set<MetaItem*> items = scene.bodies;
+            ItemSet<MetaItem> items = scene.bodies;
             const auto start = Clock::now();
             scene.doc.setAngleOfBodies(items, 1.5707964f);
             base.push_back(msSince(start));

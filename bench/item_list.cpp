@@ -73,7 +73,7 @@ EditorDocument* buildScene(int bodies)
                                               .arg(i / 100)
                                               .arg(fixture));
         doc->setNameOfItems({body}, QStringLiteral("body%1").arg(i));
-        std::set<MetaItem*> owned;
+        ItemSet<MetaItem> owned;
         doc->getMetaFixturesForBody(body, owned);
         for (MetaItem* item : owned)
             doc->setNameOfItems({item}, fixtureName(fixtures++));

@@ -105,7 +105,7 @@ Times run(int n)
             doc.addJoint(-1, QStringLiteral(R"({"type":"weld","bodyA":%1,"bodyB":%2})")
                                  .arg(doc.getIDOfBody(bodies[(size_t)i]))
                                  .arg(doc.getIDOfBody(bodies[(size_t)i + 1])));
-        std::set<MetaItem*> every2nd;
+        ItemSet<MetaItem> every2nd;
         for (int i = 0; i < n; i += 2)
             every2nd.insert(bodies[(size_t)i]);
         doc.selectItems(every2nd, ST_REPLACE, MetaItem::MIT_BODY);

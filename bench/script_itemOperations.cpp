@@ -7,7 +7,10 @@
 //   gets handles, each of which looks up its body's ID);
 // - duplicate of 250 and 1,000 bodies in a chain of revolute joints, each
 //   with a fixture, against the document's copy and apply of the same
-//   bodies in one macro; then the undo of each.
+//   bodies in one macro; then the undo of each;
+// - translate of every body, and of every joint's anchors (each joint made
+//   again), of a chain of 2,000 joined bodies, against the same setter calls
+//   from C++ in one macro.
 // Script times include building the few lines of the script.
 // Goals, at the larger sizes: the query and the duplicate each at most 1.5
 // times the C++, the duplicate's undo within 10 times the duplicate; the
@@ -23,6 +26,7 @@
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
 #include "items/MetaBody.h"
+#include "items/MetaJoint.h"
 #include "scripting/scriptRun.h"
 #include "scripting/script_body.h"
 #include "scripting/script_general.h"
@@ -147,7 +151,7 @@ QueryTimes benchQuery(EditorDocument& doc, const char* name, int share)
         t.script = std::min(t.script, msOf([&] { runScript(doc, query); }) - building);
         t.native = std::min(t.native, msOf([&] {
             for (int i = 0; i < calls; i++) {
-                std::set<MetaBody*> found;
+                ItemSet<MetaBody> found;
                 if (doc.getBodiesByCustomInt(name, 3, found) != n / share)
                     std::fprintf(stderr, "wrong count\n");
             }
@@ -195,12 +199,12 @@ DuplicateTimes benchDuplicate(int n)
                     return;
                 }
                 NestedMacro macro(doc.getUndoStack(), QStringLiteral("script execution"));
-                std::set<MetaItem*> all;
+                ItemSet<MetaItem> all;
                 for (int i = 0; i < n; i++)
                     all.insert(doc.getBodyN(i));
                 Json::Value value;
                 doc.createClipboardValueForCopy_Bodies(all, value);
-                std::set<MetaItem*> copies;
+                ItemSet<MetaItem> copies;
                 doc.applyClipboardValueForCopy_Bodies(value, copies, false);
             }) - building;
             if (doc.getBodyCount() != 2 * n || doc.getJointCount() != 2 * (n - 1))
@@ -210,6 +214,57 @@ DuplicateTimes benchDuplicate(int n)
                 std::fprintf(stderr, "%d bodies after the undo\n", doc.getBodyCount());
             (script ? best.script : best.native) = std::min(script ? best.script : best.native, made);
             (script ? best.scriptUndo : best.nativeUndo) = std::min(script ? best.scriptUndo : best.nativeUndo, undone);
+        }
+    }
+    return best;
+}
+
+// ---- list edits
+
+struct ListEditTimes
+{
+    double bodiesScript = 1e300, bodiesNative = 1e300, jointsScript = 1e300, jointsNative = 1e300;
+};
+
+ListEditTimes benchListEdits(int n)
+{
+    ListEditTimes best;
+    for (int r = 0; r < 3; r++) {
+        for (bool script : {false, true}) {
+            EditorDocument doc;
+            addChain(doc, n);
+            const double building = script ? msOf([&] { runScript(doc, "body[] all;"); }) : 0;
+            if (script)
+                doc.undo();
+            const double bodies = msOf([&] {
+                if (script) {
+                    runScript(doc, "translate(getAllBodies(), 0.5, 0.25);");
+                    return;
+                }
+                NestedMacro macro(doc.getUndoStack(), QStringLiteral("script execution"));
+                for (int i = 0; i < n; i++) {
+                    MetaBody* body = doc.getBodyN(i);
+                    ItemSet<MetaItem> one{body};
+                    doc.setPositionOfBodies(one, body->getB2Body()->GetPosition() + b2Vec2(0.5f, 0.25f));
+                }
+            }) - building;
+            const double joints = msOf([&] {
+                if (script) {
+                    runScript(doc, "translate(getAllJoints(), 3, 0.1, 0.1);");
+                    return;
+                }
+                NestedMacro macro(doc.getUndoStack(), QStringLiteral("script execution"));
+                for (int i = 0; i < doc.getJointCount(); i++) {
+                    MetaJoint* joint = doc.getJointN(i);
+                    for (int which = 1; which <= 2; which++) {
+                        ItemSet<MetaItem> one{joint};
+                        doc.setAnchorOfJoints(one, getJointLocalAnchor(joint->getB2Joint(), which) + b2Vec2(0.1f, 0.1f),
+                                              which);
+                    }
+                }
+            }) - building;
+            (script ? best.bodiesScript : best.bodiesNative) = std::min(script ? best.bodiesScript : best.bodiesNative, bodies);
+            (script ? best.jointsScript : best.jointsNative) = std::min(script ? best.jointsScript : best.jointsNative, joints);
         }
     }
     return best;

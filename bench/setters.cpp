@@ -57,7 +57,7 @@ struct Times {
 Times run(int n)
 {
     EditorDocument doc;
-    std::set<MetaItem*> items;
+    ItemSet<MetaItem> items;
     for (int i = 0; i < n; i++) {
         b2BodyDef def;
         def.type = b2_dynamicBody;

@@ -59,7 +59,7 @@ QString squareBodyJson(int i)
 
 // N square bodies, all selected; with joints, each joined to the next by a
 // revolute joint with limits and a motor speed. Built with recording off.
-std::set<MetaItem*> buildSelected(EditorDocument& doc, int n, bool joints)
+ItemSet<MetaItem> buildSelected(EditorDocument& doc, int n, bool joints)
 {
     g_enableCommandRecording = false;
     std::vector<MetaBody*> bodies;
@@ -71,7 +71,7 @@ std::set<MetaItem*> buildSelected(EditorDocument& doc, int n, bool joints)
                              .arg(doc.getIDOfBody(bodies[size_t(i)]))
                              .arg(doc.getIDOfBody(bodies[size_t((i + 1) % n)])));
     doc.reconstructB2Fixtures();
-    std::set<MetaItem*> selected(bodies.begin(), bodies.end());
+    ItemSet<MetaItem> selected(bodies.begin(), bodies.end());
     doc.selectItems(selected, ST_REPLACE, MetaItem::MIT_BODY);
     g_enableCommandRecording = true;
     return selected;
@@ -94,7 +94,7 @@ TranslateFigures translateOnce(int n)
     double tool, setter, floor, undo, redo, refresh;
     {
         EditorDocument doc;
-        const std::set<MetaItem*> bodies = buildSelected(doc, n, false);
+        const ItemSet<MetaItem> bodies = buildSelected(doc, n, false);
         EditorView view;
         view.setDocument(&doc);
         ControlState& state = view.getOwnControlState();
@@ -120,13 +120,13 @@ TranslateFigures translateOnce(int n)
     }
     {
         EditorDocument doc;
-        const std::set<MetaItem*> bodies = buildSelected(doc, n, false);
+        const ItemSet<MetaItem> bodies = buildSelected(doc, n, false);
         const int steps = doc.getUndoStack()->count();
         const auto start = Clock::now();
         {
             NestedMacro macro(doc.getUndoStack(), QStringLiteral("translation of %1 bodies").arg(n), true);
             for (MetaItem* body : bodies) {
-                std::set<MetaItem*> one{body};
+                ItemSet<MetaItem> one{body};
                 doc.setPositionOfBodies(one, static_cast<MetaBody*>(body)->getB2Body()->GetPosition() + d);
             }
         }
@@ -135,7 +135,7 @@ TranslateFigures translateOnce(int n)
     }
     {
         EditorDocument doc;
-        const std::set<MetaItem*> bodies = buildSelected(doc, n, false);
+        const ItemSet<MetaItem> bodies = buildSelected(doc, n, false);
         std::vector<QString> texts;
         texts.reserve(2 * bodies.size());
         const auto start = Clock::now();

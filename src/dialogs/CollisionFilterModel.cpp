@@ -79,7 +79,7 @@ int bitStatus(EditorView* view, int bit, int propertyId)
     bool with = false;
     bool without = false;
     // A copy: the set may change while the caller paints.
-    const std::set<MetaItem*> fixtures = doc->getSelectedItems(MetaItem::MIT_FIXTURE);
+    const ItemSet<MetaItem> fixtures = doc->getSelectedItems(MetaItem::MIT_FIXTURE);
     for (MetaItem* item : fixtures) {
         const MetaFixture* fixture = qobject_cast<MetaFixture*>(item);
         if (!fixture)

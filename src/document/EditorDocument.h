@@ -10,6 +10,7 @@
 #include "document/SystemHookProcessStep.h"
 #include "document/UndoHistory.h"
 #include "document/editTypes.h"
+#include "items/ItemOrder.h"
 #include "items/MetaItem.h"
 #include "items/MetaVertex.h"
 
@@ -260,7 +261,7 @@ public:
     // ---- fixture rebuild queue
 
     void queueFixtureForReconstruction(MetaFixture* fixture);
-    const std::set<MetaFixture*>& getFixturesToReconstruct() const { return m_rebuild.queue; }
+    const ItemSet<MetaFixture>& getFixturesToReconstruct() const { return m_rebuild.queue; }
 
     // ---- names (per kind; the world has none)
 
@@ -455,9 +456,9 @@ public:
     // The names of items of one kind, in the set's order ("" for an item of
     // another kind or none), in one pass over the kind's names when the set
     // is a large part of them.
-    std::vector<QString> getNamesOfItems(const std::set<MetaItem*>& items);
+    std::vector<QString> getNamesOfItems(const ItemSet<MetaItem>& items);
     // The undo-recorded rename: one step "rename of N kind" for the whole set.
-    void setNameOfItems(std::set<MetaItem*> items, QString name);
+    void setNameOfItems(ItemSet<MetaItem> items, QString name);
     static bool validateItemName(QString name);
 
     unsigned long getIDOfItem(MetaItem* item);
@@ -474,7 +475,7 @@ public:
 
     // ---- selection (one set per kind, shared by every view)
 
-    bool selectItems(std::set<MetaItem*>& items, _selectType how, MetaItem::type type);
+    bool selectItems(ItemSet<MetaItem>& items, _selectType how, MetaItem::type type);
     bool selectVertices(std::set<MetaVertex>& vertices, _selectType how);
     bool isItemSelected(MetaItem* item);
     bool isVertexSelected(MetaVertex vertex) const { return m_selection.vertices.count(vertex) != 0; }
@@ -482,7 +483,7 @@ public:
     void setSelectionDirty(_editMethod method);
     bool isSelectionCenterDirty(_editMethod method) const { return m_selection.centerDirty.at(method); }
     // The selection set of an item type code; an empty set for any other code.
-    const std::set<MetaItem*>& getSelectedItems(MetaItem::type type) const;
+    const ItemSet<MetaItem>& getSelectedItems(MetaItem::type type) const;
     const std::set<MetaVertex>& getSelectedVertices() const { return m_selection.vertices; }
     MetaBody* getFirstSelectedBody() const { return m_selection.firstBody; }
     int getSelectedBodyCount() const { return (int)m_selection.bodies.size(); }
@@ -642,42 +643,42 @@ public:
     // Queries (EditorDocument_customQueries.cpp): inserts the items of the
     // kind whose first map holding the name is the type's and whose value is
     // equal; returns the set's new size. Objects come with their item class.
-    int getBodiesByCustomInt(std::string name, int value, std::set<MetaBody*>& items);
-    int getBodiesByCustomFloat(std::string name, float value, std::set<MetaBody*>& items);
-    int getBodiesByCustomBool(std::string name, bool value, std::set<MetaBody*>& items);
-    int getBodiesByCustomVector(std::string name, b2Vec2 value, std::set<MetaBody*>& items);
-    int getBodiesByCustomString(std::string name, QString value, std::set<MetaBody*>& items);
-    int getBodiesByCustomColor(std::string name, QColor value, std::set<MetaBody*>& items);
-    int getFixturesByCustomInt(std::string name, int value, std::set<MetaFixture*>& items);
-    int getFixturesByCustomFloat(std::string name, float value, std::set<MetaFixture*>& items);
-    int getFixturesByCustomBool(std::string name, bool value, std::set<MetaFixture*>& items);
-    int getFixturesByCustomVector(std::string name, b2Vec2 value, std::set<MetaFixture*>& items);
-    int getFixturesByCustomString(std::string name, QString value, std::set<MetaFixture*>& items);
-    int getFixturesByCustomColor(std::string name, QColor value, std::set<MetaFixture*>& items);
-    int getJointsByCustomInt(std::string name, int value, std::set<MetaJoint*>& items);
-    int getJointsByCustomFloat(std::string name, float value, std::set<MetaJoint*>& items);
-    int getJointsByCustomBool(std::string name, bool value, std::set<MetaJoint*>& items);
-    int getJointsByCustomVector(std::string name, b2Vec2 value, std::set<MetaJoint*>& items);
-    int getJointsByCustomString(std::string name, QString value, std::set<MetaJoint*>& items);
-    int getJointsByCustomColor(std::string name, QColor value, std::set<MetaJoint*>& items);
-    int getImagesByCustomInt(std::string name, int value, std::set<MetaImage*>& items);
-    int getImagesByCustomFloat(std::string name, float value, std::set<MetaImage*>& items);
-    int getImagesByCustomBool(std::string name, bool value, std::set<MetaImage*>& items);
-    int getImagesByCustomVector(std::string name, b2Vec2 value, std::set<MetaImage*>& items);
-    int getImagesByCustomString(std::string name, QString value, std::set<MetaImage*>& items);
-    int getImagesByCustomColor(std::string name, QColor value, std::set<MetaImage*>& items);
-    int getSamplersByCustomInt(std::string name, int value, std::set<MetaSampler*>& items);
-    int getSamplersByCustomFloat(std::string name, float value, std::set<MetaSampler*>& items);
-    int getSamplersByCustomBool(std::string name, bool value, std::set<MetaSampler*>& items);
-    int getSamplersByCustomVector(std::string name, b2Vec2 value, std::set<MetaSampler*>& items);
-    int getSamplersByCustomString(std::string name, QString value, std::set<MetaSampler*>& items);
-    int getSamplersByCustomColor(std::string name, QColor value, std::set<MetaSampler*>& items);
-    int getObjectsByCustomInt(std::string name, int value, std::set<MetaObject*>& items);
-    int getObjectsByCustomFloat(std::string name, float value, std::set<MetaObject*>& items);
-    int getObjectsByCustomBool(std::string name, bool value, std::set<MetaObject*>& items);
-    int getObjectsByCustomVector(std::string name, b2Vec2 value, std::set<MetaObject*>& items);
-    int getObjectsByCustomString(std::string name, QString value, std::set<MetaObject*>& items);
-    int getObjectsByCustomColor(std::string name, QColor value, std::set<MetaObject*>& items);
+    int getBodiesByCustomInt(std::string name, int value, ItemSet<MetaBody>& items);
+    int getBodiesByCustomFloat(std::string name, float value, ItemSet<MetaBody>& items);
+    int getBodiesByCustomBool(std::string name, bool value, ItemSet<MetaBody>& items);
+    int getBodiesByCustomVector(std::string name, b2Vec2 value, ItemSet<MetaBody>& items);
+    int getBodiesByCustomString(std::string name, QString value, ItemSet<MetaBody>& items);
+    int getBodiesByCustomColor(std::string name, QColor value, ItemSet<MetaBody>& items);
+    int getFixturesByCustomInt(std::string name, int value, ItemSet<MetaFixture>& items);
+    int getFixturesByCustomFloat(std::string name, float value, ItemSet<MetaFixture>& items);
+    int getFixturesByCustomBool(std::string name, bool value, ItemSet<MetaFixture>& items);
+    int getFixturesByCustomVector(std::string name, b2Vec2 value, ItemSet<MetaFixture>& items);
+    int getFixturesByCustomString(std::string name, QString value, ItemSet<MetaFixture>& items);
+    int getFixturesByCustomColor(std::string name, QColor value, ItemSet<MetaFixture>& items);
+    int getJointsByCustomInt(std::string name, int value, ItemSet<MetaJoint>& items);
+    int getJointsByCustomFloat(std::string name, float value, ItemSet<MetaJoint>& items);
+    int getJointsByCustomBool(std::string name, bool value, ItemSet<MetaJoint>& items);
+    int getJointsByCustomVector(std::string name, b2Vec2 value, ItemSet<MetaJoint>& items);
+    int getJointsByCustomString(std::string name, QString value, ItemSet<MetaJoint>& items);
+    int getJointsByCustomColor(std::string name, QColor value, ItemSet<MetaJoint>& items);
+    int getImagesByCustomInt(std::string name, int value, ItemSet<MetaImage>& items);
+    int getImagesByCustomFloat(std::string name, float value, ItemSet<MetaImage>& items);
+    int getImagesByCustomBool(std::string name, bool value, ItemSet<MetaImage>& items);
+    int getImagesByCustomVector(std::string name, b2Vec2 value, ItemSet<MetaImage>& items);
+    int getImagesByCustomString(std::string name, QString value, ItemSet<MetaImage>& items);
+    int getImagesByCustomColor(std::string name, QColor value, ItemSet<MetaImage>& items);
+    int getSamplersByCustomInt(std::string name, int value, ItemSet<MetaSampler>& items);
+    int getSamplersByCustomFloat(std::string name, float value, ItemSet<MetaSampler>& items);
+    int getSamplersByCustomBool(std::string name, bool value, ItemSet<MetaSampler>& items);
+    int getSamplersByCustomVector(std::string name, b2Vec2 value, ItemSet<MetaSampler>& items);
+    int getSamplersByCustomString(std::string name, QString value, ItemSet<MetaSampler>& items);
+    int getSamplersByCustomColor(std::string name, QColor value, ItemSet<MetaSampler>& items);
+    int getObjectsByCustomInt(std::string name, int value, ItemSet<MetaObject>& items);
+    int getObjectsByCustomFloat(std::string name, float value, ItemSet<MetaObject>& items);
+    int getObjectsByCustomBool(std::string name, bool value, ItemSet<MetaObject>& items);
+    int getObjectsByCustomVector(std::string name, b2Vec2 value, ItemSet<MetaObject>& items);
+    int getObjectsByCustomString(std::string name, QString value, ItemSet<MetaObject>& items);
+    int getObjectsByCustomColor(std::string name, QColor value, ItemSet<MetaObject>& items);
 
 private:
     // Owns the definitions.
@@ -779,7 +780,7 @@ public:
 private:
     // Takes the item out of its kind's selection set, recording a Deselect
     // command first when it was selected and recording is on.
-    void deselectForDeletion(MetaItem* item, std::set<MetaItem*>& selection);
+    void deselectForDeletion(MetaItem* item, ItemSet<MetaItem>& selection);
     void deselectVertexForDeletion(MetaVertex vertex);
     // joint_delete without the script check and the gears: the one joint, recorded.
     void deleteJointItem(MetaJoint* joint);
@@ -799,19 +800,19 @@ public:
     // negatives where the engine asserts) are refused with a WARNING.
 
     // bodies
-    bool setPositionOfBodies(std::set<MetaItem*>& items, b2Vec2 v);
-    bool setAngleOfBodies(std::set<MetaItem*>& items, float v);
-    bool setGravityScaleOfBodies(std::set<MetaItem*>& items, float v);
-    bool setAngularVelocityOfBodies(std::set<MetaItem*>& items, float v);
-    bool setLinearDampingOfBodies(std::set<MetaItem*>& items, float v);
-    bool setAngularDampingOfBodies(std::set<MetaItem*>& items, float v);
-    bool setLinearVelocityOfBodies(std::set<MetaItem*>& items, b2Vec2 v);
-    bool setTypeOfBodies(std::set<MetaItem*>& items, b2BodyType v);
-    bool setBulletOfBodies(std::set<MetaItem*>& items, int v);
-    bool setFixedRotationOfBodies(std::set<MetaItem*>& items, int v);
-    bool setSleepingAllowedOfBodies(std::set<MetaItem*>& items, int v);
-    bool setAwakeOfBodies(std::set<MetaItem*>& items, int v);
-    bool setActiveOfBodies(std::set<MetaItem*>& items, int v);
+    bool setPositionOfBodies(ItemSet<MetaItem>& items, b2Vec2 v);
+    bool setAngleOfBodies(ItemSet<MetaItem>& items, float v);
+    bool setGravityScaleOfBodies(ItemSet<MetaItem>& items, float v);
+    bool setAngularVelocityOfBodies(ItemSet<MetaItem>& items, float v);
+    bool setLinearDampingOfBodies(ItemSet<MetaItem>& items, float v);
+    bool setAngularDampingOfBodies(ItemSet<MetaItem>& items, float v);
+    bool setLinearVelocityOfBodies(ItemSet<MetaItem>& items, b2Vec2 v);
+    bool setTypeOfBodies(ItemSet<MetaItem>& items, b2BodyType v);
+    bool setBulletOfBodies(ItemSet<MetaItem>& items, int v);
+    bool setFixedRotationOfBodies(ItemSet<MetaItem>& items, int v);
+    bool setSleepingAllowedOfBodies(ItemSet<MetaItem>& items, int v);
+    bool setAwakeOfBodies(ItemSet<MetaItem>& items, int v);
+    bool setActiveOfBodies(ItemSet<MetaItem>& items, int v);
     bool body_setPosition(MetaBody* body, b2Vec2 v);
     bool body_setAngle(MetaBody* body, float v);
     bool body_setGravityScale(MetaBody* body, float v);
@@ -837,13 +838,13 @@ public:
     bool setMotionParamsOfBody(MetaBody* body, const bodyMotionParams& before);
 
     // fixtures
-    bool setFrictionOfFixtures(std::set<MetaItem*>& items, float v);
-    bool setRestitutionOfFixtures(std::set<MetaItem*>& items, float v);
-    bool setDensityOfFixtures(std::set<MetaItem*>& items, float v);
-    bool setSensorOfFixtures(std::set<MetaItem*>& items, int v);
-    bool setFilterCategoryBitsOfFixtures(std::set<MetaItem*>& items, unsigned int v);
-    bool setFilterMaskBitsOfFixtures(std::set<MetaItem*>& items, unsigned int v);
-    bool setFilterGroupIndexOfFixtures(std::set<MetaItem*>& items, int v);
+    bool setFrictionOfFixtures(ItemSet<MetaItem>& items, float v);
+    bool setRestitutionOfFixtures(ItemSet<MetaItem>& items, float v);
+    bool setDensityOfFixtures(ItemSet<MetaItem>& items, float v);
+    bool setSensorOfFixtures(ItemSet<MetaItem>& items, int v);
+    bool setFilterCategoryBitsOfFixtures(ItemSet<MetaItem>& items, unsigned int v);
+    bool setFilterMaskBitsOfFixtures(ItemSet<MetaItem>& items, unsigned int v);
+    bool setFilterGroupIndexOfFixtures(ItemSet<MetaItem>& items, int v);
     bool fixture_setFriction(MetaFixture* fixture, float v);
     bool fixture_setRestitution(MetaFixture* fixture, float v);
     bool fixture_setDensity(MetaFixture* fixture, float v);
@@ -852,12 +853,12 @@ public:
     bool fixture_setFilterMaskBits(MetaFixture* fixture, unsigned int v);
     bool fixture_setFilterGroupIndex(MetaFixture* fixture, int v);
     // Through the fixtures' densities; negative and non-finite masses are refused.
-    bool setMassOfBodies(std::set<MetaItem*>& items, float mass);
+    bool setMassOfBodies(ItemSet<MetaItem>& items, float mass);
     // propertyId 5: category bits, 6: mask bits; bit 0 to 31.
     void setBitForSelectedFixtures(int bit, bool on, int propertyId);
 
     // outlines and shapes (queue the fixtures for rebuilding)
-    bool alterTransformOfFixtures(std::set<MetaItem*>& items, b2Mat33 mat, QString actionWord, bool inWorldSpace);
+    bool alterTransformOfFixtures(ItemSet<MetaItem>& items, b2Mat33 mat, QString actionWord, bool inWorldSpace);
     bool setWorldPositionOfVertices(std::set<MetaVertex>& vertices, b2Vec2 point);
     bool setLocalPositionOfVertices(std::set<MetaVertex>& vertices, b2Vec2 point);
     bool alterTransformOfVertices(std::set<MetaVertex>& vertices, b2Mat33 mat, QString actionWord,
@@ -888,29 +889,29 @@ public:
     // and motor speed setters without valueInDegrees read the display
     // preference once; callers holding radians pass false instead of
     // switching the preference.
-    bool setAnchorOfJoints(std::set<MetaItem*>& items, b2Vec2 anchor, int which);
-    bool setAnchorAOfJoints(std::set<MetaItem*>& items, b2Vec2 anchor);
-    bool setAnchorBOfJoints(std::set<MetaItem*>& items, b2Vec2 anchor);
-    bool setAnchorOfJoints_world(std::set<MetaItem*>& items, b2Vec2 point, int which);
-    bool setAnchorAOfJoints_world(std::set<MetaItem*>& items, b2Vec2 point);
-    bool setAnchorBOfJoints_world(std::set<MetaItem*>& items, b2Vec2 point);
-    bool setCollideConnectedOfJoints(std::set<MetaItem*>& items, int v);
-    bool setEnableLimitOfJoints(std::set<MetaItem*>& items, int v);
-    bool setEnableMotorOfJoints(std::set<MetaItem*>& items, int v);
-    bool setReferenceAngleOfJoints(std::set<MetaItem*>& items, float v);
-    bool setLowerLimitOfJoints(std::set<MetaItem*>& items, float v);
-    bool setLowerLimitOfJoints(std::set<MetaItem*>& items, float v, bool valueInDegrees);
-    bool setUpperLimitOfJoints(std::set<MetaItem*>& items, float v);
-    bool setUpperLimitOfJoints(std::set<MetaItem*>& items, float v, bool valueInDegrees);
-    bool setMotorSpeedOfJoints(std::set<MetaItem*>& items, float v);
-    bool setMotorSpeedOfJoints(std::set<MetaItem*>& items, float v, bool valueInDegrees);
-    bool setMaxMotorTorqueOfJoints(std::set<MetaItem*>& items, float v);
-    bool setMaxMotorForceOfJoints(std::set<MetaItem*>& items, float v);
-    bool setLocalAxisOfJoints(std::set<MetaItem*>& items, b2Vec2 v);
-    bool setLengthOfJoints(std::set<MetaItem*>& items, float v);
-    bool setFrequencyOfJoints(std::set<MetaItem*>& items, float v);
-    bool setDampingRatioOfJoints(std::set<MetaItem*>& items, float v);
-    bool setCorrectionFactorOfJoints(std::set<MetaItem*>& items, float v);
+    bool setAnchorOfJoints(ItemSet<MetaItem>& items, b2Vec2 anchor, int which);
+    bool setAnchorAOfJoints(ItemSet<MetaItem>& items, b2Vec2 anchor);
+    bool setAnchorBOfJoints(ItemSet<MetaItem>& items, b2Vec2 anchor);
+    bool setAnchorOfJoints_world(ItemSet<MetaItem>& items, b2Vec2 point, int which);
+    bool setAnchorAOfJoints_world(ItemSet<MetaItem>& items, b2Vec2 point);
+    bool setAnchorBOfJoints_world(ItemSet<MetaItem>& items, b2Vec2 point);
+    bool setCollideConnectedOfJoints(ItemSet<MetaItem>& items, int v);
+    bool setEnableLimitOfJoints(ItemSet<MetaItem>& items, int v);
+    bool setEnableMotorOfJoints(ItemSet<MetaItem>& items, int v);
+    bool setReferenceAngleOfJoints(ItemSet<MetaItem>& items, float v);
+    bool setLowerLimitOfJoints(ItemSet<MetaItem>& items, float v);
+    bool setLowerLimitOfJoints(ItemSet<MetaItem>& items, float v, bool valueInDegrees);
+    bool setUpperLimitOfJoints(ItemSet<MetaItem>& items, float v);
+    bool setUpperLimitOfJoints(ItemSet<MetaItem>& items, float v, bool valueInDegrees);
+    bool setMotorSpeedOfJoints(ItemSet<MetaItem>& items, float v);
+    bool setMotorSpeedOfJoints(ItemSet<MetaItem>& items, float v, bool valueInDegrees);
+    bool setMaxMotorTorqueOfJoints(ItemSet<MetaItem>& items, float v);
+    bool setMaxMotorForceOfJoints(ItemSet<MetaItem>& items, float v);
+    bool setLocalAxisOfJoints(ItemSet<MetaItem>& items, b2Vec2 v);
+    bool setLengthOfJoints(ItemSet<MetaItem>& items, float v);
+    bool setFrequencyOfJoints(ItemSet<MetaItem>& items, float v);
+    bool setDampingRatioOfJoints(ItemSet<MetaItem>& items, float v);
+    bool setCorrectionFactorOfJoints(ItemSet<MetaItem>& items, float v);
     // One joint, engine units; false for an unchanged value.
     bool joint_setLocalAnchor(MetaJoint* joint, b2Vec2 v, int which);
     bool joint_setCollideConnected(MetaJoint* joint, int v);
@@ -930,17 +931,17 @@ public:
 
     // images: the single-image setters return false for an unchanged value;
     // colour text that no accepted form reads is refused, never stored as black
-    bool setFileOfImages(std::set<MetaItem*>& items, QString v);
-    bool setCenterOfImages(std::set<MetaItem*>& items, b2Vec2 v);
-    bool setAngleOfImages(std::set<MetaItem*>& items, float v);
-    bool setScaleOfImages(std::set<MetaItem*>& items, float v);
-    bool setAspectScaleOfImages(std::set<MetaItem*>& items, float v);
-    bool setOpacityOfImages(std::set<MetaItem*>& items, float v);
-    bool setRenderOrderOfImages(std::set<MetaItem*>& items, float v);
-    bool setColorTintOfImages(std::set<MetaItem*>& items, QColor v);
-    bool setColorTintOfImages(std::set<MetaItem*>& items, QString text);
-    bool setFlipOfImages(std::set<MetaItem*>& items, int v);
-    bool setFilterOfImages(std::set<MetaItem*>& items, int v);
+    bool setFileOfImages(ItemSet<MetaItem>& items, QString v);
+    bool setCenterOfImages(ItemSet<MetaItem>& items, b2Vec2 v);
+    bool setAngleOfImages(ItemSet<MetaItem>& items, float v);
+    bool setScaleOfImages(ItemSet<MetaItem>& items, float v);
+    bool setAspectScaleOfImages(ItemSet<MetaItem>& items, float v);
+    bool setOpacityOfImages(ItemSet<MetaItem>& items, float v);
+    bool setRenderOrderOfImages(ItemSet<MetaItem>& items, float v);
+    bool setColorTintOfImages(ItemSet<MetaItem>& items, QColor v);
+    bool setColorTintOfImages(ItemSet<MetaItem>& items, QString text);
+    bool setFlipOfImages(ItemSet<MetaItem>& items, int v);
+    bool setFilterOfImages(ItemSet<MetaItem>& items, int v);
     bool image_setFile(MetaImage* image, QString v);
     bool image_setCenter(MetaImage* image, b2Vec2 v);
     bool image_setAngle(MetaImage* image, float v);
@@ -953,19 +954,19 @@ public:
     bool image_setFilter(MetaImage* image, int v);
 
     // samplers: as the images; output sizes outside 1 to MetaSampler::s_maxOutputSize are refused
-    bool setFileOfSamplers(std::set<MetaItem*>& items, QString v);
-    bool setCenterOfSamplers(std::set<MetaItem*>& items, b2Vec2 v);
-    bool setAngleOfSamplers(std::set<MetaItem*>& items, float v);
-    bool setHeightOfSamplers(std::set<MetaItem*>& items, float v);
-    bool setOutputWidthOfSamplers(std::set<MetaItem*>& items, int v);
-    bool setOutputHeightOfSamplers(std::set<MetaItem*>& items, int v);
-    bool setOpacityOfSamplers(std::set<MetaItem*>& items, float v);
-    bool setAlphaEdgeThresholdOfSamplers(std::set<MetaItem*>& items, float v);
-    bool setAutoUpdateOfSamplers(std::set<MetaItem*>& items, int v);
-    bool setUseColorOfSamplers(std::set<MetaItem*>& items, int v);
-    bool setFlipOfSamplers(std::set<MetaItem*>& items, int v);
-    bool setColorTintOfSamplers(std::set<MetaItem*>& items, QColor v);
-    bool setColorTintOfSamplers(std::set<MetaItem*>& items, QString text);
+    bool setFileOfSamplers(ItemSet<MetaItem>& items, QString v);
+    bool setCenterOfSamplers(ItemSet<MetaItem>& items, b2Vec2 v);
+    bool setAngleOfSamplers(ItemSet<MetaItem>& items, float v);
+    bool setHeightOfSamplers(ItemSet<MetaItem>& items, float v);
+    bool setOutputWidthOfSamplers(ItemSet<MetaItem>& items, int v);
+    bool setOutputHeightOfSamplers(ItemSet<MetaItem>& items, int v);
+    bool setOpacityOfSamplers(ItemSet<MetaItem>& items, float v);
+    bool setAlphaEdgeThresholdOfSamplers(ItemSet<MetaItem>& items, float v);
+    bool setAutoUpdateOfSamplers(ItemSet<MetaItem>& items, int v);
+    bool setUseColorOfSamplers(ItemSet<MetaItem>& items, int v);
+    bool setFlipOfSamplers(ItemSet<MetaItem>& items, int v);
+    bool setColorTintOfSamplers(ItemSet<MetaItem>& items, QColor v);
+    bool setColorTintOfSamplers(ItemSet<MetaItem>& items, QString text);
     bool sampler_setFile(MetaSampler* sampler, QString v);
     bool sampler_setCenter(MetaSampler* sampler, b2Vec2 v);
     bool sampler_setAngle(MetaSampler* sampler, float v);
@@ -991,11 +992,11 @@ public:
 
     // objects: the single-object setters return false for an unchanged value,
     // except the position; a scale of 0 is refused
-    bool setFileOfObjects(std::set<MetaItem*>& items, QString v);
-    bool setPositionOfObjects(std::set<MetaItem*>& items, b2Vec2 v);
-    bool setAngleOfObjects(std::set<MetaItem*>& items, float v);
-    bool setScaleOfObjects(std::set<MetaItem*>& items, float v);
-    bool setFlipOfObjects(std::set<MetaItem*>& items, int v);
+    bool setFileOfObjects(ItemSet<MetaItem>& items, QString v);
+    bool setPositionOfObjects(ItemSet<MetaItem>& items, b2Vec2 v);
+    bool setAngleOfObjects(ItemSet<MetaItem>& items, float v);
+    bool setScaleOfObjects(ItemSet<MetaItem>& items, float v);
+    bool setFlipOfObjects(ItemSet<MetaItem>& items, int v);
     bool object_setFile(MetaObject* object, QString v);
     bool object_setPosition(MetaObject* object, b2Vec2 v);
     bool object_setAngle(MetaObject* object, float v);
@@ -1006,8 +1007,8 @@ private:
     bool setVerticesToPoint(std::set<MetaVertex>& vertices, b2Vec2 point, bool worldPoint);
     bool growCollisionBitplaneNames(int index);
     bool path_setIntProperty(MetaSampler* sampler, int pathIndex, int value, bool maxPoints);
-    bool setLimitOfJoints(std::set<MetaItem*>& items, bool lower, float v, bool valueInDegrees);
-    bool setMotorValueOfJoints(std::set<MetaItem*>& items, int propertyId, float v, bool valueInDegrees);
+    bool setLimitOfJoints(ItemSet<MetaItem>& items, bool lower, float v, bool valueInDegrees);
+    bool setMotorValueOfJoints(ItemSet<MetaItem>& items, int propertyId, float v, bool valueInDegrees);
 
     QStringList m_collisionBitplaneNames;
 
@@ -1057,8 +1058,8 @@ public:
     void reconstructB2Fixtures();
     // Fixture items whose outline crossed itself or had coincident
     // neighbours at their last rebuild.
-    bool isInvalidFixture(MetaFixture* fixture) const { return m_rebuild.invalid.count(fixture) != 0; }
-    const std::set<MetaFixture*>& getInvalidFixtures() const { return m_rebuild.invalid; }
+    bool isInvalidFixture(MetaFixture* fixture) const;
+    const ItemSet<MetaFixture>& getInvalidFixtures() const { return m_rebuild.invalid; }
 
     // After an undo or redo moved bodies: every image, sampler or object
     // recomputes its corners from its body's pose before next use.
@@ -1140,32 +1141,32 @@ public:
     // Box queries: each adds what it finds to out and returns out's size,
     // counting what out held before. Touching boxes overlap.
     // Bodies by position only, box grown by margin, bounds inclusive.
-    int getBodiesInAABB(b2AABB box, std::set<MetaItem*>& out, float margin);
-    int getBodiesInAABB(b2AABB box, std::set<MetaBody*>& out, float margin);
-    // A vector comes back in a set's order (address order) without repeats:
+    int getBodiesInAABB(b2AABB box, ItemSet<MetaItem>& out, float margin);
+    int getBodiesInAABB(b2AABB box, ItemSet<MetaBody>& out, float margin);
+    // A vector comes back in a set's order (item order) without repeats:
     // a frame of tens of thousands of items builds it much faster.
     int getBodiesInAABB(b2AABB box, std::vector<MetaBody*>& out, float margin);
     // Invalid outlines by their edges against the box grown by their largest
     // shape radius; the others through the engine's broad phase, whose boxes
     // are a little larger than the fixtures (callers test again).
-    int getFixturesInAABB(b2AABB box, std::set<MetaItem*>& out);
-    int getFixturesInAABB(b2AABB box, std::set<MetaFixture*>& out);
+    int getFixturesInAABB(b2AABB box, ItemSet<MetaItem>& out);
+    int getFixturesInAABB(b2AABB box, ItemSet<MetaFixture>& out);
     int getFixturesInAABB(b2AABB box, std::vector<MetaFixture*>& out);
     // Every joint: the callers test the anchors themselves.
-    int getJointsInAABB(b2AABB box, std::set<MetaItem*>& out, float margin);
-    int getJointsInAABB(b2AABB box, std::set<MetaJoint*>& out, float margin);
+    int getJointsInAABB(b2AABB box, ItemSet<MetaItem>& out, float margin);
+    int getJointsInAABB(b2AABB box, ItemSet<MetaJoint>& out, float margin);
     // By bounding box; images and samplers recompute their corners first.
     // A vector gets an item again when it holds it already.
     int getImagesInAABB(b2AABB box, std::vector<MetaImage*>& out);
-    int getImagesInAABB(b2AABB box, std::set<MetaItem*>& out);
-    int getImagesInAABB(b2AABB box, std::set<MetaImage*>& out);
+    int getImagesInAABB(b2AABB box, ItemSet<MetaItem>& out);
+    int getImagesInAABB(b2AABB box, ItemSet<MetaImage>& out);
     int getSamplersInAABB(b2AABB box, std::vector<MetaSampler*>& out);
-    int getSamplersInAABB(b2AABB box, std::set<MetaItem*>& out);
-    int getSamplersInAABB(b2AABB box, std::set<MetaSampler*>& out);
+    int getSamplersInAABB(b2AABB box, ItemSet<MetaItem>& out);
+    int getSamplersInAABB(b2AABB box, ItemSet<MetaSampler>& out);
     // Only the MetaObject set form brings dirty corners up to date first.
     int getObjectsInAABB(b2AABB box, std::vector<MetaObject*>& out);
-    int getObjectsInAABB(b2AABB box, std::set<MetaItem*>& out);
-    int getObjectsInAABB(b2AABB box, std::set<MetaObject*>& out);
+    int getObjectsInAABB(b2AABB box, ItemSet<MetaItem>& out);
+    int getObjectsInAABB(b2AABB box, ItemSet<MetaObject>& out);
 
     // The n-th fixture of the body in its list's (pointer) order; null when
     // the body has no list or n lies outside it.
@@ -1193,13 +1194,13 @@ public:
     // Hang images or samplers on body, or free them for a null body; they keep
     // their place in the world except from one body to another. False for an
     // empty set.
-    bool setBodyOfImages(std::set<MetaItem*>& images, MetaBody* body);
-    bool setBodyOfSamplers(std::set<MetaItem*>& samplers, MetaBody* body);
+    bool setBodyOfImages(ItemSet<MetaItem>& images, MetaBody* body);
+    bool setBodyOfSamplers(ItemSet<MetaItem>& samplers, MetaBody* body);
     // which 1 is body A, 2 body B. Picking a joint's other body asks whether to
     // switch its two bodies. A joint whose bodies lack IDs stays as it is.
-    bool setBodyOfJoints(std::set<MetaItem*>& joints, MetaBody* body, int which);
-    bool setBodyAOfJoints(std::set<MetaItem*>& joints, MetaBody* body);
-    bool setBodyBOfJoints(std::set<MetaItem*>& joints, MetaBody* body);
+    bool setBodyOfJoints(ItemSet<MetaItem>& joints, MetaBody* body, int which);
+    bool setBodyAOfJoints(ItemSet<MetaItem>& joints, MetaBody* body);
+    bool setBodyBOfJoints(ItemSet<MetaItem>& joints, MetaBody* body);
     // By body ID, as the undo texts replay them. An ID of 0 or below frees the
     // item; false (with a WARNING) for a positive ID that names no body.
     bool image_setBody(MetaImage* image, int bodyId);
@@ -1217,12 +1218,12 @@ public:
     // IDs, in the set's order. Bodies also bring their joints, images and
     // samplers, which name copied bodies by index ("bodyA-copy", "bodyB-copy",
     // "body-copy"). Items of another kind in the set are left out.
-    void createClipboardValueForCopy_Bodies(const std::set<MetaItem*>& items, Json::Value& value);
-    void createClipboardValueForCopy_Fixtures(const std::set<MetaItem*>& items, Json::Value& value);
-    void createClipboardValueForCopy_Joints(const std::set<MetaItem*>& items, Json::Value& value);
-    void createClipboardValueForCopy_Images(const std::set<MetaItem*>& items, Json::Value& value);
-    void createClipboardValueForCopy_Samplers(const std::set<MetaItem*>& items, Json::Value& value);
-    void createClipboardValueForCopy_Objects(const std::set<MetaItem*>& items, Json::Value& value);
+    void createClipboardValueForCopy_Bodies(const ItemSet<MetaItem>& items, Json::Value& value);
+    void createClipboardValueForCopy_Fixtures(const ItemSet<MetaItem>& items, Json::Value& value);
+    void createClipboardValueForCopy_Joints(const ItemSet<MetaItem>& items, Json::Value& value);
+    void createClipboardValueForCopy_Images(const ItemSet<MetaItem>& items, Json::Value& value);
+    void createClipboardValueForCopy_Samplers(const ItemSet<MetaItem>& items, Json::Value& value);
+    void createClipboardValueForCopy_Objects(const ItemSet<MetaItem>& items, Json::Value& value);
 
     // Adds the value's items with new IDs, each recording its own add step;
     // the value is rewritten in place as the readers resolve it. result gets
@@ -1232,12 +1233,12 @@ public:
     // The value comes from outside: elements that are not objects and members
     // that are not arrays are skipped, and a value without a usable element
     // changes nothing, not even the selection.
-    void applyClipboardValueForCopy_Bodies(Json::Value& value, std::set<MetaItem*>& result, bool select);
-    void applyClipboardValueForCopy_Fixtures(Json::Value& value, std::set<MetaItem*>& result, bool select);
-    void applyClipboardValueForCopy_Joints(Json::Value& value, std::set<MetaItem*>& result, bool select);
-    void applyClipboardValueForCopy_Images(Json::Value& value, std::set<MetaItem*>& result, bool select);
-    void applyClipboardValueForCopy_Samplers(Json::Value& value, std::set<MetaItem*>& result, bool select);
-    void applyClipboardValueForCopy_Objects(Json::Value& value, std::set<MetaItem*>& result, bool select);
+    void applyClipboardValueForCopy_Bodies(Json::Value& value, ItemSet<MetaItem>& result, bool select);
+    void applyClipboardValueForCopy_Fixtures(Json::Value& value, ItemSet<MetaItem>& result, bool select);
+    void applyClipboardValueForCopy_Joints(Json::Value& value, ItemSet<MetaItem>& result, bool select);
+    void applyClipboardValueForCopy_Images(Json::Value& value, ItemSet<MetaItem>& result, bool select);
+    void applyClipboardValueForCopy_Samplers(Json::Value& value, ItemSet<MetaItem>& result, bool select);
+    void applyClipboardValueForCopy_Objects(Json::Value& value, ItemSet<MetaItem>& result, bool select);
 
     // The kind a clipboard value carries: the first of "metabody",
     // "metafixture", "metaimage", "metasampler" and "metaobject" it holds and

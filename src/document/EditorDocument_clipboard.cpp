@@ -12,6 +12,7 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <cassert>
 #include <map>
 #include <vector>
@@ -54,7 +55,7 @@ bool isListOfObjects(const Json::Value& object, const char* key, QString& why)
 
 // Copying: element i of the member is item i of the set that is of kind Item.
 template <typename Item>
-void writeItems(EditorDocument* doc, const std::set<MetaItem*>& items, const char* member, Json::Value& value)
+void writeItems(EditorDocument* doc, const ItemSet<MetaItem>& items, const char* member, Json::Value& value)
 {
     if (!value.isObject())
         value = Json::Value(Json::objectValue);
@@ -69,7 +70,7 @@ void writeItems(EditorDocument* doc, const std::set<MetaItem*>& items, const cha
 // Images and samplers of copied bodies: each element names its body by the
 // body's index among the copied ones.
 template <typename Item, typename IndexOf>
-void writeAttachedItems(EditorDocument* doc, const std::set<MetaItem*>& items, IndexOf indexOf, const char* member,
+void writeAttachedItems(EditorDocument* doc, const ItemSet<MetaItem>& items, IndexOf indexOf, const char* member,
                         Json::Value& value)
 {
     for (MetaItem* any : inItemOrder(items)) {
@@ -95,7 +96,7 @@ Json::Value* payload(Json::Value& value, const char* member)
 // Calls add for every element that is an object; the items it returns go
 // into created.
 template <typename Add>
-void forEachElement(Json::Value* elements, std::set<MetaItem*>& created, Add add)
+void forEachElement(Json::Value* elements, ItemSet<MetaItem>& created, Add add)
 {
     if (!elements)
         return;
@@ -161,18 +162,16 @@ const char* const s_gearedJointKeys[2][2] = {{"joint1", "joint1-copy"}, {"joint2
 // elements[i] is the clipboard element of copied[i].
 void nameCopiedGearedJoints(const std::vector<MetaJoint*>& copied, Json::Value& elements)
 {
-    std::map<b2Joint*, int> indexOf;
-    for (size_t i = 0; i < copied.size(); i++)
-        indexOf[copied[i]->getB2Joint()] = (int)i;
     for (size_t i = 0; i < copied.size(); i++) {
         if (copied[i]->getType() != e_gearJoint)
             continue;
         auto* gear = static_cast<b2GearJoint*>(copied[i]->getB2Joint());
         b2Joint* const geared[2] = {gear->GetJoint1(), gear->GetJoint2()};
         for (int side = 0; side < 2; side++) {
-            const auto it = indexOf.find(geared[side]);
-            if (it != indexOf.end())
-                elements[(Json::ArrayIndex)i][s_gearedJointKeys[side][1]] = it->second;
+            const auto it = std::find_if(copied.begin(), copied.end(),
+                                         [&](MetaJoint* joint) { return joint->getB2Joint() == geared[side]; });
+            if (it != copied.end())
+                elements[(Json::ArrayIndex)i][s_gearedJointKeys[side][1]] = int(it - copied.begin());
         }
     }
 }
@@ -207,7 +206,7 @@ bool gearPastedJoints(EditorDocument* doc, Json::Value& element, Json::ArrayInde
 // Pastes the joint elements with add(element, index), the gears after every
 // other joint, onto the pasted copies of theirs.
 template <typename Add>
-void pasteJoints(EditorDocument* doc, Json::Value* elements, std::set<MetaItem*>& created, Add add)
+void pasteJoints(EditorDocument* doc, Json::Value* elements, ItemSet<MetaItem>& created, Add add)
 {
     if (!elements)
         return;
@@ -238,7 +237,7 @@ std::vector<MetaBody*> selectedBodies(const EditorDocument& doc)
 
 // Selecting an empty set would clear the selection, so a paste that made
 // nothing leaves it alone.
-void finishPaste(EditorDocument* doc, std::set<MetaItem*>& created, std::set<MetaItem*>& result, bool select,
+void finishPaste(EditorDocument* doc, ItemSet<MetaItem>& created, ItemSet<MetaItem>& result, bool select,
                  MetaItem::type kind)
 {
     result.insert(created.begin(), created.end());
@@ -287,7 +286,7 @@ const QString& EditorDocument::getClipboardIdentity()
     return m_clipboardIdentity;
 }
 
-void EditorDocument::createClipboardValueForCopy_Bodies(const std::set<MetaItem*>& items, Json::Value& value)
+void EditorDocument::createClipboardValueForCopy_Bodies(const ItemSet<MetaItem>& items, Json::Value& value)
 {
     if (!value.isObject())
         value = Json::Value(Json::objectValue);
@@ -297,7 +296,7 @@ void EditorDocument::createClipboardValueForCopy_Bodies(const std::set<MetaItem*
     value.removeMember("metaimage");
     value.removeMember("metasampler");
     std::map<MetaBody*, int> copyIndex;
-    std::set<MetaItem*> images, samplers;
+    ItemSet<MetaItem> images, samplers;
     std::set<b2Joint*> b2joints;
     for (MetaItem* item : inItemOrder(items)) {
         MetaBody* body = qobject_cast<MetaBody*>(item);
@@ -341,12 +340,12 @@ void EditorDocument::createClipboardValueForCopy_Bodies(const std::set<MetaItem*
     writeAttachedItems<MetaSampler>(this, samplers, indexOf, "metasampler", value);
 }
 
-void EditorDocument::createClipboardValueForCopy_Fixtures(const std::set<MetaItem*>& items, Json::Value& value)
+void EditorDocument::createClipboardValueForCopy_Fixtures(const ItemSet<MetaItem>& items, Json::Value& value)
 {
     writeItems<MetaFixture>(this, items, "metafixture", value);
 }
 
-void EditorDocument::createClipboardValueForCopy_Joints(const std::set<MetaItem*>& items, Json::Value& value)
+void EditorDocument::createClipboardValueForCopy_Joints(const ItemSet<MetaItem>& items, Json::Value& value)
 {
     writeItems<MetaJoint>(this, items, "metajoint", value);
     std::vector<MetaJoint*> joints;
@@ -357,24 +356,24 @@ void EditorDocument::createClipboardValueForCopy_Joints(const std::set<MetaItem*
     nameCopiedGearedJoints(joints, value["metajoint"]);
 }
 
-void EditorDocument::createClipboardValueForCopy_Images(const std::set<MetaItem*>& items, Json::Value& value)
+void EditorDocument::createClipboardValueForCopy_Images(const ItemSet<MetaItem>& items, Json::Value& value)
 {
     writeItems<MetaImage>(this, items, "metaimage", value);
 }
 
-void EditorDocument::createClipboardValueForCopy_Samplers(const std::set<MetaItem*>& items, Json::Value& value)
+void EditorDocument::createClipboardValueForCopy_Samplers(const ItemSet<MetaItem>& items, Json::Value& value)
 {
     writeItems<MetaSampler>(this, items, "metasampler", value);
 }
 
-void EditorDocument::createClipboardValueForCopy_Objects(const std::set<MetaItem*>& items, Json::Value& value)
+void EditorDocument::createClipboardValueForCopy_Objects(const ItemSet<MetaItem>& items, Json::Value& value)
 {
     writeItems<MetaObject>(this, items, "metaobject", value);
 }
 
-void EditorDocument::applyClipboardValueForCopy_Bodies(Json::Value& value, std::set<MetaItem*>& result, bool select)
+void EditorDocument::applyClipboardValueForCopy_Bodies(Json::Value& value, ItemSet<MetaItem>& result, bool select)
 {
-    std::set<MetaItem*> created;
+    ItemSet<MetaItem> created;
     std::vector<MetaBody*> pastedBodies;
     Json::Value* bodies = payload(value, "metabody");
     if (!bodies)
@@ -395,7 +394,7 @@ void EditorDocument::applyClipboardValueForCopy_Bodies(Json::Value& value, std::
     finishPaste(this, created, result, select, MetaItem::MIT_BODY);
 
     // What hangs on the bodies stays out of the result.
-    std::set<MetaItem*> attached;
+    ItemSet<MetaItem> attached;
     pasteJoints(this, payload(value, "metajoint"), attached, [&](Json::Value& element, Json::ArrayIndex index) {
         if (refuseForeignReference(this, value, element, {"bodyA", "bodyB"}, "joint", index))
             return (MetaJoint*)nullptr;
@@ -415,10 +414,10 @@ void EditorDocument::applyClipboardValueForCopy_Bodies(Json::Value& value, std::
     });
 }
 
-void EditorDocument::applyClipboardValueForCopy_Fixtures(Json::Value& value, std::set<MetaItem*>& result,
+void EditorDocument::applyClipboardValueForCopy_Fixtures(Json::Value& value, ItemSet<MetaItem>& result,
                                                          bool select)
 {
-    std::set<MetaItem*> created;
+    ItemSet<MetaItem> created;
     for (MetaBody* body : selectedBodies(*this)) {
         forEachElement(payload(value, "metafixture"), created, [&](Json::Value& element) {
             // Each body reads the element as it came, not as the last reader left it.
@@ -429,9 +428,9 @@ void EditorDocument::applyClipboardValueForCopy_Fixtures(Json::Value& value, std
     finishPaste(this, created, result, select, MetaItem::MIT_FIXTURE);
 }
 
-void EditorDocument::applyClipboardValueForCopy_Joints(Json::Value& value, std::set<MetaItem*>& result, bool select)
+void EditorDocument::applyClipboardValueForCopy_Joints(Json::Value& value, ItemSet<MetaItem>& result, bool select)
 {
-    std::set<MetaItem*> created;
+    ItemSet<MetaItem> created;
     pasteJoints(this, payload(value, "metajoint"), created, [&](Json::Value& element, Json::ArrayIndex index) {
         if (refuseForeignReference(this, value, element, {"bodyA", "bodyB"}, "joint", index))
             return (MetaJoint*)nullptr;
@@ -444,7 +443,7 @@ namespace {
 // Images and samplers: a copy of every element onto each selected body, or
 // the elements as free items when no body is selected.
 template <typename Add>
-void pasteOntoSelectedBodies(EditorDocument* doc, Json::Value* elements, std::set<MetaItem*>& created, Add add)
+void pasteOntoSelectedBodies(EditorDocument* doc, Json::Value* elements, ItemSet<MetaItem>& created, Add add)
 {
     const std::vector<MetaBody*> bodies = selectedBodies(*doc);
     if (bodies.empty()) {
@@ -463,29 +462,29 @@ void pasteOntoSelectedBodies(EditorDocument* doc, Json::Value* elements, std::se
 }
 } // namespace
 
-void EditorDocument::applyClipboardValueForCopy_Images(Json::Value& value, std::set<MetaItem*>& result, bool select)
+void EditorDocument::applyClipboardValueForCopy_Images(Json::Value& value, ItemSet<MetaItem>& result, bool select)
 {
-    std::set<MetaItem*> created;
+    ItemSet<MetaItem> created;
     pasteOntoSelectedBodies(this, payload(value, "metaimage"), created, [this](Json::Value& element) {
         return addImage(-1, element, nullptr, nullptr);
     });
     finishPaste(this, created, result, select, MetaItem::MIT_IMAGE);
 }
 
-void EditorDocument::applyClipboardValueForCopy_Samplers(Json::Value& value, std::set<MetaItem*>& result,
+void EditorDocument::applyClipboardValueForCopy_Samplers(Json::Value& value, ItemSet<MetaItem>& result,
                                                          bool select)
 {
-    std::set<MetaItem*> created;
+    ItemSet<MetaItem> created;
     pasteOntoSelectedBodies(this, payload(value, "metasampler"), created, [this](Json::Value& element) {
         return addSampler(-1, element, nullptr, nullptr);
     });
     finishPaste(this, created, result, select, MetaItem::MIT_SAMPLER);
 }
 
-void EditorDocument::applyClipboardValueForCopy_Objects(Json::Value& value, std::set<MetaItem*>& result,
+void EditorDocument::applyClipboardValueForCopy_Objects(Json::Value& value, ItemSet<MetaItem>& result,
                                                         bool select)
 {
-    std::set<MetaItem*> created;
+    ItemSet<MetaItem> created;
     forEachElement(payload(value, "metaobject"), created, [this](Json::Value& element) {
         element.removeMember("body");
         return addObject(-1, element, nullptr, nullptr);

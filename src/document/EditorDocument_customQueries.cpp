@@ -12,7 +12,7 @@ namespace {
 // whose value there matches; returns the set's size.
 template <typename T, typename Items, typename Matches>
 int collect(const Items& all, const std::string& utf8Name, const char* typeWord, Matches matches,
-            std::set<T*>& items)
+            ItemSet<T>& items)
 {
     const QString name = QString::fromUtf8(utf8Name.c_str(), (int)utf8Name.size());
     for (T* item : all) {
@@ -63,30 +63,30 @@ auto colorIs(const QColor& value)
 } // namespace
 
 #define KELP_CUSTOM_QUERIES(KINDS, ITEM_CLASS, ALL)                                                           \
-    int EditorDocument::get##KINDS##ByCustomInt(std::string name, int value, std::set<ITEM_CLASS*>& items)     \
+    int EditorDocument::get##KINDS##ByCustomInt(std::string name, int value, ItemSet<ITEM_CLASS>& items)     \
     {                                                                                                         \
         return collect(ALL, name, "int", intIs(value), items);                                                \
     }                                                                                                         \
-    int EditorDocument::get##KINDS##ByCustomFloat(std::string name, float value, std::set<ITEM_CLASS*>& items) \
+    int EditorDocument::get##KINDS##ByCustomFloat(std::string name, float value, ItemSet<ITEM_CLASS>& items) \
     {                                                                                                         \
         return collect(ALL, name, "float", floatIs(value), items);                                            \
     }                                                                                                         \
-    int EditorDocument::get##KINDS##ByCustomBool(std::string name, bool value, std::set<ITEM_CLASS*>& items)   \
+    int EditorDocument::get##KINDS##ByCustomBool(std::string name, bool value, ItemSet<ITEM_CLASS>& items)   \
     {                                                                                                         \
         return collect(ALL, name, "bool", boolIs(value), items);                                              \
     }                                                                                                         \
     int EditorDocument::get##KINDS##ByCustomVector(std::string name, b2Vec2 value,                            \
-                                                   std::set<ITEM_CLASS*>& items)                              \
+                                                   ItemSet<ITEM_CLASS>& items)                              \
     {                                                                                                         \
         return collect(ALL, name, "vec2", vectorIs(value), items);                                            \
     }                                                                                                         \
     int EditorDocument::get##KINDS##ByCustomString(std::string name, QString value,                           \
-                                                   std::set<ITEM_CLASS*>& items)                              \
+                                                   ItemSet<ITEM_CLASS>& items)                              \
     {                                                                                                         \
         return collect(ALL, name, "string", stringIs(value), items);                                          \
     }                                                                                                         \
     int EditorDocument::get##KINDS##ByCustomColor(std::string name, QColor value,                             \
-                                                  std::set<ITEM_CLASS*>& items)                               \
+                                                  ItemSet<ITEM_CLASS>& items)                               \
     {                                                                                                         \
         return collect(ALL, name, "color", colorIs(value), items);                                            \
     }

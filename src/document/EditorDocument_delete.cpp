@@ -87,7 +87,7 @@ size_t countJointsDeletedWith(EditorDocument* doc, const std::vector<MetaJoint*>
 
 // ---- reference clearing
 
-void EditorDocument::deselectForDeletion(MetaItem* item, std::set<MetaItem*>& selection)
+void EditorDocument::deselectForDeletion(MetaItem* item, ItemSet<MetaItem>& selection)
 {
     if (!selection.count(item))
         return;
@@ -130,7 +130,7 @@ void EditorDocument::clearReferencesToFixture(MetaFixture* fixture)
     onMetaItemInvalidated(fixture);
     m_rebuild.invalid.erase(fixture);
     // Entries left behind would map live Box2D fixtures to a freed item.
-    std::set<b2Fixture*> pieces;
+    std::vector<b2Fixture*> pieces;
     fixture->getB2Fixtures(pieces);
     for (b2Fixture* f : pieces)
         m_rebuild.pieceOwners.erase(f);

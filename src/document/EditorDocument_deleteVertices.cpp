@@ -77,7 +77,7 @@ void EditorDocument::deleteVertices(std::set<MetaVertex>& vertices)
                           g_enableCommandRecording);
 
         // Stale vertices (a deleted fixture, an index past the end) are skipped.
-        std::map<MetaFixture*, std::vector<int>> byFixture;
+        std::map<MetaFixture*, std::vector<int>, ItemOrder> byFixture;
         for (const MetaVertex& v : vertices) {
             if (!validateMetaVertex(v))
                 continue;

@@ -80,9 +80,9 @@ const char* macroText(_editMethod method)
 
 // Images and samplers keep their centre in their body's frame when they have one.
 template <class Item, class SetCentre>
-void translateCentres(const std::set<MetaItem*>& selection, b2Vec2 delta, SetCentre setCentre)
+void translateCentres(const ItemSet<MetaItem>& selection, b2Vec2 delta, SetCentre setCentre)
 {
-    const std::set<MetaItem*> items = selection;
+    const ItemSet<MetaItem> items = selection;
     for (MetaItem* item : items) {
         Item* placed = qobject_cast<Item*>(item);
         if (!placed)
@@ -90,7 +90,7 @@ void translateCentres(const std::set<MetaItem*>& selection, b2Vec2 delta, SetCen
         b2Vec2 d = delta;
         if (placed->getBody())
             d = b2MulT(placed->getBody()->getB2Body()->GetTransform().q, delta);
-        std::set<MetaItem*> one{placed};
+        ItemSet<MetaItem> one{placed};
         setCentre(one, placed->getCenter() + d);
     }
 }
@@ -117,7 +117,7 @@ b2Vec2 EditorDocument::getSelectionCenter(_editMethod method)
             count++;
         }
     } else {
-        const std::set<MetaItem*>* selection = nullptr;
+        const ItemSet<MetaItem>* selection = nullptr;
         switch (method) {
         case EM_BODY: selection = &m_selection.bodies; break;
         case EM_FIXTURE: selection = &m_selection.fixtures; break;
@@ -127,7 +127,7 @@ b2Vec2 EditorDocument::getSelectionCenter(_editMethod method)
         case EM_OBJECT: selection = &m_selection.objects; break;
         default: break;
         }
-        const std::set<MetaItem*> items = selection ? *selection : std::set<MetaItem*>();
+        const ItemSet<MetaItem> items = selection ? *selection : ItemSet<MetaItem>();
         for (MetaItem* item : items) {
             b2Vec2 point;
             if (!referencePoint(method, item, point))
@@ -156,15 +156,15 @@ void EditorDocument::translateSelection(_editMethod method, b2Vec2 delta)
 
     switch (method) {
     case EM_BODY: {
-        const std::set<MetaItem*> bodies = m_selection.bodies;
+        const ItemSet<MetaItem> bodies = m_selection.bodies;
         for (MetaItem* item : bodies) {
             MetaBody* body = qobject_cast<MetaBody*>(item);
             if (!body)
                 continue;
-            std::set<MetaItem*> one{body};
+            ItemSet<MetaItem> one{body};
             setPositionOfBodies(one, body->getB2Body()->GetPosition() + delta);
             // Their centres are in body coordinates; only their corners move.
-            std::set<MetaItem*> attached;
+            ItemSet<MetaItem> attached;
             getMetaImagesForBody(body, attached);
             getMetaSamplersForBody(body, attached);
             for (MetaItem* a : attached) {
@@ -177,12 +177,12 @@ void EditorDocument::translateSelection(_editMethod method, b2Vec2 delta)
         break;
     }
     case EM_FIXTURE: {
-        const std::set<MetaItem*> fixtures = m_selection.fixtures;
+        const ItemSet<MetaItem> fixtures = m_selection.fixtures;
         for (MetaItem* item : fixtures) {
             MetaFixture* fixture = qobject_cast<MetaFixture*>(item);
             if (!fixture)
                 continue;
-            std::set<MetaItem*> one{fixture};
+            ItemSet<MetaItem> one{fixture};
             const float angle = fixture->getBody()->getB2Body()->GetAngle();
             alterTransformOfFixtures(one, translation(turnedBack(delta, angle)), actionWord, false);
         }
@@ -200,12 +200,12 @@ void EditorDocument::translateSelection(_editMethod method, b2Vec2 delta)
         break;
     }
     case EM_JOINT: {
-        const std::set<MetaItem*> joints = m_selection.joints;
+        const ItemSet<MetaItem> joints = m_selection.joints;
         for (MetaItem* item : joints) {
             MetaJoint* joint = qobject_cast<MetaJoint*>(item);
             if (!joint || !joint->getB2Joint())
                 continue;
-            std::set<MetaItem*> one{joint};
+            ItemSet<MetaItem> one{joint};
             // Each set makes the b2Joint again: read it afresh for side B.
             b2Joint* j = joint->getB2Joint();
             setAnchorOfJoints(one, getJointLocalAnchor(j, 1) + turnedBack(delta, j->GetBodyA()->GetAngle()), 1);
@@ -215,22 +215,22 @@ void EditorDocument::translateSelection(_editMethod method, b2Vec2 delta)
         break;
     }
     case EM_IMAGE:
-        translateCentres<MetaImage>(m_selection.images, delta, [this](std::set<MetaItem*>& one, b2Vec2 v) {
+        translateCentres<MetaImage>(m_selection.images, delta, [this](ItemSet<MetaItem>& one, b2Vec2 v) {
             setCenterOfImages(one, v);
         });
         break;
     case EM_SAMPLER:
-        translateCentres<MetaSampler>(m_selection.samplers, delta, [this](std::set<MetaItem*>& one, b2Vec2 v) {
+        translateCentres<MetaSampler>(m_selection.samplers, delta, [this](ItemSet<MetaItem>& one, b2Vec2 v) {
             setCenterOfSamplers(one, v);
         });
         break;
     case EM_OBJECT: {
-        const std::set<MetaItem*> objects = m_selection.objects;
+        const ItemSet<MetaItem> objects = m_selection.objects;
         for (MetaItem* item : objects) {
             MetaObject* object = qobject_cast<MetaObject*>(item);
             if (!object)
                 continue;
-            std::set<MetaItem*> one{object};
+            ItemSet<MetaItem> one{object};
             setPositionOfObjects(one, object->getPosition() + delta);
         }
         break;

@@ -147,35 +147,44 @@ QString EditorDocument::getNameOfItem(const MetaItem* item, MetaItem::type kind)
 }
 
 namespace {
-// Both the set and the registry are ordered by address: a merge reads each
-// name once, where a look-up per item would cost a search each.
+// The names come back in the set's order (item order). The registry is keyed
+// by address: for many items, a merge of the items sorted by address reads
+// each name once, where a look-up per item would cost a search each.
 template <typename T>
-std::vector<QString> namesInOrder(const ItemRegistry<T>& registry, const std::set<MetaItem*>& items, int type)
+std::vector<QString> namesInOrder(const ItemRegistry<T>& registry, const ItemSet<MetaItem>& items, int type)
 {
-    std::vector<QString> names;
-    names.reserve(items.size());
+    std::vector<QString> names(items.size());
     const auto& all = registry.m_names;
-    const bool merge = items.size() * 8 >= all.size();
-    auto it = all.begin();
+    std::vector<std::pair<T*, size_t>> byAddress;
+    byAddress.reserve(items.size());
+    size_t index = 0;
     for (MetaItem* item : items) {
-        if (item->itemType() != type) {
-            names.emplace_back();
-            continue;
+        if (item->itemType() == type)
+            byAddress.emplace_back(static_cast<T*>(item), index);
+        index++;
+    }
+    if (byAddress.size() * 8 < all.size()) {
+        for (const auto& [key, at] : byAddress) {
+            auto it = all.find(key);
+            if (it != all.end())
+                names[at] = it->second;
         }
-        T* key = static_cast<T*>(item);
-        if (merge) {
-            while (it != all.end() && std::less<const void*>()(it->first, key))
-                ++it;
-        } else {
-            it = all.find(key);
-        }
-        names.push_back(it != all.end() && it->first == key ? it->second : QString());
+        return names;
+    }
+    std::sort(byAddress.begin(), byAddress.end(),
+              [](const std::pair<T*, size_t>& a, const std::pair<T*, size_t>& b) { return std::less<T*>()(a.first, b.first); });
+    auto it = all.begin();
+    for (const auto& [key, at] : byAddress) {
+        while (it != all.end() && std::less<T*>()(it->first, key))
+            ++it;
+        if (it != all.end() && it->first == key)
+            names[at] = it->second;
     }
     return names;
 }
 } // namespace
 
-std::vector<QString> EditorDocument::getNamesOfItems(const std::set<MetaItem*>& items)
+std::vector<QString> EditorDocument::getNamesOfItems(const ItemSet<MetaItem>& items)
 {
     if (items.empty())
         return {};
@@ -200,7 +209,7 @@ bool EditorDocument::validateItemName(QString name)
     return true;
 }
 
-void EditorDocument::setNameOfItems(std::set<MetaItem*> items, QString name)
+void EditorDocument::setNameOfItems(ItemSet<MetaItem> items, QString name)
 {
     if (!scriptMayAct("setName"))
         return;

@@ -42,16 +42,16 @@ void add(std::vector<T*>& out, U* item)
     out.push_back(item);
 }
 
-template <typename T, typename Order, typename U>
-void add(std::set<T*, Order>& out, U* item)
+template <typename T, typename U>
+void add(ItemSet<T>& out, U* item)
 {
     out.insert(item);
 }
 
 // A set is finished as it fills; a vector of one kind is put in item order
 // and loses its repeats.
-template <typename T, typename Order>
-int finished(std::set<T*, Order>& out)
+template <typename T>
+int finished(ItemSet<T>& out)
 {
     return (int)out.size();
 }
@@ -135,7 +135,7 @@ int bodiesInAABB(b2World* world, const ItemSet<MetaBody>& items, const b2AABB& b
 // Outlines the engine could not take may have no engine fixtures to be found
 // by: their edges are tested against the box grown by the shapes' radius.
 template <typename Out>
-void invalidFixturesInAABB(const std::set<MetaFixture*>& invalid, const b2AABB& box, Out& out)
+void invalidFixturesInAABB(const ItemSet<MetaFixture>& invalid, const b2AABB& box, Out& out)
 {
     for (MetaFixture* fixture : invalid) {
         float radius = 0;
@@ -162,7 +162,7 @@ void invalidFixturesInAABB(const std::set<MetaFixture*>& invalid, const b2AABB& 
 // Stage one by outline edges, stage two through the engine's broad phase,
 // whose fattened boxes may report fixtures near the box.
 template <typename Out>
-int fixturesInAABB(EditorDocument* doc, b2World* world, const std::set<MetaFixture*>& invalid, const b2AABB& box,
+int fixturesInAABB(EditorDocument* doc, b2World* world, const ItemSet<MetaFixture>& invalid, const b2AABB& box,
                    Out& out)
 {
     invalidFixturesInAABB(invalid, box, out);
@@ -224,12 +224,12 @@ bool EditorDocument::getWorldAABB_imagesOnly(b2AABB& box, bool reset)
 
 // ---- box queries
 
-int EditorDocument::getBodiesInAABB(b2AABB box, std::set<MetaItem*>& out, float margin)
+int EditorDocument::getBodiesInAABB(b2AABB box, ItemSet<MetaItem>& out, float margin)
 {
     return bodiesInAABB(m_world, m_items.allBodies, box, out, margin);
 }
 
-int EditorDocument::getBodiesInAABB(b2AABB box, std::set<MetaBody*>& out, float margin)
+int EditorDocument::getBodiesInAABB(b2AABB box, ItemSet<MetaBody>& out, float margin)
 {
     return bodiesInAABB(m_world, m_items.allBodies, box, out, margin);
 }
@@ -239,12 +239,12 @@ int EditorDocument::getBodiesInAABB(b2AABB box, std::vector<MetaBody*>& out, flo
     return bodiesInAABB(m_world, m_items.allBodies, box, out, margin);
 }
 
-int EditorDocument::getFixturesInAABB(b2AABB box, std::set<MetaItem*>& out)
+int EditorDocument::getFixturesInAABB(b2AABB box, ItemSet<MetaItem>& out)
 {
     return fixturesInAABB(this, m_world, m_rebuild.invalid, box, out);
 }
 
-int EditorDocument::getFixturesInAABB(b2AABB box, std::set<MetaFixture*>& out)
+int EditorDocument::getFixturesInAABB(b2AABB box, ItemSet<MetaFixture>& out)
 {
     return fixturesInAABB(this, m_world, m_rebuild.invalid, box, out);
 }
@@ -254,13 +254,13 @@ int EditorDocument::getFixturesInAABB(b2AABB box, std::vector<MetaFixture*>& out
     return fixturesInAABB(this, m_world, m_rebuild.invalid, box, out);
 }
 
-int EditorDocument::getJointsInAABB(b2AABB, std::set<MetaItem*>& out, float)
+int EditorDocument::getJointsInAABB(b2AABB, ItemSet<MetaItem>& out, float)
 {
     out.insert(m_items.jointItems.all.begin(), m_items.jointItems.all.end());
     return (int)out.size();
 }
 
-int EditorDocument::getJointsInAABB(b2AABB, std::set<MetaJoint*>& out, float)
+int EditorDocument::getJointsInAABB(b2AABB, ItemSet<MetaJoint>& out, float)
 {
     out.insert(m_items.jointItems.all.begin(), m_items.jointItems.all.end());
     return (int)out.size();
@@ -271,12 +271,12 @@ int EditorDocument::getImagesInAABB(b2AABB box, std::vector<MetaImage*>& out)
     return boxedItemsInAABB(m_items.imageItems.all, box, out, true);
 }
 
-int EditorDocument::getImagesInAABB(b2AABB box, std::set<MetaItem*>& out)
+int EditorDocument::getImagesInAABB(b2AABB box, ItemSet<MetaItem>& out)
 {
     return boxedItemsInAABB(m_items.imageItems.all, box, out, true);
 }
 
-int EditorDocument::getImagesInAABB(b2AABB box, std::set<MetaImage*>& out)
+int EditorDocument::getImagesInAABB(b2AABB box, ItemSet<MetaImage>& out)
 {
     return boxedItemsInAABB(m_items.imageItems.all, box, out, true);
 }
@@ -286,12 +286,12 @@ int EditorDocument::getSamplersInAABB(b2AABB box, std::vector<MetaSampler*>& out
     return boxedItemsInAABB(m_items.samplerItems.all, box, out, true);
 }
 
-int EditorDocument::getSamplersInAABB(b2AABB box, std::set<MetaItem*>& out)
+int EditorDocument::getSamplersInAABB(b2AABB box, ItemSet<MetaItem>& out)
 {
     return boxedItemsInAABB(m_items.samplerItems.all, box, out, true);
 }
 
-int EditorDocument::getSamplersInAABB(b2AABB box, std::set<MetaSampler*>& out)
+int EditorDocument::getSamplersInAABB(b2AABB box, ItemSet<MetaSampler>& out)
 {
     return boxedItemsInAABB(m_items.samplerItems.all, box, out, true);
 }
@@ -301,12 +301,12 @@ int EditorDocument::getObjectsInAABB(b2AABB box, std::vector<MetaObject*>& out)
     return boxedItemsInAABB(m_items.objectItems.all, box, out, false);
 }
 
-int EditorDocument::getObjectsInAABB(b2AABB box, std::set<MetaItem*>& out)
+int EditorDocument::getObjectsInAABB(b2AABB box, ItemSet<MetaItem>& out)
 {
     return boxedItemsInAABB(m_items.objectItems.all, box, out, false);
 }
 
-int EditorDocument::getObjectsInAABB(b2AABB box, std::set<MetaObject*>& out)
+int EditorDocument::getObjectsInAABB(b2AABB box, ItemSet<MetaObject>& out)
 {
     return boxedItemsInAABB(m_items.objectItems.all, box, out, true);
 }

@@ -21,6 +21,11 @@ bool g_doFixtureReconstructionInMainThread = false;
 
 QMutex EditorDocument::m_oneOffScriptMutex;
 
+bool EditorDocument::isInvalidFixture(MetaFixture* fixture) const
+{
+    return m_rebuild.invalid.count(fixture) != 0;
+}
+
 void EditorDocument::reconstructB2Fixtures()
 {
     if (m_rebuild.queue.empty())
@@ -75,7 +80,7 @@ void EditorDocument::reconstructB2Fixtures_impl()
     std::sort(order.begin(), order.end(),
               [](const MetaFixture* a, const MetaFixture* b) { return a->getSerial() < b->getSerial(); });
     for (MetaFixture* fixture : order) {
-        std::set<b2Fixture*> old;
+        std::vector<b2Fixture*> old;
         fixture->getB2Fixtures(old);
         for (b2Fixture* f : old)
             m_rebuild.pieceOwners.erase(f);
@@ -88,7 +93,7 @@ void EditorDocument::reconstructB2Fixtures_impl()
 
         // Invalid outlines are built too: their shapes make what they can.
         fixture->constructB2Fixtures(this);
-        std::set<b2Fixture*> built;
+        std::vector<b2Fixture*> built;
         fixture->getB2Fixtures(built);
         for (b2Fixture* f : built)
             m_rebuild.pieceOwners[f] = fixture;

@@ -82,7 +82,7 @@ void hangOnBody(EditorDocument* doc, Item* item, MetaBody* body, int newId)
 }
 
 template <typename Item>
-bool setBodyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, MetaBody* body, const char* one,
+bool setBodyOfItems(EditorDocument* doc, ItemSet<MetaItem>& items, MetaBody* body, const char* one,
                     const char* many, const char* warning)
 {
     if (items.empty())
@@ -195,13 +195,13 @@ bool askToSwitchBodies(EditorDocument* doc, MetaJoint* joint)
 
 } // namespace
 
-bool EditorDocument::setBodyOfImages(std::set<MetaItem*>& images, MetaBody* body)
+bool EditorDocument::setBodyOfImages(ItemSet<MetaItem>& images, MetaBody* body)
 {
     return setBodyOfItems<MetaImage>(this, images, body, QT_TR_NOOP("image"), QT_TR_NOOP("images"),
                                      "Tried to set body of non-image meta item");
 }
 
-bool EditorDocument::setBodyOfSamplers(std::set<MetaItem*>& samplers, MetaBody* body)
+bool EditorDocument::setBodyOfSamplers(ItemSet<MetaItem>& samplers, MetaBody* body)
 {
     return setBodyOfItems<MetaSampler>(this, samplers, body, QT_TR_NOOP("sampler"), QT_TR_NOOP("samplers"),
                                        "Tried to set body of non-sampler meta item");
@@ -221,7 +221,7 @@ bool EditorDocument::sampler_setBody(MetaSampler* sampler, int bodyId)
     return setBodyOfItem(this, sampler, bodyId, QT_TR_NOOP("Could not find body of id %1 to set for sampler."));
 }
 
-bool EditorDocument::setBodyOfJoints(std::set<MetaItem*>& joints, MetaBody* body, int which)
+bool EditorDocument::setBodyOfJoints(ItemSet<MetaItem>& joints, MetaBody* body, int which)
 {
     if (joints.empty())
         return false;
@@ -278,12 +278,12 @@ bool EditorDocument::setBodyOfJoints(std::set<MetaItem*>& joints, MetaBody* body
     return true;
 }
 
-bool EditorDocument::setBodyAOfJoints(std::set<MetaItem*>& joints, MetaBody* body)
+bool EditorDocument::setBodyAOfJoints(ItemSet<MetaItem>& joints, MetaBody* body)
 {
     return setBodyOfJoints(joints, body, 1);
 }
 
-bool EditorDocument::setBodyBOfJoints(std::set<MetaItem*>& joints, MetaBody* body)
+bool EditorDocument::setBodyBOfJoints(ItemSet<MetaItem>& joints, MetaBody* body)
 {
     return setBodyOfJoints(joints, body, 2);
 }

@@ -20,19 +20,21 @@ namespace {
 
 // Combines the request with the current set S; fills what leaves and what
 // joins, in set order. An unknown way of combining changes nothing.
-template <typename T>
-void combineSelection(std::set<T>& selection, const std::set<T>& items, _selectType how, std::vector<T>& leaving,
+template <typename Set, typename T>
+void combineSelection(Set& selection, const Set& items, _selectType how, std::vector<T>& leaving,
                       std::vector<T>& joining)
 {
     if (how != ST_REPLACE && how != ST_ADD && how != ST_TOGGLE)
         return;
-    std::set_difference(items.begin(), items.end(), selection.begin(), selection.end(), std::back_inserter(joining));
+    const auto order = selection.value_comp();
+    std::set_difference(items.begin(), items.end(), selection.begin(), selection.end(), std::back_inserter(joining),
+                        order);
     if (how == ST_REPLACE)
         std::set_difference(selection.begin(), selection.end(), items.begin(), items.end(),
-                            std::back_inserter(leaving));
+                            std::back_inserter(leaving), order);
     else if (how == ST_TOGGLE)
         std::set_intersection(selection.begin(), selection.end(), items.begin(), items.end(),
-                              std::back_inserter(leaving));
+                              std::back_inserter(leaving), order);
     for (const T& item : leaving)
         selection.erase(item);
     selection.insert(joining.begin(), joining.end());
@@ -60,9 +62,9 @@ const char* const s_kindWords[] = {QT_TR_NOOP("body"),  QT_TR_NOOP("fixture"), Q
 
 } // namespace
 
-const std::set<MetaItem*>& EditorDocument::getSelectedItems(MetaItem::type type) const
+const ItemSet<MetaItem>& EditorDocument::getSelectedItems(MetaItem::type type) const
 {
-    static const std::set<MetaItem*> s_none;
+    static const ItemSet<MetaItem> s_none;
     switch (type) {
     case MetaItem::MIT_BODY: return m_selection.bodies;
     case MetaItem::MIT_FIXTURE: return m_selection.fixtures;
@@ -74,16 +76,16 @@ const std::set<MetaItem*>& EditorDocument::getSelectedItems(MetaItem::type type)
     }
 }
 
-bool EditorDocument::selectItems(std::set<MetaItem*>& items, _selectType how, MetaItem::type type)
+bool EditorDocument::selectItems(ItemSet<MetaItem>& items, _selectType how, MetaItem::type type)
 {
     if (!scriptMayAct("select"))
         return false;
     const int kind = items.empty() ? (int)type : itemKind(*items.begin());
     if (kind < MetaItem::MIT_BODY || kind > MetaItem::MIT_OBJECT)
         return false;
-    std::set<MetaItem*>* const sets[] = {&m_selection.bodies, &m_selection.fixtures, &m_selection.joints,
+    ItemSet<MetaItem>* const sets[] = {&m_selection.bodies, &m_selection.fixtures, &m_selection.joints,
                                          &m_selection.images, &m_selection.samplers, &m_selection.objects};
-    std::set<MetaItem*>& selection = *sets[kind];
+    ItemSet<MetaItem>& selection = *sets[kind];
 
     std::vector<MetaItem*> leaving, joining;
     combineSelection(selection, items, how, leaving, joining);

@@ -96,20 +96,20 @@ bool acceptBodyType(int type)
 }
 } // namespace
 
-bool EditorDocument::setPositionOfBodies(std::set<MetaItem*>& items, b2Vec2 v) { return setPropertyOfItems(this, items, s_position, v); }
-bool EditorDocument::setAngleOfBodies(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_angle, v); }
-bool EditorDocument::setGravityScaleOfBodies(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_gravityScale, v); }
-bool EditorDocument::setAngularVelocityOfBodies(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_angularVelocity, v); }
-bool EditorDocument::setLinearDampingOfBodies(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_linearDamping, v); }
-bool EditorDocument::setAngularDampingOfBodies(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_angularDamping, v); }
-bool EditorDocument::setLinearVelocityOfBodies(std::set<MetaItem*>& items, b2Vec2 v) { return setPropertyOfItems(this, items, s_linearVelocity, v); }
-bool EditorDocument::setBulletOfBodies(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_bullet, v); }
-bool EditorDocument::setFixedRotationOfBodies(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_fixedRotation, v); }
-bool EditorDocument::setSleepingAllowedOfBodies(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_sleepingAllowed, v); }
-bool EditorDocument::setAwakeOfBodies(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_awake, v); }
-bool EditorDocument::setActiveOfBodies(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_active, v); }
+bool EditorDocument::setPositionOfBodies(ItemSet<MetaItem>& items, b2Vec2 v) { return setPropertyOfItems(this, items, s_position, v); }
+bool EditorDocument::setAngleOfBodies(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_angle, v); }
+bool EditorDocument::setGravityScaleOfBodies(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_gravityScale, v); }
+bool EditorDocument::setAngularVelocityOfBodies(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_angularVelocity, v); }
+bool EditorDocument::setLinearDampingOfBodies(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_linearDamping, v); }
+bool EditorDocument::setAngularDampingOfBodies(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_angularDamping, v); }
+bool EditorDocument::setLinearVelocityOfBodies(ItemSet<MetaItem>& items, b2Vec2 v) { return setPropertyOfItems(this, items, s_linearVelocity, v); }
+bool EditorDocument::setBulletOfBodies(ItemSet<MetaItem>& items, int v) { return setPropertyOfItems(this, items, s_bullet, v); }
+bool EditorDocument::setFixedRotationOfBodies(ItemSet<MetaItem>& items, int v) { return setPropertyOfItems(this, items, s_fixedRotation, v); }
+bool EditorDocument::setSleepingAllowedOfBodies(ItemSet<MetaItem>& items, int v) { return setPropertyOfItems(this, items, s_sleepingAllowed, v); }
+bool EditorDocument::setAwakeOfBodies(ItemSet<MetaItem>& items, int v) { return setPropertyOfItems(this, items, s_awake, v); }
+bool EditorDocument::setActiveOfBodies(ItemSet<MetaItem>& items, int v) { return setPropertyOfItems(this, items, s_active, v); }
 
-bool EditorDocument::setTypeOfBodies(std::set<MetaItem*>& items, b2BodyType v)
+bool EditorDocument::setTypeOfBodies(ItemSet<MetaItem>& items, b2BodyType v)
 {
     if (items.empty() || !acceptBodyType((int)v))
         return false;

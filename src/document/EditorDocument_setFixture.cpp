@@ -35,13 +35,13 @@ const FixtureInt s_groupIndex{"filter group index", "setFilterGroupIndex",
 } // namespace
 
 
-bool EditorDocument::setFrictionOfFixtures(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_friction, v); }
-bool EditorDocument::setRestitutionOfFixtures(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_restitution, v); }
-bool EditorDocument::setDensityOfFixtures(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_density, v); }
-bool EditorDocument::setSensorOfFixtures(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_sensor, v); }
-bool EditorDocument::setFilterCategoryBitsOfFixtures(std::set<MetaItem*>& items, unsigned int v) { return setPropertyOfItems(this, items, s_categoryBits, v); }
-bool EditorDocument::setFilterMaskBitsOfFixtures(std::set<MetaItem*>& items, unsigned int v) { return setPropertyOfItems(this, items, s_maskBits, v); }
-bool EditorDocument::setFilterGroupIndexOfFixtures(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_groupIndex, v); }
+bool EditorDocument::setFrictionOfFixtures(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_friction, v); }
+bool EditorDocument::setRestitutionOfFixtures(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_restitution, v); }
+bool EditorDocument::setDensityOfFixtures(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_density, v); }
+bool EditorDocument::setSensorOfFixtures(ItemSet<MetaItem>& items, int v) { return setPropertyOfItems(this, items, s_sensor, v); }
+bool EditorDocument::setFilterCategoryBitsOfFixtures(ItemSet<MetaItem>& items, unsigned int v) { return setPropertyOfItems(this, items, s_categoryBits, v); }
+bool EditorDocument::setFilterMaskBitsOfFixtures(ItemSet<MetaItem>& items, unsigned int v) { return setPropertyOfItems(this, items, s_maskBits, v); }
+bool EditorDocument::setFilterGroupIndexOfFixtures(ItemSet<MetaItem>& items, int v) { return setPropertyOfItems(this, items, s_groupIndex, v); }
 
 bool EditorDocument::fixture_setFriction(MetaFixture* f, float v) { return setPropertyOfItem(this, f, s_friction, v); }
 bool EditorDocument::fixture_setRestitution(MetaFixture* f, float v) { return setPropertyOfItem(this, f, s_restitution, v); }
@@ -51,7 +51,7 @@ bool EditorDocument::fixture_setFilterCategoryBits(MetaFixture* f, unsigned int 
 bool EditorDocument::fixture_setFilterMaskBits(MetaFixture* f, unsigned int v) { return setPropertyOfItem(this, f, s_maskBits, v); }
 bool EditorDocument::fixture_setFilterGroupIndex(MetaFixture* f, int v) { return setPropertyOfItem(this, f, s_groupIndex, v); }
 
-bool EditorDocument::setMassOfBodies(std::set<MetaItem*>& items, float mass)
+bool EditorDocument::setMassOfBodies(ItemSet<MetaItem>& items, float mass)
 {
     if (items.empty())
         return false;
@@ -90,7 +90,7 @@ void EditorDocument::setBitForSelectedFixtures(int bit, bool on, int propertyId)
     NestedMacro macro(m_undo.stack(), QObject::tr("set %1 of %2 fixtures").arg(word).arg(m_selection.fixtures.size()),
                       g_enableCommandRecording);
     // A copy: the setter below must not walk a set that something else may change.
-    const std::set<MetaItem*> selected = m_selection.fixtures;
+    const ItemSet<MetaItem> selected = m_selection.fixtures;
     for (MetaItem* item : selected) {
         MetaFixture* fixture = qobject_cast<MetaFixture*>(item);
         if (!fixture)
@@ -98,7 +98,7 @@ void EditorDocument::setBitForSelectedFixtures(int bit, bool on, int propertyId)
         const unsigned int bits = property->read(fixture);
         if (((bits & mask) != 0) == on)
             continue;
-        std::set<MetaItem*> one{fixture};
+        ItemSet<MetaItem> one{fixture};
         setPropertyOfItems(this, one, *property, on ? (bits | mask) : (bits & ~mask));
     }
 }

@@ -31,22 +31,22 @@ const SetterProperty<MetaImage, int> s_filter{"filter", "setFilter", [](MetaImag
 
 } // namespace
 
-bool EditorDocument::setFileOfImages(std::set<MetaItem*>& items, QString v) { return setPropertyOfItems(this, items, s_file, v); }
-bool EditorDocument::setCenterOfImages(std::set<MetaItem*>& items, b2Vec2 v) { return setPropertyOfItems(this, items, s_center, v); }
-bool EditorDocument::setAngleOfImages(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_angle, v); }
-bool EditorDocument::setScaleOfImages(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_scale, v); }
-bool EditorDocument::setAspectScaleOfImages(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_aspectScale, v); }
-bool EditorDocument::setOpacityOfImages(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_opacity, v); }
-bool EditorDocument::setRenderOrderOfImages(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_renderOrder, v); }
-bool EditorDocument::setFlipOfImages(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_flip, v); }
-bool EditorDocument::setFilterOfImages(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_filter, v); }
+bool EditorDocument::setFileOfImages(ItemSet<MetaItem>& items, QString v) { return setPropertyOfItems(this, items, s_file, v); }
+bool EditorDocument::setCenterOfImages(ItemSet<MetaItem>& items, b2Vec2 v) { return setPropertyOfItems(this, items, s_center, v); }
+bool EditorDocument::setAngleOfImages(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_angle, v); }
+bool EditorDocument::setScaleOfImages(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_scale, v); }
+bool EditorDocument::setAspectScaleOfImages(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_aspectScale, v); }
+bool EditorDocument::setOpacityOfImages(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_opacity, v); }
+bool EditorDocument::setRenderOrderOfImages(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_renderOrder, v); }
+bool EditorDocument::setFlipOfImages(ItemSet<MetaItem>& items, int v) { return setPropertyOfItems(this, items, s_flip, v); }
+bool EditorDocument::setFilterOfImages(ItemSet<MetaItem>& items, int v) { return setPropertyOfItems(this, items, s_filter, v); }
 
-bool EditorDocument::setColorTintOfImages(std::set<MetaItem*>& items, QColor v)
+bool EditorDocument::setColorTintOfImages(ItemSet<MetaItem>& items, QColor v)
 {
     return setPropertyOfItems(this, items, s_colorTint, v);
 }
 
-bool EditorDocument::setColorTintOfImages(std::set<MetaItem*>& items, QString text)
+bool EditorDocument::setColorTintOfImages(ItemSet<MetaItem>& items, QString text)
 {
     const QColor color = colorFromTintText(text);
     return acceptTintColor(color, text) && setPropertyOfItems(this, items, s_colorTint, color);

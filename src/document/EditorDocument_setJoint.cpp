@@ -279,7 +279,7 @@ bool setJointProperty(EditorDocument* doc, MetaJoint* joint, const JointProperty
 // and is given the statements that end the change's undo text: it returns
 // true when a command of its own, which undoes after the change's, took them.
 template <typename Value, typename Convert, typename FollowUp>
-bool setJointPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, const JointProperty& p, Value value,
+bool setJointPropertyOfItems(EditorDocument* doc, ItemSet<MetaItem>& items, const JointProperty& p, Value value,
                              Convert convert, FollowUp followUp)
 {
     if (items.empty() || !setContainsOnlySupportedJointTypes(items) || !scriptMayAct(p.setter))
@@ -311,7 +311,7 @@ bool setJointPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, co
 bool noFollowUp(MetaJoint*, const QString&) { return false; }
 
 template <typename Value>
-bool setJointPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, const JointProperty& p, Value value)
+bool setJointPropertyOfItems(EditorDocument* doc, ItemSet<MetaItem>& items, const JointProperty& p, Value value)
 {
     return setJointPropertyOfItems(
         doc, items, p, value, [](MetaJoint*, Value v) { return v; }, noFollowUp);
@@ -328,14 +328,14 @@ auto angularUnit(bool valueInDegrees, bool wheelToo)
 }
 } // namespace
 
-bool EditorDocument::setAnchorOfJoints(std::set<MetaItem*>& items, b2Vec2 anchor, int which)
+bool EditorDocument::setAnchorOfJoints(ItemSet<MetaItem>& items, b2Vec2 anchor, int which)
 {
     return setJointPropertyOfItems(this, items, which == 1 ? s_anchorA : s_anchorB, anchor);
 }
-bool EditorDocument::setAnchorAOfJoints(std::set<MetaItem*>& items, b2Vec2 anchor) { return setAnchorOfJoints(items, anchor, 1); }
-bool EditorDocument::setAnchorBOfJoints(std::set<MetaItem*>& items, b2Vec2 anchor) { return setAnchorOfJoints(items, anchor, 2); }
+bool EditorDocument::setAnchorAOfJoints(ItemSet<MetaItem>& items, b2Vec2 anchor) { return setAnchorOfJoints(items, anchor, 1); }
+bool EditorDocument::setAnchorBOfJoints(ItemSet<MetaItem>& items, b2Vec2 anchor) { return setAnchorOfJoints(items, anchor, 2); }
 
-bool EditorDocument::setAnchorOfJoints_world(std::set<MetaItem*>& items, b2Vec2 point, int which)
+bool EditorDocument::setAnchorOfJoints_world(ItemSet<MetaItem>& items, b2Vec2 point, int which)
 {
     auto toBodyFrame = [which](MetaJoint* joint, b2Vec2 world) {
         b2Joint* j = joint->getB2Joint();
@@ -348,20 +348,20 @@ bool EditorDocument::setAnchorOfJoints_world(std::set<MetaItem*>& items, b2Vec2 
     return setJointPropertyOfItems(this, items, which == 1 ? s_worldAnchorA : s_worldAnchorB, point, toBodyFrame,
                                    noFollowUp);
 }
-bool EditorDocument::setAnchorAOfJoints_world(std::set<MetaItem*>& items, b2Vec2 point) { return setAnchorOfJoints_world(items, point, 1); }
-bool EditorDocument::setAnchorBOfJoints_world(std::set<MetaItem*>& items, b2Vec2 point) { return setAnchorOfJoints_world(items, point, 2); }
+bool EditorDocument::setAnchorAOfJoints_world(ItemSet<MetaItem>& items, b2Vec2 point) { return setAnchorOfJoints_world(items, point, 1); }
+bool EditorDocument::setAnchorBOfJoints_world(ItemSet<MetaItem>& items, b2Vec2 point) { return setAnchorOfJoints_world(items, point, 2); }
 
-bool EditorDocument::setCollideConnectedOfJoints(std::set<MetaItem*>& items, int v) { return setJointPropertyOfItems(this, items, s_collideConnected, v); }
-bool EditorDocument::setEnableLimitOfJoints(std::set<MetaItem*>& items, int v) { return setJointPropertyOfItems(this, items, s_enableLimit, v); }
-bool EditorDocument::setEnableMotorOfJoints(std::set<MetaItem*>& items, int v) { return setJointPropertyOfItems(this, items, s_enableMotor, v); }
-bool EditorDocument::setReferenceAngleOfJoints(std::set<MetaItem*>& items, float v) { return setJointPropertyOfItems(this, items, s_referenceAngle, v); }
-bool EditorDocument::setLocalAxisOfJoints(std::set<MetaItem*>& items, b2Vec2 v) { return setJointPropertyOfItems(this, items, s_localAxis, v); }
-bool EditorDocument::setLengthOfJoints(std::set<MetaItem*>& items, float v) { return setJointPropertyOfItems(this, items, s_length, v); }
-bool EditorDocument::setFrequencyOfJoints(std::set<MetaItem*>& items, float v) { return setJointPropertyOfItems(this, items, s_frequency, v); }
-bool EditorDocument::setDampingRatioOfJoints(std::set<MetaItem*>& items, float v) { return setJointPropertyOfItems(this, items, s_dampingRatio, v); }
-bool EditorDocument::setCorrectionFactorOfJoints(std::set<MetaItem*>& items, float v) { return setJointPropertyOfItems(this, items, s_correctionFactor, v); }
+bool EditorDocument::setCollideConnectedOfJoints(ItemSet<MetaItem>& items, int v) { return setJointPropertyOfItems(this, items, s_collideConnected, v); }
+bool EditorDocument::setEnableLimitOfJoints(ItemSet<MetaItem>& items, int v) { return setJointPropertyOfItems(this, items, s_enableLimit, v); }
+bool EditorDocument::setEnableMotorOfJoints(ItemSet<MetaItem>& items, int v) { return setJointPropertyOfItems(this, items, s_enableMotor, v); }
+bool EditorDocument::setReferenceAngleOfJoints(ItemSet<MetaItem>& items, float v) { return setJointPropertyOfItems(this, items, s_referenceAngle, v); }
+bool EditorDocument::setLocalAxisOfJoints(ItemSet<MetaItem>& items, b2Vec2 v) { return setJointPropertyOfItems(this, items, s_localAxis, v); }
+bool EditorDocument::setLengthOfJoints(ItemSet<MetaItem>& items, float v) { return setJointPropertyOfItems(this, items, s_length, v); }
+bool EditorDocument::setFrequencyOfJoints(ItemSet<MetaItem>& items, float v) { return setJointPropertyOfItems(this, items, s_frequency, v); }
+bool EditorDocument::setDampingRatioOfJoints(ItemSet<MetaItem>& items, float v) { return setJointPropertyOfItems(this, items, s_dampingRatio, v); }
+bool EditorDocument::setCorrectionFactorOfJoints(ItemSet<MetaItem>& items, float v) { return setJointPropertyOfItems(this, items, s_correctionFactor, v); }
 
-bool EditorDocument::setLimitOfJoints(std::set<MetaItem*>& items, bool lower, float v, bool valueInDegrees)
+bool EditorDocument::setLimitOfJoints(ItemSet<MetaItem>& items, bool lower, float v, bool valueInDegrees)
 {
     return setJointPropertyOfItems(this, items, lower ? s_lowerLimit : s_upperLimit, v,
                                    angularUnit(valueInDegrees, false), [this](MetaJoint* joint, const QString& tail) {
@@ -370,12 +370,12 @@ bool EditorDocument::setLimitOfJoints(std::set<MetaItem*>& items, bool lower, fl
                                               && setJointProperty(this, joint, s_enableLimit, 1, tail);
                                    });
 }
-bool EditorDocument::setLowerLimitOfJoints(std::set<MetaItem*>& items, float v, bool valueInDegrees) { return setLimitOfJoints(items, true, v, valueInDegrees); }
-bool EditorDocument::setUpperLimitOfJoints(std::set<MetaItem*>& items, float v, bool valueInDegrees) { return setLimitOfJoints(items, false, v, valueInDegrees); }
-bool EditorDocument::setLowerLimitOfJoints(std::set<MetaItem*>& items, float v) { return setLimitOfJoints(items, true, v, g_angleDisplayDegrees); }
-bool EditorDocument::setUpperLimitOfJoints(std::set<MetaItem*>& items, float v) { return setLimitOfJoints(items, false, v, g_angleDisplayDegrees); }
+bool EditorDocument::setLowerLimitOfJoints(ItemSet<MetaItem>& items, float v, bool valueInDegrees) { return setLimitOfJoints(items, true, v, valueInDegrees); }
+bool EditorDocument::setUpperLimitOfJoints(ItemSet<MetaItem>& items, float v, bool valueInDegrees) { return setLimitOfJoints(items, false, v, valueInDegrees); }
+bool EditorDocument::setLowerLimitOfJoints(ItemSet<MetaItem>& items, float v) { return setLimitOfJoints(items, true, v, g_angleDisplayDegrees); }
+bool EditorDocument::setUpperLimitOfJoints(ItemSet<MetaItem>& items, float v) { return setLimitOfJoints(items, false, v, g_angleDisplayDegrees); }
 
-bool EditorDocument::setMotorValueOfJoints(std::set<MetaItem*>& items, int propertyId, float v, bool valueInDegrees)
+bool EditorDocument::setMotorValueOfJoints(ItemSet<MetaItem>& items, int propertyId, float v, bool valueInDegrees)
 {
     const JointProperty& p = propertyId == JPI_MOTORSPEED      ? s_motorSpeed
                              : propertyId == JPI_MAXMOTORTORQUE ? s_maxMotorTorque
@@ -387,10 +387,10 @@ bool EditorDocument::setMotorValueOfJoints(std::set<MetaItem*>& items, int prope
         return setJointPropertyOfItems(this, items, p, v, angularUnit(valueInDegrees, true), motorOn);
     return setJointPropertyOfItems(this, items, p, v, [](MetaJoint*, float f) { return f; }, motorOn);
 }
-bool EditorDocument::setMotorSpeedOfJoints(std::set<MetaItem*>& items, float v, bool valueInDegrees) { return setMotorValueOfJoints(items, JPI_MOTORSPEED, v, valueInDegrees); }
-bool EditorDocument::setMotorSpeedOfJoints(std::set<MetaItem*>& items, float v) { return setMotorValueOfJoints(items, JPI_MOTORSPEED, v, g_angleDisplayDegrees); }
-bool EditorDocument::setMaxMotorTorqueOfJoints(std::set<MetaItem*>& items, float v) { return setMotorValueOfJoints(items, JPI_MAXMOTORTORQUE, v, false); }
-bool EditorDocument::setMaxMotorForceOfJoints(std::set<MetaItem*>& items, float v) { return setMotorValueOfJoints(items, JPI_MAXMOTORFORCE, v, false); }
+bool EditorDocument::setMotorSpeedOfJoints(ItemSet<MetaItem>& items, float v, bool valueInDegrees) { return setMotorValueOfJoints(items, JPI_MOTORSPEED, v, valueInDegrees); }
+bool EditorDocument::setMotorSpeedOfJoints(ItemSet<MetaItem>& items, float v) { return setMotorValueOfJoints(items, JPI_MOTORSPEED, v, g_angleDisplayDegrees); }
+bool EditorDocument::setMaxMotorTorqueOfJoints(ItemSet<MetaItem>& items, float v) { return setMotorValueOfJoints(items, JPI_MAXMOTORTORQUE, v, false); }
+bool EditorDocument::setMaxMotorForceOfJoints(ItemSet<MetaItem>& items, float v) { return setMotorValueOfJoints(items, JPI_MAXMOTORFORCE, v, false); }
 
 bool EditorDocument::joint_setLocalAnchor(MetaJoint* joint, b2Vec2 v, int which) { return setJointProperty(this, joint, which == 1 ? s_anchorA : s_anchorB, v); }
 bool EditorDocument::joint_setCollideConnected(MetaJoint* joint, int v) { return setJointProperty(this, joint, s_collideConnected, v); }

@@ -28,14 +28,14 @@ bool acceptScale(float scale)
 }
 } // namespace
 
-bool EditorDocument::setFileOfObjects(std::set<MetaItem*>& items, QString v) { return setPropertyOfItems(this, items, s_file, v); }
-bool EditorDocument::setPositionOfObjects(std::set<MetaItem*>& items, b2Vec2 v) { return setPropertyOfItems(this, items, s_position, v); }
-bool EditorDocument::setAngleOfObjects(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_angle, v); }
-bool EditorDocument::setScaleOfObjects(std::set<MetaItem*>& items, float v)
+bool EditorDocument::setFileOfObjects(ItemSet<MetaItem>& items, QString v) { return setPropertyOfItems(this, items, s_file, v); }
+bool EditorDocument::setPositionOfObjects(ItemSet<MetaItem>& items, b2Vec2 v) { return setPropertyOfItems(this, items, s_position, v); }
+bool EditorDocument::setAngleOfObjects(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_angle, v); }
+bool EditorDocument::setScaleOfObjects(ItemSet<MetaItem>& items, float v)
 {
     return !items.empty() && acceptScale(v) && setPropertyOfItems(this, items, s_scale, v);
 }
-bool EditorDocument::setFlipOfObjects(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_flip, v); }
+bool EditorDocument::setFlipOfObjects(ItemSet<MetaItem>& items, int v) { return setPropertyOfItems(this, items, s_flip, v); }
 
 bool EditorDocument::object_setFile(MetaObject* o, QString v) { return setPropertyOfItem(this, o, s_file, v, true); }
 // The position alone records an unchanged value too.

@@ -50,29 +50,29 @@ bool acceptOutputSize(int size)
 
 } // namespace
 
-bool EditorDocument::setFileOfSamplers(std::set<MetaItem*>& items, QString v) { return setPropertyOfItems(this, items, s_file, v); }
-bool EditorDocument::setCenterOfSamplers(std::set<MetaItem*>& items, b2Vec2 v) { return setPropertyOfItems(this, items, s_center, v); }
-bool EditorDocument::setAngleOfSamplers(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_angle, v); }
-bool EditorDocument::setHeightOfSamplers(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_height, v); }
-bool EditorDocument::setOpacityOfSamplers(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_opacity, v); }
-bool EditorDocument::setAlphaEdgeThresholdOfSamplers(std::set<MetaItem*>& items, float v) { return setPropertyOfItems(this, items, s_alphaEdgeThreshold, v); }
-bool EditorDocument::setAutoUpdateOfSamplers(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_autoUpdate, v); }
-bool EditorDocument::setUseColorOfSamplers(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_useColor, v); }
-bool EditorDocument::setFlipOfSamplers(std::set<MetaItem*>& items, int v) { return setPropertyOfItems(this, items, s_flip, v); }
+bool EditorDocument::setFileOfSamplers(ItemSet<MetaItem>& items, QString v) { return setPropertyOfItems(this, items, s_file, v); }
+bool EditorDocument::setCenterOfSamplers(ItemSet<MetaItem>& items, b2Vec2 v) { return setPropertyOfItems(this, items, s_center, v); }
+bool EditorDocument::setAngleOfSamplers(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_angle, v); }
+bool EditorDocument::setHeightOfSamplers(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_height, v); }
+bool EditorDocument::setOpacityOfSamplers(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_opacity, v); }
+bool EditorDocument::setAlphaEdgeThresholdOfSamplers(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_alphaEdgeThreshold, v); }
+bool EditorDocument::setAutoUpdateOfSamplers(ItemSet<MetaItem>& items, int v) { return setPropertyOfItems(this, items, s_autoUpdate, v); }
+bool EditorDocument::setUseColorOfSamplers(ItemSet<MetaItem>& items, int v) { return setPropertyOfItems(this, items, s_useColor, v); }
+bool EditorDocument::setFlipOfSamplers(ItemSet<MetaItem>& items, int v) { return setPropertyOfItems(this, items, s_flip, v); }
 
-bool EditorDocument::setOutputWidthOfSamplers(std::set<MetaItem*>& items, int v)
+bool EditorDocument::setOutputWidthOfSamplers(ItemSet<MetaItem>& items, int v)
 {
     return !items.empty() && acceptOutputSize(v) && setPropertyOfItems(this, items, s_outputWidth, v);
 }
-bool EditorDocument::setOutputHeightOfSamplers(std::set<MetaItem*>& items, int v)
+bool EditorDocument::setOutputHeightOfSamplers(ItemSet<MetaItem>& items, int v)
 {
     return !items.empty() && acceptOutputSize(v) && setPropertyOfItems(this, items, s_outputHeight, v);
 }
-bool EditorDocument::setColorTintOfSamplers(std::set<MetaItem*>& items, QColor v)
+bool EditorDocument::setColorTintOfSamplers(ItemSet<MetaItem>& items, QColor v)
 {
     return setPropertyOfItems(this, items, s_colorTint, v);
 }
-bool EditorDocument::setColorTintOfSamplers(std::set<MetaItem*>& items, QString text)
+bool EditorDocument::setColorTintOfSamplers(ItemSet<MetaItem>& items, QString text)
 {
     const QColor color = colorFromTintText(text);
     return acceptTintColor(color, text) && setPropertyOfItems(this, items, s_colorTint, color);

@@ -18,7 +18,7 @@ b2Vec2 worldToBodyLocal(MetaFixture* fixture, b2Vec2 world)
 }
 } // namespace
 
-bool EditorDocument::alterTransformOfFixtures(std::set<MetaItem*>& items, b2Mat33 mat, QString actionWord,
+bool EditorDocument::alterTransformOfFixtures(ItemSet<MetaItem>& items, b2Mat33 mat, QString actionWord,
                                               bool inWorldSpace)
 {
     if (items.empty())

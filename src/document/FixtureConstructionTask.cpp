@@ -75,7 +75,7 @@ MoveBufferFlush::MoveBufferFlush(b2World* world)
     step();
 }
 
-void MoveBufferFlush::added(const std::set<b2Fixture*>& fixtures)
+void MoveBufferFlush::added(const std::vector<b2Fixture*>& fixtures)
 {
     for (b2Fixture* fixture : fixtures) {
         m_waiting.push_back(fixture);

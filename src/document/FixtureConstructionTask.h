@@ -42,7 +42,7 @@ public:
     // Empties what is buffered already. The world may be null.
     explicit MoveBufferFlush(b2World* world);
     // Fixtures were made: steps once enough proxies wait.
-    void added(const std::set<b2Fixture*>& fixtures);
+    void added(const std::vector<b2Fixture*>& fixtures);
     // The last step, clearing forces if the world does so after each step.
     void finish();
     bool exceeded() const { return m_exceeded; }

@@ -1,6 +1,8 @@
 #ifndef FIXTUREREBUILDSTATE_H
 #define FIXTUREREBUILDSTATE_H
 
+#include "items/ItemOrder.h"
+
 #include <box2d/box2d.h>
 
 #include <set>
@@ -15,8 +17,8 @@ class MetaFixture;
 // query looks up the owner of each piece the broad phase reports.
 struct FixtureRebuildState
 {
-    std::set<MetaFixture*> queue;
-    std::set<MetaFixture*> invalid;
+    ItemSet<MetaFixture> queue;
+    ItemSet<MetaFixture> invalid;
     std::unordered_map<b2Fixture*, MetaFixture*> pieceOwners;
 };
 

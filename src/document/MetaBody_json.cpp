@@ -146,7 +146,7 @@ Json::Value MetaBody::writeToInternalJsonValues(EditorDocument* doc)
 Json::Value MetaBody::writeToClipboardJsonValues(EditorDocument* doc, bool withFixtureIds)
 {
     Json::Value value = writeToInternalJsonValues(doc);
-    std::set<MetaItem*> items;
+    ItemSet<MetaItem> items;
     doc->getMetaFixturesForBody(this, items);
     std::vector<MetaFixture*> fixtures;
     for (MetaItem* item : items) {
@@ -213,7 +213,7 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
         // The fixture reader loads the fixture's own custom values.
         doc->body_addFixture(body, fixtureId, element);
     }
-    std::set<MetaItem*> fixtureItems;
+    ItemSet<MetaItem> fixtureItems;
     doc->getMetaFixturesForBody(body, fixtureItems);
     const bool massStored = value.isMember("massData-mass") || value.isMember("massData-center")
                             || value.isMember("massData-I");

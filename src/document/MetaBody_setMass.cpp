@@ -14,13 +14,13 @@ void MetaBody::setMass(EditorDocument* doc, float mass)
         return;
     }
     const float factor = mass / currentMass;
-    std::set<MetaItem*> fixtures;
+    ItemSet<MetaItem> fixtures;
     doc->getMetaFixturesForBody(this, fixtures);
     for (MetaItem* item : fixtures) {
         MetaFixture* fixture = qobject_cast<MetaFixture*>(item);
         if (!fixture || fixture->getDensity() == 0)
             continue;
-        std::set<MetaItem*> one{fixture};
+        ItemSet<MetaItem> one{fixture};
         doc->setDensityOfFixtures(one, factor * fixture->getDensity());
     }
     m_b2Body->ResetMassData();

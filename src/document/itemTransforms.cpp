@@ -46,12 +46,12 @@ struct ToolMacro : NestedMacro
 
 void rotateJoints(EditorDocument* doc, uint32_t bits, b2Vec2 centre, float angle)
 {
-    const std::set<MetaItem*> joints = doc->getSelectedItems(MetaItem::MIT_JOINT);
+    const ItemSet<MetaItem> joints = doc->getSelectedItems(MetaItem::MIT_JOINT);
     for (MetaJoint* joint : itemsOf<MetaJoint>(joints)) {
         b2Joint* j = joint->getB2Joint();
         if (!j)
             continue;
-        std::set<MetaItem*> one{joint};
+        ItemSet<MetaItem> one{joint};
         if (bits & CS_JOINT_AXIS) {
             const b2JointType type = j->GetType();
             Q_ASSERT_X(type == e_prismaticJoint || type == e_wheelJoint, "EditorView_rotate",
@@ -145,7 +145,7 @@ struct BodyScaleGroups
 // its scale times size; a mirror turns it to pi - angle and toggles its flip.
 void carryImage(EditorDocument* doc, MetaImage* image, b2Vec2 centre, float size, bool mirrored)
 {
-    std::set<MetaItem*> one{image};
+    ItemSet<MetaItem> one{image};
     doc->setCenterOfImages(one, centre);
     doc->setScaleOfImages(one, size * image->getScale());
     if (mirrored) {
@@ -160,14 +160,14 @@ void carryImage(EditorDocument* doc, MetaImage* image, b2Vec2 centre, float size
 void reattachToScaledBody(EditorDocument* doc, MetaBody* body, const b2Mat33& local, float size, bool mirrored,
                           BodyScaleGroups& groups)
 {
-    std::set<MetaItem*> joints;
+    ItemSet<MetaItem> joints;
     doc->getMetaJointsForBody(body, joints);
     for (MetaJoint* joint : itemsOf<MetaJoint>(joints)) {
         b2Joint* j = joint->getB2Joint();
         if (!j)
             continue;
         const int which = joint->getBodyA() == body ? 1 : 2;
-        std::set<MetaItem*> one{joint};
+        ItemSet<MetaItem> one{joint};
         doc->setAnchorOfJoints(one, b2Mul(local, getJointLocalAnchor(j, which)), which);
         j = joint->getB2Joint();
         switch (j->GetType()) {
@@ -199,15 +199,15 @@ void reattachToScaledBody(EditorDocument* doc, MetaBody* body, const b2Mat33& lo
         }
     }
 
-    std::set<MetaItem*> images;
+    ItemSet<MetaItem> images;
     doc->getMetaImagesForBody(body, images);
     for (MetaImage* image : itemsOf<MetaImage>(images))
         carryImage(doc, image, b2Mul(local, image->getCenter()), size, mirrored);
 
-    std::set<MetaItem*> samplers;
+    ItemSet<MetaItem> samplers;
     doc->getMetaSamplersForBody(body, samplers);
     for (MetaSampler* sampler : itemsOf<MetaSampler>(samplers)) {
-        std::set<MetaItem*> one{sampler};
+        ItemSet<MetaItem> one{sampler};
         doc->setCenterOfSamplers(one, b2Mul(local, sampler->getCenter()));
         doc->setHeightOfSamplers(one, std::fabs(size) * sampler->getHeight());
         if (mirrored)
@@ -220,7 +220,7 @@ void reattachToScaledBody(EditorDocument* doc, MetaBody* body, const b2Mat33& lo
 void scaleLengths(EditorDocument* doc, const ItemSet<MetaJoint>& joints, float size)
 {
     for (MetaJoint* joint : joints) {
-        std::set<MetaItem*> one{joint};
+        ItemSet<MetaItem> one{joint};
         doc->setLengthOfJoints(one, std::fabs(size) * getJointProperty_float(joint, JPI_LENGTH));
     }
 }
@@ -261,7 +261,7 @@ void scaleAxes(EditorDocument* doc, const std::map<MetaJoint*, float, ItemOrder>
                       along * getJointProperty_float(joint, JPI_UPPERLIMIT));
         }
         if (singleAxis) {
-            std::set<MetaItem*> one{joint};
+            ItemSet<MetaItem> one{joint};
             doc->setLocalAxisOfJoints(one, b2Mul(local, axis));
         }
     }
@@ -282,7 +282,7 @@ void scaleJointGroups(EditorDocument* doc, const BodyScaleGroups& groups, b2Vec2
     scaleLengths(doc, groups.lengths, size);
     scaleAxes(doc, groups.axes, factor, size, singleAxis);
     for (MetaJoint* joint : groups.referenceAngles) {
-        std::set<MetaItem*> one{joint};
+        ItemSet<MetaItem> one{joint};
         doc->setReferenceAngleOfJoints(one, -getJointProperty_float(joint, JPI_REFERENCEANGLE));
     }
 }
@@ -310,7 +310,7 @@ bool scaleOfBodiesFits(EditorDocument* doc, const std::vector<MetaBody*>& bodies
         const float angle = b->GetAngle();
         const b2Mat33 local = localScaling(angle, mirrored ? getNewBodyAngle(angle, xFlag, yFlag) : angle, factor);
         fit.point(scaledAbout(b->GetPosition(), centre, factor));
-        std::set<MetaItem*> attached;
+        ItemSet<MetaItem> attached;
         doc->getMetaJointsForBody(body, attached);
         for (MetaJoint* joint : itemsOf<MetaJoint>(attached))
             if (b2Joint* j = joint->getB2Joint())
@@ -436,13 +436,13 @@ bool acceptRotate(EditorDocument* doc, _editMethod method, uint32_t bits, b2Vec2
     ToolMacro macro(doc, transformStepText("rotation of %1 %2", doc->haveSelection(method), method));
     switch (method) {
     case EM_BODY: {
-        const std::set<MetaItem*> bodies = doc->getSelectedItems(MetaItem::MIT_BODY);
+        const ItemSet<MetaItem> bodies = doc->getSelectedItems(MetaItem::MIT_BODY);
         for (MetaBody* body : itemsOf<MetaBody>(bodies)) {
             b2Body* b = body->getB2Body();
-            std::set<MetaItem*> one{body};
+            ItemSet<MetaItem> one{body};
             doc->setPositionOfBodies(one, b2Mul(world, b->GetPosition()));
             doc->setAngleOfBodies(one, b->GetAngle() + angle);
-            std::set<MetaItem*> attached;
+            ItemSet<MetaItem> attached;
             doc->getMetaImagesForBody(body, attached);
             doc->getMetaSamplersForBody(body, attached);
             for (MetaItem* item : attached) {
@@ -457,9 +457,9 @@ bool acceptRotate(EditorDocument* doc, _editMethod method, uint32_t bits, b2Vec2
         break;
     }
     case EM_FIXTURE: {
-        const std::set<MetaItem*> fixtures = doc->getSelectedItems(MetaItem::MIT_FIXTURE);
+        const ItemSet<MetaItem> fixtures = doc->getSelectedItems(MetaItem::MIT_FIXTURE);
         for (MetaFixture* fixture : itemsOf<MetaFixture>(fixtures)) {
-            std::set<MetaItem*> one{fixture};
+            ItemSet<MetaItem> one{fixture};
             doc->alterTransformOfFixtures(
                 one, rotationAboutInBodyFrame(fixture->getBody()->getB2Body()->GetTransform(), centre, angle), word,
                 false);
@@ -478,27 +478,27 @@ bool acceptRotate(EditorDocument* doc, _editMethod method, uint32_t bits, b2Vec2
     }
     case EM_JOINT: rotateJoints(doc, bits, centre, angle); break;
     case EM_IMAGE: {
-        const std::set<MetaItem*> images = doc->getSelectedItems(MetaItem::MIT_IMAGE);
+        const ItemSet<MetaItem> images = doc->getSelectedItems(MetaItem::MIT_IMAGE);
         for (MetaImage* image : itemsOf<MetaImage>(images)) {
-            std::set<MetaItem*> one{image};
+            ItemSet<MetaItem> one{image};
             doc->setCenterOfImages(one, turnedCentre(image, centre, angle));
             doc->setAngleOfImages(one, image->getAngle() + angle);
         }
         break;
     }
     case EM_SAMPLER: {
-        const std::set<MetaItem*> samplers = doc->getSelectedItems(MetaItem::MIT_SAMPLER);
+        const ItemSet<MetaItem> samplers = doc->getSelectedItems(MetaItem::MIT_SAMPLER);
         for (MetaSampler* sampler : itemsOf<MetaSampler>(samplers)) {
-            std::set<MetaItem*> one{sampler};
+            ItemSet<MetaItem> one{sampler};
             doc->setCenterOfSamplers(one, turnedCentre(sampler, centre, angle));
             doc->setAngleOfSamplers(one, sampler->getAngle() + angle);
         }
         break;
     }
     case EM_OBJECT: {
-        const std::set<MetaItem*> objects = doc->getSelectedItems(MetaItem::MIT_OBJECT);
+        const ItemSet<MetaItem> objects = doc->getSelectedItems(MetaItem::MIT_OBJECT);
         for (MetaObject* object : itemsOf<MetaObject>(objects)) {
-            std::set<MetaItem*> one{object};
+            ItemSet<MetaItem> one{object};
             doc->setPositionOfObjects(one, b2Mul(world, object->getCenter()));
             doc->setAngleOfObjects(one, object->getAngle() + angle);
         }
@@ -548,7 +548,7 @@ float getNewBodyAngle(float angle, bool xFlag, bool)
     return 1.5707964f - (angle - 1.5707964f);
 }
 
-bool scaleBodies(EditorDocument* doc, const std::set<MetaItem*>& bodies, b2Vec2 centre, b2Vec2 factor, float size,
+bool scaleBodies(EditorDocument* doc, const ItemSet<MetaItem>& bodies, b2Vec2 centre, b2Vec2 factor, float size,
                  bool xFlag, bool yFlag)
 {
     const bool mirrored = (xFlag && factor.x < 0) || (yFlag && factor.y < 0);
@@ -559,7 +559,7 @@ bool scaleBodies(EditorDocument* doc, const std::set<MetaItem*>& bodies, b2Vec2 
     return scaleBodies_nonMirrored(doc, bodies, centre, factor, size, xFlag, yFlag);
 }
 
-bool scaleBodies_nonMirrored(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 centre, b2Vec2 factor,
+bool scaleBodies_nonMirrored(EditorDocument* doc, const ItemSet<MetaItem>& items, b2Vec2 centre, b2Vec2 factor,
                              float size, bool xFlag, bool yFlag)
 {
     const std::vector<MetaBody*> bodies = itemsOf<MetaBody>(items);
@@ -571,9 +571,9 @@ bool scaleBodies_nonMirrored(EditorDocument* doc, const std::set<MetaItem*>& ite
         const float angle = b->GetAngle();
         const b2Mat33 local = localScaling(angle, angle, factor);
         reattachToScaledBody(doc, body, local, size, false, groups);
-        std::set<MetaItem*> one{body};
+        ItemSet<MetaItem> one{body};
         doc->setPositionOfBodies(one, scaledAbout(b->GetPosition(), centre, factor));
-        std::set<MetaItem*> fixtures;
+        ItemSet<MetaItem> fixtures;
         if (doc->getMetaFixturesForBody(body, fixtures) == 0)
             continue;
         // In the body's frame: each vertex ends at the scaled place of where it was.
@@ -585,7 +585,7 @@ bool scaleBodies_nonMirrored(EditorDocument* doc, const std::set<MetaItem*>& ite
     return true;
 }
 
-bool scaleBodies_mirrored(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 centre, b2Vec2 factor,
+bool scaleBodies_mirrored(EditorDocument* doc, const ItemSet<MetaItem>& items, b2Vec2 centre, b2Vec2 factor,
                           float size, bool xFlag, bool yFlag)
 {
     const std::vector<MetaBody*> bodies = itemsOf<MetaBody>(items);
@@ -599,10 +599,10 @@ bool scaleBodies_mirrored(EditorDocument* doc, const std::set<MetaItem*>& items,
         const float newAngle = getNewBodyAngle(angle, xFlag, yFlag);
         const b2Mat33 local = localScaling(angle, newAngle, factor);
         reattachToScaledBody(doc, body, local, size, true, groups);
-        std::set<MetaItem*> one{body};
+        ItemSet<MetaItem> one{body};
         doc->setPositionOfBodies(one, scaledAbout(b->GetPosition(), centre, factor));
         doc->setAngleOfBodies(one, newAngle);
-        std::set<MetaItem*> fixtures;
+        ItemSet<MetaItem> fixtures;
         if (doc->getMetaFixturesForBody(body, fixtures) == 0)
             continue;
         doc->alterTransformOfFixtures(fixtures, local, word, false);
@@ -613,7 +613,7 @@ bool scaleBodies_mirrored(EditorDocument* doc, const std::set<MetaItem*>& items,
     return true;
 }
 
-bool scaleFixtures(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 centre, b2Vec2 factor, float size,
+bool scaleFixtures(EditorDocument* doc, const ItemSet<MetaItem>& items, b2Vec2 centre, b2Vec2 factor, float size,
                    bool xFlag, bool yFlag)
 {
     const std::vector<MetaFixture*> fixtures = itemsOf<MetaFixture>(items);
@@ -630,7 +630,7 @@ bool scaleFixtures(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2
         return true;
     ToolMacro macro(doc, transformStepText("scale of %1 %2", int(fixtures.size()), EM_FIXTURE));
     for (MetaFixture* fixture : fixtures) {
-        std::set<MetaItem*> one{fixture};
+        ItemSet<MetaItem> one{fixture};
         doc->alterTransformOfFixtures(one, scaling, word, true);
         scaleShapesOf(doc, fixture, size, xFlag || yFlag);
     }
@@ -660,7 +660,7 @@ bool scaleVertices(EditorDocument* doc, const std::set<MetaVertex>& vertices, b2
     return true;
 }
 
-bool scaleImages(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 centre, b2Vec2 factor, float size,
+bool scaleImages(EditorDocument* doc, const ItemSet<MetaItem>& items, b2Vec2 centre, b2Vec2 factor, float size,
                  bool xFlag, bool yFlag)
 {
     const std::vector<MetaImage*> images = itemsOf<MetaImage>(items);
@@ -674,7 +674,7 @@ bool scaleImages(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 c
         return true;
     ToolMacro macro(doc, transformStepText("scale of %1 %2", int(images.size()), EM_IMAGE));
     for (MetaImage* image : images) {
-        std::set<MetaItem*> one{image};
+        ItemSet<MetaItem> one{image};
         doc->setCenterOfImages(one, centreScaledAlongItsAxes(image, centre, along));
         if (!xFlag && !yFlag) {
             doc->setScaleOfImages(one, size * image->getScale());
@@ -692,7 +692,7 @@ bool scaleImages(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 c
     return true;
 }
 
-bool scaleSamplers(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 centre, b2Vec2 factor, float size,
+bool scaleSamplers(EditorDocument* doc, const ItemSet<MetaItem>& items, b2Vec2 centre, b2Vec2 factor, float size,
                    bool xFlag, bool yFlag)
 {
     const std::vector<MetaSampler*> samplers = itemsOf<MetaSampler>(items);
@@ -706,7 +706,7 @@ bool scaleSamplers(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2
         return true;
     ToolMacro macro(doc, transformStepText("scale of %1 %2", int(samplers.size()), EM_SAMPLER));
     for (MetaSampler* sampler : samplers) {
-        std::set<MetaItem*> one{sampler};
+        ItemSet<MetaItem> one{sampler};
         doc->setCenterOfSamplers(one, centreScaledAlongItsAxes(sampler, centre, along));
         if (!xFlag && !yFlag)
             doc->setHeightOfSamplers(one, size * sampler->getHeight());
@@ -718,7 +718,7 @@ bool scaleSamplers(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2
     return true;
 }
 
-bool scaleObjects(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 centre, float size)
+bool scaleObjects(EditorDocument* doc, const ItemSet<MetaItem>& items, b2Vec2 centre, float size)
 {
     const std::vector<MetaObject*> objects = itemsOf<MetaObject>(items);
     TransformFit fit;
@@ -730,7 +730,7 @@ bool scaleObjects(EditorDocument* doc, const std::set<MetaItem*>& items, b2Vec2 
         return true;
     ToolMacro macro(doc, transformStepText("scale of %1 %2", int(objects.size()), EM_OBJECT));
     for (MetaObject* object : objects) {
-        std::set<MetaItem*> one{object};
+        ItemSet<MetaItem> one{object};
         doc->setPositionOfObjects(one, centre + size * (object->getCenter() - centre));
         doc->setScaleOfObjects(one, size * object->getScale());
     }
@@ -744,8 +744,8 @@ void placeScene(EditorDocument* doc, b2Vec2 position, float angle, float scale, 
         scale = -scale;
         angle += b2_pi;
     }
-    std::set<MetaItem*> bodies(doc->getMetaBodies().begin(), doc->getMetaBodies().end());
-    std::set<MetaItem*> images;
+    ItemSet<MetaItem> bodies(doc->getMetaBodies().begin(), doc->getMetaBodies().end());
+    ItemSet<MetaItem> images;
     for (MetaImage* image : doc->getMetaImages())
         if (!image->getBody())
             images.insert(image);
@@ -764,7 +764,7 @@ void placeScene(EditorDocument* doc, b2Vec2 position, float angle, float scale, 
     const struct {
         _editMethod method;
         MetaItem::type type;
-        std::set<MetaItem*>& items;
+        ItemSet<MetaItem>& items;
     } kinds[] = {{EM_BODY, MetaItem::MIT_BODY, bodies}, {EM_IMAGE, MetaItem::MIT_IMAGE, images}};
     for (const auto& kind : kinds) {
         if (kind.items.empty())

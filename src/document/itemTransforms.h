@@ -3,6 +3,7 @@
 
 #include "app/kelpmath.h"
 #include "document/editTypes.h"
+#include "items/ItemOrder.h"
 #include "items/MetaVertex.h"
 
 #include <box2d/box2d.h>
@@ -78,20 +79,20 @@ bool acceptScale(EditorDocument* doc, _editMethod method, uint32_t bits, b2Vec2 
 // joint's axis; a mirror swaps and negates revolute limits and negates
 // revolute and wheel motor speeds and every reference angle (revolute,
 // prismatic, weld, and a motor joint's angular offset).
-bool scaleBodies(EditorDocument* doc, const std::set<MetaItem*>& bodies, b2Vec2 centre, b2Vec2 factor, float size,
+bool scaleBodies(EditorDocument* doc, const ItemSet<MetaItem>& bodies, b2Vec2 centre, b2Vec2 factor, float size,
                  bool xFlag, bool yFlag);
-bool scaleBodies_nonMirrored(EditorDocument* doc, const std::set<MetaItem*>& bodies, b2Vec2 centre, b2Vec2 factor,
+bool scaleBodies_nonMirrored(EditorDocument* doc, const ItemSet<MetaItem>& bodies, b2Vec2 centre, b2Vec2 factor,
                              float size, bool xFlag, bool yFlag);
-bool scaleBodies_mirrored(EditorDocument* doc, const std::set<MetaItem*>& bodies, b2Vec2 centre, b2Vec2 factor,
+bool scaleBodies_mirrored(EditorDocument* doc, const ItemSet<MetaItem>& bodies, b2Vec2 centre, b2Vec2 factor,
                           float size, bool xFlag, bool yFlag);
-bool scaleFixtures(EditorDocument* doc, const std::set<MetaItem*>& fixtures, b2Vec2 centre, b2Vec2 factor, float size,
+bool scaleFixtures(EditorDocument* doc, const ItemSet<MetaItem>& fixtures, b2Vec2 centre, b2Vec2 factor, float size,
                    bool xFlag, bool yFlag);
 bool scaleVertices(EditorDocument* doc, const std::set<MetaVertex>& vertices, b2Vec2 centre, b2Vec2 factor);
-bool scaleImages(EditorDocument* doc, const std::set<MetaItem*>& images, b2Vec2 centre, b2Vec2 factor, float size,
+bool scaleImages(EditorDocument* doc, const ItemSet<MetaItem>& images, b2Vec2 centre, b2Vec2 factor, float size,
                  bool xFlag, bool yFlag);
-bool scaleSamplers(EditorDocument* doc, const std::set<MetaItem*>& samplers, b2Vec2 centre, b2Vec2 factor, float size,
+bool scaleSamplers(EditorDocument* doc, const ItemSet<MetaItem>& samplers, b2Vec2 centre, b2Vec2 factor, float size,
                    bool xFlag, bool yFlag);
-bool scaleObjects(EditorDocument* doc, const std::set<MetaItem*>& objects, b2Vec2 centre, float size);
+bool scaleObjects(EditorDocument* doc, const ItemSet<MetaItem>& objects, b2Vec2 centre, float size);
 
 // What an object item makes of the scene it places (doc, a copy of it): the
 // scale tool's mirror along X about the origin when flip is set, its uniform

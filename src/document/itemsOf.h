@@ -12,7 +12,7 @@
 // The items of one kind among a set of live items, in item order: what is
 // done to them one by one, and recorded, comes in the same order on every run.
 template <typename Item>
-std::vector<Item*> itemsOf(const std::set<MetaItem*>& items)
+std::vector<Item*> itemsOf(const ItemSet<MetaItem>& items)
 {
     std::vector<Item*> out;
     out.reserve(items.size());

@@ -44,7 +44,7 @@ b2Joint* liveJoint(MetaJoint* joint)
 }
 
 template <typename Test>
-bool allJoints(const std::set<MetaItem*>& items, Test test)
+bool allJoints(const ItemSet<MetaItem>& items, Test test)
 {
     if (items.empty())
         return false;
@@ -72,12 +72,12 @@ bool jointCanEditProperty(MetaJoint* joint, int propertyId)
     return true;
 }
 
-bool allJointsInSetHaveProperty(const std::set<MetaItem*>& items, int propertyId)
+bool allJointsInSetHaveProperty(const ItemSet<MetaItem>& items, int propertyId)
 {
     return allJoints(items, [propertyId](MetaJoint* joint) { return jointHasProperty(joint, propertyId); });
 }
 
-bool allJointsInSetCanEditProperty(const std::set<MetaItem*>& items, int propertyId)
+bool allJointsInSetCanEditProperty(const ItemSet<MetaItem>& items, int propertyId)
 {
     return allJoints(items, [propertyId](MetaJoint* joint) {
         return jointHasProperty(joint, propertyId) && jointCanEditProperty(joint, propertyId);
@@ -178,7 +178,7 @@ b2Vec2 getJointProperty_vec(MetaJoint* joint, int propertyId)
     return b2Vec2(0, 0);
 }
 
-bool setContainsOnlySupportedJointTypes(const std::set<MetaItem*>& items)
+bool setContainsOnlySupportedJointTypes(const ItemSet<MetaItem>& items)
 {
     for (MetaItem* item : items) {
         MetaJoint* joint = qobject_cast<MetaJoint*>(item);
@@ -188,7 +188,7 @@ bool setContainsOnlySupportedJointTypes(const std::set<MetaItem*>& items)
     return true;
 }
 
-bool setContainsOnlyJointsOfType(const std::set<MetaItem*>& items, const std::set<b2JointType>& types)
+bool setContainsOnlyJointsOfType(const ItemSet<MetaItem>& items, const std::set<b2JointType>& types)
 {
     for (MetaItem* item : items) {
         MetaJoint* joint = qobject_cast<MetaJoint*>(item);

@@ -1,6 +1,8 @@
 #ifndef JOINTPROPERTIES_H
 #define JOINTPROPERTIES_H
 
+#include "items/ItemOrder.h"
+
 #include <box2d/box2d.h>
 
 #include <set>
@@ -41,8 +43,8 @@ bool jointHasProperty(MetaJoint* joint, int propertyId);
 bool jointCanEditProperty(MetaJoint* joint, int propertyId);
 // False for an empty set; otherwise whether every item is a joint that has
 // (and may edit) the property.
-bool allJointsInSetHaveProperty(const std::set<MetaItem*>& items, int propertyId);
-bool allJointsInSetCanEditProperty(const std::set<MetaItem*>& items, int propertyId);
+bool allJointsInSetHaveProperty(const ItemSet<MetaItem>& items, int propertyId);
+bool allJointsInSetCanEditProperty(const ItemSet<MetaItem>& items, int propertyId);
 
 // Raw engine values (angles in radians); another combination of property and
 // type logs DEBUG and gives 0, false or (0, 0).
@@ -52,7 +54,7 @@ b2Vec2 getJointProperty_vec(MetaJoint* joint, int propertyId);
 
 // True for an empty set; otherwise whether every item is a joint of a
 // supported type (of one of the given types).
-bool setContainsOnlySupportedJointTypes(const std::set<MetaItem*>& items);
-bool setContainsOnlyJointsOfType(const std::set<MetaItem*>& items, const std::set<b2JointType>& types);
+bool setContainsOnlySupportedJointTypes(const ItemSet<MetaItem>& items);
+bool setContainsOnlyJointsOfType(const ItemSet<MetaItem>& items, const std::set<b2JointType>& types);
 
 #endif

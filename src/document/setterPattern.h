@@ -163,7 +163,7 @@ QString setterMacroText(const char* words, size_t count)
 // The item-set setter: skips other kinds with a warning and unchanged values,
 // writes, then pushes one command per changed item, all in one nested macro.
 template <typename Item, typename Value>
-bool setPropertyOfItems(EditorDocument* doc, std::set<MetaItem*>& items, const SetterProperty<Item, Value>& p,
+bool setPropertyOfItems(EditorDocument* doc, ItemSet<MetaItem>& items, const SetterProperty<Item, Value>& p,
                         Value value)
 {
     if (items.empty() || !scriptMayAct(p.setter))

@@ -43,7 +43,7 @@ struct EngineFlags
 
 } // namespace
 
-bool stepBodies(EditorDocument* doc, const std::set<MetaBody*>& bodies, int count)
+bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
 {
     const float stepsPerSecond = doc->getStepsPerSecond();
     const float timeStep = 1.0f / stepsPerSecond;
@@ -56,7 +56,8 @@ bool stepBodies(EditorDocument* doc, const std::set<MetaBody*>& bodies, int coun
     doc->reconstructB2Fixtures();
     b2World* world = doc->getWorld();
 
-    std::map<MetaBody*, bodyMotionParams> before;
+    // In item order: the steps are recorded in it.
+    std::map<MetaBody*, bodyMotionParams, ItemOrder> before;
     std::vector<b2Body*> free;
     for (MetaBody* body : bodies) {
         b2Body* b = body->getB2Body();
@@ -121,7 +122,7 @@ bool stepBodies(EditorDocument* doc, const std::set<MetaBody*>& bodies, int coun
     NestedMacro macro(doc->getUndoStack(), QObject::tr("step bodies"), g_enableCommandRecording);
     for (const auto& entry : before) {
         doc->setMotionParamsOfBody(entry.first, entry.second);
-        std::set<MetaItem*> attached;
+        ItemSet<MetaItem> attached;
         doc->getMetaImagesForBody(entry.first, attached);
         for (MetaItem* image : attached)
             static_cast<MetaImage*>(image)->setVertsDirty();

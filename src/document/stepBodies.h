@@ -1,6 +1,8 @@
 #ifndef STEPBODIES_H
 #define STEPBODIES_H
 
+#include "items/ItemOrder.h"
+
 #include <set>
 
 class EditorDocument;
@@ -18,6 +20,6 @@ class MetaBody;
 // False, with a WARNING and nothing changed or recorded, when the steps per
 // second give no finite time step or the simulation ends in values the
 // setters would refuse (not finite, or beyond the scene's coordinate limit).
-bool stepBodies(EditorDocument* doc, const std::set<MetaBody*>& bodies, int count);
+bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count);
 
 #endif

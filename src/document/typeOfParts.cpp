@@ -7,7 +7,7 @@
 
 #include <QCoreApplication>
 
-void setTypeOfAllShapes(EditorDocument* doc, const std::set<MetaItem*>& fixtures, int type)
+void setTypeOfAllShapes(EditorDocument* doc, const ItemSet<MetaItem>& fixtures, int type)
 {
     NestedMacro step(doc->getUndoStack(), QCoreApplication::translate("EditorView", "set shape type"),
                      g_enableCommandRecording);
@@ -18,7 +18,7 @@ void setTypeOfAllShapes(EditorDocument* doc, const std::set<MetaItem*>& fixtures
     }
 }
 
-void setTypeOfAllPaths(EditorDocument* doc, const std::set<MetaItem*>& samplers, int type)
+void setTypeOfAllPaths(EditorDocument* doc, const ItemSet<MetaItem>& samplers, int type)
 {
     NestedMacro step(doc->getUndoStack(), QCoreApplication::translate("EditorView", "set path type"),
                      g_enableCommandRecording);

@@ -111,7 +111,7 @@ public:
     // take this shape's outline: each from the next, and for every shape but
     // a line, which ends where it ends, the last from the first too.
     bool verticesLieApart() const;
-    void getB2Fixtures(std::set<b2Fixture*>& out);
+    void getB2Fixtures(std::vector<b2Fixture*>& out);
     int getNumPieces() const { return int(m_pieces.size()); }
     const std::vector<b2Fixture*>& getPieces() const { return m_pieces; }
 

@@ -173,9 +173,9 @@ bool Shape::keepIfRemade(b2Fixture* piece)
     return true;
 }
 
-void Shape::getB2Fixtures(std::set<b2Fixture*>& out)
+void Shape::getB2Fixtures(std::vector<b2Fixture*>& out)
 {
-    out.insert(m_pieces.begin(), m_pieces.end());
+    out.insert(out.end(), m_pieces.begin(), m_pieces.end());
 }
 
 void Shape::addPiece(const b2Shape& shape)

@@ -66,9 +66,9 @@ MetaItem::type selectionType(_editMethod method)
     }
 }
 
-const std::set<MetaItem*>& noItems()
+const ItemSet<MetaItem>& noItems()
 {
-    static const std::set<MetaItem*> s_empty;
+    static const ItemSet<MetaItem> s_empty;
     return s_empty;
 }
 } // namespace
@@ -103,7 +103,7 @@ ItemPropertyTreeNode* PropertyInspector::nodeOf(const QModelIndex& index) const
     return static_cast<ItemPropertyTreeNode*>(index.internalPointer());
 }
 
-const std::set<MetaItem*>& PropertyInspector::applicableItems()
+const ItemSet<MetaItem>& PropertyInspector::applicableItems()
 {
     EditorDocument* doc = getDocument();
     const MetaItem::type type = selectionType(getEditMethod());
@@ -118,7 +118,7 @@ int PropertyInspector::haveSelection()
 
 MetaItem* PropertyInspector::getSingleSelectedItem()
 {
-    const std::set<MetaItem*>& items = applicableItems();
+    const ItemSet<MetaItem>& items = applicableItems();
     return items.size() == 1 ? *items.begin() : nullptr;
 }
 
@@ -127,11 +127,11 @@ MetaSampler* PropertyInspector::getSingleActiveSampler()
     EditorDocument* doc = getDocument();
     if (!doc)
         return nullptr;
-    const std::set<MetaItem*>& samplers = doc->getSelectedItems(MetaItem::MIT_SAMPLER);
+    const ItemSet<MetaItem>& samplers = doc->getSelectedItems(MetaItem::MIT_SAMPLER);
     return samplers.size() == 1 ? qobject_cast<MetaSampler*>(*samplers.begin()) : nullptr;
 }
 
-int PropertyInspector::getApplicableMetaItemsForProperty(ItemPropertyTreeNode*, std::set<MetaItem*>& items)
+int PropertyInspector::getApplicableMetaItemsForProperty(ItemPropertyTreeNode*, ItemSet<MetaItem>& items)
 {
     if (selectionType(getEditMethod()) == MetaItem::MIT_NONE)
         return 0;
@@ -139,10 +139,10 @@ int PropertyInspector::getApplicableMetaItemsForProperty(ItemPropertyTreeNode*, 
     return (int)items.size();
 }
 
-std::set<MetaItem*> PropertyInspector::worldItems()
+ItemSet<MetaItem> PropertyInspector::worldItems()
 {
     EditorDocument* doc = getDocument();
-    return doc ? std::set<MetaItem*>{doc->getWorldForScript()} : std::set<MetaItem*>();
+    return doc ? ItemSet<MetaItem>{doc->getWorldForScript()} : ItemSet<MetaItem>();
 }
 
 // ---- the tree
@@ -192,7 +192,7 @@ void PropertyInspector::generateItemPropertyTree()
 std::vector<MetaItem*> PropertyInspector::selectionCopy()
 {
     // A copy: the filter runs scripts, which may change the selection.
-    const std::set<MetaItem*>& items = applicableItems();
+    const ItemSet<MetaItem>& items = applicableItems();
     return std::vector<MetaItem*>(items.begin(), items.end());
 }
 
@@ -264,7 +264,7 @@ void PropertyInspector::setupItemPropertyTreeVertex(ItemPropertyTreeNode* root)
 void PropertyInspector::setupItemPropertyTreeJoint(ItemPropertyTreeNode* root)
 {
     const std::vector<MetaItem*> items = selectionCopy();
-    const std::set<MetaItem*> joints(items.begin(), items.end());
+    const ItemSet<MetaItem> joints(items.begin(), items.end());
     addFilteredRows(root, items, JPI_TYPE, JPI_COLLIDECONNECTED, getPropertyName_joint);
     static const std::set<b2JointType> s_angular{e_revoluteJoint, e_wheelJoint};
     static const std::set<b2JointType> s_prismatic{e_prismaticJoint};
@@ -282,7 +282,7 @@ void PropertyInspector::setupItemPropertyTreeJoint(ItemPropertyTreeNode* root)
 
 void PropertyInspector::setupItemPropertyTreeWorld(ItemPropertyTreeNode* root)
 {
-    const std::set<MetaItem*> world = worldItems();
+    const ItemSet<MetaItem> world = worldItems();
     const std::vector<MetaItem*> items(world.begin(), world.end());
     addFilteredRows(root, items, WPI_GRAVITY, WPI_POSITIONITERATIONS, getPropertyName_world);
     addCustomRows(root, items, "world", WPI_MAX);

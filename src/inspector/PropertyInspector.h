@@ -2,6 +2,7 @@
 #define PROPERTYINSPECTOR_H
 
 #include "document/editTypes.h"
+#include "items/ItemOrder.h"
 
 #include <QModelIndex>
 #include <QObject>
@@ -75,7 +76,7 @@ public:
     MetaSampler* getSingleActiveSampler();
     // A copy of the selection of the edit method's kind; untouched and 0 in
     // the vertices and world methods. The node is not consulted.
-    int getApplicableMetaItemsForProperty(ItemPropertyTreeNode* node, std::set<MetaItem*>& items);
+    int getApplicableMetaItemsForProperty(ItemPropertyTreeNode* node, ItemSet<MetaItem>& items);
 
     // ---- cell texts, colours and kinds
 
@@ -105,7 +106,7 @@ public:
     bool setPropertyValue(const QModelIndex& index, const QVariant& value);
     // Renames the items as one undo step, refusing forbidden characters with
     // an "Invalid item name!" box (then false).
-    bool doItemNameChange(std::set<MetaItem*> items, QString name);
+    bool doItemNameChange(ItemSet<MetaItem> items, QString name);
     // Asks for a colour for the widget's cell and commits it through setPropertyValue.
     void startColorEdit(ColorEditWidget* widget);
     // What follows every change made here: the selection marked changed, the
@@ -144,7 +145,7 @@ private:
     ItemPropertyTreeNode* addNode(ItemPropertyTreeNode* parent, int type, int propertyId);
     // The selection of the edit method's kind, by reference (empty in the
     // vertices and world methods).
-    const std::set<MetaItem*>& applicableItems();
+    const ItemSet<MetaItem>& applicableItems();
     // The row rule and the custom row rule over the items.
     void addFilteredRows(ItemPropertyTreeNode* root, const std::vector<MetaItem*>& items, int firstId, int lastId,
                          std::string (*key)(int));
@@ -153,7 +154,7 @@ private:
     bool anyItemShows(const std::vector<MetaItem*>& items, const std::string& key);
     std::vector<MetaItem*> selectionCopy();
     // The world item as a one-item set.
-    std::set<MetaItem*> worldItems();
+    ItemSet<MetaItem> worldItems();
 
     QVariant valueOfNode(ItemPropertyTreeNode* node, bool forEditing);
     // False when a rule or the setter refused the value.

@@ -134,7 +134,7 @@ void PropertyInspector::doBodyTypeChange(int index)
     EditorDocument* doc = getDocument();
     if (!doc)
         return;
-    std::set<MetaItem*> bodies = doc->getSelectedItems(MetaItem::MIT_BODY);
+    ItemSet<MetaItem> bodies = doc->getSelectedItems(MetaItem::MIT_BODY);
     m_host->changeItems([&] { doc->setTypeOfBodies(bodies, (b2BodyType)index); });
     updateAfterChange();
 }
@@ -144,7 +144,7 @@ void PropertyInspector::doImageFilterChange(int index)
     EditorDocument* doc = getDocument();
     if (!doc)
         return;
-    std::set<MetaItem*> images = doc->getSelectedItems(MetaItem::MIT_IMAGE);
+    ItemSet<MetaItem> images = doc->getSelectedItems(MetaItem::MIT_IMAGE);
     doc->setFilterOfImages(images, index);
     updateAfterChange();
 }
@@ -237,7 +237,7 @@ void PropertyInspector::doSamplerAutoUpdateToggled(bool)
     auto* widget = qobject_cast<CheckboxButtonWidget*>(sender());
     if (!doc || !widget)
         return;
-    std::set<MetaItem*> samplers = doc->getSelectedItems(MetaItem::MIT_SAMPLER);
+    ItemSet<MetaItem> samplers = doc->getSelectedItems(MetaItem::MIT_SAMPLER);
     doc->setAutoUpdateOfSamplers(samplers, widget->getCheckValue());
     updateAfterChange();
 }

@@ -48,13 +48,13 @@ void showMassTip()
                              &g_showTip_bodyMassChangesFixtureDensity);
 }
 
-bool setBodyValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
+bool setBodyValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<MetaItem>& items, int id,
                   const QVariant& value)
 {
-    auto integer = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, int)) {
+    auto integer = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, int)) {
         return ifValid(readInteger(value), [&](long long v) { (doc->*set)(items, (int)v); });
     };
-    auto number = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, float)) {
+    auto number = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, float)) {
         return ifValid(readNumber(value), [&](float v) { (doc->*set)(items, v); });
     };
     switch (id) {
@@ -80,14 +80,14 @@ bool setBodyValue(PropertyInspector& inspector, EditorDocument* doc, std::set<Me
     }
 }
 
-bool setFixtureValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
+bool setFixtureValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<MetaItem>& items, int id,
                      const QVariant& value)
 {
-    auto number = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, float), bool nonNegative) {
+    auto number = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, float), bool nonNegative) {
         return ifValid(nonNegative ? readNonNegativeNumber(value) : readNumber(value), [&](float v) { (doc->*set)(items, v); });
     };
     // The bits are shown unsigned; -1 sets them all as well.
-    auto bits = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, unsigned int)) {
+    auto bits = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, unsigned int)) {
         return ifValid(readInteger(value, INT32_MIN, UINT32_MAX), [&](long long v) { (doc->*set)(items, (unsigned int)v); });
     };
     switch (id) {
@@ -104,16 +104,16 @@ bool setFixtureValue(PropertyInspector& inspector, EditorDocument* doc, std::set
     }
 }
 
-bool setJointValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
+bool setJointValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<MetaItem>& items, int id,
                    const QVariant& value)
 {
-    auto number = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, float)) {
+    auto number = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, float)) {
         return ifValid(readNumber(value), [&](float v) { (doc->*set)(items, v); });
     };
-    auto pair = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, b2Vec2)) {
+    auto pair = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, b2Vec2)) {
         return ifValid(readPair(value), [&](b2Vec2 v) { (doc->*set)(items, v); });
     };
-    auto integer = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, int)) {
+    auto integer = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, int)) {
         return ifValid(readInteger(value), [&](long long v) { (doc->*set)(items, (int)v); });
     };
     switch (id) {
@@ -142,10 +142,10 @@ bool setJointValue(PropertyInspector& inspector, EditorDocument* doc, std::set<M
     }
 }
 
-bool setImageValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
+bool setImageValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<MetaItem>& items, int id,
                    const QVariant& value)
 {
-    auto number = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, float)) {
+    auto number = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, float)) {
         return ifValid(readNumber(value), [&](float v) { (doc->*set)(items, v); });
     };
     switch (id) {
@@ -162,13 +162,13 @@ bool setImageValue(PropertyInspector& inspector, EditorDocument* doc, std::set<M
     }
 }
 
-bool setSamplerValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
+bool setSamplerValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<MetaItem>& items, int id,
                      const QVariant& value)
 {
-    auto number = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, float)) {
+    auto number = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, float)) {
         return ifValid(readNumber(value), [&](float v) { (doc->*set)(items, v); });
     };
-    auto integer = [&](bool (EditorDocument::*set)(std::set<MetaItem*>&, int)) {
+    auto integer = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, int)) {
         return ifValid(readInteger(value), [&](long long v) { (doc->*set)(items, (int)v); });
     };
     switch (id) {
@@ -190,7 +190,7 @@ bool setSamplerValue(PropertyInspector& inspector, EditorDocument* doc, std::set
     }
 }
 
-bool setObjectValue(PropertyInspector& inspector, EditorDocument* doc, std::set<MetaItem*>& items, int id,
+bool setObjectValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<MetaItem>& items, int id,
                     const QVariant& value)
 {
     switch (id) {
@@ -238,7 +238,7 @@ bool PropertyInspector::setValueOfNode(ItemPropertyTreeNode* node, const QVarian
     if (getEditMethod() == EM_WORLD) {
         if (id < WPI_MAX)
             return setWorldValue(doc, id, value);
-        std::set<MetaItem*> world = worldItems();
+        ItemSet<MetaItem> world = worldItems();
         return setCustomPropertyValue(doc, world, "world", WPI_MAX, id, value);
     }
     // A typo must not flatten a shape or path: a radius follows the non-negative
@@ -257,7 +257,7 @@ bool PropertyInspector::setValueOfNode(ItemPropertyTreeNode* node, const QVarian
         const std::optional<float> r = readNonNegativeNumber(value);
         return r && doc->path_setRadius(sampler, sampler->getPathChildIndex(path), *r);
     }
-    std::set<MetaItem*> items;
+    ItemSet<MetaItem> items;
     if (!getApplicableMetaItemsForProperty(node, items)) {
         if (getEditMethod() != EM_VERTEX)
             return true;
@@ -285,7 +285,7 @@ bool PropertyInspector::setValueOfNode(ItemPropertyTreeNode* node, const QVarian
     }
 }
 
-bool PropertyInspector::doItemNameChange(std::set<MetaItem*> items, QString name)
+bool PropertyInspector::doItemNameChange(ItemSet<MetaItem> items, QString name)
 {
     EditorDocument* doc = getDocument();
     if (!doc)

@@ -285,7 +285,7 @@ int getWidgetTypeForEditingCustomProperty(EditorDocument* document, std::string 
     }
 }
 
-QStringList getCustomPropertyComboboxContents(EditorDocument* document, const std::set<MetaItem*>&,
+QStringList getCustomPropertyComboboxContents(EditorDocument* document, const ItemSet<MetaItem>&,
                                               std::string itemClass, int firstCustomId, int propertyId)
 {
     CustomProperty* definition = customPropertyOfRow(document, itemClass, firstCustomId, propertyId);
@@ -293,7 +293,7 @@ QStringList getCustomPropertyComboboxContents(EditorDocument* document, const st
 }
 
 bool propertyIsUnsetCustomProperty_sub(EditorDocument* document, std::string itemClass,
-                                       const std::set<MetaItem*>& items, int firstCustomId, int propertyId)
+                                       const ItemSet<MetaItem>& items, int firstCustomId, int propertyId)
 {
     CustomProperty* definition = customPropertyOfRow(document, itemClass, firstCustomId, propertyId);
     if (!definition)
@@ -338,7 +338,7 @@ QString PropertyInspector::getPropertyNameDisplay(const QModelIndex& index)
         default: return fallback;
         }
     }
-    const std::set<MetaItem*>& items = applicableItems();
+    const ItemSet<MetaItem>& items = applicableItems();
     if (items.empty()) {
         if (method == EM_VERTEX && p == VPI_LOCALPOSITION)
             return viewText("Local position");
@@ -377,7 +377,7 @@ QString PropertyInspector::getPropertyNameTooltip(const QModelIndex& index)
     EditorDocument* doc = getDocument();
     if (getEditMethod() == EM_WORLD)
         return p < WPI_MAX ? helpText(entry(s_worldHelp, p), false) : getCustomPropertyNameTooltip(doc, "world", WPI_MAX, p);
-    const std::set<MetaItem*>& items = applicableItems();
+    const ItemSet<MetaItem>& items = applicableItems();
     if (items.empty())
         return getEditMethod() == EM_VERTEX ? helpText(entry(s_vertexHelp, p), false) : QString();
     const int type = (*items.begin())->itemType();
@@ -488,7 +488,7 @@ QStringList PropertyInspector::getComboBoxPropertyContents(const QModelIndex& in
         return {getFilterTypeName(0), getFilterTypeName(1)};
     if (method == EM_WORLD)
         return p >= WPI_MAX ? getCustomPropertyComboboxContents(doc, worldItems(), "world", WPI_MAX, p) : QStringList();
-    const std::set<MetaItem*>& items = applicableItems();
+    const ItemSet<MetaItem>& items = applicableItems();
     if (items.empty())
         return {};
     const InspectorKind* kind = inspectorKindOfItemType((*items.begin())->itemType());
@@ -505,7 +505,7 @@ bool PropertyInspector::propertyIsUnsetCustomProperty(const QModelIndex& index)
     const int p = node->propertyId;
     if (getEditMethod() == EM_WORLD)
         return p >= WPI_MAX && propertyIsUnsetCustomProperty_sub(getDocument(), "world", worldItems(), WPI_MAX, p);
-    const std::set<MetaItem*>& items = applicableItems();
+    const ItemSet<MetaItem>& items = applicableItems();
     if (items.empty())
         return false;
     const InspectorKind* kind = inspectorKindOfItemType((*items.begin())->itemType());

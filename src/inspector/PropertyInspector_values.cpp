@@ -25,7 +25,7 @@ const QString s_noSuchProperty = QStringLiteral("Error - no such property");
 
 // A row that shows one value of every item, or "(multiple)".
 template <typename Get, typename Show>
-QVariant row(const std::set<MetaItem*>& items, Get get, Show show)
+QVariant row(const ItemSet<MetaItem>& items, Get get, Show show)
 {
     decltype(get(*items.begin())) first{};
     if (!commonValue(items, get, first))
@@ -34,7 +34,7 @@ QVariant row(const std::set<MetaItem*>& items, Get get, Show show)
 }
 
 // Names come in one pass, not a search per item.
-QVariant nameRow(EditorDocument* doc, const std::set<MetaItem*>& items)
+QVariant nameRow(EditorDocument* doc, const ItemSet<MetaItem>& items)
 {
     const std::vector<QString> names = doc->getNamesOfItems(items);
     for (const QString& name : names) {
@@ -45,7 +45,7 @@ QVariant nameRow(EditorDocument* doc, const std::set<MetaItem*>& items)
 }
 
 template <typename Get>
-QVariant checkRow(const std::set<MetaItem*>& items, Get get)
+QVariant checkRow(const ItemSet<MetaItem>& items, Get get)
 {
     bool first = false;
     if (!commonValue(items, get, first))
@@ -55,7 +55,7 @@ QVariant checkRow(const std::set<MetaItem*>& items, Get get)
 
 // Body, image, sampler and object angles, and the body's angular velocity.
 template <typename Get>
-QVariant angleRow(const std::set<MetaItem*>& items, Get get, bool perSecond, bool forEditing)
+QVariant angleRow(const ItemSet<MetaItem>& items, Get get, bool perSecond, bool forEditing)
 {
     float first = 0;
     if (!commonValue(items, get, first))
@@ -69,7 +69,7 @@ QVariant angleRow(const std::set<MetaItem*>& items, Get get, bool perSecond, boo
 // Image and sampler tints: the colour widget shows them; the editing form is
 // the four components, "-1" when they differ.
 template <typename Get>
-QVariant tintRow(const std::set<MetaItem*>& items, Get get, bool forEditing)
+QVariant tintRow(const ItemSet<MetaItem>& items, Get get, bool forEditing)
 {
     if (!forEditing)
         return QString();
@@ -80,7 +80,7 @@ QVariant tintRow(const std::set<MetaItem*>& items, Get get, bool forEditing)
 // A shape's Type box sets every shape of the selected fixtures, a path's
 // every path of the selected samplers: the row shows the type they all hold.
 template <typename Owner, typename TypeAt>
-QVariant partTypeRow(const std::set<MetaItem*>& owners, int (Owner::*count)() const, TypeAt typeAt,
+QVariant partTypeRow(const ItemSet<MetaItem>& owners, int (Owner::*count)() const, TypeAt typeAt,
                      QString (*name)(int))
 {
     std::set<int> types;
@@ -108,7 +108,7 @@ b2Body* bodyOf(MetaItem* item)
     return as<MetaBody>(item)->getB2Body();
 }
 
-QVariant bodyValue(EditorDocument* doc, const std::set<MetaItem*>& items, int id, bool forEditing)
+QVariant bodyValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int id, bool forEditing)
 {
     switch (id) {
     case BPI_TYPE:
@@ -147,7 +147,7 @@ QVariant bodyValue(EditorDocument* doc, const std::set<MetaItem*>& items, int id
     }
 }
 
-QVariant fixtureValue(EditorDocument* doc, const std::set<MetaItem*>& items, int id)
+QVariant fixtureValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int id)
 {
     auto fixture = [](MetaItem* i) { return as<MetaFixture>(i); };
     switch (id) {
@@ -184,7 +184,7 @@ QVariant fixtureValue(EditorDocument* doc, const std::set<MetaItem*>& items, int
     }
 }
 
-QVariant jointValue(EditorDocument* doc, const std::set<MetaItem*>& items, int id, bool forEditing)
+QVariant jointValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int id, bool forEditing)
 {
     auto joint = [](MetaItem* i) { return as<MetaJoint>(i); };
     switch (id) {
@@ -234,19 +234,19 @@ QVariant jointValue(EditorDocument* doc, const std::set<MetaItem*>& items, int i
 }
 
 // The file name part of a path; the whole paths are compared.
-QVariant fileRow(const std::set<MetaItem*>& items, QString (*file)(MetaItem*))
+QVariant fileRow(const ItemSet<MetaItem>& items, QString (*file)(MetaItem*))
 {
     return row(items, file, [](const QString& path) { return QVariant(QFileInfo(path).fileName()); });
 }
 
 template <typename Item>
-QVariant bodyNameRow(EditorDocument* doc, const std::set<MetaItem*>& items, const QString& none)
+QVariant bodyNameRow(EditorDocument* doc, const ItemSet<MetaItem>& items, const QString& none)
 {
     return row(items, [](MetaItem* i) { return as<Item>(i)->getBody(); },
                [doc, none](MetaBody* b) { return QVariant(b ? doc->getNameOfBody(b) : none); });
 }
 
-QVariant imageValue(EditorDocument* doc, const std::set<MetaItem*>& items, int id, bool forEditing)
+QVariant imageValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int id, bool forEditing)
 {
     auto image = [](MetaItem* i) { return as<MetaImage>(i); };
     switch (id) {
@@ -280,7 +280,7 @@ QVariant imageValue(EditorDocument* doc, const std::set<MetaItem*>& items, int i
     }
 }
 
-QVariant samplerValue(EditorDocument* doc, const std::set<MetaItem*>& items, int id, bool forEditing)
+QVariant samplerValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int id, bool forEditing)
 {
     auto sampler = [](MetaItem* i) { return as<MetaSampler>(i); };
     switch (id) {
@@ -323,7 +323,7 @@ QVariant samplerValue(EditorDocument* doc, const std::set<MetaItem*>& items, int
     }
 }
 
-QVariant objectValue(EditorDocument* doc, const std::set<MetaItem*>& items, int id, bool forEditing)
+QVariant objectValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int id, bool forEditing)
 {
     auto object = [](MetaItem* i) { return as<MetaObject>(i); };
     switch (id) {
@@ -442,7 +442,7 @@ QVariant PropertyInspector::valueOfNode(ItemPropertyTreeNode* node, bool forEdit
         default: break;
         }
     } else {
-        const std::set<MetaItem*>& items = applicableItems();
+        const ItemSet<MetaItem>& items = applicableItems();
         if (!items.empty()) {
             const int type = (*items.begin())->itemType();
             const InspectorKind* kind = inspectorKindOfItemType(type);
@@ -537,7 +537,7 @@ QString PropertyInspector::getPropertyNameBackgroundColor(const QModelIndex& ind
                   group = QStringLiteral("#e6e6ff"), custom = QStringLiteral("#fcfbde");
     if (getEditMethod() == EM_WORLD)
         return p < WPI_MAX ? settings : custom;
-    const std::set<MetaItem*>& items = applicableItems();
+    const ItemSet<MetaItem>& items = applicableItems();
     if (items.empty())
         return getEditMethod() == EM_VERTEX && p <= VPI_WORLDPOSITION ? settings : QStringLiteral("#ffffff");
     switch ((*items.begin())->itemType()) {

@@ -9,7 +9,7 @@
 
 #include <QCoreApplication>
 
-bool setCustomPropertyValue(EditorDocument* document, std::set<MetaItem*>& items, std::string itemClass,
+bool setCustomPropertyValue(EditorDocument* document, ItemSet<MetaItem>& items, std::string itemClass,
                             int firstCustomId, int propertyId, const QVariant& value)
 {
     CustomProperty* definition = customPropertyOfRow(document, itemClass, firstCustomId, propertyId);

@@ -1,6 +1,8 @@
 #ifndef CUSTOMPROPERTYEDITING_H
 #define CUSTOMPROPERTYEDITING_H
 
+#include "items/ItemOrder.h"
+
 #include <QVariant>
 
 #include <set>
@@ -14,7 +16,7 @@ class MetaItem;
 // index becomes its entry, an empty text clears the value, anything else
 // goes through the definition type's input rule. False, changing nothing,
 // for a position outside the definitions and when the rule refused the input.
-bool setCustomPropertyValue(EditorDocument* document, std::set<MetaItem*>& items, std::string itemClass,
+bool setCustomPropertyValue(EditorDocument* document, ItemSet<MetaItem>& items, std::string itemClass,
                             int firstCustomId, int propertyId, const QVariant& value);
 
 #endif

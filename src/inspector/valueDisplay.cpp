@@ -28,7 +28,7 @@ QString unitSuffix(int propertyId)
 }
 
 // The first two steps of every joint rule.
-bool jointsServeProperty(const std::set<MetaItem*>& joints, int propertyId)
+bool jointsServeProperty(const ItemSet<MetaItem>& joints, int propertyId)
 {
     return setContainsOnlySupportedJointTypes(joints) && allJointsInSetHaveProperty(joints, propertyId);
 }
@@ -67,7 +67,7 @@ CustomProperty* customPropertyOfRow(EditorDocument* document, const std::string&
     return document->getCustomProperty(QString::fromStdString(itemClass), QString::fromStdString(names[(size_t)k]));
 }
 
-QVariant getCustomPropertyValueDisplay(EditorDocument* document, const std::set<MetaItem*>& items,
+QVariant getCustomPropertyValueDisplay(EditorDocument* document, const ItemSet<MetaItem>& items,
                                        const std::string& itemClass, int firstCustomId, int propertyId,
                                        bool forEditing)
 {
@@ -135,7 +135,7 @@ QVariant getCustomPropertyValueDisplay(EditorDocument* document, const std::set<
     }
 }
 
-QVariant getJointPropertyValueDisplay_bool(const std::set<MetaItem*>& joints, int propertyId)
+QVariant getJointPropertyValueDisplay_bool(const ItemSet<MetaItem>& joints, int propertyId)
 {
     if (!jointsServeProperty(joints, propertyId))
         return getMultipleJointTypesString();
@@ -145,7 +145,7 @@ QVariant getJointPropertyValueDisplay_bool(const std::set<MetaItem*>& joints, in
     return checkState(first);
 }
 
-QVariant getJointPropertyValueDisplay_vec(const std::set<MetaItem*>& joints, int propertyId)
+QVariant getJointPropertyValueDisplay_vec(const ItemSet<MetaItem>& joints, int propertyId)
 {
     if (!jointsServeProperty(joints, propertyId))
         return getMultipleJointTypesString();
@@ -155,7 +155,7 @@ QVariant getJointPropertyValueDisplay_vec(const std::set<MetaItem*>& joints, int
     return pairText(first);
 }
 
-QVariant getJointPropertyValueDisplay_float(const std::set<MetaItem*>& joints, int propertyId, bool forEditing)
+QVariant getJointPropertyValueDisplay_float(const ItemSet<MetaItem>& joints, int propertyId, bool forEditing)
 {
     if (!jointsServeProperty(joints, propertyId))
         return getMultipleJointTypesString();
@@ -177,7 +177,7 @@ QVariant getJointPropertyValueDisplay_float(const std::set<MetaItem*>& joints, i
     return first;
 }
 
-QVariant getJointPropertyValueDisplay_float_angle(const std::set<MetaItem*>& joints, int propertyId, bool forEditing)
+QVariant getJointPropertyValueDisplay_float_angle(const ItemSet<MetaItem>& joints, int propertyId, bool forEditing)
 {
     if (!jointsServeProperty(joints, propertyId))
         return getMultipleJointTypesString();
@@ -195,7 +195,7 @@ QVariant getJointPropertyValueDisplay_float_angle(const std::set<MetaItem*>& joi
     return realText(shown) + unitSuffix(propertyId);
 }
 
-QVariant getJointAnchorValueDisplay(const std::set<MetaItem*>& joints, int propertyId)
+QVariant getJointAnchorValueDisplay(const ItemSet<MetaItem>& joints, int propertyId)
 {
     if (!setContainsOnlySupportedJointTypes(joints))
         return getMultipleJointTypesString();

@@ -6,6 +6,7 @@
 // rules of custom and joint rows.
 
 #include "app/kelpmath.h"
+#include "items/ItemOrder.h"
 
 #include <box2d/box2d.h>
 
@@ -42,7 +43,7 @@ bool sameValue(const T& a, const T& b)
 // The value of the first item in first; false when any item's value differs
 // from it (the first item compared too). The items must not be empty.
 template <typename T, typename Get>
-bool commonValue(const std::set<MetaItem*>& items, Get get, T& first)
+bool commonValue(const ItemSet<MetaItem>& items, Get get, T& first)
 {
     first = get(*items.begin());
     for (MetaItem* item : items) {
@@ -57,16 +58,16 @@ bool commonValue(const std::set<MetaItem*>& items, Get get, T& first)
 CustomProperty* customPropertyOfRow(EditorDocument* document, const std::string& itemClass, int firstCustomId,
                                     int propertyId);
 
-QVariant getCustomPropertyValueDisplay(EditorDocument* document, const std::set<MetaItem*>& items,
+QVariant getCustomPropertyValueDisplay(EditorDocument* document, const ItemSet<MetaItem>& items,
                                        const std::string& itemClass, int firstCustomId, int propertyId,
                                        bool forEditing);
-QVariant getJointPropertyValueDisplay_bool(const std::set<MetaItem*>& joints, int propertyId);
-QVariant getJointPropertyValueDisplay_vec(const std::set<MetaItem*>& joints, int propertyId);
-QVariant getJointPropertyValueDisplay_float(const std::set<MetaItem*>& joints, int propertyId, bool forEditing);
-QVariant getJointPropertyValueDisplay_float_angle(const std::set<MetaItem*>& joints, int propertyId,
+QVariant getJointPropertyValueDisplay_bool(const ItemSet<MetaItem>& joints, int propertyId);
+QVariant getJointPropertyValueDisplay_vec(const ItemSet<MetaItem>& joints, int propertyId);
+QVariant getJointPropertyValueDisplay_float(const ItemSet<MetaItem>& joints, int propertyId, bool forEditing);
+QVariant getJointPropertyValueDisplay_float_angle(const ItemSet<MetaItem>& joints, int propertyId,
                                                   bool forEditing);
 // The anchor rows 4 to 7.
-QVariant getJointAnchorValueDisplay(const std::set<MetaItem*>& joints, int propertyId);
+QVariant getJointAnchorValueDisplay(const ItemSet<MetaItem>& joints, int propertyId);
 
 // Custom rows in the Property column and their editors: the display name
 // ("Error - no such custom property" without a definition), the help text,
@@ -76,9 +77,9 @@ QString getCustomPropertyNameDisplay(EditorDocument* document, std::string itemC
 QString getCustomPropertyNameTooltip(EditorDocument* document, std::string itemClass, int firstCustomId, int propertyId);
 int getWidgetTypeForEditingCustomProperty(EditorDocument* document, std::string itemClass, int firstCustomId,
                                           int propertyId);
-QStringList getCustomPropertyComboboxContents(EditorDocument* document, const std::set<MetaItem*>& items,
+QStringList getCustomPropertyComboboxContents(EditorDocument* document, const ItemSet<MetaItem>& items,
                                               std::string itemClass, int firstCustomId, int propertyId);
 bool propertyIsUnsetCustomProperty_sub(EditorDocument* document, std::string itemClass,
-                                       const std::set<MetaItem*>& items, int firstCustomId, int propertyId);
+                                       const ItemSet<MetaItem>& items, int firstCustomId, int propertyId);
 
 #endif

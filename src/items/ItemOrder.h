@@ -17,7 +17,8 @@
 // serial, which is fixed for its life, so a container ordered this way stays
 // sound while the item is in it; the address only settles the tie a wrapped
 // counter could make. Both items must be alive (null comes first), so a set
-// that may hold a deleted item's address stays in address order.
+// that may hold a deleted item's address is an AddressSet (items/AddressSet.h),
+// which is only searched. tools/check_item_order.py holds src/ to this.
 struct ItemOrder
 {
     // A template, so that a set of a kind only declared where it is named

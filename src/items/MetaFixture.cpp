@@ -417,7 +417,7 @@ float MetaFixture::getShapeRadius(int index)
     return s ? s->getRadius() : -1.0f;
 }
 
-int MetaFixture::getB2Fixtures(std::set<b2Fixture*>& out)
+int MetaFixture::getB2Fixtures(std::vector<b2Fixture*>& out)
 {
     for (Shape* s : m_shapes)
         s->getB2Fixtures(out);

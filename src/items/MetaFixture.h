@@ -126,7 +126,9 @@ public:
     bool setShapeType(int index, _metaFixtureShapeType type);
     bool setShapeRadius(int index, float radius);
     float getShapeRadius(int index);
-    int getB2Fixtures(std::set<b2Fixture*>& out);
+    // Adds the engine fixtures of its shapes to out, in the order they were
+    // made (shape by shape); out's size.
+    int getB2Fixtures(std::vector<b2Fixture*>& out);
     void constructB2Fixtures(EditorDocument* doc);
     float getMass();
 

@@ -208,6 +208,6 @@ bool DocumentItemModel::setData(const QModelIndex& index, const QVariant& value,
         return true;
     }
     if (role == Qt::EditRole)
-        return view->doItemNameChange(std::set<MetaItem*>{item}, value.toString());
+        return view->doItemNameChange(ItemSet<MetaItem>{item}, value.toString());
     return false;
 }

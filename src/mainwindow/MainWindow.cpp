@@ -452,7 +452,7 @@ void MainWindow::allItemsChangeSelectionStatus(bool select)
     EditorView* view = m_ui->workspace->getActiveEditorView();
     if (!view || !canEditItemSelectionNow())
         return;
-    std::set<MetaItem*> items;
+    ItemSet<MetaItem> items;
     for (MetaItem* item : m_ui->itemlistTreeView->topLevelItems())
         items.insert(item);
     view->changeSelectionStatusOfItems(items, select);

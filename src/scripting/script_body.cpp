@@ -250,7 +250,7 @@ CScriptArray* redezozuvi_getBodies(const std::string& pattern) { return redezozu
 CScriptArray* redezozuvi_getSelectedBodies_firstSelected()
 {
     EditorDocument* doc = scriptDocument();
-    const std::set<MetaItem*>& selected = doc->getSelectedItems(MetaItem::MIT_BODY);
+    const ItemSet<MetaItem>& selected = doc->getSelectedItems(MetaItem::MIT_BODY);
     MetaBody* first = doc->getFirstSelectedBody();
     std::vector<MetaBody*> bodies;
     if (first && selected.count(first))

@@ -111,7 +111,7 @@ void redezozuvi_bodyFileHandle<Handle, Item>::setFile(const std::string& file)
 {
     if (!handle().isLive())
         return;
-    std::set<MetaItem*> items{handle().item};
+    ItemSet<MetaItem> items{handle().item};
     (scriptDocument()->*bodyFileDocumentOf<Item>::setFiles)(items, sceneFilePath(file));
 }
 

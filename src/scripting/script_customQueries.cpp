@@ -22,10 +22,10 @@ namespace {
 // The document answers in item identity order, which differs from run to
 // run: scripts get the handles in ascending ID order instead.
 template <typename Handle, typename Item, typename Value>
-CScriptArray* itemsWith(const char* arrayDeclaration, int (EditorDocument::*query)(std::string, Value, std::set<Item*>&),
+CScriptArray* itemsWith(const char* arrayDeclaration, int (EditorDocument::*query)(std::string, Value, ItemSet<Item>&),
                         const std::string& name, Value value)
 {
-    std::set<Item*> found;
+    ItemSet<Item> found;
     (scriptDocument()->*query)(name, value, found);
     std::vector<Handle> handles(found.size());
     auto handle = handles.begin();

@@ -25,14 +25,14 @@ using namespace AngelScript;
 
 namespace {
 
-using Copies = std::map<MetaItem*, MetaItem*>;
+using Copies = std::map<MetaItem*, MetaItem*, ItemOrder>;
 
 // The live handles' items, each once, in the input's order.
 template <typename Handle>
 std::vector<MetaItem*> sourcesOf(const std::vector<Handle*>& handles)
 {
     std::vector<MetaItem*> sources;
-    std::set<MetaItem*> seen;
+    ItemSet<MetaItem> seen;
     for (const Handle* handle : handles) {
         if (handle->isLive() && seen.insert(handle->item).second)
             sources.push_back(handle->item);
@@ -62,12 +62,12 @@ bool madeEarlier(const MetaItem* a, const MetaItem* b)
 
 Copies copyBodies(EditorDocument* doc, const std::vector<MetaItem*>& sources, bool withJoints)
 {
-    const std::set<MetaItem*> sourceSet(sources.begin(), sources.end());
+    const ItemSet<MetaItem> sourceSet(sources.begin(), sources.end());
     Json::Value value;
     doc->createClipboardValueForCopy_Bodies(sourceSet, value);
     if (!withJoints)
         value.removeMember("metajoint");
-    std::set<MetaItem*> created;
+    ItemSet<MetaItem> created;
     doc->applyClipboardValueForCopy_Bodies(value, created, false);
 
     // The bodies are made one per element, in the set's order.

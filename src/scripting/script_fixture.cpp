@@ -63,7 +63,7 @@ void redezozuvi_fixture::setMass(float mass)
     }
     // The density setter refuses a negative or non-finite result, and the
     // fixture's shapes give the body its new mass data.
-    std::set<MetaItem*> one{item};
+    ItemSet<MetaItem> one{item};
     doc->setDensityOfFixtures(one, item->getDensity() * (mass / current));
 }
 

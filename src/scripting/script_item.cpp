@@ -171,7 +171,7 @@ void redezozuvi_item::generic_setName(MetaItem* item, const std::string& name)
 {
     if (!scriptMayAct("setName"))
         return;
-    scriptDocument()->setNameOfItems(std::set<MetaItem*>{item}, fromScriptString(name));
+    scriptDocument()->setNameOfItems(ItemSet<MetaItem>{item}, fromScriptString(name));
 }
 
 // ---- selection
@@ -181,7 +181,7 @@ void redezozuvi_item::generic_select(MetaItem* item, int type)
     EditorDocument* doc = scriptDocument();
     if (doc->isItemSelected(item) || !scriptMayAct("select"))
         return;
-    std::set<MetaItem*> items{item};
+    ItemSet<MetaItem> items{item};
     doc->selectItems(items, ST_TOGGLE, (MetaItem::type)type);
 }
 
@@ -190,7 +190,7 @@ void redezozuvi_item::generic_deselect(MetaItem* item, int type)
     EditorDocument* doc = scriptDocument();
     if (!doc->isItemSelected(item) || !scriptMayAct("deselect"))
         return;
-    std::set<MetaItem*> items{item};
+    ItemSet<MetaItem> items{item};
     doc->selectItems(items, ST_TOGGLE, (MetaItem::type)type);
 }
 

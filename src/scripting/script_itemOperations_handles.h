@@ -2,6 +2,7 @@
 #define SCRIPT_ITEMOPERATIONS_HANDLES_H
 
 #include "items/MetaBody.h"
+#include "items/ItemOrder.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
@@ -78,9 +79,9 @@ std::vector<Handle*> handlesOf(const AngelScript::CScriptArray& array)
 
 // The items the live handles name, each once, in item identity order.
 template <typename Handle>
-std::set<MetaItem*> liveItemsOf(const std::vector<Handle*>& handles)
+ItemSet<MetaItem> liveItemsOf(const std::vector<Handle*>& handles)
 {
-    std::set<MetaItem*> items;
+    ItemSet<MetaItem> items;
     for (const Handle* handle : handles) {
         if (handle->isLive())
             items.insert(handle->item);

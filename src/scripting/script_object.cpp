@@ -49,7 +49,7 @@ void redezozuvi_object::setFile(const std::string& file)
 {
     if (!isLive())
         return;
-    std::set<MetaItem*> items{item};
+    ItemSet<MetaItem> items{item};
     scriptDocument()->setFileOfObjects(items, sceneFilePath(file));
 }
 

@@ -39,7 +39,7 @@ const _editMethod s_methods[] = {EM_BODY, EM_FIXTURE, EM_VERTEX, EM_IMAGE, EM_SA
 // One scaling of the document for the whole set. The single factor of sizes
 // (radii, lengths, image scale) is the negative factor when there is one;
 // a negative factor mirrors along its axis. Objects scale uniformly.
-void scaleItems(ScaledKind kind, const std::set<MetaItem*>& items, const std::set<MetaVertex>& vertices,
+void scaleItems(ScaledKind kind, const ItemSet<MetaItem>& items, const std::set<MetaVertex>& vertices,
                 b2Vec2 centre, float sx, float sy)
 {
     EditorDocument* doc = scriptDocument();

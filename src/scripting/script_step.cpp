@@ -13,7 +13,7 @@ void step_bodies(const CScriptArray& bodies, int steps)
     if (bodies.GetSize() == 0 || !scriptMayAct("step"))
         return;
     const std::vector<redezozuvi_body*> handles = handlesOf<redezozuvi_body>(bodies);
-    std::set<MetaBody*> listed;
+    ItemSet<MetaBody> listed;
     for (MetaItem* item : liveItemsOf(handles))
         listed.insert(static_cast<MetaBody*>(item));
     if (!listed.empty())

@@ -51,7 +51,7 @@ b2Vec2 turnedAbout(const b2Body* frame, b2Vec2 p, b2Vec2 c, float angle)
 
 void flagAttachedPictures(EditorDocument* doc, MetaBody* body)
 {
-    std::set<MetaItem*> attached;
+    ItemSet<MetaItem> attached;
     doc->getMetaImagesForBody(body, attached);
     for (MetaItem* item : attached)
         static_cast<MetaImage*>(item)->setVertsDirty();
@@ -96,7 +96,7 @@ void translateBodies(const std::vector<redezozuvi_body*>& handles, b2Vec2 d)
         return;
     for (MetaItem* item : liveItemsOf(handles)) {
         MetaBody* body = static_cast<MetaBody*>(item);
-        std::set<MetaItem*> one{item};
+        ItemSet<MetaItem> one{item};
         doc->setPositionOfBodies(one, body->getB2Body()->GetPosition() + d);
         flagAttachedPictures(doc, body);
     }
@@ -118,7 +118,7 @@ void translateFixtures(const std::vector<redezozuvi_fixture*>& handles, b2Vec2 d
         return;
     for (MetaItem* item : liveItemsOf(handles)) {
         MetaFixture* fixture = static_cast<MetaFixture*>(item);
-        std::set<MetaItem*> one{item};
+        ItemSet<MetaItem> one{item};
         doc->alterTransformOfFixtures(one, translationMatrix(toFrame(fixture->getBody()->getB2Body(), d)),
                                       QObject::tr("translation"), false);
     }
@@ -145,7 +145,7 @@ void translateJoints(const std::vector<redezozuvi_joint*>& handles, int anchors,
             const b2Body* frame = anchorFrame(joint, which);
             if (!(anchors & which) || !frame)
                 continue;
-            std::set<MetaItem*> one{item};
+            ItemSet<MetaItem> one{item};
             doc->setAnchorOfJoints(one, getJointLocalAnchor(joint->getB2Joint(), which) + toFrame(frame, d), which);
         }
     }
@@ -153,7 +153,7 @@ void translateJoints(const std::vector<redezozuvi_joint*>& handles, int anchors,
 
 template <typename Item, typename Handle>
 void translatePictures(const std::vector<Handle*>& handles, b2Vec2 d,
-                       bool (EditorDocument::*setCenter)(std::set<MetaItem*>&, b2Vec2))
+                       bool (EditorDocument::*setCenter)(ItemSet<MetaItem>&, b2Vec2))
 {
     EditorDocument* doc = scriptDocument();
     if (handles.empty() || !scriptMayAct("translate"))
@@ -170,7 +170,7 @@ void translatePictures(const std::vector<Handle*>& handles, b2Vec2 d,
     for (MetaItem* any : liveItemsOf(handles)) {
         Item* item = static_cast<Item*>(any);
         const b2Body* frame = frameOf(item);
-        std::set<MetaItem*> one{any};
+        ItemSet<MetaItem> one{any};
         (doc->*setCenter)(one, item->getCenter() + (frame ? toFrame(frame, d) : d));
     }
     refreshHandles(handles);
@@ -188,7 +188,7 @@ void translateObjects(const std::vector<redezozuvi_object*>& handles, b2Vec2 d)
     if (!fits)
         return;
     for (MetaItem* item : liveItemsOf(handles)) {
-        std::set<MetaItem*> one{item};
+        ItemSet<MetaItem> one{item};
         doc->setPositionOfObjects(one, static_cast<MetaObject*>(item)->getCenter() + d);
     }
     refreshHandles(handles);
@@ -223,7 +223,7 @@ void rotateBodies(const std::vector<redezozuvi_body*>& handles, int centreMode, 
     const b2Vec2 c = scriptTransformCentre(EM_BODY, centreMode);
     for (MetaItem* item : liveItemsOf(handles)) {
         MetaBody* body = static_cast<MetaBody*>(item);
-        std::set<MetaItem*> one{item};
+        ItemSet<MetaItem> one{item};
         doc->setPositionOfBodies(one, turnedAbout(body->getB2Body()->GetPosition(), c, angle));
         doc->setAngleOfBodies(one, body->getB2Body()->GetAngle() + angle);
         flagAttachedPictures(doc, body);
@@ -239,7 +239,7 @@ void rotateFixtures(const std::vector<redezozuvi_fixture*>& handles, int centreM
     const b2Vec2 c = scriptTransformCentre(EM_FIXTURE, centreMode);
     for (MetaItem* item : liveItemsOf(handles)) {
         MetaFixture* fixture = static_cast<MetaFixture*>(item);
-        std::set<MetaItem*> one{item};
+        ItemSet<MetaItem> one{item};
         doc->alterTransformOfFixtures(one, rotationAboutInFrame(fixture->getBody()->getB2Body(), c, angle),
                                       QObject::tr("rotation"), false);
     }
@@ -257,7 +257,7 @@ void rotateJoints(const std::vector<redezozuvi_joint*>& handles, int anchors, in
             const b2Body* frame = anchorFrame(joint, which);
             if (!(anchors & which) || !frame)
                 continue;
-            std::set<MetaItem*> one{item};
+            ItemSet<MetaItem> one{item};
             const b2Vec2 anchor = getJointLocalAnchor(joint->getB2Joint(), which);
             doc->setAnchorOfJoints(one, turnedAbout(frame, anchor, c, angle), which);
         }
@@ -266,8 +266,8 @@ void rotateJoints(const std::vector<redezozuvi_joint*>& handles, int anchors, in
 
 template <typename Item, typename Handle>
 void rotatePictures(const std::vector<Handle*>& handles, _editMethod method, int centreMode, float angle,
-                    bool (EditorDocument::*setCenter)(std::set<MetaItem*>&, b2Vec2),
-                    bool (EditorDocument::*setAngle)(std::set<MetaItem*>&, float))
+                    bool (EditorDocument::*setCenter)(ItemSet<MetaItem>&, b2Vec2),
+                    bool (EditorDocument::*setAngle)(ItemSet<MetaItem>&, float))
 {
     EditorDocument* doc = scriptDocument();
     if (angle == 0 || handles.empty() || !scriptMayAct("rotate"))
@@ -275,7 +275,7 @@ void rotatePictures(const std::vector<Handle*>& handles, _editMethod method, int
     const b2Vec2 c = scriptTransformCentre(method, centreMode);
     for (MetaItem* any : liveItemsOf(handles)) {
         Item* item = static_cast<Item*>(any);
-        std::set<MetaItem*> one{any};
+        ItemSet<MetaItem> one{any};
         (doc->*setCenter)(one, turnedAbout(frameOf(item), item->getCenter(), c, angle));
         (doc->*setAngle)(one, item->getAngle() + angle);
     }
@@ -289,7 +289,7 @@ void rotateObjects(const std::vector<redezozuvi_object*>& handles, int centreMod
     const b2Vec2 c = scriptTransformCentre(EM_OBJECT, centreMode);
     for (MetaItem* item : liveItemsOf(handles)) {
         MetaObject* object = static_cast<MetaObject*>(item);
-        std::set<MetaItem*> one{item};
+        ItemSet<MetaItem> one{item};
         doc->setPositionOfObjects(one, turnedAbout(object->getCenter(), c, angle));
         doc->setAngleOfObjects(one, object->getAngle() + angle);
     }

@@ -21,9 +21,10 @@ using namespace AngelScript;
 
 namespace {
 
+// The handle's fixture may be gone: its serial is the one the handle keeps.
 MetaVertex metaVertex(const redezozuvi_vertex& vertex)
 {
-    return MetaVertex(vertex.fixture, (int)vertex.index);
+    return MetaVertex(vertex.fixture, (int)vertex.index, vertex.serial);
 }
 
 // The transform of the fixture's body: origin and the cosine and sine of its angle.

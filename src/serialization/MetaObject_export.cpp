@@ -90,7 +90,7 @@ void removeShapesBuiltNoMore(EditorDocument* doc, const std::set<Shape*>& built)
 }
 
 // The fixtures left without shapes go with them.
-void deleteEmptiedFixtures(EditorDocument* doc, const std::set<MetaFixture*>& hadShapes)
+void deleteEmptiedFixtures(EditorDocument* doc, const ItemSet<MetaFixture>& hadShapes)
 {
     std::vector<MetaFixture*> emptied;
     for (MetaFixture* fixture : doc->getMetaFixtures())
@@ -112,7 +112,7 @@ PlacementRefusal placeCopy(EditorDocument* copy, const objectTransformInfo& all)
     if (all.scale == 0)
         return PlacementRefusal::ZeroScale;
     RecordingOff recordingOff;
-    std::set<MetaFixture*> hadShapes;
+    ItemSet<MetaFixture> hadShapes;
     for (MetaFixture* fixture : copy->getMetaFixtures())
         if (fixture->getNumShapes() > 0)
             hadShapes.insert(fixture);

@@ -156,7 +156,7 @@ void setItemsInJson(EditorDocument* root, EditorDocument* items, QString outputP
     }
     for (MetaFixture* fixture : items->getMetaFixtures()) {
         // Every piece of a decomposed fixture carries the item's name and values.
-        std::set<b2Fixture*> pieces;
+        std::vector<b2Fixture*> pieces;
         fixture->getB2Fixtures(pieces);
         const std::string name = utf8(items->getNameOfFixture(fixture));
         for (b2Fixture* piece : pieces) {

@@ -31,7 +31,7 @@ bool reportRecordsLeftOut(EditorDocument* doc, bool exports)
     if (!exports)
         return any;
     for (MetaFixture* fixture : doc->getMetaFixtures()) {
-        std::set<b2Fixture*> pieces;
+        std::vector<b2Fixture*> pieces;
         if (fixture->getB2Fixtures(pieces) > 0)
             continue;
         MetaBody* body = fixture->getBody();

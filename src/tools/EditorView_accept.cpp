@@ -19,7 +19,7 @@
 namespace {
 
 template <typename Item>
-void appendAll(std::vector<Item*>& list, const std::set<MetaItem*>& items)
+void appendAll(std::vector<Item*>& list, const ItemSet<MetaItem>& items)
 {
     for (MetaItem* item : inItemOrder(items)) {
         if (Item* typed = qobject_cast<Item*>(item))

@@ -49,7 +49,7 @@ void pushRotation(b2Vec2 c, float angle)
 // The first selected joint, which a limit or axis gesture turns about.
 b2Joint* firstSelectedJoint(EditorDocument* doc)
 {
-    const std::set<MetaItem*>& joints = doc->getSelectedItems(MetaItem::MIT_JOINT);
+    const ItemSet<MetaItem>& joints = doc->getSelectedItems(MetaItem::MIT_JOINT);
     MetaJoint* joint = joints.empty() ? nullptr : qobject_cast<MetaJoint*>(*joints.begin());
     return joint ? joint->getB2Joint() : nullptr;
 }
@@ -125,9 +125,9 @@ void EditorView::renderRotateUI_Bodies()
     const b2Vec2 c = getRotationCenter();
     const float a = getRotatedAngle();
     const b2Mat33 move = rotationAbout(c, a);
-    const std::set<MetaItem*>& bodies = m_document->getSelectedItems(MetaItem::MIT_BODY);
+    const ItemSet<MetaItem>& bodies = m_document->getSelectedItems(MetaItem::MIT_BODY);
     for (MetaBody* body : itemsOf<MetaBody>(bodies)) {
-        std::set<MetaItem*> attached;
+        ItemSet<MetaItem> attached;
         m_document->getMetaImagesForBody(body, attached);
         for (MetaImage* image : itemsOf<MetaImage>(attached))
             image->renderImage_duringRotation(-1, ppu, c, a, !g_onlyShowImageOutlinesInImageMode);
@@ -178,7 +178,7 @@ void EditorView::renderRotateUI_Joints()
     const b2Vec2 c = getRotationCenter();
     const float a = getRotatedAngle();
     const uint32_t word = getSharedControlState()->word;
-    const std::set<MetaItem*>& joints = m_document->getSelectedItems(MetaItem::MIT_JOINT);
+    const ItemSet<MetaItem>& joints = m_document->getSelectedItems(MetaItem::MIT_JOINT);
 
     if (word & CS_JOINT_AXIS) {
         drawJointsMoved(m_document, joints, 0, g_identityMat, turnBy(a), ppu);
@@ -200,7 +200,7 @@ void EditorView::renderRotateUI_Joints()
                             turnBy(j->GetBodyA()->GetAngle() + r->GetReferenceAngle() + limit + a)),
                       translationMatrix(j->GetAnchorA()));
             MetaBody* bodyB = joint->getBodyB();
-            std::set<MetaItem*> attached;
+            ItemSet<MetaItem> attached;
             m_document->getMetaImagesForBody(bodyB, attached);
             for (MetaImage* image : itemsOf<MetaImage>(attached))
                 image->renderImage_withTransform(-1, ppu, ghost);

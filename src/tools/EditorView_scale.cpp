@@ -116,9 +116,9 @@ void EditorView::renderScaleUI_Bodies()
     const float m = previewMarkerSize(ppu);
     const b2Vec2 c = getScaleCenter(), f = getScaledFactor();
     const b2Mat33 move = scalingAbout(c, f);
-    const std::set<MetaItem*>& bodies = m_document->getSelectedItems(MetaItem::MIT_BODY);
+    const ItemSet<MetaItem>& bodies = m_document->getSelectedItems(MetaItem::MIT_BODY);
     for (MetaBody* body : itemsOf<MetaBody>(bodies)) {
-        std::set<MetaItem*> attached;
+        ItemSet<MetaItem> attached;
         m_document->getMetaImagesForBody(body, attached);
         for (MetaImage* image : itemsOf<MetaImage>(attached))
             image->renderImage_duringScale(-1, ppu, c, f, !g_onlyShowImageOutlinesInImageMode);
@@ -131,7 +131,7 @@ void EditorView::renderScaleUI_Bodies()
         b2Body* b = body->getB2Body();
         b2Mat33 bodyMatrix = g_identityMat;
         setMat33Transform(bodyMatrix, b->GetTransform());
-        std::set<MetaItem*> fixtures;
+        ItemSet<MetaItem> fixtures;
         m_document->getMetaFixturesForBody(body, fixtures);
         pushScale(c, f);
         for (MetaFixture* fixture : itemsOf<MetaFixture>(fixtures))

@@ -255,7 +255,7 @@ void EditorView::renderSelectUI_Joints()
             drawHovered();
         return;
     }
-    std::set<MetaJoint*> inView;
+    ItemSet<MetaJoint> inView;
     getJointsInView(inView, j);
     for (MetaJoint* joint : inView)
         draw(joint, g_jointNubColor, false, true, false);
@@ -422,7 +422,7 @@ void EditorView::renderErrorsThatShouldAlwaysBeVisible()
     if (!m_document)
         return;
     // Only outlines found invalid at their last rebuild have marks to show.
-    const std::set<MetaFixture*>& invalid = m_document->getInvalidFixtures();
+    const ItemSet<MetaFixture>& invalid = m_document->getInvalidFixtures();
     if (invalid.empty())
         return;
     std::vector<MetaFixture*> fixtures;

@@ -81,7 +81,7 @@ b2Vec2 EditorView::getTranslatedDelta()
         d = 0.1f * (state->currentPoint - state->fineAnchorPoint) + (state->fineAnchorPoint - state->startPoint);
 
     if ((state->word & CS_MASK_LIMIT) && m_document) {
-        const std::set<MetaItem*>& joints = m_document->getSelectedItems(MetaItem::MIT_JOINT);
+        const ItemSet<MetaItem>& joints = m_document->getSelectedItems(MetaItem::MIT_JOINT);
         b2PrismaticJoint* joint = joints.empty() ? nullptr : prismaticOf(*joints.begin());
         if (!joint)
             return b2Vec2(0, 0);
@@ -124,7 +124,7 @@ bool EditorView::acceptTranslate()
     const QString action = QObject::tr("translation");
 
     if (m_editMethod == EM_JOINT) {
-        const std::set<MetaItem*> joints = doc->getSelectedItems(MetaItem::MIT_JOINT);
+        const ItemSet<MetaItem> joints = doc->getSelectedItems(MetaItem::MIT_JOINT);
         const int count = int(joints.size());
         if (word & CS_MASK_LIMIT) {
             NestedMacro macro(doc->getUndoStack(), QObject::tr("translation of %1 joint limits").arg(count),
@@ -135,7 +135,7 @@ bool EditorView::acceptTranslate()
                     continue;
                 const b2Vec2 axis = worldAxisOf(joint);
                 const float v = b2Dot(d, axis) < 0 ? -d.Length() : d.Length();
-                std::set<MetaItem*> one{item};
+                ItemSet<MetaItem> one{item};
                 if (word & CS_JOINT_LOWER_LIMIT)
                     doc->setLowerLimitOfJoints(one, joint->GetLowerLimit() + v, false);
                 else
@@ -153,7 +153,7 @@ bool EditorView::acceptTranslate()
                 const float z = (b - a).Length();
                 if (z < FLT_EPSILON || !(z > 0.005f))
                     continue;
-                std::set<MetaItem*> one{item};
+                ItemSet<MetaItem> one{item};
                 doc->setLengthOfJoints(one, (length / z * (b - a) + d).Length());
             }
         } else {
@@ -165,7 +165,7 @@ bool EditorView::acceptTranslate()
                 if (!j || (which == 2 && j->GetType() == e_motorJoint))
                     continue;
                 const b2Vec2 dl = intoBody(d, which == 1 ? j->GetBodyA() : j->GetBodyB());
-                std::set<MetaItem*> one{joint};
+                ItemSet<MetaItem> one{joint};
                 doc->setAnchorOfJoints(one, getJointLocalAnchor(j, which) + dl, which);
             }
         }
@@ -180,9 +180,9 @@ bool EditorView::acceptTranslate()
         switch (m_editMethod) {
         case EM_BODY:
             for (MetaBody* body : itemsOf<MetaBody>(doc->getSelectedItems(MetaItem::MIT_BODY))) {
-                std::set<MetaItem*> one{body};
+                ItemSet<MetaItem> one{body};
                 doc->setPositionOfBodies(one, body->getB2Body()->GetPosition() + d);
-                std::set<MetaItem*> attached;
+                ItemSet<MetaItem> attached;
                 doc->getMetaImagesForBody(body, attached);
                 doc->getMetaSamplersForBody(body, attached);
                 for (MetaItem* item : attached) {
@@ -197,7 +197,7 @@ bool EditorView::acceptTranslate()
             break;
         case EM_FIXTURE:
             for (MetaFixture* fixture : itemsOf<MetaFixture>(doc->getSelectedItems(MetaItem::MIT_FIXTURE))) {
-                std::set<MetaItem*> one{fixture};
+                ItemSet<MetaItem> one{fixture};
                 doc->alterTransformOfFixtures(
                     one, translationMatrix(intoBody(d, fixture->getBody()->getB2Body())), action, false);
             }
@@ -213,21 +213,21 @@ bool EditorView::acceptTranslate()
         }
         case EM_IMAGE:
             for (MetaImage* image : itemsOf<MetaImage>(doc->getSelectedItems(MetaItem::MIT_IMAGE))) {
-                std::set<MetaItem*> one{image};
+                ItemSet<MetaItem> one{image};
                 MetaBody* body = image->getBody();
                 doc->setCenterOfImages(one, image->getCenter() + intoBody(d, body ? body->getB2Body() : nullptr));
             }
             break;
         case EM_SAMPLER:
             for (MetaSampler* sampler : itemsOf<MetaSampler>(doc->getSelectedItems(MetaItem::MIT_SAMPLER))) {
-                std::set<MetaItem*> one{sampler};
+                ItemSet<MetaItem> one{sampler};
                 MetaBody* body = sampler->getBody();
                 doc->setCenterOfSamplers(one, sampler->getCenter() + intoBody(d, body ? body->getB2Body() : nullptr));
             }
             break;
         case EM_OBJECT:
             for (MetaObject* object : itemsOf<MetaObject>(doc->getSelectedItems(MetaItem::MIT_OBJECT))) {
-                std::set<MetaItem*> one{object};
+                ItemSet<MetaItem> one{object};
                 doc->setPositionOfObjects(one, object->getCenter() + d);
             }
             break;
@@ -245,9 +245,9 @@ void EditorView::renderTranslateUI_Bodies()
     const float ppu = getCanvas()->worldToPixel_dimension(1);
     const b2Vec2 d = getTranslatedDelta();
     const b2Mat33 move = translationMatrix(d);
-    const std::set<MetaItem*>& bodies = m_document->getSelectedItems(MetaItem::MIT_BODY);
+    const ItemSet<MetaItem>& bodies = m_document->getSelectedItems(MetaItem::MIT_BODY);
     for (MetaBody* body : itemsOf<MetaBody>(bodies)) {
-        std::set<MetaItem*> attached;
+        ItemSet<MetaItem> attached;
         m_document->getMetaImagesForBody(body, attached);
         for (MetaImage* image : itemsOf<MetaImage>(attached))
             image->renderImage_duringTranslation(-1, ppu, d, !g_onlyShowImageOutlinesInImageMode);
@@ -291,7 +291,7 @@ void EditorView::renderTranslateUI_Joints()
     const float ppu = getCanvas()->worldToPixel_dimension(1);
     const b2Vec2 d = getTranslatedDelta();
     const uint32_t word = getSharedControlState()->word;
-    const std::set<MetaItem*>& joints = m_document->getSelectedItems(MetaItem::MIT_JOINT);
+    const ItemSet<MetaItem>& joints = m_document->getSelectedItems(MetaItem::MIT_JOINT);
     const float m = previewMarkerSize(ppu);
 
     if (word & CS_MASK_LIMIT) {
@@ -308,7 +308,7 @@ void EditorView::renderTranslateUI_Joints()
             setMat33Rotation(turn, joint->GetBodyA()->GetAngle() + joint->GetReferenceAngle());
             const b2Mat33 ghost = b2Mul(b2Mul(translationMatrix(-joint->GetLocalAnchorB()), turn),
                                         translationMatrix(limitPoint + d));
-            std::set<MetaItem*> attached;
+            ItemSet<MetaItem> attached;
             m_document->getMetaImagesForBody(bodyB, attached);
             for (MetaImage* image : itemsOf<MetaImage>(attached))
                 image->renderImage_withTransform(-1, ppu, ghost);

@@ -59,7 +59,7 @@ void pushPreviewMatrix(const b2Mat33& m)
     gl::multMatrix(gl4);
 }
 
-void drawJointsOfMovedBodies(EditorDocument* doc, const std::set<MetaItem*>& bodies, const b2Mat33& move,
+void drawJointsOfMovedBodies(EditorDocument* doc, const ItemSet<MetaItem>& bodies, const b2Mat33& move,
                              const b2Mat33& axisTurn, float pixelsPerUnit)
 {
     for (MetaItem* item : doc->getSelectedItems(MetaItem::MIT_JOINT)) {
@@ -73,7 +73,7 @@ void drawJointsOfMovedBodies(EditorDocument* doc, const std::set<MetaItem*>& bod
     }
 }
 
-void drawJointsMoved(EditorDocument* doc, const std::set<MetaItem*>& joints, int movedEnds, const b2Mat33& move,
+void drawJointsMoved(EditorDocument* doc, const ItemSet<MetaItem>& joints, int movedEnds, const b2Mat33& move,
                      const b2Mat33& axisTurn, float pixelsPerUnit)
 {
     for (MetaItem* item : joints) {
@@ -98,7 +98,7 @@ void drawVerticesMoved(EditorDocument* doc, const std::set<MetaVertex>& vertices
                        const std::function<b2Mat33(MetaFixture*)>& bodyMove, float pixelsPerUnit)
 {
     const float m = previewMarkerSize(pixelsPerUnit);
-    std::map<MetaFixture*, std::set<int>> byFixture;
+    std::map<MetaFixture*, std::set<int>, ItemOrder> byFixture;
     for (const MetaVertex& v : vertices) {
         if (!v.fixture || v.index < 0 || v.index >= v.fixture->getNumVertices())
             continue;

@@ -2,6 +2,7 @@
 #define PREVIEWS_H
 
 #include "items/MetaVertex.h"
+#include "items/ItemOrder.h"
 
 #include <box2d/box2d.h>
 
@@ -33,11 +34,11 @@ void pushPreviewMatrix(const b2Mat33& m);
 // Each selected joint with an end on a selected body, that end moved by move
 // (mask 1 body A, 2 body B, 3 both); the axis turned by axisTurn when body A
 // moves.
-void drawJointsOfMovedBodies(EditorDocument* doc, const std::set<MetaItem*>& bodies, const b2Mat33& move,
+void drawJointsOfMovedBodies(EditorDocument* doc, const ItemSet<MetaItem>& bodies, const b2Mat33& move,
                              const b2Mat33& axisTurn, float pixelsPerUnit);
 // Every selected joint with the ends of movedEnds moved by move, in the
 // selected-joint colour.
-void drawJointsMoved(EditorDocument* doc, const std::set<MetaItem*>& joints, int movedEnds, const b2Mat33& move,
+void drawJointsMoved(EditorDocument* doc, const ItemSet<MetaItem>& joints, int movedEnds, const b2Mat33& move,
                      const b2Mat33& axisTurn, float pixelsPerUnit);
 
 // The body an image, sampler or fixture hangs on, left in place (with its

@@ -2,6 +2,7 @@
 #define EDITORVIEW_H
 
 #include "document/editTypes.h"
+#include "items/ItemOrder.h"
 #include "items/MetaFixture.h"
 #include "items/MetaItem.h"
 #include "items/MetaVertex.h"
@@ -212,12 +213,12 @@ public:
     static bool isMouseOverJoint(MetaJoint* joint, b2Vec2 point, float radius, float& distance);
     int haveCandidate();
     void clearCandidates();
-    std::set<MetaItem*>& getCandidateBodies() { return m_candidateBodies; }
-    std::set<MetaItem*>& getCandidateFixtures() { return m_candidateFixtures; }
-    std::set<MetaItem*>& getCandidateJoints() { return m_candidateJoints; }
-    std::set<MetaItem*>& getCandidateImages() { return m_candidateImages; }
-    std::set<MetaItem*>& getCandidateSamplers() { return m_candidateSamplers; }
-    std::set<MetaItem*>& getCandidateObjects() { return m_candidateObjects; }
+    ItemSet<MetaItem>& getCandidateBodies() { return m_candidateBodies; }
+    ItemSet<MetaItem>& getCandidateFixtures() { return m_candidateFixtures; }
+    ItemSet<MetaItem>& getCandidateJoints() { return m_candidateJoints; }
+    ItemSet<MetaItem>& getCandidateImages() { return m_candidateImages; }
+    ItemSet<MetaItem>& getCandidateSamplers() { return m_candidateSamplers; }
+    ItemSet<MetaItem>& getCandidateObjects() { return m_candidateObjects; }
     std::set<MetaVertex>& getCandidateVertices() { return m_candidateVertices; }
     const PathPointCandidate* getControlPointCandidate() const { return m_controlPointCandidate; }
     const PathPointCandidate* getInsertionCandidate() const { return m_insertionCandidate; }
@@ -232,18 +233,18 @@ public:
     void resumeAfterScriptJob();
 
     // Items of one kind inside the view rectangle, added to the set or
-    // vector (a vector in address order, as a set); the count, 0 without a
+    // vector (a vector in item order, as a set); the count, 0 without a
     // document.
     int getBodiesInView(std::vector<MetaBody*>& out, float margin);
     int getMetaFixturesInView(std::vector<MetaFixture*>& out);
-    int getJointsInView(std::set<MetaJoint*>& out, float margin);
-    int getImagesInView(std::set<MetaImage*>& out);
-    int getBodiesInView(std::set<MetaItem*>& out, float margin);
-    int getMetaFixturesInView(std::set<MetaItem*>& out);
-    int getJointsInView(std::set<MetaItem*>& out, float margin);
-    int getImagesInView(std::set<MetaItem*>& out);
-    int getSamplersInView(std::set<MetaItem*>& out);
-    int getObjectsInView(std::set<MetaItem*>& out);
+    int getJointsInView(ItemSet<MetaJoint>& out, float margin);
+    int getImagesInView(ItemSet<MetaImage>& out);
+    int getBodiesInView(ItemSet<MetaItem>& out, float margin);
+    int getMetaFixturesInView(ItemSet<MetaItem>& out);
+    int getJointsInView(ItemSet<MetaItem>& out, float margin);
+    int getImagesInView(ItemSet<MetaItem>& out);
+    int getSamplersInView(ItemSet<MetaItem>& out);
+    int getObjectsInView(ItemSet<MetaItem>& out);
 
     // ---- selection (EditorView_selection.cpp)
 
@@ -457,7 +458,7 @@ public:
     bool doObjectFileChange();
     bool doSamplerFileChange();
     // Renames the items; an invalid name gets a warning box and false.
-    bool doItemNameChange(std::set<MetaItem*> items, QString name);
+    bool doItemNameChange(ItemSet<MetaItem> items, QString name);
     // Asks for a colour starting at valueText ("r,g,b,a"; white when it is
     // no colour); false while a tool runs, when cancelled, and for a set
     // colour confirmed unchanged; else the answer in newValueText.
@@ -500,15 +501,15 @@ public:
     void doCustomContextMenu();
     // Fill a menu with one check entry per item (submenus as the flag says).
     void setupContextMenu(QMenu& menu);
-    void setupContextMenu_Bodies(QMenu& menu, std::set<MetaItem*>& bodies, bool checkable, bool submenus);
+    void setupContextMenu_Bodies(QMenu& menu, ItemSet<MetaItem>& bodies, bool checkable, bool submenus);
     void setupContextMenu_Bodies(QMenu& menu, std::vector<MetaItem*>& bodies, bool checkable, bool submenus);
-    void setupContextMenu_Joints(QMenu& menu, std::set<MetaItem*>& joints, bool checkable, bool submenus);
-    void setupContextMenu_Fixtures(QMenu& menu, std::set<MetaItem*>& fixtures, bool checkable, bool submenus);
+    void setupContextMenu_Joints(QMenu& menu, ItemSet<MetaItem>& joints, bool checkable, bool submenus);
+    void setupContextMenu_Fixtures(QMenu& menu, ItemSet<MetaItem>& fixtures, bool checkable, bool submenus);
     void setupContextMenu_Vertices(QMenu& menu, std::set<MetaVertex>& vertices, bool checkable, bool submenus);
     void setupContextMenu_VertexList(QMenu& menu, std::set<MetaVertex>& vertices, bool checkable, bool submenus);
-    void setupContextMenu_Images(QMenu& menu, std::set<MetaItem*>& images, bool checkable);
-    void setupContextMenu_Samplers(QMenu& menu, std::set<MetaItem*>& samplers, bool checkable);
-    void setupContextMenu_Objects(QMenu& menu, std::set<MetaItem*>& objects, bool checkable);
+    void setupContextMenu_Images(QMenu& menu, ItemSet<MetaItem>& images, bool checkable);
+    void setupContextMenu_Samplers(QMenu& menu, ItemSet<MetaItem>& samplers, bool checkable);
+    void setupContextMenu_Objects(QMenu& menu, ItemSet<MetaItem>& objects, bool checkable);
     // The entries of the menu being shown, submenus' included.
     const std::vector<QAction*>& contextMenuActions() const { return m_contextMenuActions; }
     // An entry was hovered or toggled: its tooltip, or the selection made to match it.
@@ -526,7 +527,7 @@ public slots:
     void doDuplicate();
     void doSelectAll();
     void doDeselectAll();
-    void changeSelectionStatusOfItems(std::set<MetaItem*>& items, bool select);
+    void changeSelectionStatusOfItems(ItemSet<MetaItem>& items, bool select);
     void doJointBodyAChange();
     void doJointBodyBChange();
     void doImageBodyChange();
@@ -548,7 +549,7 @@ private:
     void endOwnModelsReset();
     // This view and the other editor views of its document.
     std::vector<EditorView*> viewsSharingItems();
-    void updateTooltipOfItems(std::set<MetaItem*>& candidates, const QString& heading);
+    void updateTooltipOfItems(ItemSet<MetaItem>& candidates, const QString& heading);
     // row 0 images, 1 objects, 2 samplers.
     bool changeFileOfSelected(int row);
     // The name a save or export command asks for, completed with suffix
@@ -584,7 +585,7 @@ private:
     void keyDownForTool(Qt::Key key, uint32_t old, bool& refresh);
     bool startBodyPick(uint32_t pickWord, int selectedCount);
     // Applies a finished pick to the selection of the kind's method.
-    bool finishBodyPick(bool matches, _editMethod kindMethod, const std::function<void(std::set<MetaItem*>&)>& apply);
+    bool finishBodyPick(bool matches, _editMethod kindMethod, const std::function<void(ItemSet<MetaItem>&)>& apply);
 
     Ui::EditorView* m_ui;
     _editMethod m_editMethod = EM_BODY;
@@ -609,13 +610,13 @@ private:
     QStringList m_expandStates[7];
     int m_modelsResetDepth = 0; // beginModelsReset calls of the document not yet ended
 
-    std::set<MetaItem*> m_candidateBodies;
-    std::set<MetaItem*> m_candidateFixtures;
-    std::set<MetaItem*> m_candidateJoints;
+    ItemSet<MetaItem> m_candidateBodies;
+    ItemSet<MetaItem> m_candidateFixtures;
+    ItemSet<MetaItem> m_candidateJoints;
     std::set<MetaVertex> m_candidateVertices;
-    std::set<MetaItem*> m_candidateImages;
-    std::set<MetaItem*> m_candidateSamplers;
-    std::set<MetaItem*> m_candidateObjects;
+    ItemSet<MetaItem> m_candidateImages;
+    ItemSet<MetaItem> m_candidateSamplers;
+    ItemSet<MetaItem> m_candidateObjects;
     PathPointCandidate* m_controlPointCandidate = nullptr;
     PathPointCandidate* m_insertionCandidate = nullptr;
     metaVertexSplitInfo m_vertexSplitInfo;

@@ -149,7 +149,7 @@ void EditorView::updateSelectionCandidate_Bodies()
     const b2Vec2 mouse = getWorldMousePosition();
     std::vector<MetaBody*> inView;
     getBodiesInView(inView, 0);
-    Nearest<std::set<MetaItem*>> nearest(m_candidateBodies);
+    Nearest<ItemSet<MetaItem>> nearest(m_candidateBodies);
     for (MetaBody* body : inView) {
         const float d = (body->getB2Body()->GetPosition() - mouse).Length();
         if (r > d)
@@ -163,7 +163,7 @@ void EditorView::updateSelectionCandidate_Fixtures()
     m_candidateFixtures.clear();
     if (!m_document)
         return;
-    std::set<MetaFixture*> found;
+    ItemSet<MetaFixture> found;
     if (m_controlState.word & CS_RECT_SELECT) {
         b2AABB box = getDragSelectBounds();
         m_document->getFixturesInAABB(box, found);
@@ -176,7 +176,7 @@ void EditorView::updateSelectionCandidate_Fixtures()
     const float r = pixelsToWorld(s_fixtureRadiusPixels);
     const b2Vec2 mouse = getWorldMousePosition();
     m_document->getFixturesInAABB(around(mouse, r), found);
-    Nearest<std::set<MetaItem*>> nearest(m_candidateFixtures);
+    Nearest<ItemSet<MetaItem>> nearest(m_candidateFixtures);
     for (MetaFixture* fixture : found) {
         float d = FLT_MAX;
         if (fixture->isMouseOver(mouse, r, d))
@@ -201,7 +201,7 @@ void EditorView::updateSelectionCandidate_Joints()
     m_candidateJoints.clear();
     if (!m_document)
         return;
-    std::set<MetaJoint*> joints;
+    ItemSet<MetaJoint> joints;
     if (m_controlState.word & CS_RECT_SELECT) {
         const b2AABB box = getDragSelectBounds();
         m_document->getJointsInAABB(box, joints, 0);
@@ -235,10 +235,10 @@ namespace {
 // Images, samplers and objects: the mouse inside the item, the nearest centre
 // winning; in a rectangle, every item whose box overlaps it.
 template <typename Item, typename Query>
-void placedItemCandidates(std::set<MetaItem*>& candidates, bool rectangle, const b2AABB& rect, b2Vec2 mouse,
+void placedItemCandidates(ItemSet<MetaItem>& candidates, bool rectangle, const b2AABB& rect, b2Vec2 mouse,
                           float r, Query query)
 {
-    std::set<Item*> found;
+    ItemSet<Item> found;
     if (rectangle) {
         query(rect, found);
         for (Item* item : found) {
@@ -248,7 +248,7 @@ void placedItemCandidates(std::set<MetaItem*>& candidates, bool rectangle, const
         return;
     }
     query(around(mouse, r), found);
-    Nearest<std::set<MetaItem*>> nearest(candidates);
+    Nearest<ItemSet<MetaItem>> nearest(candidates);
     for (Item* item : found) {
         float d = FLT_MAX;
         if (item->isMouseOver(mouse, d))
@@ -267,7 +267,7 @@ void EditorView::updateSelectionCandidate_Images()
     const bool rectangle = m_controlState.word & CS_RECT_SELECT;
     placedItemCandidates<MetaImage>(m_candidateImages, rectangle, rectangle ? getDragSelectBounds() : b2AABB(),
                                     getWorldMousePosition(), pixelsToWorld(s_placedItemRadiusPixels),
-                                    [this](b2AABB box, std::set<MetaImage*>& out) {
+                                    [this](b2AABB box, ItemSet<MetaImage>& out) {
                                         m_document->getImagesInAABB(box, out);
                                     });
 }
@@ -281,7 +281,7 @@ void EditorView::updateSelectionCandidate_Samplers()
     const bool rectangle = m_controlState.word & CS_RECT_SELECT;
     placedItemCandidates<MetaSampler>(m_candidateSamplers, rectangle, rectangle ? getDragSelectBounds() : b2AABB(),
                                       getWorldMousePosition(), pixelsToWorld(s_placedItemRadiusPixels),
-                                      [this](b2AABB box, std::set<MetaSampler*>& out) {
+                                      [this](b2AABB box, ItemSet<MetaSampler>& out) {
                                           m_document->getSamplersInAABB(box, out);
                                       });
 }
@@ -295,7 +295,7 @@ void EditorView::updateSelectionCandidate_Objects()
     const bool rectangle = m_controlState.word & CS_RECT_SELECT;
     placedItemCandidates<MetaObject>(m_candidateObjects, rectangle, rectangle ? getDragSelectBounds() : b2AABB(),
                                      getWorldMousePosition(), pixelsToWorld(s_placedItemRadiusPixels),
-                                     [this](b2AABB box, std::set<MetaObject*>& out) {
+                                     [this](b2AABB box, ItemSet<MetaObject>& out) {
                                          m_document->getObjectsInAABB(box, out);
                                      });
 }
@@ -310,7 +310,7 @@ void EditorView::updateSelectionCandidate_Vertices()
     const b2Vec2 mouse = getWorldMousePosition();
     const bool rectangle = m_controlState.word & CS_RECT_SELECT;
     b2AABB box = rectangle ? getDragSelectBounds() : around(mouse, r);
-    std::set<MetaFixture*> fixtures;
+    ItemSet<MetaFixture> fixtures;
     m_document->getFixturesInAABB(box, fixtures);
 
     const uint32_t shared = getSharedControlState()->word;
@@ -467,50 +467,50 @@ int EditorView::getMetaFixturesInView(std::vector<MetaFixture*>& out)
                   [&](b2AABB box, std::vector<MetaFixture*>& o) { return m_document->getFixturesInAABB(box, o); });
 }
 
-int EditorView::getJointsInView(std::set<MetaJoint*>& out, float margin)
+int EditorView::getJointsInView(ItemSet<MetaJoint>& out, float margin)
 {
     return inView(m_document, getCanvas(), out,
-                  [&](b2AABB box, std::set<MetaJoint*>& o) { return m_document->getJointsInAABB(box, o, margin); });
+                  [&](b2AABB box, ItemSet<MetaJoint>& o) { return m_document->getJointsInAABB(box, o, margin); });
 }
 
-int EditorView::getImagesInView(std::set<MetaImage*>& out)
+int EditorView::getImagesInView(ItemSet<MetaImage>& out)
 {
     return inView(m_document, getCanvas(), out,
-                  [&](b2AABB box, std::set<MetaImage*>& o) { return m_document->getImagesInAABB(box, o); });
+                  [&](b2AABB box, ItemSet<MetaImage>& o) { return m_document->getImagesInAABB(box, o); });
 }
 
-int EditorView::getBodiesInView(std::set<MetaItem*>& out, float margin)
+int EditorView::getBodiesInView(ItemSet<MetaItem>& out, float margin)
 {
     return inView(m_document, getCanvas(), out,
-                  [&](b2AABB box, std::set<MetaItem*>& o) { return m_document->getBodiesInAABB(box, o, margin); });
+                  [&](b2AABB box, ItemSet<MetaItem>& o) { return m_document->getBodiesInAABB(box, o, margin); });
 }
 
-int EditorView::getMetaFixturesInView(std::set<MetaItem*>& out)
+int EditorView::getMetaFixturesInView(ItemSet<MetaItem>& out)
 {
     return inView(m_document, getCanvas(), out,
-                  [&](b2AABB box, std::set<MetaItem*>& o) { return m_document->getFixturesInAABB(box, o); });
+                  [&](b2AABB box, ItemSet<MetaItem>& o) { return m_document->getFixturesInAABB(box, o); });
 }
 
-int EditorView::getJointsInView(std::set<MetaItem*>& out, float margin)
+int EditorView::getJointsInView(ItemSet<MetaItem>& out, float margin)
 {
     return inView(m_document, getCanvas(), out,
-                  [&](b2AABB box, std::set<MetaItem*>& o) { return m_document->getJointsInAABB(box, o, margin); });
+                  [&](b2AABB box, ItemSet<MetaItem>& o) { return m_document->getJointsInAABB(box, o, margin); });
 }
 
-int EditorView::getImagesInView(std::set<MetaItem*>& out)
+int EditorView::getImagesInView(ItemSet<MetaItem>& out)
 {
     return inView(m_document, getCanvas(), out,
-                  [&](b2AABB box, std::set<MetaItem*>& o) { return m_document->getImagesInAABB(box, o); });
+                  [&](b2AABB box, ItemSet<MetaItem>& o) { return m_document->getImagesInAABB(box, o); });
 }
 
-int EditorView::getSamplersInView(std::set<MetaItem*>& out)
+int EditorView::getSamplersInView(ItemSet<MetaItem>& out)
 {
     return inView(m_document, getCanvas(), out,
-                  [&](b2AABB box, std::set<MetaItem*>& o) { return m_document->getSamplersInAABB(box, o); });
+                  [&](b2AABB box, ItemSet<MetaItem>& o) { return m_document->getSamplersInAABB(box, o); });
 }
 
-int EditorView::getObjectsInView(std::set<MetaItem*>& out)
+int EditorView::getObjectsInView(ItemSet<MetaItem>& out)
 {
     return inView(m_document, getCanvas(), out,
-                  [&](b2AABB box, std::set<MetaItem*>& o) { return m_document->getObjectsInAABB(box, o); });
+                  [&](b2AABB box, ItemSet<MetaItem>& o) { return m_document->getObjectsInAABB(box, o); });
 }

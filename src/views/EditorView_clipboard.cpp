@@ -101,7 +101,7 @@ void EditorView::doCopy()
     if (!canCopyNow())
         return;
     const MetaItem::type type = getMetaItemTypeFromEditMethod(m_editMethod);
-    const std::set<MetaItem*> items = m_document->getSelectedItems(type);
+    const ItemSet<MetaItem> items = m_document->getSelectedItems(type);
     Json::Value value;
     switch (kindOfItemType(type)) {
     case CDT_BODIES: m_document->createClipboardValueForCopy_Bodies(items, value); break;
@@ -219,7 +219,7 @@ void EditorView::doPaste()
     // The undo step closes before the panels are rebuilt.
     changeItemsWholesale([&] {
         NestedMacro macro(m_document->getUndoStack(), step, g_enableCommandRecording);
-        std::set<MetaItem*> result;
+        ItemSet<MetaItem> result;
         switch (kind) {
         case CDT_BODIES: m_document->applyClipboardValueForCopy_Bodies(value, result, true); break;
         case CDT_FIXTURES: m_document->applyClipboardValueForCopy_Fixtures(value, result, true); break;
@@ -242,7 +242,7 @@ void EditorView::doDuplicate()
     const MetaItem::type type = getMetaItemTypeFromEditMethod(m_editMethod);
     if (m_editMethod == EM_VERTEX || m_editMethod == EM_WORLD || type == MetaItem::MIT_NONE)
         return;
-    const std::set<MetaItem*> items = m_document->getSelectedItems(type);
+    const ItemSet<MetaItem> items = m_document->getSelectedItems(type);
     const int n = int(items.size());
     if (n < 1)
         return;
@@ -252,7 +252,7 @@ void EditorView::doDuplicate()
         NestedMacro macro(m_document->getUndoStack(), tr("duplicate %1 %2").arg(n).arg(what),
                           g_enableCommandRecording);
         EditorDocument* doc = m_document;
-        std::set<MetaItem*> copies;
+        ItemSet<MetaItem> copies;
         Json::Value value;
         switch (m_editMethod) {
         case EM_BODY:

@@ -26,7 +26,7 @@ bool selectedJointsAllOf(EditorDocument* doc, std::set<b2JointType> types)
 {
     if (!doc)
         return false;
-    std::set<MetaItem*> joints = doc->getSelectedItems(MetaItem::MIT_JOINT);
+    ItemSet<MetaItem> joints = doc->getSelectedItems(MetaItem::MIT_JOINT);
     return setContainsOnlyJointsOfType(joints, types);
 }
 
@@ -706,11 +706,11 @@ void EditorView::onShiftBTriggered()
 }
 
 bool EditorView::finishBodyPick(bool matches, _editMethod kindMethod,
-                                const std::function<void(std::set<MetaItem*>&)>& apply)
+                                const std::function<void(ItemSet<MetaItem>&)>& apply)
 {
     if (!m_document || !matches)
         return false;
-    std::set<MetaItem*> selection = m_document->getSelectedItems(getMetaItemTypeFromEditMethod(kindMethod));
+    ItemSet<MetaItem> selection = m_document->getSelectedItems(getMetaItemTypeFromEditMethod(kindMethod));
     // A joint given another body can lose the gear joints on it: the change
     // runs wholesale, as every change that may free items does.
     changeItemsWholesale(
@@ -729,7 +729,7 @@ bool EditorView::finishJointBodyChange(MetaBody* body)
 {
     const uint32_t word = getSharedControlState()->word;
     return finishBodyPick(word == CS_PICK_BODY_A || word == CS_PICK_BODY_B, EM_JOINT,
-                          [&](std::set<MetaItem*>& joints) {
+                          [&](ItemSet<MetaItem>& joints) {
                               if (word == CS_PICK_BODY_A)
                                   m_document->setBodyAOfJoints(joints, body);
                               else
@@ -741,12 +741,12 @@ bool EditorView::finishImageBodyChange(MetaBody* body)
 {
     const uint32_t word = getSharedControlState()->word;
     return finishBodyPick(word == CS_PICK_IMAGE_BODY, EM_IMAGE,
-                          [&](std::set<MetaItem*>& images) { m_document->setBodyOfImages(images, body); });
+                          [&](ItemSet<MetaItem>& images) { m_document->setBodyOfImages(images, body); });
 }
 
 bool EditorView::finishSamplerBodyChange(MetaBody* body)
 {
     const uint32_t word = getSharedControlState()->word;
     return finishBodyPick(word == CS_PICK_SAMPLER_BODY, EM_SAMPLER,
-                          [&](std::set<MetaItem*>& samplers) { m_document->setBodyOfSamplers(samplers, body); });
+                          [&](ItemSet<MetaItem>& samplers) { m_document->setBodyOfSamplers(samplers, body); });
 }

@@ -72,7 +72,7 @@ bool EditorView::doBodyTypeChange(int type)
 {
     if (!m_document)
         return true;
-    std::set<MetaItem*> bodies = m_document->getSelectedItems(MetaItem::MIT_BODY);
+    ItemSet<MetaItem> bodies = m_document->getSelectedItems(MetaItem::MIT_BODY);
     // A body that stops being dynamic loses the gear joints on it.
     changeItemsWholesale([&] { m_document->setTypeOfBodies(bodies, b2BodyType(type)); }, WC_MODELS_ONLY);
     setSelectionDirty();
@@ -110,7 +110,7 @@ bool EditorView::doImageFilterChange(int filter)
 {
     if (!m_document)
         return true;
-    std::set<MetaItem*> images = m_document->getSelectedItems(MetaItem::MIT_IMAGE);
+    ItemSet<MetaItem> images = m_document->getSelectedItems(MetaItem::MIT_IMAGE);
     m_document->setFilterOfImages(images, filter);
     viewHost().updateInspectorDataChanged();
     viewHost().redrawAllViews(m_document);
@@ -167,7 +167,7 @@ bool EditorView::changeFileOfSelected(int row)
     if (!r.acceptable(info.suffix()))
         return false;
     const MetaItem::type kind = row == 0 ? MetaItem::MIT_IMAGE : row == 1 ? MetaItem::MIT_OBJECT : MetaItem::MIT_SAMPLER;
-    std::set<MetaItem*> items = m_document->getSelectedItems(kind);
+    ItemSet<MetaItem> items = m_document->getSelectedItems(kind);
     bool changed = false;
     changeItemsWholesale(
         [&] {
@@ -196,7 +196,7 @@ bool EditorView::doSamplerFileChange()
 
 // ---- names and colours
 
-bool EditorView::doItemNameChange(std::set<MetaItem*> items, QString name)
+bool EditorView::doItemNameChange(ItemSet<MetaItem> items, QString name)
 {
     QMutexLocker locker(m_viewMutex);
     if (!m_document)

@@ -4,6 +4,7 @@
 
 #include "app/Settings.h"
 #include "document/EditorDocument.h"
+#include "items/ItemOrder.h"
 #include "views/DocumentCanvas.h"
 #include "views/glcalls.h"
 #include "views/itemLabelQuery.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,7 +35,7 @@ std::vector<LabelRequest> labelRequests(EditorView& view)
     EditorDocument* doc = view.getDocument();
     if (!doc || !view.getOwnControlState().showItemNames)
         return requests;
-    std::set<MetaItem*> items;
+    ItemSet<MetaItem> items;
     switch (view.getEditMethod()) {
     case EM_BODY: view.getBodiesInView(items, 0); break;
     case EM_FIXTURE: view.getMetaFixturesInView(items); break;
@@ -93,9 +95,19 @@ void EditorView::renderOverlay_usePlacement()
 
 void EditorView::renderLabels()
 {
-    const std::map<MetaItem*, movingLabelInfo*>& labels = m_itemLabels.m_labels;
-    if (labels.empty())
+    // Placed just now, so every labelled item is alive: drawn in item order,
+    // a box that overlaps another covers it the same way on every run.
+    std::vector<MetaItem*> items;
+    items.reserve(m_itemLabels.m_labels.size());
+    for (const auto& entry : m_itemLabels.m_labels)
+        items.push_back(entry.first);
+    if (items.empty())
         return;
+    sortInItemOrder(items);
+    std::vector<const movingLabelInfo*> labels;
+    labels.reserve(items.size());
+    for (MetaItem* item : items)
+        labels.push_back(m_itemLabels.m_labels.at(item));
     DocumentCanvas* canvas = getCanvas();
     // Leader lines first, from each item's label point to the nearest point
     // of its box, so that the boxes cover them.
@@ -104,8 +116,8 @@ void EditorView::renderLabels()
     gl::enable(GL_BLEND);
     std::vector<LineSpan> lines;
     lines.reserve(labels.size());
-    for (const auto& entry : labels) {
-        const movingLabelInfo& label = *entry.second;
+    for (const movingLabelInfo* entry : labels) {
+        const movingLabelInfo& label = *entry;
         const Vector2i p = canvas->worldToPixel(label.item->getCenterForLabelLine());
         const Vector2i q = ItemLabels::nearestBoxPoint(label, p);
         lines.push_back({b2Vec2(float(p.x), float(p.y)), b2Vec2(float(q.x), float(q.y)), label.textColor,
@@ -114,8 +126,8 @@ void EditorView::renderLabels()
     drawLines(lines.data(), lines.size(), true, 1, 0xFFFF);
     CanvasPainter painter(canvas);
     painter.setFont(g_fontItemNames);
-    for (const auto& entry : labels) {
-        const movingLabelInfo& label = *entry.second;
+    for (const movingLabelInfo* entry : labels) {
+        const movingLabelInfo& label = *entry;
         canvas->drawTextAtViewPosition(&painter, label.text, Vector2i(label.x, label.y), label.backgroundColor,
                                        label.textColor, true, true);
     }

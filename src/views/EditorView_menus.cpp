@@ -49,7 +49,7 @@ void EditorView::setupContextMenu(QMenu& menu)
     }
 }
 
-void EditorView::setupContextMenu_Bodies(QMenu& menu, std::set<MetaItem*>& bodies, bool checkable, bool submenus)
+void EditorView::setupContextMenu_Bodies(QMenu& menu, ItemSet<MetaItem>& bodies, bool checkable, bool submenus)
 {
     for (MetaItem* item : inItemOrder(bodies)) {
         addContextEntry(menu, item, ItemSelectAction::ISA_BODY, checkable);
@@ -57,7 +57,7 @@ void EditorView::setupContextMenu_Bodies(QMenu& menu, std::set<MetaItem*>& bodie
         auto* body = qobject_cast<MetaBody*>(item);
         if (!submenus || !body)
             continue;
-        std::set<MetaItem*> fixtures, images;
+        ItemSet<MetaItem> fixtures, images;
         m_document->getMetaFixturesForBody(body, fixtures);
         m_document->getMetaImagesForBody(body, images);
         if (fixtures.empty() && images.empty())
@@ -77,7 +77,7 @@ void EditorView::setupContextMenu_Bodies(QMenu& menu, std::vector<MetaItem*>& bo
         auto* body = qobject_cast<MetaBody*>(item);
         if (!submenus || !body)
             continue;
-        std::set<MetaItem*> fixtures;
+        ItemSet<MetaItem> fixtures;
         if (m_document->getMetaFixturesForBody(body, fixtures) == 0)
             continue;
         ItemSelectMenu* sub = newContextSubmenu();
@@ -86,7 +86,7 @@ void EditorView::setupContextMenu_Bodies(QMenu& menu, std::vector<MetaItem*>& bo
     }
 }
 
-void EditorView::setupContextMenu_Joints(QMenu& menu, std::set<MetaItem*>& joints, bool checkable, bool submenus)
+void EditorView::setupContextMenu_Joints(QMenu& menu, ItemSet<MetaItem>& joints, bool checkable, bool submenus)
 {
     for (MetaItem* item : inItemOrder(joints)) {
         addContextEntry(menu, item, ItemSelectAction::ISA_JOINT, checkable);
@@ -107,7 +107,7 @@ void EditorView::setupContextMenu_Joints(QMenu& menu, std::set<MetaItem*>& joint
     }
 }
 
-void EditorView::setupContextMenu_Fixtures(QMenu& menu, std::set<MetaItem*>& fixtures, bool checkable, bool)
+void EditorView::setupContextMenu_Fixtures(QMenu& menu, ItemSet<MetaItem>& fixtures, bool checkable, bool)
 {
     for (MetaItem* item : inItemOrder(fixtures))
         addContextEntry(menu, item, ItemSelectAction::ISA_FIXTURE, checkable);
@@ -131,19 +131,19 @@ void EditorView::setupContextMenu_VertexList(QMenu& menu, std::set<MetaVertex>& 
     setupContextMenu_Vertices(menu, vertices, checkable, submenus);
 }
 
-void EditorView::setupContextMenu_Images(QMenu& menu, std::set<MetaItem*>& images, bool checkable)
+void EditorView::setupContextMenu_Images(QMenu& menu, ItemSet<MetaItem>& images, bool checkable)
 {
     for (MetaItem* item : inItemOrder(images))
         addContextEntry(menu, item, ItemSelectAction::ISA_IMAGE, checkable);
 }
 
-void EditorView::setupContextMenu_Samplers(QMenu& menu, std::set<MetaItem*>& samplers, bool checkable)
+void EditorView::setupContextMenu_Samplers(QMenu& menu, ItemSet<MetaItem>& samplers, bool checkable)
 {
     for (MetaItem* item : inItemOrder(samplers))
         addContextEntry(menu, item, ItemSelectAction::ISA_SAMPLER, checkable);
 }
 
-void EditorView::setupContextMenu_Objects(QMenu& menu, std::set<MetaItem*>& objects, bool checkable)
+void EditorView::setupContextMenu_Objects(QMenu& menu, ItemSet<MetaItem>& objects, bool checkable)
 {
     for (MetaItem* item : inItemOrder(objects))
         addContextEntry(menu, item, ItemSelectAction::ISA_OBJECT, checkable);

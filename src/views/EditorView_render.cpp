@@ -128,7 +128,7 @@ void EditorView::renderSamplers()
     DocumentCanvas* canvas = getCanvas();
     std::vector<MetaSampler*> samplers;
     m_document->getSamplersInAABB(canvas->getViewAABB(), samplers);
-    const std::set<MetaItem*> selected = m_document->getSelectedItems(MetaItem::MIT_SAMPLER);
+    const ItemSet<MetaItem> selected = m_document->getSelectedItems(MetaItem::MIT_SAMPLER);
     const float ppu = canvas->worldToPixel_dimension(1);
     const bool editingPoints = m_controlState.word & CS_PATH_POINTS;
     for (MetaSampler* sampler : samplers) {
@@ -224,7 +224,7 @@ int EditorView::getSelectedImagesSorted(std::vector<MetaImage*>& out)
 {
     if (!m_document)
         return int(out.size());
-    const std::set<MetaItem*>& selected = m_document->getSelectedItems(MetaItem::MIT_IMAGE);
+    const ItemSet<MetaItem>& selected = m_document->getSelectedItems(MetaItem::MIT_IMAGE);
     out.reserve(out.size() + selected.size());
     for (MetaItem* item : selected) {
         if (MetaImage* image = qobject_cast<MetaImage*>(item))

@@ -107,7 +107,7 @@ bool EditorView::doItemSelectToggle(MetaItem* item)
         return false;
     if (!m_document->validateMetaItem(item))
         return false;
-    std::set<MetaItem*> one{item};
+    ItemSet<MetaItem> one{item};
     const MetaItem::type kind = MetaItem::type(item->itemType());
     changeItemsWholesale([&] {
         m_document->selectItems(one, ST_TOGGLE, kind);
@@ -128,7 +128,7 @@ void EditorView::doVertexSelectToggle(MetaVertex vertex)
     });
 }
 
-void EditorView::changeSelectionStatusOfItems(std::set<MetaItem*>& items, bool select)
+void EditorView::changeSelectionStatusOfItems(ItemSet<MetaItem>& items, bool select)
 {
     QMutexLocker locker(m_viewMutex);
     if (!m_document)
@@ -150,9 +150,9 @@ void EditorView::changeSelectionStatusOfItems(std::set<MetaItem*>& items, bool s
 namespace {
 
 // Every item of the edit method's kind.
-std::set<MetaItem*> allItemsOf(EditorDocument* doc, _editMethod method)
+ItemSet<MetaItem> allItemsOf(EditorDocument* doc, _editMethod method)
 {
-    std::set<MetaItem*> all;
+    ItemSet<MetaItem> all;
     switch (method) {
     case EM_BODY: all.insert(doc->getMetaBodies().begin(), doc->getMetaBodies().end()); break;
     case EM_FIXTURE: all.insert(doc->getMetaFixtures().begin(), doc->getMetaFixtures().end()); break;
@@ -178,7 +178,7 @@ void EditorView::doSelectAll()
                 m_document->getAllVertices(all);
                 m_document->selectVertices(all, ST_REPLACE);
             } else if (selectionKind(m_editMethod) != MetaItem::MIT_NONE) {
-                std::set<MetaItem*> all = allItemsOf(m_document, m_editMethod);
+                ItemSet<MetaItem> all = allItemsOf(m_document, m_editMethod);
                 m_document->selectItems(all, ST_REPLACE, selectionKind(m_editMethod));
             }
         }
@@ -195,7 +195,7 @@ void EditorView::doDeselectAll()
                 std::set<MetaVertex> none;
                 m_document->selectVertices(none, ST_REPLACE);
             } else if (selectionKind(m_editMethod) != MetaItem::MIT_NONE) {
-                std::set<MetaItem*> none;
+                ItemSet<MetaItem> none;
                 m_document->selectItems(none, ST_REPLACE, selectionKind(m_editMethod));
             }
         }

@@ -88,7 +88,7 @@ void EditorView::updateTooltip()
     }
 }
 
-void EditorView::updateTooltipOfItems(std::set<MetaItem*>& candidates, const QString& heading)
+void EditorView::updateTooltipOfItems(ItemSet<MetaItem>& candidates, const QString& heading)
 {
     if (candidates.size() > 1)
         showAtCursor(several(heading));

@@ -143,7 +143,7 @@ QString body(EditorDocument* doc, MetaBody* item)
     t += line("<br />&nbsp;&nbsp;&nbsp;&nbsp;Awake: %1", flag(b->IsAwake()));
     t += line("<br />&nbsp;&nbsp;&nbsp;&nbsp;Active: %1", flag(item->isReallyActive()));
     t += s_closeSpan;
-    std::set<MetaItem*> fixtures;
+    ItemSet<MetaItem> fixtures;
     const int n = doc->getMetaFixturesForBody(item, fixtures);
     if (n >= 1)
         t += line("<br /><br />Fixtures: %1", QString::number(n));

@@ -32,7 +32,6 @@ void ItemLabels::clearLabelWorld()
     for (auto& entry : m_labels)
         delete entry.second;
     m_labels.clear();
-    m_labelledItems.clear();
 }
 
 void ItemLabels::resetLabels()
@@ -54,7 +53,7 @@ void ItemLabels::placeFixed(const std::vector<LabelRequest>& requests)
     // The placed labels are discarded as soon as fixed ones are asked for.
     if (m_labelWorld)
         clearLabelWorld();
-    std::set<MetaItem*> labelled;
+    AddressSet<MetaItem> labelled;
     for (const LabelRequest& request : requests) {
         movingLabelInfo*& label = m_labels[request.item];
         if (!label) {
@@ -70,16 +69,24 @@ void ItemLabels::placeFixed(const std::vector<LabelRequest>& requests)
         label->height = request.height;
         labelled.insert(request.item);
     }
-    for (MetaItem* item : m_labelledItems) {
-        if (labelled.count(item))
+    dropLabelsBut(labelled);
+}
+
+bool ItemLabels::dropLabelsBut(const AddressSet<MetaItem>& labelled)
+{
+    bool dropped = false;
+    for (auto it = m_labels.begin(); it != m_labels.end();) {
+        if (labelled.contains(it->first)) {
+            ++it;
             continue;
-        const auto it = m_labels.find(item);
-        if (it != m_labels.end()) {
-            delete it->second;
-            m_labels.erase(it);
         }
+        if (it->second->body && m_labelWorld)
+            m_labelWorld->DestroyBody(it->second->body);
+        delete it->second;
+        it = m_labels.erase(it);
+        dropped = true;
     }
-    m_labelledItems = std::move(labelled);
+    return dropped;
 }
 
 std::array<b2Vec2, 8> ItemLabels::boxOutline(float scale, int width, int height)
@@ -150,7 +157,7 @@ bool ItemLabels::placePhysical(const std::vector<LabelRequest>& requests, float 
     }
     m_labelLastSpan = verticalSpan;
 
-    std::set<MetaItem*> labelled;
+    AddressSet<MetaItem> labelled;
     for (const LabelRequest& request : requests) {
         const float ax = float(request.point.x + 8), ay = float(request.point.y - 8);
         const b2Vec2 target = m_labelScale * b2Vec2(ax, ay);
@@ -200,19 +207,8 @@ bool ItemLabels::placePhysical(const std::vector<LabelRequest>& requests, float 
         labelled.insert(request.item);
     }
 
-    for (MetaItem* item : m_labelledItems) {
-        if (labelled.count(item))
-            continue;
-        const auto it = m_labels.find(item);
-        if (it == m_labels.end())
-            continue;
-        if (it->second->body)
-            m_labelWorld->DestroyBody(it->second->body);
-        delete it->second;
-        m_labels.erase(it);
+    if (dropLabelsBut(labelled))
         changed = true;
-    }
-    m_labelledItems = std::move(labelled);
 
     if (changed) {
         for (int i = 0; i < 30; ++i)

@@ -2,6 +2,7 @@
 #define ITEMLABELS_H
 
 #include "views/DocumentCanvas.h"
+#include "items/AddressSet.h"
 
 #include <box2d/box2d.h>
 
@@ -90,8 +91,9 @@ public:
     float m_labelScale = 0.1f; // label-world units per pixel
     b2World* m_labelWorld = nullptr;
     b2Body* m_labelGroundBody = nullptr;
+    // By item, which may be gone until the next placement takes its label
+    // away: only searched by the address, drawn in item order.
     std::map<MetaItem*, movingLabelInfo*> m_labels;
-    std::set<MetaItem*> m_labelledItems;
     int m_labelSettleFrames = 30;
     bool m_labelsNeedReset = false;
     float m_labelSpeedAverage = 0;
@@ -103,6 +105,8 @@ public:
 
 private:
     void rebuildShape(movingLabelInfo* label, int width, int height);
+    // Takes away the labels of the items not labelled now; whether any went.
+    bool dropLabelsBut(const AddressSet<MetaItem>& labelled);
 };
 
 #endif

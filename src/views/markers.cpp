@@ -164,7 +164,7 @@ void drawBodyNub_maybeOnlyB2Body(EditorDocument* doc, MetaBody* body, b2Body* b2
         if (fixtureDoc) {
             b2Mat33 nubMatrix;
             setMat33Transform(nubMatrix, nub);
-            std::set<MetaItem*> fixtures;
+            ItemSet<MetaItem> fixtures;
             fixtureDoc->getMetaFixturesForBody(body, fixtures);
             for (MetaItem* item : fixtures)
                 static_cast<MetaFixture*>(item)->drawB2Fixtures(nubMatrix, angleOffset + b->GetAngle(),
@@ -186,7 +186,7 @@ void drawConnectingLinesFromBody(EditorDocument* doc, MetaBody* body, QColor col
 {
     if (!doc || !body)
         return;
-    std::set<MetaItem*> fixtures;
+    ItemSet<MetaItem> fixtures;
     doc->getMetaFixturesForBody(body, fixtures);
     b2Transform identity = g_identityTransform;
     for (MetaItem* item : fixtures)

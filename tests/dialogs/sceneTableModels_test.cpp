@@ -54,7 +54,7 @@ struct TableScene
         g_enableCommandRecording = false;
         MetaBody* body = doc->addBody(-1, R"({"type":"dynamic"})");
         std::vector<MetaFixture*> made;
-        std::set<MetaItem*> all;
+        ItemSet<MetaItem> all;
         for (unsigned int category : categories) {
             MetaFixture* f = doc->body_addFixture(
                 body, -1,
@@ -73,7 +73,7 @@ struct TableScene
 
     void deselectAll()
     {
-        std::set<MetaItem*> none;
+        ItemSet<MetaItem> none;
         doc->selectItems(none, ST_REPLACE, MetaItem::MIT_FIXTURE);
     }
 
@@ -275,7 +275,7 @@ TEST(CollisionFilterModel, KeptValuesFollowEveryChangeOfFiltersSelectionAndNames
         }
         EXPECT_EQ(0, differing) << step;
     };
-    auto select = [&](std::set<MetaItem*> items, bool recording) {
+    auto select = [&](ItemSet<MetaItem> items, bool recording) {
         ScopedValue<bool> record(g_enableCommandRecording, recording);
         scene.doc->selectItems(items, ST_REPLACE, MetaItem::MIT_FIXTURE);
     };

@@ -55,7 +55,7 @@ struct ActionLogRecordingFixture : ::testing::Test
     Recording recording{true};
     SetterScene scene;
     EditorDocument& doc = scene.doc;
-    std::set<MetaItem*> bodies;
+    ItemSet<MetaItem> bodies;
 };
 
 using ActionLogRecording = ActionLogRecordingFixture;
@@ -74,7 +74,7 @@ TEST_F(ActionLogRecording, ASessionWritesTheseBytesToTheseFiles)
     ASSERT_TRUE(doc.body_setAngle(body(2), 0.5f));
     {
         NestedMacro step(doc.getUndoStack(), "arrange");
-        std::set<MetaItem*> two = {body(1), body(3)};
+        ItemSet<MetaItem> two = {body(1), body(3)};
         ASSERT_TRUE(doc.setAngleOfBodies(two, -1.0f / 3));
         ASSERT_TRUE(doc.body_setLinearVelocity(body(1), b2Vec2(1e-7f, 123456789.0f)));
         doc.setNameOfItems(two, QString::fromUtf8("crate ü & €"));
@@ -95,7 +95,7 @@ TEST_F(ActionLogRecording, ASessionWritesTheseBytesToTheseFiles)
     ASSERT_TRUE(doc.body_setAngle(body(3), 2));
     {
         NestedMacro step(doc.getUndoStack(), "move and turn");
-        std::set<MetaItem*> one = {body(1)};
+        ItemSet<MetaItem> one = {body(1)};
         ASSERT_TRUE(doc.setPositionOfBodies(one, b2Vec2(-0.0f, 7)));
         ASSERT_TRUE(QDir().mkpath(path("bk")));
         g_backupFolderLocation = path("bk");
@@ -271,7 +271,7 @@ TEST(ActionLogEnd, AProcessEndingMidStepKeepsTheClosedStepsAndExitKeepsAll)
         // Never destroyed: nothing is written on the way out but what exit itself writes.
         static EditorDocument* const s_doc = new EditorDocument;
         s_doc->setFilename(dir + "/" + scene);
-        std::set<MetaItem*> bodies;
+        ItemSet<MetaItem> bodies;
         for (unsigned long id = 1; id <= 2; id++) {
             b2BodyDef def;
             MetaBody* body = new MetaBody(s_doc->getWorld()->CreateBody(&def));

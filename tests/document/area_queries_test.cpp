@@ -142,8 +142,8 @@ TEST_F(QueryScene, BodiesByPositionWithAnInclusiveMargin)
     };
     for (const Case& c : {Case{0.5f, true}, Case{0.4f, false}}) {
         SCOPED_TRACE(c.margin);
-        std::set<MetaItem*> items;
-        std::set<MetaBody*> bodies;
+        ItemSet<MetaItem> items;
+        ItemSet<MetaBody> bodies;
         EXPECT_EQ(c.found ? 1 : 0, doc.getBodiesInAABB(box(0, 0, 1, 1), items, c.margin));
         EXPECT_EQ(c.found ? 1 : 0, doc.getBodiesInAABB(box(0, 0, 1, 1), bodies, c.margin));
         EXPECT_EQ(c.found, bodies.count(body) == 1);
@@ -156,14 +156,14 @@ TEST_F(QueryScene, BodiesAreFoundAsTheyComeAndGo)
 {
     MetaBody* a = bodyAt(0, 0);
     MetaBody* b = bodyAt(0.5f, 0.5f);
-    std::set<MetaBody*> found;
+    ItemSet<MetaBody> found;
     EXPECT_EQ(2, doc.getBodiesInAABB(box(-1, -1, 1, 1), found, 0));
     // A body made after the first query, in the memory the engine frees.
     ASSERT_TRUE(doc.body_delete(b));
     MetaBody* c = bodyAt(0.25f, 0.25f);
     found.clear();
     EXPECT_EQ(2, doc.getBodiesInAABB(box(-1, -1, 1, 1), found, 0));
-    EXPECT_EQ(found, (std::set<MetaBody*>{a, c}));
+    EXPECT_EQ(found, (ItemSet<MetaBody>{a, c}));
     // A body whose engine body is made anew keeps being found.
     b2BodyDef def;
     def.position.Set(0.75f, 0);
@@ -172,7 +172,7 @@ TEST_F(QueryScene, BodiesAreFoundAsTheyComeAndGo)
     c->setB2Body(replacement);
     found.clear();
     EXPECT_EQ(2, doc.getBodiesInAABB(box(-1, -1, 1, 1), found, 0));
-    EXPECT_EQ(found, (std::set<MetaBody*>{a, c}));
+    EXPECT_EQ(found, (ItemSet<MetaBody>{a, c}));
     // An engine body with no item is not reported.
     def.position.Set(0.1f, 0.1f);
     doc.getWorld()->CreateBody(&def);
@@ -189,12 +189,12 @@ TEST_F(QueryScene, QueriesReturnTheTotalSizeOfTheOutput)
     doc.reconstructB2Fixtures();
 
     // The output already holds body b; each query adds what it finds.
-    std::set<MetaItem*> out{b};
+    ItemSet<MetaItem> out{b};
     EXPECT_EQ(2, doc.getBodiesInAABB(box(-1, -1, 1, 1), out, 0));
     EXPECT_EQ(3, doc.getFixturesInAABB(box(-1, -1, 1, 1), out));
     // Joints are all returned, wherever the box is.
     EXPECT_EQ(4, doc.getJointsInAABB(box(100, 100, 101, 101), out, 0));
-    std::set<MetaJoint*> joints;
+    ItemSet<MetaJoint> joints;
     EXPECT_EQ(1, doc.getJointsInAABB(box(100, 100, 101, 101), joints, 0));
 
     // Relations of a body without a list: 0, even with a non-empty output.
@@ -227,8 +227,8 @@ TEST_F(QueryScene, InvalidOutlinesAreFoundByTheirGrownEdges)
         ASSERT_TRUE(scene.isInvalidFixture(fixture));
         body->getB2Body()->SetEnabled(false);
 
-        std::set<MetaFixture*> fixtures;
-        std::set<MetaItem*> items;
+        ItemSet<MetaFixture> fixtures;
+        ItemSet<MetaItem> items;
         EXPECT_EQ(c.found ? 1 : 0, scene.getFixturesInAABB(box(0, 0, 1, 1), fixtures));
         EXPECT_EQ(c.found ? 1 : 0, scene.getFixturesInAABB(box(0, 0, 1, 1), items));
     }
@@ -240,7 +240,7 @@ TEST_F(QueryScene, ValidFixturesAreFoundThroughTheBroadPhase)
     MetaFixture* fixture = doc.body_addFixture(body, -1, polygonJson({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
     doc.reconstructB2Fixtures();
     ASSERT_FALSE(doc.isInvalidFixture(fixture));
-    std::set<MetaFixture*> near, far;
+    ItemSet<MetaFixture> near, far;
     EXPECT_EQ(1, doc.getFixturesInAABB(box(0.5f, 0.5f, 2, 2), near));
     EXPECT_EQ(1u, near.count(fixture));
     EXPECT_EQ(0, doc.getFixturesInAABB(box(5, 5, 6, 6), far));
@@ -278,15 +278,15 @@ TEST_F(QueryScene, VectorQueriesReturnTheSetsItemsInTheSetsOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::set<MetaFixture*> fixtureSet;
+        ItemSet<MetaFixture> fixtureSet;
         doc.getFixturesInAABB(c.box, fixtureSet);
         std::vector<MetaFixture*> fixtureVector{crossed};
-        std::set<MetaFixture*> expectedFixtures = fixtureSet;
+        ItemSet<MetaFixture> expectedFixtures = fixtureSet;
         expectedFixtures.insert(crossed);
         EXPECT_EQ(int(expectedFixtures.size()), doc.getFixturesInAABB(c.box, fixtureVector));
         EXPECT_EQ(std::vector<MetaFixture*>(expectedFixtures.begin(), expectedFixtures.end()), fixtureVector);
 
-        std::set<MetaBody*> bodySet;
+        ItemSet<MetaBody> bodySet;
         doc.getBodiesInAABB(c.box, bodySet, c.margin);
         std::vector<MetaBody*> bodyVector;
         EXPECT_EQ(int(bodySet.size()), doc.getBodiesInAABB(c.box, bodyVector, c.margin));
@@ -324,8 +324,8 @@ TEST(AreaQueries, ImagesTouchingTheBoxAreFoundInEveryForm)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<MetaImage*> list{image};
-        std::set<MetaImage*> images;
-        std::set<MetaItem*> items;
+        ItemSet<MetaImage> images;
+        ItemSet<MetaItem> items;
         EXPECT_EQ(c.found ? 2 : 1, scene.doc.getImagesInAABB(c.query, list)) << "appends";
         EXPECT_EQ(c.found ? 1 : 0, scene.doc.getImagesInAABB(c.query, images));
         EXPECT_EQ(c.found ? 1 : 0, scene.doc.getImagesInAABB(c.query, items));
@@ -346,8 +346,9 @@ TEST_F(QueryScene, NthFixtureAndAllVertices)
 
     MetaFixture* first = doc.getMetaFixtureNForBody(body, 0);
     MetaFixture* second = doc.getMetaFixtureNForBody(body, 1);
-    EXPECT_EQ(std::min(f3, f4), first);
-    EXPECT_EQ(std::max(f3, f4), second);
+    // In the order they were made, whatever their addresses.
+    EXPECT_EQ(f3, first);
+    EXPECT_EQ(f4, second);
     EXPECT_EQ(nullptr, doc.getMetaFixtureNForBody(body, 2));
     EXPECT_EQ(nullptr, doc.getMetaFixtureNForBody(bodyAt(1, 1), 0));
 }

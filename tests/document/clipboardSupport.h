@@ -6,6 +6,7 @@
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
 #include "document/jsonText.h"
+#include "items/ItemOrder.h"
 #include "items/MetaBody.h"
 
 #include <QUndoStack>
@@ -31,21 +32,21 @@ inline Json::Value throughClipboardText(const Json::Value& value)
     return parsed;
 }
 
-inline std::set<MetaItem*> itemSet(std::initializer_list<MetaItem*> items)
+inline ItemSet<MetaItem> itemSet(std::initializer_list<MetaItem*> items)
 {
-    return std::set<MetaItem*>(items);
+    return ItemSet<MetaItem>(items);
 }
 
-inline void selectBodies(EditorDocument& doc, std::set<MetaItem*> bodies)
+inline void selectBodies(EditorDocument& doc, ItemSet<MetaItem> bodies)
 {
     doc.selectItems(bodies, ST_REPLACE, MetaItem::MIT_BODY);
 }
 
 // The view's paste: one undo macro around the apply operation.
 template <typename Apply>
-std::set<MetaItem*> pasteAsOneStep(EditorDocument& doc, Apply apply)
+ItemSet<MetaItem> pasteAsOneStep(EditorDocument& doc, Apply apply)
 {
-    std::set<MetaItem*> result;
+    ItemSet<MetaItem> result;
     beginNestedMacro(doc.getUndoStack(), "paste");
     apply(result);
     endNestedMacro(doc.getUndoStack());

@@ -23,7 +23,7 @@ struct JointedPair : ::testing::Test
     MetaBody* b = triangleBody(doc, "right", 3, 6);
     MetaJoint* joint = doc.addJoint(-1, QString(R"({"type":"revolute","bodyA":5,"bodyB":6})"));
 
-    Json::Value copyOf(std::set<MetaItem*> bodies)
+    Json::Value copyOf(ItemSet<MetaItem> bodies)
     {
         Json::Value value;
         doc.createClipboardValueForCopy_Bodies(bodies, value);
@@ -47,7 +47,7 @@ TEST_F(JointedPair, BothBodiesPastedAreJoinedToEachOtherInOneStep)
 
     const int steps = stack->count();
     const int before = recordedTexts(doc).size();
-    std::set<MetaItem*> result = pasteAsOneStep(doc, [&](std::set<MetaItem*>& r) {
+    ItemSet<MetaItem> result = pasteAsOneStep(doc, [&](ItemSet<MetaItem>& r) {
         doc.applyClipboardValueForCopy_Bodies(value, r, true);
     });
     ASSERT_EQ(steps + 1, stack->count());
@@ -70,7 +70,7 @@ TEST_F(JointedPair, BothBodiesPastedAreJoinedToEachOtherInOneStep)
         ASSERT_TRUE(body);
         const unsigned long id = doc.getIDOfBody(body);
         EXPECT_TRUE(id != 5 && id != 6) << id;
-        std::set<MetaItem*> joints;
+        ItemSet<MetaItem> joints;
         ASSERT_EQ(1, doc.getMetaJointsForBody(body, joints));
         MetaJoint* pasted = qobject_cast<MetaJoint*>(*joints.begin());
         EXPECT_NE(joint, pasted);
@@ -104,12 +104,12 @@ TEST_F(JointedPair, OneBodyPastedIntoTheSameSceneJoinsTheOtherOldBody)
         EXPECT_EQ(copied == a, element.isMember("bodyA-copy"));
         EXPECT_EQ(copied == b, element.isMember("bodyB-copy"));
 
-        std::set<MetaItem*> result = pasteAsOneStep(doc, [&](std::set<MetaItem*>& r) {
+        ItemSet<MetaItem> result = pasteAsOneStep(doc, [&](ItemSet<MetaItem>& r) {
             doc.applyClipboardValueForCopy_Bodies(value, r, false);
         });
         ASSERT_EQ(1u, result.size());
         MetaBody* pasted = qobject_cast<MetaBody*>(*result.begin());
-        std::set<MetaItem*> joints;
+        ItemSet<MetaItem> joints;
         ASSERT_EQ(1, doc.getMetaJointsForBody(pasted, joints));
         MetaJoint* newJoint = qobject_cast<MetaJoint*>(*joints.begin());
         EXPECT_EQ(notCopied, otherBodyOf(newJoint, pasted));
@@ -133,12 +133,12 @@ TEST_F(JointedPair, OneBodyPastedIntoAnotherSceneGivesTheBodyAndAWarningInsteadO
         Json::Value value = copyOf(itemSet({c.copyA ? a : b}));
         EditorDocument other;
         LogCapture log;
-        std::set<MetaItem*> result = pasteAsOneStep(other, [&](std::set<MetaItem*>& r) {
+        ItemSet<MetaItem> result = pasteAsOneStep(other, [&](ItemSet<MetaItem>& r) {
             other.applyClipboardValueForCopy_Bodies(value, r, true);
         });
         EXPECT_EQ(1u, result.size());
         EXPECT_EQ(1, other.getBodyCount());
-        std::set<MetaItem*> fixtures;
+        ItemSet<MetaItem> fixtures;
         EXPECT_EQ(1, other.getMetaFixturesForBody(qobject_cast<MetaBody*>(*result.begin()), fixtures));
         EXPECT_EQ(0, other.getJointCount());
         EXPECT_TRUE(log.text().contains(c.error)) << log.text().toStdString();
@@ -157,12 +157,12 @@ TEST_F(JointedPair, ImagesAndSamplersFollowThePastedBody)
     ASSERT_EQ(1u, value["metasampler"].size());
     EXPECT_EQ(0, value["metaimage"][1]["body-copy"].asInt());
 
-    std::set<MetaItem*> result = pasteAsOneStep(doc, [&](std::set<MetaItem*>& r) {
+    ItemSet<MetaItem> result = pasteAsOneStep(doc, [&](ItemSet<MetaItem>& r) {
         doc.applyClipboardValueForCopy_Bodies(value, r, true);
     });
     ASSERT_EQ(1u, result.size()); // the attached items are not part of the result
     MetaBody* pasted = qobject_cast<MetaBody*>(*result.begin());
-    std::set<MetaItem*> images, samplers, oldImages, oldSamplers;
+    ItemSet<MetaItem> images, samplers, oldImages, oldSamplers;
     EXPECT_EQ(2, doc.getMetaImagesForBody(pasted, images));
     EXPECT_EQ(1, doc.getMetaSamplersForBody(pasted, samplers));
     EXPECT_EQ(2, doc.getMetaImagesForBody(a, oldImages));
@@ -195,7 +195,7 @@ TEST_F(JointedPair, WithoutTheSelectFlagTheSelectionStays)
 {
     selectBodies(doc, itemSet({a}));
     Json::Value value = copyOf(itemSet({a, b}));
-    std::set<MetaItem*> result;
+    ItemSet<MetaItem> result;
     doc.applyClipboardValueForCopy_Bodies(value, result, false);
     EXPECT_EQ(2u, result.size());
     EXPECT_EQ(itemSet({a}), doc.getSelectedItems(MetaItem::MIT_BODY));

@@ -38,7 +38,7 @@ struct TwoDocuments : ::testing::Test
     MetaBody* t2 = triangleBody(target, "t2", 0, int(source.getIDOfBody(b)));
     MetaBody* t3 = triangleBody(target, "t3", 0, int(source.getIDOfBody(outside)));
 
-    Json::Value copyOf(std::set<MetaItem*> bodies)
+    Json::Value copyOf(ItemSet<MetaItem> bodies)
     {
         Json::Value value;
         source.createClipboardValueForCopy_Bodies(bodies, value);
@@ -46,7 +46,7 @@ struct TwoDocuments : ::testing::Test
     }
     int jointsOf(EditorDocument& doc, MetaBody* body)
     {
-        std::set<MetaItem*> joints;
+        ItemSet<MetaItem> joints;
         return doc.getMetaJointsForBody(body, joints);
     }
 };
@@ -59,7 +59,7 @@ TEST_F(TwoDocuments, JointRulesWithinAndAcrossDocuments)
     const struct {
         const char* name;
         bool intoSource;
-        std::set<MetaItem*> bodies;
+        ItemSet<MetaItem> bodies;
         int joints;           // joints made by the paste
         bool warnsOfLone;     // a WARNING names the joint left out
     } cases[] = {
@@ -75,7 +75,7 @@ TEST_F(TwoDocuments, JointRulesWithinAndAcrossDocuments)
         const int jointsBefore = into.getJointCount();
         const int strangerJoints = jointsOf(target, t3);
         LogCapture log(LL_WARNING);
-        std::set<MetaItem*> result = pasteAsOneStep(into, [&](std::set<MetaItem*>& r) {
+        ItemSet<MetaItem> result = pasteAsOneStep(into, [&](ItemSet<MetaItem>& r) {
             into.applyClipboardValueForCopy_Bodies(value, r, true);
         });
         EXPECT_EQ(c.bodies.size(), result.size());
@@ -97,13 +97,13 @@ TEST_F(TwoDocuments, JointValuesResolveOnlyAtHome)
     source.createClipboardValueForCopy_Joints({pair}, value);
     value = throughClipboardText(value);
     Json::Value second = value;
-    std::set<MetaItem*> copies;
+    ItemSet<MetaItem> copies;
     source.applyClipboardValueForCopy_Joints(value, copies, false);
     ASSERT_EQ(1u, copies.size());
     EXPECT_EQ(a, qobject_cast<MetaJoint*>(*copies.begin())->getBodyA());
 
     LogCapture log(LL_WARNING);
-    std::set<MetaItem*> none;
+    ItemSet<MetaItem> none;
     target.applyClipboardValueForCopy_Joints(second, none, false);
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(0, target.getJointCount());
@@ -118,7 +118,7 @@ TEST_F(TwoDocuments, CopiesCarryTheirDocument)
     EXPECT_EQ(source.getClipboardIdentity().toStdString(), value["source-document"].asString());
     // A forged identity is simply another document.
     value["source-document"] = 5;
-    std::set<MetaItem*> result;
+    ItemSet<MetaItem> result;
     source.applyClipboardValueForCopy_Bodies(value, result, false);
     EXPECT_EQ(1u, result.size());
     EXPECT_EQ(0, jointsOf(source, qobject_cast<MetaBody*>(*result.begin())));
@@ -196,7 +196,7 @@ TEST(ClipboardSteps, APasteAndARenameRecordTheBodiesInItemOrder)
             ballast.emplace_back(new char[size_t(32 + 72 * ((run * 5 + k) % 9))]);
         auto source = std::make_unique<EditorDocument>();
         auto target = std::make_unique<EditorDocument>();
-        std::set<MetaItem*> copied;
+        ItemSet<MetaItem> copied;
         MetaBody* previous = nullptr;
         for (int i = 0; i < 9; i++) {
             MetaBody* body = triangleBody(*source, QStringLiteral("s%1").arg(i), 2.0f * float(i));
@@ -212,17 +212,17 @@ TEST(ClipboardSteps, APasteAndARenameRecordTheBodiesInItemOrder)
         Json::Value value;
         source->createClipboardValueForCopy_Bodies(copied, value);
         value = throughClipboardText(value);
-        const std::set<MetaItem*> pasted = pasteAsOneStep(*target, [&](std::set<MetaItem*>& r) {
+        const ItemSet<MetaItem> pasted = pasteAsOneStep(*target, [&](ItemSet<MetaItem>& r) {
             target->applyClipboardValueForCopy_Bodies(value, r, true);
         });
         EXPECT_EQ(8, target->getJointCount());
         QStringList lines = lastStepStatements(*target, QStringLiteral(".select()"));
         target->setNameOfItems(pasted, QStringLiteral("piece"));
         lines << lastStepStatements(*target, QStringLiteral(".setName("));
-        std::set<MetaItem*> bodies = pasted;
+        ItemSet<MetaItem> bodies = pasted;
         target->setAngularDampingOfBodies(bodies, 0.5f);
         lines << lastStepStatements(*target, QStringLiteral(".setAngularDamping("));
-        std::set<MetaItem*> joints(target->getMetaJoints().begin(), target->getMetaJoints().end());
+        ItemSet<MetaItem> joints(target->getMetaJoints().begin(), target->getMetaJoints().end());
         target->setEnableMotorOfJoints(joints, 1);
         for (const QString& line : lastStepStatements(*target, QStringLiteral(".setEnableMotor(")))
             lines << line.section(QLatin1Char('.'), 0, 0);

@@ -26,19 +26,19 @@ struct PasteScene : ::testing::Test
 
     int fixturesOn(MetaBody* body)
     {
-        std::set<MetaItem*> out;
+        ItemSet<MetaItem> out;
         return doc.getMetaFixturesForBody(body, out);
     }
     int imagesOn(MetaBody* body)
     {
-        std::set<MetaItem*> out;
+        ItemSet<MetaItem> out;
         return doc.getMetaImagesForBody(body, out);
     }
 };
 
 TEST_F(PasteScene, TwoFixturesGoOntoEachOfThreeSelectedBodiesAndNoneWithoutSelection)
 {
-    std::set<MetaItem*> copied;
+    ItemSet<MetaItem> copied;
     ASSERT_EQ(1, doc.getMetaFixturesForBody(b1, copied));
     copied.insert(doc.body_addFixture(b1, -1, polygonJson({{0, 0}, {2, 0}, {0, 2}})));
     Json::Value value;
@@ -50,15 +50,15 @@ TEST_F(PasteScene, TwoFixturesGoOntoEachOfThreeSelectedBodiesAndNoneWithoutSelec
 
     const int fixturesBefore = doc.getFixtureCount();
     const int steps = stack->count();
-    std::set<MetaItem*> none;
+    ItemSet<MetaItem> none;
     doc.applyClipboardValueForCopy_Fixtures(value, none, true);
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(fixturesBefore, doc.getFixtureCount());
     EXPECT_EQ(steps, stack->count());
 
     selectBodies(doc, itemSet({b1, b2, b3}));
-    std::set<MetaItem*> result = pasteAsOneStep(
-        doc, [&](std::set<MetaItem*>& r) { doc.applyClipboardValueForCopy_Fixtures(value, r, true); });
+    ItemSet<MetaItem> result = pasteAsOneStep(
+        doc, [&](ItemSet<MetaItem>& r) { doc.applyClipboardValueForCopy_Fixtures(value, r, true); });
     EXPECT_EQ(6u, result.size());
     EXPECT_EQ(fixturesBefore + 6, doc.getFixtureCount());
     EXPECT_EQ(4, fixturesOn(b1));
@@ -78,8 +78,8 @@ TEST_F(PasteScene, ImagesGoOntoEachSelectedBodyOrFreeWithoutSelection)
 
     selectBodies(doc, itemSet({b2, b3}));
     Json::Value value = copied;
-    std::set<MetaItem*> result = pasteAsOneStep(
-        doc, [&](std::set<MetaItem*>& r) { doc.applyClipboardValueForCopy_Images(value, r, true); });
+    ItemSet<MetaItem> result = pasteAsOneStep(
+        doc, [&](ItemSet<MetaItem>& r) { doc.applyClipboardValueForCopy_Images(value, r, true); });
     EXPECT_EQ(2u, result.size());
     EXPECT_EQ(1, imagesOn(b2));
     EXPECT_EQ(1, imagesOn(b3));
@@ -89,7 +89,7 @@ TEST_F(PasteScene, ImagesGoOntoEachSelectedBodyOrFreeWithoutSelection)
     selectBodies(doc, {});
     value = copied;
     result = pasteAsOneStep(doc,
-                            [&](std::set<MetaItem*>& r) { doc.applyClipboardValueForCopy_Images(value, r, false); });
+                            [&](ItemSet<MetaItem>& r) { doc.applyClipboardValueForCopy_Images(value, r, false); });
     ASSERT_EQ(1u, result.size());
     EXPECT_EQ(nullptr, qobject_cast<MetaImage*>(*result.begin())->getBody());
     EXPECT_EQ(4, doc.getImageCount());
@@ -103,10 +103,10 @@ TEST_F(PasteScene, SamplersGoOntoEachSelectedBody)
     Json::Value value;
     doc.createClipboardValueForCopy_Samplers(itemSet({sampler}), value);
     selectBodies(doc, itemSet({b1, b3}));
-    std::set<MetaItem*> result;
+    ItemSet<MetaItem> result;
     doc.applyClipboardValueForCopy_Samplers(value, result, false);
     ASSERT_EQ(2u, result.size());
-    std::set<MetaItem*> on1, on3;
+    ItemSet<MetaItem> on1, on3;
     EXPECT_EQ(1, doc.getMetaSamplersForBody(b1, on1));
     EXPECT_EQ(1, doc.getMetaSamplersForBody(b3, on3));
 }
@@ -118,9 +118,9 @@ TEST_F(PasteScene, ObjectsArePastedWhateverIsSelected)
     Json::Value copied;
     doc.createClipboardValueForCopy_Objects(itemSet({object}), copied);
     for (bool withSelection : {false, true}) {
-        selectBodies(doc, withSelection ? itemSet({b1}) : std::set<MetaItem*>());
+        selectBodies(doc, withSelection ? itemSet({b1}) : ItemSet<MetaItem>());
         Json::Value value = throughClipboardText(copied);
-        std::set<MetaItem*> result;
+        ItemSet<MetaItem> result;
         doc.applyClipboardValueForCopy_Objects(value, result, false);
         ASSERT_EQ(1u, result.size());
         EXPECT_EQ(QString("crate"), doc.getNameOfObject(qobject_cast<MetaObject*>(*result.begin())));
@@ -149,7 +149,7 @@ TEST_F(PasteScene, FilesKeepTheirFullPathsInASceneInAnotherFolder)
 
     EditorDocument other;
     other.setFilename(second.filePath("other.kelp"));
-    std::set<MetaItem*> pastedImages, pastedSamplers, pastedObjects;
+    ItemSet<MetaItem> pastedImages, pastedSamplers, pastedObjects;
     other.applyClipboardValueForCopy_Images(images, pastedImages, false);
     other.applyClipboardValueForCopy_Samplers(samplers, pastedSamplers, false);
     other.applyClipboardValueForCopy_Objects(objects, pastedObjects, false);
@@ -212,13 +212,13 @@ TEST_F(PasteScene, MalformedClipboardsChangeNothing)
     };
     const int items = doc.getItemCount();
     const int steps = stack->count();
-    const std::set<MetaItem*> selected = doc.getSelectedItems(MetaItem::MIT_BODY);
+    const ItemSet<MetaItem> selected = doc.getSelectedItems(MetaItem::MIT_BODY);
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         Json::Value value;
         QString errors;
         ASSERT_TRUE(parseJsonText(text, value, errors)) << errors.toStdString();
-        std::set<MetaItem*> result;
+        ItemSet<MetaItem> result;
         int count = 0;
         EXPECT_NO_THROW({
             EditorDocument::getClipboardValueKind(value, count);
@@ -246,13 +246,13 @@ TEST_F(PasteScene, BadElementsAreSkippedOneByOne)
                               R"("metajoint":["x",{"type":"weld","bodyA-copy":1,"bodyB-copy":2}],)"
                               R"("metaimage":[{"body-copy":1},false]})",
                               value, errors));
-    std::set<MetaItem*> result;
+    ItemSet<MetaItem> result;
     doc.applyClipboardValueForCopy_Bodies(value, result, false);
     ASSERT_EQ(2u, result.size());
     MetaBody* kept = doc.getBodyByName("kept");
     MetaBody* other = doc.getBodyByName("other");
     ASSERT_TRUE(kept && other);
-    std::set<MetaItem*> joints;
+    ItemSet<MetaItem> joints;
     ASSERT_EQ(1, doc.getMetaJointsForBody(kept, joints));
     EXPECT_EQ(other, qobject_cast<MetaJoint*>(*joints.begin())->getBodyB());
     EXPECT_EQ(1, imagesOn(kept));
@@ -269,7 +269,7 @@ TEST_F(PasteScene, WrongMemberTypesInsideElementsNeverThrow)
     selectBodies(doc, itemSet({b1}));
     const struct {
         const char* text;
-        void (EditorDocument::*apply)(Json::Value&, std::set<MetaItem*>&, bool);
+        void (EditorDocument::*apply)(Json::Value&, ItemSet<MetaItem>&, bool);
     } cases[] = {
         {R"({"metabody":[{"id":"x","name":5,"position":"p","fixture":[1,"x",[],{"vertices":5,"shapes":"s"}],)"
          R"("customProperties":[1]},{"fixture":{"a":1},"customProperties":{"int":5,"float":[1]}}],)"
@@ -291,7 +291,7 @@ TEST_F(PasteScene, WrongMemberTypesInsideElementsNeverThrow)
         Json::Value value;
         QString errors;
         ASSERT_TRUE(parseJsonText(c.text, value, errors)) << errors.toStdString();
-        std::set<MetaItem*> result;
+        ItemSet<MetaItem> result;
         EXPECT_NO_THROW((doc.*c.apply)(value, result, false));
         EXPECT_FALSE(result.empty());
     }

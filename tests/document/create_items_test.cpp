@@ -42,7 +42,7 @@ TEST_F(CreateScene, BodyWithTwoFixturesRecordsTheBodyWithoutFixturesThenEachFixt
     EXPECT_TRUE(texts[1].startsWith("getBody(1).addFixture(1, '{")) << texts[1].toStdString();
     EXPECT_TRUE(texts[2].startsWith("getBody(1).addFixture(2, '{")) << texts[2].toStdString();
     EXPECT_EQ(2u, doc.getFixturesToReconstruct().size());
-    std::set<MetaItem*> fixtures;
+    ItemSet<MetaItem> fixtures;
     EXPECT_EQ(2, doc.getMetaFixturesForBody(body, fixtures));
 }
 

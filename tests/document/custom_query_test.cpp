@@ -28,16 +28,16 @@ TEST(CustomQueries, TypeAndValueMustBothMatch)
     s.doc.setCustomPropertyValue_int(s.body, "hp", 5);
     s.doc.setCustomPropertyValue_int(s.body2, "hp", 6);
     s.doc.setCustomPropertyValue_float(s.body3, "hp", 5);
-    std::set<MetaBody*> found;
+    ItemSet<MetaBody> found;
     EXPECT_EQ(1, s.doc.getBodiesByCustomInt("hp", 5, found));
-    EXPECT_EQ(std::set<MetaBody*>{s.body}, found);
+    EXPECT_EQ(ItemSet<MetaBody>{s.body}, found);
     found.clear();
     EXPECT_EQ(1, s.doc.getBodiesByCustomFloat("hp", 5.0f, found));
-    EXPECT_EQ(std::set<MetaBody*>{s.body3}, found);
+    EXPECT_EQ(ItemSet<MetaBody>{s.body3}, found);
     // A name no body holds, and a kind without any item holding it.
     found.clear();
     EXPECT_EQ(0, s.doc.getBodiesByCustomInt("mp", 5, found));
-    std::set<MetaJoint*> joints;
+    ItemSet<MetaJoint> joints;
     EXPECT_EQ(0, s.doc.getJointsByCustomInt("hp", 5, joints));
 }
 
@@ -48,12 +48,12 @@ TEST(CustomQueries, FirstMapRule)
     Recording off(false);
     s.doc.setCustomPropertyValue_int(s.fixture, "n", 1);
     s.doc.setCustomPropertyValue_float(s.fixture, "n", 2);
-    std::set<MetaFixture*> found;
+    ItemSet<MetaFixture> found;
     EXPECT_EQ(0, s.doc.getFixturesByCustomFloat("n", 2, found));
     EXPECT_EQ(1, s.doc.getFixturesByCustomInt("n", 1, found));
     s.doc.setCustomPropertyValue_string(s.sampler, "n", "a");
     s.doc.setCustomPropertyValue_color(s.sampler, "n", Qt::red);
-    std::set<MetaSampler*> samplers;
+    ItemSet<MetaSampler> samplers;
     EXPECT_EQ(0, s.doc.getSamplersByCustomColor("n", Qt::red, samplers));
     EXPECT_EQ(1, s.doc.getSamplersByCustomString("n", "a", samplers));
 }
@@ -76,11 +76,11 @@ TEST(CustomQueries, ComparisonsOfEachType)
         std::function<int()> query;
         int expected;
     };
-    std::set<MetaImage*> images;
-    std::set<MetaJoint*> joints;
-    std::set<MetaSampler*> samplers;
-    std::set<MetaFixture*> fixtures;
-    std::set<MetaBody*> bodies;
+    ItemSet<MetaImage> images;
+    ItemSet<MetaJoint> joints;
+    ItemSet<MetaSampler> samplers;
+    ItemSet<MetaFixture> fixtures;
+    ItemSet<MetaBody> bodies;
     const Case cases[] = {
         {"string is case-sensitive", [&] { images.clear(); return s.doc.getImagesByCustomString("s", "Red", images); }, 0},
         {"string equal", [&] { images.clear(); return s.doc.getImagesByCustomString("s", "red", images); }, 1},
@@ -106,7 +106,7 @@ TEST(CustomQueries, ResultSetIsAddedTo)
     QueryScene s;
     Recording off(false);
     s.doc.setCustomPropertyValue_int(s.body3, "hp", 5);
-    std::set<MetaBody*> found{s.body, s.body2};
+    ItemSet<MetaBody> found{s.body, s.body2};
     EXPECT_EQ(3, s.doc.getBodiesByCustomInt("hp", 5, found));
     EXPECT_EQ(3u, found.size());
     EXPECT_EQ(3, s.doc.getBodiesByCustomInt("hp", 5, found));
@@ -120,16 +120,16 @@ TEST(CustomQueries, Utf8NamesAndNoWorld)
     Recording off(false);
     s.doc.setCustomPropertyValue_int(s.image, QString::fromUtf8("gr\xc3\xb6\xc3\x9f" "e"), 2);
     s.doc.setCustomPropertyValue_int(nullptr, "hp", 5);
-    std::set<MetaImage*> images;
+    ItemSet<MetaImage> images;
     EXPECT_EQ(1, s.doc.getImagesByCustomInt("gr\xc3\xb6\xc3\x9f" "e", 2, images));
-    std::set<MetaBody*> bodies;
+    ItemSet<MetaBody> bodies;
     EXPECT_EQ(0, s.doc.getBodiesByCustomInt("hp", 5, bodies));
 }
 
 TEST(CustomQueries, EmptySceneReturnsTheSizePassedIn)
 {
     EditorDocument doc;
-    std::set<MetaSampler*> samplers{nullptr};
+    ItemSet<MetaSampler> samplers{nullptr};
     EXPECT_EQ(1, doc.getSamplersByCustomBool("b", true, samplers));
 }
 
@@ -146,12 +146,12 @@ TEST(CustomQueries, ObjectsAreFoundByTheirValues)
     s.doc.setCustomPropertyValue_color(second, "tint", QColor(1, 2, 3, 4));
     // A body with the same value is not an object.
     s.doc.setCustomPropertyValue_string(s.body, "kind", "door");
-    std::set<MetaObject*> found;
+    ItemSet<MetaObject> found;
     EXPECT_EQ(1, s.doc.getObjectsByCustomString("kind", "door", found));
-    EXPECT_EQ(std::set<MetaObject*>{first}, found);
+    EXPECT_EQ(ItemSet<MetaObject>{first}, found);
     found.clear();
     EXPECT_EQ(1, s.doc.getObjectsByCustomColor("tint", QColor(1, 2, 3, 4), found));
-    EXPECT_EQ(std::set<MetaObject*>{second}, found);
+    EXPECT_EQ(ItemSet<MetaObject>{second}, found);
     found.clear();
     EXPECT_EQ(0, s.doc.getObjectsByCustomInt("kind", 0, found));
 }

@@ -37,7 +37,7 @@ struct DeleteScene : ::testing::Test
     void select(MetaItem* item, MetaItem::type type)
     {
         Recording off(false);
-        std::set<MetaItem*> items{item};
+        ItemSet<MetaItem> items{item};
         doc.selectItems(items, ST_ADD, type);
     }
 
@@ -99,7 +99,7 @@ TEST_F(DeleteScene, DeletingSelectedBodiesRecordsOneStepInOrder)
     EXPECT_EQ(nullptr, doc.getFirstSelectedBody());
     EXPECT_EQ(nullptr, doc.getBodyByID(1));
     EXPECT_EQ(0ul, doc.getBodyNameCount("crate"));
-    std::set<MetaItem*> joints;
+    ItemSet<MetaItem> joints;
     EXPECT_EQ(0, doc.getMetaJointsForBody(other, joints));
     EXPECT_EQ(1, doc.getWorld()->GetBodyCount());
     EXPECT_EQ(0, doc.getWorld()->GetJointCount());
@@ -142,7 +142,7 @@ TEST_F(DeleteScene, ASelectedJointIsDeselectedThenDeleted)
     ASSERT_TRUE(doc.joint_delete(joint));
     EXPECT_EQ((QStringList{"getJoint(1).deselect();", "getJoint(1).delete();"}), recordedSince(doc, before));
     EXPECT_EQ(0, doc.getSelectedJointCount());
-    std::set<MetaItem*> joints;
+    ItemSet<MetaItem> joints;
     EXPECT_EQ(0, doc.getMetaJointsForBody(body, joints));
 }
 
@@ -165,7 +165,7 @@ TEST_F(DeleteScene, DeletingAJointKeepsItsBodiesAwakeFlags)
 TEST_F(DeleteScene, AFixtureLeavesTheQueueTheInvalidSetAndTheEngine)
 {
     Recording off(false);
-    std::set<b2Fixture*> pieces;
+    std::vector<b2Fixture*> pieces;
     f2->getB2Fixtures(pieces);
     ASSERT_FALSE(pieces.empty());
     const int engineFixtures = [&] {

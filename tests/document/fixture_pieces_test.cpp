@@ -142,7 +142,7 @@ QStringList describe(EditorDocument& doc)
         QString crossing;
         for (int s : item.second->getSelfIntersectingSegments())
             crossing += QStringLiteral(" %1").arg(s);
-        std::set<b2Fixture*> pieces;
+        std::vector<b2Fixture*> pieces;
         lines << QStringLiteral("item %1 invalid=%2 pieces=%3 crossing:%4")
                      .arg(item.first)
                      .arg(int(doc.isInvalidFixture(item.second)))

@@ -390,7 +390,7 @@ struct RenameFixture : ::testing::Test
     Recording recording{true};
     EditorDocument doc;
     QUndoStack* stack = doc.getUndoStack();
-    std::set<MetaItem*> bodies;
+    ItemSet<MetaItem> bodies;
 };
 
 using Rename = RenameFixture;
@@ -444,7 +444,7 @@ TEST_F(Rename, NamesAreEscapedSoTheyUndoExactlyAndCannotInjectScript)
             doc.setNameOfBody(body, QString::fromUtf8(c.name));
         }
         stack->clear();
-        std::set<MetaItem*> one{body};
+        ItemSet<MetaItem> one{body};
         doc.setNameOfItems(one, "plain");
         ASSERT_EQ(1, stack->count()) << c.name;
         ScriptCommand* step = onlyCommandOf(stack, 0);
@@ -453,7 +453,7 @@ TEST_F(Rename, NamesAreEscapedSoTheyUndoExactlyAndCannotInjectScript)
         EXPECT_EQ("getBody(" + id + ").setName('plain');", step->getRedoScript());
     }
     // The new name may hold a line feed; it is escaped the same way.
-    std::set<MetaItem*> one{body};
+    ItemSet<MetaItem> one{body};
     doc.setNameOfItems(one, "new\nline");
     EXPECT_EQ("getBody(" + id + ").setName('new\\nline');", onlyCommandOf(stack, 1)->getRedoScript());
 }
@@ -461,7 +461,7 @@ TEST_F(Rename, NamesAreEscapedSoTheyUndoExactlyAndCannotInjectScript)
 TEST_F(Rename, RefusedNamesAndUnchangedNames)
 {
     MetaBody* body = static_cast<MetaBody*>(*bodies.begin());
-    std::set<MetaItem*> one{body};
+    ItemSet<MetaItem> one{body};
     LogCapture log;
     for (const char* bad : {"a\"b", "a'b", "a\\b", "<b", "b>"}) {
         EXPECT_FALSE(EditorDocument::validateItemName(bad)) << bad;
@@ -480,7 +480,7 @@ TEST_F(Rename, RefusedNamesAndUnchangedNames)
     EXPECT_TRUE(stack->canRedo());
 
     // Items that are not live here are skipped with a warning.
-    std::set<MetaItem*> world{doc.getWorldForScript()};
+    ItemSet<MetaItem> world{doc.getWorldForScript()};
     doc.setNameOfItems(world, "w");
     EXPECT_TRUE(log.text().contains("Tried to set name of unknown meta item"));
     EXPECT_EQ(0u, doc.getBodyNameCount("w"));

@@ -197,7 +197,7 @@ TEST_F(TreeScene, DeletingTheSelectionRebuildsTheTrees)
 {
     Recording off(false);
     doc.generateMetaItemTrees();
-    std::set<MetaItem*> selection{body};
+    ItemSet<MetaItem> selection{body};
     doc.selectItems(selection, ST_REPLACE, MetaItem::MIT_BODY);
     doc.deleteSelectedBodies();
     // The joint, the body and its fixtures and image are gone from the trees.

@@ -88,7 +88,7 @@ TEST(JointProperties, MotorBAnchorsAreForDisplayOnly)
                 << getJointTypeName(entry.first) << " " << id;
         }
     }
-    std::set<MetaItem*> motors{scene.joints[e_motorJoint]};
+    ItemSet<MetaItem> motors{scene.joints[e_motorJoint]};
     EXPECT_TRUE(allJointsInSetHaveProperty(motors, JPI_ANCHORB_LOCAL));
     EXPECT_FALSE(allJointsInSetCanEditProperty(motors, JPI_ANCHORB_LOCAL));
     EXPECT_TRUE(allJointsInSetCanEditProperty(motors, JPI_ANCHORA_LOCAL));
@@ -99,7 +99,7 @@ TEST(JointProperties, MotorBAnchorsAreForDisplayOnly)
 TEST(JointProperties, SetQueries)
 {
     EveryKindScene scene;
-    std::set<MetaItem*> none;
+    ItemSet<MetaItem> none;
     std::set<b2JointType> noTypes;
     std::set<b2JointType> ropeAndDistance{e_ropeJoint, e_distanceJoint};
     EXPECT_FALSE(allJointsInSetHaveProperty(none, JPI_NAME));
@@ -107,21 +107,21 @@ TEST(JointProperties, SetQueries)
     EXPECT_TRUE(setContainsOnlySupportedJointTypes(none));
     EXPECT_TRUE(setContainsOnlyJointsOfType(none, noTypes));
 
-    std::set<MetaItem*> lengths{scene.joints[e_ropeJoint], scene.joints[e_distanceJoint]};
+    ItemSet<MetaItem> lengths{scene.joints[e_ropeJoint], scene.joints[e_distanceJoint]};
     EXPECT_TRUE(allJointsInSetHaveProperty(lengths, JPI_LENGTH));
     EXPECT_FALSE(allJointsInSetHaveProperty(lengths, JPI_FREQUENCY));
     EXPECT_TRUE(setContainsOnlySupportedJointTypes(lengths));
     EXPECT_TRUE(setContainsOnlyJointsOfType(lengths, ropeAndDistance));
     EXPECT_FALSE(setContainsOnlyJointsOfType(lengths, noTypes));
 
-    std::set<MetaItem*> withGear = lengths;
+    ItemSet<MetaItem> withGear = lengths;
     withGear.insert(scene.joints[e_gearJoint]);
     EXPECT_FALSE(setContainsOnlySupportedJointTypes(withGear));
     EXPECT_FALSE(setContainsOnlyJointsOfType(withGear, ropeAndDistance));
     EXPECT_TRUE(allJointsInSetHaveProperty(withGear, JPI_COLLIDECONNECTED));
 
     // A body among the joints.
-    std::set<MetaItem*> withBody = lengths;
+    ItemSet<MetaItem> withBody = lengths;
     withBody.insert(scene.bodyA);
     EXPECT_FALSE(allJointsInSetHaveProperty(withBody, JPI_NAME));
     EXPECT_FALSE(setContainsOnlySupportedJointTypes(withBody));

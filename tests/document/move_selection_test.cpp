@@ -50,7 +50,7 @@ struct MoveScene : SetterScene
         }
         return item;
     }
-    void select(std::set<MetaItem*> items, MetaItem::type type)
+    void select(ItemSet<MetaItem> items, MetaItem::type type)
     {
         Recording off(false);
         doc.selectItems(items, ST_REPLACE, type);

@@ -111,15 +111,15 @@ struct ReparentScene : SetterScene
         doc.addMetaJointToBody(item, wheel);
         return item;
     }
-    std::set<MetaItem*> imagesOn(MetaBody* body)
+    ItemSet<MetaItem> imagesOn(MetaBody* body)
     {
-        std::set<MetaItem*> out;
+        ItemSet<MetaItem> out;
         doc.getMetaImagesForBody(body, out);
         return out;
     }
-    std::set<MetaItem*> jointsOn(MetaBody* body)
+    ItemSet<MetaItem> jointsOn(MetaBody* body)
     {
-        std::set<MetaItem*> out;
+        ItemSet<MetaItem> out;
         doc.getMetaJointsForBody(body, out);
         return out;
     }
@@ -137,7 +137,7 @@ TEST(Reparenting, AnImageKeepsItsWorldPlaceBetweenWorldAndBodyAndUndoFreesIt)
     turned->getB2Body()->SetTransform(b2Vec2(1, 1), s_quarterTurn);
     MetaImage* image = scene.image(7, b2Vec2(3, 1), 0.25f);
 
-    std::set<MetaItem*> one{image};
+    ItemSet<MetaItem> one{image};
     EXPECT_TRUE(scene.doc.setBodyOfImages(one, turned));
     ASSERT_EQ(1, scene.steps());
     EXPECT_EQ(QString("set body of 1 image"), scene.stepText(0));
@@ -146,7 +146,7 @@ TEST(Reparenting, AnImageKeepsItsWorldPlaceBetweenWorldAndBodyAndUndoFreesIt)
     EXPECT_EQ(turned, image->getBody());
     expectNear(b2Vec2(0, -2), image->getCenter());
     EXPECT_NEAR(0.25f - s_quarterTurn, image->getAngle(), 1e-6f);
-    EXPECT_EQ(std::set<MetaItem*>{image}, scene.imagesOn(turned));
+    EXPECT_EQ(ItemSet<MetaItem>{image}, scene.imagesOn(turned));
     expectNear(b2Vec2(3, 1), image->getCenter_bodyOffset(), "world place");
 
     ASSERT_TRUE(scene.doc.undo());
@@ -158,7 +158,7 @@ TEST(Reparenting, AnImageKeepsItsWorldPlaceBetweenWorldAndBodyAndUndoFreesIt)
 
     ASSERT_TRUE(scene.doc.redo());
     EXPECT_EQ(turned, image->getBody());
-    std::set<MetaItem*> again{image};
+    ItemSet<MetaItem> again{image};
     EXPECT_TRUE(scene.doc.setBodyOfImages(again, nullptr));
     expectNear(b2Vec2(3, 1), image->getCenter());
     EXPECT_NEAR(0.25f, image->getAngle(), 1e-6f);
@@ -172,8 +172,8 @@ TEST(Reparenting, FromBodyToBodyTheNumbersStayAndTheListsFollow)
     ReparentScene scene;
     MetaImage* image = scene.image(1, b2Vec2(0.5f, 0), 0.2f);
     MetaSampler* sampler = scene.sampler(1, b2Vec2(-1, 2));
-    std::set<MetaItem*> images{image};
-    std::set<MetaItem*> samplers{sampler};
+    ItemSet<MetaItem> images{image};
+    ItemSet<MetaItem> samplers{sampler};
     {
         Recording off(false);
         scene.doc.setBodyOfImages(images, scene.wheel);
@@ -189,10 +189,10 @@ TEST(Reparenting, FromBodyToBodyTheNumbersStayAndTheListsFollow)
     EXPECT_EQ(scene.other, image->getBody());
     EXPECT_EQ(scene.other, sampler->getBody());
     EXPECT_TRUE(scene.imagesOn(scene.wheel).empty());
-    EXPECT_EQ(std::set<MetaItem*>{image}, scene.imagesOn(scene.other));
-    std::set<MetaItem*> onOther;
+    EXPECT_EQ(ItemSet<MetaItem>{image}, scene.imagesOn(scene.other));
+    ItemSet<MetaItem> onOther;
     scene.doc.getMetaSamplersForBody(scene.other, onOther);
-    EXPECT_EQ(std::set<MetaItem*>{sampler}, onOther);
+    EXPECT_EQ(ItemSet<MetaItem>{sampler}, onOther);
     ASSERT_EQ(2, scene.steps());
     EXPECT_EQ(QString("set body of 1 sampler"), scene.stepText(1));
     EXPECT_EQ(QString("getSampler(1).setBody(3);"), scene.redo(1));
@@ -202,7 +202,7 @@ TEST(Reparenting, FromBodyToBodyTheNumbersStayAndTheListsFollow)
 TEST(Reparenting, ASetIsOneStepAndOtherKindsAreSkippedWithAWarning)
 {
     ReparentScene scene;
-    std::set<MetaItem*> images{scene.image(1, b2Vec2(0, 0)), scene.image(2, b2Vec2(1, 0)),
+    ItemSet<MetaItem> images{scene.image(1, b2Vec2(0, 0)), scene.image(2, b2Vec2(1, 0)),
                                scene.image(3, b2Vec2(2, 0))};
     EXPECT_TRUE(scene.doc.setBodyOfImages(images, scene.ground));
     ASSERT_EQ(1, scene.steps());
@@ -210,14 +210,14 @@ TEST(Reparenting, ASetIsOneStepAndOtherKindsAreSkippedWithAWarning)
     EXPECT_EQ(1, scene.childCount(0));
     EXPECT_EQ(3, scene.redo(0).split('\n').size());
 
-    std::set<MetaItem*> none;
+    ItemSet<MetaItem> none;
     EXPECT_FALSE(scene.doc.setBodyOfImages(none, scene.ground));
     EXPECT_FALSE(scene.doc.setBodyOfSamplers(none, scene.ground));
     EXPECT_FALSE(scene.doc.setBodyAOfJoints(none, scene.ground));
     EXPECT_EQ(1, scene.steps());
 
     LogCapture log;
-    std::set<MetaItem*> mixed{scene.wheel, scene.sampler(1, b2Vec2(0, 0))};
+    ItemSet<MetaItem> mixed{scene.wheel, scene.sampler(1, b2Vec2(0, 0))};
     EXPECT_TRUE(scene.doc.setBodyOfImages(mixed, scene.ground));
     EXPECT_TRUE(scene.doc.setBodyOfSamplers(mixed, scene.ground));
     EXPECT_TRUE(scene.doc.setBodyBOfJoints(mixed, scene.ground));
@@ -268,7 +268,7 @@ TEST(Reparenting, AJointIsRemadeOnItsNewBodyAndUndoPutsItBack)
     ReparentScene scene;
     BodyReplay replay;
     MetaJoint* joint = scene.hinge();
-    std::set<MetaItem*> one{joint};
+    ItemSet<MetaItem> one{joint};
 
     EXPECT_TRUE(scene.doc.setBodyAOfJoints(one, scene.other));
     ASSERT_EQ(1, scene.steps());
@@ -279,14 +279,14 @@ TEST(Reparenting, AJointIsRemadeOnItsNewBodyAndUndoPutsItBack)
     EXPECT_EQ(scene.other->getB2Body(), joint->getB2Joint()->GetBodyA());
     EXPECT_EQ(scene.wheel->getB2Body(), joint->getB2Joint()->GetBodyB());
     EXPECT_TRUE(scene.jointsOn(scene.ground).empty());
-    EXPECT_EQ(std::set<MetaItem*>{joint}, scene.jointsOn(scene.other));
+    EXPECT_EQ(ItemSet<MetaItem>{joint}, scene.jointsOn(scene.other));
     EXPECT_EQ(joint, scene.doc.getJointByID(1));
     EXPECT_EQ(QString("hinge"), scene.doc.getNameOfJoint(joint));
 
     ASSERT_TRUE(scene.doc.undo());
     EXPECT_EQ(scene.ground, joint->getBodyA());
     EXPECT_EQ(scene.ground->getB2Body(), joint->getB2Joint()->GetBodyA());
-    EXPECT_EQ(std::set<MetaItem*>{joint}, scene.jointsOn(scene.ground));
+    EXPECT_EQ(ItemSet<MetaItem>{joint}, scene.jointsOn(scene.ground));
     EXPECT_TRUE(scene.jointsOn(scene.other).empty());
 
     // The body it already has: nothing is made again, no step recorded.
@@ -306,7 +306,7 @@ TEST(Reparenting, GivingBothSidesOneBodySwitchesThemOnlyAfterYes)
     MetaJoint* joint = scene.hinge();
     const b2Vec2 anchorA = getJointLocalAnchor(joint->getB2Joint(), 1);
     const b2Vec2 anchorB = getJointLocalAnchor(joint->getB2Joint(), 2);
-    std::set<MetaItem*> one{joint};
+    ItemSet<MetaItem> one{joint};
     {
         LogCapture log;
         b2Joint* live = joint->getB2Joint();
@@ -336,8 +336,8 @@ TEST(Reparenting, GivingBothSidesOneBodySwitchesThemOnlyAfterYes)
     EXPECT_EQ(scene.ground->getB2Body(), joint->getB2Joint()->GetBodyB());
     EXPECT_EQ(anchorB, getJointLocalAnchor(joint->getB2Joint(), 1));
     EXPECT_EQ(anchorA, getJointLocalAnchor(joint->getB2Joint(), 2));
-    EXPECT_EQ(std::set<MetaItem*>{joint}, scene.jointsOn(scene.ground));
-    EXPECT_EQ(std::set<MetaItem*>{joint}, scene.jointsOn(scene.wheel));
+    EXPECT_EQ(ItemSet<MetaItem>{joint}, scene.jointsOn(scene.ground));
+    EXPECT_EQ(ItemSet<MetaItem>{joint}, scene.jointsOn(scene.wheel));
     ASSERT_EQ(before + 1, scene.steps());
     EXPECT_EQ(QString("set body A of 1 joint"), scene.stepText(before));
     EXPECT_EQ(QString("getJoint(1).setBodyA(2);"), scene.redo(before));
@@ -368,7 +368,7 @@ TEST(Reparenting, AJointNeverLosesABodyOrGetsOneWithoutAnId)
     b2BodyDef def;
     MetaBody* noId = new MetaBody(scene.doc.getWorld()->CreateBody(&def));
     scene.doc.addBodyToScene(noId);
-    std::set<MetaItem*> one{joint};
+    ItemSet<MetaItem> one{joint};
     LogCapture log;
 
     for (int id : {99, 0, -1})
@@ -406,7 +406,7 @@ TEST(Reparenting, AGearOnTheJointIsMadeAgainAndItsItemFollows)
     MetaJoint* gear = scene.joint(gearDef, 2, "gear");
     MetaBody* post = scene.body(4, b2Vec2(0, 5), b2_staticBody);
 
-    std::set<MetaItem*> one{hinge};
+    ItemSet<MetaItem> one{hinge};
     EXPECT_TRUE(scene.doc.setBodyAOfJoints(one, post));
     EXPECT_EQ(post->getB2Body(), hinge->getB2Joint()->GetBodyA());
     ASSERT_NE(nullptr, gear->getB2Joint());

@@ -33,7 +33,7 @@ struct SelectionFixture : ::testing::Test
     // Bodies in pointer order, so set order is b[0], b[1], b[2].
     std::vector<MetaBody*> ordered()
     {
-        std::set<MetaBody*> sorted(std::begin(bodies), std::end(bodies));
+        ItemSet<MetaBody> sorted(std::begin(bodies), std::end(bodies));
         return std::vector<MetaBody*>(sorted.begin(), sorted.end());
     }
 
@@ -50,18 +50,18 @@ TEST_F(Selection, RecordsDeselectionsBeforeSelectionsInOneStep)
 {
     const std::vector<MetaBody*> b = ordered();
     const QString x = idText(b[0]), y = idText(b[1]), z = idText(b[2]);
-    std::set<MetaItem*> xy{b[0], b[1]}, yz{b[1], b[2]};
+    ItemSet<MetaItem> xy{b[0], b[1]}, yz{b[1], b[2]};
     doc.selectItems(xy, ST_REPLACE, MetaItem::MIT_BODY);
     ASSERT_TRUE(doc.selectItems(yz, ST_TOGGLE, MetaItem::MIT_BODY));
 
-    EXPECT_EQ((std::set<MetaItem*>{b[0], b[2]}), doc.getSelectedItems(MetaItem::MIT_BODY));
+    EXPECT_EQ((ItemSet<MetaItem>{b[0], b[2]}), doc.getSelectedItems(MetaItem::MIT_BODY));
     ASSERT_EQ(2, stack->count());
     EXPECT_EQ(QString("body selection/deselection"), stack->text(1));
     EXPECT_EQ(1, stack->command(1)->childCount());
     EXPECT_EQ("getBody(" + y + ").deselect();getBody(" + z + ").select();", stepRedoText(stack, 1));
 
     // Replace with {x} while x and z are selected: only z leaves.
-    std::set<MetaItem*> onlyX{b[0]};
+    ItemSet<MetaItem> onlyX{b[0]};
     doc.selectItems(onlyX, ST_REPLACE, MetaItem::MIT_BODY);
     EXPECT_EQ("getBody(" + z + ").deselect();", stepRedoText(stack, 2));
     EXPECT_FALSE(doc.hasUnsavedChanges());
@@ -69,7 +69,7 @@ TEST_F(Selection, RecordsDeselectionsBeforeSelectionsInOneStep)
 
 TEST_F(Selection, AnUnchangedSelectionRecordsNothingAndKeepsTheRedoHistory)
 {
-    std::set<MetaItem*> one{bodies[0]};
+    ItemSet<MetaItem> one{bodies[0]};
     doc.selectItems(one, ST_REPLACE, MetaItem::MIT_BODY);
     doc.setCursorPosition(b2Vec2(1, 1));
     ReplayRecorder replay;
@@ -78,7 +78,7 @@ TEST_F(Selection, AnUnchangedSelectionRecordsNothingAndKeepsTheRedoHistory)
 
     const struct {
         const char* what;
-        std::set<MetaItem*> items;
+        ItemSet<MetaItem> items;
         _selectType how;
         MetaItem::type type;
     } cases[] = {
@@ -92,15 +92,15 @@ TEST_F(Selection, AnUnchangedSelectionRecordsNothingAndKeepsTheRedoHistory)
         EXPECT_EQ(1, stack->index()) << c.what;
         EXPECT_TRUE(stack->canRedo()) << c.what;
     }
-    EXPECT_EQ((std::set<MetaItem*>{bodies[0]}), doc.getSelectedItems(MetaItem::MIT_BODY));
+    EXPECT_EQ((ItemSet<MetaItem>{bodies[0]}), doc.getSelectedItems(MetaItem::MIT_BODY));
 }
 
 TEST_F(Selection, TellsTheKindOrRefuses)
 {
-    std::set<MetaItem*> none;
+    ItemSet<MetaItem> none;
     EXPECT_FALSE(doc.selectItems(none, ST_REPLACE, MetaItem::MIT_WORLD));
     EXPECT_FALSE(doc.selectItems(none, ST_REPLACE, MetaItem::MIT_VERTEX));
-    std::set<MetaItem*> world{doc.getWorldForScript()};
+    ItemSet<MetaItem> world{doc.getWorldForScript()};
     EXPECT_FALSE(doc.selectItems(world, ST_ADD, MetaItem::MIT_BODY));
     EXPECT_FALSE(doc.isItemSelected(doc.getWorldForScript()));
     EXPECT_EQ(0, doc.haveSelection(EM_WORLD));
@@ -108,7 +108,7 @@ TEST_F(Selection, TellsTheKindOrRefuses)
 
     // With recording off the set changes and the stack does not.
     Recording off(false);
-    std::set<MetaItem*> all(bodies, bodies + 3);
+    ItemSet<MetaItem> all(bodies, bodies + 3);
     EXPECT_TRUE(doc.selectItems(all, ST_ADD, MetaItem::MIT_BODY));
     EXPECT_EQ(3, doc.haveSelection(EM_BODY));
     EXPECT_TRUE(doc.isItemSelected(bodies[1]));
@@ -120,7 +120,7 @@ TEST_F(Selection, TheFirstSelectedBodyIsTheOneLastSelectedAlone)
     Recording off(false);
     MetaBody* x = bodies[0];
     MetaBody* y = bodies[1];
-    std::set<MetaItem*> onlyX{x}, onlyY{y}, none;
+    ItemSet<MetaItem> onlyX{x}, onlyY{y}, none;
     doc.selectItems(onlyX, ST_REPLACE, MetaItem::MIT_BODY);
     EXPECT_EQ(x, doc.getFirstSelectedBody());
     doc.selectItems(onlyY, ST_ADD, MetaItem::MIT_BODY);
@@ -162,7 +162,7 @@ TEST_F(Selection, ObjectsAreSelectedAndRecordedByTheirIds)
     MetaObject* object = doc.addObject(-1, QString(R"({"name":"placed"})"));
     ASSERT_TRUE(object);
     const QString id = QString::number(doc.getIDOfObject(object));
-    std::set<MetaItem*> items{object};
+    ItemSet<MetaItem> items{object};
     ASSERT_TRUE(doc.selectItems(items, ST_REPLACE, MetaItem::MIT_OBJECT));
 
     EXPECT_TRUE(doc.isItemSelected(object));

@@ -15,7 +15,7 @@ namespace {
 struct BodyCase
 {
     const char* stepText;
-    std::function<bool(EditorDocument&, std::set<MetaItem*>&)> set;
+    std::function<bool(EditorDocument&, ItemSet<MetaItem>&)> set;
     const char* redo;
     const char* undo;
     std::function<bool(MetaBody*)> applied;
@@ -24,43 +24,43 @@ struct BodyCase
 TEST(BodySetters, EachPropertyRecordsOneStepWithExactTexts)
 {
     const BodyCase cases[] = {
-        {"set position of 1 body", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setPositionOfBodies(s, b2Vec2(1234.5678f, -0.1f)); },
+        {"set position of 1 body", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setPositionOfBodies(s, b2Vec2(1234.5678f, -0.1f)); },
          "getBody(3).setPosition(1234.56775,-0.100000001);", "getBody(3).setPosition(1,2);",
          [](MetaBody* b) { return b->getB2Body()->GetPosition() == b2Vec2(1234.5678f, -0.1f); }},
-        {"set angle of 1 body", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setAngleOfBodies(s, 1.5f); },
+        {"set angle of 1 body", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setAngleOfBodies(s, 1.5f); },
          "getBody(3).setAngle(1.5);", "getBody(3).setAngle(0);",
          [](MetaBody* b) { return b->getB2Body()->GetAngle() == 1.5f && b->getB2Body()->GetPosition() == b2Vec2(1, 2); }},
-        {"set gravity scale of 1 body", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setGravityScaleOfBodies(s, -2); },
+        {"set gravity scale of 1 body", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setGravityScaleOfBodies(s, -2); },
          "getBody(3).setGravityScale(-2);", "getBody(3).setGravityScale(1);",
          [](MetaBody* b) { return b->getB2Body()->GetGravityScale() == -2; }},
-        {"set angular velocity of 1 body", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setAngularVelocityOfBodies(s, 0.25f); },
+        {"set angular velocity of 1 body", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setAngularVelocityOfBodies(s, 0.25f); },
          "getBody(3).setAngularVelocity(0.25);", "getBody(3).setAngularVelocity(0);",
          [](MetaBody* b) { return b->getB2Body()->GetAngularVelocity() == 0.25f; }},
-        {"set linear damping of 1 body", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setLinearDampingOfBodies(s, 0.5f); },
+        {"set linear damping of 1 body", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setLinearDampingOfBodies(s, 0.5f); },
          "getBody(3).setLinearDamping(0.5);", "getBody(3).setLinearDamping(0);",
          [](MetaBody* b) { return b->getB2Body()->GetLinearDamping() == 0.5f; }},
-        {"set angular damping of 1 body", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setAngularDampingOfBodies(s, 3); },
+        {"set angular damping of 1 body", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setAngularDampingOfBodies(s, 3); },
          "getBody(3).setAngularDamping(3);", "getBody(3).setAngularDamping(0);",
          [](MetaBody* b) { return b->getB2Body()->GetAngularDamping() == 3; }},
-        {"set linear velocity of 1 body", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setLinearVelocityOfBodies(s, b2Vec2(1, 0)); },
+        {"set linear velocity of 1 body", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setLinearVelocityOfBodies(s, b2Vec2(1, 0)); },
          "getBody(3).setLinearVelocity(1,0);", "getBody(3).setLinearVelocity(0,0);",
          [](MetaBody* b) { return b->getB2Body()->GetLinearVelocity() == b2Vec2(1, 0); }},
-        {"set type of 1 body", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setTypeOfBodies(s, b2_kinematicBody); },
+        {"set type of 1 body", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setTypeOfBodies(s, b2_kinematicBody); },
          "getBody(3).setType(1);", "getBody(3).setType(2);",
          [](MetaBody* b) { return b->getB2Body()->GetType() == b2_kinematicBody; }},
-        {"set bullet of 1 body", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setBulletOfBodies(s, 1); },
+        {"set bullet of 1 body", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setBulletOfBodies(s, 1); },
          "getBody(3).setBullet(1);", "getBody(3).setBullet(0);",
          [](MetaBody* b) { return b->getB2Body()->IsBullet(); }},
-        {"set fixed rotation of 1 body", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setFixedRotationOfBodies(s, 1); },
+        {"set fixed rotation of 1 body", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setFixedRotationOfBodies(s, 1); },
          "getBody(3).setFixedRotation(1);", "getBody(3).setFixedRotation(0);",
          [](MetaBody* b) { return b->getB2Body()->IsFixedRotation(); }},
-        {"set allow sleep of 1 body", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setSleepingAllowedOfBodies(s, 0); },
+        {"set allow sleep of 1 body", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setSleepingAllowedOfBodies(s, 0); },
          "getBody(3).setSleepingAllowed(0);", "getBody(3).setSleepingAllowed(1);",
          [](MetaBody* b) { return !b->getB2Body()->IsSleepingAllowed(); }},
-        {"set awake of 1 body", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setAwakeOfBodies(s, 0); },
+        {"set awake of 1 body", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setAwakeOfBodies(s, 0); },
          "getBody(3).setAwake(0);", "getBody(3).setAwake(1);",
          [](MetaBody* b) { return !b->getB2Body()->IsAwake(); }},
-        {"set active of 1 body", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setActiveOfBodies(s, 0); },
+        {"set active of 1 body", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setActiveOfBodies(s, 0); },
          "getBody(3).setActive(0);", "getBody(3).setActive(1);",
          // Only the item's flag: the editing world keeps the body enabled.
          [](MetaBody* b) { return !b->isReallyActive() && b->getB2Body()->IsEnabled(); }},
@@ -68,7 +68,7 @@ TEST(BodySetters, EachPropertyRecordsOneStepWithExactTexts)
     for (const BodyCase& c : cases) {
         SetterScene scene;
         MetaBody* body = scene.body(3, b2Vec2(1, 2));
-        std::set<MetaItem*> items{body};
+        ItemSet<MetaItem> items{body};
         ASSERT_TRUE(c.set(scene.doc, items)) << c.stepText;
         ASSERT_EQ(1, scene.steps()) << c.stepText;
         EXPECT_EQ(QString(c.stepText), scene.stepText(0));
@@ -105,16 +105,16 @@ MetaBody* bodyAs(SetterScene& scene, bool awake, b2Vec2 linearVelocity, float an
 // the edit changed and its own undo does not give back.
 TEST(BodySetters, UndoTextsGiveBackWhatTheEngineChangedBesides)
 {
-    using Set = std::function<bool(EditorDocument&, std::set<MetaItem*>&)>;
-    const Set sleepingAllowed = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setSleepingAllowedOfBodies(s, 0); };
-    const Set toStatic = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setTypeOfBodies(s, b2_staticBody); };
-    const Set toKinematic = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setTypeOfBodies(s, b2_kinematicBody); };
-    const Set linear = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setLinearVelocityOfBodies(s, b2Vec2(4, 0)); };
-    const Set angular = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setAngularVelocityOfBodies(s, -1); };
-    const Set awake = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setAwakeOfBodies(s, 1); };
-    const Set asleep = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setAwakeOfBodies(s, 0); };
-    const Set fixedRotation = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setFixedRotationOfBodies(s, 1); };
-    const Set bullet = [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setBulletOfBodies(s, 1); };
+    using Set = std::function<bool(EditorDocument&, ItemSet<MetaItem>&)>;
+    const Set sleepingAllowed = [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setSleepingAllowedOfBodies(s, 0); };
+    const Set toStatic = [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setTypeOfBodies(s, b2_staticBody); };
+    const Set toKinematic = [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setTypeOfBodies(s, b2_kinematicBody); };
+    const Set linear = [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setLinearVelocityOfBodies(s, b2Vec2(4, 0)); };
+    const Set angular = [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setAngularVelocityOfBodies(s, -1); };
+    const Set awake = [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setAwakeOfBodies(s, 1); };
+    const Set asleep = [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setAwakeOfBodies(s, 0); };
+    const Set fixedRotation = [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setFixedRotationOfBodies(s, 1); };
+    const Set bullet = [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setBulletOfBodies(s, 1); };
     const b2Vec2 still(0, 0);
     const b2Vec2 moving(1.5f, -2);
     const struct
@@ -166,7 +166,7 @@ TEST(BodySetters, UndoTextsGiveBackWhatTheEngineChangedBesides)
         MetaBody* body = bodyAs(scene, row.awake, row.v, row.w);
         scene.fixture(body);
         ASSERT_EQ(row.awake, body->getB2Body()->IsAwake());
-        std::set<MetaItem*> items{body};
+        ItemSet<MetaItem> items{body};
         ASSERT_TRUE(row.set(scene.doc, items));
         ASSERT_EQ(1, scene.steps());
         EXPECT_EQ(QString(row.undo), scene.undo(0));
@@ -211,11 +211,11 @@ TEST(BodySetters, SetPatternNamesCountsSkipsAndNests)
     MetaBody* c = scene.body(3);
     MetaFixture* fixture = scene.fixture(a);
 
-    std::set<MetaItem*> none;
+    ItemSet<MetaItem> none;
     EXPECT_FALSE(scene.doc.setAngleOfBodies(none, 1));
     EXPECT_EQ(0, scene.steps());
 
-    std::set<MetaItem*> three{a, b, c};
+    ItemSet<MetaItem> three{a, b, c};
     EXPECT_TRUE(scene.doc.setAngleOfBodies(three, 1));
     EXPECT_EQ(QString("set angle of 3 bodies"), scene.stepText(0));
     // In the order the bodies were made, whatever their addresses.
@@ -226,7 +226,7 @@ TEST(BodySetters, SetPatternNamesCountsSkipsAndNests)
               scene.redo(0));
 
     LogCapture log;
-    std::set<MetaItem*> mixed{a, fixture};
+    ItemSet<MetaItem> mixed{a, fixture};
     EXPECT_TRUE(scene.doc.setAngleOfBodies(mixed, 2));
     EXPECT_EQ(QString("set angle of 2 bodies"), scene.stepText(1));
     EXPECT_EQ(QString("getBody(1).setAngle(2);"), scene.redo(1));
@@ -234,7 +234,7 @@ TEST(BodySetters, SetPatternNamesCountsSkipsAndNests)
 
     // Inside an outer step the setter's own name does not appear.
     beginNestedMacro(scene.stack(), "tool step");
-    std::set<MetaItem*> one{b};
+    ItemSet<MetaItem> one{b};
     scene.doc.setAngleOfBodies(one, 5);
     scene.doc.setGravityScaleOfBodies(one, 5);
     endNestedMacro(scene.stack());
@@ -265,7 +265,7 @@ TEST(BodySetters, StaticBodyVelocityIsRecordedButNotApplied)
 {
     SetterScene scene;
     MetaBody* body = scene.body(1, b2Vec2(0, 0), b2_staticBody);
-    std::set<MetaItem*> items{body};
+    ItemSet<MetaItem> items{body};
     EXPECT_TRUE(scene.doc.setLinearVelocityOfBodies(items, b2Vec2(1, 0)));
     EXPECT_EQ(b2Vec2(0, 0), body->getB2Body()->GetLinearVelocity());
     EXPECT_EQ(QString("getBody(1).setLinearVelocity(1,0);"), scene.redo(0));
@@ -277,29 +277,29 @@ TEST(BodySetters, RefusesValuesTheEngineOrTheUndoTextCannotTake)
     const float inf = std::numeric_limits<float>::infinity();
     struct Case
     {
-        std::function<bool(EditorDocument&, MetaBody*, std::set<MetaItem*>&)> call;
+        std::function<bool(EditorDocument&, MetaBody*, ItemSet<MetaItem>&)> call;
         const char* message;
     };
     const Case cases[] = {
-        {[&](EditorDocument& d, MetaBody*, std::set<MetaItem*>& s) { return d.setAngleOfBodies(s, nan); },
+        {[&](EditorDocument& d, MetaBody*, ItemSet<MetaItem>& s) { return d.setAngleOfBodies(s, nan); },
          "Ignoring invalid value for body::setAngle"},
-        {[&](EditorDocument& d, MetaBody*, std::set<MetaItem*>& s) { return d.setPositionOfBodies(s, b2Vec2(inf, 0)); },
+        {[&](EditorDocument& d, MetaBody*, ItemSet<MetaItem>& s) { return d.setPositionOfBodies(s, b2Vec2(inf, 0)); },
          "Ignoring invalid value for body::setPosition"},
-        {[&](EditorDocument& d, MetaBody* b, std::set<MetaItem*>&) { return d.body_setLinearVelocity(b, b2Vec2(0, nan)); },
+        {[&](EditorDocument& d, MetaBody* b, ItemSet<MetaItem>&) { return d.body_setLinearVelocity(b, b2Vec2(0, nan)); },
          "Ignoring invalid value for body::setLinearVelocity"},
-        {[&](EditorDocument& d, MetaBody*, std::set<MetaItem*>& s) { return d.setLinearDampingOfBodies(s, -1); },
+        {[&](EditorDocument& d, MetaBody*, ItemSet<MetaItem>& s) { return d.setLinearDampingOfBodies(s, -1); },
          "Ignoring negative value for body::setLinearDamping: -1"},
-        {[&](EditorDocument& d, MetaBody* b, std::set<MetaItem*>&) { return d.body_setAngularDamping(b, -0.5f); },
+        {[&](EditorDocument& d, MetaBody* b, ItemSet<MetaItem>&) { return d.body_setAngularDamping(b, -0.5f); },
          "Ignoring negative value for body::setAngularDamping: -0.5"},
-        {[&](EditorDocument& d, MetaBody* b, std::set<MetaItem*>&) { return d.body_setType(b, 3); },
+        {[&](EditorDocument& d, MetaBody* b, ItemSet<MetaItem>&) { return d.body_setType(b, 3); },
          "Ignoring invalid body type: 3"},
-        {[&](EditorDocument& d, MetaBody*, std::set<MetaItem*>& s) { return d.setTypeOfBodies(s, (b2BodyType)-1); },
+        {[&](EditorDocument& d, MetaBody*, ItemSet<MetaItem>& s) { return d.setTypeOfBodies(s, (b2BodyType)-1); },
          "Ignoring invalid body type: -1"},
     };
     for (const Case& c : cases) {
         SetterScene scene;
         MetaBody* body = scene.body(1, b2Vec2(1, 1));
-        std::set<MetaItem*> items{body};
+        ItemSet<MetaItem> items{body};
         LogCapture log;
         EXPECT_FALSE(c.call(scene.doc, body, items)) << c.message;
         EXPECT_TRUE(log.has(c.message)) << log.text().toStdString();
@@ -315,7 +315,7 @@ TEST(BodySetters, UndoAndRedoRestoreTheExactValues)
     SetterScene scene;
     SetterReplay replay;
     MetaBody* body = scene.body(1, b2Vec2(1234.5678f, 0.1f));
-    std::set<MetaItem*> items{body};
+    ItemSet<MetaItem> items{body};
     scene.doc.setAngleOfBodies(items, 1.23456789f);
     scene.doc.setPositionOfBodies(items, b2Vec2(-98765.4321f, 3.3333333f));
     ASSERT_TRUE(scene.doc.undo());

@@ -12,7 +12,7 @@ namespace {
 struct FixtureCase
 {
     const char* stepText;
-    std::function<bool(EditorDocument&, std::set<MetaItem*>&)> set;
+    std::function<bool(EditorDocument&, ItemSet<MetaItem>&)> set;
     const char* redo;
     const char* undo;
     std::function<bool(MetaFixture*)> applied;
@@ -21,36 +21,36 @@ struct FixtureCase
 TEST(FixtureSetters, EachPropertyRecordsOneStepWithExactTexts)
 {
     const FixtureCase cases[] = {
-        {"set friction of 1 fixture", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setFrictionOfFixtures(s, 0.7f); },
+        {"set friction of 1 fixture", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setFrictionOfFixtures(s, 0.7f); },
          "getFixture(1).setFriction(0.699999988);", "getFixture(1).setFriction(0.200000003);",
          [](MetaFixture* f) { return f->getSourceFixture() == nullptr || f->getFriction() == 0.7f; }},
-        {"set restitution of 1 fixture", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setRestitutionOfFixtures(s, 0.5f); },
+        {"set restitution of 1 fixture", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setRestitutionOfFixtures(s, 0.5f); },
          "getFixture(1).setRestitution(0.5);", "getFixture(1).setRestitution(0);",
          [](MetaFixture* f) { return f->getRestitution() == 0.5f; }},
-        {"set density of 1 fixture", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setDensityOfFixtures(s, 2); },
+        {"set density of 1 fixture", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setDensityOfFixtures(s, 2); },
          "getFixture(1).setDensity(2);", "getFixture(1).setDensity(1);",
          // The body's mass follows at once.
          [](MetaFixture* f) { return f->getDensity() == 2 && f->getBody()->getB2Body()->GetMass() == 2; }},
-        {"set is sensor of 1 fixture", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setSensorOfFixtures(s, 1); },
+        {"set is sensor of 1 fixture", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setSensorOfFixtures(s, 1); },
          "getFixture(1).setSensor(1);", "getFixture(1).setSensor(0);",
          [](MetaFixture* f) { return f->isSensor(); }},
         {"set filter category bits of 1 fixture",
-         [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setFilterCategoryBitsOfFixtures(s, 0xFFFFFFFFu); },
+         [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setFilterCategoryBitsOfFixtures(s, 0xFFFFFFFFu); },
          "getFixture(1).setFilterCategoryBits(4294967295);", "getFixture(1).setFilterCategoryBits(1);",
          [](MetaFixture* f) { return f->getFilterData().categoryBits == 0xFFFFFFFFu; }},
         {"set filter mask bits of 1 fixture",
-         [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setFilterMaskBitsOfFixtures(s, 0x80000000u); },
+         [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setFilterMaskBitsOfFixtures(s, 0x80000000u); },
          "getFixture(1).setFilterMaskBits(2147483648);", "getFixture(1).setFilterMaskBits(65535);",
          [](MetaFixture* f) { return f->getFilterData().maskBits == 0x80000000u; }},
         {"set filter group index of 1 fixture",
-         [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setFilterGroupIndexOfFixtures(s, -3); },
+         [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setFilterGroupIndexOfFixtures(s, -3); },
          "getFixture(1).setFilterGroupIndex(-3);", "getFixture(1).setFilterGroupIndex(0);",
          [](MetaFixture* f) { return f->getFilterData().groupIndex == -3; }},
     };
     for (const FixtureCase& c : cases) {
         SetterScene scene;
         MetaFixture* fixture = scene.fixture(scene.body(1));
-        std::set<MetaItem*> items{fixture};
+        ItemSet<MetaItem> items{fixture};
         ASSERT_TRUE(c.set(scene.doc, items)) << c.stepText;
         ASSERT_EQ(1, scene.steps());
         EXPECT_EQ(QString(c.stepText), scene.stepText(0));
@@ -71,8 +71,8 @@ TEST(FixtureSetters, DensityAndMassRefuseNegativeAndNonFiniteValues)
     MetaBody* body = scene.body(1);
     MetaFixture* a = scene.fixture(body);
     MetaFixture* b = scene.fixture(body);
-    std::set<MetaItem*> fixtures{a, b};
-    std::set<MetaItem*> bodies{body};
+    ItemSet<MetaItem> fixtures{a, b};
+    ItemSet<MetaItem> bodies{body};
     LogCapture log;
     EXPECT_FALSE(scene.doc.setDensityOfFixtures(fixtures, -1));
     EXPECT_EQ(1, log.text().count("Ignoring negative value for fixture::setDensity: -1"));
@@ -99,7 +99,7 @@ TEST(FixtureSetters, MassScalesTheDensitiesOfSolidFixtures)
     MetaFixture* solid = scene.fixture(body, 1);
     MetaFixture* empty = scene.fixture(body, 0);
     MetaBody* massless = scene.body(2);
-    std::set<MetaItem*> items{body, massless, solid};
+    ItemSet<MetaItem> items{body, massless, solid};
     LogCapture log;
     EXPECT_TRUE(scene.doc.setMassOfBodies(items, 2));
     EXPECT_EQ(2, solid->getDensity());
@@ -121,10 +121,10 @@ TEST(FixtureSetters, BitToggleChangesOnlyFixturesThatNeedIt)
     MetaBody* body = scene.body(1);
     MetaFixture* a = scene.fixture(body);
     MetaFixture* b = scene.fixture(body);
-    std::set<MetaItem*> both{a, b};
+    ItemSet<MetaItem> both{a, b};
     scene.doc.selectItems(both, ST_REPLACE, MetaItem::MIT_FIXTURE);
     const int selectionSteps = scene.steps();
-    std::set<MetaItem*> onlyA{a};
+    ItemSet<MetaItem> onlyA{a};
     {
         Recording off(false);
         scene.doc.setFilterCategoryBitsOfFixtures(onlyA, 1u | 8u);
@@ -236,7 +236,7 @@ TEST(FixtureSetters, TransformsRecordEveryFixtureAndChangedVerticesOnly)
     MetaBody* body = scene.body(1);
     MetaFixture* fixture = scene.fixture(body);
     const unsigned long id = scene.doc.getIDOfFixture(fixture);
-    std::set<MetaItem*> items{fixture, body};
+    ItemSet<MetaItem> items{fixture, body};
     LogCapture log;
     // The identity still records a command; the kind word is always plural.
     EXPECT_TRUE(scene.doc.alterTransformOfFixtures(items, g_identityMat, "rotation", false));
@@ -253,7 +253,7 @@ TEST(FixtureSetters, TransformsRecordEveryFixtureAndChangedVerticesOnly)
     EXPECT_EQ(b2Vec2(1.5f, -0.5f), fixture->getVertexLocalPosition(1));
     EXPECT_EQ(QString("getVertex(%1,0).setPos(0.5, -0.5);\ngetVertex(%1,1).setPos(1.5, -0.5);").arg(id),
               scene.redo(1));
-    std::set<MetaItem*> none;
+    ItemSet<MetaItem> none;
     std::set<MetaVertex> noVertices;
     EXPECT_FALSE(scene.doc.alterTransformOfFixtures(none, shift, "translation", false));
     EXPECT_FALSE(scene.doc.alterTransformOfVertices(noVertices, shift, "translation", false));

@@ -34,7 +34,7 @@ TEST(ImageSetters, SetFormsNameTheStepAndRecordChangedImages)
     PictureScene scene;
     MetaImage* image = scene.image(4);
     MetaBody* body = scene.body(1);
-    std::set<MetaItem*> mixed{image, body};
+    ItemSet<MetaItem> mixed{image, body};
     LogCapture log;
     EXPECT_TRUE(scene.doc.setAngleOfImages(mixed, 0.5f));
     EXPECT_EQ(1, log.text().count("Tried to set angle of non-image meta item"));
@@ -42,7 +42,7 @@ TEST(ImageSetters, SetFormsNameTheStepAndRecordChangedImages)
     EXPECT_EQ(QString("getImage(4).setAngle(0.5);"), scene.redo(0));
     EXPECT_EQ(0.5f, image->getAngle());
 
-    std::set<MetaItem*> one{image};
+    ItemSet<MetaItem> one{image};
     struct Case
     {
         std::function<bool()> set;
@@ -112,8 +112,8 @@ TEST(ImageSetters, ColourTextIsReadOrRefusedNeverBlackened)
     PictureScene scene;
     MetaImage* image = scene.image(1);
     MetaSampler* sampler = scene.sampler(2);
-    std::set<MetaItem*> images{image};
-    std::set<MetaItem*> samplers{sampler};
+    ItemSet<MetaItem> images{image};
+    ItemSet<MetaItem> samplers{sampler};
     LogCapture log;
     EXPECT_FALSE(scene.doc.setColorTintOfImages(images, QString("300,0,0,255")));
     EXPECT_TRUE(log.has("Ignoring invalid color: 300,0,0,255"));
@@ -128,7 +128,7 @@ TEST(SamplerSetters, TextsRefusalsAndOutputSizes)
     PictureScene scene;
     MetaSampler* sampler = scene.sampler(3);
     MetaImage* image = scene.image(1);
-    std::set<MetaItem*> mixed{sampler, image};
+    ItemSet<MetaItem> mixed{sampler, image};
     LogCapture log;
     EXPECT_TRUE(scene.doc.setHeightOfSamplers(mixed, 2.5f));
     EXPECT_TRUE(log.has("Tried to set world height of non-sampler meta item"));
@@ -136,7 +136,7 @@ TEST(SamplerSetters, TextsRefusalsAndOutputSizes)
     EXPECT_EQ(QString("getSampler(3).setHeight(2.5);"), scene.redo(0));
     EXPECT_TRUE(sampler->isSkeletonDirty());
 
-    std::set<MetaItem*> one{sampler};
+    ItemSet<MetaItem> one{sampler};
     EXPECT_TRUE(scene.doc.setOutputWidthOfSamplers(one, 128));
     EXPECT_EQ(QString("getSampler(3).setOutputWidth(128);"), scene.redo(1));
     EXPECT_EQ(128, sampler->getOutputWidth());
@@ -152,7 +152,7 @@ TEST(SamplerSetters, TextsRefusalsAndOutputSizes)
 
     EXPECT_TRUE(scene.doc.setFlipOfSamplers(one, 1));
     EXPECT_TRUE(sampler->m_flip);
-    std::set<MetaItem*> none;
+    ItemSet<MetaItem> none;
     EXPECT_FALSE(scene.doc.setAngleOfSamplers(none, 1));
 }
 

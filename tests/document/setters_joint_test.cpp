@@ -49,7 +49,7 @@ struct JointCase
 {
     b2JointType type;
     const char* step;
-    std::function<bool(EditorDocument&, std::set<MetaItem*>&)> set;
+    std::function<bool(EditorDocument&, ItemSet<MetaItem>&)> set;
     const char* redo;
     const char* undo;
 };
@@ -57,41 +57,41 @@ struct JointCase
 TEST(JointSetters, EachPropertyRecreatesTheJointWithExactTexts)
 {
     const JointCase cases[] = {
-        {e_revoluteJoint, "set local anchor A of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setAnchorAOfJoints(s, b2Vec2(0.5f, 0)); },
+        {e_revoluteJoint, "set local anchor A of 1 joint", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setAnchorAOfJoints(s, b2Vec2(0.5f, 0)); },
          "getJoint(1).setLocalAnchorA(0.5,0);", "getJoint(1).setLocalAnchorA(1,0);"},
-        {e_weldJoint, "set local anchor B of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setAnchorBOfJoints(s, b2Vec2(0, 2)); },
+        {e_weldJoint, "set local anchor B of 1 joint", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setAnchorBOfJoints(s, b2Vec2(0, 2)); },
          "getJoint(1).setLocalAnchorB(0,2);", "getJoint(1).setLocalAnchorB(0,0);"},
-        {e_distanceJoint, "set collide connected of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setCollideConnectedOfJoints(s, 1); },
+        {e_distanceJoint, "set collide connected of 1 joint", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setCollideConnectedOfJoints(s, 1); },
          "getJoint(1).setCollideConnected(1);", "getJoint(1).setCollideConnected(0);"},
-        {e_prismaticJoint, "set enable limit of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setEnableLimitOfJoints(s, 1); },
+        {e_prismaticJoint, "set enable limit of 1 joint", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setEnableLimitOfJoints(s, 1); },
          "getJoint(1).setEnableLimit(1);", "getJoint(1).setEnableLimit(0);"},
-        {e_wheelJoint, "set enable motor of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setEnableMotorOfJoints(s, 1); },
+        {e_wheelJoint, "set enable motor of 1 joint", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setEnableMotorOfJoints(s, 1); },
          "getJoint(1).setEnableMotor(1);", "getJoint(1).setEnableMotor(0);"},
-        {e_motorJoint, "set reference angle of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setReferenceAngleOfJoints(s, 0.5f); },
+        {e_motorJoint, "set reference angle of 1 joint", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setReferenceAngleOfJoints(s, 0.5f); },
          "getJoint(1).setReferenceAngle(0.5);", "getJoint(1).setReferenceAngle(0);"},
         // Degrees in, radians recorded.
-        {e_revoluteJoint, "set upper limit of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setUpperLimitOfJoints(s, 90, true); },
+        {e_revoluteJoint, "set upper limit of 1 joint", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setUpperLimitOfJoints(s, 90, true); },
          "getJoint(1).setUpperLimit(1.57079637);", "getJoint(1).setUpperLimit(0);"},
-        {e_revoluteJoint, "set lower limit of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setLowerLimitOfJoints(s, -1.5f, false); },
+        {e_revoluteJoint, "set lower limit of 1 joint", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setLowerLimitOfJoints(s, -1.5f, false); },
          "getJoint(1).setLowerLimit(-1.5);", "getJoint(1).setLowerLimit(0);"},
         // Prismatic translations are never converted.
-        {e_prismaticJoint, "set upper limit of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setUpperLimitOfJoints(s, 90, true); },
+        {e_prismaticJoint, "set upper limit of 1 joint", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setUpperLimitOfJoints(s, 90, true); },
          "getJoint(1).setUpperLimit(90);", "getJoint(1).setUpperLimit(0);"},
-        {e_wheelJoint, "set motor speed of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setMotorSpeedOfJoints(s, 180, true); },
+        {e_wheelJoint, "set motor speed of 1 joint", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setMotorSpeedOfJoints(s, 180, true); },
          "getJoint(1).setMotorSpeed(3.14159274);", "getJoint(1).setMotorSpeed(0);"},
-        {e_frictionJoint, "set max motor torque of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setMaxMotorTorqueOfJoints(s, 4); },
+        {e_frictionJoint, "set max motor torque of 1 joint", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setMaxMotorTorqueOfJoints(s, 4); },
          "getJoint(1).setMaxMotorTorque(4);", "getJoint(1).setMaxMotorTorque(0);"},
-        {e_prismaticJoint, "set max motor force of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setMaxMotorForceOfJoints(s, 12.5f); },
+        {e_prismaticJoint, "set max motor force of 1 joint", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setMaxMotorForceOfJoints(s, 12.5f); },
          "getJoint(1).setMaxMotorForce(12.5);", "getJoint(1).setMaxMotorForce(0);"},
-        {e_wheelJoint, "set local axis of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setLocalAxisOfJoints(s, b2Vec2(1, 0)); },
+        {e_wheelJoint, "set local axis of 1 joint", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setLocalAxisOfJoints(s, b2Vec2(1, 0)); },
          "getJoint(1).setLocalAxis(1,0);", "getJoint(1).setLocalAxis(0,1);"},
-        {e_distanceJoint, "set length of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setLengthOfJoints(s, 2.5f); },
+        {e_distanceJoint, "set length of 1 joint", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setLengthOfJoints(s, 2.5f); },
          "getJoint(1).setLength(2.5);", "getJoint(1).setLength(1);"},
-        {e_distanceJoint, "set frequency of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setFrequencyOfJoints(s, 5); },
+        {e_distanceJoint, "set frequency of 1 joint", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setFrequencyOfJoints(s, 5); },
          "getJoint(1).setFrequency(5);", "getJoint(1).setFrequency(0);"},
-        {e_weldJoint, "set damping ratio of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setDampingRatioOfJoints(s, 0.5f); },
+        {e_weldJoint, "set damping ratio of 1 joint", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setDampingRatioOfJoints(s, 0.5f); },
          "getJoint(1).setDampingRatio(0.5);", "getJoint(1).setDampingRatio(0);"},
-        {e_motorJoint, "set correction factor of 1 joint", [](EditorDocument& d, std::set<MetaItem*>& s) { return d.setCorrectionFactorOfJoints(s, 0.75f); },
+        {e_motorJoint, "set correction factor of 1 joint", [](EditorDocument& d, ItemSet<MetaItem>& s) { return d.setCorrectionFactorOfJoints(s, 0.75f); },
          "getJoint(1).setCorrectionFactor(0.75);", "getJoint(1).setCorrectionFactor(0.300000012);"},
     };
     for (const JointCase& c : cases) {
@@ -99,7 +99,7 @@ TEST(JointSetters, EachPropertyRecreatesTheJointWithExactTexts)
         MetaJoint* joint = scene.make(c.type);
         scene.make(e_weldJoint, 3); // heads the list until the change
         scene.wheelA->getB2Body()->SetAwake(false);
-        std::set<MetaItem*> items{joint};
+        ItemSet<MetaItem> items{joint};
         ASSERT_TRUE(c.set(scene.doc, items)) << c.step;
         ASSERT_EQ(1, scene.steps()) << c.step;
         EXPECT_EQ(QString(c.step), scene.stepText(0));
@@ -131,7 +131,7 @@ TEST(JointSetters, RecreationKeepsIdentityCustomValuesAndGears)
     gearDef.ratio = 2;
     MetaJoint* gear = scene.joint(gearDef, 3, "gear");
     first->setCustomProperty_float("stiffness", 2.5f);
-    std::set<MetaItem*> items{first};
+    ItemSet<MetaItem> items{first};
 
     EXPECT_TRUE(scene.doc.setUpperLimitOfJoints(items, 0.5f, false));
     EXPECT_EQ(first, scene.doc.getJointByID(1));
@@ -145,12 +145,12 @@ TEST(JointSetters, RecreationKeepsIdentityCustomValuesAndGears)
     EXPECT_EQ(gear, scene.doc.getJointByID(3));
 
     // A set holding a gear joint (unsupported type) or another kind is refused.
-    std::set<MetaItem*> withGear{first, gear};
-    std::set<MetaItem*> withBody{first, scene.wheelA};
+    ItemSet<MetaItem> withGear{first, gear};
+    ItemSet<MetaItem> withBody{first, scene.wheelA};
     const int steps = scene.steps();
     EXPECT_FALSE(scene.doc.setUpperLimitOfJoints(withGear, 1, false));
     EXPECT_FALSE(scene.doc.setUpperLimitOfJoints(withBody, 1, false));
-    std::set<MetaItem*> none;
+    ItemSet<MetaItem> none;
     EXPECT_FALSE(scene.doc.setLengthOfJoints(none, 1));
     EXPECT_EQ(steps, scene.steps());
     EXPECT_EQ(0.5f, getJointProperty_float(first, JPI_UPPERLIMIT));
@@ -162,7 +162,7 @@ TEST(JointSetters, RefusesValuesTheEngineCannotTake)
     JointSetterScene scene;
     MetaJoint* revolute = scene.make(e_revoluteJoint, 1);
     MetaJoint* friction = scene.make(e_frictionJoint, 2);
-    std::set<MetaItem*> items{revolute};
+    ItemSet<MetaItem> items{revolute};
     LogCapture log;
     EXPECT_FALSE(scene.doc.setUpperLimitOfJoints(items, nan, false));
     EXPECT_TRUE(log.has("Ignoring invalid value for joint::setUpperLimit"));
@@ -216,8 +216,8 @@ TEST(JointSetters, PreferencesSwitchLimitAndMotorOnBeforeTheValue)
     const bool oldMotor = g_enableJointMotorAfterEditingPowerValues;
     g_enableJointLimitsAfterEditingLimitValues = true;
     g_enableJointMotorAfterEditingPowerValues = true;
-    std::set<MetaItem*> r{revolute};
-    std::set<MetaItem*> f{friction};
+    ItemSet<MetaItem> r{revolute};
+    ItemSet<MetaItem> f{friction};
     EXPECT_TRUE(scene.doc.setUpperLimitOfJoints(r, 1, false));
     EXPECT_EQ(QString("getJoint(1).setEnableLimit(1);\ngetJoint(1).setUpperLimit(1);"), scene.redo(0));
     EXPECT_EQ(QString("getJoint(1).setUpperLimit(0);\ngetJoint(1).setEnableLimit(0);"), scene.undo(0));
@@ -235,7 +235,7 @@ TEST(JointSetters, WorldAnchorIsStoredInTheBodyFrame)
     JointSetterScene scene;
     MetaJoint* joint = scene.make(e_revoluteJoint, 1);
     scene.wheelA->getB2Body()->SetTransform(b2Vec2(1, 0), b2_pi / 2);
-    std::set<MetaItem*> items{joint};
+    ItemSet<MetaItem> items{joint};
     EXPECT_TRUE(scene.doc.setAnchorBOfJoints_world(items, b2Vec2(1, 2)));
     const b2Vec2 local = getJointLocalAnchor(joint->getB2Joint(), 2);
     EXPECT_NEAR(2, local.x, 1e-6);
@@ -249,7 +249,7 @@ TEST(JointSetters, UndoRestoresTheLimitInRadians)
     JointSetterScene scene;
     SetterReplay replay;
     MetaJoint* joint = scene.make(e_revoluteJoint, 1);
-    std::set<MetaItem*> items{joint};
+    ItemSet<MetaItem> items{joint};
     EXPECT_TRUE(scene.doc.setUpperLimitOfJoints(items, 90, true));
     const float stored = getJointProperty_float(joint, JPI_UPPERLIMIT);
     EXPECT_EQ(90 * 0.017453292f, stored);
@@ -327,7 +327,7 @@ TEST(JointSetters, NoEditStopsTheEngine)
         }
     };
     auto ofItems = [](EditorDocument& d, MetaJoint* j, int id, float v) {
-        std::set<MetaItem*> s{j};
+        ItemSet<MetaItem> s{j};
         switch (id) {
         case JPI_LOWERLIMIT: return d.setLowerLimitOfJoints(s, v, false);
         case JPI_UPPERLIMIT: return d.setUpperLimitOfJoints(s, v, false);
@@ -424,7 +424,7 @@ TEST(JointSetters, CrossingPrismaticLimitsAreRefused)
     // stays off even where editing a limit switches it on.
     const bool oldLimits = g_enableJointLimitsAfterEditingLimitValues;
     g_enableJointLimitsAfterEditingLimitValues = true;
-    std::set<MetaItem*> both{slide, hinge};
+    ItemSet<MetaItem> both{slide, hinge};
     EXPECT_TRUE(scene.doc.setLowerLimitOfJoints(both, 3, false));
     g_enableJointLimitsAfterEditingLimitValues = oldLimits;
     EXPECT_EQ(-1, getJointProperty_float(slide, JPI_LOWERLIMIT));

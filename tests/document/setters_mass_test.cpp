@@ -26,7 +26,7 @@ TEST(MassSetters, OutlineMovedFarFromItsBodyLosesItsPieces)
     scene.doc.reconstructB2Fixtures();
     EXPECT_TRUE(log.has("Skipping 1 of 1 pieces of fixture fixture0: the physics engine cannot hold their mass"))
         << log.text().toStdString();
-    std::set<b2Fixture*> pieces;
+    std::vector<b2Fixture*> pieces;
     fixture->getB2Fixtures(pieces);
     EXPECT_TRUE(pieces.empty());
     EXPECT_EQ(1, fixture->getDensity()) << "the item keeps its own value";
@@ -48,7 +48,7 @@ TEST(MassSetters, TypeAndRotationChangesTheMassWouldBreakAreRefused)
     std::vector<b2Vec2> far = farSquare();
     ASSERT_TRUE(scene.doc.fixture_setVertices(farFixture, far));
     scene.doc.reconstructB2Fixtures();
-    std::set<b2Fixture*> pieces;
+    std::vector<b2Fixture*> pieces;
     farFixture->getB2Fixtures(pieces);
     ASSERT_EQ(1u, pieces.size()) << "a static body has no mass to hold";
 
@@ -56,7 +56,7 @@ TEST(MassSetters, TypeAndRotationChangesTheMassWouldBreakAreRefused)
     LogCapture log;
     EXPECT_FALSE(scene.doc.body_setType(still, b2_dynamicBody));
     EXPECT_EQ(steps, scene.steps());
-    std::set<MetaItem*> items{still};
+    ItemSet<MetaItem> items{still};
     scene.doc.setTypeOfBodies(items, b2_dynamicBody);
     EXPECT_EQ(2, log.text().count("Ignoring body::setType for : the physics engine cannot hold the mass of its fixtures"))
         << log.text().toStdString();

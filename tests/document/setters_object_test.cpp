@@ -24,14 +24,14 @@ TEST(ObjectSetters, SetFormsNameTheStepAndRecordTexts)
     ObjectScene scene;
     MetaObject* object = scene.object(7);
     MetaBody* body = scene.body(1);
-    std::set<MetaItem*> mixed{object, body};
+    ItemSet<MetaItem> mixed{object, body};
     LogCapture log;
     EXPECT_TRUE(scene.doc.setAngleOfObjects(mixed, 0.5f));
     EXPECT_EQ(1, log.text().count("Tried to set angle of non-object meta item"));
     EXPECT_EQ(QString("set angle of 2 objects"), scene.stepText(0));
     EXPECT_EQ(QString("getObject(7).setAngle(0.5);"), scene.redo(0));
 
-    std::set<MetaItem*> one{object};
+    ItemSet<MetaItem> one{object};
     struct Case
     {
         std::function<bool()> set;
@@ -76,7 +76,7 @@ TEST(ObjectSetters, SingleFormsCompareExceptThePosition)
     EXPECT_TRUE(object->getFlip());
 
     LogCapture log;
-    std::set<MetaItem*> one{object};
+    ItemSet<MetaItem> one{object};
     EXPECT_FALSE(scene.doc.setScaleOfObjects(one, 0));
     EXPECT_FALSE(scene.doc.object_setAngle(object, std::numeric_limits<float>::infinity()));
     EXPECT_TRUE(log.has("Ignoring invalid value for object::setScale: 0"));

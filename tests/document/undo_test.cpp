@@ -159,7 +159,7 @@ TEST_F(Undo, UnsavedChangesLookAtTheStepsBetweenTheSavedStateAndNow)
     EXPECT_FALSE(doc.hasUnsavedChanges());
 
     // Selection and cursor steps alone are not unsaved work.
-    std::set<MetaItem*> items{body};
+    ItemSet<MetaItem> items{body};
     doc.selectItems(items, ST_REPLACE, MetaItem::MIT_BODY);
     doc.setCursorPosition(b2Vec2(1, 2));
     EXPECT_FALSE(doc.isClean());

@@ -584,7 +584,7 @@ TEST(FixtureRebuild, QueuedFixturesAreBuiltMappedAndMarked)
 
     for (b2Fixture* f = scene.body->getB2Body()->GetFixtureList(); f; f = f->GetNext())
         EXPECT_NE(nullptr, scene.doc.getMetaFixtureForb2Fixture(f));
-    std::set<b2Fixture*> before;
+    std::vector<b2Fixture*> before;
     good->getB2Fixtures(before);
     ASSERT_EQ(2u, before.size());
     for (b2Fixture* f : before)
@@ -594,18 +594,18 @@ TEST(FixtureRebuild, QueuedFixturesAreBuiltMappedAndMarked)
     // pieces leave the map.
     std::vector<b2Vec2> mended = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     crossed->setVertices(mended);
-    std::set<b2Fixture*> oldCircles;
+    std::vector<b2Fixture*> oldCircles;
     crossed->getB2Fixtures(oldCircles);
     scene.doc.queueFixtureForReconstruction(crossed);
     scene.doc.reconstructB2Fixtures();
     EXPECT_FALSE(scene.doc.isInvalidFixture(crossed));
     EXPECT_EQ(1, crossed->getShape(0)->getNumPieces());
-    std::set<b2Fixture*> now;
+    std::vector<b2Fixture*> now;
     crossed->getB2Fixtures(now);
     for (b2Fixture* f : now)
         EXPECT_EQ(crossed, scene.doc.getMetaFixtureForb2Fixture(f));
     for (b2Fixture* f : oldCircles)
-        if (!now.count(f))
+        if (std::find(now.begin(), now.end(), f) == now.end())
             EXPECT_EQ(nullptr, scene.doc.getMetaFixtureForb2Fixture(f));
 
     // An empty queue changes nothing.

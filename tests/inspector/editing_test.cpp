@@ -266,7 +266,7 @@ TEST(InspectorEditing, CustomValues)
     EXPECT_FALSE(b->hasCustomProperty("count"));
 
     // Rows outside the definitions change nothing.
-    std::set<MetaItem*> items{a};
+    ItemSet<MetaItem> items{a};
     EXPECT_FALSE(setCustomPropertyValue(&s.doc, items, "body", BPI_MAX, BPI_MAX + 9, "1"));
     EXPECT_FALSE(setCustomPropertyValue(&s.doc, items, "body", BPI_MAX, BPI_MAX - 1, "1"));
 }
@@ -315,7 +315,7 @@ TEST(InspectorEditing, WithoutSelectionNothingHappens)
     const QModelIndex angle = s.row("Angle");
     {
         Recording off(false);
-        std::set<MetaItem*> none;
+        ItemSet<MetaItem> none;
         s.doc.selectItems(none, ST_REPLACE, MetaItem::MIT_BODY);
     }
     EXPECT_FALSE(s.inspector.setPropertyValue(angle, "90"));

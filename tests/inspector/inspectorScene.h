@@ -5,6 +5,7 @@
 // select them as a click in the view does, and find rows by their names.
 
 #include "document/documentTestSupport.h"
+#include "items/ItemOrder.h"
 #include "scripting/jointScene.h"
 #include "support/TestUserInterface.h"
 
@@ -96,7 +97,7 @@ struct InspectorScene
 
     // Selects the items (replacing the kind's selection) in the method, as
     // the view does, then rebuilds the tree; nothing is recorded.
-    void select(std::set<MetaItem*> items, _editMethod method)
+    void select(ItemSet<MetaItem> items, _editMethod method)
     {
         Recording off(false);
         host.setEditMethod(method);

@@ -76,7 +76,7 @@ TEST(InspectorTree, JointRowsFollowTheSelectedTypes)
         InspectorScene s;
         s.body();
         s.body();
-        std::set<MetaItem*> joints;
+        ItemSet<MetaItem> joints;
         for (int kind : row.kinds)
             joints.insert(s.joint(kind));
         s.select(joints, EM_JOINT);

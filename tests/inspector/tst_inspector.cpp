@@ -59,7 +59,7 @@ private:
     }
 
     // What a click in the editor view does: the document's selection, then the tree.
-    void select(std::set<MetaItem*> items, _editMethod method)
+    void select(ItemSet<MetaItem> items, _editMethod method)
     {
         const bool recording = g_enableCommandRecording;
         g_enableCommandRecording = false;

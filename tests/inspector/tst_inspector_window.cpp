@@ -68,7 +68,7 @@ std::function<QVector<int>()> itemsOfDifferentTypes(EditorDocument* doc, _editMe
     case EM_FIXTURE: {
         MetaBody* body = addBody(doc, b2Vec2(0, 0), QStringLiteral("crate"), "dynamic",
                                  R"([{"type":"polygon"},{"type":"circle","radius":0.5}])");
-        std::set<MetaItem*> fixtures;
+        ItemSet<MetaItem> fixtures;
         doc->getMetaFixturesForBody(body, fixtures);
         auto* f = qobject_cast<MetaFixture*>(*fixtures.begin());
         return [f] { return QVector<int>{f->getShape(0)->getType(), f->getShape(1)->getType()}; };
@@ -317,7 +317,7 @@ private slots:
         QCOMPARE(row("Position").data().toString(), QStringLiteral("0, 0"));
 
         // The second body added as the item list adds it: mixed names, angles and positions.
-        std::set<MetaItem*> second{barrel};
+        ItemSet<MetaItem> second{barrel};
         view->changeSelectionStatusOfItems(second, true);
         // Selecting is a step of its own.
         const int selected = undo->count();
@@ -585,7 +585,7 @@ private slots:
         }
         EditorView* view = open(doc);
         view->setEditMethod(_editMethod(method));
-        std::set<MetaItem*> selected{item};
+        ItemSet<MetaItem> selected{item};
         view->changeSelectionStatusOfItems(selected, true);
         QTRY_VERIFY(row(name).isValid());
         shortPanel();
@@ -665,7 +665,7 @@ private slots:
             g_enableCommandRecording = recording;
         }
         EditorView* view = open(doc);
-        std::set<MetaItem*> samplers{sampler};
+        ItemSet<MetaItem> samplers{sampler};
         doc->selectItems(samplers, ST_REPLACE, MetaItem::MIT_SAMPLER);
         view->setEditMethod(EM_SAMPLER);
         QTRY_VERIFY(row("Min angle").isValid());
@@ -703,7 +703,7 @@ private slots:
             g_enableCommandRecording = recording;
         }
         QVERIFY(image);
-        std::set<MetaItem*> images{image};
+        ItemSet<MetaItem> images{image};
         doc->selectItems(images, ST_REPLACE, MetaItem::MIT_IMAGE);
         view->setEditMethod(EM_IMAGE);
         QCOMPARE(m_window->inspectorHeading(), QStringLiteral("1 image selected"));
@@ -750,7 +750,7 @@ private slots:
             g_enableCommandRecording = recording;
         }
         QVERIFY(joint && sampler);
-        std::set<MetaItem*> joints{joint};
+        ItemSet<MetaItem> joints{joint};
         doc->selectItems(joints, ST_REPLACE, MetaItem::MIT_JOINT);
         view->setEditMethod(EM_JOINT);
         QCOMPARE(row("Type").data().toString(), QStringLiteral("<revolute>"));
@@ -758,7 +758,7 @@ private slots:
         QCOMPARE(row("Body A").data().toString(), QStringLiteral("left"));
         screenshot(QStringLiteral("inspector-window-joint.png"));
 
-        std::set<MetaItem*> samplers{sampler};
+        ItemSet<MetaItem> samplers{sampler};
         doc->selectItems(samplers, ST_REPLACE, MetaItem::MIT_SAMPLER);
         view->setEditMethod(EM_SAMPLER);
         QCOMPARE(panel()->model()->rowCount(row("Paths", 0)), 2);

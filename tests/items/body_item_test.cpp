@@ -175,7 +175,7 @@ TEST(BodyJson, FixtureArray)
         int skipped = 0;
         MetaBody* body = scene.read(c.json, -1, c.includeAll, &skipped);
         ASSERT_TRUE(body);
-        std::set<MetaItem*> fixtures;
+        ItemSet<MetaItem> fixtures;
         EXPECT_EQ(c.fixtures, scene.doc.getMetaFixturesForBody(body, fixtures));
         EXPECT_EQ(c.skipped, skipped);
     }

@@ -224,7 +224,7 @@ TEST(FixtureJson, MalformedItemsReadSafely)
          [](MetaFixture* f) { EXPECT_EQ(0, f->getShapeRadius(0)); }},
         {"custom properties as text", R"({"customProperties": "abc"})", [](MetaFixture*) {}},
         {"coincident loop", R"({"vertices": {"x": [0, 0, 0], "y": [0, 0, 0]}, "shapes": [{"type": "loop"}, {"type": "line"}]})",
-         [](MetaFixture* f) { std::set<b2Fixture*> out; EXPECT_EQ(0, f->getB2Fixtures(out)); }},
+         [](MetaFixture* f) { std::vector<b2Fixture*> out; EXPECT_EQ(0, f->getB2Fixtures(out)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,7 +255,7 @@ TEST(FixtureJson, HugeVertexCountReadsWithoutHarm)
     MetaFixture* f = scene.body->addFixture(&scene.doc, 0, v, true);
     ASSERT_NE(nullptr, f);
     EXPECT_EQ(20000, f->getNumVertices());
-    std::set<b2Fixture*> out;
+    std::vector<b2Fixture*> out;
     EXPECT_EQ(0, f->getB2Fixtures(out)); // every vertex coincides: no chain
     EXPECT_TRUE(log.has("WARNING"));
 }

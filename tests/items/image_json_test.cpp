@@ -145,7 +145,7 @@ TEST(ImageJson, IdsNamesAndTheDocumentSets)
     EXPECT_EQ(2u, scene.doc.getIDOfImage(read(scene, "{}", QString(), -3)));
     EXPECT_EQ(3, scene.doc.getImageCount());
 
-    std::set<MetaItem*> onBody;
+    ItemSet<MetaItem> onBody;
     EXPECT_EQ(1, scene.doc.getMetaImagesForBody(scene.body, onBody));
     EXPECT_EQ(1u, onBody.count(first));
     // A body ID that names no body leaves the image free, silently.

@@ -319,7 +319,7 @@ TEST(JointJson, PasteIndexesPickPastedBodiesAndAreRewrittenToIds)
     EXPECT_EQ(1, value["bodyB"].asInt());
 
     // The joint is in both bodies' sets and the document's.
-    std::set<MetaItem*> ofThird, ofA, ofB;
+    ItemSet<MetaItem> ofThird, ofA, ofB;
     EXPECT_EQ(1, scene.doc.getMetaJointsForBody(third, ofThird));
     EXPECT_EQ(1, scene.doc.getMetaJointsForBody(scene.bodyA, ofA));
     EXPECT_EQ(0, scene.doc.getMetaJointsForBody(scene.bodyB, ofB));

@@ -350,7 +350,7 @@ TEST(SamplerItem, PastedSamplerFindsItsBodyByClipboardPosition)
     EXPECT_EQ(s->getBody(), pasted);
     EXPECT_EQ(value["body"].asInt(), 5);
     EXPECT_FALSE(value.isMember("body-copy"));
-    std::set<MetaItem*> onBody;
+    ItemSet<MetaItem> onBody;
     EXPECT_EQ(scene.doc.getMetaSamplersForBody(pasted, onBody), 1);
 
     Json::Value outside = parse(R"({"body-copy": 3})");

@@ -212,14 +212,15 @@ TEST(VertexPicking, NearestVertexAndSplitPoint)
 
 TEST(VertexPicking, MetaVertexSetsGroupByFixtureAndIndex)
 {
+    // Fixture b was made first (its serial is lower), at the higher address.
     MetaFixture* a = reinterpret_cast<MetaFixture*>(std::uintptr_t(0x1000));
     MetaFixture* b = reinterpret_cast<MetaFixture*>(std::uintptr_t(0x2000));
-    std::set<MetaVertex> set = {{b, 0}, {a, 2}, {a, -1}, {b, 0}};
+    std::set<MetaVertex> set = {{b, 0, 7}, {a, 2, 8}, {a, -1, 8}, {b, 0, 7}};
     std::vector<MetaVertex> order(set.begin(), set.end());
     ASSERT_EQ(3u, order.size());
-    EXPECT_EQ(MetaVertex(a, -1), order[0]);
-    EXPECT_EQ(MetaVertex(a, 2), order[1]);
-    EXPECT_EQ(MetaVertex(b, 0), order[2]);
+    EXPECT_EQ(MetaVertex(b, 0, 7), order[0]);
+    EXPECT_EQ(MetaVertex(a, -1, 8), order[1]);
+    EXPECT_EQ(MetaVertex(a, 2, 8), order[2]);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -182,9 +183,9 @@ void expectEveryPieceMapsBack(FixtureScene& scene)
     for (b2Fixture* f = scene.body->getB2Body()->GetFixtureList(); f; f = f->GetNext(), pieces++) {
         MetaFixture* owner = scene.doc.getMetaFixtureForb2Fixture(f);
         ASSERT_NE(nullptr, owner);
-        std::set<b2Fixture*> own;
+        std::vector<b2Fixture*> own;
         owner->getB2Fixtures(own);
-        EXPECT_TRUE(own.count(f));
+        EXPECT_NE(own.end(), std::find(own.begin(), own.end(), f));
     }
     EXPECT_GT(pieces, 0);
 }
@@ -294,18 +295,18 @@ TEST(FixtureRebuildThread, BothModesRebuildTheQueueAndMapThePieces)
         EXPECT_FALSE(scene.doc.isInvalidFixture(good));
         EXPECT_TRUE(scene.doc.isInvalidFixture(crossed));
 
-        std::set<b2Fixture*> before;
+        std::vector<b2Fixture*> before;
         good->getB2Fixtures(before);
         Outline square = s_square;
         good->setVertices(square);
         scene.doc.queueFixtureForReconstruction(good);
         scene.doc.reconstructB2Fixtures();
         expectEveryPieceMapsBack(scene);
-        std::set<b2Fixture*> after;
+        std::vector<b2Fixture*> after;
         good->getB2Fixtures(after);
         EXPECT_EQ(1u, after.size());
         for (b2Fixture* f : before)
-            if (!after.count(f))
+            if (std::find(after.begin(), after.end(), f) == after.end())
                 EXPECT_EQ(nullptr, scene.doc.getMetaFixtureForb2Fixture(f));
         EXPECT_TRUE(g_enableRedrawingOfEditorViews);
     }

@@ -66,7 +66,7 @@ private slots:
         addBox(doc, b2Vec2(3, 2));
         EditorView* view = m_window->showScene(doc);
         MainWindowFixture::clickAt(view, b2Vec2(0, 0));
-        QCOMPARE(doc->getSelectedItems(MetaItem::MIT_BODY), std::set<MetaItem*>{box});
+        QCOMPARE(doc->getSelectedItems(MetaItem::MIT_BODY), ItemSet<MetaItem>{box});
         QVERIFY(form()->action_Copy->isEnabled());
 
         QUndoStack* undo = doc->getUndoStack();
@@ -80,7 +80,7 @@ private slots:
         m_window->pressKey(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(int(doc->getMetaBodies().size()), 3);
         QCOMPARE(undo->count(), steps + 1);
-        const std::set<MetaItem*> pasted = doc->getSelectedItems(MetaItem::MIT_BODY);
+        const ItemSet<MetaItem> pasted = doc->getSelectedItems(MetaItem::MIT_BODY);
         QCOMPARE(int(pasted.size()), 1);
         QVERIFY(*pasted.begin() != box);
         QCOMPARE(static_cast<MetaBody*>(*pasted.begin())->getB2Body()->GetPosition(), box->getB2Body()->GetPosition());
@@ -156,7 +156,7 @@ private slots:
         auto* doc = new EditorDocument;
         MetaBody* box = addBox(doc, b2Vec2(0, 0));
         EditorView* view = m_window->showScene(doc);
-        std::set<MetaItem*> one{box};
+        ItemSet<MetaItem> one{box};
         doc->selectItems(one, ST_REPLACE, MetaItem::MIT_BODY);
         view->doCopy();
         const int steps = doc->getUndoStack()->count();
@@ -186,7 +186,7 @@ private slots:
         std::vector<MetaItem*> boxes{addBox(doc, b2Vec2(0, 0)), addBox(doc, b2Vec2(3, 0)), addBox(doc, b2Vec2(0, 3))};
         EditorView* view = m_window->showScene(doc);
         auto select = [&](int n) {
-            std::set<MetaItem*> items(boxes.begin(), boxes.begin() + n);
+            ItemSet<MetaItem> items(boxes.begin(), boxes.begin() + n);
             doc->selectItems(items, ST_REPLACE, MetaItem::MIT_BODY);
         };
 
@@ -326,7 +326,7 @@ private slots:
             image = doc->addImage(QString(), b2Vec2(0, 0));
             image->setColorTint(QColor(10, 20, 30, 255));
         }
-        std::set<MetaItem*> images{image};
+        ItemSet<MetaItem> images{image};
         doc->selectItems(images, ST_REPLACE, MetaItem::MIT_IMAGE);
         view->setEditMethod(EM_IMAGE);
         auto* panel = m_window->findChild<InspectorTableView*>(QStringLiteral("inspectorTableView"));

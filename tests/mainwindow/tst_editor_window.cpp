@@ -50,7 +50,7 @@ private slots:
     {
         auto* doc = new EditorDocument;
         MetaBody* body = addBox(doc, b2Vec2(0, 0));
-        std::set<MetaItem*> one{body};
+        ItemSet<MetaItem> one{body};
         doc->selectItems(one, ST_REPLACE, MetaItem::MIT_BODY);
         EditorView* view = open(doc);
         QTest::keyClick(view->getCanvas(), Qt::Key_G);
@@ -68,7 +68,7 @@ private slots:
         QVERIFY(picture.save(file));
         view->getCanvas()->makeCurrent();
         MetaImage* image = doc->addImage(file, b2Vec2(2, 2));
-        std::set<MetaItem*> images{image};
+        ItemSet<MetaItem> images{image};
         doc->selectItems(images, ST_REPLACE, MetaItem::MIT_IMAGE);
         view->setEditMethod(EM_IMAGE);
         g_showTip_selectNewBodyForImage = false;
@@ -93,7 +93,7 @@ private slots:
     {
         auto* doc = new EditorDocument;
         MetaBody* body = addBox(doc, b2Vec2(0, 0));
-        std::set<MetaItem*> one{body};
+        ItemSet<MetaItem> one{body};
         doc->selectItems(one, ST_REPLACE, MetaItem::MIT_BODY);
         EditorView* first = open(doc);
         EditorView* second = open(doc);

@@ -41,7 +41,7 @@ MetaBody* addNamedBody(EditorDocument* doc, const QString& name, const QStringLi
                                           .arg(shapes));
     doc->reconstructB2Fixtures();
     doc->setNameOfItems({body}, name);
-    std::set<MetaItem*> owned;
+    ItemSet<MetaItem> owned;
     doc->getMetaFixturesForBody(body, owned);
     // The rows sort by name, so which fixture takes which name does not matter.
     int i = 0;
@@ -399,7 +399,7 @@ private slots:
         newScene({{"car", {"wheel"}}});
         view()->setEditMethod(EM_BODY);
         MetaItem* car = itemOf(rowNamed(QStringLiteral("car")));
-        std::set<MetaItem*> items{car};
+        ItemSet<MetaItem> items{car};
         view()->changeSelectionStatusOfItems(items, true);
         QWidget* canvas = view()->getCanvas();
         canvas->setFocus();
@@ -475,7 +475,7 @@ private slots:
         QTest::mouseMove(list()->viewport(), centre);
         QTRY_COMPARE(m_window->getHoveredItem(doc()), car);
         view()->setEditMethod(EM_BODY);
-        std::set<MetaItem*> items{car};
+        ItemSet<MetaItem> items{car};
         view()->changeSelectionStatusOfItems(items, true);
         view()->doDelete();
         QCOMPARE(ItemListTreeView::s_lastEnteredItem, static_cast<MetaItem*>(nullptr));
@@ -495,7 +495,7 @@ private slots:
         QTest::keyClicks(ui()->filterItemsLineEdit, QStringLiteral("e"));
         QTest::mouseClick(ui()->filterItemsLineEdit->recursiveButton(), Qt::LeftButton);
         view()->setEditMethod(EM_BODY);
-        std::set<MetaItem*> items{itemOf(rowNamed(QStringLiteral("wheel1")))};
+        ItemSet<MetaItem> items{itemOf(rowNamed(QStringLiteral("wheel1")))};
         view()->changeSelectionStatusOfItems(items, true);
         view()->doDelete();
         QCOMPARE(visiblePaths(rows()), (QStringList{"car", "car/wheel2", "new"}));

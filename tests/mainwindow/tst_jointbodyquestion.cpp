@@ -71,7 +71,7 @@ private slots:
 
         SeenBox seen;
         answerWhenShown(yes ? QMessageBox::Yes : QMessageBox::No, &seen);
-        std::set<MetaItem*> one{joint};
+        ItemSet<MetaItem> one{joint};
         QVERIFY(doc.setBodyAOfJoints(one, wheel));
 
         QVERIFY(seen.seen);

@@ -143,7 +143,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, earlierEdit);
         // An earlier edit, unsaved, goes along.
-        std::set<MetaItem*> bodies{m_body};
+        ItemSet<MetaItem> bodies{m_body};
         if (earlierEdit)
             m_doc->setLinearDampingOfBodies(bodies, 0.5f);
         const QByteArray before = fileBytes(scene());
@@ -194,7 +194,7 @@ private slots:
         QFETCH(QString, refusal);
         QFETCH(int, key);
         // An earlier edit, unsaved.
-        std::set<MetaItem*> bodies{m_body};
+        ItemSet<MetaItem> bodies{m_body};
         m_doc->setLinearDampingOfBodies(bodies, 0.5f);
         QVERIFY(m_doc->hasUnsavedChanges());
         const QByteArray before = fileBytes(scene());

@@ -210,7 +210,7 @@ private slots:
         // The body selected, as a click selects it.
         MetaBody* turned = *view()->getDocument()->getMetaBodies().begin();
         QVERIFY(view()->getDocument()->body_setAngle(turned, 1.5707964f));
-        std::set<MetaItem*> body{turned};
+        ItemSet<MetaItem> body{turned};
         view()->getDocument()->selectItems(body, ST_REPLACE, MetaItem::MIT_BODY);
         m_window->updateInspectorDataChanged();
         auto* inspector = m_window->findChild<InspectorTableView*>(QStringLiteral("inspectorTableView"));

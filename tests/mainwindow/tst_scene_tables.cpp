@@ -85,7 +85,7 @@ private:
         view()->changeItemsWholesale([&] {
             ScopedValue<bool> quiet(g_enableCommandRecording, false);
             MetaBody* body = doc()->addBody(-1, R"({"type":"dynamic"})");
-            std::set<MetaItem*> all;
+            ItemSet<MetaItem> all;
             for (size_t i = 0; i < categories.size(); i++) {
                 MetaFixture* fixture = doc()->body_addFixture(
                     body, -1,
@@ -330,7 +330,7 @@ private slots:
     void restingOnABitCellPreviewsTheMatchingFixtures()
     {
         const std::vector<MetaFixture*> fixtures = newFixtureScene({1u, 2u, 1u});
-        std::set<MetaItem*> one{fixtures[0]};
+        ItemSet<MetaItem> one{fixtures[0]};
         doc()->selectItems(one, ST_REPLACE, MetaItem::MIT_FIXTURE);
         m_window->updateInspectorDataChanged();
         QWidget* canvas = view()->getCanvas();

@@ -569,7 +569,7 @@ private slots:
         doc()->setScriptText(script);
         // The scene's own script, not a library entry an earlier case opened.
         g_scriptLibrary->setActiveEntry(nullptr);
-        std::set<MetaItem*> selected{ body };
+        ItemSet<MetaItem> selected{ body };
         doc()->selectItems(selected, ST_REPLACE, MetaItem::MIT_BODY);
         QAbstractItemModel* inspector = view()->getItemPropertiesModel();
         auto inspectorShowsSpeed = [inspector] {

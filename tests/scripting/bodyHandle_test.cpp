@@ -309,9 +309,9 @@ TEST_F(BodyScene, FirstSelectedBodyComesFirst)
     MetaBody* bodies[] = {body(1), body(2), body(3)};
     ASSERT_TRUE(run("expect(getSelectedBodies().length() == 0 && sb().length() == 0, 'nothing selected');"));
     for (MetaBody* first : bodies) {
-        std::set<MetaItem*> one{first};
+        ItemSet<MetaItem> one{first};
         ASSERT_TRUE(doc.selectItems(one, ST_REPLACE, MetaItem::MIT_BODY));
-        std::set<MetaItem*> all(std::begin(bodies), std::end(bodies));
+        ItemSet<MetaItem> all(std::begin(bodies), std::end(bodies));
         ASSERT_TRUE(doc.selectItems(all, ST_ADD, MetaItem::MIT_BODY));
         const unsigned long id = doc.getIDOfBody(first);
         ASSERT_TRUE(run(QStringLiteral("body[] s = getSelectedBodies(); expect(s.length() == 3 && s[0].id == %1 "

@@ -35,7 +35,7 @@ struct DuplicateScene : ::testing::Test, HandleHost
         doc.addSampler(1, R"({"name":"grid","body":1})");
         doc.addSampler(2, R"({"name":"free"})");
         doc.addObject(1, R"({"name":"crate","position":{"x":2,"y":2}})");
-        std::set<MetaItem*> selected{doc.getBodyByID(5)};
+        ItemSet<MetaItem> selected{doc.getBodyByID(5)};
         doc.selectItems(selected, ST_REPLACE, MetaItem::MIT_BODY);
     }
 
@@ -74,7 +74,7 @@ TEST_F(DuplicateScene, BodyWithFixturesImageAndJoints)
     ASSERT_TRUE(copy);
     EXPECT_EQ(1, jointsBetween(copy, doc.getBodyByID(2)));
     EXPECT_EQ(e_revoluteJoint, doc.getJointByID(3)->getB2Joint()->GetType());
-    std::set<MetaItem*> images;
+    ItemSet<MetaItem> images;
     doc.getMetaImagesForBody(copy, images);
     ASSERT_EQ(1u, images.size());
     EXPECT_EQ("picture", doc.getNameOfImage(static_cast<MetaImage*>(*images.begin())).toStdString());

@@ -57,9 +57,9 @@ struct GearHost : HandleHost
 
     MetaJoint* joint(const char* name) { return doc.getJointByName(QString::fromLatin1(name)); }
     int engineJoints() { return doc.getWorld()->GetJointCount(); }
-    std::set<MetaJoint*> jointsOn(MetaBody* body)
+    ItemSet<MetaJoint> jointsOn(MetaBody* body)
     {
-        std::set<MetaJoint*> joints;
+        ItemSet<MetaJoint> joints;
         doc.getMetaJointsForBody(body, joints);
         return joints;
     }
@@ -170,7 +170,7 @@ TEST_F(GearScene, DeletingAGearedJointDeletesItsGear)
 // The window's deletion of a selection that holds a gear and its joint.
 TEST_F(GearScene, DeletingTheSelectedGearAndJoint)
 {
-    std::set<MetaItem*> selection{joint("jrev"), joint("jgear"), joint("jpri")};
+    ItemSet<MetaItem> selection{joint("jrev"), joint("jgear"), joint("jpri")};
     doc.selectItems(selection, ST_REPLACE, MetaItem::MIT_JOINT);
     const int selected = steps();
     doc.deleteSelectedJoints();

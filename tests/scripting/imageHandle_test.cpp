@@ -233,7 +233,7 @@ TEST_F(ImageScene, LookupsAndCreation)
         doc.setNameOfImage(doc.getImageByID(1), "image1");
         doc.setNameOfImage(doc.getImageByID(2), "image");
         doc.setNameOfImage(doc.getImageByID(3), "sky");
-        std::set<MetaItem*> selected{doc.getImageByID(3)};
+        ItemSet<MetaItem> selected{doc.getImageByID(3)};
         doc.selectItems(selected, ST_REPLACE, MetaItem::MIT_IMAGE);
     }
     Recording recording(true);

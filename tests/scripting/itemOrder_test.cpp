@@ -186,7 +186,7 @@ void main() {
         ASSERT_TRUE(runs.back()->run(vertexScript));
         QStringList output = log.scriptLines();
 
-        std::set<MetaItem*> chosen;
+        ItemSet<MetaItem> chosen;
         for (const char* name : {"b9", "b3", "crate", "b5"})
             chosen.insert(doc.getBodyByName(QLatin1String(name)));
         Json::Value value;

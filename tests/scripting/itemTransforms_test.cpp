@@ -37,7 +37,7 @@ std::string sceneText(EditorDocument& doc)
 
 MetaFixture* firstFixture(EditorDocument& doc, MetaBody* body)
 {
-    std::set<MetaItem*> fixtures;
+    ItemSet<MetaItem> fixtures;
     doc.getMetaFixturesForBody(body, fixtures);
     return fixtures.empty() ? nullptr : qobject_cast<MetaFixture*>(*fixtures.begin());
 }
@@ -82,17 +82,17 @@ struct TransformScene : ScriptHost
         doc.addJoint(3, R"({"type":"weld","bodyA":2,"bodyB":1,"referenceAngle":0.25})");
         if (withImage) {
             image = doc.addImage(QString(), b2Vec2(1.5f, 1));
-            std::set<MetaItem*> images{image};
+            ItemSet<MetaItem> images{image};
             doc.setBodyOfImages(images, one);
         }
         doc.reconstructB2Fixtures();
     }
 
-    std::set<MetaItem*> bodies() { return {one, two}; }
+    ItemSet<MetaItem> bodies() { return {one, two}; }
     MetaJoint* joint(int id) { return doc.getJointByID(unsigned(id)); }
     float jointValue(int id, int property) { return getJointProperty_float(joint(id), property); }
     // Selection is a step of its own while recording: the scenes select without.
-    void select(std::set<MetaItem*> items, MetaItem::type type)
+    void select(ItemSet<MetaItem> items, MetaItem::type type)
     {
         Recording off(false);
         doc.selectItems(items, ST_REPLACE, type);
@@ -237,7 +237,7 @@ TEST_F(ItemTransforms, MirroredLimitsOfOneSignNeverCross)
 {
     {
         Recording off(false);
-        std::set<MetaItem*> revolute{joint(1)};
+        ItemSet<MetaItem> revolute{joint(1)};
         doc.setLowerLimitOfJoints(revolute, 0.2f, false);
     }
     LogCapture log;
@@ -318,7 +318,7 @@ TEST(ItemTransformsAlongOneAxis, ImagesAndSamplers)
         {
             Recording off(false);
             sampler = scene.doc.addSampler(b2Vec2(2, 2));
-            std::set<MetaItem*> one{sampler};
+            ItemSet<MetaItem> one{sampler};
             scene.doc.setHeightOfSamplers(one, height);
         }
         scene.select({scene.image}, MetaItem::MIT_IMAGE);

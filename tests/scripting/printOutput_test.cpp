@@ -90,7 +90,7 @@ TEST_F(Printing, PartsOfItemsByOwnerAndIndex)
     MetaFixture* deck = doc.body_addFixture(hull, 1, QString::fromUtf8(s_square));
     MetaSampler* sampler = doc.addSampler(b2Vec2(0, 0));
     ASSERT_TRUE(deck && sampler);
-    doc.setNameOfItems(std::set<MetaItem*>{sampler}, QStringLiteral("tracer"));
+    doc.setNameOfItems(ItemSet<MetaItem>{sampler}, QStringLiteral("tracer"));
 
     ScriptDocumentScope scope(&doc);
     LogCapture log;
@@ -124,7 +124,7 @@ TEST_F(Printing, PartsOfItemsByOwnerAndIndex)
 // A name is text: place-holders inside it stay as they are, whatever the kind.
 TEST_F(Printing, NamesHoldingPlaceHoldersPrintUnchanged)
 {
-    std::set<MetaItem*> items;
+    ItemSet<MetaItem> items;
     {
         Recording off(false);
         items = {body(1), body(2), doc.addJoint(1, R"({"type":"revolute","bodyA":1,"bodyB":2})"),

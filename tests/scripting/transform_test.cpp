@@ -62,7 +62,7 @@ struct ScriptTransformScene : ::testing::Test, HandleHost
     void select(MetaItem* item, MetaItem::type kind)
     {
         Recording off(false);
-        std::set<MetaItem*> items{item};
+        ItemSet<MetaItem> items{item};
         doc.selectItems(items, ST_ADD, kind);
     }
 
@@ -125,7 +125,7 @@ TEST_F(ScriptTransforms, AttachedAndFreeImagesTurnAboutOneCentre)
 {
     {
         Recording off(false);
-        std::set<MetaItem*> bodies{one};
+        ItemSet<MetaItem> bodies{one};
         doc.setAngleOfBodies(bodies, 0.4f);
     }
     const b2Vec2 attachedBefore = worldOf(one, attached->getCenter());
@@ -174,7 +174,7 @@ TEST_F(ScriptTransforms, TranslateEveryKind)
 {
     {
         Recording off(false);
-        std::set<MetaItem*> bodies{one};
+        ItemSet<MetaItem> bodies{one};
         doc.setAngleOfBodies(bodies, 1.1f);
     }
     const b2Vec2 vertex0 = worldVertex(0), vertex2 = worldVertex(2);

@@ -78,7 +78,7 @@ struct RoundTripScene : ScriptHost
         doc.addCustomProperty(speed, error);
         doc.insertCustomPropertyComboboxEntry("body", "speed", "1.5", -1);
         doc.setCollisionBitplaneName(3, QStringLiteral("walls"));
-        std::set<MetaItem*> selected{doc.getBodyByID(2)};
+        ItemSet<MetaItem> selected{doc.getBodyByID(2)};
         doc.selectItems(selected, ST_REPLACE, MetaItem::MIT_BODY);
         if (otherKinds) {
             doc.addJoint(1, R"({"type":"revolute","bodyA":1,"bodyB":2})");
@@ -593,7 +593,7 @@ TEST(UndoRoundTrip, AManyBodyPositionEditRoundTripsCallByCall)
 {
     ScriptHost host;
     EditorDocument& doc = host.doc;
-    std::set<MetaItem*> items;
+    ItemSet<MetaItem> items;
     {
         Recording off(false);
         for (int i = 1; i <= 3 * g_replayStatementsPerFunction; i++) {

@@ -177,7 +177,7 @@ std::map<std::string, std::map<std::string, float>> placedWithTheTools(const Sce
     auto doc = folder.open("parts.kelp");
     EXPECT_TRUE(doc->isValid());
     RecordingOff recordingOff;
-    std::set<MetaItem*> bodies(doc->getMetaBodies().begin(), doc->getMetaBodies().end());
+    ItemSet<MetaItem> bodies(doc->getMetaBodies().begin(), doc->getMetaBodies().end());
     doc->selectItems(bodies, ST_REPLACE, MetaItem::MIT_BODY);
     const b2Vec2 origin(0, 0);
     for (auto it = outermostFirst.rbegin(); it != outermostFirst.rend(); ++it) {

@@ -358,7 +358,7 @@ TEST(ObjectWork, InstancesAtOneScaleAndFlipShareTheirPieces)
     QString log;
     ASSERT_TRUE(loadObjects(root.get(), log)) << log.toStdString();
     auto alone = scenes.open("comb.kelp");
-    std::set<b2Fixture*> pieces;
+    std::vector<b2Fixture*> pieces;
     (*alone->getMetaFixtures().begin())->getB2Fixtures(pieces);
     ASSERT_GE(pieces.size(), 50u);
 
@@ -371,7 +371,7 @@ TEST(ObjectWork, InstancesAtOneScaleAndFlipShareTheirPieces)
     EXPECT_EQ(2 * 2, OutlineAnswerSharing::sharedAnswerCount());
     for (const GatheredInstance& instance : instances) {
         for (MetaFixture* fixture : instance.document->getMetaFixtures()) {
-            std::set<b2Fixture*> built;
+            std::vector<b2Fixture*> built;
             fixture->getB2Fixtures(built);
             EXPECT_NEAR(double(pieces.size()), double(built.size()), 0.1 * double(pieces.size()));
         }
@@ -447,7 +447,7 @@ TEST(ObjectWork, InstancesShareTheCrossingSearch)
             EXPECT_FALSE(crossing.empty());
             EXPECT_EQ(crossing, fixture->getSelfIntersectingSegments());
             answers.insert(crossing);
-            std::set<b2Fixture*> pieces;
+            std::vector<b2Fixture*> pieces;
             fixture->getB2Fixtures(pieces);
             EXPECT_TRUE(pieces.empty());
         }

@@ -58,7 +58,7 @@ void editEverything(EditorDocument* doc)
     doc->setStepsPerSecond(20);
     doc->setVelocityIterations(1);
     doc->setScriptText(QStringLiteral("edited"));
-    std::set<MetaItem*> bodies{doc->getBodyByID(7)};
+    ItemSet<MetaItem> bodies{doc->getBodyByID(7)};
     doc->selectItems(bodies, ST_REPLACE, MetaItem::MIT_BODY);
 }
 

@@ -110,7 +110,7 @@ private slots:
         QFETCH(bool, crosses);
         MetaFixture* box = nullptr;
         {
-            std::set<MetaItem*> fixtures;
+            ItemSet<MetaItem> fixtures;
             m_scene.doc->getMetaFixturesForBody(m_moved, fixtures);
             box = qobject_cast<MetaFixture*>(*fixtures.begin());
             RecordingOff off;

@@ -37,7 +37,7 @@ std::string sceneText(EditorDocument* doc)
 
 MetaFixture* fixtureOf(EditorDocument* doc, MetaBody* body)
 {
-    std::set<MetaItem*> fixtures;
+    ItemSet<MetaItem> fixtures;
     doc->getMetaFixturesForBody(body, fixtures);
     return fixtures.empty() ? nullptr : qobject_cast<MetaFixture*>(*fixtures.begin());
 }
@@ -129,7 +129,7 @@ private slots:
         ToolScene t;
         QVERIFY(t.shown.exposed);
         t.shown.click(b2Vec2(2, 0));
-        QCOMPARE(t.scene.selected(MetaItem::MIT_BODY), std::set<MetaItem*>{t.a});
+        QCOMPARE(t.scene.selected(MetaItem::MIT_BODY), ItemSet<MetaItem>{t.a});
         const std::string before = sceneText(t.doc());
         const int steps = t.steps();
 

@@ -58,11 +58,11 @@ private:
     }
     MetaFixture* fixtureOf(MetaBody* b)
     {
-        std::set<MetaItem*> fixtures;
+        ItemSet<MetaItem> fixtures;
         doc()->getMetaFixturesForBody(b, fixtures);
         return qobject_cast<MetaFixture*>(*fixtures.begin());
     }
-    void select(std::set<MetaItem*> items, MetaItem::type type)
+    void select(ItemSet<MetaItem> items, MetaItem::type type)
     {
         RecordingOff off;
         m_scene.select(items, type);
@@ -119,7 +119,7 @@ private slots:
         {
             RecordingOff off;
             onBody = doc()->addImage(QString(), b2Vec2(1, 1));
-            std::set<MetaItem*> one{onBody};
+            ItemSet<MetaItem> one{onBody};
             doc()->setBodyOfImages(one, upsideDown);
             alone = doc()->addImage(QString(), b2Vec2(-2, 0));
         }

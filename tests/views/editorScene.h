@@ -11,6 +11,7 @@
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
+#include "items/ItemOrder.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaJoint.h"
@@ -130,8 +131,8 @@ public:
         return item;
     }
     unsigned long id(MetaItem* item) { return doc->getIDOfItem(item); }
-    void select(std::set<MetaItem*> items, MetaItem::type type) { doc->selectItems(items, ST_REPLACE, type); }
-    std::set<MetaItem*> selected(MetaItem::type type) { return doc->getSelectedItems(type); }
+    void select(ItemSet<MetaItem> items, MetaItem::type type) { doc->selectItems(items, ST_REPLACE, type); }
+    ItemSet<MetaItem> selected(MetaItem::type type) { return doc->getSelectedItems(type); }
 
     QTemporaryDir m_dir;
     std::unique_ptr<EditorDocument> doc{new EditorDocument};

@@ -79,7 +79,7 @@ TEST_F(InfoScene, GoldenTextsPerKind)
                                             R"("correctionFactor":0.5,"referenceAngle":0.75})")
                                  .arg(ids));
     MetaJoint* weld = joint(QStringLiteral(R"({"type":"weld","name":"w",%1,"referenceAngle":0.25,"frequency":4,"dampingRatio":0.5})").arg(ids));
-    std::set<MetaItem*> fixtures;
+    ItemSet<MetaItem> fixtures;
     doc.getMetaFixturesForBody(ground, fixtures);
     MetaFixture* f1 = doc.getFixtureByName("f1");
     MetaFixture* f2 = doc.getFixtureByName("f2");

@@ -88,13 +88,11 @@ TEST(ItemLabels, RecordsOfItemsNoLongerLabelledGo)
         frame({request(2, Vector2i(110, 195))});
         EXPECT_EQ(labels.m_labels.size(), 1u) << placed;
         EXPECT_EQ(labels.m_labels.count(item(2)), 1u) << placed;
-        EXPECT_EQ(labels.m_labelledItems, std::set<MetaItem*>{item(2)});
         if (placed)
             EXPECT_EQ(bodyCount(labels.m_labelWorld), 2);
         // Names switched off (or a method without labels): nothing is asked for.
         frame({});
         EXPECT_TRUE(labels.m_labels.empty()) << placed;
-        EXPECT_TRUE(labels.m_labelledItems.empty()) << placed;
         if (placed)
             EXPECT_EQ(bodyCount(labels.m_labelWorld), 1);
     }

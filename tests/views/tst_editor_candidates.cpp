@@ -8,9 +8,9 @@
 
 namespace {
 
-std::set<MetaItem*> items(std::initializer_list<MetaItem*> list)
+ItemSet<MetaItem> items(std::initializer_list<MetaItem*> list)
 {
-    return std::set<MetaItem*>(list);
+    return ItemSet<MetaItem>(list);
 }
 
 QString revoluteJson(unsigned long a, unsigned long b)
@@ -155,7 +155,7 @@ private slots:
         // (around (1, 1)), not the small one far below.
         shown.view.setEditMethod(EM_FIXTURE);
         drag(b2Vec2(0, 0), b2Vec2(3, 3));
-        std::set<MetaItem*> big;
+        ItemSet<MetaItem> big;
         scene.doc->getMetaFixturesForBody(outside, big);
         QCOMPARE(scene.selected(MetaItem::MIT_FIXTURE), big);
 
@@ -258,7 +258,7 @@ private slots:
         scene.select({a, b}, MetaItem::MIT_BODY);
         ShownEditorView shown(scene.doc.get());
         const int steps = scene.doc->getUndoStack()->count();
-        std::set<MetaItem*> set{a, b};
+        ItemSet<MetaItem> set{a, b};
         shown.view.changeSelectionStatusOfItems(set, true);
         QVERIFY(set.empty());
         QCOMPARE(scene.doc->getUndoStack()->count(), steps);

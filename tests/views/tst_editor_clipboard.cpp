@@ -174,7 +174,7 @@ private slots:
         Scene s;
         ShownEditorView shown(s.doc);
         shown.view.setEditMethod(EM_FIXTURE);
-        std::set<MetaItem*> two;
+        ItemSet<MetaItem> two;
         s.doc->getMetaFixturesForBody(s.a, two);
         s.doc->getMetaFixturesForBody(s.b, two);
         QCOMPARE(int(two.size()), 2);
@@ -218,11 +218,11 @@ private slots:
         QCOMPARE(topStep(s.doc), QStringLiteral("paste 2 bodies"));
         QCOMPARE(s.doc->getBodyCount(), 5);
         QCOMPARE(s.doc->getJointCount(), 2);
-        std::set<MetaItem*> copies = s.scene.selected(MetaItem::MIT_BODY);
+        ItemSet<MetaItem> copies = s.scene.selected(MetaItem::MIT_BODY);
         QCOMPARE(int(copies.size()), 2);
         QVERIFY(!copies.count(s.a) && !copies.count(s.b));
         for (MetaItem* copy : copies) {
-            std::set<MetaItem*> joints;
+            ItemSet<MetaItem> joints;
             QCOMPARE(s.doc->getMetaJointsForBody(qobject_cast<MetaBody*>(copy), joints), 1);
             auto* joint = qobject_cast<MetaJoint*>(*joints.begin());
             QVERIFY(joint != s.weld);
@@ -271,7 +271,7 @@ private slots:
         shown.view.doPaste();
         QCOMPARE(s.stack->count(), steps);
         QCOMPARE(s.doc->getObjectCount(), 1);
-        QCOMPARE(s.scene.selected(MetaItem::MIT_OBJECT), std::set<MetaItem*>{object});
+        QCOMPARE(s.scene.selected(MetaItem::MIT_OBJECT), ItemSet<MetaItem>{object});
         s.scene.select({}, MetaItem::MIT_BODY);
         QVERIFY(shown.view.canPasteNow());
         shown.view.doPaste();
@@ -312,7 +312,7 @@ private slots:
         shown.view.doPaste();
         const int steps = s.stack->count();
         const int items = s.doc->getItemCount();
-        const std::set<MetaItem*> selected = s.scene.selected(MetaItem::MIT_BODY);
+        const ItemSet<MetaItem> selected = s.scene.selected(MetaItem::MIT_BODY);
 
         setClipboard(text);
         QVERIFY(!shown.view.canPasteNow());
@@ -376,7 +376,7 @@ private slots:
         a.view.doPaste();
         QCOMPARE(clipboard(), copied);
         QCOMPARE(from.doc->getJointCount(), 2);
-        std::set<MetaItem*> joints;
+        ItemSet<MetaItem> joints;
         QCOMPARE(from.doc->getMetaJointsForBody(from.a, joints), 2);
 
         from.scene.select({from.a, from.b}, MetaItem::MIT_BODY);
@@ -401,7 +401,7 @@ private slots:
         QCOMPARE(s.doc->getBodyCount(), 5);
         QCOMPARE(s.doc->getJointCount(), 2);
         QCOMPARE(shown.word(), uint32_t(CS_TRANSLATE));
-        std::set<MetaItem*> copies = s.scene.selected(MetaItem::MIT_BODY);
+        ItemSet<MetaItem> copies = s.scene.selected(MetaItem::MIT_BODY);
         QVERIFY(!copies.count(s.a) && !copies.count(s.b));
         shown.move(b2Vec2(1, -2));
         shown.key(Qt::Key_Escape);
@@ -438,7 +438,7 @@ private slots:
         shown.key(Qt::Key_Escape);
 
         shown.view.setEditMethod(EM_IMAGE);
-        std::set<MetaItem*> images;
+        ItemSet<MetaItem> images;
         for (int i = 0; i < 3; i++)
             images.insert(s.doc->addImage(QStringLiteral("/nowhere/%1.png").arg(i), b2Vec2(i, 0)));
         s.scene.select(images, MetaItem::MIT_IMAGE);

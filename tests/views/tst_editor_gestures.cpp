@@ -45,7 +45,7 @@ private:
         MetaBody* a = scene.body(b2Vec2(-2, 0), "dynamic", EditorScene::box(0, 0, 0.5f));
         MetaBody* b = scene.body(b2Vec2(2, 0), "dynamic", EditorScene::box(0, 0, 0.5f));
         const auto joints = [&](std::initializer_list<const char*> types) {
-            std::set<MetaItem*> made;
+            ItemSet<MetaItem> made;
             for (const char* type : types)
                 made.insert(scene.joint(jointJson(type, scene.id(a), scene.id(b))));
             scene.select(made, MetaItem::MIT_JOINT);
@@ -263,7 +263,7 @@ private slots:
     {
         EditorScene scene;
         buildScene(scene, BODIES);
-        std::set<MetaItem*> before = scene.selected(MetaItem::MIT_BODY);
+        ItemSet<MetaItem> before = scene.selected(MetaItem::MIT_BODY);
         ShownEditorView shown(scene.doc.get());
         shown.move(b2Vec2(-3, -1));
         shown.press(b2Vec2(-3, -1));

@@ -134,7 +134,7 @@ private slots:
         scene.body(b2Vec2(-6, -3), "dynamic", offsetBox());
         scene.body(b2Vec2(-3, -3), "dynamic", offsetBox());
         MetaBody* apart = scene.body(b2Vec2(0, -3), "dynamic", offsetBox());
-        std::set<MetaItem*> apartFixtures;
+        ItemSet<MetaItem> apartFixtures;
         scene.doc->getMetaFixturesForBody(apart, apartFixtures);
         scene.doc->fixture_setFilterMaskBits(qobject_cast<MetaFixture*>(*apartFixtures.begin()), 0);
         ShownEditorView shown(scene.doc.get());

@@ -54,7 +54,7 @@ private:
 
     MetaFixture* fixtureOf(MetaBody* body)
     {
-        std::set<MetaItem*> fixtures;
+        ItemSet<MetaItem> fixtures;
         m_scene.doc->getMetaFixturesForBody(body, fixtures);
         return qobject_cast<MetaFixture*>(*fixtures.begin());
     }

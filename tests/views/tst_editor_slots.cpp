@@ -272,7 +272,7 @@ private slots:
             QStringLiteral(R"({"vertices":{"x":[0,1,1,0],"y":[0,0,1,1]},)"
                            R"("shapes":[{"type":"polygon"},{"type":"circle","radius":0.5},{"type":"loop"}]})");
         MetaBody* body = scene.body(b2Vec2(0, 0), "dynamic", shapes + ',' + shapes);
-        std::set<MetaItem*> fixtures;
+        ItemSet<MetaItem> fixtures;
         QCOMPARE(scene.doc->getMetaFixturesForBody(body, fixtures), 2);
         ShownEditorView shown(scene.doc.get());
         shown.view.setEditMethod(EM_FIXTURE);

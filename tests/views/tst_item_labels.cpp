@@ -140,8 +140,8 @@ private slots:
             QVERIFY(labels.m_labels.empty());
             shown.view.getOwnControlState().showItemNames = true;
             frameOf(shown.view);
-            QCOMPARE(labels.m_labelledItems, (std::set<MetaItem*>{a, b}));
             QCOMPARE(labels.m_labels.size(), size_t(2));
+            QCOMPARE(labels.m_labels.count(a) + labels.m_labels.count(b), size_t(2));
 
             shown.view.setEditMethod(EM_FIXTURE);
             frameOf(shown.view);
@@ -158,8 +158,8 @@ private slots:
 
             shown.canvas()->m_viewCenter = b2Vec2(6, 0); // a out of view
             frameOf(shown.view);
-            QCOMPARE(labels.m_labelledItems, std::set<MetaItem*>{b});
             QCOMPARE(labels.m_labels.size(), size_t(1));
+            QCOMPARE(labels.m_labels.count(b), size_t(1));
             if (placed)
                 QCOMPARE(labels.m_labelWorld->GetBodyCount(), 2); // the ground and b's box
 
