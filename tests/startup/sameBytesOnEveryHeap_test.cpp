@@ -421,6 +421,9 @@ protected:
             m_extraEnvironment.clear();
             for (const auto& [name, value] : heapList[h].environment)
                 m_extraEnvironment.insert(name, value);
+            // Settings of its own: runs sharing them would take turns at them
+            // in an order of their own.
+            m_extraEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(folder + "/config-home"));
             processes.push_back(std::make_unique<QProcess>());
             start(*processes.back(),
                   {"-v", "-i", "level.kelp", "-s", "row.ks", "-r", "out.kelp", "-e", "out.json", "-c", "out.cpp"},

@@ -23,9 +23,9 @@ public:
         if (!seed || !*seed)
             return;
         std::mt19937 random(static_cast<std::mt19937::result_type>(std::strtoul(seed, nullptr, 10)));
-        // Sizes spread evenly over the powers of two from 8 bytes to 4 KiB:
+        // Sizes spread evenly over the powers of two from 8 bytes to 2 KiB:
         // the size classes of items, their engine objects and container nodes.
-        std::uniform_int_distribution<int> count(1000, 4000), power(3, 12);
+        std::uniform_int_distribution<int> count(20000, 30000), power(3, 11);
         m_blocks.resize(size_t(count(random)));
         for (std::unique_ptr<char[]>& block : m_blocks) {
             const size_t low = size_t(1) << power(random);
