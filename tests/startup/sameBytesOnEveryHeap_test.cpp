@@ -366,9 +366,7 @@ std::vector<Heap> heaps(const QString& decimalCommaLanguage)
 
 // What a run shows, part by part: its exit code, printed text, errors, the
 // files it wrote and its action log.
-struct Outcome {
-    std::vector<std::pair<QString, QByteArray>> parts;
-};
+using Outcome = std::vector<std::pair<QString, QByteArray>>;
 
 // Where two texts part, with a little of each from there.
 std::string firstDifference(const QByteArray& a, const QByteArray& b)
@@ -411,19 +409,20 @@ protected:
     // all at once; each run's outcome in the order of the heaps.
     std::vector<Outcome> runEverywhere(const QByteArray& script, const std::vector<Heap>& heapList)
     {
+        const auto folderOf = [](size_t heap) { return QStringLiteral("heap%1/").arg(heap); };
         std::vector<std::unique_ptr<QProcess>> processes;
         for (size_t h = 0; h < heapList.size(); h++) {
-            const QString folder = QStringLiteral("heap%1").arg(h);
+            const QString folder = folderOf(h);
             QDir(m_dir.path()).mkpath(folder);
             for (const auto& [name, bytes] : m_files)
-                write(folder + "/" + name, bytes);
-            write(folder + "/row.ks", scriptPrelude() + "void main() {\n" + script + "\n}\n");
+                write(folder + name, bytes);
+            write(folder + "row.ks", scriptPrelude() + "void main() {\n" + script + "\n}\n");
             m_extraEnvironment.clear();
             for (const auto& [name, value] : heapList[h].environment)
                 m_extraEnvironment.insert(name, value);
             // Settings of its own: runs sharing them would take turns at them
             // in an order of their own.
-            m_extraEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(folder + "/config-home"));
+            m_extraEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(folder + "config-home"));
             processes.push_back(std::make_unique<QProcess>());
             start(*processes.back(),
                   {"-v", "-i", "level.kelp", "-s", "row.ks", "-r", "out.kelp", "-e", "out.json", "-c", "out.cpp"},
@@ -432,18 +431,18 @@ protected:
         std::vector<Outcome> outcomes;
         for (size_t h = 0; h < heapList.size(); h++) {
             QProcess& process = *processes[h];
-            const QString folder = QStringLiteral("heap%1/").arg(h);
+            const QString folder = folderOf(h);
             Outcome outcome;
             const bool finished = process.waitForFinished(120000);
             const int exitCode = !finished ? -1 : process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-            outcome.parts.push_back({"exit code", QByteArray::number(exitCode)});
+            outcome.push_back({"exit code", QByteArray::number(exitCode)});
             // Each run names its own folder where it names a file by its full path.
             const QByteArray here = QFile::encodeName(path(folder));
-            outcome.parts.push_back({"printed text", process.readAllStandardOutput().replace(here, "FOLDER/")});
-            outcome.parts.push_back({"errors", process.readAllStandardError().replace(here, "FOLDER/")});
+            outcome.push_back({"printed text", process.readAllStandardOutput().replace(here, "FOLDER/")});
+            outcome.push_back({"errors", process.readAllStandardError().replace(here, "FOLDER/")});
             for (const QString& file : {"out.kelp", "out.json", "out.cpp"})
-                outcome.parts.push_back({file, read(folder + file)});
-            outcome.parts.push_back({"action log", actionLog(folder).replace(here, "FOLDER/")});
+                outcome.push_back({file, read(folder + file)});
+            outcome.push_back({"action log", actionLog(folder).replace(here, "FOLDER/")});
             outcomes.push_back(outcome);
         }
         return outcomes;
@@ -478,15 +477,15 @@ TEST_P(SameBytesOnEveryHeap, PrintsAndWritesTheSameBytes)
     const std::vector<Heap> heapList = heaps(m_language);
     const std::vector<Outcome> outcomes = runEverywhere(GetParam().script, heapList);
     const Outcome& first = outcomes.front();
-    ASSERT_EQ("0", first.parts[0].second.toStdString()) << first.parts[2].second.toStdString();
-    for (const auto& [what, bytes] : first.parts)
+    ASSERT_EQ("0", first[0].second.toStdString()) << first[2].second.toStdString();
+    for (const auto& [what, bytes] : first)
         if (what.startsWith(QLatin1String("out.")))
             EXPECT_FALSE(bytes.isEmpty()) << what.toStdString();
     for (size_t h = 1; h < outcomes.size(); h++) {
         SCOPED_TRACE(heapList[h].what.toStdString());
-        for (size_t p = 0; p < first.parts.size(); p++) {
-            const auto& [what, expected] = first.parts[p];
-            const QByteArray& actual = outcomes[h].parts[p].second;
+        for (size_t p = 0; p < first.size(); p++) {
+            const auto& [what, expected] = first[p];
+            const QByteArray& actual = outcomes[h][p].second;
             EXPECT_TRUE(expected == actual) << what.toStdString() << ": " << firstDifference(expected, actual);
         }
     }
