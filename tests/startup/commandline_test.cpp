@@ -1,3 +1,4 @@
+#include "commandLineFixture.h"
 #include "app/util.h"
 #include "support/DecimalComma.h"
 #include "support/hostileImages.h"
@@ -41,81 +42,6 @@ struct b2VecLike {
 };
 
 std::ostream& operator<<(std::ostream& out, const b2VecLike& v) { return out << "(" << v.x << ", " << v.y << ")"; }
-
-struct RunResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs the real program in a folder of its own.
-class CommandLine : public testing::Test
-{
-protected:
-    QString path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
-
-    void write(const QString& name, const QByteArray& text) const
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
-    QByteArray read(const QString& name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    void start(QProcess& process, const QStringList& args) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config-home")));
-        for (const QString& name : m_unset)
-            env.remove(name);
-        env.insert(m_extraEnvironment);
-        process.setWorkingDirectory(m_dir.path());
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(KELP_BINARY), m_platformArguments + args);
-    }
-
-    RunResult run(const QStringList& args) const
-    {
-        QProcess process;
-        return run(process, args);
-    }
-
-    RunResult run(QProcess& process, const QStringList& args, int waitMs = 120000) const
-    {
-        start(process, args);
-        RunResult result;
-        if (!process.waitForFinished(waitMs))
-            return result;
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
-    }
-
-    // The file as JSON; null when it cannot be read or parsed.
-    Json::Value readJson(const QString& name) const
-    {
-        const QByteArray text = read(name);
-        Json::Value root;
-        Json::CharReaderBuilder builder;
-        std::string errors;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        if (!reader->parse(text.constData(), text.constData() + text.size(), &root, &errors))
-            return Json::Value();
-        return root;
-    }
-
-    QTemporaryDir m_dir;
-    // What the child runs with: its platform and changes to the environment.
-    QStringList m_platformArguments = {QStringLiteral("-platform"), QStringLiteral("minimal")};
-    QStringList m_unset;
-    QProcessEnvironment m_extraEnvironment;
-};
 
 // A real of a scene file: a JSON number, or the eight hex digits of its bits.
 float number(const Json::Value& value)
