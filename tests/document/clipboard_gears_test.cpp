@@ -61,13 +61,13 @@ struct GearClipboard : ::testing::Test
 
     MetaJoint* joint(const char* name) { return doc.getJointByName(QString::fromLatin1(name)); }
     MetaBody* body(const char* name) { return doc.getBodyByName(QString::fromLatin1(name)); }
-    Json::Value copyBodies(std::set<MetaItem*> bodies)
+    Json::Value copyBodies(ItemSet<MetaItem> bodies)
     {
         Json::Value value;
         doc.createClipboardValueForCopy_Bodies(bodies, value);
         return throughClipboardText(value);
     }
-    Json::Value copyJoints(std::set<MetaItem*> joints)
+    Json::Value copyJoints(ItemSet<MetaItem> joints)
     {
         Json::Value value;
         doc.createClipboardValueForCopy_Joints(joints, value);
@@ -80,7 +80,7 @@ struct GearClipboard : ::testing::Test
         MetaJoint* slide = nullptr;
         MetaJoint* gear = nullptr;
     };
-    static Pasted pastedOf(EditorDocument& into, const std::set<MetaJoint*>& before)
+    static Pasted pastedOf(EditorDocument& into, const ItemSet<MetaJoint>& before)
     {
         Pasted pasted;
         for (MetaJoint* j : into.getMetaJoints()) {
@@ -91,9 +91,9 @@ struct GearClipboard : ::testing::Test
         }
         return pasted;
     }
-    static std::set<MetaJoint*> jointsNow(EditorDocument& of)
+    static ItemSet<MetaJoint> jointsNow(EditorDocument& of)
     {
-        return std::set<MetaJoint*>(of.getMetaJoints().begin(), of.getMetaJoints().end());
+        return ItemSet<MetaJoint>(of.getMetaJoints().begin(), of.getMetaJoints().end());
     }
 
     BackupsInTemporaryFolder backups;
@@ -117,12 +117,12 @@ TEST_F(GearClipboard, CopiedWithItsJointsTheGearCouplesTheirCopies)
     }
     for (EditorDocument* into : {&doc, &other}) {
         SCOPED_TRACE(into == &doc ? "same scene" : "other scene");
-        const std::set<MetaJoint*> before = jointsNow(*into);
+        const ItemSet<MetaJoint> before = jointsNow(*into);
         QUndoStack* stack = into->getUndoStack();
         const int steps = stack->count();
         LogCapture log(LL_WARNING);
         Json::Value copy = value;
-        pasteAsOneStep(*into, [&](std::set<MetaItem*>& r) { into->applyClipboardValueForCopy_Bodies(copy, r, true); });
+        pasteAsOneStep(*into, [&](ItemSet<MetaItem>& r) { into->applyClipboardValueForCopy_Bodies(copy, r, true); });
         EXPECT_TRUE(log.lines().isEmpty()) << log.text().toStdString();
         ASSERT_EQ(6, into->getJointCount());
         Pasted pasted = pastedOf(*into, before);
@@ -158,14 +158,14 @@ TEST_F(GearClipboard, DuplicatedJointsTakeTheGearOnlyWithBothOfItsJoints)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.copied.size());
-        std::set<MetaItem*> items;
+        ItemSet<MetaItem> items;
         for (const char* name : c.copied)
             items.insert(joint(name));
         Json::Value value = copyJoints(items);
-        const std::set<MetaJoint*> before = jointsNow(doc);
+        const ItemSet<MetaJoint> before = jointsNow(doc);
         const int steps = doc.getUndoStack()->index();
         LogCapture log(LL_WARNING);
-        pasteAsOneStep(doc, [&](std::set<MetaItem*>& r) { doc.applyClipboardValueForCopy_Joints(value, r, true); });
+        pasteAsOneStep(doc, [&](ItemSet<MetaItem>& r) { doc.applyClipboardValueForCopy_Joints(value, r, true); });
         const Pasted pasted = pastedOf(doc, before);
         if (c.gearPasted) {
             EXPECT_TRUE(log.lines().isEmpty()) << log.text().toStdString();
@@ -212,10 +212,10 @@ TEST_F(GearClipboard, BadCopyIndexesLeaveTheGearOut)
     for (const auto& spoil : spoilers) {
         Json::Value value = copied;
         spoil(value);
-        const std::set<MetaJoint*> before = jointsNow(doc);
+        const ItemSet<MetaJoint> before = jointsNow(doc);
         const int steps = doc.getUndoStack()->index();
         LogCapture log(LL_WARNING);
-        pasteAsOneStep(doc, [&](std::set<MetaItem*>& r) { doc.applyClipboardValueForCopy_Bodies(value, r, true); });
+        pasteAsOneStep(doc, [&](ItemSet<MetaItem>& r) { doc.applyClipboardValueForCopy_Bodies(value, r, true); });
         EXPECT_FALSE(pastedOf(doc, before).gear);
         EXPECT_TRUE(log.has("The gear joint \"jgear\" of the clipboard is not pasted")) << log.text().toStdString();
         EXPECT_EQ(1, (int)jointsOfType(doc, e_gearJoint).size());

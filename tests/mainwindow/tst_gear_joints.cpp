@@ -219,7 +219,7 @@ private slots:
             key(Qt::Key_B);
             MainWindowFixture::clickAt(view(), s_dynA);
             QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_BODY),
-                     std::set<MetaItem*>{doc()->getBodyByName(QStringLiteral("dynA"))});
+                     ItemSet<MetaItem>{doc()->getBodyByName(QStringLiteral("dynA"))});
             QTRY_VERIFY(qobject_cast<QComboBox*>(inspector()->indexWidget(inspectorRow("Type"))));
             auto* types = qobject_cast<QComboBox*>(inspector()->indexWidget(inspectorRow("Type")));
             // Opened with a click, the first entry (static) taken with the keys.
@@ -233,7 +233,7 @@ private slots:
         } else if (path == "reparent") {
             key(Qt::Key_J);
             tickRow(QStringLiteral("jpri"));
-            QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_JOINT), std::set<MetaItem*>{joint("jpri")});
+            QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_JOINT), ItemSet<MetaItem>{joint("jpri")});
             // Body B of the slide becomes dynA, the hinge's: the engine cannot
             // gear two joints on one body.
             QTRY_VERIFY(inspector()->indexWidget(inspectorRow("Body B")));
@@ -248,13 +248,13 @@ private slots:
         } else if (path == "joint") {
             key(Qt::Key_J);
             tickRow(QStringLiteral("jrev"));
-            QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_JOINT), std::set<MetaItem*>{joint("jrev")});
+            QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_JOINT), ItemSet<MetaItem>{joint("jrev")});
             key(Qt::Key_Delete);
         } else if (path == "body") {
             key(Qt::Key_B);
             MainWindowFixture::clickAt(view(), s_dynB);
             QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_BODY),
-                     std::set<MetaItem*>{doc()->getBodyByName(QStringLiteral("dynB"))});
+                     ItemSet<MetaItem>{doc()->getBodyByName(QStringLiteral("dynB"))});
             key(Qt::Key_Delete);
         } else {
             m_window->runScript(QStringLiteral("void main() { getBody(\"dynA\").setType(0); }"));
@@ -328,7 +328,7 @@ private slots:
         MetaJoint* const jrev = joint("jrev");
         MetaJoint* const jpri = joint("jpri");
         MetaJoint* const jgear = joint("jgear");
-        const std::set<MetaJoint*> originals{jrev, jpri, jgear};
+        const ItemSet<MetaJoint> originals{jrev, jpri, jgear};
         LogCapture log(LL_WARNING);
         QUndoStack* stack = doc()->getUndoStack();
         const int steps = stack->count();

@@ -379,9 +379,9 @@ TEST(UndoRoundTrip, DeletingABodyOfSeveralFixturesGivesBackItsMassExactly)
             MetaBody* made = doc.addBody(1, QString::fromUtf8(body));
             doc.addBody(2, QStringLiteral(R"({"type":"static","name":"ground"})"));
             doc.reconstructB2Fixtures();
-            std::set<MetaItem*> one{made};
+            ItemSet<MetaItem> one{made};
             doc.selectItems(one, ST_REPLACE, MetaItem::MIT_BODY);
-            std::set<MetaItem*> fixtures;
+            ItemSet<MetaItem> fixtures;
             doc.getMetaFixturesForBody(made, fixtures);
             doc.selectItems(fixtures, ST_REPLACE, MetaItem::MIT_FIXTURE);
         }

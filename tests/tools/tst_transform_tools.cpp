@@ -412,7 +412,7 @@ private slots:
         QVERIFY(joint);
         t.shown.view.setEditMethod(EM_JOINT);
         t.shown.click(b2Vec2(2, 0));
-        QCOMPARE(t.scene.selected(MetaItem::MIT_JOINT), std::set<MetaItem*>{joint});
+        QCOMPARE(t.scene.selected(MetaItem::MIT_JOINT), ItemSet<MetaItem>{joint});
         const std::string before = sceneText(t.doc());
         const int steps = t.steps();
 
