@@ -334,5 +334,15 @@ int main(int argc, char** argv)
                (dup[1].script / dup[0].script) / (dup[1].native / dup[0].native));
     reportGoal({"undo of the duplicate, growth 250 -> 1,000", "the C++ copy's undo's growth", 1.1},
                (dup[1].scriptUndo / dup[0].scriptUndo) / (dup[1].nativeUndo / dup[0].nativeUndo));
+
+    const ListEditTimes edits = benchListEdits(2000);
+    std::printf("list edits of a chain of 2,000 bodies (ms, best of 3)\n"
+                "  translate of every body              script %8.1f  C++ %8.1f\n"
+                "  translate of every joint's anchors   script %8.1f  C++ %8.1f\n",
+                edits.bodiesScript, edits.bodiesNative, edits.jointsScript, edits.jointsNative);
+    reportGoal({"translate of 2,000 bodies from a script", "the same setter calls from C++", 1.5},
+               edits.bodiesScript / edits.bodiesNative);
+    reportGoal({"translate of the anchors of 1,999 joints from a script", "the same setter calls from C++", 1.5},
+               edits.jointsScript / edits.jointsNative);
     return 0;
 }
