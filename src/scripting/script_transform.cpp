@@ -19,8 +19,6 @@
 
 #include <QObject>
 
-#include <functional>
-
 using namespace AngelScript;
 
 namespace {
@@ -76,10 +74,8 @@ const b2Body* anchorFrame(MetaJoint* joint, int which)
 
 // Every item of the list is checked before any moves: a translation the
 // setters would refuse for one item is refused for all.
-bool translationFits(const std::function<void(TransformFit&)>& check)
+bool translationFits(const TransformFit& fit)
 {
-    TransformFit fit;
-    check(fit);
     return fit.accepted(QObject::tr("translation"));
 }
 
@@ -88,13 +84,13 @@ void translateBodies(const std::vector<redezozuvi_body*>& handles, b2Vec2 d)
     EditorDocument* doc = scriptDocument();
     if (handles.empty() || !scriptMayAct("translate"))
         return;
-    const bool fits = translationFits([&](TransformFit& fit) {
-        for (MetaItem* item : liveItemsOf(handles))
-            fit.point(static_cast<MetaBody*>(item)->getB2Body()->GetPosition() + d);
-    });
-    if (!fits)
+    const ItemSet<MetaItem> items = liveItemsOf(handles);
+    TransformFit fit;
+    for (MetaItem* item : items)
+        fit.point(static_cast<MetaBody*>(item)->getB2Body()->GetPosition() + d);
+    if (!translationFits(fit))
         return;
-    for (MetaItem* item : liveItemsOf(handles)) {
+    for (MetaItem* item : items) {
         MetaBody* body = static_cast<MetaBody*>(item);
         ItemSet<MetaItem> one{item};
         doc->setPositionOfBodies(one, body->getB2Body()->GetPosition() + d);
@@ -108,15 +104,15 @@ void translateFixtures(const std::vector<redezozuvi_fixture*>& handles, b2Vec2 d
     EditorDocument* doc = scriptDocument();
     if (handles.empty() || !scriptMayAct("translate"))
         return;
-    const bool fits = translationFits([&](TransformFit& fit) {
-        for (MetaItem* item : liveItemsOf(handles)) {
-            MetaFixture* fixture = static_cast<MetaFixture*>(item);
-            fit.vertices(fixture, translationMatrix(toFrame(fixture->getBody()->getB2Body(), d)), false);
-        }
-    });
-    if (!fits)
+    const ItemSet<MetaItem> items = liveItemsOf(handles);
+    TransformFit fit;
+    for (MetaItem* item : items) {
+        MetaFixture* fixture = static_cast<MetaFixture*>(item);
+        fit.vertices(fixture, translationMatrix(toFrame(fixture->getBody()->getB2Body(), d)), false);
+    }
+    if (!translationFits(fit))
         return;
-    for (MetaItem* item : liveItemsOf(handles)) {
+    for (MetaItem* item : items) {
         MetaFixture* fixture = static_cast<MetaFixture*>(item);
         ItemSet<MetaItem> one{item};
         doc->alterTransformOfFixtures(one, translationMatrix(toFrame(fixture->getBody()->getB2Body(), d)),
@@ -129,17 +125,17 @@ void translateJoints(const std::vector<redezozuvi_joint*>& handles, int anchors,
     EditorDocument* doc = scriptDocument();
     if (handles.empty() || !(anchors & 3) || !scriptMayAct("translate"))
         return;
-    const bool fits = translationFits([&](TransformFit& fit) {
-        for (MetaItem* item : liveItemsOf(handles)) {
-            MetaJoint* joint = static_cast<MetaJoint*>(item);
-            for (int which = 1; which <= 2; which++)
-                if (const b2Body* frame = anchorFrame(joint, which); frame && (anchors & which))
-                    fit.point(getJointLocalAnchor(joint->getB2Joint(), which) + toFrame(frame, d));
-        }
-    });
-    if (!fits)
+    const ItemSet<MetaItem> items = liveItemsOf(handles);
+    TransformFit fit;
+    for (MetaItem* item : items) {
+        MetaJoint* joint = static_cast<MetaJoint*>(item);
+        for (int which = 1; which <= 2; which++)
+            if (const b2Body* frame = anchorFrame(joint, which); frame && (anchors & which))
+                fit.point(getJointLocalAnchor(joint->getB2Joint(), which) + toFrame(frame, d));
+    }
+    if (!translationFits(fit))
         return;
-    for (MetaItem* item : liveItemsOf(handles)) {
+    for (MetaItem* item : items) {
         MetaJoint* joint = static_cast<MetaJoint*>(item);
         for (int which = 1; which <= 2; which++) {
             const b2Body* frame = anchorFrame(joint, which);
@@ -158,16 +154,16 @@ void translatePictures(const std::vector<Handle*>& handles, b2Vec2 d,
     EditorDocument* doc = scriptDocument();
     if (handles.empty() || !scriptMayAct("translate"))
         return;
-    const bool fits = translationFits([&](TransformFit& fit) {
-        for (MetaItem* any : liveItemsOf(handles)) {
-            Item* item = static_cast<Item*>(any);
-            const b2Body* frame = frameOf(item);
-            fit.point(item->getCenter() + (frame ? toFrame(frame, d) : d));
-        }
-    });
-    if (!fits)
+    const ItemSet<MetaItem> items = liveItemsOf(handles);
+    TransformFit fit;
+    for (MetaItem* any : items) {
+        Item* item = static_cast<Item*>(any);
+        const b2Body* frame = frameOf(item);
+        fit.point(item->getCenter() + (frame ? toFrame(frame, d) : d));
+    }
+    if (!translationFits(fit))
         return;
-    for (MetaItem* any : liveItemsOf(handles)) {
+    for (MetaItem* any : items) {
         Item* item = static_cast<Item*>(any);
         const b2Body* frame = frameOf(item);
         ItemSet<MetaItem> one{any};
@@ -181,13 +177,13 @@ void translateObjects(const std::vector<redezozuvi_object*>& handles, b2Vec2 d)
     EditorDocument* doc = scriptDocument();
     if (handles.empty() || !scriptMayAct("translate"))
         return;
-    const bool fits = translationFits([&](TransformFit& fit) {
-        for (MetaItem* item : liveItemsOf(handles))
-            fit.point(static_cast<MetaObject*>(item)->getCenter() + d);
-    });
-    if (!fits)
+    const ItemSet<MetaItem> items = liveItemsOf(handles);
+    TransformFit fit;
+    for (MetaItem* item : items)
+        fit.point(static_cast<MetaObject*>(item)->getCenter() + d);
+    if (!translationFits(fit))
         return;
-    for (MetaItem* item : liveItemsOf(handles)) {
+    for (MetaItem* item : items) {
         ItemSet<MetaItem> one{item};
         doc->setPositionOfObjects(one, static_cast<MetaObject*>(item)->getCenter() + d);
     }
@@ -199,14 +195,14 @@ void translateVertices(const std::vector<redezozuvi_vertex*>& handles, b2Vec2 d)
     EditorDocument* doc = scriptDocument();
     if (handles.empty() || !scriptMayAct("translate"))
         return;
-    const bool fits = translationFits([&](TransformFit& fit) {
-        for (const MetaVertex& vertex : liveVerticesOf(handles))
-            fit.vertex(vertex.fixture->getVertexLocalPosition(vertex.index)
-                       + toFrame(vertex.fixture->getBody()->getB2Body(), d));
-    });
-    if (!fits)
+    const std::set<MetaVertex> vertices = liveVerticesOf(handles);
+    TransformFit fit;
+    for (const MetaVertex& vertex : vertices)
+        fit.vertex(vertex.fixture->getVertexLocalPosition(vertex.index)
+                   + toFrame(vertex.fixture->getBody()->getB2Body(), d));
+    if (!translationFits(fit))
         return;
-    for (const MetaVertex& vertex : liveVerticesOf(handles)) {
+    for (const MetaVertex& vertex : vertices) {
         std::set<MetaVertex> one{vertex};
         doc->alterTransformOfVertices(one, translationMatrix(toFrame(vertex.fixture->getBody()->getB2Body(), d)),
                                       QObject::tr("translation"), false);
