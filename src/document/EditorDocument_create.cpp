@@ -6,6 +6,7 @@
 #include "app/unattendedScripts.h"
 #include "document/CreateCommands.h"
 #include "document/jsonText.h"
+#include "document/setterPattern.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
@@ -183,6 +184,8 @@ bool EditorDocument::fixture_addVertex(MetaFixture* fixture, int index, b2Vec2 p
         return false;
     const unsigned long fixtureId = getIDOfFixture(fixture);
     assert(fixtureId && "fixtureId");
+    if (!acceptSetterValue(SVR_COORDINATE, "fixture", "addVertex", position))
+        return false;
     const int used = fixture->addVertex(index, position, false);
 
     // The selection follows the vertices: those at or after the insertion

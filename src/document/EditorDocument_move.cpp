@@ -2,6 +2,7 @@
 
 #include "app/kelpmath.h"
 #include "document/ScriptCommand.h"
+#include "document/itemTransforms.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
@@ -150,6 +151,8 @@ void EditorDocument::translateSelection(_editMethod method, b2Vec2 delta)
     const char* text = macroText(method);
     // An empty step would still wipe the redo history.
     if (!text || haveSelection(method) == 0)
+        return;
+    if (!selectedOutlinesFitTranslation(this, method, delta))
         return;
     NestedMacro macro(m_undo.stack(), QObject::tr(text), g_enableCommandRecording);
     const QString actionWord = QObject::tr("translation");

@@ -35,6 +35,9 @@ bool EditorDocument::shape_setRadius(MetaFixture* fixture, int index, float radi
                                   .arg(floatToScriptString(radius)));
         return false;
     }
+    // A radius reaches as far from its vertex as a coordinate from the origin.
+    if (!acceptSetterValue(SVR_COORDINATE, "shape", "setRadius", radius))
+        return false;
     if (!validShapeCall(this, fixture, index))
         return false;
     const float old = fixture->getShapeRadius(index);

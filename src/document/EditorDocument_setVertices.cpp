@@ -23,7 +23,7 @@ bool EditorDocument::alterTransformOfFixtures(ItemSet<MetaItem>& items, b2Mat33 
 {
     if (items.empty())
         return false;
-    // The readers skip a vertex that is not finite: the fixtures would lose it at reopening.
+    // A vertex past the readers' rule would not reopen as it was set.
     TransformFit fit;
     for (MetaItem* item : items)
         if (MetaFixture* fixture = qobject_cast<MetaFixture*>(item))
@@ -52,9 +52,14 @@ bool EditorDocument::setVerticesToPoint(std::set<MetaVertex>& vertices, b2Vec2 p
 {
     if (vertices.empty())
         return false;
-    if (!isFiniteSetterValue(point)) {
-        g_log.log(LL_WARNING, QObject::tr("Ignoring invalid value for vertex::setPos: %1").arg(setterValueText(point)));
+    // A vertex is kept in its body's frame: that is the value the rule holds for.
+    if (!acceptSetterValue(worldPoint ? SVR_FINITE : SVR_COORDINATE, "vertex", "setPos", point))
         return false;
+    if (worldPoint) {
+        for (const MetaVertex& vertex : vertices)
+            if (vertex.fixture && !acceptSetterValue(SVR_COORDINATE, "vertex", "setPos",
+                                                     worldToBodyLocal(vertex.fixture, point)))
+                return false;
     }
     const QString kind = vertices.size() == 1 ? QStringLiteral("vertex") : QStringLiteral("vertices");
     NestedMacro macro(m_undo.stack(), QObject::tr("set position of %1 %2").arg(vertices.size()).arg(kind),
@@ -95,11 +100,9 @@ bool EditorDocument::alterTransformOfVertices(std::set<MetaVertex>& vertices, b2
         MetaFixture* fixture = vertex.fixture;
         if (!fixture || vertex.index < 0 || vertex.index >= fixture->getNumVertices())
             continue;
-        const b2Vec2 moved = inWorldSpace ? b2Mul(mat, fixture->getVertexWorldPosition_simple(vertex.index))
-                                          : b2Mul(mat, fixture->getVertexLocalPosition(vertex.index));
-        fit.vertex(moved);
-        if (inWorldSpace)
-            fit.vertex(worldToBodyLocal(fixture, moved));
+        fit.point(inWorldSpace
+                      ? worldToBodyLocal(fixture, b2Mul(mat, fixture->getVertexWorldPosition_simple(vertex.index)))
+                      : b2Mul(mat, fixture->getVertexLocalPosition(vertex.index)));
     }
     if (!fit.accepted(actionWord))
         return false;
@@ -130,6 +133,8 @@ bool EditorDocument::fixture_setVertex(MetaFixture* fixture, int index, b2Vec2 p
         g_log.log(LL_ERROR, QStringLiteral("Invalid vertex index: %1:%2").arg(getNameOfFixture(fixture)).arg(index));
         return false;
     }
+    if (!acceptSetterValue(SVR_COORDINATE, "fixture", "setVertex", pos))
+        return false;
     return vertex_setPos(MetaVertex(fixture, index), pos);
 }
 
@@ -142,10 +147,8 @@ bool EditorDocument::vertex_setPos(MetaVertex vertex, b2Vec2 pos)
     assert(id != 0 && "fixtureId");
     if (id == 0 || vertex.index < 0 || vertex.index >= fixture->getNumVertices())
         return false;
-    if (!isFiniteSetterValue(pos)) {
-        g_log.log(LL_WARNING, QObject::tr("Ignoring invalid value for vertex::setPos: %1").arg(setterValueText(pos)));
+    if (!acceptSetterValue(SVR_COORDINATE, "vertex", "setPos", pos))
         return false;
-    }
     const b2Vec2 old = fixture->getVertexLocalPosition(vertex.index);
     fixture->setVertexLocalPosition(vertex.index, pos);
     if (g_enableCommandRecording)
@@ -161,13 +164,9 @@ bool EditorDocument::fixture_setVertices(MetaFixture* fixture, std::vector<b2Vec
     if (!fixture)
         return false;
     assert(getIDOfFixture(fixture) != 0 && "fixtureId");
-    for (const b2Vec2& v : vertices) {
-        if (!isFiniteSetterValue(v)) {
-            g_log.log(LL_WARNING, QObject::tr("Ignoring invalid value for fixture::setVertices: %1")
-                                      .arg(setterValueText(v)));
+    for (const b2Vec2& v : vertices)
+        if (!acceptSetterValue(SVR_COORDINATE, "fixture", "setVertices", v))
             return false;
-        }
-    }
     if (vertices.empty())
         return fixture_delete(fixture);
     std::set<MetaVertex> vanishing;

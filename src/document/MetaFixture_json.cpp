@@ -6,11 +6,13 @@
 #include "app/jsonnumbers.h"
 #include "app/jsonparse.h"
 #include "app/jsonread.h"
+#include "app/kelpmath.h"
 #include "app/scriptnumber.h"
 #include "document/EditorDocument.h"
 #include "items/MetaBody.h"
 #include "items/customPropertyJson.h"
 
+#include <cfloat>
 #include <cmath>
 #include <utility>
 
@@ -107,10 +109,19 @@ void MetaFixture::readFromJson(const Json::Value& value, const QString& nameForM
     int skipped = 0;
     for (int k = 0; k < n; k++) {
         const b2Vec2 p = jsonToVec("vertices", value, k, b2Vec2(0, 0));
-        if (std::isfinite(p.x) && std::isfinite(p.y))
-            addVertex(p);
-        else
+        if (!p.IsValid()) {
             skipped++;
+            continue;
+        }
+        // As the readers keep every other coordinate: the nearest within the limit.
+        const b2Vec2 kept(b2Clamp(p.x, -s_maxSceneCoordinate, s_maxSceneCoordinate),
+                          b2Clamp(p.y, -s_maxSceneCoordinate, s_maxSceneCoordinate));
+        if (!isScenePoint(p))
+            g_log.log(LL_WARNING, jsonWarningText(JsonIssue{
+                                      JsonFault::OutOfRange, JsonKind::Vec, "vertices", QStringLiteral("vertices[%1]").arg(k),
+                                      QString(), QStringLiteral("(%1, %2)").arg(floatToScriptString(kept.x),
+                                                                               floatToScriptString(kept.y))}));
+        addVertex(kept);
     }
     if (skipped > 0)
         g_log.log(LL_WARNING, QObject::tr("Skipped %1 vertices that are not finite in fixture: %2")
@@ -142,7 +153,8 @@ void MetaFixture::readFromJson(const Json::Value& value, const QString& nameForM
             continue;
         }
         Shape* shape = addShape(_metaFixtureShapeType(type), nullptr);
-        const float radius = jsonToFloat("radius", element, 0);
+        // A radius reaches as far as a coordinate: the same limit.
+        const float radius = readJsonFloat(element, "radius", 0, s_rule, -FLT_MAX, s_maxSceneCoordinate);
         if (radius != 0)
             shape->setRadius(radius);
     }

@@ -333,7 +333,7 @@ bool scaleOfBodiesFits(EditorDocument* doc, const std::vector<MetaBody*>& bodies
             fit.vertices(fixture, local, false);
             for (int i = 0; i < fixture->getNumShapes(); i++)
                 if (Shape* shape = fixture->getShape(i))
-                    fit.size(size * shape->getRadius());
+                    fit.radius(size * shape->getRadius());
         }
     }
     return fit.accepted(QObject::tr("scaling"));
@@ -350,13 +350,12 @@ void TransformFit::vertices(MetaFixture* fixture, const b2Mat33& mat, bool inWor
 {
     for (int i = 0; i < fixture->getNumVertices() && m_fits; i++) {
         if (!inWorldSpace) {
-            vertex(b2Mul(mat, fixture->getVertexLocalPosition(i)));
+            point(b2Mul(mat, fixture->getVertexLocalPosition(i)));
             continue;
         }
         // Kept in the body's frame: the moved world point taken back into it.
         const b2Vec2 world = b2Mul(mat, fixture->getVertexWorldPosition_simple(i));
-        vertex(world);
-        vertex(b2MulT(fixture->getBody()->getB2Body()->GetTransform(), world));
+        point(b2MulT(fixture->getBody()->getB2Body()->GetTransform(), world));
     }
 }
 
@@ -368,10 +367,24 @@ bool TransformFit::accepted(const QString& transform) const
     QString text = transform;
     if (!text.isEmpty())
         text[0] = text[0].toUpper();
-    g_log.log(LL_WARNING, QObject::tr("%1 ignored because it would give values out of range: coordinates beyond %2, "
-                                      "or fixture vertices that are not finite.")
+    g_log.log(LL_WARNING, QObject::tr("%1 ignored because it would give values out of range: coordinates or shape "
+                                      "radii beyond %2, or sizes that are not finite.")
                               .arg(text, QString::number(double(s_maxSceneCoordinate), 'g', 3)));
     return false;
+}
+
+bool selectedOutlinesFitTranslation(EditorDocument* doc, _editMethod method, b2Vec2 d)
+{
+    auto inFrame = [d](MetaFixture* fixture) { return b2MulT(fixture->getBody()->getB2Body()->GetTransform().q, d); };
+    TransformFit fit;
+    if (method == EM_FIXTURE) {
+        for (MetaFixture* fixture : itemsOf<MetaFixture>(doc->getSelectedItems(MetaItem::MIT_FIXTURE)))
+            fit.vertices(fixture, translationMatrix(inFrame(fixture)), false);
+    } else if (method == EM_VERTEX) {
+        for (const MetaVertex& vertex : doc->getSelectedVertices())
+            fit.point(vertex.fixture->getVertexLocalPosition(vertex.index) + inFrame(vertex.fixture));
+    }
+    return fit.accepted(QObject::tr("translation"));
 }
 
 QString transformStepText(const char* pattern, int count, _editMethod method)
@@ -624,7 +637,7 @@ bool scaleFixtures(EditorDocument* doc, const ItemSet<MetaItem>& items, b2Vec2 c
         fit.vertices(fixture, scaling, true);
         for (int i = 0; i < fixture->getNumShapes(); i++)
             if (Shape* shape = fixture->getShape(i))
-                fit.size(size * shape->getRadius());
+                fit.radius(size * shape->getRadius());
     }
     if (!fit.accepted(QObject::tr("scaling")))
         return true;
@@ -647,8 +660,7 @@ bool scaleVertices(EditorDocument* doc, const std::set<MetaVertex>& vertices, b2
         if (!vertex.fixture || vertex.index < 0 || vertex.index >= vertex.fixture->getNumVertices())
             continue;
         const b2Vec2 world = b2Mul(scaling, vertex.fixture->getVertexWorldPosition_simple(vertex.index));
-        fit.vertex(world);
-        fit.vertex(b2MulT(vertex.fixture->getBody()->getB2Body()->GetTransform(), world));
+        fit.point(b2MulT(vertex.fixture->getBody()->getB2Body()->GetTransform(), world));
     }
     if (!fit.accepted(QObject::tr("scaling")))
         return true;

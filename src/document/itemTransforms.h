@@ -31,17 +31,19 @@ QString scalingIgnoredZeroFactorText();
 
 // The values a transform would give, checked before anything changes against
 // what the setters take and the scene readers keep as written: points
-// (positions, anchors, centres) within the scene's coordinate limit, fixture
-// vertices and sizes finite. A transform that fails is refused whole, so
-// that no item is left half moved.
+// (positions, anchors, centres, fixture vertices) and shape radii within the
+// scene's coordinate limit, other sizes finite. A transform that fails is
+// refused whole, so that no item is left half moved.
 class TransformFit
 {
 public:
     void point(b2Vec2 p) { m_fits = m_fits && isScenePoint(p); }
     void coordinate(float v) { m_fits = m_fits && isSceneCoordinate(v); }
-    void vertex(b2Vec2 v) { m_fits = m_fits && v.IsValid(); }
     void size(float v) { m_fits = m_fits && std::isfinite(v); }
-    // The fixture's vertices through mat, in its body's frame or in the world.
+    // A shape radius times a factor (a mirror's is negative).
+    void radius(float v) { coordinate(std::fabs(v)); }
+    // The fixture's vertices through mat, in its body's frame or in the world
+    // (each vertex is kept in its body's frame: that is what is checked).
     void vertices(MetaFixture* fixture, const b2Mat33& mat, bool inWorldSpace);
     // False, with one WARNING naming the transform ("translation") and
     // counted with the setters' refused values, when a value failed.
@@ -50,6 +52,12 @@ public:
 private:
     bool m_fits = true;
 };
+
+// Whether moving the edit method's selected fixtures (EM_FIXTURE) or
+// vertices (EM_VERTEX) by the world offset d keeps every vertex within the
+// rule; when not, the one WARNING, so that the window moves them all or
+// none, as the scripts' translate does. True for other methods.
+bool selectedOutlinesFitTranslation(EditorDocument* doc, _editMethod method, b2Vec2 d);
 
 // "translation of %1 %2" and its siblings for count items of the method:
 // the kind word singular below 2, the image, sampler and object words

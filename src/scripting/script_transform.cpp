@@ -198,7 +198,7 @@ void translateVertices(const std::vector<redezozuvi_vertex*>& handles, b2Vec2 d)
     const std::set<MetaVertex> vertices = liveVerticesOf(handles);
     TransformFit fit;
     for (const MetaVertex& vertex : vertices)
-        fit.vertex(vertex.fixture->getVertexLocalPosition(vertex.index)
+        fit.point(vertex.fixture->getVertexLocalPosition(vertex.index)
                    + toFrame(vertex.fixture->getBody()->getB2Body(), d));
     if (!translationFits(fit))
         return;

@@ -1,6 +1,7 @@
 #include "items/MetaObject.h"
 
 #include "app/Log.h"
+#include "app/kelpmath.h"
 #include "document/EditorDocument.h"
 #include "document/RecordingOff.h"
 #include "document/bodySleepState.h"
@@ -37,13 +38,13 @@ objectTransformInfo composed(const std::vector<objectTransformInfo>& stack)
     return all;
 }
 
-// The setters refuse values that are not finite (and count them); the
+// The setters refuse values past the coordinate rule (and count them); the
 // outlines are carried without a setter's check, so they are looked at here.
 bool outlinesFinite(EditorDocument* doc)
 {
     for (MetaFixture* fixture : doc->getMetaFixtures())
         for (const b2Vec2& v : fixture->getVertices())
-            if (!v.IsValid())
+            if (!isScenePoint(v))
                 return false;
     return true;
 }

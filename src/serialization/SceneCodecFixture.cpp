@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "app/kelpmath.h"
 
+#include <cfloat>
 #include <cmath>
 
 // Fixture records: material, 32-bit filter and exactly one shape.
@@ -210,22 +211,23 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
 
     if (!jsonMember(record, "circle").isNull()) {
         const Json::Value& shape = record["circle"];
-        circle.m_radius = readJsonFloat(shape, "radius", 0, m_readRule);
-        circle.m_p = readJsonVec(shape, "center", b2Vec2(0, 0), m_readRule);
+        // A radius reaches as far as a coordinate: the same limit.
+        circle.m_radius = readJsonFloat(shape, "radius", 0, m_readRule, -FLT_MAX, s_maxSceneCoordinate);
+        circle.m_p = withinScene(readJsonVec(shape, "center", b2Vec2(0, 0), m_readRule), "center");
         if (circle.m_radius < 0)
             return refuse("negative circle radius");
         def.shape = &circle;
     } else if (!jsonMember(record, "edge").isNull()) {
         const Json::Value& shape = record["edge"];
-        const b2Vec2 v1 = readJsonVec(shape, "vertex1", b2Vec2(0, 0), m_readRule);
-        const b2Vec2 v2 = readJsonVec(shape, "vertex2", b2Vec2(0, 0), m_readRule);
+        const b2Vec2 v1 = withinScene(readJsonVec(shape, "vertex1", b2Vec2(0, 0), m_readRule), "vertex1");
+        const b2Vec2 v2 = withinScene(readJsonVec(shape, "vertex2", b2Vec2(0, 0), m_readRule), "vertex2");
         edge.SetTwoSided(v1, v2);
         edge.m_hasVertex0 = readJsonBool(shape, "hasVertex0", false, m_readRule);
         edge.m_hasVertex3 = readJsonBool(shape, "hasVertex3", false, m_readRule);
         if (edge.m_hasVertex0)
-            edge.m_vertex0 = readJsonVec(shape, "vertex0", b2Vec2(0, 0), m_readRule);
+            edge.m_vertex0 = withinScene(readJsonVec(shape, "vertex0", b2Vec2(0, 0), m_readRule), "vertex0");
         if (edge.m_hasVertex3)
-            edge.m_vertex3 = readJsonVec(shape, "vertex3", b2Vec2(0, 0), m_readRule);
+            edge.m_vertex3 = withinScene(readJsonVec(shape, "vertex3", b2Vec2(0, 0), m_readRule), "vertex3");
         def.shape = &edge;
     } else if (!jsonMember(record, "loop").isNull()) {
         if (!readVertices(record["loop"], vertices))
@@ -248,9 +250,9 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
             return refuse("chain vertices closer together than the engine allows");
         chain.CreateChain(vertices.data(), int32(vertices.size()));
         if (readJsonBool(shape, "hasPrevVertex", false, m_readRule))
-            chain.SetPrevVertex(readJsonVec(shape, "prevVertex", b2Vec2(0, 0), m_readRule));
+            chain.SetPrevVertex(withinScene(readJsonVec(shape, "prevVertex", b2Vec2(0, 0), m_readRule), "prevVertex"));
         if (readJsonBool(shape, "hasNextVertex", false, m_readRule))
-            chain.SetNextVertex(readJsonVec(shape, "nextVertex", b2Vec2(0, 0), m_readRule));
+            chain.SetNextVertex(withinScene(readJsonVec(shape, "nextVertex", b2Vec2(0, 0), m_readRule), "nextVertex"));
         def.shape = &chain;
     } else if (!jsonMember(record, "polygon").isNull()) {
         const Json::Value& shape = record["polygon"];

@@ -36,14 +36,7 @@ struct JointReader
     float nonNegative(const char* key) { return within(key, 0, FLT_MAX); }
     b2Vec2 vector(const char* key)
     {
-        b2Vec2 v = readJsonVec(record, key, b2Vec2(0, 0), codec.m_readRule);
-        if (isScenePoint(v))
-            return v;
-        codec.reportProblem("Ignored " + codec.m_readingWhere + " \"" + key + "\": a coordinate beyond 1e12, "
-                            "using the nearest within");
-        v.x = b2Clamp(v.x, -s_maxSceneCoordinate, s_maxSceneCoordinate);
-        v.y = b2Clamp(v.y, -s_maxSceneCoordinate, s_maxSceneCoordinate);
-        return v;
+        return codec.withinScene(readJsonVec(record, key, b2Vec2(0, 0), codec.m_readRule), key);
     }
     bool flag(const char* key) { return readJsonBool(record, key, false, codec.m_readRule); }
     void anchors(b2Vec2& a, b2Vec2& b)

@@ -1,6 +1,7 @@
 #include "serialization/SceneCodec.h"
 
 #include "app/Log.h"
+#include "app/kelpmath.h"
 
 // What the record readers refuse is reported, and the rest of the record is still read.
 
@@ -66,7 +67,16 @@ bool SceneCodec::readVertices(const Json::Value& shape, std::vector<b2Vec2>& ver
         b2Vec2 v;
         if (!jsonToVecChecked("vertices", shape, int(i), b2Vec2(0, 0), v) || !v.IsValid())
             return false;
-        vertices.push_back(v);
+        vertices.push_back(withinScene(v, "vertices"));
     }
     return true;
+}
+
+b2Vec2 SceneCodec::withinScene(b2Vec2 v, const char* key)
+{
+    if (isScenePoint(v))
+        return v;
+    reportProblem("Ignored " + m_readingWhere + " \"" + key + "\": a coordinate beyond 1e12, using the nearest within");
+    return b2Vec2(b2Clamp(v.x, -s_maxSceneCoordinate, s_maxSceneCoordinate),
+                  b2Clamp(v.y, -s_maxSceneCoordinate, s_maxSceneCoordinate));
 }

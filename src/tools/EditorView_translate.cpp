@@ -173,6 +173,8 @@ bool EditorView::acceptTranslate()
         return true;
     }
 
+    if (!selectedOutlinesFitTranslation(doc, m_editMethod, d))
+        return true;
     {
         NestedMacro macro(doc->getUndoStack(),
                           transformStepText("translation of %1 %2", doc->haveSelection(m_editMethod), m_editMethod),
