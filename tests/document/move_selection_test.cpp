@@ -3,6 +3,7 @@
 #include "items/MetaImage.h"
 #include "items/MetaSampler.h"
 #include "items/jointDefs.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,38 @@ TEST(TranslateSelection, FixturesAndVerticesMoveInTheirTurnedBodysFrame)
     for (size_t i : {0, 1, 3})
         EXPECT_EQ(moved[i], fixture->getVertices()[i]);
     EXPECT_TRUE(scene.doc.getFixturesToReconstruct().empty());
+}
+
+// A vertex kept in its body's frame past the scene's coordinate limit would
+// not reopen as moved: the selection moves whole or not at all.
+TEST(TranslateSelection, FixturesAndVerticesPastTheCoordinateLimitMoveNone)
+{
+    MoveScene scene;
+    MetaFixture* near = scene.fixture(scene.body(1, b2Vec2(0, 0)));
+    MetaFixture* far = scene.fixture(scene.body(2, b2Vec2(0, 0)));
+    {
+        Recording off(false);
+        scene.doc.vertex_setPos(MetaVertex(far, 1), b2Vec2(9e11f, 0));
+    }
+    const std::vector<b2Vec2> nearBefore = near->getVertices(), farBefore = far->getVertices();
+    scene.select({near, far}, MetaItem::MIT_FIXTURE);
+    LogCapture log;
+    scene.doc.translateSelection(EM_FIXTURE, b2Vec2(2e11f, 0));
+    std::set<MetaVertex> two{MetaVertex(near, 1), MetaVertex(far, 1)};
+    {
+        Recording off(false);
+        scene.doc.selectVertices(two, ST_REPLACE);
+    }
+    scene.doc.translateSelection(EM_VERTEX, b2Vec2(2e11f, 0));
+    EXPECT_EQ(0, scene.steps());
+    EXPECT_EQ(nearBefore, near->getVertices());
+    EXPECT_EQ(farBefore, far->getVertices());
+    EXPECT_TRUE(log.has("WARNING]: Translation ignored because it would give values out of range"))
+        << log.text().toStdString();
+
+    scene.doc.translateSelection(EM_VERTEX, b2Vec2(1e11f, 0));
+    EXPECT_EQ(1, scene.steps());
+    EXPECT_EQ(b2Vec2(9e11f + 1e11f, 0), far->getVertexLocalPosition(1));
 }
 
 TEST(TranslateSelection, AttachedImagesAndSamplersMoveInTheBodysFrameFreeOnesInTheWorld)

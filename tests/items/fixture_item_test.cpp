@@ -222,6 +222,14 @@ TEST(FixtureJson, MalformedItemsReadSafely)
          [](MetaFixture* f) { EXPECT_EQ(0, f->getShapeRadius(0)); }},
         {"NaN radius", R"({"vertices": {"x": [0,1], "y": [0,0]}, "shapes": [{"type": "line", "radius": "7FC00000"}]})",
          [](MetaFixture* f) { EXPECT_EQ(0, f->getShapeRadius(0)); }},
+        {"vertex past the limit", R"({"vertices": {"x": [0, 2e12, -3e30], "y": [0, 1, -4e12]}, "shapes": [{"type": "line"}]})",
+         [](MetaFixture* f) {
+             ASSERT_EQ(3, f->getNumVertices());
+             EXPECT_EQ(b2Vec2(s_maxSceneCoordinate, 1), f->getVertexLocalPosition(1));
+             EXPECT_EQ(b2Vec2(-s_maxSceneCoordinate, -s_maxSceneCoordinate), f->getVertexLocalPosition(2));
+         }},
+        {"radius past the limit", R"({"vertices": {"x": [0], "y": [0]}, "shapes": [{"type": "circle", "radius": 3e12}]})",
+         [](MetaFixture* f) { EXPECT_EQ(s_maxSceneCoordinate, f->getShapeRadius(0)); }},
         {"custom properties as text", R"({"customProperties": "abc"})", [](MetaFixture*) {}},
         {"coincident loop", R"({"vertices": {"x": [0, 0, 0], "y": [0, 0, 0]}, "shapes": [{"type": "loop"}, {"type": "line"}]})",
          [](MetaFixture* f) { std::vector<b2Fixture*> out; EXPECT_EQ(0, f->getB2Fixtures(out)); }},

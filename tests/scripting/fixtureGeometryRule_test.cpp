@@ -4,7 +4,7 @@
 // refused with a warning, the scene and the undo history left as they were;
 // a value taken is saved and reopens exactly, and the scene still steps.
 
-#include "scriptHostScene.h"
+#include "savedScene.h"
 
 #include "serialization/sceneFiles.h"
 #include "support/LogCapture.h"
@@ -20,7 +20,7 @@ namespace {
 // kinematic body at (5e11, 0), carries far (a line from its origin to (1,
 // 0)); ground, a static body at the origin, carries corner (a line from the
 // origin to (8e11, 8e11)).
-struct FixtureGeometryRule : ::testing::Test
+struct FixtureGeometryRule : SavedScene
 {
     FixtureGeometryRule()
     {
@@ -46,17 +46,6 @@ struct FixtureGeometryRule : ::testing::Test
         scene = folder.filePath(QStringLiteral("scene.kelp"));
         EXPECT_TRUE(saveSceneInEditorFormat(&host.doc, scene));
     }
-
-    static std::unique_ptr<ScriptHost> opened(const QString& path)
-    {
-        auto host = std::make_unique<ScriptHost>();
-        host->doc.setFilename(path);
-        EXPECT_TRUE(host->doc.open());
-        host->withNatives();
-        return host;
-    }
-
-    static std::string text(ScriptHost& host) { return host.doc.writeMetaworld(QString()).toStyledString(); }
 
     // Runs the script on the saved scene: refused, with a WARNING and
     // nothing changed or recorded; or taken as one step that reopens as
@@ -101,9 +90,6 @@ struct FixtureGeometryRule : ::testing::Test
         // Whatever the engine made of the geometry, it steps.
         ASSERT_TRUE(reopened->run(QStringLiteral("step(getAllBodies(), 2);")));
     }
-
-    QTemporaryDir folder;
-    QString scene;
 };
 
 struct Value

@@ -3,7 +3,7 @@
 // drop or change is refused with a warning, leaving the scene and the undo
 // history as they were.
 
-#include "scriptHostScene.h"
+#include "savedScene.h"
 
 #include "jointScene.h"
 #include "serialization/sceneFiles.h"
@@ -21,7 +21,7 @@ const char* const s_deck = R"({"name":"deck","density":1,"vertices":{"x":[0,10,1
 // Dynamic bodies dynA (with the fixture deck, 10 x 1) and dynB, a static and
 // a kinematic body (far up, 6e11), a joint of every kind between dynA and dynB
 // named after its kind, an image, a sampler and an object.
-struct ValuesReopened : ::testing::Test
+struct ValuesReopened : SavedScene
 {
     ValuesReopened()
     {
@@ -42,20 +42,6 @@ struct ValuesReopened : ::testing::Test
         scene = folder.filePath(QStringLiteral("scene.kelp"));
         EXPECT_TRUE(saveSceneInEditorFormat(&host.doc, scene));
     }
-
-    static std::unique_ptr<ScriptHost> opened(const QString& path)
-    {
-        auto host = std::make_unique<ScriptHost>();
-        host->doc.setFilename(path);
-        EXPECT_TRUE(host->doc.open());
-        host->withNatives();
-        return host;
-    }
-
-    static std::string text(ScriptHost& host) { return host.doc.writeMetaworld(QString()).toStyledString(); }
-
-    QTemporaryDir folder;
-    QString scene;
 };
 
 struct Row
