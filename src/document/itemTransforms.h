@@ -32,7 +32,7 @@ QString scalingIgnoredZeroFactorText();
 // The values a transform would give, checked before anything changes against
 // what the setters take and the scene readers keep as written: points
 // (positions, anchors, centres) within the scene's coordinate limit, fixture
-// vertices and sizes finite. A transform that fails is refused whole, so
+// vertices, sizes and angles finite. A transform that fails is refused whole, so
 // that no item is left half moved.
 class TransformFit
 {
@@ -41,6 +41,7 @@ public:
     void coordinate(float v) { m_fits = m_fits && isSceneCoordinate(v); }
     void vertex(b2Vec2 v) { m_fits = m_fits && v.IsValid(); }
     void size(float v) { m_fits = m_fits && std::isfinite(v); }
+    void angle(float v) { m_fits = m_fits && std::isfinite(v); }
     // The fixture's vertices through mat, in its body's frame or in the world.
     void vertices(MetaFixture* fixture, const b2Mat33& mat, bool inWorldSpace);
     // False, with one WARNING naming the transform ("translation") and
