@@ -2,6 +2,7 @@
 
 #include "app/unattendedScripts.h"
 #include "document/EditCommands.h"
+#include "document/keptItemName.h"
 #include "items/ItemOrder.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -202,11 +203,17 @@ std::vector<QString> EditorDocument::getNamesOfItems(const ItemSet<MetaItem>& it
 
 bool EditorDocument::validateItemName(QString name)
 {
-    for (const QChar c : {QChar('"'), QChar('\''), QChar('\\'), QChar('<'), QChar('>')}) {
+    // A NUL ends the name for the fixture reader and the raw world reader, which read names as C text.
+    for (const QChar c : {QChar('"'), QChar('\''), QChar('\\'), QChar('<'), QChar('>'), QChar(0)}) {
         if (name.contains(c))
             return false;
     }
     return true;
+}
+
+bool isKeptItemName(int kind, const QString& name)
+{
+    return !name.isEmpty() || kind == MetaItem::MIT_IMAGE;
 }
 
 void EditorDocument::setNameOfItems(ItemSet<MetaItem> items, QString name)
@@ -232,6 +239,14 @@ void EditorDocument::setNameOfItems(ItemSet<MetaItem> items, QString name)
     }
     if (live.empty())
         return;
+    // Refused for all when one would not reopen with it.
+    for (MetaItem* item : live) {
+        if (!isKeptItemName(item->itemType(), name)) {
+            g_log.log(LL_WARNING, QObject::tr("Ignoring empty name for %1: only images may have none")
+                                      .arg(item->getLocalizedTypeName(false)));
+            return;
+        }
+    }
     sortInItemOrder(live);
     QString kindWord;
     unsigned long unusedId = 0;
@@ -268,15 +283,15 @@ void EditorDocument::setNameOfItems(ItemSet<MetaItem> items, QString name)
 void EditorDocument::generateNames()
 {
     for (MetaBody* body : m_items.loadedBodies) {
-        if (getNameOfBody(body).isEmpty())
+        if (!isKeptItemName(MetaItem::MIT_BODY, getNameOfBody(body)))
             setNameOfBody(body, generateUniqueBodyName());
     }
     for (MetaFixture* fixture : m_items.loadedFixtures) {
-        if (getNameOfFixture(fixture).isEmpty())
+        if (!isKeptItemName(MetaItem::MIT_FIXTURE, getNameOfFixture(fixture)))
             setNameOfFixture(fixture, generateUniqueFixtureName());
     }
     for (MetaJoint* joint : m_items.loadedJoints) {
-        if (getNameOfJoint(joint).isEmpty())
+        if (!isKeptItemName(MetaItem::MIT_JOINT, getNameOfJoint(joint)))
             setNameOfJoint(joint, generateUniqueJointName(getJointTypeName(joint->getType())));
     }
 }

@@ -17,7 +17,7 @@ const ImageFloat s_scale{"scale", "setScale", [](MetaImage* i) { return i->getSc
 const ImageFloat s_aspectScale{"aspect scale", "setAspectScale", [](MetaImage* i) { return i->getAspectScale(); },
                                [](MetaImage* i, float v) { i->setAspectScale(v); }, SVR_FINITE};
 const ImageFloat s_opacity{"opacity", "setOpacity", [](MetaImage* i) { return i->getOpacity(); },
-                           [](MetaImage* i, float v) { i->setOpacity(v); }, SVR_FINITE};
+                           [](MetaImage* i, float v) { i->setOpacity(v); }, SVR_FRACTION};
 const ImageFloat s_renderOrder{"render order", "setRenderOrder", [](MetaImage* i) { return i->getRenderOrder(); },
                                [](MetaImage* i, float v) { i->setRenderOrder(v); }, SVR_FINITE};
 const SetterProperty<MetaImage, QColor> s_colorTint{"color tint", "setColorTint",

@@ -41,7 +41,7 @@ const JointProperty s_length{JPI_LENGTH, "length", "setLength", SVR_FINITE_NONNE
 const JointProperty s_frequency{JPI_FREQUENCY, "frequency", "setFrequency", SVR_FINITE_NONNEGATIVE};
 const JointProperty s_dampingRatio{JPI_DAMPINGRATIO, "damping ratio", "setDampingRatio", SVR_FINITE_NONNEGATIVE};
 const JointProperty s_correctionFactor{JPI_CORRECTIONFACTOR, "correction factor", "setCorrectionFactor",
-                                       SVR_FINITE_NONNEGATIVE};
+                                       SVR_FRACTION};
 
 // Single precision pi/180, as the inspector's display units use it.
 constexpr float s_degreesToRadians = 0.017453292f;

@@ -3,9 +3,11 @@
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
 #include "app/kelpmath.h"
+#include "app/valueRange.h"
 #include "app/util.h"
 #include "document/EditCommands.h"
 #include "document/EditorDocument.h"
+#include "document/keptItemName.h"
 #include "document/jsonText.h"
 #include "items/MetaFixture.h"
 #include "items/customPropertyJson.h"
@@ -53,8 +55,8 @@ b2BodyDef readBodyDef(const Json::Value& value)
     def.angle = readJsonFloat(value, "angle", 0, s_rule);
     def.angularVelocity = readJsonFloat(value, "angularVelocity", 0, s_rule);
     // The engine requires damping of zero or more.
-    def.linearDamping = readJsonFloat(value, "linearDamping", 0, s_rule, 0, FLT_MAX);
-    def.angularDamping = readJsonFloat(value, "angularDamping", 0, s_rule, 0, FLT_MAX);
+    def.linearDamping = readJsonFloat(value, "linearDamping", 0, s_rule, s_nonNegativeRange);
+    def.angularDamping = readJsonFloat(value, "angularDamping", 0, s_rule, s_nonNegativeRange);
     def.gravityScale = readJsonFloat(value, "gravityScale", 1, s_rule);
     def.allowSleep = readJsonBool(value, "sleepingAllowed", true, s_rule);
     def.awake = readJsonBool(value, "awake", false, s_rule);
@@ -196,7 +198,8 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
     if (!bodyId)
         bodyId = doc->generateUniqueBodyID(true, true);
     doc->setIDOfBody(body, bodyId);
-    doc->setNameOfBody(body, requestedName.isEmpty() ? doc->generateUniqueBodyName() : requestedName);
+    doc->setNameOfBody(body, isKeptItemName(MIT_BODY, requestedName) ? requestedName
+                                                                                    : doc->generateUniqueBodyName());
 
     if (g_enableCommandRecording)
         doc->pushCommand(new AddBodyCommand(doc, (int)bodyId, compactJsonText(value)));

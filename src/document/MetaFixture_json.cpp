@@ -7,8 +7,10 @@
 #include "app/jsonparse.h"
 #include "app/jsonread.h"
 #include "app/kelpmath.h"
+#include "app/valueRange.h"
 #include "app/scriptnumber.h"
 #include "document/EditorDocument.h"
+#include "document/keptItemName.h"
 #include "items/MetaBody.h"
 #include "items/customPropertyJson.h"
 
@@ -84,12 +86,12 @@ void MetaFixture::readFromJson(const Json::Value& value, const QString& nameForM
     def.density = readJsonFloat(value, "density", s_defaultDensity, s_rule);
     // The engine asserts on a negative density and mixes frictions through a
     // square root; both would only show up later, deep in a simulation step.
-    if (def.density < 0) {
+    if (!s_nonNegativeRange.holds(def.density)) {
         g_log.log(LL_WARNING, QObject::tr("Ignoring negative value for fixture::%1: %2")
                                   .arg(QStringLiteral("density"), floatToScriptString(def.density)));
         def.density = s_defaultDensity;
     }
-    if (def.friction < 0) {
+    if (!s_nonNegativeRange.holds(def.friction)) {
         g_log.log(LL_WARNING, QObject::tr("Ignoring negative value for fixture::%1: %2")
                                   .arg(QStringLiteral("friction"), floatToScriptString(def.friction)));
         def.friction = s_defaultFriction;
@@ -178,7 +180,7 @@ MetaFixture* MetaBody::addFixture(EditorDocument* doc, int id, Json::Value& valu
 
     // Up to the first NUL, as C text.
     QString name = QString::fromUtf8(readJsonString(value, "name", std::string(), s_rule).c_str());
-    if (name.isEmpty())
+    if (!isKeptItemName(MetaItem::MIT_FIXTURE, name))
         name = doc->generateUniqueFixtureName(QString());
     doc->setNameOfFixture(fixture, name);
 

@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
 #include "app/kelpmath.h"
+#include "app/valueRange.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
 #include "document/jsonText.h"
@@ -84,7 +85,7 @@ MetaImage* MetaImage::addImage(EditorDocument* doc, int id, Json::Value& value, 
     const float angle = readJsonFloat(value, "angle", 0, s_rule);
     const float scale = readJsonFloat(value, "scale", 0, s_rule);
     const float aspectScale = readJsonFloat(value, "aspectScale", 1, s_rule);
-    const float opacity = readJsonFloat(value, "opacity", 0, s_rule);
+    const float opacity = readJsonFloat(value, "opacity", 0, s_rule, s_fractionRange);
     const bool flip = readJsonBool(value, "flip", false, s_rule);
     const int filter = readJsonInt(value, "filter", 1, s_rule);
     const float renderOrder = readJsonFloat(value, "renderOrder", 0, s_rule);

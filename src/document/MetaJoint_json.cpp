@@ -3,9 +3,11 @@
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
 #include "app/kelpmath.h"
+#include "app/valueRange.h"
 #include "app/scriptnumber.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
+#include "document/keptItemName.h"
 #include "document/jsonText.h"
 #include "document/referencedBody.h"
 #include "items/MetaBody.h"
@@ -37,7 +39,7 @@ float readReal(const Json::Value& value, const char* key)
 // setters assert them non-negative and its solvers misbehave below zero.
 float readNonNegative(const Json::Value& value, const char* key)
 {
-    return readJsonFloat(value, key, 0, s_rule, 0, FLT_MAX);
+    return readJsonFloat(value, key, 0, s_rule, s_nonNegativeRange);
 }
 
 // The prismatic joint normalises its axis: a steady unit axis keeps the live
@@ -204,7 +206,7 @@ void readFields(const Json::Value& value, b2MotorJointDef& def)
     def.angularOffset = readReal(value, "referenceAngle");
     def.maxForce = readNonNegative(value, "maxForce");
     def.maxTorque = readNonNegative(value, "maxTorque");
-    def.correctionFactor = readJsonFloat(value, "correctionFactor", 0, s_rule, 0, 1);
+    def.correctionFactor = readJsonFloat(value, "correctionFactor", 0, s_rule, s_fractionRange);
 }
 
 void writeFields(const b2MotorJointDef& def, bool readable, Json::Value& value)
@@ -530,7 +532,9 @@ MetaJoint* MetaJoint::addJoint(EditorDocument* doc, int id, Json::Value& value, 
     doc->setIDOfJoint(joint, jointId);
 
     const QString name = readJsonString(value, "name", QString(), s_rule);
-    doc->setNameOfJoint(joint, name.isEmpty() ? doc->generateUniqueJointName(QString()) : name);
+    doc->setNameOfJoint(joint, isKeptItemName(MIT_JOINT, name)
+                                   ? name
+                                   : doc->generateUniqueJointName(QString()));
 
     loadCustomPropertyValuesFromJson(joint, jsonMember(value, "customProperties"));
     return joint;

@@ -5,6 +5,7 @@
 #include "app/kelpmath.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
+#include "document/keptItemName.h"
 #include "document/jsonText.h"
 #include "items/customPropertyJson.h"
 #include "items/itemJsonRead.h"
@@ -74,8 +75,9 @@ MetaObject* MetaObject::addObject(EditorDocument* doc, int id, Json::Value& valu
     if (!objectId)
         objectId = doc->generateUniqueObjectID(true, true);
     doc->setIDOfObject(object, objectId);
-    doc->setNameOfObject(object,
-                         requestedName.isEmpty() ? doc->generateUniqueObjectName(QString()) : requestedName);
+    doc->setNameOfObject(object, isKeptItemName(MIT_OBJECT, requestedName)
+                                     ? requestedName
+                                     : doc->generateUniqueObjectName(QString()));
 
     if (!file.isEmpty()) {
         // With no folder given, a relative file belongs to the document's

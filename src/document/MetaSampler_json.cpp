@@ -3,8 +3,10 @@
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
 #include "app/kelpmath.h"
+#include "app/valueRange.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
+#include "document/keptItemName.h"
 #include "document/jsonText.h"
 #include "document/referencedBody.h"
 #include "items/MetaBody.h"
@@ -159,7 +161,9 @@ MetaSampler* MetaSampler::addSampler(EditorDocument* doc, int id, Json::Value& v
     doc->setIDOfSampler(sampler, samplerId);
 
     const QString name = readJsonString(value, "name", QString(), s_rule);
-    doc->setNameOfSampler(sampler, name.isEmpty() ? doc->generateUniqueSamplerName(QString()) : name);
+    doc->setNameOfSampler(sampler, isKeptItemName(MIT_SAMPLER, name)
+                                       ? name
+                                       : doc->generateUniqueSamplerName(QString()));
 
     const QString file = readJsonString(value, "file", QString(), s_rule);
     if (!file.isEmpty()) {
@@ -183,8 +187,8 @@ MetaSampler* MetaSampler::addSampler(EditorDocument* doc, int id, Json::Value& v
     sampler->m_center = readJsonVec(value, "center", b2Vec2(0, 0), s_rule, s_maxSceneCoordinate);
     sampler->m_angle = readJsonFloat(value, "angle", 0, s_rule);
     sampler->m_height = readJsonFloat(value, "height", 1, s_rule, -s_maxSceneCoordinate, s_maxSceneCoordinate);
-    sampler->m_opacity = readJsonFloat(value, "opacity", 1, s_rule, 0, 1);
-    sampler->m_alphaEdgeThreshold = readJsonFloat(value, "alphaEdgeThreshold", 0, s_rule, 0, 1);
+    sampler->m_opacity = readJsonFloat(value, "opacity", 1, s_rule, s_fractionRange);
+    sampler->m_alphaEdgeThreshold = readJsonFloat(value, "alphaEdgeThreshold", 0, s_rule, s_fractionRange);
     sampler->m_flip = readJsonBool(value, "flip", false, s_rule);
     sampler->m_autoUpdate = readJsonBool(value, "autoUpdate", false, s_rule);
     sampler->m_useColor = readJsonBool(value, "useColor", false, s_rule);

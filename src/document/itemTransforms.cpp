@@ -88,6 +88,67 @@ b2Vec2 turnedCentre(Item* item, b2Vec2 centre, float angle)
     return b2Mul(rotationAbout(centre, angle), item->getCenter());
 }
 
+// What acceptRotate would give the selection, worked out as it does: false,
+// with TransformFit's WARNING, when a value would not fit.
+bool rotationOfSelectionFits(EditorDocument* doc, _editMethod method, uint32_t bits, b2Vec2 centre, float angle)
+{
+    const b2Mat33 world = rotationAbout(centre, angle);
+    TransformFit fit;
+    switch (method) {
+    case EM_BODY:
+        for (MetaBody* body : itemsOf<MetaBody>(doc->getSelectedItems(MetaItem::MIT_BODY))) {
+            fit.point(b2Mul(world, body->getB2Body()->GetPosition()));
+            fit.angle(body->getB2Body()->GetAngle() + angle);
+        }
+        break;
+    case EM_FIXTURE:
+        for (MetaFixture* fixture : itemsOf<MetaFixture>(doc->getSelectedItems(MetaItem::MIT_FIXTURE)))
+            fit.vertices(fixture,
+                         rotationAboutInBodyFrame(fixture->getBody()->getB2Body()->GetTransform(), centre, angle),
+                         false);
+        break;
+    case EM_VERTEX:
+        for (const MetaVertex& vertex : doc->getSelectedVertices())
+            fit.vertex(b2Mul(rotationAboutInBodyFrame(vertex.fixture->getBody()->getB2Body()->GetTransform(), centre,
+                                                      angle),
+                             vertex.fixture->getVertexLocalPosition(vertex.index)));
+        break;
+    case EM_JOINT:
+        for (MetaJoint* joint : itemsOf<MetaJoint>(doc->getSelectedItems(MetaItem::MIT_JOINT))) {
+            b2Joint* j = joint->getB2Joint();
+            if (!j || (bits & (CS_JOINT_AXIS | CS_JOINT_LOWER_LIMIT | CS_JOINT_UPPER_LIMIT)))
+                continue;
+            const int which = bits & CS_JOINT_ANCHOR_B ? 2 : bits & CS_JOINT_ANCHOR_A ? 1 : 0;
+            if (which == 2 && j->GetType() == e_motorJoint)
+                continue;
+            b2Body* body = which == 1 ? j->GetBodyA() : j->GetBodyB();
+            const b2Mat33 m = rotationAboutInBodyFrame(body->GetTransform(), centre, angle);
+            fit.point(b2Mul(m, getJointLocalAnchor(j, which)));
+        }
+        break;
+    case EM_IMAGE:
+        for (MetaImage* image : itemsOf<MetaImage>(doc->getSelectedItems(MetaItem::MIT_IMAGE))) {
+            fit.point(turnedCentre(image, centre, angle));
+            fit.angle(image->getAngle() + angle);
+        }
+        break;
+    case EM_SAMPLER:
+        for (MetaSampler* sampler : itemsOf<MetaSampler>(doc->getSelectedItems(MetaItem::MIT_SAMPLER))) {
+            fit.point(turnedCentre(sampler, centre, angle));
+            fit.angle(sampler->getAngle() + angle);
+        }
+        break;
+    case EM_OBJECT:
+        for (MetaObject* object : itemsOf<MetaObject>(doc->getSelectedItems(MetaItem::MIT_OBJECT))) {
+            fit.point(b2Mul(world, object->getCenter()));
+            fit.angle(object->getAngle() + angle);
+        }
+        break;
+    default: break;
+    }
+    return fit.accepted(QObject::tr("rotation"));
+}
+
 // ---- scaling
 
 bool isZeroFactor(b2Vec2 factor)
@@ -443,6 +504,9 @@ bool acceptRotate(EditorDocument* doc, _editMethod method, uint32_t bits, b2Vec2
     }
     if (method < EM_BODY || method > EM_OBJECT)
         return false;
+    // Refused whole: no item is left turned but not moved.
+    if (!rotationOfSelectionFits(doc, method, bits, centre, angle))
+        return true;
 
     const b2Mat33 world = rotationAbout(centre, angle);
     const QString word = QObject::tr("rotation");

@@ -32,14 +32,15 @@ QString scalingIgnoredZeroFactorText();
 // The values a transform would give, checked before anything changes against
 // what the setters take and the scene readers keep as written: points
 // (positions, anchors, centres, fixture vertices) and shape radii within the
-// scene's coordinate limit, other sizes finite. A transform that fails is
-// refused whole, so that no item is left half moved.
+// scene's coordinate limit, other sizes and angles finite. A transform that
+// fails is refused whole, so that no item is left half moved.
 class TransformFit
 {
 public:
     void point(b2Vec2 p) { m_fits = m_fits && isScenePoint(p); }
     void coordinate(float v) { m_fits = m_fits && isSceneCoordinate(v); }
     void size(float v) { m_fits = m_fits && std::isfinite(v); }
+    void angle(float v) { m_fits = m_fits && std::isfinite(v); }
     // A shape radius times a factor (a mirror's is negative).
     void radius(float v) { coordinate(std::fabs(v)); }
     // The fixture's vertices through mat, in its body's frame or in the world

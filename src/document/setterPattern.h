@@ -9,6 +9,7 @@
 #include "app/kelpmath.h"
 #include "app/scriptnumber.h"
 #include "app/unattendedScripts.h"
+#include "app/valueRange.h"
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
 #include "document/SetterCommands.h"
@@ -30,6 +31,8 @@ enum SetterValueRule {
     // Positions, anchors, centres and linear speeds: what the scene readers
     // keep as written (isSceneCoordinate), so that a save reopens as it was.
     SVR_COORDINATE,
+    // Fractions: within s_fractionRange, as the scene readers keep them.
+    SVR_FRACTION,
 };
 
 // How writing a property can change a body's sleep state (the engine wakes a
@@ -102,7 +105,11 @@ inline bool isSceneSetterValue(b2Vec2 v) { return isScenePoint(v); }
 template <typename T>
 bool isSceneSetterValue(const T&) { return true; }
 
-inline bool isNegativeSetterValue(float v) { return v < 0; }
+inline bool isFractionSetterValue(float v) { return s_fractionRange.holds(v); }
+template <typename T>
+bool isFractionSetterValue(const T&) { return true; }
+
+inline bool isNegativeSetterValue(float v) { return v < s_nonNegativeRange.lowest; }
 template <typename T>
 bool isNegativeSetterValue(const T&) { return false; }
 
@@ -147,6 +154,14 @@ bool acceptSetterValue(SetterValueRule rule, const char* kindWord, const char* s
                                           "%4)")
                                   .arg(QLatin1String(kindWord), QLatin1String(setter), setterValueText(value),
                                        QString::number(double(s_maxSceneCoordinate), 'g', 3)));
+        return false;
+    }
+    if (rule == SVR_FRACTION && !isFractionSetterValue(value)) {
+        refusedSetterValues()++;
+        g_log.log(LL_WARNING, QObject::tr("Ignoring value out of range for %1::%2: %3 (kept within %4 to %5)")
+                                  .arg(QLatin1String(kindWord), QLatin1String(setter), setterValueText(value))
+                                  .arg(double(s_fractionRange.lowest))
+                                  .arg(double(s_fractionRange.highest)));
         return false;
     }
     return true;

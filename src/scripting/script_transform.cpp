@@ -120,20 +120,21 @@ void translateFixtures(const std::vector<redezozuvi_fixture*>& handles, b2Vec2 d
     }
 }
 
-void translateJoints(const std::vector<redezozuvi_joint*>& handles, int anchors, b2Vec2 d)
+// The chosen anchors (1 A, 2 B) of the joints moved to moved(frame, anchor),
+// anchors kept in their body's frame: every one is checked before any moves.
+template <typename Moved>
+void moveAnchors(const std::vector<redezozuvi_joint*>& handles, int anchors, const QString& transform, Moved moved)
 {
     EditorDocument* doc = scriptDocument();
-    if (handles.empty() || !(anchors & 3) || !scriptMayAct("translate"))
-        return;
     const ItemSet<MetaItem> items = liveItemsOf(handles);
     TransformFit fit;
     for (MetaItem* item : items) {
         MetaJoint* joint = static_cast<MetaJoint*>(item);
         for (int which = 1; which <= 2; which++)
             if (const b2Body* frame = anchorFrame(joint, which); frame && (anchors & which))
-                fit.point(getJointLocalAnchor(joint->getB2Joint(), which) + toFrame(frame, d));
+                fit.point(moved(frame, getJointLocalAnchor(joint->getB2Joint(), which)));
     }
-    if (!translationFits(fit))
+    if (!fit.accepted(transform))
         return;
     for (MetaItem* item : items) {
         MetaJoint* joint = static_cast<MetaJoint*>(item);
@@ -142,9 +143,17 @@ void translateJoints(const std::vector<redezozuvi_joint*>& handles, int anchors,
             if (!(anchors & which) || !frame)
                 continue;
             ItemSet<MetaItem> one{item};
-            doc->setAnchorOfJoints(one, getJointLocalAnchor(joint->getB2Joint(), which) + toFrame(frame, d), which);
+            doc->setAnchorOfJoints(one, moved(frame, getJointLocalAnchor(joint->getB2Joint(), which)), which);
         }
     }
+}
+
+void translateJoints(const std::vector<redezozuvi_joint*>& handles, int anchors, b2Vec2 d)
+{
+    if (handles.empty() || !(anchors & 3) || !scriptMayAct("translate"))
+        return;
+    moveAnchors(handles, anchors, QObject::tr("translation"),
+                [d](const b2Body* frame, b2Vec2 anchor) { return anchor + toFrame(frame, d); });
 }
 
 template <typename Item, typename Handle>
@@ -211,13 +220,28 @@ void translateVertices(const std::vector<redezozuvi_vertex*>& handles, b2Vec2 d)
 
 // ---- rotate
 
+// As for translate: every resulting point is checked before anything turns.
+bool rotationFits(const TransformFit& fit)
+{
+    return fit.accepted(QObject::tr("rotation"));
+}
+
 void rotateBodies(const std::vector<redezozuvi_body*>& handles, int centreMode, float angle)
 {
     EditorDocument* doc = scriptDocument();
     if (angle == 0 || handles.empty() || !scriptMayAct("rotate"))
         return;
     const b2Vec2 c = scriptTransformCentre(EM_BODY, centreMode);
-    for (MetaItem* item : liveItemsOf(handles)) {
+    const ItemSet<MetaItem> items = liveItemsOf(handles);
+    TransformFit fit;
+    for (MetaItem* item : items) {
+        const b2Body* b = static_cast<MetaBody*>(item)->getB2Body();
+        fit.point(turnedAbout(b->GetPosition(), c, angle));
+        fit.angle(b->GetAngle() + angle);
+    }
+    if (!rotationFits(fit))
+        return;
+    for (MetaItem* item : items) {
         MetaBody* body = static_cast<MetaBody*>(item);
         ItemSet<MetaItem> one{item};
         doc->setPositionOfBodies(one, turnedAbout(body->getB2Body()->GetPosition(), c, angle));
@@ -233,7 +257,15 @@ void rotateFixtures(const std::vector<redezozuvi_fixture*>& handles, int centreM
     if (angle == 0 || handles.empty() || !scriptMayAct("rotate"))
         return;
     const b2Vec2 c = scriptTransformCentre(EM_FIXTURE, centreMode);
-    for (MetaItem* item : liveItemsOf(handles)) {
+    const ItemSet<MetaItem> items = liveItemsOf(handles);
+    TransformFit fit;
+    for (MetaItem* item : items) {
+        MetaFixture* fixture = static_cast<MetaFixture*>(item);
+        fit.vertices(fixture, rotationAboutInFrame(fixture->getBody()->getB2Body(), c, angle), false);
+    }
+    if (!rotationFits(fit))
+        return;
+    for (MetaItem* item : items) {
         MetaFixture* fixture = static_cast<MetaFixture*>(item);
         ItemSet<MetaItem> one{item};
         doc->alterTransformOfFixtures(one, rotationAboutInFrame(fixture->getBody()->getB2Body(), c, angle),
@@ -243,21 +275,11 @@ void rotateFixtures(const std::vector<redezozuvi_fixture*>& handles, int centreM
 
 void rotateJoints(const std::vector<redezozuvi_joint*>& handles, int anchors, int centreMode, float angle)
 {
-    EditorDocument* doc = scriptDocument();
     if (angle == 0 || handles.empty() || !(anchors & 3) || !scriptMayAct("rotate"))
         return;
     const b2Vec2 c = scriptTransformCentre(EM_JOINT, centreMode);
-    for (MetaItem* item : liveItemsOf(handles)) {
-        MetaJoint* joint = static_cast<MetaJoint*>(item);
-        for (int which = 1; which <= 2; which++) {
-            const b2Body* frame = anchorFrame(joint, which);
-            if (!(anchors & which) || !frame)
-                continue;
-            ItemSet<MetaItem> one{item};
-            const b2Vec2 anchor = getJointLocalAnchor(joint->getB2Joint(), which);
-            doc->setAnchorOfJoints(one, turnedAbout(frame, anchor, c, angle), which);
-        }
-    }
+    moveAnchors(handles, anchors, QObject::tr("rotation"),
+                [c, angle](const b2Body* frame, b2Vec2 anchor) { return turnedAbout(frame, anchor, c, angle); });
 }
 
 template <typename Item, typename Handle>
@@ -269,7 +291,16 @@ void rotatePictures(const std::vector<Handle*>& handles, _editMethod method, int
     if (angle == 0 || handles.empty() || !scriptMayAct("rotate"))
         return;
     const b2Vec2 c = scriptTransformCentre(method, centreMode);
-    for (MetaItem* any : liveItemsOf(handles)) {
+    const ItemSet<MetaItem> items = liveItemsOf(handles);
+    TransformFit fit;
+    for (MetaItem* any : items) {
+        Item* item = static_cast<Item*>(any);
+        fit.point(turnedAbout(frameOf(item), item->getCenter(), c, angle));
+        fit.angle(item->getAngle() + angle);
+    }
+    if (!rotationFits(fit))
+        return;
+    for (MetaItem* any : items) {
         Item* item = static_cast<Item*>(any);
         ItemSet<MetaItem> one{any};
         (doc->*setCenter)(one, turnedAbout(frameOf(item), item->getCenter(), c, angle));
@@ -283,7 +314,16 @@ void rotateObjects(const std::vector<redezozuvi_object*>& handles, int centreMod
     if (angle == 0 || handles.empty() || !scriptMayAct("rotate"))
         return;
     const b2Vec2 c = scriptTransformCentre(EM_OBJECT, centreMode);
-    for (MetaItem* item : liveItemsOf(handles)) {
+    const ItemSet<MetaItem> items = liveItemsOf(handles);
+    TransformFit fit;
+    for (MetaItem* item : items) {
+        MetaObject* object = static_cast<MetaObject*>(item);
+        fit.point(turnedAbout(object->getCenter(), c, angle));
+        fit.angle(object->getAngle() + angle);
+    }
+    if (!rotationFits(fit))
+        return;
+    for (MetaItem* item : items) {
         MetaObject* object = static_cast<MetaObject*>(item);
         ItemSet<MetaItem> one{item};
         doc->setPositionOfObjects(one, turnedAbout(object->getCenter(), c, angle));
@@ -297,7 +337,14 @@ void rotateVertices(const std::vector<redezozuvi_vertex*>& handles, int centreMo
     if (angle == 0 || handles.empty() || !scriptMayAct("rotate"))
         return;
     const b2Vec2 c = scriptTransformCentre(EM_VERTEX, centreMode);
-    for (const MetaVertex& vertex : liveVerticesOf(handles)) {
+    const std::set<MetaVertex> vertices = liveVerticesOf(handles);
+    TransformFit fit;
+    for (const MetaVertex& vertex : vertices)
+        fit.vertex(b2Mul(rotationAboutInFrame(vertex.fixture->getBody()->getB2Body(), c, angle),
+                         vertex.fixture->getVertexLocalPosition(vertex.index)));
+    if (!rotationFits(fit))
+        return;
+    for (const MetaVertex& vertex : vertices) {
         std::set<MetaVertex> one{vertex};
         doc->alterTransformOfVertices(one, rotationAboutInFrame(vertex.fixture->getBody()->getB2Body(), c, angle),
                                       QObject::tr("rotation"), false);

@@ -2,6 +2,7 @@
 #include "serialization/exportFilter.h"
 
 #include "app/kelpmath.h"
+#include "app/valueRange.h"
 
 // Body records: one element of "body", its fixtures in "fixture".
 
@@ -112,11 +113,11 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
     def.bullet = readJsonBool(record, "bullet", false, m_readRule);
     def.enabled = readJsonBool(record, "active", true, m_readRule);
     // Box2D asserts on negative damping.
-    if (def.linearDamping < 0) {
+    if (!s_nonNegativeRange.holds(def.linearDamping)) {
         reportProblem("Ignored " + where + " \"linearDamping\": negative");
         def.linearDamping = 0;
     }
-    if (def.angularDamping < 0) {
+    if (!s_nonNegativeRange.holds(def.angularDamping)) {
         reportProblem("Ignored " + where + " \"angularDamping\": negative");
         def.angularDamping = 0;
     }

@@ -3,6 +3,7 @@
 
 #include "app/Log.h"
 #include "app/kelpmath.h"
+#include "app/valueRange.h"
 
 #include <cfloat>
 #include <cmath>
@@ -188,12 +189,12 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
     def.filter.categoryBits = readJsonUInt(record, "filter-categoryBits", 1, m_readRule);
     def.filter.maskBits = readJsonUInt(record, "filter-maskBits", 0xFFFF, m_readRule);
     def.filter.groupIndex = readJsonInt(record, "filter-groupIndex", 0, m_readRule);
-    if (def.density < 0) {
+    if (!s_nonNegativeRange.holds(def.density)) {
         reportProblem("Ignored " + where + " \"density\": negative");
         def.density = 0;
     }
     // As the editor's reader does: the engine mixes frictions through a square root.
-    if (def.friction < 0) {
+    if (!s_nonNegativeRange.holds(def.friction)) {
         reportProblem("Ignored " + where + " \"friction\": negative");
         def.friction = 0;
     }

@@ -1,6 +1,7 @@
 #include "serialization/SceneCodec.h"
 
 #include "app/kelpmath.h"
+#include "app/valueRange.h"
 #include "items/jointDefs.h"
 
 #include <cfloat>
@@ -21,19 +22,19 @@ struct JointReader
 
     float number(const char* key) { return readJsonFloat(record, key, 0, codec.m_readRule); }
     // The editor's joint reader keeps the same ranges, so both read a file alike.
-    float within(const char* key, float lowest, float highest)
+    float within(const char* key, const ValueRange& range)
     {
         const float f = number(key);
-        if (f >= lowest && f <= highest)
+        if (range.holds(f))
             return f;
-        const float clamped = f < lowest ? lowest : highest;
+        const float clamped = f < range.lowest ? range.lowest : range.highest;
         std::ostringstream text;
         text << "Ignored " << codec.m_readingWhere << " \"" << key << "\": out of range, using " << clamped;
         codec.reportProblem(text.str());
         return clamped;
     }
     // Forces, torques, lengths, frequencies and damping ratios.
-    float nonNegative(const char* key) { return within(key, 0, FLT_MAX); }
+    float nonNegative(const char* key) { return within(key, s_nonNegativeRange); }
     b2Vec2 vector(const char* key)
     {
         return codec.withinScene(readJsonVec(record, key, b2Vec2(0, 0), codec.m_readRule), key);
@@ -195,7 +196,7 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
         motor.angularOffset = in.number("refAngle");
         motor.maxForce = in.nonNegative("maxForce");
         motor.maxTorque = in.nonNegative("maxTorque");
-        motor.correctionFactor = in.within("correctionFactor", 0, 1);
+        motor.correctionFactor = in.within("correctionFactor", s_fractionRange);
         def = &motor;
     } else if (jsonMember(record, "type").isNull()) {
         // What an export leaves of a joint whose type it excludes: no record to refuse.

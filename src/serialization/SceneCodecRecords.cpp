@@ -1,4 +1,6 @@
 #include "serialization/SceneCodec.h"
+
+#include "app/valueRange.h"
 #include "serialization/exportFilter.h"
 
 // Image and object records: the elements of "image" and "object".
@@ -82,7 +84,7 @@ SceneCodecImage* SceneCodec::j2SceneCodecImage(const Json::Value& record)
     image->scale = readJsonFloat(record, "scale", 1, m_readRule);
     image->aspectScale = readJsonFloat(record, "aspectScale", 1, m_readRule);
     image->flip = readJsonBool(record, "flip", false, s_quiet);
-    image->opacity = readJsonFloat(record, "opacity", 0, m_readRule);
+    image->opacity = readJsonFloat(record, "opacity", 0, m_readRule, s_fractionRange);
     image->filter = readJsonInt(record, "filter", image->filter, s_quiet);
     image->renderOrder = readJsonFloat(record, "renderOrder", 0, m_readRule);
     const Json::Value& tint = jsonMember(record, "colorTint");

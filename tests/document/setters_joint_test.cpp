@@ -294,7 +294,8 @@ TEST(JointSetters, NoEditStopsTheEngine)
         {JPI_LENGTH, {e_distanceJoint, e_ropeJoint}, "TFTFFFF", "Ignoring negative value"},
         {JPI_FREQUENCY, {e_distanceJoint, e_wheelJoint, e_weldJoint}, "TFTFFFF", "Ignoring negative value"},
         {JPI_DAMPINGRATIO, {e_distanceJoint, e_wheelJoint, e_weldJoint}, "TFTFFFF", "Ignoring negative value"},
-        {JPI_CORRECTIONFACTOR, {e_motorJoint}, "TFTFFFF", "Ignoring negative value"},
+        // A fraction, as the scene readers keep it.
+        {JPI_CORRECTIONFACTOR, {e_motorJoint}, "TFFFFFF", "Ignoring value out of range"},
         // Vectors: both components the value; the scene readers keep them within 1e12.
         {JPI_ANCHORA_LOCAL, {e_revoluteJoint, e_prismaticJoint, e_distanceJoint, e_wheelJoint, e_weldJoint,
                              e_frictionJoint, e_ropeJoint, e_motorJoint}, "TTFFFFF", "Ignoring value out of range"},

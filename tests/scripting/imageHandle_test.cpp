@@ -154,8 +154,10 @@ TEST_F(ImageScene, SettersAndTheirTexts)
          "getImage(1).setScale(1);"},
         {"i.setAspectScale(0.5);", "i.getAspectScale() == 0.5", "getImage(1).setAspectScale(0.5);",
          "getImage(1).setAspectScale(1);"},
-        {"i.setOpacity(2);", "i.getOpacity() == 1", "getImage(1).setOpacity(2);", "getImage(1).setOpacity(0.5);"},
-        {"i.setOpacity(2);", "i.getOpacity() == 1", "getImage(1).setOpacity(2);", "getImage(1).setOpacity(1);"},
+        // Beyond 0 to 1: refused, as the readers keep it within.
+        {"i.setOpacity(2);", "i.getOpacity() == 0.5", "", ""},
+        {"i.setOpacity(-0.5);", "i.getOpacity() == 0.5", "", ""},
+        {"i.setOpacity(1);", "i.getOpacity() == 1", "getImage(1).setOpacity(1);", "getImage(1).setOpacity(0.5);"},
         {"i.setFlip(2);", "i.getFlip()", "getImage(1).setFlip(2);", "getImage(1).setFlip(0);"},
         {"i.setFlip(true);", "i.getFlip()", "", ""},
         {"i.setFlip(false);", "!i.getFlip()", "getImage(1).setFlip(0);", "getImage(1).setFlip(1);"},

@@ -402,3 +402,46 @@ TEST(ItemTransformsImages, TurnAboutTheCentreInTheirFrames)
     EXPECT_TRUE(near(c + b2Mul(b2Rot(-1.1f), alone - c), free->getCenter_bodyOffset()));
     EXPECT_FLOAT_EQ(-1.1f, free->getAngle());
 }
+
+// A turn that would take one item past the coordinate limit is refused for
+// the whole selection: nothing turns, nothing moves, nothing is recorded.
+TEST_F(ItemTransforms, RotationPastTheLimitIsRefusedWhole)
+{
+    MetaImage* farImage = nullptr;
+    {
+        Recording off(false);
+        // 1.08e12 from the origin: a turn by -0.6 about it ends past 1e12 in x.
+        body(3, R"({"type":"dynamic","position":{"x":9e11,"y":6e11},"awake":true})");
+        farImage = doc.addImage(QString(), b2Vec2(9e11f, 6e11f));
+    }
+    const struct {
+        const char* name;
+        _editMethod method;
+        ItemSet<MetaItem> items;
+        MetaItem::type type;
+    } rows[] = {
+        {"bodies", EM_BODY, {one, two, doc.getBodyByID(3)}, MetaItem::MIT_BODY},
+        {"images", EM_IMAGE, {farImage}, MetaItem::MIT_IMAGE},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        select(row.items, row.type);
+        Recording on(true);
+        const std::string before = sceneText(doc);
+        const int steps = doc.getUndoStack()->count();
+        const int index = doc.getUndoStack()->index();
+        LogCapture log;
+        EXPECT_TRUE(acceptRotate(&doc, row.method, 0, b2Vec2(0, 0), -0.6f));
+        EXPECT_EQ(before, sceneText(doc));
+        EXPECT_EQ(steps, doc.getUndoStack()->count());
+        EXPECT_EQ(index, doc.getUndoStack()->index());
+        EXPECT_TRUE(log.has("Rotation ignored because it would give values out of range")) << log.text().toStdString();
+        // A turn that stays within the limit goes through for every item.
+        LogCapture inRange;
+        EXPECT_TRUE(acceptRotate(&doc, row.method, 0, b2Vec2(0, 0), 0.5f));
+        EXPECT_EQ(index + 1, doc.getUndoStack()->index());
+        EXPECT_FALSE(inRange.has("ignored")) << inRange.text().toStdString();
+        EXPECT_TRUE(doc.undo());
+        EXPECT_EQ(before, sceneText(doc));
+    }
+}

@@ -19,8 +19,9 @@ const char* const s_deck = R"({"name":"deck","density":1,"vertices":{"x":[0,10,1
                            R"("shapes":[{"type":"polygon"}]})";
 
 // Dynamic bodies dynA (with the fixture deck, 10 x 1) and dynB, a static and
-// a kinematic body (far up, 6e11), a joint of every kind between dynA and dynB
-// named after its kind, an image, a sampler and an object.
+// a kinematic body far out (at (9e11, 6e11), 1.08e12 from the origin, where
+// the scripts' cursor is), a joint of every kind between dynA and dynB named
+// after its kind, an image, a sampler and an object.
 struct ValuesReopened : SavedScene
 {
     ValuesReopened()
@@ -30,7 +31,7 @@ struct ValuesReopened : SavedScene
         MetaBody* dynA = host.doc.addBody(1, QStringLiteral(R"({"name":"dynA","type":"dynamic"})"));
         host.doc.addBody(2, QStringLiteral(R"({"name":"dynB","type":"dynamic","position":{"x":2,"y":0}})"));
         host.doc.addBody(3, QStringLiteral(R"({"name":"ground","type":"static","position":{"x":0,"y":-5}})"));
-        host.doc.addBody(4, QStringLiteral(R"({"name":"kin","type":"kinematic","position":{"x":5,"y":6e11}})"));
+        host.doc.addBody(4, QStringLiteral(R"({"name":"kin","type":"kinematic","position":{"x":9e11,"y":6e11}})"));
         host.doc.body_addFixture(dynA, 1, QString::fromUtf8(s_deck));
         int id = 1;
         for (const JointKind& kind : everyJointKind())
@@ -95,6 +96,67 @@ const Row s_rows[] = {
     {R"(scale(getFixture("deck"), 0, 2, 2);)", true},
     {R"(scale(getBody("dynA"), 0, -2, 1);)", true},
     {R"(translate(getFixture("deck"), 3, 0);)", true},
+    // A turn is refused whole when one point would pass the limit: the body
+    // neither moves nor turns, and no other body of the list does.
+    {R"(rotate(getBody("kin"), 0, -0.6);)", false},
+    {R"(rotate(getAllBodies(), 0, -0.6);)", false},
+    {R"(rotate(getAllBodies(), 0, 0.5);)", true},
+    {R"(rotate(getBody("dynA"), 0, -0.6);)", true},
+    // Fractions: the readers keep them within 0 to 1.
+    {R"(getJoint("motor").setCorrectionFactor(9);)", false},
+    {R"(getJoint("motor").setCorrectionFactor(-0.25);)", false},
+    {R"(getJoint("motor").setCorrectionFactor(1);)", true},
+    {R"(getSampler(1).setOpacity(1.5);)", false},
+    {R"(getSampler(1).setOpacity(0.25);)", true},
+    {R"(getSampler(1).setAlphaEdgeThreshold(-0.5);)", false},
+    {R"(getSampler(1).setAlphaEdgeThreshold(0.75);)", true},
+    {R"(getImage(1).setOpacity(2);)", false},
+    {R"(getImage(1).setOpacity(-1);)", false},
+    {R"(getImage(1).setOpacity(0.125);)", true},
+    // Sizes the readers keep within 1 to 8192.
+    {R"(getSampler(1).setOutputWidth(0);)", false},
+    {R"(getSampler(1).setOutputHeight(8193);)", false},
+    {R"(getSampler(1).setOutputHeight(8192);)", true},
+    // Forces, torques, lengths, frequencies, damping ratios, densities and
+    // frictions: the readers keep them at zero or more.
+    {R"(getJoint("revolute").setMaxMotorTorque(-1);)", false},
+    {R"(getJoint("prismatic").setMaxMotorForce(-1);)", false},
+    {R"(getJoint("friction").setMaxMotorForce(-3);)", false},
+    {R"(getJoint("motor").setMaxMotorTorque(-2);)", false},
+    {R"(getJoint("distance").setLength(-1.5);)", false},
+    {R"(getJoint("rope").setLength(-1);)", false},
+    {R"(getJoint("weld").setFrequency(-5);)", false},
+    {R"(getJoint("wheel").setDampingRatio(-0.5);)", false},
+    {R"(getJoint("wheel").setDampingRatio(0);)", true},
+    {R"(getBody("dynB").setLinearDamping(-1);)", false},
+    {R"(getBody("dynB").setAngularDamping(-0.5);)", false},
+    {R"(getBody("dynB").setAngularDamping(0.5);)", true},
+    {R"(getFixture("deck").setDensity(-1);)", false},
+    {R"(getFixture("deck").setFriction(-0.25);)", false},
+    {R"(getFixture("deck").setFriction(0.25);)", true},
+    // Filter bits are all 32 of them, a negative mask reads as its bits.
+    {R"(getFixture("deck").setFilterMaskBits(-1);)", true},
+    {R"(getFixture("deck").setFilterCategoryBits(-2147483648);)", true},
+    {R"(getFixture("deck").setFilterGroupIndex(-70000);)", true},
+    // Kinds the readers turn to another: body types beyond the three.
+    {R"(getBody("dynB").setType(3);)", false},
+    {R"(getBody("dynB").setType(-1);)", false},
+    {R"(getBody("dynB").setType(1);)", true},
+    // Steps per second the readers keep at zero or more; the player needs more than zero.
+    {R"(setSimulationStepsPerSecond(-30);)", false},
+    {R"(setSimulationStepsPerSecond(30);)", true},
+    // Names: the readers give an item of any kind but an image a made name
+    // for an empty one.
+    {R"(getBody("dynA").setName("");)", false},
+    {R"(getFixture("deck").setName("");)", false},
+    {R"(getJoint("wheel").setName("");)", false},
+    {R"(getSampler(1).setName("");)", false},
+    {R"(getObject(1).setName("");)", false},
+    {R"(getImage(1).setName("");)", true},
+    {R"(getFixture("deck").setName("a\0b");)", false},
+    {R"(getBody("dynA").setName("a\0b");)", false},
+    {R"(getBody("dynA").setName("body7");)", true},
+    {R"(getJoint("wheel").setName("joint0");)", true},
 };
 
 TEST_F(ValuesReopened, WhatASetterTakesReopensAsSetAndWhatAReaderWouldChangeIsRefused)

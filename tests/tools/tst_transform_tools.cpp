@@ -184,6 +184,33 @@ private slots:
         QCOMPARE(sceneText(t.doc()), before);
     }
 
+    // R about the cursor by an eighth of a turn with a far body selected too,
+    // which would end past the coordinate limit: neither body turns or
+    // moves, no step is made, and the log says why.
+    void rotationPastTheLimitIsRefusedWhole()
+    {
+        ToolScene t;
+        QVERIFY(t.shown.exposed);
+        MetaBody* far = t.scene.body(b2Vec2(1e12f, 1e12f), "dynamic", EditorScene::box(0, 0, 0.5f));
+        {
+            RecordingOff off;
+            ItemSet<MetaItem> both{t.a, far};
+            t.doc()->selectItems(both, ST_REPLACE, MetaItem::MIT_BODY);
+        }
+        const std::string before = sceneText(t.doc());
+        const int steps = t.steps();
+        LogCapture log;
+        t.shown.move(b2Vec2(2, 0));
+        t.shown.key(Qt::Key_R);
+        t.shown.move(b2Vec2(1.5f, 1.5f));
+        QVERIFY(std::fabs(t.shown.view.getRotatedAngle() - b2_pi / 4) < 1e-5f);
+        t.pressAt(t.shown.at(b2Vec2(1.5f, 1.5f)));
+        QCOMPARE(t.shown.word(), uint32_t(0));
+        QCOMPARE(t.steps(), steps);
+        QCOMPARE(sceneText(t.doc()), before);
+        QVERIFY(log.has("Rotation ignored because it would give values out of range"));
+    }
+
     // S about the cursor: from (2, 0) to (4, 0) doubles A and its box; with
     // the X lock from (2, 0) to (-2, 0) mirrors it along X.
     void scaleAndMirrorAboutTheCursor_data()
