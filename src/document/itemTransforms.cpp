@@ -109,7 +109,7 @@ bool rotationOfSelectionFits(EditorDocument* doc, _editMethod method, uint32_t b
         break;
     case EM_VERTEX:
         for (const MetaVertex& vertex : doc->getSelectedVertices())
-            fit.vertex(b2Mul(rotationAboutInBodyFrame(vertex.fixture->getBody()->getB2Body()->GetTransform(), centre,
+            fit.point(b2Mul(rotationAboutInBodyFrame(vertex.fixture->getBody()->getB2Body()->GetTransform(), centre,
                                                       angle),
                              vertex.fixture->getVertexLocalPosition(vertex.index)));
         break;

@@ -340,7 +340,7 @@ void rotateVertices(const std::vector<redezozuvi_vertex*>& handles, int centreMo
     const std::set<MetaVertex> vertices = liveVerticesOf(handles);
     TransformFit fit;
     for (const MetaVertex& vertex : vertices)
-        fit.vertex(b2Mul(rotationAboutInFrame(vertex.fixture->getBody()->getB2Body(), c, angle),
+        fit.point(b2Mul(rotationAboutInFrame(vertex.fixture->getBody()->getB2Body(), c, angle),
                          vertex.fixture->getVertexLocalPosition(vertex.index)));
     if (!rotationFits(fit))
         return;
