@@ -275,6 +275,41 @@ private slots:
         QTRY_COMPARE(doc()->getBodyCount(), bodies);
     }
 
+    // A body clicked in the view, then a row of the panel, both as a hand
+    // does: the keyboard stays in the panel, and the status line follows
+    // the mouse over the view all the same, point by point.
+    void theStatusLineFollowsTheMouseAfterAClickInThePanel()
+    {
+        fiveSteps();
+        view()->setEditMethod(EM_BODY);
+        DocumentCanvas* canvas = view()->getCanvas();
+        canvas->m_viewCenter = b2Vec2(3, 0);
+        canvas->m_viewVerticalSpan = 20;
+        QWindow* window = m_window->windowHandle();
+        MainWindowFixture::clickAt(view(), b2Vec2(5, 0));
+        QTRY_COMPARE(doc()->getSelectedBodyCount(), 1);
+        const int selected = stack()->index();
+        const QModelIndex row = history()->model()->index(3, 0);
+        history()->scrollTo(row);
+        const QPoint at = history()->viewport()->mapTo(m_window.get(), history()->visualRect(row).center());
+        QTest::mouseMove(window, at);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_COMPARE(stack()->index(), 3);
+        QVERIFY(selected != 3);
+        QTRY_VERIFY(history()->hasFocus());
+
+        for (b2Vec2 p : {b2Vec2(4, 2), b2Vec2(1, 1), b2Vec2(3, -2)}) {
+            MainWindowFixture::hover(view(), p);
+            QTRY_VERIFY(b2Distance(canvas->m_mouseWorldPos, p) < 0.1f);
+            const b2Vec2 mouse = canvas->m_mouseWorldPos;
+            QTRY_COMPARE(m_window->statusBar()->currentMessage().section(QStringLiteral("  "), 0, 0),
+                         QStringLiteral("Mouse location: %1, %2")
+                             .arg(double(mouse.x), 0, 'g', 5)
+                             .arg(double(mouse.y), 0, 'g', 5));
+        }
+        QVERIFY(history()->hasFocus());
+    }
+
     void aPlayerViewLeavesTheHistoryEmptyAndDisabled()
     {
         fiveSteps();
