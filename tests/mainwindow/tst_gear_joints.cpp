@@ -265,8 +265,8 @@ private slots:
             key(Qt::Key_J);
             tickRow(QStringLiteral("jpri"));
             QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_JOINT), ItemSet<MetaItem>{joint("jpri")});
-            // Body B of the slide becomes dynA, the hinge's: the engine cannot
-            // gear two joints on one body.
+            // Body B of the slide becomes dynA, the hinge's (the engine cannot
+            // gear two joints on one body), or kin, which it does not gear.
             QTRY_VERIFY(bodyButton("Body B"));
             QTest::mouseClick(bodyButton("Body B"), Qt::LeftButton);
             QVERIFY(view()->getSharedControlState()->word != 0);
