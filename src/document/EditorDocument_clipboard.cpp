@@ -152,10 +152,11 @@ bool refuseForeignReference(EditorDocument* doc, const Json::Value& value, const
 
 // ---- gear joints
 //
-// A gear names the two joints it couples by ID. Copied with them, it also
-// names each by the index of its element, as joints name copied bodies, and
-// a paste gears the pasted copies. Without both it would gear joints that
-// are not on its pasted bodies, or not in the document at all: it is left out.
+// A gear names the two joints it couples by ID. Copied with them and their
+// bodies, it also names each by the index of its element, as joints name
+// copied bodies, and a paste gears the pasted copies. Without both it would
+// gear joints that are not on its pasted bodies, or not in the document at
+// all: it is left out.
 
 const char* const s_gearedJointKeys[2][2] = {{"joint1", "joint1-copy"}, {"joint2", "joint2-copy"}};
 
@@ -348,12 +349,6 @@ void EditorDocument::createClipboardValueForCopy_Fixtures(const ItemSet<MetaItem
 void EditorDocument::createClipboardValueForCopy_Joints(const ItemSet<MetaItem>& items, Json::Value& value)
 {
     writeItems<MetaJoint>(this, items, "metajoint", value);
-    std::vector<MetaJoint*> joints;
-    for (MetaItem* item : inItemOrder(items)) {
-        if (MetaJoint* joint = qobject_cast<MetaJoint*>(item))
-            joints.push_back(joint);
-    }
-    nameCopiedGearedJoints(joints, value["metajoint"]);
 }
 
 void EditorDocument::createClipboardValueForCopy_Images(const ItemSet<MetaItem>& items, Json::Value& value)
@@ -428,12 +423,15 @@ void EditorDocument::applyClipboardValueForCopy_Fixtures(Json::Value& value, Ite
     finishPaste(this, created, result, select, MetaItem::MIT_FIXTURE);
 }
 
+// Each copy connects what its source connects: a joint's the same two
+// bodies, a gear's the same two joints, whatever else is copied with it.
 void EditorDocument::applyClipboardValueForCopy_Joints(Json::Value& value, ItemSet<MetaItem>& result, bool select)
 {
     ItemSet<MetaItem> created;
-    pasteJoints(this, payload(value, "metajoint"), created, [&](Json::Value& element, Json::ArrayIndex index) {
-        if (refuseForeignReference(this, value, element, {"bodyA", "bodyB"}, "joint", index))
-            return (MetaJoint*)nullptr;
+    Json::ArrayIndex index = 0;
+    forEachElement(payload(value, "metajoint"), created, [&](Json::Value& element) -> MetaItem* {
+        if (refuseForeignReference(this, value, element, {"bodyA", "bodyB"}, "joint", index++))
+            return nullptr;
         return addJoint(-1, element, nullptr, nullptr);
     });
     finishPaste(this, created, result, select, MetaItem::MIT_JOINT);

@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "items/JointReplication.h"
+#include "items/MetaBody.h"
 #include "items/MetaJoint.h"
 
 #include <map>
@@ -47,6 +48,40 @@ ItemSet<MetaJoint> EditorDocument::getGearItemsOfJoint(MetaJoint* joint)
     return gears;
 }
 
+namespace {
+
+// Why the gear goes, in the words of its items; remade is the joint being
+// made again, which the loss names by null.
+QString gearLossReason(EditorDocument* doc, const GearLoss& loss, MetaJoint* remade)
+{
+    const auto jointNamed = [doc](MetaJoint* joint) { return joint ? doc->getNameOfJoint(joint) : QString(); };
+    const QString jointName = jointNamed(loss.joint ? doc->getJointByB2Joint(loss.joint) : remade);
+    MetaBody* body = loss.body ? doc->getBodyByB2Body(loss.body) : nullptr;
+    const QString bodyName = body ? doc->getNameOfBody(body) : QString();
+    switch (loss.kind) {
+    case GEAR_JOINT_TYPE: return QObject::tr("joint %1 is neither revolute nor prismatic").arg(jointName);
+    case GEAR_BODY_NOT_DYNAMIC:
+        return (loss.joint ? QObject::tr("body %1, body B of joint %2, is not dynamic")
+                           : QObject::tr("body %1, now body B of joint %2, is not dynamic"))
+            .arg(bodyName, jointName);
+    case GEAR_BODY_NO_LONGER_DYNAMIC: return QObject::tr("body %1 is no longer dynamic").arg(bodyName);
+    case GEAR_ONE_BODY_B:
+        return QObject::tr("joints %1 and %2 now have the same body B, %3")
+            .arg(jointNamed(remade), jointName, bodyName);
+    case GEAR_KEPT: break;
+    }
+    return QString();
+}
+
+// Every removal of a gear the engine cannot keep says why.
+void warnOfLostGear(EditorDocument* doc, MetaJoint* gear, const GearLoss& loss, MetaJoint* remade)
+{
+    g_log.log(LL_WARNING, QObject::tr("Gear joint %1 was removed: %2")
+                              .arg(doc->getNameOfJoint(gear), gearLossReason(doc, loss, remade)));
+}
+
+} // namespace
+
 void EditorDocument::removeGearsOfBody(MetaBody* body)
 {
     ItemSet<MetaJoint> joints;
@@ -54,8 +89,7 @@ void EditorDocument::removeGearsOfBody(MetaBody* body)
     for (MetaJoint* joint : joints) {
         if (joint->getType() != e_gearJoint)
             continue;
-        g_log.log(LL_WARNING, QObject::tr("Gear joint %1 was removed: body %2 is no longer dynamic")
-                                  .arg(getNameOfJoint(joint), getNameOfBody(body)));
+        warnOfLostGear(this, joint, {GEAR_BODY_NO_LONGER_DYNAMIC, nullptr, body->getB2Body()}, nullptr);
         deleteJointItem(joint);
     }
 }
@@ -82,12 +116,12 @@ void EditorDocument::replaceB2JointOfItem(MetaJoint* joint, const b2JointDef& de
     // that undo gives it back after the change that lost it is undone.
     std::map<b2Joint*, MetaJoint*> gearItems;
     for (MetaJoint* gear : getGearItemsOfJoint(joint)) {
-        if (gearSurvives(static_cast<b2GearJoint*>(gear->getB2Joint()), joint->getB2Joint(), def)) {
+        const GearLoss loss = gearLoss(static_cast<b2GearJoint*>(gear->getB2Joint()), joint->getB2Joint(), def);
+        if (loss.kind == GEAR_KEPT) {
             gearItems[gear->getB2Joint()] = gear;
             continue;
         }
-        g_log.log(LL_WARNING, QObject::tr("Gear joint %1 could not be made again and was removed")
-                                  .arg(getNameOfJoint(gear)));
+        warnOfLostGear(this, gear, loss, joint);
         deleteJointItem(gear);
     }
     std::vector<std::pair<b2Joint*, b2Joint*>> gears;

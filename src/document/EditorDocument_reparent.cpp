@@ -6,6 +6,7 @@
 #include "document/ItemPropertyCommands.h"
 #include "document/ScriptCommand.h"
 #include "document/bodySleepState.h"
+#include "document/jointBodiesKept.h"
 #include "items/MetaBody.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
@@ -237,6 +238,8 @@ bool EditorDocument::setBodyOfJoints(ItemSet<MetaItem>& joints, MetaBody* body, 
             g_log.log(LL_WARNING, QStringLiteral("Tried to set body A of non-joint meta item"));
         else if (joint->getB2Joint() && isSupportedJointType(joint->getType()))
             supported.push_back(joint);
+        else if (joint->getB2Joint())
+            g_log.log(LL_WARNING, whyJointKeepsItsBodies(this, joint));
     }
     for (MetaJoint* joint : supported) {
         MetaBody* other = bodyOnSide(joint, which == 1 ? 2 : 1);
@@ -301,8 +304,12 @@ bool EditorDocument::joint_setBody(MetaJoint* joint, int bodyId, int which)
     const int current = which == 1 ? idA : idB;
     if (bodyId == current)
         return false;
-    if (!joint->getB2Joint() || !isSupportedJointType(joint->getType()))
+    if (!joint->getB2Joint())
         return false;
+    if (!isSupportedJointType(joint->getType())) {
+        g_log.log(LL_WARNING, whyJointKeepsItsBodies(this, joint));
+        return false;
+    }
     const bool switchBodies = bodyId == (which == 1 ? idB : idA);
     MetaBody* body = switchBodies ? bodyOnSide(joint, which == 1 ? 2 : 1)
                                   : (bodyId > 0 ? getBodyByID((unsigned long)bodyId) : nullptr);

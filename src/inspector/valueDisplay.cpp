@@ -197,8 +197,13 @@ QVariant getJointPropertyValueDisplay_float_angle(const ItemSet<MetaItem>& joint
 
 QVariant getJointAnchorValueDisplay(const ItemSet<MetaItem>& joints, int propertyId)
 {
-    if (!setContainsOnlySupportedJointTypes(joints))
-        return getMultipleJointTypesString();
+    // The editor keeps no anchors of a pulley, mouse or gear joint (a gear's
+    // are its joints'): joints of one such type have none to show.
+    if (!setContainsOnlySupportedJointTypes(joints)) {
+        MetaJoint* first = qobject_cast<MetaJoint*>(*joints.begin());
+        return first && setContainsOnlyJointsOfType(joints, {first->getType()}) ? getNotApplicableString()
+                                                                                 : getMultipleJointTypesString();
+    }
     const bool anchorA = propertyId == JPI_ANCHORA_LOCAL || propertyId == JPI_ANCHORA_WORLD;
     const bool world = propertyId == JPI_ANCHORA_WORLD || propertyId == JPI_ANCHORB_WORLD;
     auto anchor = [anchorA, world](MetaItem* item) {

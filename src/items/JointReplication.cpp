@@ -36,11 +36,25 @@ std::vector<b2Body*> bodiesWokenByRecreating(b2Joint* joint)
     return bodies;
 }
 
-bool gearSurvives(b2GearJoint* gear, b2Joint* joint, const b2JointDef& def)
+GearLoss gearLoss(b2GearJoint* gear, b2Joint* joint, const b2JointDef& def)
 {
     b2Joint* other = gear->GetJoint1() == joint ? gear->GetJoint2() : gear->GetJoint1();
-    return other != joint && canBeGeared(def.type, def.bodyB) && canBeGeared(other->GetType(), other->GetBodyB())
-           && def.bodyB != other->GetBodyB();
+    if (def.type != e_revoluteJoint && def.type != e_prismaticJoint)
+        return {GEAR_JOINT_TYPE, nullptr, def.bodyB};
+    if (!canBeGeared(def.type, def.bodyB))
+        return {GEAR_BODY_NOT_DYNAMIC, nullptr, def.bodyB};
+    if (other->GetType() != e_revoluteJoint && other->GetType() != e_prismaticJoint)
+        return {GEAR_JOINT_TYPE, other, other->GetBodyB()};
+    if (!canBeGeared(other->GetType(), other->GetBodyB()))
+        return {GEAR_BODY_NOT_DYNAMIC, other, other->GetBodyB()};
+    if (other == joint || def.bodyB == other->GetBodyB())
+        return {GEAR_ONE_BODY_B, other, def.bodyB};
+    return {};
+}
+
+bool gearSurvives(b2GearJoint* gear, b2Joint* joint, const b2JointDef& def)
+{
+    return gearLoss(gear, joint, def).kind == GEAR_KEPT;
 }
 
 b2Joint* recreateJointWithGears(b2World* world, b2Joint* joint, const b2JointDef& def,

@@ -24,10 +24,24 @@ b2Joint* recreateJointWithGears(b2World* world, b2Joint* joint, const b2JointDef
 // recreateJointWithGears gives their replacements.
 std::vector<b2GearJoint*> gearJointsOf(b2Joint* joint);
 
-// Whether the engine would make gear again after joint is made from def: both
-// geared joints revolute or prismatic, their B bodies dynamic and distinct.
-// The gear's constructor asserts the first two; two joints on one body B
-// would make a gear of a body with itself.
+// Why a gear joint goes: one of its joints is not revolute or prismatic, or
+// its body B is not dynamic (a joint given such a body, or a body that stops
+// being dynamic), or the two joints share one body B. GEAR_KEPT: it stays.
+enum GearLossKind { GEAR_KEPT, GEAR_JOINT_TYPE, GEAR_BODY_NOT_DYNAMIC, GEAR_BODY_NO_LONGER_DYNAMIC, GEAR_ONE_BODY_B };
+
+struct GearLoss
+{
+    GearLossKind kind = GEAR_KEPT;
+    // The joint at fault (null: the one being made again) and the body.
+    b2Joint* joint = nullptr;
+    b2Body* body = nullptr;
+};
+
+// Whether the engine would make gear again after joint is made from def, and
+// if not why: both geared joints revolute or prismatic, their B bodies
+// dynamic and distinct. The gear's constructor asserts the first two; two
+// joints on one body B would make a gear of a body with itself.
+GearLoss gearLoss(b2GearJoint* gear, b2Joint* joint, const b2JointDef& def);
 bool gearSurvives(b2GearJoint* gear, b2Joint* joint, const b2JointDef& def);
 
 // The bodies that recreateJointWithGears wakes (the engine wakes both bodies

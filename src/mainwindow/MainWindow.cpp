@@ -577,6 +577,12 @@ public:
     {
         if (!isUserInput(event->type()))
             return false;
+        // A release reaches the toolkit's window, which ends there the mouse
+        // grab of the press before the wait (eaten, the grab would hold every
+        // later move of the mouse until the next click); the widget it goes
+        // on to is filtered like any other.
+        if (event->type() == QEvent::MouseButtonRelease && qobject_cast<QWindow*>(watched))
+            return false;
         QWidget* window = windowOf(watched);
         const bool allowed = window
                              && (qobject_cast<WaitingDialog*>(window) || window == QApplication::activeModalWidget());

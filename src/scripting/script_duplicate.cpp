@@ -128,12 +128,21 @@ CScriptArray* duplicateFixtures(const CScriptArray& fixtures)
     });
 }
 
+// The document's copy and apply of joints, as the editor's duplicate, one
+// source at a time so that each copy is known by its source.
 CScriptArray* duplicateJoints(const CScriptArray& joints)
 {
     return duplicateHandles<redezozuvi_joint, MetaJoint>(joints, [](EditorDocument* doc, const auto& sources) {
-        return copyEach<MetaJoint>(doc, sources, [doc](MetaJoint*, Json::Value& value) {
-            return doc->addJoint(-1, value, nullptr, nullptr);
-        });
+        Copies copies;
+        for (MetaItem* source : sources) {
+            Json::Value value;
+            doc->createClipboardValueForCopy_Joints(ItemSet<MetaItem>{source}, value);
+            ItemSet<MetaItem> made;
+            doc->applyClipboardValueForCopy_Joints(value, made, false);
+            if (!made.empty())
+                copies[source] = *made.begin();
+        }
+        return copies;
     });
 }
 

@@ -9,6 +9,7 @@
 #include "document/ScriptCommand.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
+#include "items/MetaJoint.h"
 #include "items/MetaObject.h"
 #include "items/MetaSampler.h"
 #include "views/ViewHost.h"
@@ -18,6 +19,8 @@
 #include <QMutexLocker>
 
 #include <json/json.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -248,11 +251,11 @@ void EditorView::doDuplicate()
         return;
     const QString what = m_editMethod == EM_JOINT ? jointNoun(n != 1) : noun(kindOfItemType(type), n != 1);
 
+    ItemSet<MetaItem> copies;
     changeItemsWholesale([&] {
         NestedMacro macro(m_document->getUndoStack(), tr("duplicate %1 %2").arg(n).arg(what),
                           g_enableCommandRecording);
         EditorDocument* doc = m_document;
-        ItemSet<MetaItem> copies;
         Json::Value value;
         switch (m_editMethod) {
         case EM_BODY:
@@ -287,8 +290,16 @@ void EditorView::doDuplicate()
             break;
         }
     });
-    g_log.log(LL_DEBUG, tr("Duplicated %1 %2").arg(n).arg(m_editMethod == EM_JOINT ? QStringLiteral("joints")
-                                                                                 : s_kindRows[kindOfItemType(type)].plural));
-    // The copies follow the mouse until the move is accepted or cancelled.
-    keyDown(Qt::Key_G);
+    g_log.log(LL_DEBUG, tr("Duplicated %1 %2")
+                            .arg(copies.size())
+                            .arg(m_editMethod == EM_JOINT ? QStringLiteral("joints")
+                                                          : s_kindRows[kindOfItemType(type)].plural));
+    // The copies follow the mouse until the move is accepted or cancelled;
+    // in joints the move takes anchors, which gears and the other joints the
+    // editor does not edit lack.
+    const bool movable = m_editMethod != EM_JOINT || std::any_of(copies.begin(), copies.end(), [](MetaItem* copy) {
+        return EditorDocument::isSupportedJointType(static_cast<MetaJoint*>(copy)->getType());
+    });
+    if (!copies.empty() && movable)
+        keyDown(Qt::Key_G);
 }

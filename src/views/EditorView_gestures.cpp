@@ -5,8 +5,10 @@
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "document/EditorDocument.h"
+#include "document/jointBodiesKept.h"
 #include "document/jointProperties.h"
 #include "items/MetaBody.h"
+#include "items/MetaJoint.h"
 #include "items/MetaSampler.h"
 #include "views/DocumentCanvas.h"
 #include "views/ViewHost.h"
@@ -666,6 +668,19 @@ bool EditorView::startBodyPick(uint32_t pickWord, int selectedCount)
 
 bool EditorView::startJointBodyChange(int which)
 {
+    if (!m_document)
+        return false;
+    // A pick that could change no joint's bodies is not started: the log says why.
+    QStringList reasons;
+    for (MetaItem* item : m_document->getSelectedItems(MetaItem::MIT_JOINT))
+        reasons << whyJointKeepsItsBodies(m_document, qobject_cast<MetaJoint*>(item));
+    if (!reasons.isEmpty() && !reasons.contains(QString())) {
+        if (!getSharedControlState()->word) {
+            for (const QString& reason : reasons)
+                g_log.log(LL_WARNING, reason);
+        }
+        return false;
+    }
     return startBodyPick(which == 1 ? CS_PICK_BODY_B : CS_PICK_BODY_A, haveSelection());
 }
 

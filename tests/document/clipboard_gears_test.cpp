@@ -1,6 +1,7 @@
 // Gear joints through the clipboard: a gear names the joints it couples by
-// ID, so one copied with both of them is pasted onto their copies, in this
-// scene or another; one without both is left out with a warning naming it.
+// ID, so one copied with both of them and their bodies is pasted onto their
+// copies, in this scene or another; one without both is left out with a
+// warning naming it. Duplicated joints keep what their sources couple.
 #include "clipboardSupport.h"
 #include "support/LogCapture.h"
 
@@ -143,45 +144,43 @@ TEST_F(GearClipboard, CopiedWithItsJointsTheGearCouplesTheirCopies)
     }
 }
 
-// Duplicating joints: the gear with both its joints goes onto their
-// duplicates; with one or none of them it is left out, named in a warning.
-TEST_F(GearClipboard, DuplicatedJointsTakeTheGearOnlyWithBothOfItsJoints)
+// Duplicating joints: each copy connects what its source connects, so the
+// gear's copy couples the gear's own two joints, whichever of them are
+// duplicated with it; nothing is reported, and undo takes every copy away.
+TEST_F(GearClipboard, ADuplicatedGearCouplesItsSourcesJoints)
 {
-    const struct
-    {
-        std::vector<const char*> copied;
-        bool gearPasted;
-    } cases[] = {
-        {{"jrev", "jpri", "jgear"}, true},
-        {{"jgear", "jpri"}, false},
-        {{"jgear"}, false},
+    const std::vector<std::vector<const char*>> cases = {
+        {"jrev", "jpri", "jgear"},
+        {"jgear", "jpri"},
+        {"jgear"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.copied.size());
+    for (const auto& copied : cases) {
+        SCOPED_TRACE(copied.size());
         ItemSet<MetaItem> items;
-        for (const char* name : c.copied)
+        for (const char* name : copied)
             items.insert(joint(name));
         Json::Value value = copyJoints(items);
         const ItemSet<MetaJoint> before = jointsNow(doc);
         const int steps = doc.getUndoStack()->index();
         LogCapture log(LL_WARNING);
-        pasteAsOneStep(doc, [&](ItemSet<MetaItem>& r) { doc.applyClipboardValueForCopy_Joints(value, r, true); });
+        const ItemSet<MetaItem> result = pasteAsOneStep(
+            doc, [&](ItemSet<MetaItem>& r) { doc.applyClipboardValueForCopy_Joints(value, r, true); });
+        EXPECT_TRUE(log.lines().isEmpty()) << log.text().toStdString();
+        ASSERT_EQ(jointsNow(doc).size(), before.size() + copied.size());
         const Pasted pasted = pastedOf(doc, before);
-        if (c.gearPasted) {
-            EXPECT_TRUE(log.lines().isEmpty()) << log.text().toStdString();
-            EXPECT_TRUE(gearCouples(pasted.gear, pasted.hinge, pasted.slide));
-        } else {
-            EXPECT_FALSE(pasted.gear);
-            EXPECT_EQ(1, log.lines().size()) << log.text().toStdString();
-            EXPECT_TRUE(log.has("The gear joint \"jgear\" of the clipboard is not pasted: the two joints it couples "
-                                "were not both pasted with it"))
-                << log.text().toStdString();
-        }
-        EXPECT_EQ(jointsNow(doc).size(), before.size() + c.copied.size() - (c.gearPasted ? 0 : 1));
+        EXPECT_TRUE(gearCouples(pasted.gear, joint("jrev"), joint("jpri")));
+        EXPECT_EQ(result, doc.getSelectedItems(MetaItem::MIT_JOINT));
+        EXPECT_TRUE(result.count(pasted.gear));
+        // The copies of the hinge and the slide are on their sources' bodies.
+        if (pasted.hinge)
+            EXPECT_TRUE(pasted.hinge->getBodyA() == body("ground") && pasted.hinge->getBodyB() == body("wheelA"));
+        if (pasted.slide)
+            EXPECT_TRUE(pasted.slide->getBodyA() == body("ground") && pasted.slide->getBodyB() == body("wheelB"));
         // The original gear keeps its joints.
         EXPECT_TRUE(gearCouples(joint("jgear"), joint("jrev"), joint("jpri")));
         doc.getUndoStack()->setIndex(steps);
         EXPECT_EQ(before, jointsNow(doc));
+        EXPECT_EQ(3, doc.getWorld()->GetJointCount());
     }
 }
 

@@ -104,10 +104,11 @@ TEST(JointReplication, AGearFollowsItsJointsBodyB)
         const char* what;
         int newBodyB; // index into the bodies below
         bool survives;
+        GearLossKind why;
     } cases[] = {
-        {"another dynamic body", 3, true},
-        {"the other joint's body B", 2, false},
-        {"a static body", 0, false},
+        {"another dynamic body", 3, true, GEAR_KEPT},
+        {"the other joint's body B", 2, false, GEAR_ONE_BODY_B},
+        {"a static body", 0, false, GEAR_BODY_NOT_DYNAMIC},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,6 +124,14 @@ TEST(JointReplication, AGearFollowsItsJointsBodyB)
         b2RevoluteJointDef moved;
         moved.Initialize(anchor, bodies[c.newBodyB], bodies[c.newBodyB]->GetPosition());
         EXPECT_EQ(c.survives, gearSurvives(static_cast<b2GearJoint*>(geared), first, moved));
+        const GearLoss loss = gearLoss(static_cast<b2GearJoint*>(geared), first, moved);
+        EXPECT_EQ(c.why, loss.kind);
+        if (!c.survives) {
+            // The body at fault is the new body B; the joint at fault, null
+            // for the one made again, the other joint for a shared body.
+            EXPECT_EQ(bodies[c.newBodyB], loss.body);
+            EXPECT_EQ(c.why == GEAR_ONE_BODY_B ? second : nullptr, loss.joint);
+        }
         std::vector<std::pair<b2Joint*, b2Joint*>> gears;
         b2Joint* created = recreateJointWithGears(&world, first, moved, &gears);
         ASSERT_EQ(1u, gears.size());

@@ -1,9 +1,11 @@
 // A raw world's gear joint in the window, driven with real keys and clicks:
 // every way the gear goes or comes back (its body's type, re-parenting one of
 // its joints, deleting a joint or a body, a script, undo and redo) leaves the
-// item list naming the scene's joints and nothing else; the step that deletes
-// a geared joint names the gear too; copied with its joints, the gear pastes
-// onto their copies, and without them it is left out with a warning naming it.
+// item list naming the scene's joints and nothing else, and a removal says
+// why; the step that deletes a geared joint names the gear too; copied with
+// its joints, the gear pastes onto their copies, and without them it is left
+// out with a warning naming it; duplicated, its copy couples the same joints;
+// the property panel says what holds for a gear.
 #include "mainwindow/windowTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/MainWindowFixture.h"
@@ -27,6 +29,7 @@ namespace {
 const b2Vec2 s_ground(0, -4);
 const b2Vec2 s_dynA(-3, 0);
 const b2Vec2 s_dynB(3, 0);
+const b2Vec2 s_kin(0, 3);
 
 // Positions of the lists in the item list's type box.
 enum ListType { LT_BODIES = 0, LT_JOINTS = 2 };
@@ -93,9 +96,16 @@ private:
     InspectorTableView* inspector() { return ui()->inspectorTableView; }
     MetaJoint* joint(const char* name) { return doc()->getJointByName(QLatin1String(name)); }
 
-    void showGearScene()
+    // With a kinematic body "kin" (ID 4) too when asked.
+    void showGearScene(bool withKinematic = false)
     {
-        QVERIFY(m_window->showScene(gearScene()));
+        EditorDocument* scene = gearScene();
+        if (withKinematic) {
+            ScopedValue<bool> recording(g_enableCommandRecording, false);
+            addSquare(scene, 4, "kin", "kinematic", s_kin);
+            scene->reconstructB2Fixtures();
+        }
+        QVERIFY(m_window->showScene(scene));
         ui()->itemlistDockWidget->show();
         QTRY_VERIFY(list()->isVisible());
         ui()->itemListTypeComboBox->setCurrentIndex(LT_JOINTS);
@@ -146,9 +156,19 @@ private:
         return QModelIndex();
     }
 
+    // The body button of the inspector's row; the cell widget holds it.
+    QPushButton* bodyButton(const char* row)
+    {
+        QWidget* cell = inspector()->indexWidget(inspectorRow(QLatin1String(row)));
+        if (!cell)
+            return nullptr;
+        auto* button = qobject_cast<QPushButton*>(cell);
+        return button ? button : cell->findChild<QPushButton*>();
+    }
+
     // The joints list names the scene's joints, each row's item a live joint
-    // of the scene under its name; the gear's row is there when expected.
-    void checkListedJoints(bool gear)
+    // of the scene under its name; as many gears named "jgear" as expected.
+    void checkListedJoints(int gears)
     {
         QCOMPARE(ui()->itemListTypeComboBox->currentIndex(), int(LT_JOINTS));
         QStringList listed;
@@ -165,7 +185,7 @@ private:
         for (MetaJoint* j : doc()->getMetaJoints())
             scene << doc()->getNameOfJoint(j);
         QCOMPARE(sorted(listed), sorted(scene));
-        QCOMPARE(listed.count(QStringLiteral("jgear")), gear ? 1 : 0);
+        QCOMPARE(listed.count(QStringLiteral("jgear")), gears);
     }
     // The scene as it began: the gear on its two joints.
     void checkGearCouplesItsJoints()
@@ -201,19 +221,30 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("left");
-        QTest::newRow("body type in the inspector") << "type" << QStringList{"jpri", "jrev"};
-        QTest::newRow("joint re-parented") << "reparent" << QStringList{"jpri", "jrev"};
-        QTest::newRow("geared joint deleted") << "joint" << QStringList{"jpri"};
-        QTest::newRow("body deleted") << "body" << QStringList{"jrev"};
-        QTest::newRow("script") << "script" << QStringList{"jpri", "jrev"};
+        // The warning that the gear was removed, when it is.
+        QTest::addColumn<QString>("why");
+        QTest::newRow("body type in the inspector")
+            << "type" << QStringList{"jpri", "jrev"} << "Gear joint jgear was removed: body dynA is no longer dynamic";
+        QTest::newRow("joint re-parented onto the other's body")
+            << "reparent" << QStringList{"jpri", "jrev"}
+            << "Gear joint jgear was removed: joints jpri and jrev now have the same body B, dynA";
+        QTest::newRow("joint re-parented onto a kinematic body")
+            << "reparent kinematic" << QStringList{"jpri", "jrev"}
+            << "Gear joint jgear was removed: body kin, now body B of joint jpri, is not dynamic";
+        QTest::newRow("geared joint deleted") << "joint" << QStringList{"jpri"} << "";
+        QTest::newRow("body deleted") << "body" << QStringList{"jrev"} << "";
+        QTest::newRow("script") << "script" << QStringList{"jpri", "jrev"}
+                                << "Gear joint jgear was removed: body dynA is no longer dynamic";
     }
     void everyRemovalLeavesTheListNamingTheScenesJoints()
     {
         QFETCH(QString, path);
         QFETCH(QStringList, left);
-        showGearScene();
+        QFETCH(QString, why);
+        showGearScene(path == "reparent kinematic");
         checkGearCouplesItsJoints();
         QUndoStack* stack = doc()->getUndoStack();
+        LogCapture log(LL_WARNING);
 
         if (path == "type") {
             key(Qt::Key_B);
@@ -230,21 +261,18 @@ private slots:
             QTRY_COMPARE(doc()->getBodyByName(QStringLiteral("dynA"))->getB2Body()->GetType(), b2_staticBody);
             // The inspector shows the change too.
             QTRY_COMPARE(inspectorRow("Type").data().toString(), QStringLiteral("static"));
-        } else if (path == "reparent") {
+        } else if (path.startsWith("reparent")) {
             key(Qt::Key_J);
             tickRow(QStringLiteral("jpri"));
             QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_JOINT), ItemSet<MetaItem>{joint("jpri")});
-            // Body B of the slide becomes dynA, the hinge's: the engine cannot
-            // gear two joints on one body.
-            QTRY_VERIFY(inspector()->indexWidget(inspectorRow("Body B")));
-            QWidget* cell = inspector()->indexWidget(inspectorRow("Body B"));
-            auto* pick = qobject_cast<QPushButton*>(cell) ? qobject_cast<QPushButton*>(cell)
-                                                           : cell->findChild<QPushButton*>();
-            QVERIFY(pick);
-            QTest::mouseClick(pick, Qt::LeftButton);
+            // Body B of the slide becomes dynA, the hinge's (the engine cannot
+            // gear two joints on one body), or kin, which it does not gear.
+            QTRY_VERIFY(bodyButton("Body B"));
+            QTest::mouseClick(bodyButton("Body B"), Qt::LeftButton);
             QVERIFY(view()->getSharedControlState()->word != 0);
-            MainWindowFixture::clickAt(view(), s_dynA);
-            QTRY_COMPARE(joint("jpri")->getBodyB(), doc()->getBodyByName(QStringLiteral("dynA")));
+            const char* onto = path == "reparent" ? "dynA" : "kin";
+            MainWindowFixture::clickAt(view(), path == "reparent" ? s_dynA : s_kin);
+            QTRY_COMPARE(joint("jpri")->getBodyB(), doc()->getBodyByName(QLatin1String(onto)));
         } else if (path == "joint") {
             key(Qt::Key_J);
             tickRow(QStringLiteral("jrev"));
@@ -260,6 +288,10 @@ private slots:
             m_window->runScript(QStringLiteral("void main() { getBody(\"dynA\").setType(0); }"));
         }
         QTRY_VERIFY(!joint("jgear"));
+        // One warning, which says why, or none where the gear went with what it needs.
+        QCOMPARE(log.lines().size(), why.isEmpty() ? 0 : 1);
+        if (!why.isEmpty())
+            QVERIFY2(log.lines().first().endsWith(why), qPrintable(log.text()));
         QStringList names;
         for (MetaJoint* j : doc()->getMetaJoints())
             names << doc()->getNameOfJoint(j);
@@ -310,6 +342,109 @@ private slots:
         QTRY_COMPARE(stack->index(), steps);
         checkGearCouplesItsJoints();
         QCOMPARE(doc()->getWorld()->GetJointCount(), 3);
+    }
+
+    // Shift+D on the gear alone does what the script's duplicate does: a
+    // second gear on the same two joints, selected in place of the first, in
+    // one step and without a word. It has no anchors the move could take, so
+    // none starts. Undo and redo take it away and give it back.
+    void shiftDDuplicatesAGearOntoTheSameJoints()
+    {
+        showGearScene();
+        key(Qt::Key_J);
+        tickRow(QStringLiteral("jgear"));
+        MetaJoint* const jgear = joint("jgear");
+        QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_JOINT), ItemSet<MetaItem>{jgear});
+        QUndoStack* stack = doc()->getUndoStack();
+        const int steps = stack->count();
+        LogCapture log(LL_WARNING);
+
+        key(Qt::Key_D, Qt::ShiftModifier);
+        QCOMPARE(stack->count(), steps + 1);
+        QCOMPARE(stack->text(steps), QStringLiteral("duplicate 1 joint"));
+        QVERIFY2(log.lines().isEmpty(), qPrintable(log.text()));
+        QCOMPARE(view()->getSharedControlState()->word, uint32_t(0));
+
+        MetaJoint* copy = nullptr;
+        const auto checkDuplicated = [&] {
+            QCOMPARE(int(doc()->getMetaJoints().size()), 4);
+            QCOMPARE(doc()->getWorld()->GetJointCount(), 4);
+            copy = nullptr;
+            for (MetaJoint* j : doc()->getMetaJoints()) {
+                if (j->getType() == e_gearJoint && j != jgear)
+                    copy = j;
+            }
+            QVERIFY(copy);
+            QVERIFY(gearCouples(copy, joint("jrev"), joint("jpri")));
+            QVERIFY(gearCouples(jgear, joint("jrev"), joint("jpri")));
+            QCOMPARE(copy->getBodyA(), jgear->getBodyA());
+            QCOMPARE(copy->getBodyB(), jgear->getBodyB());
+            QCOMPARE(doc()->getNameOfJoint(copy), QStringLiteral("jgear"));
+            QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_JOINT), ItemSet<MetaItem>{copy});
+            checkListedJoints(2);
+        };
+        checkDuplicated();
+
+        undo();
+        QTRY_COMPARE(stack->index(), steps);
+        checkGearCouplesItsJoints();
+        QCOMPARE(doc()->getWorld()->GetJointCount(), 3);
+        QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_JOINT), ItemSet<MetaItem>{jgear});
+        redo();
+        QTRY_COMPARE(stack->index(), steps + 1);
+        checkDuplicated();
+        QVERIFY2(log.lines().isEmpty(), qPrintable(log.text()));
+    }
+
+    // One gear selected: the rows say what holds for it, its anchors are not
+    // the editor's to show, and its body buttons say why they change nothing
+    // instead of starting a pick. Beside a hinge the anchors' types differ,
+    // and a pick changes the hinge and says why the gear keeps its bodies.
+    void thePanelOfAGearSaysWhatHolds()
+    {
+        showGearScene();
+        key(Qt::Key_J);
+        tickRow(QStringLiteral("jgear"));
+        QTRY_VERIFY(bodyButton("Body A") && bodyButton("Body B"));
+        const char* const anchors[] = {"Anchor A (local)", "Anchor B (local)", "Anchor A (world)", "Anchor B (world)"};
+        for (const char* row : anchors)
+            QCOMPARE(inspectorRow(QLatin1String(row)).data().toString(), QStringLiteral("<not applicable>"));
+        QCOMPARE(inspectorRow("Type").data().toString(), QStringLiteral("<gear>"));
+        QCOMPARE(inspectorRow("Body A").data().toString(), QStringLiteral("dynA"));
+        QCOMPARE(inspectorRow("Body B").data().toString(), QStringLiteral("dynB"));
+        m_window->screenshot(QStringLiteral("gear-panel"));
+
+        QUndoStack* stack = doc()->getUndoStack();
+        const int steps = stack->count();
+        for (const char* row : {"Body A", "Body B"}) {
+            LogCapture log(LL_WARNING);
+            QTest::mouseClick(bodyButton(row), Qt::LeftButton);
+            QCOMPARE(view()->getSharedControlState()->word, uint32_t(0));
+            QCOMPARE(view()->getEditMethod(), EM_JOINT);
+            QCOMPARE(log.lines().size(), 1);
+            QVERIFY2(log.lines().first().endsWith(QStringLiteral(
+                         "The bodies of gear joint jgear are not changed: they are body B of each of the two joints "
+                         "it couples, whose bodies can be changed instead")),
+                     qPrintable(log.text()));
+        }
+        QCOMPARE(stack->count(), steps);
+        checkGearCouplesItsJoints();
+
+        tickRow(QStringLiteral("jrev"));
+        QCOMPARE(doc()->getSelectedItems(MetaItem::MIT_JOINT), (ItemSet<MetaItem>{joint("jgear"), joint("jrev")}));
+        for (const char* row : anchors)
+            QTRY_COMPARE(inspectorRow(QLatin1String(row)).data().toString(), QStringLiteral("<multiple joint types>"));
+        QTRY_VERIFY(bodyButton("Body A"));
+        LogCapture log(LL_WARNING);
+        QTest::mouseClick(bodyButton("Body A"), Qt::LeftButton);
+        QVERIFY(view()->getSharedControlState()->word != 0);
+        MainWindowFixture::clickAt(view(), s_dynB);
+        QTRY_COMPARE(joint("jrev")->getBodyA(), doc()->getBodyByName(QStringLiteral("dynB")));
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines().first().contains(QStringLiteral("The bodies of gear joint jgear are not changed")),
+                 qPrintable(log.text()));
+        QVERIFY(gearCouples(joint("jgear"), joint("jrev"), joint("jpri")));
+        QCOMPARE(stack->text(stack->count() - 1), QStringLiteral("set body A of 2 joints"));
     }
 
     // Ground, dynA and dynB copied with every joint of the gear: the pasted

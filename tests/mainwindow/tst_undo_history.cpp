@@ -275,6 +275,56 @@ private slots:
         QTRY_COMPARE(doc()->getBodyCount(), bodies);
     }
 
+    // A body clicked in the view, then a row of the panel, whose jump waits
+    // for its script job while the button is still down: the release comes
+    // during the wait, as a hand's does. The keyboard stays in the panel,
+    // and the status line follows the mouse over the view all the same.
+    void theStatusLineFollowsTheMouseAfterAClickInThePanel()
+    {
+        m_window.reset();
+        m_window.reset(new MainWindowFixture(MainWindowOptions().sized(1000, 800).runningScripts()));
+        QVERIFY(m_window->ready());
+        auto* scene = new EditorDocument;
+        windowtest::addBox(scene, b2Vec2(5, 0));
+        QVERIFY(m_window->showScene(scene, b2Vec2(3, 0), 20));
+        ui()->undoStackDockWidget->show();
+        QTRY_VERIFY(history()->isVisible());
+        view()->setEditMethod(EM_BODY);
+        MainWindowFixture::clickAt(view(), b2Vec2(5, 0));
+        QTRY_COMPARE(doc()->getSelectedBodyCount(), 1);
+        QCOMPARE(stack()->index(), 1);
+
+        QWindow* window = m_window->windowHandle();
+        const QModelIndex row = history()->model()->index(0, 0);
+        const QPoint at = history()->viewport()->mapTo(m_window.get(), history()->visualRect(row).center());
+        QTest::mouseMove(window, at);
+        bool released = false;
+        QTimer::singleShot(0, [&] {
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+            released = true;
+        });
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_VERIFY(released);
+        QTRY_COMPARE(stack()->index(), 0);
+        QCOMPARE(doc()->getSelectedBodyCount(), 0);
+        QTRY_VERIFY(history()->hasFocus());
+
+        DocumentCanvas* canvas = view()->getCanvas();
+        for (b2Vec2 p : {b2Vec2(4, 2), b2Vec2(1, 1), b2Vec2(3, -2)}) {
+            MainWindowFixture::hover(view(), p);
+            QTRY_VERIFY(b2Distance(canvas->m_mouseWorldPos, p) < 0.1f);
+            const b2Vec2 mouse = canvas->m_mouseWorldPos;
+            QTRY_COMPARE(m_window->statusBar()->currentMessage().section(QStringLiteral("  "), 0, 0),
+                         QStringLiteral("Mouse location: %1, %2")
+                             .arg(double(mouse.x), 0, 'g', 5)
+                             .arg(double(mouse.y), 0, 'g', 5));
+        }
+        QVERIFY(history()->hasFocus());
+        // The view takes clicks as before.
+        MainWindowFixture::clickAt(view(), b2Vec2(5, 0));
+        QTRY_COMPARE(doc()->getSelectedBodyCount(), 1);
+    }
+
     void aPlayerViewLeavesTheHistoryEmptyAndDisabled()
     {
         fiveSteps();

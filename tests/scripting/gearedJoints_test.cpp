@@ -191,22 +191,24 @@ TEST_F(GearScene, ReparentingAGearedJoint)
     const struct {
         const char* script;
         bool gearStays;
+        const char* why; // of the removal
     } cases[] = {
         // Ground is its body A: the two change places, and a static body B is not geared.
-        {R"(getJoint("jrev").setBodyB(getBody("ground"));)", false},
-        {R"(getJoint("jpri").setBodyA(getBody("wheelB"));)", false},
+        {R"(getJoint("jrev").setBodyB(getBody("ground"));)", false, "body ground, now body B of joint jrev, is not dynamic"},
+        {R"(getJoint("jpri").setBodyA(getBody("wheelB"));)", false, "body ground, now body B of joint jpri, is not dynamic"},
         // Body B the other joint's: a gear of one body with itself.
-        {R"(getJoint("jrev").setBodyB(getBody("wheelB"));)", false},
-        {R"(getJoint("jrev").setBodyB(getBody("spare"));)", true},
-        {R"(getJoint("jpri").setBodyA(getBody("spare"));)", true},
+        {R"(getJoint("jrev").setBodyB(getBody("wheelB"));)", false, "joints jrev and jpri now have the same body B, wheelB"},
+        {R"(getJoint("jrev").setBodyB(getBody("spare"));)", true, ""},
+        {R"(getJoint("jpri").setBodyA(getBody("spare"));)", true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         GearHost scene;
         LogCapture log;
         ASSERT_TRUE(scene.run(c.script));
-        EXPECT_EQ(!c.gearStays, log.has("WARNING]: Gear joint jgear could not be made again and was removed"))
+        EXPECT_EQ(!c.gearStays, log.has(("WARNING]: Gear joint jgear was removed: " + std::string(c.why)).c_str()))
             << log.text().toStdString();
+        EXPECT_EQ(!c.gearStays, log.has("Gear joint")) << log.text().toStdString();
         ASSERT_EQ(1, scene.steps());
         if (c.gearStays) {
             scene.expectGearCouplesItsJoints();
@@ -229,6 +231,61 @@ TEST_F(GearScene, ReparentingAGearedJoint)
         scene.expectGearCouplesItsJoints();
         EXPECT_FALSE(scene.jointsOn(scene.spare).count(scene.joint("jgear")));
     }
+}
+
+// A copy connects what its source connects: a gear's couples the same two
+// joints, whatever is copied with it, and the copies come back in their
+// sources' order. Undo takes them away, redo gives them back.
+TEST_F(GearScene, DuplicatingAGearCouplesTheSameJoints)
+{
+    LogCapture log(LL_WARNING);
+    ASSERT_TRUE(run(R"(
+        joint g = duplicate(getJoint("jgear"));
+        expect(g.valid && g.id == 4 && g.getType() == 6 && g.getName() == 'jgear', 'one gear');
+        joint[] three = {getJoint("jgear"), getJoint("jpri"), getJoint("jrev")};
+        joint[] copies = duplicate(three);
+        expect(copies.length() == 3 && copies[0].getType() == 6 && copies[1].getName() == 'jpri'
+               && copies[2].getName() == 'jrev', 'in their sources order');
+    )"));
+    expectNoFailures();
+    EXPECT_TRUE(log.lines().isEmpty()) << log.text().toStdString();
+    const auto checkCopies = [&] {
+        ASSERT_EQ(7, doc.getJointCount());
+        ASSERT_EQ(7, engineJoints());
+        int gears = 0;
+        for (MetaJoint* j : doc.getMetaJoints()) {
+            if (j->getType() != e_gearJoint)
+                continue;
+            gears++;
+            auto* engine = static_cast<b2GearJoint*>(j->getB2Joint());
+            EXPECT_EQ(joint("jrev")->getB2Joint(), engine->GetJoint1());
+            EXPECT_EQ(joint("jpri")->getB2Joint(), engine->GetJoint2());
+            EXPECT_EQ(2, engine->GetRatio());
+            EXPECT_EQ(wheelA, j->getBodyA());
+            EXPECT_EQ(wheelB, j->getBodyB());
+        }
+        EXPECT_EQ(3, gears);
+    };
+    checkCopies();
+    ASSERT_TRUE(doc.undo());
+    expectGearCouplesItsJoints();
+    EXPECT_EQ(3, doc.getJointCount());
+    ASSERT_TRUE(doc.redo());
+    checkCopies();
+}
+
+// A gear's bodies are its joints' B bodies: setting them changes nothing and
+// says so, and records no step.
+TEST_F(GearScene, AGearKeepsItsBodiesAndSaysWhy)
+{
+    LogCapture log(LL_WARNING);
+    ASSERT_TRUE(run(R"(getJoint("jgear").setBodyA(getBody("spare")); getJoint("jgear").setBodyB(getBody("ground"));)"));
+    EXPECT_EQ(2, log.lines().size()) << log.text().toStdString();
+    EXPECT_TRUE(log.has("The bodies of gear joint jgear are not changed: they are body B of each of the two joints it "
+                        "couples, whose bodies can be changed instead"))
+        << log.text().toStdString();
+    EXPECT_EQ(0, steps());
+    expectGearCouplesItsJoints();
 }
 
 // The engine gears dynamic bodies only: a gear's body made static or
