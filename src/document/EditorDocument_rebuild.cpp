@@ -5,6 +5,7 @@
 #include "app/kelpmath.h"
 #include "app/process.h"
 #include "document/FixtureConstructionTask.h"
+#include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
 #include "items/MetaObject.h"
@@ -15,9 +16,72 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 bool g_doFixtureReconstructionInMainThread = false;
+
+namespace {
+
+// The order a scene file lists fixtures in, and so the order reading it
+// makes them: by ID, items alike (or without one yet) in item order.
+std::vector<MetaFixture*> inIdOrder(EditorDocument* doc, const ItemSet<MetaFixture>& fixtures)
+{
+    std::vector<std::pair<unsigned long, MetaFixture*>> keyed;
+    keyed.reserve(fixtures.size());
+    for (MetaFixture* fixture : fixtures)
+        keyed.emplace_back(doc->getIDOfFixture(fixture), fixture);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const std::pair<unsigned long, MetaFixture*>& a,
+                        const std::pair<unsigned long, MetaFixture*>& b) { return a.first < b.first; });
+    std::vector<MetaFixture*> list;
+    list.reserve(keyed.size());
+    for (const auto& entry : keyed)
+        list.push_back(entry.second);
+    return list;
+}
+
+// The engine puts each fixture it makes first in its body's list and sums
+// the body's mass over that list, in its order. Reading a saved scene makes
+// a body's fixtures in the order of their IDs, as the file lists them; so
+// that an edited scene sums as it will when reopened, a fixture rebuilt (or
+// made again by undo) takes every fixture of its body listed after it in
+// that order along, for the pass to make again after it. The fixtures before
+// it stay where the list already ends with them in that order.
+void queueFixturesListedAfterQueuedOnes(EditorDocument* doc)
+{
+    const ItemSet<MetaFixture>& queue = doc->getFixturesToReconstruct();
+    ItemSet<MetaBody> bodies;
+    for (MetaFixture* fixture : queue)
+        if (fixture->getBody() && fixture->getBody()->getB2Body())
+            bodies.insert(fixture->getBody());
+    for (MetaBody* body : bodies) {
+        ItemSet<MetaFixture> fixtures;
+        doc->getMetaFixturesForBody(body, fixtures);
+        // The engine's list, the first made first.
+        std::vector<b2Fixture*> listed;
+        for (b2Fixture* f = body->getB2Body()->GetFixtureList(); f; f = f->GetNext())
+            listed.push_back(f);
+        std::reverse(listed.begin(), listed.end());
+        size_t at = 0;
+        bool inPlace = true;
+        for (MetaFixture* fixture : inIdOrder(doc, fixtures)) {
+            if (inPlace && !queue.count(fixture)) {
+                std::vector<b2Fixture*> pieces;
+                fixture->getB2Fixtures(pieces);
+                inPlace = at + pieces.size() <= listed.size()
+                          && std::equal(pieces.begin(), pieces.end(), listed.begin() + std::ptrdiff_t(at));
+                at += pieces.size();
+            } else {
+                inPlace = false;
+            }
+            if (!inPlace)
+                doc->queueFixtureForReconstruction(fixture);
+        }
+    }
+}
+
+} // namespace
 
 QMutex EditorDocument::m_oneOffScriptMutex;
 
@@ -72,14 +136,11 @@ void EditorDocument::reconstructB2Fixtures_impl()
     // The editing world keeps no contacts, and its broad phase is emptied as
     // the pass goes (and at its end), so that destroying stays cheap.
     MoveBufferFlush flush(m_world);
-    // Creation order, not the queue's pointer order: each body lists its
-    // engine fixtures in the order they were built, and that list is what
-    // saving and exporting write, so it must not follow where the
-    // allocator happened to put the items.
-    std::vector<MetaFixture*> order(m_rebuild.queue.begin(), m_rebuild.queue.end());
-    std::sort(order.begin(), order.end(),
-              [](const MetaFixture* a, const MetaFixture* b) { return a->getSerial() < b->getSerial(); });
-    for (MetaFixture* fixture : order) {
+    queueFixturesListedAfterQueuedOnes(this);
+    // In the order of their IDs: each body lists its engine fixtures in the
+    // order they were built, and that list is what exporting writes and what
+    // the body's mass is summed over.
+    for (MetaFixture* fixture : inIdOrder(this, m_rebuild.queue)) {
         std::vector<b2Fixture*> old;
         fixture->getB2Fixtures(old);
         for (b2Fixture* f : old)

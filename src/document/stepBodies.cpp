@@ -26,14 +26,6 @@ namespace {
 // otherwise refuses every contact.
 b2ContactFilter s_engineContactRule;
 
-// What the setters take and the readers keep: positions and linear speeds
-// within the scene's coordinate limit, angles and angular speeds finite.
-bool hasSceneMotion(const b2Body* body)
-{
-    return isScenePoint(body->GetPosition()) && std::isfinite(body->GetAngle())
-           && isScenePoint(body->GetLinearVelocity()) && std::isfinite(body->GetAngularVelocity());
-}
-
 struct EngineFlags
 {
     b2Body* body;
@@ -42,6 +34,12 @@ struct EngineFlags
 };
 
 } // namespace
+
+bool hasSceneMotion(const b2Body* body)
+{
+    return isScenePoint(body->GetPosition()) && std::isfinite(body->GetAngle())
+           && isScenePoint(body->GetLinearVelocity()) && std::isfinite(body->GetAngularVelocity());
+}
 
 bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
 {
@@ -80,12 +78,18 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
         f.body->SetEnabled(false);
     for (b2Body* b : free)
         b->SetEnabled(true);
-    for (int i = 0; i < count; i++)
-        world->Step(timeStep, doc->getVelocityIterations(), doc->getPositionIterations());
-
+    // The first step out of range ends the call: the steps after it would
+    // only carry the values on, at the engine's slowest, to be refused all
+    // the same.
     bool finite = true;
-    for (b2Body* b : free)
-        finite = finite && hasSceneMotion(b);
+    int refusedStep = 0;
+    for (int i = 0; i < count && finite; i++) {
+        world->Step(timeStep, doc->getVelocityIterations(), doc->getPositionIterations());
+        for (b2Body* b : free)
+            finite = finite && hasSceneMotion(b);
+        if (!finite)
+            refusedStep = i + 1;
+    }
     if (!finite) {
         // The solver writes the velocities of static bodies too (NaN when its
         // impulses overflow), which their setters would not give back.
@@ -115,7 +119,9 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
         }
     }
     if (!finite) {
-        g_log.log(LL_WARNING, QObject::tr("Bodies not stepped: the simulation gave values out of range"));
+        g_log.log(LL_WARNING, QObject::tr("Bodies not stepped: the simulation gave values out of range at step %1 of %2")
+                                  .arg(refusedStep)
+                                  .arg(count));
         return false;
     }
 

@@ -7,6 +7,12 @@
 
 class EditorDocument;
 class MetaBody;
+class b2Body;
+
+// What the setters take and the readers keep of a body's motion, and so what
+// a step may leave it with: position and linear velocity within the scene's
+// coordinate limit, angle and angular velocity finite.
+bool hasSceneMotion(const b2Body* body);
 
 // Lets the bodies move for count steps of the document's editing world, at
 // its steps per second and iteration counts, with every other body held
@@ -18,8 +24,9 @@ class MetaBody;
 // commands each, in one nested step "step bodies"). A count of 0 or below
 // simulates nothing and records the unchanged motion.
 // False, with a WARNING and nothing changed or recorded, when the steps per
-// second give no finite time step or the simulation ends in values the
-// setters would refuse (not finite, or beyond the scene's coordinate limit).
+// second give no finite time step or a step gives a listed body values the
+// setters would refuse (not finite, or beyond the scene's coordinate limit):
+// the call then stops at that step, and its warning names it.
 bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count);
 
 #endif

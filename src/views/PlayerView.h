@@ -79,8 +79,13 @@ public:
     // Whether a build waits for the document.
     bool isLoadPending() const { return m_loadPending; }
     void updateFPS();
-    // One world step of 1 / steps per second; nothing without a world.
+    // One world step of 1 / steps per second; nothing without a world. A
+    // step that leaves a body's motion out of the scene's range (not finite,
+    // or past the coordinate limit) stops the player with a warning: the
+    // engine would only carry the values on, at its slowest. It steps again
+    // once the world is reloaded.
     void step();
+    bool isOutOfRange() const { return m_outOfRange; }
     Q_INVOKABLE void copyViewPositionFrom(DocumentCanvas* other);
 
     b2World* getWorld() { return m_world; }
@@ -126,6 +131,9 @@ protected:
 
 private:
     void updatePanelButtons();
+    // Whether every body of the world moves within the scene's range.
+    bool worldInRange() const;
+    void stopOutOfRange();
     // Drops the world, its lists and the image records (which give their
     // textures back to the document).
     void clearWorld();
@@ -156,6 +164,7 @@ private:
     float m_stepsPerSecond = 60;
     bool m_showInfo;
     bool m_playing = false;
+    bool m_outOfRange = false;
     bool m_speedModified = false;
     float m_speedFactor = 1;
     float m_timerStepsPerSecond = -1;

@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
+#include "document/stepBodies.h"
 #include "items/MetaBody.h"
 #include "serialization/SceneCodec.h"
 #include "serialization/gatherWorlds.h"
@@ -89,6 +90,7 @@ void PlayerView::clearWorld()
     m_groundBody = nullptr;
     delete m_world;
     m_world = nullptr;
+    m_outOfRange = false;
 }
 
 void PlayerView::loadWorld()
@@ -187,8 +189,29 @@ void PlayerView::step()
         updateFPS();
     if (!(m_stepsPerSecond >= 1))
         m_stepsPerSecond = 1;
-    if (m_world)
-        m_world->Step(1 / m_stepsPerSecond, m_velocityIterations, m_positionIterations);
+    if (!m_world || m_outOfRange)
+        return;
+    m_world->Step(1 / m_stepsPerSecond, m_velocityIterations, m_positionIterations);
+    if (!worldInRange())
+        stopOutOfRange();
+}
+
+bool PlayerView::worldInRange() const
+{
+    for (const b2Body* body = m_world->GetBodyList(); body; body = body->GetNext())
+        if (!hasSceneMotion(body))
+            return false;
+    return true;
+}
+
+void PlayerView::stopOutOfRange()
+{
+    m_outOfRange = true;
+    g_log.log(LL_WARNING, tr("The player stopped: the simulation gave values out of range. Reload to play the scene "
+                             "again."));
+    if (m_playing)
+        on_playButton_clicked();
+    viewHost().updateAllToolbarStatusFromActiveSubwindow();
 }
 
 void PlayerView::onTimer()
@@ -204,7 +227,7 @@ void PlayerView::onTimer()
     m_skippedSteps = 0;
     int steps = 0;
     int64_t done = 0;
-    while (current > m_lastStepTime + stepMs) {
+    while (current > m_lastStepTime + stepMs && !m_outOfRange) {
         step();
         steps++;
         m_lastStepTime += stepMs;

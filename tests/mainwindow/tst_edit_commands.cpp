@@ -48,6 +48,22 @@ private:
         QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_VERIFY(!menu->isVisible());
     }
+    // A scene of the one body (item JSON), made without recording and saved
+    // to file: its bytes, empty when not saved.
+    static QByteArray savedBody(const QString& file, const QString& body)
+    {
+        ScopedValue<bool> recording(g_enableCommandRecording, false);
+        EditorDocument made;
+        made.addBody(1, body);
+        made.reconstructB2Fixtures();
+        return saveSceneInEditorFormat(&made, file) ? fileBytes(file) : QByteArray();
+    }
+    // The file opened in the window: its editor view.
+    EditorView* openedView(const QString& file)
+    {
+        m_window->openFiles({file});
+        return m_window->workspace()->getActiveEditorView();
+    }
 
 private slots:
     void init()
@@ -106,21 +122,13 @@ private slots:
     void undoOfADeletedBodyGivesBackItsFileBytes()
     {
         const QString file = m_window->path(QStringLiteral("mass.kelp"));
-        {
-            ScopedValue<bool> recording(g_enableCommandRecording, false);
-            EditorDocument made;
-            made.addBody(1, QStringLiteral(
-                R"({"type":"dynamic","name":"dynB","fixture":[)"
-                R"({"density":1.1,"vertices":{"x":[1.1],"y":[-0.08]},"shapes":[{"type":"circle","radius":0.12}]},)"
-                R"({"density":2.2,"vertices":{"x":[0.64],"y":[1.26]},"shapes":[{"type":"circle","radius":0.54}]},)"
-                R"({"density":1.4,"vertices":{"x":[-0.17],"y":[1.31]},"shapes":[{"type":"circle","radius":0.5}]}]})"));
-            made.reconstructB2Fixtures();
-            QVERIFY(saveSceneInEditorFormat(&made, file));
-        }
-        const QByteArray saved = fileBytes(file);
+        const QByteArray saved = savedBody(file, QStringLiteral(
+            R"({"type":"dynamic","name":"dynB","fixture":[)"
+            R"({"density":1.1,"vertices":{"x":[1.1],"y":[-0.08]},"shapes":[{"type":"circle","radius":0.12}]},)"
+            R"({"density":2.2,"vertices":{"x":[0.64],"y":[1.26]},"shapes":[{"type":"circle","radius":0.54}]},)"
+            R"({"density":1.4,"vertices":{"x":[-0.17],"y":[1.31]},"shapes":[{"type":"circle","radius":0.5}]}]})"));
         QVERIFY(saved.contains("massData-I"));
-        m_window->openFiles({file});
-        EditorView* view = m_window->workspace()->getActiveEditorView();
+        EditorView* view = openedView(file);
         QVERIFY(view);
         view->setEditMethod(EM_BODY);
         m_window->pressKey(Qt::Key_A, Qt::ControlModifier, view->getCanvas());
@@ -132,6 +140,45 @@ private slots:
         QCOMPARE(view->getDocument()->getBodyCount(), 1);
         const QString again = m_window->path(QStringLiteral("again.kelp"));
         QVERIFY(saveSceneInEditorFormat(view->getDocument(), again));
+        QCOMPARE(fileBytes(again), saved);
+    }
+
+    // A body of ten fixtures read from its file: one fixture deleted with the
+    // Delete key and given back with Control+Z is made again after the ones
+    // made after it; the engine still sums the body's mass over them in the
+    // order of the file, so the scene saves as the file was, and a reopening
+    // saves alike.
+    void undoOfADeletedFixtureGivesBackItsFileBytes()
+    {
+        const QString file = m_window->path(QStringLiteral("ten.kelp"));
+        QStringList fixtures;
+        for (int i = 1; i <= 10; i++)
+            fixtures << QStringLiteral(R"({"id":%1,"density":%2,"vertices":{"x":[%3],"y":[%4]},)"
+                                       R"("shapes":[{"type":"circle","radius":%5}]})")
+                            .arg(i)
+                            .arg(0.3 + 1.37 * (i % 5))
+                            .arg(-4.3 + 0.97 * i)
+                            .arg(0.61 * (i % 4) - 1.17)
+                            .arg(0.13 + 0.37 * (i % 3) + 0.011 * i);
+        const QByteArray saved = savedBody(file, QStringLiteral(R"({"type":"dynamic","name":"many",)"
+                                                                R"("position":{"x":3.7,"y":-12.9},"angle":0.83,)"
+                                                                R"("fixture":[%1]})")
+                                                     .arg(fixtures.join(QLatin1Char(','))));
+        QVERIFY(saved.contains("massData-I"));
+        EditorView* view = openedView(file);
+        QVERIFY(view);
+        EditorDocument* doc = view->getDocument();
+        view->setEditMethod(EM_FIXTURE);
+        for (unsigned long id : {3ul, 6ul}) {
+            ItemSet<MetaItem> one{doc->getFixtureByID(id)};
+            doc->selectItems(one, ST_REPLACE, MetaItem::MIT_FIXTURE);
+            m_window->pressKey(Qt::Key_Delete, Qt::NoModifier, view->getCanvas());
+            QVERIFY(!doc->getFixtureByID(id));
+            m_window->pressKey(Qt::Key_Z, Qt::ControlModifier, view->getCanvas());
+            QVERIFY(doc->getFixtureByID(id));
+        }
+        const QString again = m_window->path(QStringLiteral("again.kelp"));
+        QVERIFY(saveSceneInEditorFormat(doc, again));
         QCOMPARE(fileBytes(again), saved);
     }
 

@@ -92,16 +92,6 @@ struct ItemOrder_ : ScriptHostScene
     QString scene;
 };
 
-// A fresh copy of the scene, opened as the editor opens it.
-std::unique_ptr<ScriptHost> opened(const QString& path)
-{
-    auto host = std::make_unique<ScriptHost>();
-    host->doc.setFilename(path);
-    EXPECT_TRUE(host->doc.open());
-    host->withNatives();
-    return host;
-}
-
 TEST_F(ItemOrder_, TheSameScriptGivesTheSameListsOnEveryRun)
 {
     // Every run's documents stay open and blocks of changing sizes are taken
@@ -113,7 +103,7 @@ TEST_F(ItemOrder_, TheSameScriptGivesTheSameListsOnEveryRun)
     for (int run = 0; run < 4; run++) {
         for (int k = 0; k < 50; k++)
             ballast.emplace_back(new char[size_t(24 + 56 * ((run * 7 + k) % 13))]);
-        runs.push_back(opened(scene));
+        runs.push_back(openedScene(scene));
         LogCapture log;
         ASSERT_TRUE(runs.back()->run(addingAndListingScript()));
         outputs.push_back(log.scriptLines());
@@ -179,7 +169,7 @@ void main() {
     for (int run = 0; run < 4; run++) {
         for (int k = 0; k < 50; k++)
             ballast.emplace_back(new char[size_t(24 + 56 * ((run * 5 + k) % 11))]);
-        runs.push_back(opened(scene));
+        runs.push_back(openedScene(scene));
         EditorDocument& doc = runs.back()->doc;
         ASSERT_TRUE(runs.back()->run(addingAndListingScript()));
         LogCapture log;
@@ -226,7 +216,7 @@ TEST_F(ItemOrder_, ListsComeInTheFileOrderAfterASaveAndReopen)
 {
     const QString saved = folder.filePath(QStringLiteral("saved.kelp"));
     {
-        std::unique_ptr<ScriptHost> first = opened(scene);
+        std::unique_ptr<ScriptHost> first = openedScene(scene);
         ASSERT_TRUE(first->run(addingAndListingScript()));
         // Deleting and undoing puts items back under new addresses.
         Recording recording(true);
@@ -251,7 +241,7 @@ TEST_F(ItemOrder_, ListsComeInTheFileOrderAfterASaveAndReopen)
         joints += QString::fromStdString(joint["name"].asString()) + QLatin1Char(' ');
     ASSERT_EQ(world["metabody"].size(), 42u);
 
-    std::unique_ptr<ScriptHost> reopened = opened(saved);
+    std::unique_ptr<ScriptHost> reopened = openedScene(saved);
     LogCapture log;
     ASSERT_TRUE(reopened->run(listingScript()));
     EXPECT_EQ(log.scriptLines(), QStringList({bodies, fixtures, joints}));

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 // Test natives on a document's engine, standing in for the script API that
@@ -132,5 +134,15 @@ struct ScriptHost
 struct ScriptHostScene : ::testing::Test, ScriptHost
 {
 };
+
+// The scene file opened as the editor opens it, in a host of its own.
+inline std::unique_ptr<ScriptHost> openedScene(const QString& path)
+{
+    auto host = std::make_unique<ScriptHost>();
+    host->doc.setFilename(path);
+    EXPECT_TRUE(host->doc.open());
+    host->withNatives();
+    return host;
+}
 
 #endif

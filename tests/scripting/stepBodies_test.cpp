@@ -6,6 +6,8 @@
 #include "items/MetaBody.h"
 #include "support/LogCapture.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -116,6 +118,34 @@ TEST_F(StepScene, ARefusedStepGivesEveryBodyBackAsItWas)
     EXPECT_EQ(before, sceneText());
     EXPECT_FALSE(sleeping->getB2Body()->IsAwake());
     EXPECT_EQ(b2Vec2(1, 2), velocity(sleeping));
+    EXPECT_EQ(0, steps());
+}
+
+// A sleeping body of a gravity scale that overflows the engine's velocities
+// is woken by a box landing on it: the step after refuses, and the call ends
+// there, however many steps it asked for (all of them would take the
+// engine hours), with one warning naming that step.
+TEST_F(StepScene, ACallStopsAtTheFirstStepItRefuses)
+{
+    MetaBody* runaway = body(1, R"({"type":"dynamic","gravityScale":1e38})");
+    fixture(runaway, 1, QString::fromUtf8(s_box));
+    MetaBody* falling = boxAt(2, 0, 1.5f);
+    doc.reconstructB2Fixtures();
+    ASSERT_FALSE(runaway->getB2Body()->IsAwake());
+    const b2Vec2 start = position(falling);
+    const std::string before = sceneText();
+    Recording recording(true);
+    LogCapture log;
+    ASSERT_TRUE(run("step(getAllBodies(), 2000000000);"));
+    const QStringList refusals = log.lines().filter(QStringLiteral("Bodies not stepped"));
+    ASSERT_EQ(1, refusals.size()) << log.text().toStdString();
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("out of range at step (\\d+) of 2000000000$")).match(refusals[0]);
+    ASSERT_TRUE(match.hasMatch()) << refusals[0].toStdString();
+    // Not the first step: the box fell first.
+    EXPECT_GT(match.captured(1).toInt(), 2);
+    EXPECT_EQ(before, sceneText());
+    EXPECT_EQ(start, position(falling));
     EXPECT_EQ(0, steps());
 }
 

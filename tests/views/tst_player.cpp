@@ -4,6 +4,7 @@
 
 #include "app/Settings.h"
 #include "items/MetaImage.h"
+#include "support/LogCapture.h"
 #include "views/SceneCodecImage_OpenGL.h"
 
 #include <QDir>
@@ -186,6 +187,51 @@ private slots:
         player.advance = 0;
         player.view.on_playButton_clicked();
         QCOMPARE(player.view.getSkippedSteps(), 0.0f);
+    }
+
+    // A step that leaves a body's motion out of range (a gravity scale that
+    // overflows the first step) stops the player with one warning: the steps
+    // still owed are not made, Play and a single step only warn again, and a
+    // reload plays the scene from its start.
+    void aStepOutOfRangeStopsThePlayer()
+    {
+        EditorScene scene;
+        scene.doc->getWorld()->SetGravity(b2Vec2(0, -10));
+        MetaBody* runaway = awakeBody(scene, b2Vec2(-50, 0), "dynamic", EditorScene::box(0, 0, 0.5f));
+        runaway->getB2Body()->SetGravityScale(1e38f);
+        awakeBody(scene, b2Vec2(0, 0), "dynamic", EditorScene::box(0, 0, 0.5f));
+        ShownPlayer player(scene.doc.get());
+        QVERIFY(player.exposed);
+        b2Body* body = player.bodyAt(b2Vec2(0, 0));
+        QVERIFY(body);
+        // Gravity gives the falling body 10/60 of speed a step.
+        const auto stepsSoFar = [&] { return int(std::lround(body->GetLinearVelocity().y * -6)); };
+        LogCapture log;
+        const auto warnings = [&] { return log.lines().filter(QStringLiteral("The player stopped")).size(); };
+
+        player.view.on_playButton_clicked();
+        player.tick(1000);
+        QCOMPARE(stepsSoFar(), 1);
+        QVERIFY(player.view.isOutOfRange());
+        QVERIFY(!player.view.isPlaying());
+        QVERIFY(!player.view.timer().isActive());
+        QCOMPARE(warnings(), 1);
+        QVERIFY(log.has("WARNING]: The player stopped: the simulation gave values out of range"));
+
+        player.view.on_playButton_clicked();
+        QVERIFY(!player.view.isPlaying());
+        player.view.do_singleStepButton_clicked();
+        player.tick(1000);
+        QCOMPARE(stepsSoFar(), 1);
+        QCOMPARE(warnings(), 2);
+
+        player.view.on_reloadButton_clicked();
+        QVERIFY(!player.view.isOutOfRange());
+        body = player.bodyAt(b2Vec2(0, 0));
+        QVERIFY(body);
+        player.view.do_singleStepButton_clicked();
+        QCOMPARE(stepsSoFar(), 1);
+        QCOMPARE(warnings(), 3);
     }
 
     // Sixty steps of 1/60 s from rest: the engine's integrator moves a
