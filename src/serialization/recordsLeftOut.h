@@ -5,10 +5,11 @@ class EditorDocument;
 
 // What the scene's results are written without, each logged as an ERROR
 // naming it: first the records its reading refused (bodies, fixtures,
-// joints..., EditorDocument::recordsRefusedByReading), which no result
-// holds, nor the scene as the command line opened it; then, for the exports, the fixture items whose shapes give
-// the engine no fixture (an outline the engine refuses, too few vertices),
-// named with their bodies, which a resave keeps as they are. True when there
+// joints..., EditorDocument::recordsRefusedByReading), which neither the
+// scene as opened nor any result holds; then, for the exports, the fixture
+// items whose shapes give the engine no fixture (an outline the engine
+// refuses, too few vertices), named with their bodies, which a resave keeps
+// as they are. True when there
 // is any: a result without them lacks what the scene was read from. The
 // scenes its objects place are not looked at; a placement that leaves out a
 // shape says so itself.
