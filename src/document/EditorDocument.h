@@ -340,9 +340,9 @@ public:
     // ---- document core (model, undo, names, IDs, selection)
 
     QString getRealFilename() const { return m_filename; }
-    // The records (bodies, fixtures, joints...) of the raw world file last
-    // read that its reading refused, as its messages named them: the scene
-    // no longer holds them, and nothing written from it will.
+    // The records (bodies, fixtures, joints...) of the file last read, of
+    // either format, that its reading refused, named as the raw reader names
+    // them: the scene does not hold them, and nothing written from it will.
     const QStringList& recordsRefusedByReading() const { return m_recordsRefusedByReading; }
     void setFilename(QString filename) { m_filename = filename; }
     void setOwningDocument(EditorDocument* doc) { m_owningDocument = doc; }

@@ -52,8 +52,7 @@ MetaBody* EditorDocument::addBody(int id, QString json)
 
 MetaBody* EditorDocument::addBody(int id, Json::Value& value)
 {
-    int skipped = 0;
-    return MetaBody::addBody(this, id, value, false, true, skipped);
+    return MetaBody::addBody(this, id, value, false);
 }
 
 void EditorDocument::handleNewMetafixture(MetaBody* body, MetaFixture* fixture, b2Fixture* source)

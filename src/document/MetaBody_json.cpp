@@ -167,8 +167,7 @@ Json::Value MetaBody::writeToClipboardJsonValues(EditorDocument* doc, bool withF
     return value;
 }
 
-MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, bool, bool includeAllFixtures,
-                            int& skippedFixtures)
+MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, bool)
 {
     if (!value.isObject()) {
         g_log.log(LL_ERROR, "Parsed body JSON but value is not object type.");
@@ -209,10 +208,6 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
         if (element.isNull())
             break;
         const int fixtureId = element.isObject() ? readJsonInt(element, "id", -1, itemJsonRule("fixture")) : -1;
-        if (fixtureId == -1 && !includeAllFixtures) {
-            skippedFixtures++;
-            continue;
-        }
         // The fixture reader loads the fixture's own custom values.
         doc->body_addFixture(body, fixtureId, element);
     }
@@ -234,6 +229,5 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, QString& text, bool unu
         g_log.log(LL_ERROR, QStringLiteral("Failed to parse body JSON:\n%1").arg(errors));
         return nullptr;
     }
-    int skipped = 0;
-    return addBody(doc, id, value, unused, true, skipped);
+    return addBody(doc, id, value, unused);
 }

@@ -45,8 +45,7 @@ public:
     // leaves a half-read body: wrong types and unusable numbers take defaults
     // with a WARNING. Removes "fixture" from value. Null only when value is not
     // an object or the document has no world.
-    static MetaBody* addBody(EditorDocument* doc, int id, Json::Value& value, bool unused,
-                             bool includeAllFixtures, int& skippedFixtures);
+    static MetaBody* addBody(EditorDocument* doc, int id, Json::Value& value, bool unused);
     static MetaBody* addBody(EditorDocument* doc, int id, QString& text, bool unused);
 
     // The fixture reader; defined with MetaFixture (items/MetaFixture.cpp).

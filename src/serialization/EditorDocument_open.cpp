@@ -17,6 +17,7 @@
 #include "items/MetaWorld.h"
 #include "items/ObjectManager.h"
 #include "serialization/SceneCodec.h"
+#include "serialization/recordsLeftOut.h"
 #include "serialization/sceneFileMessages.h"
 
 #include <QDir>
@@ -132,8 +133,12 @@ bool EditorDocument::open()
     if (statusMessagesWanted())
         g_log.log(LL_DEBUG, QStringLiteral(" Parsed file OK"));
 
-    if (root.isObject() && root.isMember("metaworld") && !root["metaworld"].isNull())
-        return openMetaworld(root, folderOf(m_filename));
+    if (root.isObject() && root.isMember("metaworld") && !root["metaworld"].isNull()) {
+        if (!openMetaworld(root, folderOf(m_filename)))
+            return false;
+        showRecordsRefusedByReading(this);
+        return true;
+    }
 
     if (statusMessagesWanted())
         g_log.log(LL_DEBUG, QStringLiteral(" File appears to be raw info"));
@@ -202,6 +207,7 @@ bool EditorDocument::open()
     }
     registerCustomPropertyAccessorsInScriptEngine();
     setClean();
+    showRecordsRefusedByReading(this);
     return true;
 }
 

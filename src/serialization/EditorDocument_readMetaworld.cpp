@@ -84,10 +84,11 @@ int countProgressElements(const Json::Value& metaworld)
 // one that is not an object, which no reader could use. Each element advances
 // the progress. The readers adjust the element they are given (the body
 // reader takes its fixtures out, for one), so they get the parsed element
-// itself, not a copy: nothing reads it again.
-template <typename Create>
+// itself, not a copy: nothing reads it again. create gives whether it made
+// the item; leaveOut is given each element that gave none (skipped too).
+template <typename Create, typename LeaveOut>
 void readItemArray(Json::Value& metaworld, const char* key, int& skipped, const ScopedProgress& progress, int place,
-                   Create create)
+                   Create create, LeaveOut leaveOut)
 {
     if (!arrayMember(metaworld, key).isArray())
         return;
@@ -99,12 +100,65 @@ void readItemArray(Json::Value& metaworld, const char* key, int& skipped, const 
         const int id = element.isObject() ? readJsonInt(element, "id", 0, itemJsonRule("item")) : 0;
         if (id == 0)
             skipped++;
-        else
-            create(id, element);
+        if (id == 0 || !create(id, element, i))
+            leaveOut(i, element);
         checkProgressListener(progress, place);
         if (g_progressListener)
             g_progressListener->incrementProgress(1);
     }
+}
+
+// As the raw reader names a record it refuses.
+QString recordPlace(const char* kind, Json::ArrayIndex index, const Json::Value& record)
+{
+    return QString::fromStdString(SceneCodec::recordPlace(kind, index, record));
+}
+
+// The fixture elements of a body element up to the first null one (none
+// when it has no array of them).
+Json::ArrayIndex fixtureElementCount(const Json::Value& body)
+{
+    const Json::Value& fixtures = jsonMember(body, "fixture");
+    if (!fixtures.isArray())
+        return 0;
+    Json::ArrayIndex count = 0;
+    while (count < fixtures.size() && !fixtures[count].isNull())
+        count++;
+    return count;
+}
+
+QString fixturePlace(const Json::Value& body, Json::ArrayIndex bodyIndex, Json::ArrayIndex index)
+{
+    return recordPlace("fixture", index, body["fixture"][index]) + QStringLiteral(" of ")
+           + recordPlace("body", bodyIndex, body);
+}
+
+// The fixture elements without an id (-1 or missing, or no object) are
+// taken out of the body element before the body reader sees it: each is
+// counted and left out. The others keep their order.
+void takeOutFixturesWithoutId(Json::Value& body, Json::ArrayIndex bodyIndex, int& skipped, QStringList& leftOut)
+{
+    const Json::ArrayIndex count = fixtureElementCount(body);
+    std::vector<bool> without(count);
+    bool any = false;
+    for (Json::ArrayIndex i = 0; i < count; i++) {
+        const Json::Value& element = body["fixture"][i];
+        without[i] = !element.isObject() || readJsonInt(element, "id", -1, itemJsonRule("fixture")) == -1;
+        if (without[i]) {
+            skipped++;
+            leftOut.append(fixturePlace(body, bodyIndex, i));
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    Json::Value kept(Json::arrayValue);
+    Json::Value& fixtures = body["fixture"];
+    for (Json::ArrayIndex i = 0; i < count; i++) {
+        if (!without[i])
+            kept.append(std::move(fixtures[i]));
+    }
+    fixtures = std::move(kept);
 }
 
 const char* const s_optionTextKeys[] = {"extraImagePathRelative", "extraObjectPathRelative",
@@ -184,36 +238,74 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
 
     int skippedBodies = 0, skippedFixtures = 0, skippedJoints = 0, skippedImages = 0, skippedSamplers = 0,
         skippedObjects = 0;
+    // Every element that gives no item is a record the scene lacks, named
+    // as the raw reader names one.
+    QStringList& leftOut = m_recordsRefusedByReading;
+    auto leaveOut = [&leftOut](const char* kind) {
+        return [&leftOut, kind](Json::ArrayIndex i, const Json::Value& element) {
+            leftOut.append(recordPlace(kind, i, element));
+        };
+    };
     status(" Loading bodies");
-    readItemArray(metaworld, "metabody", skippedBodies, progress, 1, [&](int id, Json::Value& element) {
-        MetaBody::addBody(this, id, element, false, false, skippedFixtures);
-    });
+    readItemArray(
+        metaworld, "metabody", skippedBodies, progress, 1,
+        [&](int id, Json::Value& element, Json::ArrayIndex i) {
+            takeOutFixturesWithoutId(element, i, skippedFixtures, leftOut);
+            return MetaBody::addBody(this, id, element, false) != nullptr;
+        },
+        // A body left out takes its fixtures along.
+        [&](Json::ArrayIndex i, const Json::Value& element) {
+            leftOut.append(recordPlace("body", i, element));
+            const Json::ArrayIndex fixtures = fixtureElementCount(element);
+            for (Json::ArrayIndex k = 0; k < fixtures; k++)
+                leftOut.append(fixturePlace(element, i, k));
+        });
     status(" Loading joints");
     // Gear joints name the joints they gear, which may come after them.
-    std::vector<std::pair<int, Json::Value*>> gears;
-    readItemArray(metaworld, "metajoint", skippedJoints, progress, 2, [&](int id, Json::Value& element) {
-        if (MetaJoint::namesOtherJoints(element))
-            gears.emplace_back(id, &element);
-        else
-            MetaJoint::addJoint(this, id, element, nullptr, nullptr);
-    });
-    for (const auto& gear : gears)
-        MetaJoint::addJoint(this, gear.first, *gear.second, nullptr, nullptr);
+    struct Gear
+    {
+        int id;
+        Json::ArrayIndex index;
+        Json::Value* element;
+    };
+    std::vector<Gear> gears;
+    readItemArray(
+        metaworld, "metajoint", skippedJoints, progress, 2,
+        [&](int id, Json::Value& element, Json::ArrayIndex i) {
+            if (!MetaJoint::namesOtherJoints(element))
+                return MetaJoint::addJoint(this, id, element, nullptr, nullptr) != nullptr;
+            gears.push_back(Gear{id, i, &element});
+            return true;
+        },
+        leaveOut("joint"));
+    for (const Gear& gear : gears) {
+        if (!MetaJoint::addJoint(this, gear.id, *gear.element, nullptr, nullptr))
+            leaveOut("joint")(gear.index, *gear.element);
+    }
     status(" Loading images");
     int imagePlace = 3;
     for (const char* key : {"backingimage", "image", "metaimage"}) {
-        readItemArray(metaworld, key, skippedImages, progress, imagePlace++, [&](int id, Json::Value& element) {
-            MetaImage::addImage(this, id, element, folder, true, nullptr, nullptr);
-        });
+        readItemArray(
+            metaworld, key, skippedImages, progress, imagePlace++,
+            [&](int id, Json::Value& element, Json::ArrayIndex) {
+                return MetaImage::addImage(this, id, element, folder, true, nullptr, nullptr) != nullptr;
+            },
+            leaveOut("image"));
     }
     status(" Loading samplers");
-    readItemArray(metaworld, "metasampler", skippedSamplers, progress, 6, [&](int id, Json::Value& element) {
-        MetaSampler::addSampler(this, id, element, folder, true, nullptr, nullptr);
-    });
+    readItemArray(
+        metaworld, "metasampler", skippedSamplers, progress, 6,
+        [&](int id, Json::Value& element, Json::ArrayIndex) {
+            return MetaSampler::addSampler(this, id, element, folder, true, nullptr, nullptr) != nullptr;
+        },
+        leaveOut("sampler"));
     status(" Loading objects");
-    readItemArray(metaworld, "metaobject", skippedObjects, progress, 7, [&](int id, Json::Value& element) {
-        MetaObject::addObject(this, id, element, folder, false);
-    });
+    readItemArray(
+        metaworld, "metaobject", skippedObjects, progress, 7,
+        [&](int id, Json::Value& element, Json::ArrayIndex) {
+            return MetaObject::addObject(this, id, element, folder, false) != nullptr;
+        },
+        leaveOut("object"));
     // The items hold what they read; the rest of the file is small.
     metaworld = Json::Value();
 

@@ -44,10 +44,11 @@ bool appendShortReal(std::string& out, double d)
 // "%#.16g", then trailing zeros trimmed so that one stays: "12.0", "0.50",
 // "0.3000000119209290". An exponent form is kept whole. The digits come from
 // std::to_chars, which rounds as "%.16g" does and drops the trailing zeros:
-// one zero (or ".0") goes back when fewer than 16 digits were significant,
-// and the point that "#" keeps when there were 16. Where "%#.16g" takes the
-// exponent form it is "%#.15e", which to_chars writes whole; unlike printf it
-// writes the point whatever the C library's locale.
+// one zero (or ".0") goes back when fewer than 16 digits were significant.
+// Sixteen integer digits (1e15 up to 1e16) get ".0" as well, where "#" gives
+// a bare point that JSON does not allow (the readers still take it). Where
+// "%#.16g" takes the exponent form it is "%#.15e", which to_chars writes
+// whole; unlike printf it writes the point whatever the C library's locale.
 void appendLongReal(std::string& out, double d)
 {
     char buffer[40];
@@ -70,10 +71,10 @@ void appendLongReal(std::string& out, double d)
         significant++;
     }
     out.append(buffer, size_t(end - buffer));
-    if (significant < 16)
-        out += point ? "0" : ".0";
-    else if (!point)
-        out += '.';
+    if (!point)
+        out += ".0";
+    else if (significant < 16)
+        out += '0';
 }
 
 void appendReal(std::string& out, double d)

@@ -19,8 +19,9 @@ extern bool g_compactCommonFloats_rightNow;
 extern bool g_compactZeroVecs_rightNow;
 
 // The text of one real: a short form (see above) or "%#.16g" with trailing
-// zeros trimmed down to one after the point. A non-finite value has no JSON
-// text that reads back, so it is written as null.
+// zeros trimmed down to one after the point, and a point that ends the
+// number given one zero too. A non-finite value has no JSON text that reads
+// back, so it is written as null. Every text is a JSON number or null.
 std::string jsonRealText(double d);
 
 enum class JsonLayout {

@@ -1,9 +1,11 @@
 #include "serialization/recordsLeftOut.h"
 
 #include "app/Log.h"
+#include "app/process.h"
 #include "document/EditorDocument.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
+#include "serialization/sceneFileMessages.h"
 
 #include <set>
 
@@ -45,4 +47,17 @@ bool reportRecordsLeftOut(EditorDocument* doc, bool exports)
         any = true;
     }
     return any;
+}
+
+void showRecordsRefusedByReading(const EditorDocument* doc)
+{
+    const QStringList& places = doc->recordsRefusedByReading();
+    if (places.isEmpty() || g_nonInteractive)
+        return;
+    QStringList lines = places.mid(0, g_maxListedSceneFileMessages);
+    if (places.size() > g_maxListedSceneFileMessages)
+        lines << QObject::tr("... and %1 more.").arg(places.size() - g_maxListedSceneFileMessages);
+    showSceneFileMessage(QObject::tr("'%1' was opened without these records of its file, which its reading "
+                                     "refused (the message log says why):\n%2")
+                             .arg(doc->getRealFilename(), lines.join(QLatin1Char('\n'))));
 }

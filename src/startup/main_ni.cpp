@@ -364,7 +364,8 @@ int main_ni()
         if (gathered->instancesLeftOut())
             ok = false;
     }
-    if ((exporting || !options.resave.isEmpty()) && reportRecordsLeftOut(doc.get(), exporting))
+    // Even with no result asked for: the scene as opened lacks them.
+    if (reportRecordsLeftOut(doc.get(), exporting))
         ok = false;
     const GatheredWorlds* shared = gathered ? &*gathered : nullptr;
     if (!options.exportFile.isEmpty()) {

@@ -39,13 +39,10 @@ struct BodyScene
     BodyScene() : m_wasRecording(g_enableCommandRecording) { g_enableCommandRecording = false; }
     ~BodyScene() { g_enableCommandRecording = m_wasRecording; }
 
-    MetaBody* read(const std::string& json, int id = -1, bool includeAll = true, int* skipped = nullptr)
+    MetaBody* read(const std::string& json, int id = -1)
     {
         Json::Value value = parse(json.c_str());
-        int count = 0;
-        MetaBody* body = MetaBody::addBody(&doc, id, value, false, includeAll, count);
-        if (skipped)
-            *skipped = count;
+        MetaBody* body = MetaBody::addBody(&doc, id, value, false);
         for (MetaFixture* f : doc.getFixturesToReconstruct())
             f->constructB2Fixtures(&doc);
         return body;
@@ -93,8 +90,7 @@ TEST(BodyJson, EveryWrittenValueReadsBackTheSame)
         MetaBody* body = scene.read(text);
         const Json::Value first = body->writeToInternalJsonValues(&scene.doc);
         Json::Value copy = first;
-        int skipped = 0;
-        MetaBody* again = MetaBody::addBody(&scene.doc, -1, copy, false, true, skipped);
+        MetaBody* again = MetaBody::addBody(&scene.doc, -1, copy, false);
         EXPECT_EQ(first, again->writeToInternalJsonValues(&scene.doc));
         EXPECT_EQ(0.1f, again->getB2Body()->GetAngle());
         EXPECT_EQ(0.0f, again->getB2Body()->GetGravityScale()); // 0 is not the default 1
@@ -157,27 +153,23 @@ TEST(BodyJson, FixtureArray)
                               std::string(R"({"id":3,)") + (s_box + 1) + "]}";
     struct Case {
         std::string json;
-        bool includeAll;
         int fixtures;
-        int skipped;
     };
+    // Item JSON takes fixtures without an id too (a scene file's reader leaves them out).
     const Case cases[] = {
-        {three, false, 2, 1},
-        {three, true, 3, 0},
-        {R"({"fixture":[)" + withId + ",null," + withoutId + "]}", true, 1, 0},
-        {R"({"fixture":[5, "x", [], {}]})", true, 1, 0},
-        {R"({"fixture":{"id":1}})", true, 0, 0},
-        {R"({"fixture":"none"})", true, 0, 0},
+        {three, 3},
+        {R"({"fixture":[)" + withId + ",null," + withoutId + "]}", 1},
+        {R"({"fixture":[5, "x", [], {}]})", 1},
+        {R"({"fixture":{"id":1}})", 0},
+        {R"({"fixture":"none"})", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         BodyScene scene;
-        int skipped = 0;
-        MetaBody* body = scene.read(c.json, -1, c.includeAll, &skipped);
+        MetaBody* body = scene.read(c.json, -1);
         ASSERT_TRUE(body);
         ItemSet<MetaItem> fixtures;
         EXPECT_EQ(c.fixtures, scene.doc.getMetaFixturesForBody(body, fixtures));
-        EXPECT_EQ(c.skipped, skipped);
     }
 }
 
@@ -304,8 +296,7 @@ TEST(BodyJson, MalformedBodiesAreReadWithDefaultsAndWarnings)
         // What was read writes and reads again without complaint.
         Json::Value again = body->writeToInternalJsonValues(&scene.doc);
         LogCapture quiet;
-        int skipped = 0;
-        EXPECT_TRUE(MetaBody::addBody(&scene.doc, -1, again, false, true, skipped));
+        EXPECT_TRUE(MetaBody::addBody(&scene.doc, -1, again, false));
         EXPECT_FALSE(quiet.has("WARNING"));
     }
 }

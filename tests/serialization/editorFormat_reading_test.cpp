@@ -122,7 +122,89 @@ TEST(EditorFormatReading, SkipReportIsABoxOnlyInTheEditor)
         auto doc = folder.open("skip.kelp");
         EXPECT_TRUE(doc->isValid());
         EXPECT_TRUE(log.has("ERROR  ]: Skipped creation of 1 bodies with no id."));
-        EXPECT_EQ(commandLine ? 0u : 1u, ui.boxes.size());
+        // Then the records left out, by name (the window gathers both in one box).
+        ASSERT_EQ(commandLine ? 0u : 2u, ui.boxes.size());
+        if (!commandLine)
+            EXPECT_TRUE(ui.boxes[1].text.endsWith(QStringLiteral("(the message log says why):\nbody 0")))
+                << ui.boxes[1].text.toStdString();
+    }
+    g_nonInteractive = old;
+}
+
+// Every element the reading gives no item is a record the scene lacks,
+// named as the raw reader names one: by its name, else by its place in its
+// list, a fixture with its body. A body left out takes its fixtures along;
+// a joint the item reader refuses (a body it names is missing, both bodies
+// are one, a gear whose joint is missing) is left out as one without an id.
+TEST(EditorFormatReading, EveryRecordLeftOutIsNamed)
+{
+    SceneFolder folder;
+    folder.write("left.kelp",
+                 scene(R"("metabody":[{"id":1,"name":"ground","fixture":[)" + boxFixture(1, "floor")
+                       + R"(,{"name":"loose"},5]},{"name":"crate","fixture":[)" + boxFixture(2, "crate_box")
+                       + R"(]},{"id":2,"name":"ball","type":"dynamic"}],)"
+                         R"("metajoint":[{"id":1,"name":"hinge","type":"revolute","bodyA":1,"bodyB":99},)"
+                         R"({"id":2,"type":"weld","bodyA":1,"bodyB":1},)"
+                         R"({"id":3,"name":"gear","type":"gear","bodyA":1,"bodyB":2,"joint1":1,"joint2":4,"ratio":1},)"
+                         R"({"id":4,"name":"kept","type":"revolute","bodyA":1,"bodyB":2},)"
+                         R"({"name":"noId","type":"weld","bodyA":1,"bodyB":2}],)"
+                         R"("metaimage":[{"name":"pic"}],"metasampler":[{"id":0}],"metaobject":[{"name":"o"}])"));
+    LogCapture log;
+    auto doc = folder.open("left.kelp");
+    ASSERT_TRUE(doc->isValid());
+    EXPECT_EQ((QStringList{"fixture 'loose' of body 'ground'", "fixture 2 of body 'ground'", "body 'crate'",
+                           "fixture 'crate_box' of body 'crate'", "joint 'hinge'", "joint 1", "joint 'noId'",
+                           "joint 'gear'", "image 'pic'", "sampler 0", "object 'o'"}),
+              doc->recordsRefusedByReading());
+    // The rest is read as before.
+    EXPECT_EQ(2, doc->getBodyCount());
+    EXPECT_EQ(1, doc->getJointCount());
+    EXPECT_TRUE(doc->getFixtureByName("floor"));
+    EXPECT_EQ(1u, doc->getMetaFixtures().size());
+    EXPECT_TRUE(log.has("Could not find body B for joint (body id 99)"));
+
+    // A scene read whole lacks nothing, and a reading again starts afresh.
+    folder.write("left.kelp", scene(R"("metabody":[{"id":1,"name":"ground"}])"));
+    auto whole = folder.open("left.kelp");
+    EXPECT_TRUE(whole->recordsRefusedByReading().isEmpty());
+}
+
+// In the window, each reading that left records out names them in a box,
+// gathered with the opening's other messages; a raw world's reading as a
+// scene file's. The command line names them when it ends (not here).
+TEST(EditorFormatReading, RecordsLeftOutAreNamedInTheWindowsBox)
+{
+    SceneFolder folder;
+    folder.write("s.kelp", scene(R"("metabody":[{"id":1,"name":"a"},{"id":2,"name":"b","type":"dynamic"}],)"
+                                 R"("metajoint":[{"id":1,"name":"hinge","type":"revolute","bodyA":1,"bodyB":99}])"));
+    folder.write("w.json", R"({"body":[{"type":0,"name":"ground"}],)"
+                           R"("joint":[{"type":"weld","name":"far","bodyA":0,"bodyB":5}]})");
+    const bool old = g_nonInteractive;
+    for (const char* name : {"s.kelp", "w.json"}) {
+        const QString place = QLatin1String(name) == QLatin1String("s.kelp") ? "joint 'hinge'" : "joint 'far'";
+        for (bool commandLine : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (commandLine ? " command line" : " editor"));
+            TestUserInterface ui;
+            g_nonInteractive = commandLine;
+            LogCapture log;
+            {
+                GatheredSceneFileMessages oneBox;
+                auto doc = folder.open(QLatin1String(name));
+                ASSERT_TRUE(doc->isValid());
+                EXPECT_EQ(QStringList{place}, doc->recordsRefusedByReading());
+                EXPECT_TRUE(ui.queuedBoxes.empty());
+            }
+            EXPECT_FALSE(log.has("was opened without"));
+            if (commandLine) {
+                EXPECT_TRUE(ui.queuedBoxes.empty());
+                continue;
+            }
+            ASSERT_EQ(1u, ui.queuedBoxes.size());
+            EXPECT_EQ(QStringLiteral("'%1' was opened without these records of its file, which its reading refused "
+                                     "(the message log says why):\n%2")
+                          .arg(folder.path(QLatin1String(name)), place),
+                      ui.queuedBoxes[0].text);
+        }
     }
     g_nonInteractive = old;
 }

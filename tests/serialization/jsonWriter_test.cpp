@@ -1,5 +1,6 @@
 #include "serialization/jsonWriter.h"
 
+#include "app/jsonnumbers.h"
 #include "app/jsonparse.h"
 #include "support/DecimalComma.h"
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <regex>
 #include <limits>
 #include <sstream>
 #include <vector>
@@ -47,7 +49,12 @@ TEST(JsonRealText, ShortAndLongForms)
         {10.0000009, "10", "10.00000090"},
         {-10.0, "-10", "-10.0"},
         {-0.01, "-0.01", "-0.010"},
-        {1e15, "1000000000000000.", "1000000000000000."},
+        // Sixteen integer digits: "%#.16g" ends them with a bare point, JSON wants a digit after it.
+        {1e15, "1000000000000000.0", "1000000000000000.0"},
+        {double(4e15f), "3999999947964416.0", "3999999947964416.0"},
+        {-9999999999999998.0, "-9999999999999998.0", "-9999999999999998.0"},
+        {999999999999999.9, "999999999999999.9", "999999999999999.9"},
+        {9999999999999999.0, "1.000000000000000e+16", "1.000000000000000e+16"},
     };
     for (const RealCase& c : cases) {
         {
@@ -65,6 +72,63 @@ TEST(JsonRealText, NonFiniteIsNull)
     EXPECT_EQ(jsonRealText(std::numeric_limits<double>::quiet_NaN()), "null");
     EXPECT_EQ(jsonRealText(INFINITY), "null");
     EXPECT_EQ(jsonRealText(-INFINITY), "null");
+}
+
+// JSON's number grammar, nothing looser: no bare or leading point, no
+// exponent without digits, no leading zeros, no words.
+bool isJsonNumber(const std::string& text)
+{
+    static const std::regex s_number("-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][-+]?[0-9]+)?");
+    return std::regex_match(text, s_number);
+}
+
+// Every finite value, float or double, of every magnitude and both signs
+// gets a JSON number in both forms; a float's long form reads back as the
+// very float. The texts written before, a bare point ending sixteen
+// integer digits included, read back as they did.
+TEST(JsonRealText, EveryFiniteValueIsAJsonNumber)
+{
+    std::vector<double> values = {std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::max(), double(std::numeric_limits<float>::denorm_min()),
+                                  double(std::numeric_limits<float>::min()), double(std::numeric_limits<float>::max())};
+    for (int exponent = -324; exponent <= 308; exponent++) {
+        for (double mantissa : {1.0, 1.5, 2.5, 3.999999947964416, 9.999999999999998, 9.9999999}) {
+            const double d = mantissa * std::pow(10.0, exponent);
+            if (std::isfinite(d))
+                values.push_back(d);
+            const float f = float(d);
+            if (std::isfinite(f))
+                values.push_back(double(f));
+        }
+    }
+    const size_t count = values.size();
+    for (size_t i = 0; i < count; i++)
+        values.push_back(-values[i]);
+    for (bool compact : {true, false}) {
+        ScopedJsonCompaction scope(compact, true);
+        int failures = 0;
+        for (double d : values) {
+            const std::string text = jsonRealText(d);
+            if (!isJsonNumber(text) && failures++ < 5)
+                ADD_FAILURE() << std::hexfloat << d << ": " << text;
+            const float f = float(d);
+            if (compact || double(f) != d)
+                continue;
+            Json::Value back;
+            std::string errors;
+            float read = 0;
+            if ((!parseJson(text, back, errors) || !jsonToNumber(back, 0, read) || read != f) && failures++ < 5)
+                ADD_FAILURE() << std::hexfloat << f << ": " << text << " reads back as " << read;
+        }
+    }
+    for (const char* old : {"3999999947964416.", "-1000000000000000.", "[1234567890123456.]"}) {
+        SCOPED_TRACE(old);
+        Json::Value back;
+        std::string errors;
+        ASSERT_TRUE(parseJson(old, back, errors)) << errors;
+        const Json::Value& number = back.isArray() ? back[0] : back;
+        EXPECT_EQ(std::strtod(old + (back.isArray() ? 1 : 0), nullptr), number.asDouble());
+    }
 }
 
 TEST(JsonText, KeysInByteOrderUtf8RawAndEscapes)
@@ -128,7 +192,8 @@ TEST(JsonText, IndentedLayout)
 }
 
 // The number text as it was first written: printf's digits, then the
-// trailing zeros trimmed to one. The writer takes the digits elsewhere.
+// trailing zeros trimmed to one; a point that ends it (sixteen integer
+// digits) gets a zero, as JSON wants. The writer takes the digits elsewhere.
 std::string printfRealText(double d)
 {
     if (!std::isfinite(d))
@@ -148,6 +213,8 @@ std::string printfRealText(double d)
     }
     std::snprintf(buffer, sizeof buffer, "%#.16g", d);
     std::string text = buffer;
+    if (text.back() == '.')
+        return text + '0';
     if (text.back() != '0')
         return text;
     size_t last = text.size() - 1;

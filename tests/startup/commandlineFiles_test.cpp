@@ -690,6 +690,79 @@ TEST_F(CommandLineFiles, AResultWithoutARecordOfTheRawWorldFailsNamingEach)
     EXPECT_EQ(joint["metajoint"][0]["name"].asString(), "kept");
 }
 
+// A scene file's record that its reading gives no item fails the run as a
+// raw world's does, with or without results: each is named in one error,
+// and every result is still written without it. A scene read whole
+// succeeds. A resave onto the scene itself writes it without the record
+// too, and fails.
+TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
+{
+    const QByteArray bodies = R"("metabody":[{"id":1,"name":"ground","fixture":[{"id":1,"name":"floor",)"
+                              R"("shapes":[{"type":"circle","radius":1}],"vertices":{"x":[0],"y":[0]}}]},)"
+                              R"({"id":2,"name":"ball","type":"dynamic"}])";
+    const struct {
+        const char* scene;
+        QByteArray text;
+        QString reading; // the reading's own messages, in the file's name
+        QStringList leftOut;
+    } scenes[] = {
+        {"joint",
+         R"({"metaworld":{)" + bodies + R"(,"metajoint":[)"
+             R"({"id":1,"name":"hinge","type":"revolute","bodyA":1,"bodyB":99},)"
+             R"({"id":2,"name":"kept","type":"weld","bodyA":1,"bodyB":2}]}})",
+         QStringLiteral("* ERROR  : Could not find body B for joint (body id 99)\n"),
+         {QStringLiteral("joint 'hinge'")}},
+        {"records",
+         R"({"metaworld":{"metabody":[{"id":1,"name":"ground","fixture":[{"name":"loose"}]},{"name":"crate"}],)"
+         R"("metaimage":[{"name":"pic"}],"metasampler":[{"name":"eye"}],"metaobject":[{"name":"piece"}]}})",
+         QStringLiteral("* ERROR  : Skipped creation of 1 bodies with no id.\n"
+                        "Skipped creation of 1 fixtures with no id.\n"
+                        "Skipped creation of 1 images with no id.\n"
+                        "Skipped creation of 1 samplers with no id.\n"
+                        "Skipped creation of 1 objects with no id.\n\n"
+                        "Scene file '%1' was opened but with errors.\n"),
+         {QStringLiteral("fixture 'loose' of body 'ground'"), QStringLiteral("body 'crate'"),
+          QStringLiteral("image 'pic'"), QStringLiteral("sampler 'eye'"), QStringLiteral("object 'piece'")}},
+        {"whole", R"({"metaworld":{)" + bodies + "}}", QString(), {}},
+    };
+    const char* const results[] = {"", " -r %1-r.kelp", " -e %1-e.json", " -c %1-c.cpp"};
+    QStringList arguments;
+    for (const auto& s : scenes) {
+        write(QByteArray(s.scene) + ".kelp", s.text);
+        for (const char* result : results)
+            arguments << QStringLiteral("-i %1.kelp").arg(QLatin1String(s.scene))
+                             + QString::fromLatin1(result).arg(QLatin1String(s.scene));
+    }
+    const std::vector<RunResult> runs = runAll(arguments);
+    for (int i = 0; i < arguments.size(); i++) {
+        const auto& s = scenes[i / 4];
+        SCOPED_TRACE(arguments[i].toStdString());
+        const QString file = path(QLatin1String(s.scene) + QStringLiteral(".kelp"));
+        QString errors = s.reading.contains(QLatin1String("%1")) ? s.reading.arg(file) : s.reading;
+        for (const QString& place : s.leftOut)
+            errors += QStringLiteral("* ERROR  : Left out %1: its record in '%2' was refused (its reading says why).\n")
+                          .arg(place, file);
+        EXPECT_EQ(runs[size_t(i)].exitCode, s.leftOut.isEmpty() ? 0 : 1);
+        EXPECT_EQ(runs[size_t(i)].err.toStdString(), errors.toStdString());
+        EXPECT_EQ(runs[size_t(i)].out.toStdString(), "");
+        const QString written = arguments[i].section(QLatin1Char(' '), 3);
+        if (!written.isEmpty())
+            EXPECT_FALSE(read(written).isEmpty()) << written.toStdString();
+    }
+    // Written without what was left out, with the rest.
+    const Json::Value exported = readJson(QStringLiteral("joint-e.json"));
+    ASSERT_EQ(exported["joint"].size(), 1u);
+    EXPECT_EQ(exported["joint"][0]["name"].asString(), "kept");
+    EXPECT_EQ(readJson(QStringLiteral("records-r.kelp"))["metaworld"]["metabody"].size(), 1u);
+
+    const RunResult onItself = run(QStringLiteral("-i joint.kelp -r joint.kelp"));
+    EXPECT_EQ(onItself.exitCode, 1);
+    EXPECT_TRUE(onItself.err.contains(QStringLiteral("Left out joint 'hinge'"))) << onItself.err.toStdString();
+    const Json::Value resaved = readJson(QStringLiteral("joint.kelp"))["metaworld"];
+    ASSERT_EQ(resaved["metajoint"].size(), 1u);
+    EXPECT_EQ(resaved["metajoint"][0]["name"].asString(), "kept");
+}
+
 // A resave into standard output names its picture and its piece relative
 // to where the bytes land: the folder of the file the shell opened, as a
 // resave to that file names them; through a pipe, where kelp cannot know,
