@@ -65,10 +65,9 @@ QVariant CustomPropertiesModel::data(const QModelIndex& index, int role) const
         EditorDocument* doc = documentOf(getEditorView());
         if (!doc)
             return tr("Error - no editor view");
-        const std::set<CustomProperty*> all = doc->getAllCustomProperties();
-        if (index.row() < 0 || index.row() >= (int)all.size())
+        std::vector<CustomProperty*> sorted = doc->getAllCustomProperties();
+        if (index.row() < 0 || index.row() >= (int)sorted.size())
             return tr("Error - invalid row (%1)").arg(index.row());
-        std::vector<CustomProperty*> sorted(all.begin(), all.end());
         std::sort(sorted.begin(), sorted.end(), compareCustomPropertiesByNamespace_ascending);
         const CustomProperty* definition = sorted[(size_t)index.row()];
         if (role == DefinitionRole)

@@ -73,17 +73,37 @@ void CustomProperty::deleteComboboxEntry(int index)
         m_comboboxEntries.removeAt(index);
 }
 
+namespace {
+
+// Negative, zero or positive.
+int compareTexts(const QString& a, const QString& b)
+{
+    const int lower = a.toLower().compare(b.toLower(), Qt::CaseSensitive);
+    return lower != 0 ? lower : a.compare(b, Qt::CaseSensitive);
+}
+
+bool listedBefore(const CustomProperty* a, const CustomProperty* b, QString (CustomProperty::*field)() const)
+{
+    for (auto key : {field, &CustomProperty::getNamespace, &CustomProperty::getShortName}) {
+        if (const int order = compareTexts((a->*key)(), (b->*key)()))
+            return order < 0;
+    }
+    return false;
+}
+
+} // namespace
+
 bool compareCustomPropertiesByShortName_ascending(const CustomProperty* a, const CustomProperty* b)
 {
-    return a->getShortName().toLower() < b->getShortName().toLower();
+    return listedBefore(a, b, &CustomProperty::getShortName);
 }
 
 bool compareCustomPropertiesByNamespace_ascending(const CustomProperty* a, const CustomProperty* b)
 {
-    return a->getNamespace().toLower() < b->getNamespace().toLower();
+    return listedBefore(a, b, &CustomProperty::getNamespace);
 }
 
 bool compareCustomPropertiesByDisplayName_ascending(const CustomProperty* a, const CustomProperty* b)
 {
-    return a->getDisplayName().toLower() < b->getDisplayName().toLower();
+    return listedBefore(a, b, &CustomProperty::getDisplayName);
 }

@@ -65,7 +65,11 @@ private:
     QStringList m_comboboxEntries;
 };
 
-// Lower-case (QString::toLower) code-unit comparisons of one field, for sorting.
+// The orders definitions are listed in, to scripts and in the window: by one
+// field, then the class, then the short name (which one class holds once),
+// each compared in lower case (QString::toLower) and then as it is, by code
+// units. So no two definitions tie, and neither the language nor where the
+// definitions sit in memory changes the order.
 bool compareCustomPropertiesByShortName_ascending(const CustomProperty* a, const CustomProperty* b);
 bool compareCustomPropertiesByNamespace_ascending(const CustomProperty* a, const CustomProperty* b);
 bool compareCustomPropertiesByDisplayName_ascending(const CustomProperty* a, const CustomProperty* b);

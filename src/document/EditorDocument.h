@@ -571,11 +571,12 @@ public:
 
     // Definitions (EditorDocument_customDefinitions.cpp). The document owns
     // them; at most one per class and short name.
-    int getCustomPropertyCount() const { return (int)m_customPropertyDefs.all.size(); }
+    int getCustomPropertyCount() const { return (int)m_customPropertyDefs.byName.size(); }
     // Exact match of both; null when there is none.
     CustomProperty* getCustomProperty(QString cls, QString shortName);
-    // The pointers stay the document's.
-    std::set<CustomProperty*> getAllCustomProperties() const { return m_customPropertyDefs.all; }
+    // In class and short name order, as code units compare; the pointers stay
+    // the document's.
+    std::vector<CustomProperty*> getAllCustomProperties() const;
     // Appends the class's short names sorted by display name; returns the new size.
     int getCustomPropertyNamesInNamespace(std::string cls, std::vector<std::string>& names);
     // Refused (ERROR logged, text in error, false) for a duplicate, an invalid
@@ -687,8 +688,7 @@ private:
         CustomPropertyDefs(const CustomPropertyDefs&) = delete;
         CustomPropertyDefs& operator=(const CustomPropertyDefs&) = delete;
         ~CustomPropertyDefs();
-        std::set<CustomProperty*> all;
-        // The same definitions by class and short name: a scene may hold a
+        // The definitions, owned, by class and short name: a scene may hold a
         // hundred thousand, and each one added is looked up first.
         std::map<std::pair<QString, QString>, CustomProperty*> byName;
         // Set by definition edits, which scripts make on the job's thread.

@@ -30,7 +30,7 @@ const char* const s_invalidNameRule =
 
 EditorDocument::CustomPropertyDefs::~CustomPropertyDefs()
 {
-    for (CustomProperty* definition : all)
+    for (const auto& [key, definition] : byName)
         delete definition;
 }
 
@@ -63,7 +63,7 @@ CustomProperty* EditorDocument::getCustomProperty(QString cls, QString shortName
 int EditorDocument::getCustomPropertyNamesInNamespace(std::string cls, std::vector<std::string>& names)
 {
     std::vector<CustomProperty*> found;
-    for (CustomProperty* definition : m_customPropertyDefs.all) {
+    for (const auto& [key, definition] : m_customPropertyDefs.byName) {
         if (definition->getNamespace().toStdString() == cls)
             found.push_back(definition);
     }
@@ -114,7 +114,6 @@ bool EditorDocument::addCustomProperty(CustomProperty definition, QString& error
         }
     }
     CustomProperty* added = new CustomProperty(definition);
-    m_customPropertyDefs.all.insert(added);
     m_customPropertyDefs.byName[{cls, shortName}] = added;
     m_customPropertyDefs.engineRebuildNeeded = true;
     return true;
@@ -233,7 +232,6 @@ bool EditorDocument::removeCustomProperty(QString cls, QString shortName)
         pushCommand(new RemoveCustomPropertyCommand(this, cls, shortName, definition->getDisplayName(),
                                                     getCustomPropertyTypeStrFromType(definition->m_type)));
     }
-    m_customPropertyDefs.all.erase(definition);
     m_customPropertyDefs.byName.erase({cls, shortName});
     delete definition;
     m_customPropertyDefs.engineRebuildNeeded = true;
@@ -274,20 +272,25 @@ bool EditorDocument::setCustomPropertyComboboxEntries(QString cls, QString short
 
 void EditorDocument::clearCustomProperties()
 {
-    for (CustomProperty* definition : m_customPropertyDefs.all)
+    for (const auto& [key, definition] : m_customPropertyDefs.byName)
         delete definition;
-    m_customPropertyDefs.all.clear();
     m_customPropertyDefs.byName.clear();
+}
+
+// The lookup by name keeps them in this order.
+std::vector<CustomProperty*> EditorDocument::getAllCustomProperties() const
+{
+    std::vector<CustomProperty*> all;
+    all.reserve(m_customPropertyDefs.byName.size());
+    for (const auto& named : m_customPropertyDefs.byName)
+        all.push_back(named.second);
+    return all;
 }
 
 std::vector<const CustomProperty*> EditorDocument::getCustomPropertiesByClassAndName() const
 {
-    // The lookup by name keeps them in this order.
-    std::vector<const CustomProperty*> sorted;
-    sorted.reserve(m_customPropertyDefs.byName.size());
-    for (const auto& named : m_customPropertyDefs.byName)
-        sorted.push_back(named.second);
-    return sorted;
+    const std::vector<CustomProperty*> all = getAllCustomProperties();
+    return std::vector<const CustomProperty*>(all.begin(), all.end());
 }
 
 Json::Value EditorDocument::getCustomPropertyDefinitionsJson() const

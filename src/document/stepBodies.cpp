@@ -109,7 +109,9 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
     for (const EngineFlags& f : flags)
         f.body->SetEnabled(f.enabled);
     { MoveBufferFlush refused(world); }
-    const std::set<b2Body*> stepped = finite ? std::set<b2Body*>(free.begin(), free.end()) : std::set<b2Body*>();
+    std::set<b2Body*> stepped;
+    if (finite)
+        stepped.insert(free.begin(), free.end());
     for (const EngineFlags& f : flags) {
         if (stepped.count(f.body)) {
             if (f.body->IsAwake() != f.sleep.awake)

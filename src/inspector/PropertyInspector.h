@@ -2,6 +2,7 @@
 #define PROPERTYINSPECTOR_H
 
 #include "document/editTypes.h"
+#include "items/AddressSet.h"
 #include "items/ItemOrder.h"
 
 #include <QModelIndex>
@@ -53,7 +54,7 @@ public:
     void generateItemPropertyTree();
     ItemPropertyTreeNode* getRootItemPropertyTreeNode() const { return m_root; }
     // Whether the node belongs to the current tree.
-    bool isCurrentNode(const void* node) const { return m_nodes.count(static_cast<const ItemPropertyTreeNode*>(node)) != 0; }
+    bool isCurrentNode(const void* node) const { return m_nodes.contains(static_cast<const ItemPropertyTreeNode*>(node)); }
     // The node of an index of this model, null for any other index.
     ItemPropertyTreeNode* nodeOf(const QModelIndex& index) const;
 
@@ -166,7 +167,7 @@ private:
     ItemPropertiesModel* m_model;
     ItemPropertyTreeNode* m_root = nullptr;
     // The nodes of the current tree: indexes into an earlier tree are refused.
-    std::set<const ItemPropertyTreeNode*> m_nodes;
+    AddressSet<ItemPropertyTreeNode> m_nodes;
 };
 
 #endif

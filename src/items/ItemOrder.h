@@ -18,7 +18,7 @@
 // sound while the item is in it; the address only settles the tie a wrapped
 // counter could make. Both items must be alive (null comes first), so a set
 // that may hold a deleted item's address is an AddressSet (items/AddressSet.h),
-// which is only searched. tools/check_item_order.py holds src/ to this.
+// which is only searched. tools/check_item_order.py holds the sources to this.
 struct ItemOrder
 {
     // A template, so that a set of a kind only declared where it is named

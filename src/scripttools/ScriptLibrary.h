@@ -2,6 +2,7 @@
 #define SCRIPTLIBRARY_H
 
 #include "app/FolderChangeWatch.h"
+#include "items/AddressSet.h"
 #include "scripttools/ScriptLibraryEntry.h"
 
 #include <QDateTime>
@@ -138,7 +139,7 @@ private:
     // What the last rescan saw, so the next can tell nothing changed.
     FolderChangeWatch m_watch;
     // The entries the last walk found; compared, never followed.
-    QSet<const ScriptLibraryEntry*> m_scanned;
+    AddressSet<ScriptLibraryEntry> m_scanned;
     bool m_rescanSettled = false;
     FolderIdentity m_rescannedFolder;
     ScriptLibraryPanel* m_panel = nullptr;

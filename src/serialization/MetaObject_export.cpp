@@ -8,13 +8,13 @@
 #include "document/itemTransforms.h"
 #include "document/setterPattern.h"
 #include "geometry/Shape.h"
+#include "items/AddressSet.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/ObjectManager.h"
 
 #include <cmath>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -67,9 +67,9 @@ void removeCirclesTooSmall(EditorDocument* doc, float size)
                 removeShape(doc, fixture, i);
 }
 
-std::set<Shape*> shapesWithPieces(EditorDocument* doc)
+AddressSet<Shape> shapesWithPieces(EditorDocument* doc)
 {
-    std::set<Shape*> built;
+    AddressSet<Shape> built;
     for (MetaFixture* fixture : doc->getMetaFixtures())
         for (int i = 0; i < fixture->getNumShapes(); i++)
             if (fixture->getShape(i)->getNumPieces() > 0)
@@ -80,12 +80,12 @@ std::set<Shape*> shapesWithPieces(EditorDocument* doc)
 // After the rebuild at a smaller size: a shape built at the file's size that
 // gives nothing now (an outline whose vertices closed up, its rounding too
 // thin to count) is too small there, as a circle is.
-void removeShapesBuiltNoMore(EditorDocument* doc, const std::set<Shape*>& built)
+void removeShapesBuiltNoMore(EditorDocument* doc, const AddressSet<Shape>& built)
 {
     for (MetaFixture* fixture : doc->getMetaFixtures())
         for (int i = fixture->getNumShapes() - 1; i >= 0; i--) {
             Shape* shape = fixture->getShape(i);
-            if (shape->getNumPieces() == 0 && built.count(shape))
+            if (shape->getNumPieces() == 0 && built.contains(shape))
                 removeShape(doc, fixture, i);
         }
 }
@@ -119,7 +119,7 @@ PlacementRefusal placeCopy(EditorDocument* copy, const objectTransformInfo& all)
             hadShapes.insert(fixture);
     // Every shape radius takes the scales down to this instance multiplied.
     removeCirclesTooSmall(copy, std::fabs(all.scale));
-    const std::set<Shape*> built = shapesWithPieces(copy);
+    const AddressSet<Shape> built = shapesWithPieces(copy);
     const int refused = refusedSetterValues();
     // Joints made again wake their bodies; an instance sleeps as its file
     // says, a sleeping body with the velocities the file gives it.

@@ -56,6 +56,7 @@ void SceneCodec::clear()
     m_imageNames.clear();
     m_imageSequence.clear();
     m_objectNames.clear();
+    m_objectSequence.clear();
 }
 
 b2Body* SceneCodec::lookupBodyFromIndex(unsigned int index) const

@@ -227,10 +227,12 @@ public:
     std::map<b2Fixture*, std::string> m_fixtureNames;
     std::map<b2Joint*, std::string> m_jointNames;
     std::map<SceneCodecImage*, std::string> m_imageNames;
-    // The order images were first named in: images of one render order are
-    // written in it, not in the order of their addresses.
+    // The order images and objects were first named in: records equal on
+    // every key they are sorted by are written in it, not in the order of
+    // their addresses.
     std::map<SceneCodecImage*, size_t> m_imageSequence;
     std::map<SceneCodecObject*, std::string> m_objectNames;
+    std::map<SceneCodecObject*, size_t> m_objectSequence;
     // Keyed by item address; the null key holds the written world's values.
     std::map<void*, SceneCodecCustomProperties*> m_customPropertiesByItem;
     std::set<b2Body*> m_bodiesWithCustomValues;

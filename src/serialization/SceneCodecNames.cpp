@@ -44,7 +44,11 @@ void SceneCodec::setImageName(SceneCodecImage* image, const char* name)
     m_imageSequence.emplace(image, m_imageSequence.size());
     m_imageNames[image] = name;
 }
-void SceneCodec::setObjectName(SceneCodecObject* object, const char* name) { m_objectNames[object] = name; }
+void SceneCodec::setObjectName(SceneCodecObject* object, const char* name)
+{
+    m_objectSequence.emplace(object, m_objectSequence.size());
+    m_objectNames[object] = name;
+}
 
 void SceneCodec::addCollisionBitplaneName(std::string name)
 {

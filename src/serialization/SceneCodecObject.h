@@ -30,8 +30,9 @@ protected:
     SceneCodecObject& operator=(const SceneCodecObject&) = default;
 };
 
-// The strict order of written objects: path, name, position x then y, angle,
-// scale, flip (false first); strings compared as bytes.
+// The order of written objects: path, name, position x then y, angle, scale,
+// flip (false first); strings compared as bytes. Objects equal on all of them
+// are written in the order the codec was given them (the scene's item order).
 bool SceneCodecObject_ascending(const SceneCodecObject* a, const SceneCodecObject* b);
 
 #endif

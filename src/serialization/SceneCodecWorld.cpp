@@ -304,12 +304,26 @@ static void appendRecord(SceneCodecWriteTarget& target, const char* key, Json::V
     target.record(key, std::move(record));
 }
 
+// The named records in the order they were first named in, each place held
+// by one record.
+template <typename Record>
+static std::vector<Record*> inNamingOrder(const std::map<Record*, std::string>& names,
+                                          const std::map<Record*, size_t>& sequence)
+{
+    std::vector<std::pair<size_t, Record*>> named;
+    for (const auto& entry : names)
+        named.emplace_back(sequence.at(entry.first), entry.first);
+    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Record*> sorted;
+    for (const auto& entry : named)
+        sorted.push_back(entry.second);
+    return sorted;
+}
+
 void SceneCodec::writeObjects(SceneCodecWriteTarget& target)
 {
-    std::vector<SceneCodecObject*> sorted;
-    for (const auto& entry : m_objectNames)
-        sorted.push_back(entry.first);
-    std::sort(sorted.begin(), sorted.end(), SceneCodecObject_ascending);
+    std::vector<SceneCodecObject*> sorted = inNamingOrder(m_objectNames, m_objectSequence);
+    std::stable_sort(sorted.begin(), sorted.end(), SceneCodecObject_ascending);
     int count = 0;
     for (SceneCodecObject* object : sorted) {
         if (!shouldExportItem(object))
@@ -358,13 +372,7 @@ void SceneCodec::writeJoints(const std::vector<b2World*>& worlds, bool gears, Sc
 
 void SceneCodec::writeImages(SceneCodecWriteTarget& target)
 {
-    std::vector<std::pair<size_t, SceneCodecImage*>> named;
-    for (const auto& entry : m_imageNames)
-        named.emplace_back(m_imageSequence.at(entry.first), entry.first);
-    std::sort(named.begin(), named.end());
-    std::vector<SceneCodecImage*> sorted;
-    for (const auto& entry : named)
-        sorted.push_back(entry.second);
+    std::vector<SceneCodecImage*> sorted = inNamingOrder(m_imageNames, m_imageSequence);
     std::stable_sort(sorted.begin(), sorted.end(), compareSceneCodecImagesByRenderOrder_ascending);
     for (SceneCodecImage* image : sorted)
         if (shouldExportItem(image))

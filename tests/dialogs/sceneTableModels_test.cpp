@@ -151,6 +151,23 @@ TEST(CustomPropertiesModel, ListsDefinitionsByClassWithTheirTexts)
     EXPECT_EQ(3, model.rowCount());
 }
 
+// Rows of one class follow their short names, case last, however the
+// definitions were added.
+TEST(CustomPropertiesModel, RowsOfOneClassByShortName)
+{
+    TableScene scene;
+    CustomPropertiesModel& model = *scene.view.getCustomPropertiesModel();
+    model.beginReset();
+    for (const char* name : {"hp", "zone", "Hp", "armour"})
+        scene.define("body", name, CPT_INT);
+    scene.define("fixture", "a", CPT_INT);
+    model.endReset();
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); row++)
+        rows << model.index(row, 0).data().toString() + '|' + model.index(row, 2).data().toString();
+    EXPECT_EQ(QStringList({"body|armour", "body|Hp", "body|hp", "body|zone", "fixture|a"}), rows);
+}
+
 TEST(CollisionFilterModel, ColumnsFollowTheEditModeAndTheSelection)
 {
     TableScene scene;

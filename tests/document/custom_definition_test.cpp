@@ -163,6 +163,25 @@ TEST(CustomDefinitions, NamesInNamespaceSortedByDisplayName)
     EXPECT_EQ(5, scene.doc.getCustomPropertyNamesInNamespace("sampler", names));
 }
 
+// Display names equal, or equal but for case, fall to the case and then to
+// the short names, the same way: one order, whatever order they were added in.
+TEST(CustomDefinitions, NamesInNamespaceTiedOnTheDisplayName)
+{
+    const std::vector<std::pair<QString, QString>> definitions{
+        {"b", "other"}, {"B", "Other"}, {"a", "Same"}, {"A", "Same"}, {"c", "same"}, {"C", "same"}};
+    for (bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards);
+        CustomScene scene;
+        for (size_t i = 0; i < definitions.size(); i++) {
+            const auto& [name, display] = definitions[backwards ? definitions.size() - 1 - i : i];
+            ASSERT_TRUE(add(scene.doc, "body", name, CPT_INT, display));
+        }
+        std::vector<std::string> names;
+        scene.doc.getCustomPropertyNamesInNamespace("body", names);
+        EXPECT_EQ((std::vector<std::string>{"B", "b", "A", "a", "C", "c"}), names);
+    }
+}
+
 // Values existing before a definition is added survive the add's undo, which
 // replays a removal that clears the name from the class's items.
 TEST(CustomDefinitions, UndoingAnAddKeepsValuesThatWereThere)

@@ -350,6 +350,10 @@ TEST_F(CustomScene, DefinitionFunctions)
         expect(join(getCustomProperties('fixture'), ',') == 'alpha,beta,Zeta', 'by short name, ignoring case');
         expect(getCustomProperties('Fixture').length() == 0 && getCustomProperties('nothing').length() == 0, 'exact class');
         expect(join(getCustomProperties('body'), ',') == 'speed', 'body');
+        expect(addCustomProperty('object', 'c', 'c', 'int') && addCustomProperty('object', 'B', 'B', 'int')
+               && addCustomProperty('object', 'a', 'a', 'int') && addCustomProperty('object', 'C', 'C', 'int')
+               && addCustomProperty('object', 'b', 'b', 'int') && addCustomProperty('object', 'A', 'A', 'int'), 'six');
+        expect(join(getCustomProperties('object'), ',') == 'A,a,B,b,C,c', 'names equal but for case: capitals first');
         expect(insertCustomPropertyComboboxEntry('body', 'speed', '2') && insertCustomPropertyComboboxEntry('body', 'speed', '1', 0)
                && insertCustomPropertyComboboxEntry('body', 'speed', '3', 99), 'entries');
         expect(!insertCustomPropertyComboboxEntry('body', 'none', '1'), 'entries of nothing');

@@ -13,6 +13,7 @@
 #include <QUndoStack>
 
 #include <set>
+#include <string>
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(GearScene, DeletingAGearedJointDeletesItsGear)
 {
     const struct {
         const char* script;
-        std::set<const char*> left;
+        std::set<std::string> left;
     } cases[] = {
         {R"(getJoint("jrev").delete();)", {"jpri"}},
         {R"(getJoint("jpri").delete();)", {"jrev"}},
@@ -148,8 +149,8 @@ TEST_F(GearScene, DeletingAGearedJointDeletesItsGear)
         EXPECT_EQ(nullptr, scene.joint("jgear"));
         EXPECT_EQ(int(c.left.size()), scene.doc.getJointCount());
         EXPECT_EQ(int(c.left.size()), scene.engineJoints());
-        for (const char* name : c.left)
-            EXPECT_NE(nullptr, scene.joint(name)) << name;
+        for (const std::string& name : c.left)
+            EXPECT_NE(nullptr, scene.joint(name.c_str())) << name;
         ASSERT_TRUE(scene.run(QStringLiteral("expect(getAllJoints().length() == %1, 'listed');").arg(c.left.size())));
         scene.expectNoFailures();
         if (c.left.count("jpri"))

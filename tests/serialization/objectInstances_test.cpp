@@ -681,11 +681,11 @@ float coordinate(b2Joint* joint)
 // pinion, or the pinion's turn per travel).
 std::map<std::string, double> travelPerGearStep(b2World* world, const SceneCodec& codec)
 {
-    std::map<b2GearJoint*, std::pair<float, float>> before;
+    std::vector<std::pair<b2GearJoint*, std::pair<float, float>>> before;
     for (b2Joint* j = world->GetJointList(); j; j = j->GetNext())
         if (j->GetType() == e_gearJoint) {
             auto* gear = static_cast<b2GearJoint*>(j);
-            before[gear] = {coordinate(gear->GetJoint1()), coordinate(gear->GetJoint2())};
+            before.push_back({gear, {coordinate(gear->GetJoint1()), coordinate(gear->GetJoint2())}});
         }
     const float stepsPerSecond = codec.getSimulationFPS();
     for (int i = 0; i < int(2 * stepsPerSecond); i++)

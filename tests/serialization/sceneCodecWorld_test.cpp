@@ -210,6 +210,25 @@ TEST(SceneCodecWorld, ImagesOfOneRenderOrderInTheOrderNamed)
     EXPECT_EQ(names, (std::vector<std::string>{"image2", "image5", "image4", "image3", "image1", "image0"}));
 }
 
+// Objects equal on every key they are sorted by (placed copies of one piece)
+// are written in the order they were named too, told apart by their values.
+TEST(SceneCodecWorld, ObjectsTiedOnEveryKeyInTheOrderNamed)
+{
+    std::vector<SceneCodecObject> records(6); // addresses ascending
+    SceneCodec codec;
+    for (int i = 5; i >= 0; i--) {
+        records[size_t(i)].name = i == 3 ? "first" : "twin";
+        codec.addObject(&records[size_t(i)], false);
+        codec.setCustomInt(&records[size_t(i)], "n", i);
+    }
+    b2World world(b2Vec2(0, 0));
+    const Json::Value value = codec.writeToValue({&world});
+    std::vector<int> order;
+    for (const Json::Value& object : value["object"])
+        order.push_back(object["customProperties"][0]["int"].asInt());
+    EXPECT_EQ(order, (std::vector<int>{3, 5, 4, 2, 1, 0}));
+}
+
 // Joints whose bodies were not written, and gear joints whose joints were not,
 // are left out: they would name positions that do not exist.
 TEST(SceneCodecWorld, NothingDanglesWhenItemsAreLeftOut)

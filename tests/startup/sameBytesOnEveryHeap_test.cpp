@@ -157,6 +157,16 @@ const Row s_rows[] = {
      "body[]@ all = getAllBodies(); for (uint i = 0; i < all.length(); i++) all[i].setMass(2 + i);"},
     {"set vertices from vertices", "fixture[]@ all = getAllFixtures(); vertex[]@ pit = getVertices('pit');"
                                    "for (uint i = 0; i < all.length(); i += 4) all[i].setVertices(pit);"},
+
+    // Items equal on every key their lists are sorted by: the export's
+    // objects, told apart by their values, and definitions whose names are
+    // equal but for case.
+    {"objects tied on every key", "for (int i = 0; i < 10; i++) { object o = addObject('piece.kelp', mv(0, 0));"
+                                  " o.setName('twin'); o.setCustomInt('tag', i); }"},
+    {"custom property definitions tied",
+     "string[] names = {'c', 'B', 'a', 'C', 'b', 'A'};"
+     "for (uint i = 0; i < names.length(); i++) addCustomProperty('body', names[i], 'Same', 'int');"
+     "print(getCustomProperties('body'));"},
 };
 
 // ---- the scene: placed pieces two deep, one a raw world's pulley, mouse and
