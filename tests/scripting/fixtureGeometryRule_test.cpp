@@ -54,7 +54,7 @@ struct FixtureGeometryRule : SavedScene
     void check(const QString& script, bool taken, bool warned = false)
     {
         SCOPED_TRACE(script.toStdString());
-        std::unique_ptr<ScriptHost> host = opened(scene);
+        std::unique_ptr<ScriptHost> host = openedScene(scene);
         const std::string before = text(*host);
         const int steps = host->doc.getUndoStack()->count();
         LogCapture log;
@@ -83,7 +83,7 @@ struct FixtureGeometryRule : SavedScene
         const QString saved = folder.filePath(QStringLiteral("saved.kelp"));
         ASSERT_TRUE(saveSceneInEditorFormat(&host->doc, saved));
         LogCapture reading;
-        std::unique_ptr<ScriptHost> reopened = opened(saved);
+        std::unique_ptr<ScriptHost> reopened = openedScene(saved);
         EXPECT_EQ(after, text(*reopened));
         EXPECT_FALSE(reading.has("within range")) << reading.text().toStdString();
         EXPECT_FALSE(reading.has("Skipped")) << reading.text().toStdString();

@@ -12,15 +12,6 @@
 // each script it tries, comparing scenes by their written text.
 struct SavedScene : ::testing::Test
 {
-    static std::unique_ptr<ScriptHost> opened(const QString& path)
-    {
-        auto host = std::make_unique<ScriptHost>();
-        host->doc.setFilename(path);
-        EXPECT_TRUE(host->doc.open());
-        host->withNatives();
-        return host;
-    }
-
     static std::string text(ScriptHost& host) { return host.doc.writeMetaworld(QString()).toStyledString(); }
 
     QTemporaryDir folder;

@@ -164,7 +164,7 @@ TEST_F(ValuesReopened, WhatASetterTakesReopensAsSetAndWhatAReaderWouldChangeIsRe
     const QString saved = folder.filePath(QStringLiteral("saved.kelp"));
     for (const Row& row : s_rows) {
         SCOPED_TRACE(row.script);
-        std::unique_ptr<ScriptHost> host = opened(scene);
+        std::unique_ptr<ScriptHost> host = openedScene(scene);
         const std::string before = text(*host);
         const int steps = host->doc.getUndoStack()->count();
         LogCapture log;
@@ -185,7 +185,7 @@ TEST_F(ValuesReopened, WhatASetterTakesReopensAsSetAndWhatAReaderWouldChangeIsRe
         EXPECT_EQ(steps + 1, host->doc.getUndoStack()->count());
         ASSERT_TRUE(saveSceneInEditorFormat(&host->doc, saved));
         LogCapture reading;
-        std::unique_ptr<ScriptHost> reopened = opened(saved);
+        std::unique_ptr<ScriptHost> reopened = openedScene(saved);
         EXPECT_EQ(after, text(*reopened));
         EXPECT_FALSE(reading.has("Ignoring")) << reading.text().toStdString();
         EXPECT_FALSE(reading.has("swapping")) << reading.text().toStdString();
