@@ -148,6 +148,25 @@ TEST_F(PolygonPiecesOfOutline, TinyTriangleIsLeftOutWithTheSixCoordinates)
     EXPECT_TRUE(lines[0].contains("(0.5000000.000000)"));
 }
 
+// Points on one line have no triangle at all: the outline is left out as a
+// sliver is, after the same fallback and reason, and its first three points
+// are named.
+TEST_F(PolygonPiecesOfOutline, OutlineOnOneLineIsLeftOutAsASliverIs)
+{
+    const QString error = "* ERROR  ]: Triangle was not created because the area is too small (body coords): "
+                          "(1.0000000.000000),(0.0000000.000000),(2.0000000.000000) ";
+    for (int method : {0, 1}) {
+        SCOPED_TRACE(method);
+        const int before = logLines().size();
+        Pieces pieces{{{9, 9}}};
+        EXPECT_TRUE(run({{1, 0}, {0, 0}, {2, 0}, {0.5f, 0}}, method, pieces));
+        EXPECT_TRUE(pieces.empty());
+        const QStringList expected =
+            method == 0 ? QStringList{s_fallback.arg("fixture7"), s_area, error} : QStringList{error};
+        EXPECT_EQ(logLines().mid(before), expected);
+    }
+}
+
 TEST_F(PolygonPiecesOfOutline, RefusedTriangulationEndsWithoutPieces)
 {
     Pieces pieces{{{9, 9}}};
