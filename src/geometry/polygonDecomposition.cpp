@@ -109,8 +109,9 @@ bool trianglePieces(const std::vector<b2Vec2>& outline, PointLists& pieces)
         g_log.log(LL_WARNING, error);
         return false;
     }
-    // Points on one line give no triangle: any three of them make one of no
-    // area, left out as a sliver is.
+    // An outline that encloses nothing (its points on one line, or only
+    // spikes out and back) gives no triangle: it is left out as a sliver is,
+    // named by its first three points.
     if (triangles.empty() && outline.size() >= 3)
         logTriangleTooSmall(outline.data());
     for (std::vector<b2Vec2>& t : triangles) {

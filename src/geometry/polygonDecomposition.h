@@ -22,8 +22,8 @@ constexpr int g_maxDecomposedOutlineVertices = 10000;
 // when it fails, or any piece is unfit, the fallback warnings naming
 // fixtureName are logged and nothing of that attempt is kept. Then the
 // outline is triangulated, an unfit triangle being left out with an ERROR
-// (an outline on one line, which has none, with one for its first three
-// points): such an outline has no pieces.
+// (an outline enclosing no triangle, such as one on a line, with one ERROR
+// for its first three points).
 //
 // Returns false when the triangulation refused the outline (its text logged
 // as a WARNING), or the outline has more than g_maxDecomposedOutlineVertices
