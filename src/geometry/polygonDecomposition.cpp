@@ -95,6 +95,12 @@ void logFallback(FailureReason reason, const QString& fixtureName)
     }
 }
 
+void logTriangleTooSmall(const b2Vec2* t)
+{
+    g_log.log(LL_ERROR, "Triangle was not created because the area is too small (body coords): (%f%f),(%f%f),(%f%f) ",
+              double(t[0].x), double(t[0].y), double(t[1].x), double(t[1].y), double(t[2].x), double(t[2].y));
+}
+
 bool trianglePieces(const std::vector<b2Vec2>& outline, PointLists& pieces)
 {
     PointLists triangles;
@@ -103,13 +109,17 @@ bool trianglePieces(const std::vector<b2Vec2>& outline, PointLists& pieces)
         g_log.log(LL_WARNING, error);
         return false;
     }
+    // An outline that encloses nothing (its points on one line, or only
+    // spikes out and back) gives no triangle: it is left out as a sliver is,
+    // named by its first three points.
+    if (triangles.empty() && outline.size() >= 3)
+        logTriangleTooSmall(outline.data());
     for (std::vector<b2Vec2>& t : triangles) {
         // Slivers the engine would refuse count as too small, too.
         if (isAcceptablePolygonPiece(t))
             pieces.push_back(std::move(t));
         else
-            g_log.log(LL_ERROR, "Triangle was not created because the area is too small (body coords): (%f%f),(%f%f),(%f%f) ",
-                      double(t[0].x), double(t[0].y), double(t[1].x), double(t[1].y), double(t[2].x), double(t[2].y));
+            logTriangleTooSmall(t.data());
     }
     return true;
 }

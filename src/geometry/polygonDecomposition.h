@@ -21,7 +21,9 @@ constexpr int g_maxDecomposedOutlineVertices = 10000;
 // decomposition is tried first (pieces above 8 points split by makeNibbles);
 // when it fails, or any piece is unfit, the fallback warnings naming
 // fixtureName are logged and nothing of that attempt is kept. Then the
-// outline is triangulated, an unfit triangle being left out with an ERROR.
+// outline is triangulated, an unfit triangle being left out with an ERROR
+// (an outline enclosing no triangle, such as one on a line, with one ERROR
+// for its first three points).
 //
 // Returns false when the triangulation refused the outline (its text logged
 // as a WARNING), or the outline has more than g_maxDecomposedOutlineVertices

@@ -85,6 +85,11 @@ bool triangulateOutline(const std::vector<b2Vec2>& outline,
     try {
         Cdt cdt;
         cdt.insert_constraint(points.begin(), points.end(), true);
+        // Points on one line (or on one point) triangulate to a lower
+        // dimension: there are no faces, and the infinite face's neighbours
+        // are not all set. Such an outline encloses nothing.
+        if (cdt.dimension() < 2)
+            return true;
         markDomains(cdt);
         for (Cdt::Face_handle face : cdt.finite_face_handles()) {
             if (!face->info().inside())

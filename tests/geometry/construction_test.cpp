@@ -1,4 +1,5 @@
 #include "../items/fixtureScene.h"
+#include "pieceShapes.h"
 
 #include "app/Settings.h"
 #include "app/kelpmath.h"
@@ -33,20 +34,6 @@ std::string pieceKinds(Shape* shape)
     }
     return kinds;
 }
-
-std::vector<b2Vec2> polygonPoints(b2Fixture* f)
-{
-    const b2PolygonShape* p = static_cast<const b2PolygonShape*>(f->GetShape());
-    return std::vector<b2Vec2>(p->m_vertices, p->m_vertices + p->m_count);
-}
-
-// Sets the decomposition method for one test and puts the old one back.
-struct MethodSetting
-{
-    explicit MethodSetting(int method) : m_old(g_polygonDecompositionMethod) { g_polygonDecompositionMethod = method; }
-    ~MethodSetting() { g_polygonDecompositionMethod = m_old; }
-    int m_old;
-};
 
 // A registered fixture with the given outline and shapes.
 MetaFixture* fixtureWith(FixtureScene& scene, Outline outline,
@@ -483,22 +470,9 @@ TEST(FixtureConstruction, DegenerateOutlinesNeverReachTheEngineUnchecked)
                                                 << ", case of " << outline.size() << " points");
                 Built b;
                 build(b, outline, MFST_POLYGON, radius);
-                b2AABB box;
-                box.lowerBound = box.upperBound = outline[0];
-                for (b2Vec2 v : outline) {
-                    box.lowerBound = b2Min(box.lowerBound, v - b2Vec2(radius, radius));
-                    box.upperBound = b2Max(box.upperBound, v + b2Vec2(radius, radius));
-                }
-                for (b2Fixture* f : b.shape->getPieces()) {
-                    if (f->GetShape()->GetType() != b2Shape::e_polygon)
-                        continue;
-                    const std::vector<b2Vec2> points = polygonPoints(f);
-                    EXPECT_GE(points.size(), 3u);
-                    EXPECT_GT(areaOfPolygon(points), 0);
-                    // The engine's fallback for a refused hull is a 2x2 box.
-                    for (b2Vec2 p : points)
-                        EXPECT_TRUE(aabbContainsPoint(box, p)) << p.x << "," << p.y;
-                }
+                const b2AABB box = outlineBox(outline, radius);
+                for (b2Fixture* f : b.shape->getPieces())
+                    expectPolygonPieceWithin(f, box);
             }
         }
     }

@@ -148,6 +148,33 @@ TEST_F(PolygonPiecesOfOutline, TinyTriangleIsLeftOutWithTheSixCoordinates)
     EXPECT_TRUE(lines[0].contains("(0.5000000.000000)"));
 }
 
+// Outlines enclosing nothing have no triangle at all: each is left out as a
+// sliver is, named by its first three points, after the fallback when the
+// division was tried.
+TEST_F(PolygonPiecesOfOutline, OutlineEnclosingNothingIsLeftOutAsASliverIs)
+{
+    struct Case { const char* name; std::vector<b2Vec2> outline; const char* points; };
+    const Case cases[] = {
+        {"on one line", {{1, 0}, {0, 0}, {2, 0}, {0.5f, 0}}, "(1.0000000.000000),(0.0000000.000000),(2.0000000.000000)"},
+        {"spikes out and back", {{0, 0}, {1, 0}, {1, 1}, {1, 0}}, "(0.0000000.000000),(1.0000000.000000),(1.0000001.000000)"},
+    };
+    for (const Case& c : cases) {
+        for (int method : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", method " << method);
+            const int before = logLines().size();
+            Pieces pieces{{{9, 9}}};
+            EXPECT_TRUE(run(c.outline, method, pieces));
+            EXPECT_TRUE(pieces.empty());
+            const QStringList lines = logLines().mid(before);
+            ASSERT_EQ(lines.size(), method == 0 ? 3 : 1) << lines.join('\n').toStdString();
+            if (method == 0)
+                EXPECT_EQ(lines[0], s_fallback.arg("fixture7"));
+            EXPECT_EQ(lines.last(), QString("* ERROR  ]: Triangle was not created because the area is too small "
+                                            "(body coords): %1 ").arg(c.points));
+        }
+    }
+}
+
 TEST_F(PolygonPiecesOfOutline, RefusedTriangulationEndsWithoutPieces)
 {
     Pieces pieces{{{9, 9}}};

@@ -67,6 +67,29 @@ TEST(Triangulation, CollinearAndTouchingOutlinesAreAccepted)
     }
 }
 
+// Points on one line triangulate to a line, which has no faces: such an
+// outline encloses nothing, whatever its direction, order or repeats.
+TEST(Triangulation, OutlinesOnOneLineGiveNoTriangles)
+{
+    struct Case { const char* name; std::vector<b2Vec2> outline; };
+    const Case cases[] = {
+        {"horizontal", {{0, 0}, {1, 0}, {2, 0}}},
+        {"vertical", {{0, 0}, {0, 1}, {0, 2}}},
+        {"diagonal", {{0, 0}, {1, 1}, {2, 2}}},
+        {"middle point last", {{0, 0}, {2, 0}, {1, 0}}},
+        {"one point repeated", {{0, 0}, {1, 0}, {2, 0}, {1, 0}}},
+        {"out and back", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {2.5f, 0}, {0.5f, 0}}},
+        {"one point", {{1, 1}, {1, 1}, {1, 1}}},
+    };
+    for (const Case& c : cases) {
+        Triangles triangles;
+        QString error;
+        EXPECT_TRUE(triangulateOutline(c.outline, triangles, error)) << c.name;
+        EXPECT_TRUE(error.isEmpty()) << c.name;
+        EXPECT_TRUE(triangles.empty()) << c.name;
+    }
+}
+
 TEST(Triangulation, RefusedOutlinesGiveTheTriangulatorsTextAndNothingElse)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
