@@ -12,6 +12,7 @@
 #include "support/LogCapture.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QUndoStack>
 
 #include <memory>
@@ -58,6 +59,33 @@ struct FixtureEditsReopened : SavedScene
     {
         return host.doc.getBodyByName(QString::fromLatin1(body))->getB2Body()->GetMass();
     }
+
+    // The scene opened afresh, the script run on it as one recorded step
+    // and the fixtures rebuilt, as the editor does once a script ends.
+    // before and steps: the scene's text and undo count until then; said:
+    // the WARNING and ERROR lines of the run and the rebuild.
+    struct Edited
+    {
+        std::unique_ptr<ScriptHost> host;
+        std::string before;
+        int steps = 0;
+        QStringList said;
+    };
+    Edited edited(const char* script) const
+    {
+        Edited e;
+        e.host = openedScene(scene);
+        e.before = text(*e.host);
+        e.steps = e.host->doc.getUndoStack()->count();
+        LogCapture log(LL_WARNING);
+        {
+            Recording recording(true);
+            EXPECT_TRUE(e.host->run(QString::fromUtf8(script)));
+        }
+        e.host->doc.reconstructB2Fixtures();
+        e.said = log.lines();
+        return e;
+    }
 };
 
 struct Edit
@@ -97,35 +125,23 @@ TEST_F(FixtureEditsReopened, AResaveOfAResaveAfterAnEditKeepsBytesAndMass)
 {
     for (const Edit& edit : s_taken) {
         SCOPED_TRACE(edit.script);
-        std::unique_ptr<ScriptHost> host = openedScene(scene);
-        const std::string before = text(*host);
-        const int steps = host->doc.getUndoStack()->count();
-        {
-            Recording recording(true);
-            ASSERT_TRUE(host->run(QString::fromUtf8(edit.script)));
-        }
-        QStringList built;
-        {
-            LogCapture building(LL_WARNING);
-            // As the editor does once a script ends.
-            host->doc.reconstructB2Fixtures();
-            built = building.lines();
-        }
-        EXPECT_NE(before, text(*host));
-        EXPECT_EQ(steps + 1, host->doc.getUndoStack()->count());
+        Edited e = edited(edit.script);
+        ScriptHost* host = e.host.get();
+        EXPECT_NE(e.before, text(*host));
+        EXPECT_EQ(e.steps + 1, host->doc.getUndoStack()->count());
         ASSERT_TRUE(saveSceneInEditorFormat(&host->doc, path("a.kelp")));
         std::unique_ptr<ScriptHost> reopened;
         std::unique_ptr<ScriptHost> again;
         {
             LogCapture reading(LL_WARNING);
             reopened = openedScene(path("a.kelp"));
-            EXPECT_EQ(built, reading.lines());
+            EXPECT_EQ(e.said, reading.lines());
         }
         ASSERT_TRUE(saveSceneInEditorFormat(&reopened->doc, path("b.kelp")));
         {
             LogCapture reading(LL_WARNING);
             again = openedScene(path("b.kelp"));
-            EXPECT_EQ(built, reading.lines());
+            EXPECT_EQ(e.said, reading.lines());
         }
         ASSERT_TRUE(saveSceneInEditorFormat(&again->doc, path("c.kelp")));
         const QByteArray first = fileBytes(path("a.kelp"));
@@ -169,24 +185,17 @@ TEST_F(FixtureEditsReopened, AShapeTypeTheVerticesCannotMakeIsRefused)
         const char* script;
         const char* warning;
     } refused[] = {
-        {"getFixture(2).getShape(0).setType(2);", "a line needs at least 2 vertices and the fixture has 1"},
-        {"getFixture(2).getShape(0).setType(1);", "at least three vertices"},
-        {"getFixture(2).getShape(0).setType(3);", "at least three vertices"},
+        {"getFixture(2).getShape(0).setType(2);", "make shape 0 of fixture disc a line: a line needs at least 2 vertices and the fixture has 1"},
+        {"getFixture(2).getShape(0).setType(1);", "at least three vertices in the fixture to create a polygon"},
+        {"getFixture(2).getShape(0).setType(3);", "at least three vertices in the fixture to create a loop"},
     };
     for (const auto& row : refused) {
         SCOPED_TRACE(row.script);
-        std::unique_ptr<ScriptHost> host = openedScene(scene);
-        const std::string before = text(*host);
-        const int steps = host->doc.getUndoStack()->count();
-        LogCapture log;
-        {
-            Recording recording(true);
-            ASSERT_TRUE(host->run(QString::fromUtf8(row.script)));
-        }
-        host->doc.reconstructB2Fixtures();
-        EXPECT_TRUE(log.has(row.warning)) << log.text().toStdString();
-        EXPECT_EQ(before, text(*host));
-        EXPECT_EQ(steps, host->doc.getUndoStack()->count());
+        Edited e = edited(row.script);
+        EXPECT_TRUE(e.said.join('\n').contains(QString::fromUtf8(row.warning))) << e.said.join('\n').toStdString();
+        EXPECT_EQ(e.before, text(*e.host));
+        EXPECT_EQ(e.steps, e.host->doc.getUndoStack()->count());
+        ScriptHost* host = e.host.get();
         EXPECT_EQ(MFST_CIRCLE, host->doc.getFixtureByID(2)->getShape(0)->getType());
     }
     // A fixture of two vertices can.
