@@ -204,4 +204,22 @@ TEST_F(FixtureEditsReopened, AShapeTypeTheVerticesCannotMakeIsRefused)
     EXPECT_EQ(MFST_LINE, host->doc.getFixtureByID(2)->getShape(0)->getType());
 }
 
+// A line that loses a vertex becomes a circle; undo gives the vertex back
+// before the type, which the line's rule would otherwise refuse.
+TEST_F(FixtureEditsReopened, UndoGivesALineItsVertexBeforeItsType)
+{
+    std::unique_ptr<ScriptHost> host = openedScene(scene);
+    Recording recording(true);
+    ASSERT_TRUE(host->run(QStringLiteral("getFixture(2).addVertex(1, 0.9, 0.7); getFixture(2).getShape(0).setType(2);")));
+    MetaFixture* disc = host->doc.getFixtureByID(2);
+    ASSERT_EQ(MFST_LINE, disc->getShape(0)->getType());
+    ASSERT_TRUE(host->run(QStringLiteral("getFixture(2).deleteVertex(1);")));
+    EXPECT_EQ(MFST_CIRCLE, disc->getShape(0)->getType());
+    LogCapture log(LL_WARNING);
+    ASSERT_TRUE(host->doc.undo());
+    EXPECT_EQ(MFST_LINE, disc->getShape(0)->getType());
+    EXPECT_EQ(2, disc->getNumVertices());
+    EXPECT_FALSE(log.has("Ignoring")) << log.text().toStdString();
+}
+
 } // namespace
