@@ -68,6 +68,17 @@ bool EditorDocument::shape_setType(MetaFixture* fixture, int index, int type)
     const int old = (int)fixture->getShape(index)->getType();
     if (old == type)
         return true;
+    // The readers drop a line of fewer vertices (the shape itself refuses
+    // polygons and loops of fewer than 3).
+    if (type == MFST_LINE && fixture->getNumVertices() < 2) {
+        refusedSetterValues()++;
+        g_log.log(LL_WARNING, QObject::tr("Ignoring attempt to make shape %1 of fixture %2 a line: a line needs at "
+                                          "least 2 vertices and the fixture has %3")
+                                  .arg(index)
+                                  .arg(getNameOfFixture(fixture))
+                                  .arg(fixture->getNumVertices()));
+        return false;
+    }
     if (!fixture->setShapeType(index, (_metaFixtureShapeType)type))
         return false;
     queueFixtureForReconstruction(fixture);

@@ -66,8 +66,10 @@ b2BodyDef readBodyDef(const Json::Value& value)
     return def;
 }
 
-// A dynamic body without fixtures keeps the mass data it was given (the raw
-// reader sets it so); with fixtures the mass follows their densities.
+// A dynamic body keeps the mass data it was saved with (the raw reader sets
+// it so) until pieces with density give it theirs: the engine sums its mass
+// again whenever the rebuild makes one. Fixtures that build none leave it, as
+// they left it when the body was saved.
 void readStoredMassData(b2Body* body, const Json::Value& value, const QString& name)
 {
     b2MassData massData;
@@ -211,11 +213,10 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
         // The fixture reader loads the fixture's own custom values.
         doc->body_addFixture(body, fixtureId, element);
     }
-    ItemSet<MetaItem> fixtureItems;
-    doc->getMetaFixturesForBody(body, fixtureItems);
+    // The fixtures are only queued here: their pieces come after.
     const bool massStored = value.isMember("massData-mass") || value.isMember("massData-center")
                             || value.isMember("massData-I");
-    if (def.type == b2_dynamicBody && fixtureItems.empty() && massStored)
+    if (def.type == b2_dynamicBody && massStored)
         readStoredMassData(body->getB2Body(), value, doc->getNameOfBody(body));
     loadCustomPropertyValuesFromJson(body, customProperties);
     return body;

@@ -16,6 +16,9 @@ namespace {
 // The short form of k/100 for the one k in +-1..1000 within 1e-6 of d, if any.
 // Only k = round(d * 100) can be that close, since candidates lie 0.01 apart.
 // Written as "%.2f" writes k/100, trailing zeros and a bare point dropped.
+// Only where the short form reads back as the same float: the values written
+// are the items' floats, and one ulp off (a radius scaled by 3) must reopen
+// as set, or the mass the engine sums from it does not.
 bool appendShortReal(std::string& out, double d)
 {
     if (!(std::fabs(d) < 10.00001))
@@ -23,7 +26,7 @@ bool appendShortReal(std::string& out, double d)
     const long k = std::lround(d * 100);
     if (k == 0 || k > 1000 || k < -1000)
         return false;
-    if (!(std::fabs(d - double(k) / 100) < 0.000001))
+    if (!(std::fabs(d - double(k) / 100) < 0.000001) || float(double(k) / 100) != float(d))
         return false;
     const long whole = std::labs(k) / 100;
     const long hundredths = std::labs(k) % 100;

@@ -36,7 +36,10 @@ TEST(JsonRealText, ShortAndLongForms)
         {-2.5, "-2.5", "-2.50"},
         {double(0.3f), "0.3", "0.3000000119209290"},
         {double(9.99f), "9.99", "9.989999771118164"},
-        {0.0099995, "0.01", "0.00999950"},
+        // One ulp off a short decimal reads back as another float: kept whole.
+        {double(0.3f * 3), "0.9000000357627869", "0.9000000357627869"},
+        {double(std::nextafter(0.01f, 1.0f)), "0.01000000070780516", "0.01000000070780516"},
+        {0.0099995, "0.00999950", "0.00999950"},
         {10.01, "10.010", "10.010"},
         {double(12.7f), "12.69999980926514", "12.69999980926514"},
         {100.0, "100.0", "100.0"},
@@ -44,9 +47,9 @@ TEST(JsonRealText, ShortAndLongForms)
         {0.0001, "0.00010", "0.00010"},
         {0.0000009, "9.000000000000000e-07", "9.000000000000000e-07"},
         {1e20, "1.000000000000000e+20", "1.000000000000000e+20"},
-        {0.5000009, "0.5", "0.50000090"},
+        {0.5000009, "0.50000090", "0.50000090"},
         {0.500002, "0.5000019999999999", "0.5000019999999999"},
-        {10.0000009, "10", "10.00000090"},
+        {10.0000009, "10.00000090", "10.00000090"},
         {-10.0, "-10", "-10.0"},
         {-0.01, "-0.01", "-0.010"},
         // Sixteen integer digits: "%#.16g" ends them with a bare point, JSON wants a digit after it.
@@ -201,7 +204,8 @@ std::string printfRealText(double d)
     char buffer[40];
     if (g_compactCommonFloats_rightNow && std::fabs(d) < 10.00001) {
         const long k = std::lround(d * 100);
-        if (k != 0 && k <= 1000 && k >= -1000 && std::fabs(d - double(k) / 100) < 0.000001) {
+        if (k != 0 && k <= 1000 && k >= -1000 && std::fabs(d - double(k) / 100) < 0.000001
+            && float(double(k) / 100) == float(d)) {
             std::snprintf(buffer, sizeof buffer, "%.2f", double(k) / 100);
             std::string text = buffer;
             while (text.back() == '0')
