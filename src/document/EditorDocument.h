@@ -344,6 +344,17 @@ public:
     // either format, that its reading refused, named as the raw reader names
     // them: the scene does not hold them, and nothing written from it will.
     const QStringList& recordsRefusedByReading() const { return m_recordsRefusedByReading; }
+    // The records of the scene file last read that its reading kept in part,
+    // each named with what it lacks ("fixture 'c' of body 'b' without shape
+    // 0"): the scene holds them so, and so does everything written from it.
+    const QStringList& recordsReadInPart() const { return m_recordsReadInPart; }
+    // For the item readers: noted only while the scene's file is read (not
+    // when a paste, a script or an undo reads item JSON).
+    void noteRecordReadInPart(const QString& place)
+    {
+        if (m_readingFile)
+            m_recordsReadInPart.append(place);
+    }
     void setFilename(QString filename) { m_filename = filename; }
     void setOwningDocument(EditorDocument* doc) { m_owningDocument = doc; }
     // The world item; never null for a constructed document.
@@ -524,6 +535,10 @@ public:
     bool loadCustomPropertiesForItem(MetaItem* item, const Json::Value& value);
     // Raw info: items made from the codec's world and image records.
     void generateMetaItems(class SceneCodec& codec, QString folder);
+    // Opening either format: builds the fixtures read; false, with an error
+    // saying how far past the limit, when their pieces overlap in more pairs
+    // than kelp handles.
+    bool buildFixturesWithinPairsLimit();
 
     QString getScriptText() const { return m_sceneFiles.scriptText; }
     // Clears the script feedback panel (not in the command-line mode) and the
@@ -1407,6 +1422,8 @@ private:
 
     QString m_filename;
     QStringList m_recordsRefusedByReading;
+    QStringList m_recordsReadInPart;
+    bool m_readingFile = false;
     b2World* m_world;
     EditorDocument* m_owningDocument;
     bool m_saveFullPathForImages;

@@ -162,7 +162,7 @@ void EditorDocument::reconstructB2Fixtures_impl()
     }
     m_rebuild.queue.clear();
     flush.finish();
-    if (flush.exceeded())
+    if (flush.exceeded() && !m_rebuild.quietPairLimit)
         g_log.log(LL_ERROR, tooManyBroadPhasePairsText());
 }
 

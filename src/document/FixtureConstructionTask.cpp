@@ -63,7 +63,23 @@ bool broadPhasePairsWithinLimit(b2World* world)
 
 QString tooManyBroadPhasePairsText()
 {
-    return QObject::tr("The fixtures' pieces overlap in more than %1 pairs, more than kelp pairs: the scene is not built.")
+    return QObject::tr("The fixtures' pieces overlap in more than %1 pairs, the most kelp handles: the scene is not "
+                       "built.")
+        .arg(g_maxBroadPhasePairs);
+}
+
+QString tooManyBroadPhasePairsText(b2World* world)
+{
+    const int64_t counted = countBroadPhasePairs(world, 2 * g_maxBroadPhasePairs);
+    if (counted > 2 * g_maxBroadPhasePairs)
+        return QObject::tr("The fixtures' pieces overlap in more than %1 pairs, over twice the %2 kelp handles: the "
+                           "scene is not built.")
+            .arg(2 * g_maxBroadPhasePairs)
+            .arg(g_maxBroadPhasePairs);
+    return QObject::tr("The fixtures' pieces overlap in %1 pairs, %2 more than the %3 kelp handles: the scene is not "
+                       "built.")
+        .arg(counted)
+        .arg(counted - g_maxBroadPhasePairs)
         .arg(g_maxBroadPhasePairs);
 }
 

@@ -20,6 +20,9 @@ struct FixtureRebuildState
     ItemSet<MetaFixture> queue;
     ItemSet<MetaFixture> invalid;
     std::unordered_map<b2Fixture*, MetaFixture*> pieceOwners;
+    // Set while a caller says itself that a pass went past the pairs limit
+    // (opening a file says how far past): the pass does not say it too.
+    bool quietPairLimit = false;
 };
 
 #endif

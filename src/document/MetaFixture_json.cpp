@@ -10,6 +10,7 @@
 #include "app/valueRange.h"
 #include "app/scriptnumber.h"
 #include "document/EditorDocument.h"
+#include "document/itemPlace.h"
 #include "document/keptItemName.h"
 #include "items/MetaBody.h"
 #include "items/customPropertyJson.h"
@@ -17,6 +18,7 @@
 #include <cfloat>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -78,7 +80,7 @@ Json::Value MetaFixture::writeToInternalJsonValues(EditorDocument* doc)
     return value;
 }
 
-void MetaFixture::readFromJson(const Json::Value& value, const QString& nameForMessages)
+std::vector<Json::ArrayIndex> MetaFixture::readFromJson(const Json::Value& value, const QString& nameForMessages)
 {
     b2FixtureDef def;
     def.restitution = readJsonFloat(value, "restitution", s_defaultRestitution, s_rule);
@@ -135,23 +137,28 @@ void MetaFixture::readFromJson(const Json::Value& value, const QString& nameForM
     if (!shapes.isNull() && !shapes.isArray())
         warnWrongType("shapes", "an array", QObject::tr("no shapes"));
     const Json::ArrayIndex shapeCount = shapes.isArray() ? shapes.size() : 0;
+    std::vector<Json::ArrayIndex> refused;
     for (Json::ArrayIndex i = 0; i < shapeCount; i++) {
         const Json::Value& element = shapes[i];
         const std::string typeName = readJsonString(element, "type", std::string("unknown"), JsonReadRule());
         const int type = Shape::shapeTypeFromJsonName(typeName);
         if (type < 0) {
-            g_log.log(LL_ERROR, QObject::tr("Unknown shape type: %1").arg(QString::fromStdString(typeName)));
+            g_log.log(LL_ERROR, QObject::tr("Unknown shape type '%1' in fixture: %2")
+                                    .arg(QString::fromStdString(typeName), nameForMessages));
+            refused.push_back(i);
             continue;
         }
         if ((type == MFST_POLYGON || type == MFST_LOOP) && n < 3) {
             const QString word = type == MFST_POLYGON ? QObject::tr("polygon") : QObject::tr("loop");
             g_log.log(LL_ERROR, QObject::tr("At least 3 vertices are required to create a %1 shape: %2")
                                     .arg(word, nameForMessages));
+            refused.push_back(i);
             continue;
         }
         if (type == MFST_LINE && n < 2) {
             g_log.log(LL_ERROR, QObject::tr("At least 2 vertices are required to create a line shape: %1")
                                     .arg(nameForMessages));
+            refused.push_back(i);
             continue;
         }
         Shape* shape = addShape(_metaFixtureShapeType(type), nullptr);
@@ -160,7 +167,20 @@ void MetaFixture::readFromJson(const Json::Value& value, const QString& nameForM
         if (radius != 0)
             shape->setRadius(radius);
     }
+    return refused;
 }
+
+namespace {
+// "without shape 0", "without shapes 0, 2"
+QString withoutShapes(const std::vector<Json::ArrayIndex>& refused)
+{
+    QStringList numbers;
+    for (Json::ArrayIndex i : refused)
+        numbers << QString::number(i);
+    return (refused.size() == 1 ? QObject::tr("without shape %1") : QObject::tr("without shapes %1"))
+        .arg(numbers.join(QStringLiteral(", ")));
+}
+} // namespace
 
 MetaFixture* MetaBody::addFixture(EditorDocument* doc, int id, Json::Value& value, bool constructNow)
 {
@@ -184,7 +204,9 @@ MetaFixture* MetaBody::addFixture(EditorDocument* doc, int id, Json::Value& valu
         name = doc->generateUniqueFixtureName(QString());
     doc->setNameOfFixture(fixture, name);
 
-    fixture->readFromJson(value, name);
+    const std::vector<Json::ArrayIndex> refused = fixture->readFromJson(value, name);
+    if (!refused.empty())
+        doc->noteRecordReadInPart(fixturePlace(doc, fixture) + QLatin1Char(' ') + withoutShapes(refused));
     if (constructNow)
         fixture->constructB2Fixtures(doc);
     if (value.isMember("customProperties"))

@@ -6,6 +6,7 @@
 #include "app/valueRange.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
+#include "document/itemPlace.h"
 #include "document/jsonText.h"
 #include "document/referencedBody.h"
 #include "items/MetaBody.h"
@@ -74,7 +75,8 @@ MetaImage* MetaImage::addImage(EditorDocument* doc, int id, Json::Value& value, 
     }
 
     // Everything is read and checked first, so no half-read image is left behind.
-    MetaBody* body = findReferencedBody(doc, value, "body", clipboardRoot, pastedBodies, "image");
+    int bodyId = 0;
+    MetaBody* body = findReferencedBody(doc, value, "body", clipboardRoot, pastedBodies, "image", &bodyId);
     value.removeMember("body-copy");
     if (body)
         value["body"] = jsonId(doc->getIDOfBody(body));
@@ -114,8 +116,16 @@ MetaImage* MetaImage::addImage(EditorDocument* doc, int id, Json::Value& value, 
         else
             image->setFile(QDir::cleanPath(QDir::isRelativePath(file) ? folder + QLatin1Char('/') + file : file));
     }
-    if (body)
+    if (body) {
         image->setBody(body);
+    } else if (bodyId > 0) {
+        // Kept, as an image without a body is whole; the scene lacks only the link.
+        const QString place = imagePlace(doc, image);
+        g_log.log(LL_ERROR, QObject::tr("Could not find body for %1 (body id %2): the image is kept without a body.")
+                                .arg(place)
+                                .arg(bodyId));
+        doc->noteRecordReadInPart(QObject::tr("%1 without its body %2").arg(place).arg(bodyId));
+    }
 
     // Stored as read; the corners follow at the next update.
     image->m_center = center;

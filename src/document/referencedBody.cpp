@@ -3,6 +3,7 @@
 #include "document/EditorDocument.h"
 #include "items/itemJsonRead.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -14,8 +15,10 @@ bool present(const Json::Value& value, const char* key)
 
 MetaBody* findReferencedBody(EditorDocument* doc, const Json::Value& value, const char* idKey,
                              const Json::Value* clipboardRoot, const std::vector<MetaBody*>* pastedBodies,
-                             const char* kind)
+                             const char* kind, int* namedId)
 {
+    if (namedId)
+        *namedId = 0;
     const JsonReadRule rule = itemJsonRule(kind);
     const std::string copyKey = std::string(idKey) + "-copy";
     // Looked at in place: get() would copy every pasted body for each item.
@@ -27,5 +30,7 @@ MetaBody* findReferencedBody(EditorDocument* doc, const Json::Value& value, cons
         return (*pastedBodies)[(size_t)index];
     }
     const int id = readJsonInt(value, idKey, 0, rule);
+    if (namedId)
+        *namedId = std::max(id, 0);
     return id > 0 ? doc->getBodyByID((unsigned long)id) : nullptr;
 }

@@ -11,9 +11,10 @@ class MetaBody;
 // The body an item refers to under idKey ("body", "bodyA"...). While pasting
 // (a clipboard root holding bodies, and the bodies made from it), the member
 // "<idKey>-copy" picks a pasted body by its position instead; an index out of
-// range gives none.
+// range gives none. namedId, when given, gets the ID looked up (0 when
+// none was).
 MetaBody* findReferencedBody(EditorDocument* doc, const Json::Value& value, const char* idKey,
                              const Json::Value* clipboardRoot, const std::vector<MetaBody*>* pastedBodies,
-                             const char* kind);
+                             const char* kind, int* namedId = nullptr);
 
 #endif

@@ -171,8 +171,9 @@ public:
     Json::Value writeToClipboardJsonValues(EditorDocument* doc) { return writeToInternalJsonValues(doc); }
     // The properties, vertices and shapes of item JSON (the reader behind
     // MetaBody::addFixture). Never throws: wrong types and unusable numbers
-    // take defaults with a WARNING.
-    void readFromJson(const Json::Value& value, const QString& nameForMessages);
+    // take defaults with a WARNING. Gives the indices of the shape elements
+    // it refused (an unknown type, too few vertices for it), each with an ERROR.
+    std::vector<Json::ArrayIndex> readFromJson(const Json::Value& value, const QString& nameForMessages);
 
 private:
     b2Vec2 worldToLocal(b2Vec2 world);

@@ -1,6 +1,7 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
+#include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/UserInterface.h"
 #include "app/fileRead.h"
@@ -102,6 +103,7 @@ bool EditorDocument::open()
     if (!g_nonInteractive)
         g_log.log(LL_DEBUG, QStringLiteral("Reading file for EditorDocument %1 (%2)").arg(addressText(this), m_filename));
     m_recordsRefusedByReading.clear();
+    m_recordsReadInPart.clear();
     QByteArray bytes;
     QString refusal;
     // Before the read: a writer between the two then shows as a change.
@@ -159,13 +161,16 @@ bool EditorDocument::open()
     if (!world)
         return failOpen(QObject::tr("Failed to create world from JSON value for '%1'.").arg(m_filename));
     if (!broadPhasePairsWithinLimit(world)) {
+        const QString text = tooManyBroadPhasePairsText(world);
         delete world;
-        return failOpen(tooManyBroadPhasePairsText());
+        return failOpen(text);
     }
 
     loadCustomPropertiesForItemFromSceneCodec(&codec, world, m_metaworld);
     for (const std::string& place : codec.getRefusedRecords())
         m_recordsRefusedByReading.append(QString::fromStdString(place));
+    for (const std::string& place : codec.getRecordsReadInPart())
+        m_recordsReadInPart.append(QString::fromStdString(place));
     delete m_world;
     m_world = world;
     m_positionIterations = codec.getSimulationPositionIterations();
@@ -199,16 +204,28 @@ bool EditorDocument::open()
     generateNames();
     clearLoadedItems();
     generateMetaItemTrees();
-    reconstructB2Fixtures();
-    // The pass stopped pairing and said so.
-    if (!broadPhasePairsWithinLimit(m_world)) {
-        showSceneFileMessage(tooManyBroadPhasePairsText());
+    if (!buildFixturesWithinPairsLimit())
         return false;
-    }
     registerCustomPropertyAccessorsInScriptEngine();
     setClean();
     showRecordsRefusedByReading(this);
     return true;
+}
+
+bool EditorDocument::buildFixturesWithinPairsLimit()
+{
+    {
+        ScopedValue<bool> quiet(m_rebuild.quietPairLimit, true);
+        reconstructB2Fixtures();
+    }
+    // The pass counts each new piece's pairs once, this every pair both
+    // ways, as a step of the exported world would: it can pass the limit
+    // where the pass did not. (The world stays: its items hold its bodies.
+    // The command line checks again and writes nothing.)
+    if (broadPhasePairsWithinLimit(m_world))
+        return true;
+    reportSceneFileError(tooManyBroadPhasePairsText(m_world));
+    return false;
 }
 
 void EditorDocument::generateMetaItems(SceneCodec& codec, QString folder)

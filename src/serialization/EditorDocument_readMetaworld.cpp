@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/ProgressListener.h"
+#include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/process.h"
 #include "document/FixtureConstructionTask.h"
@@ -170,6 +171,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
 {
     status(" File appears to be a .kelp file");
     RecordingOff recordingOff;
+    ScopedValue<bool> reading(m_readingFile, true);
     delete m_world;
     m_world = nullptr;
 
@@ -339,13 +341,8 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     checkProgressListener(progress, 8);
     status(" Post-load setup");
     generateMetaItemTrees();
-    reconstructB2Fixtures();
-    // The pass stopped pairing and said so. (The world stays: its items hold
-    // its bodies. The command line checks again and writes nothing.)
-    if (!broadPhasePairsWithinLimit(m_world)) {
-        showSceneFileMessage(tooManyBroadPhasePairsText());
+    if (!buildFixturesWithinPairsLimit())
         return false;
-    }
     registerCustomPropertyAccessorsInScriptEngine();
 
     status(" Loading active script");

@@ -147,6 +147,9 @@ public:
     // fixture record without a shape (what an export leaves of a fixture
     // whose shape it excludes) is no refusal.
     const std::vector<std::string>& getRefusedRecords() const { return m_refusedRecords; }
+    // The records of the last reads kept in part, each named with what it
+    // lacks: an image naming a body the file does not have, kept without one.
+    const std::vector<std::string>& getRecordsReadInPart() const { return m_recordsReadInPart; }
 
     // --- records (SceneCodecBody.cpp, SceneCodecFixture.cpp, SceneCodecJoint*.cpp, SceneCodecRecords.cpp)
     b2Body* j2b2Body(b2World* world, const Json::Value& record);
@@ -287,6 +290,7 @@ public:
 private:
     std::vector<std::string> m_readProblems;
     std::vector<std::string> m_refusedRecords;
+    std::vector<std::string> m_recordsReadInPart;
     std::string m_identifier;
 };
 

@@ -77,6 +77,12 @@ SceneCodecImage* SceneCodec::j2SceneCodecImage(const Json::Value& record)
     const int bodyIndex = readJsonInt(record, "body", -1, s_quiet);
     if (bodyIndex >= 0)
         image->body = lookupBodyFromIndex(unsigned(bodyIndex));
+    if (bodyIndex >= 0 && !image->body) {
+        const std::string body = "body " + std::to_string(bodyIndex);
+        reportProblem("Kept " + m_readingWhere + " without a body: \"body\" names " + body
+                      + ", which the world read does not have");
+        m_recordsReadInPart.push_back(m_readingWhere + " without its " + body);
+    }
     image->name = readJsonString(record, "name", std::string(), m_readRule);
     image->file = readJsonString(record, "file", std::string(), m_readRule);
     image->center = readJsonVec(record, "center", b2Vec2(0, 0), m_readRule);

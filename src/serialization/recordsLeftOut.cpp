@@ -3,7 +3,7 @@
 #include "app/Log.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
-#include "items/MetaBody.h"
+#include "document/itemPlace.h"
 #include "items/MetaFixture.h"
 #include "serialization/sceneFileMessages.h"
 
@@ -12,11 +12,13 @@
 namespace {
 const LogKind s_recordsLeftOut{QT_TRANSLATE_NOOP("Log", "... and %L1 more records left out")};
 
-// As the reading names a record: by name, by its ID where it has none.
-QString itemPlace(const char* kind, const QString& name, unsigned long id)
+// The first g_maxListedSceneFileMessages, then how many more.
+QString listed(const QStringList& places)
 {
-    return name.isEmpty() ? QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(id)
-                          : QStringLiteral("%1 '%2'").arg(QLatin1String(kind), name);
+    QStringList lines = places.mid(0, g_maxListedSceneFileMessages);
+    if (places.size() > g_maxListedSceneFileMessages)
+        lines << QObject::tr("... and %1 more.").arg(places.size() - g_maxListedSceneFileMessages);
+    return lines.join(QLatin1Char('\n'));
 }
 } // namespace
 
@@ -30,19 +32,21 @@ bool reportRecordsLeftOut(EditorDocument* doc, bool exports)
                   s_recordsLeftOut);
         any = true;
     }
+    for (const QString& place : doc->recordsReadInPart()) {
+        g_log.log(LL_ERROR, QObject::tr("Kept %1: its record in '%2' was read in part (its reading says why).")
+                                .arg(place, doc->getRealFilename()),
+                  s_recordsLeftOut);
+        any = true;
+    }
     if (!exports)
         return any;
     for (MetaFixture* fixture : doc->getMetaFixtures()) {
         std::vector<b2Fixture*> pieces;
         if (fixture->getB2Fixtures(pieces) > 0)
             continue;
-        MetaBody* body = fixture->getBody();
-        QString place = itemPlace("fixture", doc->getNameOfFixture(fixture), doc->getIDOfFixture(fixture));
-        if (body)
-            place += QStringLiteral(" of ") + itemPlace("body", doc->getNameOfBody(body), doc->getIDOfBody(body));
         g_log.log(LL_ERROR, QObject::tr("Left out %1: the engine cannot build its shape; the message logged "
                                         "when it was built says why.")
-                                .arg(place),
+                                .arg(fixturePlace(doc, fixture)),
                   s_recordsLeftOut);
         any = true;
     }
@@ -51,13 +55,19 @@ bool reportRecordsLeftOut(EditorDocument* doc, bool exports)
 
 void showRecordsRefusedByReading(const EditorDocument* doc)
 {
-    const QStringList& places = doc->recordsRefusedByReading();
-    if (places.isEmpty() || g_nonInteractive)
+    const QStringList& refused = doc->recordsRefusedByReading();
+    const QStringList& inPart = doc->recordsReadInPart();
+    if (g_nonInteractive)
         return;
-    QStringList lines = places.mid(0, g_maxListedSceneFileMessages);
-    if (places.size() > g_maxListedSceneFileMessages)
-        lines << QObject::tr("... and %1 more.").arg(places.size() - g_maxListedSceneFileMessages);
-    showSceneFileMessage(QObject::tr("'%1' was opened without these records of its file, which its reading "
-                                     "refused (the message log says why):\n%2")
-                             .arg(doc->getRealFilename(), lines.join(QLatin1Char('\n'))));
+    QStringList paragraphs;
+    if (!refused.isEmpty())
+        paragraphs << QObject::tr("'%1' was opened without these records of its file, which its reading "
+                                  "refused (the message log says why):\n%2")
+                          .arg(doc->getRealFilename(), listed(refused));
+    if (!inPart.isEmpty())
+        paragraphs << QObject::tr("'%1' was opened with these records of its file read in part (the message "
+                                  "log says why):\n%2")
+                          .arg(doc->getRealFilename(), listed(inPart));
+    if (!paragraphs.isEmpty())
+        showSceneFileMessage(paragraphs.join(QStringLiteral("\n\n")));
 }

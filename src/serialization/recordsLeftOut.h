@@ -6,7 +6,8 @@ class EditorDocument;
 // What the scene's results are written without, each logged as an ERROR
 // naming it: first the records its reading refused (bodies, fixtures,
 // joints..., EditorDocument::recordsRefusedByReading), which neither the
-// scene as opened nor any result holds; then, for the exports, the fixture
+// scene as opened nor any result holds, and those it kept in part
+// (recordsReadInPart), named with what they lack; then, for the exports, the fixture
 // items whose shapes give the engine no fixture (an outline the engine
 // refuses, too few vertices), named with their bodies, which a resave keeps
 // as they are. True when there
@@ -15,8 +16,8 @@ class EditorDocument;
 // shape says so itself.
 bool reportRecordsLeftOut(EditorDocument* doc, bool exports);
 
-// In the window, after a reading that refused records: a box naming them
-// (showSceneFileMessage, gathered with the opening's other messages); the
+// In the window, after a reading that refused records or kept some in part:
+// a box naming them (showSceneFileMessage, gathered with the opening's other messages); the
 // reading's messages in the log say why. The command line names them with
 // reportRecordsLeftOut instead.
 void showRecordsRefusedByReading(const EditorDocument* doc);

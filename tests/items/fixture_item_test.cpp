@@ -150,7 +150,7 @@ TEST(FixtureJson, ReaderSkipsShapesTheOutlineCannotCarry)
     const QString name = scene.doc.getNameOfFixture(f);
     EXPECT_TRUE(log.text().contains("At least 3 vertices are required to create a polygon shape: " + name));
     EXPECT_TRUE(log.text().contains("At least 3 vertices are required to create a loop shape: " + name));
-    EXPECT_TRUE(log.text().contains("Unknown shape type: blob"));
+    EXPECT_TRUE(log.text().contains("Unknown shape type 'blob' in fixture: " + name));
 
     // A circle needs no vertex.
     MetaFixture* c = read(scene, R"({"shapes": [{"type": "circle", "radius": 1}]})");

@@ -2,9 +2,12 @@
 
 #include "app/process.h"
 #include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaImage.h"
 #include "items/MetaObject.h"
 #include "serialization/sceneFileMessages.h"
 #include "support/TestUserInterface.h"
+#include "support/pileOfCircles.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +208,97 @@ TEST(EditorFormatReading, RecordsLeftOutAreNamedInTheWindowsBox)
                           .arg(folder.path(QLatin1String(name)), place),
                       ui.queuedBoxes[0].text);
         }
+    }
+    g_nonInteractive = old;
+}
+
+// A record the reading keeps in part is named with what it lacks: a
+// fixture without each shape it refuses (an unknown type, too few vertices
+// for its type), an image without the body it names that the file does not
+// have, kept detached; an item by its name, else by its ID. Item JSON read
+// after the opening (a script, a paste, an undo) adds to the list no more.
+TEST(EditorFormatReading, RecordsReadInPartAreNamedWithWhatTheyLack)
+{
+    SceneFolder folder;
+    folder.write("part.kelp",
+                 scene(R"("metabody":[{"id":1,"name":"ground","fixture":[{"id":1,"name":"pin","shapes":[)"
+                       R"({"type":"hexagon"},{"type":"circle","radius":1},{"type":"polygon"},{"type":"line"}],)"
+                       R"("vertices":{"x":[0],"y":[0]}},)"
+                       + boxFixture(2, "floor") + R"(]}],)"
+                         R"("metaimage":[{"id":1,"name":"pic","body":99},{"id":2,"name":"","body":98},)"
+                         R"({"id":3,"name":"held","body":1},{"id":4,"name":"free"}])"));
+    LogCapture log;
+    auto doc = folder.open("part.kelp");
+    ASSERT_TRUE(doc->isValid());
+    EXPECT_TRUE(doc->recordsRefusedByReading().isEmpty());
+    EXPECT_EQ((QStringList{"fixture 'pin' of body 'ground' without shapes 0, 2, 3", "image 'pic' without its body 99",
+                           "image 2 without its body 98"}),
+              doc->recordsReadInPart());
+    EXPECT_TRUE(log.has("ERROR  ]: Unknown shape type 'hexagon' in fixture: pin"));
+    EXPECT_TRUE(log.has("ERROR  ]: Could not find body for image 'pic' (body id 99): the image is kept without a body."));
+    // Kept as read: the circle, the images, detached where their body is missing.
+    MetaFixture* pin = doc->getFixtureByName("pin");
+    ASSERT_TRUE(pin);
+    ASSERT_EQ(1, pin->getNumShapes());
+    EXPECT_EQ(MFST_CIRCLE, pin->getShape(0)->getType());
+    ASSERT_EQ(4, doc->getImageCount());
+    EXPECT_EQ(nullptr, doc->getImageByID(1)->getBody());
+    EXPECT_EQ(doc->getBodyByID(1), doc->getImageByID(3)->getBody());
+
+    QString hexagon = QStringLiteral(R"({"shapes":[{"type":"hexagon"}],"vertices":{"x":[0],"y":[0]}})");
+    EXPECT_TRUE(doc->body_addFixture(doc->getBodyByID(1), -1, hexagon));
+    QString detached = QStringLiteral(R"({"name":"late","body":97})");
+    EXPECT_TRUE(doc->addImage(-1, detached));
+    EXPECT_EQ(3, doc->recordsReadInPart().size());
+}
+
+// The window's box names the records read in part after those left out.
+TEST(EditorFormatReading, RecordsReadInPartAreNamedInTheWindowsBox)
+{
+    SceneFolder folder;
+    folder.write("s.kelp", scene(R"("metabody":[{"id":1,"name":"a"}],)"
+                                 R"("metajoint":[{"id":1,"name":"hinge","type":"revolute","bodyA":1,"bodyB":99}],)"
+                                 R"("metaimage":[{"id":1,"name":"pic","body":99}])"));
+    const bool old = g_nonInteractive;
+    g_nonInteractive = false;
+    TestUserInterface ui;
+    {
+        GatheredSceneFileMessages oneBox;
+        auto doc = folder.open("s.kelp");
+        ASSERT_TRUE(doc->isValid());
+    }
+    g_nonInteractive = old;
+    ASSERT_EQ(1u, ui.queuedBoxes.size());
+    EXPECT_EQ(QStringLiteral("'%1' was opened without these records of its file, which its reading refused "
+                             "(the message log says why):\njoint 'hinge'\n\n"
+                             "'%1' was opened with these records of its file read in part (the message log says "
+                             "why):\nimage 'pic' without its body 99")
+                  .arg(folder.path("s.kelp")),
+              ui.queuedBoxes[0].text);
+}
+
+// A pile of circles whose pieces overlap past the pairs limit: the opening
+// says how far past once, in the log and in the window's box, whether its
+// fixture pass stopped pairing or only the whole world's count goes past.
+TEST(EditorFormatReading, APilePastThePairsLimitSaysHowFarPastOnce)
+{
+    SceneFolder folder;
+    const bool old = g_nonInteractive;
+    g_nonInteractive = false;
+    for (const auto& c : s_pilesPastThePairsLimit) {
+        SCOPED_TRACE(c.circles);
+        folder.write("crowded.kelp", pileOfCircles(c.circles));
+        TestUserInterface ui;
+        LogCapture log(LL_WARNING);
+        {
+            GatheredSceneFileMessages oneBox;
+            auto doc = folder.open("crowded.kelp");
+        }
+        const QString reason =
+            QStringLiteral("The fixtures' pieces overlap in %1: the scene is not built.").arg(QLatin1String(c.reason));
+        EXPECT_EQ(QStringList{QStringLiteral("[* ERROR  ]: ") + reason}, log.lines());
+        ASSERT_EQ(1u, ui.queuedBoxes.size());
+        EXPECT_EQ(reason, ui.queuedBoxes[0].text);
     }
     g_nonInteractive = old;
 }

@@ -626,7 +626,9 @@ TEST_F(CommandLineFiles, AnExportWithoutAFixtureOfTheSceneFailsNamingIt)
 // resave and both exports are written, each record left out is named in one
 // error, and the run fails. A refused body takes its fixtures and the joints
 // on it along; a joint naming a body number the file does not have is one of
-// them, named in its warning. A world read whole gives results that succeed.
+// them, named in its warning. An image naming such a body is kept without
+// one, and fails the run as well. A world read whole gives results that
+// succeed.
 TEST_F(CommandLineFiles, AResultWithoutARecordOfTheRawWorldFailsNamingEach)
 {
     const struct {
@@ -634,6 +636,7 @@ TEST_F(CommandLineFiles, AResultWithoutARecordOfTheRawWorldFailsNamingEach)
         QByteArray text;
         QString warnings;
         QStringList leftOut;
+        QStringList readInPart = {};
     } worlds[] = {
         {"body",
          R"({"body":[{"type":0,"name":"ground","fixture":[{"name":"floor","circle":{"radius":1}}]},)"
@@ -654,10 +657,20 @@ TEST_F(CommandLineFiles, AResultWithoutARecordOfTheRawWorldFailsNamingEach)
          R"({"type":"weld","name":"far","bodyA":0,"bodyB":5},{"type":"weld","name":"kept","bodyA":0,"bodyB":1}]})",
          QStringLiteral("  WARNING: Refused joint 'far': \"bodyB\" names body 5, which the file does not have\n"),
          {QStringLiteral("joint 'far'")}},
+        {"image",
+         R"({"body":[{"type":0,"name":"ground"}],"image":[{"name":"pic","file":"pic.png","body":5},)"
+         R"({"name":"kept","file":"pic.png","body":0}]})",
+         QStringLiteral("  WARNING: Kept image 'pic' without a body: \"body\" names body 5, which the world read "
+                        "does not have\n"),
+         {},
+         {QStringLiteral("image 'pic' without its body 5")}},
         {"whole", R"({"body":[{"type":0,"name":"ground"},{"type":2,"name":"ball"}],"joint":[)"
                   R"({"type":"weld","name":"kept","bodyA":0,"bodyB":1}]})",
          QString(), {}},
     };
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::darkYellow);
+    ASSERT_TRUE(picture.save(path(QStringLiteral("pic.png"))));
     const char* const results[] = {"-e %1-e.json", "-c %1-c.cpp", "-r %1-r.kelp"};
     QStringList arguments;
     for (const auto& w : worlds) {
@@ -674,7 +687,10 @@ TEST_F(CommandLineFiles, AResultWithoutARecordOfTheRawWorldFailsNamingEach)
         for (const QString& place : w.leftOut)
             errors += QStringLiteral("* ERROR  : Left out %1: its record in '%2' was refused (its reading says why).\n")
                           .arg(place, path(QLatin1String(w.world) + QStringLiteral(".json")));
-        EXPECT_EQ(runs[size_t(i)].exitCode, w.leftOut.isEmpty() ? 0 : 1);
+        for (const QString& place : w.readInPart)
+            errors += QStringLiteral("* ERROR  : Kept %1: its record in '%2' was read in part (its reading says why).\n")
+                          .arg(place, path(QLatin1String(w.world) + QStringLiteral(".json")));
+        EXPECT_EQ(runs[size_t(i)].exitCode, w.leftOut.isEmpty() && w.readInPart.isEmpty() ? 0 : 1);
         EXPECT_EQ(runs[size_t(i)].err.toStdString(), (w.warnings + errors).toStdString());
         EXPECT_EQ(runs[size_t(i)].out.toStdString(), "");
         const QString written = arguments[i].section(QLatin1Char(' '), 3);
@@ -688,13 +704,20 @@ TEST_F(CommandLineFiles, AResultWithoutARecordOfTheRawWorldFailsNamingEach)
     const Json::Value joint = readJson(QStringLiteral("joint-r.kelp"))["metaworld"];
     ASSERT_EQ(joint["metajoint"].size(), 1u);
     EXPECT_EQ(joint["metajoint"][0]["name"].asString(), "kept");
+    const Json::Value images = readJson(QStringLiteral("image-e.json"))["image"];
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0]["name"].asString(), "pic");
+    EXPECT_EQ(images[0]["body"].asInt(), -1);
+    EXPECT_EQ(images[1]["body"].asInt(), 0);
 }
 
 // A scene file's record that its reading gives no item fails the run as a
 // raw world's does, with or without results: each is named in one error,
-// and every result is still written without it. A scene read whole
-// succeeds. A resave onto the scene itself writes it without the record
-// too, and fails.
+// and every result is still written without it. So does one it keeps in
+// part: a fixture without a shape of a type it does not know, an image
+// without the body it names that the file does not have (kept detached). A
+// scene read whole succeeds. A resave onto the scene itself writes it
+// without the record too, and fails.
 TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
 {
     const QByteArray bodies = R"("metabody":[{"id":1,"name":"ground","fixture":[{"id":1,"name":"floor",)"
@@ -705,6 +728,8 @@ TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
         QByteArray text;
         QString reading; // the reading's own messages, in the file's name
         QStringList leftOut;
+        QStringList readInPart = {};
+        QString exports = {}; // what the exports add
     } scenes[] = {
         {"joint",
          R"({"metaworld":{)" + bodies + R"(,"metajoint":[)"
@@ -723,9 +748,28 @@ TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
                         "Scene file '%1' was opened but with errors.\n"),
          {QStringLiteral("fixture 'loose' of body 'ground'"), QStringLiteral("body 'crate'"),
           QStringLiteral("image 'pic'"), QStringLiteral("sampler 'eye'"), QStringLiteral("object 'piece'")}},
+        {"shape",
+         R"({"metaworld":{"metabody":[{"id":1,"name":"ground","fixture":[{"id":1,"name":"hex",)"
+         R"("shapes":[{"type":"hexagon"}],"vertices":{"x":[1,0.5,-0.5,-1,-0.5,0.5],"y":[0,1,1,0,-1,-1]}},)"
+         R"({"id":2,"name":"floor","shapes":[{"type":"circle","radius":1}],"vertices":{"x":[0],"y":[0]}}]}]}})",
+         QStringLiteral("* ERROR  : Unknown shape type 'hexagon' in fixture: hex\n"),
+         {},
+         {QStringLiteral("fixture 'hex' of body 'ground' without shape 0")},
+         QStringLiteral("* ERROR  : Left out fixture 'hex' of body 'ground': the engine cannot build its shape; the "
+                        "message logged when it was built says why.\n")},
+        {"image",
+         R"({"metaworld":{)" + bodies + R"(,"metaimage":[{"id":1,"name":"pic","file":"pic.png","body":99,"scale":1},)"
+             R"({"id":2,"name":"kept","file":"pic.png","body":2,"scale":1}]}})",
+         QStringLiteral("* ERROR  : Could not find body for image 'pic' (body id 99): the image is kept without a "
+                        "body.\n"),
+         {},
+         {QStringLiteral("image 'pic' without its body 99")}},
         {"whole", R"({"metaworld":{)" + bodies + "}}", QString(), {}},
     };
     const char* const results[] = {"", " -r %1-r.kelp", " -e %1-e.json", " -c %1-c.cpp"};
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::darkYellow);
+    ASSERT_TRUE(picture.save(path(QStringLiteral("pic.png"))));
     QStringList arguments;
     for (const auto& s : scenes) {
         write(QByteArray(s.scene) + ".kelp", s.text);
@@ -742,7 +786,12 @@ TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
         for (const QString& place : s.leftOut)
             errors += QStringLiteral("* ERROR  : Left out %1: its record in '%2' was refused (its reading says why).\n")
                           .arg(place, file);
-        EXPECT_EQ(runs[size_t(i)].exitCode, s.leftOut.isEmpty() ? 0 : 1);
+        for (const QString& place : s.readInPart)
+            errors += QStringLiteral("* ERROR  : Kept %1: its record in '%2' was read in part (its reading says why).\n")
+                          .arg(place, file);
+        if (arguments[i].contains(QLatin1String(" -e ")) || arguments[i].contains(QLatin1String(" -c ")))
+            errors += s.exports;
+        EXPECT_EQ(runs[size_t(i)].exitCode, s.leftOut.isEmpty() && s.readInPart.isEmpty() ? 0 : 1);
         EXPECT_EQ(runs[size_t(i)].err.toStdString(), errors.toStdString());
         EXPECT_EQ(runs[size_t(i)].out.toStdString(), "");
         const QString written = arguments[i].section(QLatin1Char(' '), 3);
@@ -754,6 +803,15 @@ TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
     ASSERT_EQ(exported["joint"].size(), 1u);
     EXPECT_EQ(exported["joint"][0]["name"].asString(), "kept");
     EXPECT_EQ(readJson(QStringLiteral("records-r.kelp"))["metaworld"]["metabody"].size(), 1u);
+    // Kept as read: the fixture without its shape, the image detached.
+    const Json::Value shape = readJson(QStringLiteral("shape-r.kelp"))["metaworld"]["metabody"][0]["fixture"];
+    ASSERT_EQ(shape.size(), 2u);
+    EXPECT_FALSE(shape[0].isMember("shapes"));
+    EXPECT_EQ(shape[0]["vertices"]["x"].size(), 6u);
+    const Json::Value images = readJson(QStringLiteral("image-r.kelp"))["metaworld"]["metaimage"];
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_FALSE(images[0].isMember("body"));
+    EXPECT_EQ(images[1]["body"].asInt(), 2);
 
     const RunResult onItself = run(QStringLiteral("-i joint.kelp -r joint.kelp"));
     EXPECT_EQ(onItself.exitCode, 1);

@@ -2,6 +2,7 @@
 #include "app/util.h"
 #include "support/DecimalComma.h"
 #include "support/hostileImages.h"
+#include "support/pileOfCircles.h"
 
 #include <angelscript.h>
 #include <gtest/gtest.h>
@@ -1378,10 +1379,30 @@ TEST_F(CommandLine, FixturesOverlappingInTooManyPairsAreRefused)
         write("scene.json", c.scene);
         const RunResult r = run({"-i", "scene.json", "-e", "out.json"});
         EXPECT_EQ(1, r.exitCode);
-        EXPECT_TRUE(r.err.startsWith("* ERROR  : The fixtures' pieces overlap in more than 8000000 pairs, more than "
-                                     "kelp pairs: the scene is not built.\n"))
+        EXPECT_TRUE(r.err.startsWith("* ERROR  : The fixtures' pieces overlap in more than 16000000 pairs, over "
+                                     "twice the 8000000 kelp handles: the scene is not built.\n"))
             << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("out.json")));
+    }
+}
+
+// A pile of circles at one spot past the pairs limit is refused with the
+// reason once, saying how far past: whether the opening's fixture pass
+// stopped pairing (4000 circles) or only the count of the whole world goes
+// past (3000: the pass counts each new piece's pairs once).
+TEST_F(CommandLine, AWorldPastThePairsLimitSaysHowFarPastOnce)
+{
+    for (const auto& c : s_pilesPastThePairsLimit) {
+        SCOPED_TRACE(c.circles);
+        write("crowded.kelp", pileOfCircles(c.circles));
+        const RunResult r = run({"-i", "crowded.kelp", "-r", "out.kelp"});
+        EXPECT_EQ(1, r.exitCode);
+        EXPECT_EQ(QStringLiteral("* ERROR  : The fixtures' pieces overlap in %1: the scene is not built.\n"
+                                 "* ERROR  : Failed to load scene from 'crowded.kelp'.\n")
+                      .arg(QLatin1String(c.reason))
+                      .toStdString(),
+                  r.err.toStdString());
+        EXPECT_FALSE(QFile::exists(path("out.kelp")));
     }
 }
 

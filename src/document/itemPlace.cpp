@@ -1,0 +1,26 @@
+#include "document/itemPlace.h"
+
+#include "document/EditorDocument.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+
+namespace {
+QString itemPlace(const char* kind, const QString& name, unsigned long id)
+{
+    return name.isEmpty() ? QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(id)
+                          : QStringLiteral("%1 '%2'").arg(QLatin1String(kind), name);
+}
+} // namespace
+
+QString fixturePlace(EditorDocument* doc, MetaFixture* fixture)
+{
+    QString place = itemPlace("fixture", doc->getNameOfFixture(fixture), doc->getIDOfFixture(fixture));
+    if (MetaBody* body = fixture->getBody())
+        place += QStringLiteral(" of ") + itemPlace("body", doc->getNameOfBody(body), doc->getIDOfBody(body));
+    return place;
+}
+
+QString imagePlace(EditorDocument* doc, MetaImage* image)
+{
+    return itemPlace("image", doc->getNameOfImage(image), doc->getIDOfImage(image));
+}
