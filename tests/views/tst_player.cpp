@@ -201,7 +201,7 @@ private slots:
         MetaBody* runaway = awakeBody(scene, b2Vec2(-50, 0), "dynamic", EditorScene::box(0, 0, 0.5f));
         runaway->getB2Body()->SetGravityScale(1e38f);
         awakeBody(scene, b2Vec2(0, 0), "dynamic", EditorScene::box(0, 0, 0.5f));
-        // Made later, so after it in item order and ahead of it in the engine's list.
+        // Made later: after it in item order, whatever the engine lists first.
         MetaBody* second = awakeBody(scene, b2Vec2(50, 0), "dynamic", EditorScene::box(0, 0, 0.5f));
         second->getB2Body()->SetGravityScale(1e38f);
         scene.doc->setNameOfBody(runaway, QStringLiteral("rocket"));
