@@ -7,6 +7,7 @@
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "document/stepBodies.h"
+#include "items/ItemOrder.h"
 #include "items/MetaBody.h"
 #include "serialization/SceneCodec.h"
 #include "serialization/gatherWorlds.h"
@@ -21,8 +22,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <map>
 #include <unordered_map>
-#include <unordered_set>
 
 bool QueryCallback::ReportFixture(b2Fixture* f)
 {
@@ -217,25 +218,23 @@ void PlayerView::nameBodies(const SceneCodec& reader, const std::vector<MetaBody
 {
     // The document's bodies in item order, then the others (its objects') in
     // the order they were read.
+    std::map<MetaBody*, b2Body*, ItemOrder> own;
+    std::vector<b2Body*> others;
     const std::vector<b2Body*>& read = reader.m_bodies;
-    std::unordered_map<MetaBody*, b2Body*> played;
-    for (size_t i = 0; i < items.size() && i < read.size(); i++) {
-        if (items[i] && read[i])
-            played[items[i]] = read[i];
-    }
-    std::unordered_set<b2Body*> named;
-    for (MetaBody* item : m_document->getMetaBodies()) {
-        const auto it = played.find(item);
-        if (it == played.end())
+    for (size_t i = 0; i < read.size(); i++) {
+        if (!read[i])
             continue;
-        m_namedBodies.push_back({it->second, tr("body %1 (id %2)")
-                                                 .arg(m_document->getNameOfBody(item),
-                                                      QString::number(m_document->getIDOfBody(item)))});
-        named.insert(it->second);
+        if (MetaBody* item = i < items.size() ? items[i] : nullptr)
+            own[item] = read[i];
+        else
+            others.push_back(read[i]);
     }
-    for (b2Body* body : read) {
-        if (!body || named.count(body))
-            continue;
+    for (const auto& entry : own) {
+        m_namedBodies.push_back({entry.second, tr("body %1 (id %2)")
+                                                   .arg(m_document->getNameOfBody(entry.first),
+                                                        QString::number(m_document->getIDOfBody(entry.first)))});
+    }
+    for (b2Body* body : others) {
         const QString name = QString::fromStdString(reader.getBodyName(body));
         const QString path = QString::fromStdString(reader.getBodyPath(body));
         m_namedBodies.push_back({body, path.isEmpty() ? tr("body %1").arg(name)
