@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
 #include "app/scriptnumber.h"
+#include "app/valueRange.h"
 
 #include <QObject>
 
@@ -120,7 +121,7 @@ bool arrayColor(const Json::Value& v, QColor& color)
     int c[4] = {color.red(), color.green(), color.blue(), color.alpha()};
     for (Json::ArrayIndex i = 0; i < 4 && i < v.size(); i++) {
         if (v[i].isInt())
-            c[i] = std::clamp(v[i].asInt(), 0, 255);
+            c[i] = colorComponentWithin(v[i].asInt());
     }
     color = QColor(c[0], c[1], c[2], c[3]);
     return true;

@@ -149,9 +149,11 @@ void moveJointItem(EditorDocument* doc, MetaJoint* joint, MetaBody* body, int wh
         MetaBody* a = joint->getBodyA();
         joint->setBodyA(joint->getBodyB());
         joint->setBodyB(a);
-        g_log.log(LL_WARNING, QObject::tr("Switched body A and B for joint %1 (id: %2)")
-                                  .arg(doc->getNameOfJoint(joint))
-                                  .arg(doc->getIDOfJoint(joint)));
+        // Said of the edit only: its undo and redo replay it with recording off.
+        if (g_enableCommandRecording)
+            g_log.log(LL_WARNING, QObject::tr("Switched body A and B for joint %1 (id: %2)")
+                                      .arg(doc->getNameOfJoint(joint))
+                                      .arg(doc->getIDOfJoint(joint)));
         return;
     }
     doc->removeMetaJointFromBody(joint, bodyOnSide(joint, which));

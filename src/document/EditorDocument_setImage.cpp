@@ -16,8 +16,9 @@ const ImageFloat s_scale{"scale", "setScale", [](MetaImage* i) { return i->getSc
                          [](MetaImage* i, float v) { i->setScale(v); }, SVR_FINITE};
 const ImageFloat s_aspectScale{"aspect scale", "setAspectScale", [](MetaImage* i) { return i->getAspectScale(); },
                                [](MetaImage* i, float v) { i->setAspectScale(v); }, SVR_FINITE};
+// The item keeps it within 0 to 1 as the readers do, so a value beyond is clamped, not refused.
 const ImageFloat s_opacity{"opacity", "setOpacity", [](MetaImage* i) { return i->getOpacity(); },
-                           [](MetaImage* i, float v) { i->setOpacity(v); }, SVR_FRACTION};
+                           [](MetaImage* i, float v) { i->setOpacity(v); }, SVR_FINITE};
 const ImageFloat s_renderOrder{"render order", "setRenderOrder", [](MetaImage* i) { return i->getRenderOrder(); },
                                [](MetaImage* i, float v) { i->setRenderOrder(v); }, SVR_FINITE};
 const SetterProperty<MetaImage, QColor> s_colorTint{"color tint", "setColorTint",

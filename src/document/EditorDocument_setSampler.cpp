@@ -21,11 +21,12 @@ const SamplerInt s_outputWidth{"output width", "setOutputWidth", [](MetaSampler*
 const SamplerInt s_outputHeight{"output height", "setOutputHeight",
                                 [](MetaSampler* s) { return s->getOutputHeight(); },
                                 [](MetaSampler* s, int v) { s->setOutputHeight(v); }, SVR_ANY};
+// The item keeps these two within 0 to 1 as the readers do, so a value beyond is clamped, not refused.
 const SamplerFloat s_opacity{"opacity", "setOpacity", [](MetaSampler* s) { return s->getOpacity(); },
-                             [](MetaSampler* s, float v) { s->setOpacity(v); }, SVR_FRACTION};
+                             [](MetaSampler* s, float v) { s->setOpacity(v); }, SVR_FINITE};
 const SamplerFloat s_alphaEdgeThreshold{"alpha edge threshold", "setAlphaEdgeThreshold",
                                         [](MetaSampler* s) { return s->getAlphaEdgeThreshold(); },
-                                        [](MetaSampler* s, float v) { s->setAlphaEdgeThreshold(v); }, SVR_FRACTION};
+                                        [](MetaSampler* s, float v) { s->setAlphaEdgeThreshold(v); }, SVR_FINITE};
 const SamplerInt s_autoUpdate{"auto update edges", "setAutoUpdate",
                               [](MetaSampler* s) { return (int)s->getAutoUpdate(); },
                               [](MetaSampler* s, int v) { s->setAutoUpdate(v != 0); }, SVR_ANY};

@@ -57,13 +57,16 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
     // In item order: the steps are recorded in it.
     std::map<MetaBody*, bodyMotionParams, ItemOrder> before;
     std::vector<b2Body*> free;
+    std::vector<MetaBody*> freeItems; // the items of free, in item order
     for (MetaBody* body : bodies) {
         b2Body* b = body->getB2Body();
         if (!b)
             continue;
         before[body] = bodyMotionParams{b->GetPosition(), b->GetLinearVelocity(), b->GetAngle(), b->GetAngularVelocity()};
-        if (body->isReallyActive())
+        if (body->isReallyActive()) {
             free.push_back(b);
+            freeItems.push_back(body);
+        }
     }
     std::vector<EngineFlags> flags;
     for (b2Body* b = world->GetBodyList(); b; b = b->GetNext())
@@ -83,10 +86,15 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
     // the same.
     bool finite = true;
     int refusedStep = 0;
+    MetaBody* runaway = nullptr; // the first out of range, which the warning names
     for (int i = 0; i < count && finite; i++) {
         world->Step(timeStep, doc->getVelocityIterations(), doc->getPositionIterations());
-        for (b2Body* b : free)
-            finite = finite && hasSceneMotion(b);
+        for (size_t k = 0; k < free.size() && finite; k++) {
+            if (!hasSceneMotion(free[k])) {
+                finite = false;
+                runaway = freeItems[k];
+            }
+        }
         if (!finite)
             refusedStep = i + 1;
     }
@@ -121,9 +129,10 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
         }
     }
     if (!finite) {
-        g_log.log(LL_WARNING, QObject::tr("Bodies not stepped: the simulation gave values out of range at step %1 of %2")
-                                  .arg(refusedStep)
-                                  .arg(count));
+        g_log.log(LL_WARNING, QObject::tr("Bodies not stepped: the simulation gave values out of range for body %1 "
+                                          "(id %2) at step %3 of %4")
+                                  .arg(doc->getNameOfBody(runaway), QString::number(doc->getIDOfBody(runaway)),
+                                       QString::number(refusedStep), QString::number(count)));
         return false;
     }
 

@@ -26,7 +26,8 @@ bool hasSceneMotion(const b2Body* body);
 // False, with a WARNING and nothing changed or recorded, when the steps per
 // second give no finite time step or a step gives a listed body values the
 // setters would refuse (not finite, or beyond the scene's coordinate limit):
-// the call then stops at that step, and its warning names it.
+// the call then stops at that step, and its warning names it and the first
+// body out of range, in item order.
 bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count);
 
 #endif

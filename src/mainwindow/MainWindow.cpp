@@ -35,6 +35,7 @@
 #include "views/PlayerView.h"
 #include "views/plainNumberBoxes.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -166,6 +167,11 @@ MainWindow::MainWindow(QWidget* parent)
         const QSignalBlocker blocker(m_ui->itemListTypeComboBox);
         for (const auto& type : types)
             m_ui->itemListTypeComboBox->addItem(QIcon(QString::fromLatin1(type.icon)), tr(type.text));
+        // The style's list rows take more room than the box (a column for a
+        // check mark), and the list opens only as wide as the box: it is made
+        // wide enough to show every kind whole.
+        QAbstractItemView* list = m_ui->itemListTypeComboBox->view();
+        list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth());
     }
 
     connect(m_ui->workspace, &QMdiArea::subWindowActivated, this, &MainWindow::setSubWindowActivated);

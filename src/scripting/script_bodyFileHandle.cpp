@@ -13,6 +13,8 @@
 
 #include <QObject>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -144,7 +146,12 @@ void redezozuvi_bodyFileHandle<Handle, Item>::setColorTint(int r, int g, int b, 
 template <typename Handle, typename Item>
 void redezozuvi_bodyFileHandle<Handle, Item>::setColorTint_color(redezozuvi_color tint)
 {
-    setThroughDocument(handle(), bodyFileDocumentOf<Item>::setColorTint, colorFromScript(tint));
+    // Each component times 255, truncated toward zero (a NaN as 0), then as the four-number form.
+    const auto component = [](float c) {
+        const float scaled = c * 255.0f;
+        return std::isnan(scaled) ? 0 : int(std::clamp(scaled, -1.0f, 256.0f));
+    };
+    setColorTint(component(tint.r), component(tint.g), component(tint.b), component(tint.a));
 }
 
 template <typename Handle, typename Item>

@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/unattendedScripts.h"
+#include "app/valueRange.h"
 #include "document/EditorDocument.h"
 #include "scripting/script_color.h"
 #include "scripting/script_vec2.h"
@@ -42,12 +43,7 @@ QColor colorFromScript(const redezozuvi_color& color)
 
 QColor colorFrom255(int r, int g, int b, int a)
 {
-    // Checked here: QColor would complain on the console first.
-    for (int c : {r, g, b, a}) {
-        if (c < 0 || c > 255)
-            return QColor();
-    }
-    return QColor(r, g, b, a);
+    return QColor(colorComponentWithin(r), colorComponentWithin(g), colorComponentWithin(b), colorComponentWithin(a));
 }
 
 redezozuvi_color colorToScript(const QColor& color)

@@ -38,8 +38,8 @@ inline std::string toScriptString(const QString& text)
 // component times 255, truncated toward zero; a component that lands outside
 // 0 to 255 gives the invalid colour, which reads back as opaque black.
 QColor colorFromScript(const redezozuvi_color& color);
-// The colour of four components 0 to 255 (red, green, blue, alpha); the
-// invalid colour when one lies outside.
+// The colour of four components (red, green, blue, alpha), each kept within
+// 0 to 255 as the scene readers keep a tint's.
 QColor colorFrom255(int r, int g, int b, int a);
 // Each stored component divided by 255, clamped to 0 to 1.
 redezozuvi_color colorToScript(const QColor& color);

@@ -145,6 +145,10 @@ void PlayerView::do_singleStepButton_clicked()
 {
     if (m_playing)
         return;
+    if (m_outOfRange) {
+        stopOutOfRange();
+        return;
+    }
     m_lastStepTime = now();
     updateFPS();
     step();

@@ -12,6 +12,8 @@
 namespace Ui {
 class PlayerView;
 }
+class MetaBody;
+class SceneCodec;
 class SceneCodecImage;
 
 // Finds the first fixture of a dynamic body whose shape holds the point.
@@ -81,9 +83,9 @@ public:
     void updateFPS();
     // One world step of 1 / steps per second; nothing without a world. A
     // step that leaves a body's motion out of the scene's range (not finite,
-    // or past the coordinate limit) stops the player with a warning: the
-    // engine would only carry the values on, at its slowest. It steps again
-    // once the world is reloaded.
+    // or past the coordinate limit) stops the player with a warning naming
+    // the first such body: the engine would only carry the values on, at its
+    // slowest. It steps again once the world is reloaded.
     void step();
     bool isOutOfRange() const { return m_outOfRange; }
     Q_INVOKABLE void copyViewPositionFrom(DocumentCanvas* other);
@@ -131,8 +133,13 @@ protected:
 
 private:
     void updatePanelButtons();
-    // Whether every body of the world moves within the scene's range.
-    bool worldInRange() const;
+    // Names the bodies read for the warning of a stop, in the order they are
+    // checked in; items: the document's body of each read position, if any.
+    void nameBodies(const SceneCodec& reader, const std::vector<MetaBody*>& items);
+    // The name of the first body whose motion left the scene's range; null
+    // when every body moves within it.
+    const QString* firstBodyOutOfRange() const;
+    // Stops the player and warns of the body out of range, again on each try.
     void stopOutOfRange();
     // Drops the world, its lists and the image records (which give their
     // textures back to the document).
@@ -158,6 +165,12 @@ private:
     std::vector<b2Joint*> m_joints;
     std::vector<b2Fixture*> m_fixtures;
     std::vector<SceneCodecImage*> m_images;
+    struct NamedBody
+    {
+        b2Body* body;
+        QString name; // as a warning names it: "body wheel (id 3)"
+    };
+    std::vector<NamedBody> m_namedBodies;
 
     int m_positionIterations = 3;
     int m_velocityIterations = 8;
@@ -165,6 +178,7 @@ private:
     bool m_showInfo;
     bool m_playing = false;
     bool m_outOfRange = false;
+    QString m_outOfRangeBody;
     bool m_speedModified = false;
     float m_speedFactor = 1;
     float m_timerStepsPerSecond = -1;

@@ -7,6 +7,7 @@
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "document/stepBodies.h"
+#include "items/ItemOrder.h"
 #include "items/MetaBody.h"
 #include "serialization/SceneCodec.h"
 #include "serialization/gatherWorlds.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 bool QueryCallback::ReportFixture(b2Fixture* f)
@@ -34,15 +36,15 @@ bool QueryCallback::ReportFixture(b2Fixture* f)
 
 namespace {
 
-// Writes the user's active setting of every gathered body into the world
-// JSON, so that the player's bodies are made enabled or not as they are read.
-// The editing world keeps all its bodies enabled and is left as it is. The
-// writer numbers bodies in world order, then body list order.
-void writeActiveSettings(Json::Value& json, const std::vector<b2World*>& worlds, EditorDocument* document,
-                         const std::vector<EditorDocument*>& instances)
+// The item of every body record of the world JSON, by its position: the
+// writer numbers bodies in world order, then body list order. Empty unless
+// every body was written (no export under way): anything else would misplace
+// them.
+std::vector<MetaBody*> bodyItemsByPosition(const Json::Value& json, const std::vector<b2World*>& worlds,
+                                           EditorDocument* document, const std::vector<EditorDocument*>& instances)
 {
     if (!json.isObject() || !json.isMember("body"))
-        return;
+        return {};
     std::unordered_map<b2Body*, MetaBody*> items;
     const auto add = [&](EditorDocument* doc) {
         for (MetaBody* body : doc->getMetaBodies())
@@ -53,22 +55,27 @@ void writeActiveSettings(Json::Value& json, const std::vector<b2World*>& worlds,
     for (EditorDocument* instance : instances)
         add(instance);
 
-    Json::Value& bodies = json["body"];
-    std::vector<Json::ArrayIndex> inactive;
-    Json::ArrayIndex index = 0;
+    std::vector<MetaBody*> byPosition;
     for (b2World* world : worlds) {
-        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext(), ++index) {
+        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
             const auto it = items.find(body);
-            if (it != items.end() && !it->second->isReallyActive())
-                inactive.push_back(index);
+            byPosition.push_back(it != items.end() ? it->second : nullptr);
         }
     }
-    // Every body is written when no export is under way; anything else would
-    // misplace the settings.
-    if (index != bodies.size())
-        return;
-    for (Json::ArrayIndex i : inactive)
-        bodies[i]["active"] = false;
+    if (byPosition.size() != json["body"].size())
+        return {};
+    return byPosition;
+}
+
+// Writes the user's active setting of every gathered body into the world
+// JSON, so that the player's bodies are made enabled or not as they are read.
+// The editing world keeps all its bodies enabled and is left as it is.
+void writeActiveSettings(Json::Value& json, const std::vector<MetaBody*>& items)
+{
+    for (size_t i = 0; i < items.size(); i++) {
+        if (items[i] && !items[i]->isReallyActive())
+            json["body"][Json::ArrayIndex(i)]["active"] = false;
+    }
 }
 
 } // namespace
@@ -88,9 +95,11 @@ void PlayerView::clearWorld()
     }
     m_mouseJoint = nullptr;
     m_groundBody = nullptr;
+    m_namedBodies.clear();
     delete m_world;
     m_world = nullptr;
     m_outOfRange = false;
+    m_outOfRangeBody.clear();
 }
 
 void PlayerView::loadWorld()
@@ -131,7 +140,13 @@ void PlayerView::buildWorld()
         std::vector<EditorDocument*> instances;
         gatherWorlds(doc, file, worlds, instances, writer, true);
         Json::Value json = writer.writeToValue(worlds);
-        writeActiveSettings(json, worlds, doc, instances);
+        std::vector<MetaBody*> items = bodyItemsByPosition(json, worlds, doc, instances);
+        writeActiveSettings(json, items);
+        // Only the document's own bodies are named by their items below.
+        for (MetaBody*& item : items) {
+            if (item && !doc->validateMetaBody(item))
+                item = nullptr;
+        }
         for (EditorDocument* instance : instances)
             delete instance;
 
@@ -152,6 +167,7 @@ void PlayerView::buildWorld()
         }
         for (b2Joint* joint = m_world->GetJointList(); joint; joint = joint->GetNext())
             m_joints.push_back(joint);
+        nameBodies(reader, items);
 
         std::vector<SceneCodecImage*> records;
         reader.getAllImages(records);
@@ -192,23 +208,54 @@ void PlayerView::step()
     if (!m_world || m_outOfRange)
         return;
     m_world->Step(1 / m_stepsPerSecond, m_velocityIterations, m_positionIterations);
-    if (!worldInRange())
+    if (const QString* runaway = firstBodyOutOfRange()) {
+        m_outOfRangeBody = *runaway;
         stopOutOfRange();
+    }
 }
 
-bool PlayerView::worldInRange() const
+void PlayerView::nameBodies(const SceneCodec& reader, const std::vector<MetaBody*>& items)
 {
-    for (const b2Body* body = m_world->GetBodyList(); body; body = body->GetNext())
-        if (!hasSceneMotion(body))
-            return false;
-    return true;
+    // The document's bodies in item order, then the others (its objects') in
+    // the order they were read.
+    std::map<MetaBody*, b2Body*, ItemOrder> own;
+    std::vector<b2Body*> others;
+    const std::vector<b2Body*>& read = reader.m_bodies;
+    for (size_t i = 0; i < read.size(); i++) {
+        if (!read[i])
+            continue;
+        if (MetaBody* item = i < items.size() ? items[i] : nullptr)
+            own[item] = read[i];
+        else
+            others.push_back(read[i]);
+    }
+    for (const auto& entry : own) {
+        m_namedBodies.push_back({entry.second, tr("body %1 (id %2)")
+                                                   .arg(m_document->getNameOfBody(entry.first),
+                                                        QString::number(m_document->getIDOfBody(entry.first)))});
+    }
+    for (b2Body* body : others) {
+        const QString name = QString::fromStdString(reader.getBodyName(body));
+        const QString path = QString::fromStdString(reader.getBodyPath(body));
+        m_namedBodies.push_back({body, path.isEmpty() ? tr("body %1").arg(name)
+                                                      : tr("body %1 of object %2").arg(name, path)});
+    }
+}
+
+const QString* PlayerView::firstBodyOutOfRange() const
+{
+    for (const NamedBody& body : m_namedBodies)
+        if (!hasSceneMotion(body.body))
+            return &body.name;
+    return nullptr;
 }
 
 void PlayerView::stopOutOfRange()
 {
     m_outOfRange = true;
-    g_log.log(LL_WARNING, tr("The player stopped: the simulation gave values out of range. Reload to play the scene "
-                             "again."));
+    g_log.log(LL_WARNING, tr("The player stopped: the simulation gave values out of range for %1. Reload to play the "
+                             "scene again.")
+                              .arg(m_outOfRangeBody));
     if (m_playing)
         on_playButton_clicked();
     viewHost().updateAllToolbarStatusFromActiveSubwindow();

@@ -344,15 +344,25 @@ TEST(Reparenting, GivingBothSidesOneBodySwitchesThemOnlyAfterYes)
     EXPECT_EQ(QString("getJoint(1).setBodyA(1);"), scene.undo(before));
 
     // Undo replays setBodyA with the old ID, now body B's: a switch back.
+    // The switch was said once, of the edit; neither undo nor redo says it again.
+    const auto switchesSaid = [&] { return log.text().count("Switched body A and B"); };
     ASSERT_TRUE(scene.doc.undo());
     EXPECT_EQ(scene.ground, joint->getBodyA());
     EXPECT_EQ(scene.wheel, joint->getBodyB());
     EXPECT_EQ(scene.ground->getB2Body(), joint->getB2Joint()->GetBodyA());
     EXPECT_EQ(anchorA, getJointLocalAnchor(joint->getB2Joint(), 1));
+    EXPECT_EQ(1, switchesSaid());
+    ASSERT_TRUE(scene.doc.redo());
+    EXPECT_EQ(scene.wheel, joint->getBodyA());
+    EXPECT_EQ(scene.ground, joint->getBodyB());
+    ASSERT_TRUE(scene.doc.undo());
+    EXPECT_EQ(scene.ground, joint->getBodyA());
+    EXPECT_EQ(1, switchesSaid());
 
-    // The script form switches without asking.
+    // The script form switches without asking, and says so.
     SwitchAnswer::s_asked.clear();
     EXPECT_TRUE(scene.doc.joint_setBody(joint, 1, 2));
+    EXPECT_EQ(2, switchesSaid());
     EXPECT_TRUE(SwitchAnswer::s_asked.isEmpty());
     EXPECT_EQ(scene.wheel, joint->getBodyA());
     EXPECT_EQ(scene.ground, joint->getBodyB());

@@ -154,10 +154,13 @@ TEST_F(ImageScene, SettersAndTheirTexts)
          "getImage(1).setScale(1);"},
         {"i.setAspectScale(0.5);", "i.getAspectScale() == 0.5", "getImage(1).setAspectScale(0.5);",
          "getImage(1).setAspectScale(1);"},
-        // Beyond 0 to 1: refused, as the readers keep it within.
-        {"i.setOpacity(2);", "i.getOpacity() == 0.5", "", ""},
-        {"i.setOpacity(-0.5);", "i.getOpacity() == 0.5", "", ""},
-        {"i.setOpacity(1);", "i.getOpacity() == 1", "getImage(1).setOpacity(1);", "getImage(1).setOpacity(0.5);"},
+        // Beyond 0 to 1: kept within by the item, as the readers keep it; the
+        // command holds the value as given, and so counts as a change on
+        // every call.
+        {"i.setOpacity(2);", "i.getOpacity() == 1", "getImage(1).setOpacity(2);", "getImage(1).setOpacity(0.5);"},
+        {"i.setOpacity(2);", "i.getOpacity() == 1", "getImage(1).setOpacity(2);", "getImage(1).setOpacity(1);"},
+        {"i.setOpacity(1);", "i.getOpacity() == 1", "", ""},
+        {"i.setOpacity(-0.5);", "i.getOpacity() == 0", "getImage(1).setOpacity(-0.5);", "getImage(1).setOpacity(1);"},
         {"i.setFlip(2);", "i.getFlip()", "getImage(1).setFlip(2);", "getImage(1).setFlip(0);"},
         {"i.setFlip(true);", "i.getFlip()", "", ""},
         {"i.setFlip(false);", "!i.getFlip()", "getImage(1).setFlip(0);", "getImage(1).setFlip(1);"},
@@ -167,9 +170,14 @@ TEST_F(ImageScene, SettersAndTheirTexts)
         {"color c; c.set1(1, 0.5, 0, 1); i.setColorTint(c);",
          "i.getColorTint().g == 127 / 255.0f && i.getColorTint().r == 1", "getImage(1).setColorTint(255,127,0,255);",
          "getImage(1).setColorTint(255,255,255,255);"},
-        // Stored as given; an out-of-range colour reads back as opaque black.
-        {"i.setColorTint(300, 0, 0, 255);", "i.getColorTint().r == 0 && i.getColorTint().g == 0 && i.getColorTint().a == 1",
-         "getImage(1).setColorTint(0,0,0,255);", "getImage(1).setColorTint(255,127,0,255);"},
+        // Each component kept within 0 to 255, as the readers keep it.
+        {"i.setColorTint(300, 100, 50, 128);",
+         "i.getColorTint().r == 1 && i.getColorTint().g == 100 / 255.0f && i.getColorTint().a == 128 / 255.0f",
+         "getImage(1).setColorTint(255,100,50,128);", "getImage(1).setColorTint(255,127,0,255);"},
+        {"i.setColorTint(100, 100, 100, -5);", "i.getColorTint().r == 100 / 255.0f && i.getColorTint().a == 0",
+         "getImage(1).setColorTint(100,100,100,0);", "getImage(1).setColorTint(255,100,50,128);"},
+        {"i.setColorTint(-1, 256, 100, 0);", "i.getColorTint().r == 0 && i.getColorTint().g == 1",
+         "getImage(1).setColorTint(0,255,100,0);", "getImage(1).setColorTint(100,100,100,0);"},
         {"i.setName('backdrop');", "i.getName() == 'backdrop'", "getImage(1).setName('backdrop');",
          "getImage(1).setName('image0');"},
         {"i.select();", "i.isSelected() && si().length() == 1", "getImage(1).select();", "getImage(1).deselect();"},

@@ -53,8 +53,9 @@ TEST_F(SamplerScene, InvalidHandle)
 }
 
 // Each setter: the stored value and the recorded texts. The item keeps
-// opacity and threshold in range, the document refuses output sizes outside
-// 1 to 8192; equal values record nothing.
+// opacity and threshold in range and the tint's components within 8 bits,
+// the document refuses output sizes outside 1 to 8192; equal values record
+// nothing.
 TEST_F(SamplerScene, SettersAndTheirTexts)
 {
     const struct {
@@ -78,13 +79,18 @@ TEST_F(SamplerScene, SettersAndTheirTexts)
         {"s.setOutputHeight(-1);", "s.getOutputHeight() == 8192", "", ""},
         {"s.setOpacity(0.25);", "s.getOpacity() == 0.25", "getSampler(1).setOpacity(0.25);",
          "getSampler(1).setOpacity(1);"},
-        // Beyond 0 to 1: refused, as the readers keep them within.
-        {"s.setOpacity(2);", "s.getOpacity() == 0.25", "", ""},
-        {"s.setOpacity(1);", "s.getOpacity() == 1", "getSampler(1).setOpacity(1);", "getSampler(1).setOpacity(0.25);"},
+        // Beyond 0 to 1: kept within by the item, as the readers keep them;
+        // the command holds the value as given, and so counts as a change
+        // on every call.
+        {"s.setOpacity(2);", "s.getOpacity() == 1", "getSampler(1).setOpacity(2);", "getSampler(1).setOpacity(0.25);"},
         {"s.setOpacity(1);", "s.getOpacity() == 1", "", ""},
-        {"s.setAlphaEdgeThreshold(-1);", "s.getAlphaEdgeThreshold() == 0.5", "", ""},
-        {"s.setAlphaEdgeThreshold(0);", "s.getAlphaEdgeThreshold() == 0", "getSampler(1).setAlphaEdgeThreshold(0);",
+        {"s.setOpacity(-3);", "s.getOpacity() == 0", "getSampler(1).setOpacity(-3);", "getSampler(1).setOpacity(1);"},
+        {"s.setAlphaEdgeThreshold(-1);", "s.getAlphaEdgeThreshold() == 0", "getSampler(1).setAlphaEdgeThreshold(-1);",
          "getSampler(1).setAlphaEdgeThreshold(0.5);"},
+        {"s.setAlphaEdgeThreshold(1);", "s.getAlphaEdgeThreshold() == 1", "getSampler(1).setAlphaEdgeThreshold(1);",
+         "getSampler(1).setAlphaEdgeThreshold(0);"},
+        {"s.setAlphaEdgeThreshold(1.5);", "s.getAlphaEdgeThreshold() == 1",
+         "getSampler(1).setAlphaEdgeThreshold(1.5);", "getSampler(1).setAlphaEdgeThreshold(1);"},
         {"s.setFlip(2);", "s.getFlip()", "getSampler(1).setFlip(2);", "getSampler(1).setFlip(0);"},
         {"s.setFlip(true);", "s.getFlip()", "", ""},
         {"s.setAutoUpdate(5);", "s.getAutoUpdate()", "getSampler(1).setAutoUpdate(5);",
@@ -94,10 +100,15 @@ TEST_F(SamplerScene, SettersAndTheirTexts)
         {"color c; c.set1(1, 0.5, 0, 1); s.setColorTint(c);",
          "s.getColorTint().r == 1 && s.getColorTint().g == 127 / 255.0f && s.getColorTint().b == 0",
          "getSampler(1).setColorTint(255,127,0,255);", "getSampler(1).setColorTint(255,255,255,255);"},
-        // Stored as given; an out-of-range colour reads back as opaque black.
-        {"s.setColorTint(300, 0, 0, 255);", "s.getColorTint().r == 0 && s.getColorTint().a == 1",
-         "getSampler(1).setColorTint(0,0,0,255);", "getSampler(1).setColorTint(255,127,0,255);"},
-        {"color c; c.set1(1, 0, 0, 1); c.r = 1.01; s.setColorTint(c);", "s.getColorTint().r == 0", "", ""},
+        // Each component kept within 0 to 255, as the readers keep it.
+        {"s.setColorTint(300, 0, 0, 255);", "s.getColorTint().r == 1 && s.getColorTint().g == 0 && s.getColorTint().a == 1",
+         "getSampler(1).setColorTint(255,0,0,255);", "getSampler(1).setColorTint(255,127,0,255);"},
+        {"color c; c.set1(1, 0, 0, 1); c.r = 1.01; s.setColorTint(c);", "s.getColorTint().r == 1", "", ""},
+        {"s.setColorTint(100, 100, 100, -5);", "s.getColorTint().b == 100 / 255.0f && s.getColorTint().a == 0",
+         "getSampler(1).setColorTint(100,100,100,0);", "getSampler(1).setColorTint(255,0,0,255);"},
+        {"color c; c.set1(0, 0, 0, 1); c.g = -0.5; c.b = 2; s.setColorTint(c);",
+         "s.getColorTint().g == 0 && s.getColorTint().b == 1 && s.getColorTint().a == 1",
+         "getSampler(1).setColorTint(0,0,255,255);", "getSampler(1).setColorTint(100,100,100,0);"},
         {"s.setName('grid');", "s.getName() == 'grid' && getSampler('gr.*') == s", "getSampler(1).setName('grid');",
          "getSampler(1).setName('sampler0');"},
         {"select(as());", "s.isSelected() && ss().length() == 1", "getSampler(1).select();",

@@ -103,7 +103,7 @@ TEST_F(StepScene, UnlistedBodiesAreHeldAndRestored)
 // was, a listed sleeping one with the velocities it is to move with once woken.
 TEST_F(StepScene, ARefusedStepGivesEveryBodyBackAsItWas)
 {
-    MetaBody* runaway = body(1, R"({"type":"dynamic","awake":true,"gravityScale":1e38})");
+    MetaBody* runaway = body(1, R"({"name":"rocket","type":"dynamic","awake":true,"gravityScale":1e38})");
     fixture(runaway, 1, QString::fromUtf8(s_box));
     MetaBody* sleeping = body(2, R"({"type":"dynamic","position":{"x":5,"y":0},"linearVelocity":{"x":1,"y":2},)"
                                  R"("angularVelocity":0.5})");
@@ -114,7 +114,9 @@ TEST_F(StepScene, ARefusedStepGivesEveryBodyBackAsItWas)
     Recording recording(true);
     LogCapture log;
     ASSERT_TRUE(run("step(getAllBodies(), 10);"));
-    EXPECT_TRUE(log.has("WARNING]: Bodies not stepped: the simulation gave values out of range")) << log.text().toStdString();
+    EXPECT_TRUE(log.has("WARNING]: Bodies not stepped: the simulation gave values out of range for body rocket (id 1) "
+                        "at step 1 of 10"))
+        << log.text().toStdString();
     EXPECT_EQ(before, sceneText());
     EXPECT_FALSE(sleeping->getB2Body()->IsAwake());
     EXPECT_EQ(b2Vec2(1, 2), velocity(sleeping));
@@ -127,7 +129,7 @@ TEST_F(StepScene, ARefusedStepGivesEveryBodyBackAsItWas)
 // engine hours), with one warning naming that step.
 TEST_F(StepScene, ACallStopsAtTheFirstStepItRefuses)
 {
-    MetaBody* runaway = body(1, R"({"type":"dynamic","gravityScale":1e38})");
+    MetaBody* runaway = body(1, R"({"name":"sleeper","type":"dynamic","gravityScale":1e38})");
     fixture(runaway, 1, QString::fromUtf8(s_box));
     MetaBody* falling = boxAt(2, 0, 1.5f);
     doc.reconstructB2Fixtures();
@@ -140,12 +142,40 @@ TEST_F(StepScene, ACallStopsAtTheFirstStepItRefuses)
     const QStringList refusals = log.lines().filter(QStringLiteral("Bodies not stepped"));
     ASSERT_EQ(1, refusals.size()) << log.text().toStdString();
     const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("out of range at step (\\d+) of 2000000000$")).match(refusals[0]);
+        QRegularExpression(QStringLiteral("out of range for body sleeper \\(id 1\\) at step (\\d+) of 2000000000$"))
+            .match(refusals[0]);
     ASSERT_TRUE(match.hasMatch()) << refusals[0].toStdString();
     // Not the first step: the box fell first.
     EXPECT_GT(match.captured(1).toInt(), 2);
     EXPECT_EQ(before, sceneText());
     EXPECT_EQ(start, position(falling));
+    EXPECT_EQ(0, steps());
+}
+
+// Of bodies that leave the range in the same step, the warning names the
+// first in item order (the order they were made in), whatever their IDs or
+// the engine's list; a listed body that stays in range is not named.
+TEST_F(StepScene, TheWarningNamesTheFirstBodyOutOfRange)
+{
+    boxAt(9, 0, 0);
+    for (int id : {4, 2, 7}) {
+        MetaBody* b = body(id, QStringLiteral(R"({"name":"runaway%1","type":"dynamic","awake":true,)"
+                                              R"("position":{"x":%2,"y":5},"gravityScale":1e38})")
+                                   .arg(id)
+                                   .arg(id * 3)
+                                   .toUtf8()
+                                   .constData());
+        fixture(b, id, QString::fromUtf8(s_box));
+    }
+    doc.reconstructB2Fixtures();
+    Recording recording(true);
+    LogCapture log;
+    ASSERT_TRUE(run("step(getAllBodies(), 5);"));
+    const QStringList refusals = log.lines().filter(QStringLiteral("Bodies not stepped"));
+    ASSERT_EQ(1, refusals.size()) << log.text().toStdString();
+    EXPECT_TRUE(refusals[0].endsWith(
+        QStringLiteral("the simulation gave values out of range for body runaway4 (id 4) at step 1 of 5")))
+        << refusals[0].toStdString();
     EXPECT_EQ(0, steps());
 }
 

@@ -49,6 +49,8 @@ struct Row
 {
     const char* script;
     bool taken;
+    // A script condition on the reopened scene: the value as stored.
+    const char* reopened = nullptr;
 };
 
 const Row s_rows[] = {
@@ -102,17 +104,34 @@ const Row s_rows[] = {
     {R"(rotate(getAllBodies(), 0, -0.6);)", false},
     {R"(rotate(getAllBodies(), 0, 0.5);)", true},
     {R"(rotate(getBody("dynA"), 0, -0.6);)", true},
-    // Fractions: the readers keep them within 0 to 1.
+    // Fractions: the readers keep them within 0 to 1. The items keep
+    // opacities and the threshold within the same way, so a value beyond is
+    // stored clamped and reopens as stored; the joint would keep a
+    // correction factor as given, so one beyond is refused.
     {R"(getJoint("motor").setCorrectionFactor(9);)", false},
     {R"(getJoint("motor").setCorrectionFactor(-0.25);)", false},
     {R"(getJoint("motor").setCorrectionFactor(1);)", true},
-    {R"(getSampler(1).setOpacity(1.5);)", false},
+    {R"(getSampler(1).setOpacity(-1.5);)", true, "getSampler(1).getOpacity() == 0"},
     {R"(getSampler(1).setOpacity(0.25);)", true},
-    {R"(getSampler(1).setAlphaEdgeThreshold(-0.5);)", false},
+    {R"(getSampler(1).setAlphaEdgeThreshold(5);)", true, "getSampler(1).getAlphaEdgeThreshold() == 1"},
     {R"(getSampler(1).setAlphaEdgeThreshold(0.75);)", true},
-    {R"(getImage(1).setOpacity(2);)", false},
-    {R"(getImage(1).setOpacity(-1);)", false},
+    {R"(getImage(1).setOpacity(2);)", true, "getImage(1).getOpacity() == 1"},
+    {R"(getImage(1).setOpacity(-1);)", true, "getImage(1).getOpacity() == 0"},
     {R"(getImage(1).setOpacity(0.125);)", true},
+    {R"(float big = 1e30f; getImage(1).setOpacity(big * big - big * big);)", false},
+    {R"(float big = 1e30f; getSampler(1).setAlphaEdgeThreshold(big * big - big * big);)", false},
+    // Tints: the readers keep each component within 0 to 255, and so does
+    // every form of the setter.
+    {R"(getImage(1).setColorTint(300, 100, 50, 128);)", true,
+     "getImage(1).getColorTint().r == 1 && getImage(1).getColorTint().g == 100 / 255.0f"
+     " && getImage(1).getColorTint().b == 50 / 255.0f && getImage(1).getColorTint().a == 128 / 255.0f"},
+    {R"(getImage(1).setColorTint(100, 100, 100, -5);)", true,
+     "getImage(1).getColorTint().r == 100 / 255.0f && getImage(1).getColorTint().a == 0"},
+    {R"(getSampler(1).setColorTint(-20, 256, 0, 999);)", true,
+     "getSampler(1).getColorTint().r == 0 && getSampler(1).getColorTint().g == 1 && getSampler(1).getColorTint().a == 1"},
+    {R"(color c; c.r = 1.5; c.g = -1; c.b = 0.5; c.a = 0.5; getSampler(1).setColorTint(c);)", true,
+     "getSampler(1).getColorTint().r == 1 && getSampler(1).getColorTint().g == 0"
+     " && getSampler(1).getColorTint().b == 127 / 255.0f && getSampler(1).getColorTint().a == 127 / 255.0f"},
     // Sizes the readers keep within 1 to 8192.
     {R"(getSampler(1).setOutputWidth(0);)", false},
     {R"(getSampler(1).setOutputHeight(8193);)", false},
@@ -189,6 +208,11 @@ TEST_F(ValuesReopened, WhatASetterTakesReopensAsSetAndWhatAReaderWouldChangeIsRe
         EXPECT_EQ(after, text(*reopened));
         EXPECT_FALSE(reading.has("Ignoring")) << reading.text().toStdString();
         EXPECT_FALSE(reading.has("swapping")) << reading.text().toStdString();
+        if (row.reopened) {
+            scripthost::failures().clear();
+            ASSERT_TRUE(reopened->run(QStringLiteral("expect(%1, 'as stored');").arg(QLatin1String(row.reopened))));
+            EXPECT_TRUE(scripthost::failures().isEmpty()) << row.reopened;
+        }
     }
 }
 

@@ -190,9 +190,10 @@ private slots:
     }
 
     // A step that leaves a body's motion out of range (a gravity scale that
-    // overflows the first step) stops the player with one warning: the steps
-    // still owed are not made, Play and a single step only warn again, and a
-    // reload plays the scene from its start.
+    // overflows the first step) stops the player with one warning naming the
+    // first such body in item order: the steps still owed are not made, Play
+    // and a single step only warn again, and a reload plays the scene from
+    // its start.
     void aStepOutOfRangeStopsThePlayer()
     {
         EditorScene scene;
@@ -200,6 +201,14 @@ private slots:
         MetaBody* runaway = awakeBody(scene, b2Vec2(-50, 0), "dynamic", EditorScene::box(0, 0, 0.5f));
         runaway->getB2Body()->SetGravityScale(1e38f);
         awakeBody(scene, b2Vec2(0, 0), "dynamic", EditorScene::box(0, 0, 0.5f));
+        // Made later: after it in item order, whatever the engine lists first.
+        MetaBody* second = awakeBody(scene, b2Vec2(50, 0), "dynamic", EditorScene::box(0, 0, 0.5f));
+        second->getB2Body()->SetGravityScale(1e38f);
+        scene.doc->setNameOfBody(runaway, QStringLiteral("rocket"));
+        scene.doc->setNameOfBody(second, QStringLiteral("comet"));
+        const QString named = QStringLiteral("WARNING]: The player stopped: the simulation gave values out of range for "
+                                             "body rocket (id %1). Reload to play the scene again.")
+                                  .arg(scene.doc->getIDOfBody(runaway));
         ShownPlayer player(scene.doc.get());
         QVERIFY(player.exposed);
         b2Body* body = player.bodyAt(b2Vec2(0, 0));
@@ -208,6 +217,7 @@ private slots:
         const auto stepsSoFar = [&] { return int(std::lround(body->GetLinearVelocity().y * -6)); };
         LogCapture log;
         const auto warnings = [&] { return log.lines().filter(QStringLiteral("The player stopped")).size(); };
+        const auto namedWarnings = [&] { return log.lines().filter(named).size(); };
 
         player.view.on_playButton_clicked();
         player.tick(1000);
@@ -216,14 +226,17 @@ private slots:
         QVERIFY(!player.view.isPlaying());
         QVERIFY(!player.view.timer().isActive());
         QCOMPARE(warnings(), 1);
-        QVERIFY(log.has("WARNING]: The player stopped: the simulation gave values out of range"));
+        QCOMPARE(namedWarnings(), 1);
 
+        // Both say it again, naming the same body.
         player.view.on_playButton_clicked();
         QVERIFY(!player.view.isPlaying());
+        QCOMPARE(namedWarnings(), 2);
         player.view.do_singleStepButton_clicked();
         player.tick(1000);
         QCOMPARE(stepsSoFar(), 1);
-        QCOMPARE(warnings(), 2);
+        QCOMPARE(warnings(), 3);
+        QCOMPARE(namedWarnings(), 3);
 
         player.view.on_reloadButton_clicked();
         QVERIFY(!player.view.isOutOfRange());
@@ -231,7 +244,54 @@ private slots:
         QVERIFY(body);
         player.view.do_singleStepButton_clicked();
         QCOMPARE(stepsSoFar(), 1);
-        QCOMPARE(warnings(), 3);
+        QCOMPARE(warnings(), 4);
+        QCOMPARE(namedWarnings(), 4);
+    }
+
+    // A body of an object's scene has no ID in the scene: the warning names
+    // it by its name and the object's; the scene's own bodies come first.
+    void aRunawayOfAnObjectIsNamedWithItsObject()
+    {
+        QTemporaryDir dir;
+        const QString parts = QDir(dir.path()).filePath(QStringLiteral("parts.kelp"));
+        {
+            QFile out(parts);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QVERIFY(out.write(R"({"metaworld":{"metabody":[{"id":1,"name":"pebble","type":"dynamic","awake":true,)"
+                              R"("gravityScale":1e38}]}})") > 0);
+        }
+        EditorScene scene;
+        scene.doc->getWorld()->SetGravity(b2Vec2(0, -10));
+        awakeBody(scene, b2Vec2(0, 0), "dynamic", EditorScene::box(0, 0, 0.5f));
+        {
+            const bool recording = g_enableCommandRecording;
+            g_enableCommandRecording = false;
+            QVERIFY(scene.doc->addObject(
+                -1, QStringLiteral(R"({"name":"crate","file":"%1","position":{"x":9,"y":0},"scale":1})").arg(parts)));
+            g_enableCommandRecording = recording;
+        }
+        ShownPlayer player(scene.doc.get());
+        QVERIFY(player.exposed);
+        LogCapture log;
+        player.view.do_singleStepButton_clicked();
+        QVERIFY(player.view.isOutOfRange());
+        QVERIFY2(log.has("WARNING]: The player stopped: the simulation gave values out of range for body pebble of "
+                         "object crate. Reload"),
+                 qPrintable(log.text()));
+
+        // A body of the scene that runs away too is the one named.
+        MetaBody* own = scene.doc->getMetaBodies().empty() ? nullptr : *scene.doc->getMetaBodies().begin();
+        QVERIFY(own);
+        own->getB2Body()->SetGravityScale(1e38f);
+        scene.doc->setNameOfBody(own, QStringLiteral("rocket"));
+        player.view.on_reloadButton_clicked();
+        player.view.do_singleStepButton_clicked();
+        QVERIFY2(log.has(QStringLiteral("WARNING]: The player stopped: the simulation gave values out of range for "
+                                        "body rocket (id %1). Reload")
+                             .arg(scene.doc->getIDOfBody(own))
+                             .toUtf8()
+                             .constData()),
+                 qPrintable(log.text()));
     }
 
     // Sixty steps of 1/60 s from rest: the engine's integrator moves a
