@@ -32,6 +32,10 @@ bool EditorDocument::checkBackupsFolder()
 
 void EditorDocument::logAction(QString text)
 {
+    // Recorded only to be undone should the replay recording it stop; the
+    // replay's own text is logged once it has run.
+    if (recordsAside())
+        return;
     // The names are made again only when the scene name or the preference changed.
     m_actionLog.append(text, m_filename, g_backupFolderLocation, [this] {
         return ActionLogFile::Place{getBackupsFolder(), getScriptLogFileName()};
