@@ -174,12 +174,8 @@ public:
     bool runScript_Impl();
     // replay: the script is a recorded undo or redo text: one of plain setter
     // calls runs call by call (RecordedCalls), any other as replayProgram lays it out.
-    // A replay is undone whole when it stops part way (RecordingAside).
     static bool runScript_oneOffContext_Impl(EditorDocument* doc, QString script, QString macroText,
                                              bool replay = false);
-    // One build and run of the text, as the above without the undoing.
-    static bool runScript_oneOffOnce(EditorDocument* doc, const QString& script, const QString& macroText,
-                                     bool replay);
     // Discards the live module when it was compiled; the compiled and
     // compile-succeeded flags are then false.
     void discardCompiledScript();
@@ -441,14 +437,6 @@ public:
     bool setUndoIndex(int index);
     // Called by a command whose replay did not run.
     void noteFailedReplay() { m_undo.failedReplays++; }
-    // Called by the script host when a replay stopped part way and what it
-    // had changed could not be put back.
-    void notePartOfReplayLeft() { m_undo.partLeftDone = true; }
-    // What the calling thread records goes to aside instead of the history,
-    // and to no action log (RecordingAside).
-    void beginRecordingAside(QUndoStack* aside) { m_undo.beginRecordingAside(aside); }
-    void endRecordingAside() { m_undo.endRecordingAside(); }
-    bool recordsAside() const { return m_undo.recordsAsideHere(); }
 
     // ---- names and IDs of any item
 

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/backupFiles.h"
 #include "app/util.h"
+#include "document/RecordingAside.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,7 @@ void EditorDocument::logAction(QString text)
 {
     // Recorded only to be undone should the replay recording it stop; the
     // replay's own text is logged once it has run.
-    if (recordsAside())
+    if (recordingTarget(getUndoStack()) != getUndoStack())
         return;
     // The names are made again only when the scene name or the preference changed.
     m_actionLog.append(text, m_filename, g_backupFolderLocation, [this] {

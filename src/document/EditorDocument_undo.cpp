@@ -64,7 +64,6 @@ bool EditorDocument::replayStep(bool forward)
 
     const int index = m_undo.stack()->index();
     m_undo.failedReplays = 0;
-    m_undo.partLeftDone = false;
     if (forward)
         m_undo.stack()->redo();
     else
@@ -79,10 +78,6 @@ bool EditorDocument::replayStep(bool forward)
         ExecutionOff executionOff;
         m_undo.stack()->setIndex(index);
     }
-    // Part of the step could not be put back: no step of the history is the
-    // scene now, the saved one included.
-    if (m_undo.partLeftDone)
-        m_undo.stack()->resetClean();
     g_log.log(LL_ERROR, forward ? QObject::tr("Could not redo '%1': its script did not run to its end. The step was "
                                               "not redone.")
                                       .arg(stepName)

@@ -1,22 +1,15 @@
 #include "document/RecordingAside.h"
 
 #include "document/EditorDocument.h"
+#include "document/ScriptCommand.h"
 
 #include <QStringList>
 #include <QUndoStack>
 
-RecordingAside::RecordingAside(EditorDocument* doc, QUndoStack* aside)
-    : m_doc(doc), m_recording(g_enableCommandRecording, true)
-{
-    m_doc->beginRecordingAside(aside);
-}
-
-RecordingAside::~RecordingAside()
-{
-    m_doc->endRecordingAside();
-}
-
 namespace {
+// Per thread: the history being recorded aside, and where to.
+thread_local QUndoStack* t_history = nullptr;
+thread_local QUndoStack* t_aside = nullptr;
 
 void appendUndoTexts(const QUndoCommand* command, QStringList& texts)
 {
@@ -29,8 +22,25 @@ void appendUndoTexts(const QUndoCommand* command, QStringList& texts)
     for (int i = command->childCount() - 1; i >= 0; i--)
         appendUndoTexts(command->child(i), texts);
 }
-
 } // namespace
+
+RecordingAside::RecordingAside(EditorDocument* doc, QUndoStack* aside)
+    : m_savedHistory(t_history), m_savedAside(t_aside), m_recording(g_enableCommandRecording, true)
+{
+    t_history = doc->getUndoStack();
+    t_aside = aside;
+}
+
+RecordingAside::~RecordingAside()
+{
+    t_history = m_savedHistory;
+    t_aside = m_savedAside;
+}
+
+QUndoStack* recordingTarget(QUndoStack* history)
+{
+    return history && history == t_history ? t_aside : history;
+}
 
 QString undoTextOf(const QUndoStack* stack)
 {

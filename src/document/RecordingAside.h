@@ -2,17 +2,17 @@
 #define RECORDINGASIDE_H
 
 #include "app/ScopedValue.h"
-#include "document/ScriptCommand.h"
 
 #include <QString>
 
 class EditorDocument;
 class QUndoStack;
 
-// For its lifetime, the calling thread records what it changes in the
-// document on a stack of its own instead of the history, with recording on:
-// a replay that stops part way can then be undone whole, by the text
-// undoTextOf gives.
+// For its lifetime, what the calling thread records for the document goes,
+// with recording on, to a stack of its own instead of the history, and to
+// no action log: a replay that stops part way can then be undone whole, by
+// the text undoTextOf gives. Other threads (the window's, while a job
+// records aside) still record on the history.
 class RecordingAside
 {
 public:
@@ -22,9 +22,14 @@ public:
     RecordingAside& operator=(const RecordingAside&) = delete;
 
 private:
-    EditorDocument* m_doc;
+    QUndoStack* m_savedHistory;
+    QUndoStack* m_savedAside;
     ScopedValue<bool> m_recording;
 };
+
+// The stack that a push or a macro meant for history reaches on the calling
+// thread: the one recording aside for it, or history itself.
+QUndoStack* recordingTarget(QUndoStack* history);
 
 // The text that undoes every step on the stack, the newest first; empty when
 // nothing was recorded.

@@ -2,7 +2,6 @@
 
 #include "document/ScriptCommand.h"
 
-#include <QThread>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -20,28 +19,6 @@ void UndoHistory::deleteStack()
 {
     delete m_stack;
     m_stack = nullptr;
-}
-
-QUndoStack* UndoHistory::stack() const
-{
-    return recordsAsideHere() ? m_aside : m_stack;
-}
-
-void UndoHistory::beginRecordingAside(QUndoStack* aside)
-{
-    m_aside = aside;
-    m_asideThread.store(QThread::currentThread(), std::memory_order_release);
-}
-
-void UndoHistory::endRecordingAside()
-{
-    m_asideThread.store(nullptr, std::memory_order_release);
-    m_aside = nullptr;
-}
-
-bool UndoHistory::recordsAsideHere() const
-{
-    return m_asideThread.load(std::memory_order_acquire) == QThread::currentThread();
 }
 
 void UndoHistory::setClean()

@@ -1,9 +1,6 @@
 #ifndef UNDOHISTORY_H
 #define UNDOHISTORY_H
 
-#include <atomic>
-
-class QThread;
 class QUndoStack;
 
 // A document's undo history: the stack of recorded steps (owned; deleted
@@ -19,8 +16,7 @@ public:
     UndoHistory(const UndoHistory&) = delete;
     UndoHistory& operator=(const UndoHistory&) = delete;
 
-    // The history; on the thread recording aside, the stack it records on.
-    QUndoStack* stack() const;
+    QUndoStack* stack() const { return m_stack; }
     // Deletes the stack and its commands; the history is empty afterwards.
     void deleteStack();
 
@@ -33,21 +29,9 @@ public:
     bool hasUnsavedChanges() const;
 
     int failedReplays = 0;
-    // A replay stopped part way and what it had done could not be undone.
-    bool partLeftDone = false;
-
-    // From the calling thread on, what is recorded goes to aside instead of
-    // the history and reaches no action log, until endRecordingAside. Other
-    // threads (the window's, while a job records aside) still see the history.
-    void beginRecordingAside(QUndoStack* aside);
-    void endRecordingAside();
-    bool recordsAsideHere() const;
 
 private:
     QUndoStack* m_stack;
-    QUndoStack* m_aside = nullptr;
-    // Published after m_aside, so a thread that finds itself here reads it.
-    std::atomic<QThread*> m_asideThread{nullptr};
     bool m_scriptTextDirty = false;
 };
 

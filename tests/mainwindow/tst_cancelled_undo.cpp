@@ -33,14 +33,19 @@ void holdReplay()
     s_halfway.hold();
 }
 
-// The replayed text with a hold line after the statement that ends past
-// its middle.
+// The replayed text with a hold line after the middle one of its lines that
+// add or delete fixtures (its selection lines come first, all in one half).
 QString heldHalfway(const QString& text)
 {
-    const int end = text.indexOf(QLatin1String(";\n"), text.size() / 2);
-    if (end < 0)
-        return text;
-    return text.left(end + 2) + QStringLiteral("holdReplay();\n") + text.mid(end + 2);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    QList<int> changing;
+    for (int i = 0; i < lines.size(); i++) {
+        if (lines[i].contains(QLatin1String(".delete();")) || lines[i].contains(QLatin1String(".addFixture(")))
+            changing << i;
+    }
+    if (!changing.isEmpty())
+        lines.insert(changing[changing.size() / 2] + 1, QStringLiteral("holdReplay();"));
+    return lines.join(QLatin1Char('\n'));
 }
 
 // While it lives, undo and redo replay their texts through the script host
@@ -75,6 +80,7 @@ class TstCancelledUndo : public QObject
 private:
     std::unique_ptr<MainWindowFixture> m_window;
     EditorView* m_view = nullptr;
+    int m_paste = 0; // the index of the paste step
 
     EditorDocument* doc() { return m_view->getDocument(); }
     QUndoStack* stack() { return doc()->getUndoStack(); }
@@ -84,7 +90,17 @@ private:
         m_window->pressKey(key, modifiers, m_view->getCanvas());
     }
     bool titleMarksUnsaved() { return m_view->parentWidget()->windowTitle().endsWith(QLatin1Char('*')); }
-    QString sceneText() { return QString::fromStdString(doc()->writeMetaworld(QString()).toStyledString()); }
+    // The scene file's text and the IDs of the selected bodies and fixtures.
+    QString sceneText()
+    {
+        QStringList selected;
+        for (auto kind : {MetaItem::MIT_BODY, MetaItem::MIT_FIXTURE}) {
+            for (MetaItem* item : doc()->getSelectedItems(kind))
+                selected << QStringLiteral("%1:%2").arg(int(kind)).arg(doc()->getIDOfItem(item));
+        }
+        selected.sort();
+        return QString::fromStdString(doc()->writeMetaworld(QString()).toStyledString()) + selected.join(' ');
+    }
 
     // The key, with Cancel clicked in the waiting box while the replay
     // waits halfway; the box's label comes back.
@@ -119,9 +135,9 @@ private:
     {
         QCOMPARE(doc()->getFixtureCount(), fixtures);
         QCOMPARE(sceneText(), scene);
-        QCOMPARE(stack()->count(), 1);
+        QCOMPARE(stack()->count(), m_paste + 1);
         QCOMPARE(stack()->index(), index);
-        QCOMPARE(stack()->canRedo(), index == 0);
+        QCOMPARE(stack()->canRedo(), index == m_paste);
         QCOMPARE(history()->currentIndex().row(), index);
         QCOMPARE(doc()->hasUnsavedChanges(), unsaved);
         QTRY_COMPARE(titleMarksUnsaved(), unsaved);
@@ -155,7 +171,6 @@ private slots:
 
     void cancelledUndoAndRedoOfAPasteLeaveTheStepAndTheScene()
     {
-        const QString before = sceneText();
         QVERIFY(!titleMarksUnsaved());
         // Every fixture copied, pasted onto every body.
         key(Qt::Key_B);
@@ -164,37 +179,38 @@ private slots:
         key(Qt::Key_A, Qt::ControlModifier);
         key(Qt::Key_C, Qt::ControlModifier);
         QTRY_VERIFY(m_window->form()->action_Paste->isEnabled());
+        m_paste = stack()->index();
+        const QString before = sceneText();
         key(Qt::Key_V, Qt::ControlModifier);
         const QString step = QStringLiteral("paste 12 fixtures onto 12 bodies");
         QCOMPARE(stack()->undoText(), step);
         const int pasted = 12 + 12 * 12;
         const QString after = sceneText();
-        checkAt(after, pasted, 1, true);
+        checkAt(after, pasted, m_paste + 1, true);
 
         LogCapture log;
         QCOMPARE(cancelledHalfway(Qt::Key_Z, Qt::ControlModifier), QStringLiteral("Undoing %1...").arg(step));
-        checkAt(after, pasted, 1, true);
+        checkAt(after, pasted, m_paste + 1, true);
         QVERIFY2(log.has("The script was cancelled."), qPrintable(log.text()));
         QVERIFY2(log.has("The undo or redo stopped part way; what it had changed was put back."),
                  qPrintable(log.text()));
-        QVERIFY2(log.has(QStringLiteral("Could not undo '%1': its script did not run to its end. The step was not "
-                                        "undone.")
-                             .arg(step)),
-                 qPrintable(log.text()));
+        const QString notUndone =
+            QStringLiteral("Could not undo '%1': its script did not run to its end. The step was not undone.").arg(step);
+        QVERIFY2(log.text().contains(notUndone), qPrintable(log.text()));
 
         // Undone to its end, the saved scene again; then the redo cancelled.
         key(Qt::Key_Z, Qt::ControlModifier);
-        checkAt(before, 12, 0, false);
+        checkAt(before, 12, m_paste, false);
         QCOMPARE(cancelledHalfway(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier),
                  QStringLiteral("Redoing %1...").arg(step));
-        checkAt(before, 12, 0, false);
-        QVERIFY2(log.has(QStringLiteral("Could not redo '%1'").arg(step)), qPrintable(log.text()));
+        checkAt(before, 12, m_paste, false);
+        QVERIFY2(log.text().contains(QStringLiteral("Could not redo '%1'").arg(step)), qPrintable(log.text()));
 
         // The step still redoes and undoes whole.
         key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        checkAt(after, pasted, 1, true);
+        checkAt(after, pasted, m_paste + 1, true);
         key(Qt::Key_Z, Qt::ControlModifier);
-        checkAt(before, 12, 0, false);
+        checkAt(before, 12, m_paste, false);
     }
 };
 

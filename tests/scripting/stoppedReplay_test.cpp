@@ -126,8 +126,9 @@ TEST(StoppedReplay, AReplayThatRunsToItsEndKeepsNothingItRecordedAside)
     QFile file(doc.getScriptLogFileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString log = QString::fromUtf8(file.readAll());
-    // Three made, then the undo's one text of three deletes, then the redo's
-    // of three additions.
-    EXPECT_EQ(3, log.count(QStringLiteral(".delete();"))) << log.toStdString();
+    // Three bodies made with their fixtures, then the undo's one text of
+    // six deletes, then the redo's of three bodies and their fixtures.
+    EXPECT_EQ(6, log.count(QStringLiteral(".delete();"))) << log.toStdString();
     EXPECT_EQ(6, log.count(QStringLiteral("addBody("))) << log.toStdString();
+    EXPECT_EQ(6, log.count(QStringLiteral(".addFixture("))) << log.toStdString();
 }
