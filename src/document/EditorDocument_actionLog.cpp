@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/backupFiles.h"
 #include "app/util.h"
+#include "document/RecordingAside.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,10 @@ bool EditorDocument::checkBackupsFolder()
 
 void EditorDocument::logAction(QString text)
 {
+    // Recorded only to be undone should the replay recording it stop; the
+    // replay's own text is logged once it has run.
+    if (recordingTarget(getUndoStack()) != getUndoStack())
+        return;
     // The names are made again only when the scene name or the preference changed.
     m_actionLog.append(text, m_filename, g_backupFolderLocation, [this] {
         return ActionLogFile::Place{getBackupsFolder(), getScriptLogFileName()};

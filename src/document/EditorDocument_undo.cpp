@@ -71,15 +71,18 @@ bool EditorDocument::replayStep(bool forward)
     if (m_undo.failedReplays == 0)
         return true;
 
-    // Nothing ran, so the step still stands as it was: move the index back
-    // with execution off, which runs no text.
+    // The script host has undone whatever the replay changed before it
+    // stopped, so the step still stands as it was: move the index back with
+    // execution off, which runs no text.
     {
         ExecutionOff executionOff;
         m_undo.stack()->setIndex(index);
     }
-    g_log.log(LL_ERROR, forward ? QObject::tr("Could not redo '%1': its script did not run. The scene is unchanged.")
+    g_log.log(LL_ERROR, forward ? QObject::tr("Could not redo '%1': its script did not run to its end. The step was "
+                                              "not redone.")
                                       .arg(stepName)
-                                : QObject::tr("Could not undo '%1': its script did not run. The scene is unchanged.")
+                                : QObject::tr("Could not undo '%1': its script did not run to its end. The step was "
+                                              "not undone.")
                                       .arg(stepName));
     return false;
 }

@@ -4,6 +4,7 @@
 #include "app/process.h"
 #include "document/ActionLogFile.h"
 #include "document/EditorDocument.h"
+#include "document/RecordingAside.h"
 #include "document/RecordingOff.h"
 #include "document/ScriptReplay.h"
 #include "items/MetaItem.h"
@@ -27,6 +28,7 @@ QString s_pendingMacroText;
 
 void beginNestedMacro(QUndoStack* stack, QString text)
 {
+    stack = recordingTarget(stack);
     if (g_enableCommandMacro++ == 0) {
         s_pendingMacroStack = stack;
         s_pendingMacroText = text;
@@ -35,6 +37,7 @@ void beginNestedMacro(QUndoStack* stack, QString text)
 
 void endNestedMacro(QUndoStack* stack)
 {
+    stack = recordingTarget(stack);
     Q_ASSERT_X(g_enableCommandMacro > 0, "endNestedMacro", "end without a matching begin");
     // Below zero no macro would ever open again and every later command would
     // merge into one step; an unbalanced end is ignored instead.
@@ -55,6 +58,7 @@ void endNestedMacro(QUndoStack* stack)
 
 void pushUndoCommand(QUndoStack* stack, QUndoCommand* command)
 {
+    stack = recordingTarget(stack);
     if (g_enableCommandMacro > 0 && s_pendingMacroStack == stack) {
         s_pendingMacroStack = nullptr;
         stack->beginMacro(s_pendingMacroText);

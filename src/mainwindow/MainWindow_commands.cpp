@@ -606,7 +606,10 @@ bool MainWindow::jumpInUndoHistory(EditorView* view, int index)
     const bool undo = index < stack->index();
     if (index == stack->index() + (undo ? -1 : 1))
         showStatusLine(undo ? tr("Undoing %1...").arg(stack->undoText()) : tr("Redoing %1...").arg(stack->redoText()));
-    view->changeItemsWholesale([stack, index] { stack->setIndex(index); });
+    // Through the document, which stops at a step whose replay did not run
+    // to its end and leaves that step where it was.
+    EditorDocument* doc = view->getDocument();
+    view->changeItemsWholesale([doc, index] { doc->setUndoIndex(index); });
     return true;
 }
 

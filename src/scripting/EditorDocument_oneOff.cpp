@@ -5,6 +5,8 @@
 #include "app/Log.h"
 #include "app/process.h"
 #include "app/util.h"
+#include "document/RecordingAside.h"
+#include "document/RecordingOff.h"
 #include "document/ScriptCommand.h"
 #include "scripting/scriptModules.h"
 #include "scripting/recordedCalls.h"
@@ -17,6 +19,7 @@
 
 #include <QMutexLocker>
 #include <QObject>
+#include <QUndoStack>
 
 using namespace AngelScript;
 
@@ -70,9 +73,8 @@ asIScriptFunction* buildWhole(EditorDocument* doc, CScriptBuilder& builder, asIS
     return entry;
 }
 
-} // namespace
-
-bool EditorDocument::runScript_oneOffContext_Impl(EditorDocument* doc, QString script, QString macroText, bool replay)
+// One build and run of the text (Impl without the putting back).
+bool runOnce(EditorDocument* doc, const QString& script, const QString& macroText, bool replay)
 {
     // A one-off's lines go to the log, its build's and its run's alike.
     ScriptLogArea toLog(LOA_LOG);
@@ -112,4 +114,39 @@ bool EditorDocument::runScript_oneOffContext_Impl(EditorDocument* doc, QString s
     NestedMacro macro(doc->getUndoStack(),
                       macroText.isEmpty() ? QObject::tr("script execution") : macroText, g_enableCommandRecording);
     return callByCall ? calls.run(context.get()) : executeScriptContext(context.get());
+}
+
+} // namespace
+
+bool EditorDocument::runScript_oneOffContext_Impl(EditorDocument* doc, QString script, QString macroText, bool replay)
+{
+    if (!replay)
+        return runOnce(doc, script, macroText, false);
+    // An undo or redo ends with the step done whole or not at all: what a
+    // replay changes before it stops (cancelled, or a script exception) is
+    // recorded aside and undone, whatever Cancel asks meanwhile.
+    // Held across both runs: no view paints the scene half replayed.
+    ContentLock contentLock(doc);
+    QUndoStack changes;
+    bool ran = false;
+    {
+        RecordingAside aside(doc, &changes);
+        ran = runOnce(doc, script, macroText, true);
+    }
+    if (ran)
+        return true;
+    const QString putBack = undoTextOf(&changes);
+    if (putBack.isEmpty())
+        return false;
+    RecordingOff recordingOff;
+    CancelHeldOff wholly;
+    if (runOnce(doc, putBack, QString(), true)) {
+        g_log.log(LL_INFO, QObject::tr("The undo or redo stopped part way; what it had changed was put back."));
+    } else {
+        // No step of the history is the scene now, the saved one included.
+        doc->getUndoStack()->resetClean();
+        g_log.log(LL_ERROR, QObject::tr("The undo or redo stopped part way, and what it had changed could not be "
+                                        "put back: the scene holds part of the step."));
+    }
+    return false;
 }

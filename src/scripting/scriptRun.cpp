@@ -47,6 +47,20 @@ ScriptLogArea::~ScriptLogArea()
 }
 
 namespace {
+thread_local bool t_cancelHeldOff = false;
+} // namespace
+
+CancelHeldOff::CancelHeldOff() : m_saved(t_cancelHeldOff)
+{
+    t_cancelHeldOff = true;
+}
+
+CancelHeldOff::~CancelHeldOff()
+{
+    t_cancelHeldOff = m_saved;
+}
+
+namespace {
 
 int refuseInclude(const char* include, const char*, CScriptBuilder*, void*)
 {
@@ -59,7 +73,7 @@ int refuseInclude(const char* include, const char*, CScriptBuilder*, void*)
 void atEveryLine(asIScriptContext* context, void*)
 {
     releaseEndedStatementArrays(context);
-    if (scriptCancelRequested() || unattendedScriptOverdue())
+    if ((scriptCancelRequested() && !t_cancelHeldOff) || unattendedScriptOverdue())
         context->Abort();
 }
 

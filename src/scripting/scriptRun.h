@@ -47,6 +47,21 @@ private:
     _logOutputArea m_saved;
 };
 
+// For its lifetime, the scripts the calling thread runs go on to their end
+// whatever Cancel asks: what puts back a replay that stopped part way must
+// not stop part way itself.
+class CancelHeldOff
+{
+public:
+    CancelHeldOff();
+    ~CancelHeldOff();
+    CancelHeldOff(const CancelHeldOff&) = delete;
+    CancelHeldOff& operator=(const CancelHeldOff&) = delete;
+
+private:
+    bool m_saved;
+};
+
 // Starts module name in a builder that refuses the include lines it would
 // otherwise resolve itself (relative to the working folder): the host
 // expands its own, and a line it left is an error.
@@ -60,7 +75,7 @@ int addScriptSection(AngelScript::CScriptBuilder& builder, const char* name, con
                      unsigned int length, int lineOffset);
 
 // Executes the prepared context as the running one, aborting at the next line
-// once the user cancels; at every line it frees the arrays that ended
+// once the user cancels (unless CancelHeldOff); at every line it frees the arrays that ended
 // statements were handed by reference. True only when it ran to its end;
 // otherwise an ERROR says why (the exception text, the cancel, or the state
 // it stopped in).
