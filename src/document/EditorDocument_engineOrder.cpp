@@ -1,5 +1,6 @@
 #include "document/EditorDocument.h"
 #include "document/EngineItemHints.h"
+#include "document/engineListPlacement.h"
 
 #include "items/MetaBody.h"
 #include "items/MetaJoint.h"
@@ -31,13 +32,33 @@ bool attachedTo(b2Joint* joint, b2Body* body)
     return joint->GetBodyA() == body || joint->GetBodyB() == body;
 }
 
+// The document being read on this thread; a sub-scene read meanwhile is
+// another document.
+thread_local const EditorDocument* t_readInFileOrder = nullptr;
+
 } // namespace
+
+EngineListsInFileOrder::EngineListsInFileOrder(const EditorDocument* doc)
+    : m_previous(t_readInFileOrder)
+{
+    t_readInFileOrder = doc;
+}
+
+EngineListsInFileOrder::~EngineListsInFileOrder()
+{
+    t_readInFileOrder = m_previous;
+}
+
+bool EngineListsInFileOrder::active(const EditorDocument* doc)
+{
+    return t_readInFileOrder == doc;
+}
 
 void EditorDocument::placeBodyInEngineList(MetaBody* body)
 {
     b2Body* engine = body->getB2Body();
     const unsigned long id = getIDOfBody(body);
-    if (!engine || !id || !m_world)
+    if (!engine || !id || !m_world || EngineListsInFileOrder::active(this))
         return;
     engine->GetUserData().pointer = reinterpret_cast<uintptr_t>(body);
     const auto& byId = m_items.bodies.m_itemsByID;
@@ -51,7 +72,7 @@ void EditorDocument::placeJointInEngineLists(MetaJoint* joint, const std::set<b2
 {
     b2Joint* engine = joint->getB2Joint();
     const unsigned long id = getIDOfJoint(joint);
-    if (!engine || !id || !m_world)
+    if (!engine || !id || !m_world || EngineListsInFileOrder::active(this))
         return;
     engine->GetUserData().pointer = reinterpret_cast<uintptr_t>(joint);
     const bool gear = isGear(engine);

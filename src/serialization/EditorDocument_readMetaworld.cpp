@@ -6,6 +6,7 @@
 #include "app/process.h"
 #include "document/FixtureConstructionTask.h"
 #include "document/RecordingOff.h"
+#include "document/engineListPlacement.h"
 #include "items/MetaBody.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
@@ -19,6 +20,7 @@
 #include "serialization/sceneFileMessages.h"
 
 #include <cfloat>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -246,6 +248,8 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
             leftOut.append(recordPlace(kind, i, element));
         };
     };
+    // A stored scene opens in the order it lists its bodies and joints.
+    std::optional<EngineListsInFileOrder> fileOrder(std::in_place, this);
     status(" Loading bodies");
     readItemArray(
         metaworld, "metabody", skippedBodies, progress, 1,
@@ -282,6 +286,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
         if (!MetaJoint::addJoint(this, gear.id, *gear.element, nullptr, nullptr))
             leaveOut("joint")(gear.index, *gear.element);
     }
+    fileOrder.reset();
     status(" Loading images");
     int imagePlace = 3;
     for (const char* key : {"backingimage", "image", "metaimage"}) {
