@@ -10,6 +10,7 @@
 #include "document/SystemHookProcessStep.h"
 #include "document/UndoHistory.h"
 #include "document/editTypes.h"
+#include "items/AddressSet.h"
 #include "items/ItemOrder.h"
 #include "items/MetaItem.h"
 #include "items/MetaVertex.h"
@@ -344,7 +345,7 @@ public:
     // (or made again) at another time in its place there; the engine joints
     // in pending, made again and not yet placed, are passed over.
     void placeBodyInEngineList(MetaBody* body);
-    void placeJointInEngineLists(MetaJoint* joint, const std::set<b2Joint*>& pending = {});
+    void placeJointInEngineLists(MetaJoint* joint, const AddressSet<b2Joint>& pending = AddressSet<b2Joint>());
 
     // ---- document core (model, undo, names, IDs, selection)
 

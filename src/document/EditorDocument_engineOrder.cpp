@@ -68,7 +68,7 @@ void EditorDocument::placeBodyInEngineList(MetaBody* body)
     m_world->MoveBody(engine, previous);
 }
 
-void EditorDocument::placeJointInEngineLists(MetaJoint* joint, const std::set<b2Joint*>& pending)
+void EditorDocument::placeJointInEngineLists(MetaJoint* joint, const AddressSet<b2Joint>& pending)
 {
     b2Joint* engine = joint->getB2Joint();
     const unsigned long id = getIDOfJoint(joint);
@@ -83,7 +83,7 @@ void EditorDocument::placeJointInEngineLists(MetaJoint* joint, const std::set<b2
     // An engine joint that is placed already, or null.
     const auto placed = [&](MetaJoint* item) -> b2Joint* {
         b2Joint* j = item ? item->getB2Joint() : nullptr;
-        return j && j != engine && !pending.count(j) && isGear(j) == gear ? j : nullptr;
+        return j && j != engine && !pending.contains(j) && isGear(j) == gear ? j : nullptr;
     };
     // The joints of this kind above this one, the lowest first.
     struct Above
@@ -107,7 +107,7 @@ void EditorDocument::placeJointInEngineLists(MetaJoint* joint, const std::set<b2
     b2Joint* previous = nextAbove(above);
     if (!previous && !gear) {
         for (b2Joint* j = m_world->GetJointList(); j; j = j->GetNext()) {
-            if (j == engine || pending.count(j))
+            if (j == engine || pending.contains(j))
                 continue;
             if (!isGear(j))
                 break;
@@ -126,7 +126,7 @@ void EditorDocument::placeJointInEngineLists(MetaJoint* joint, const std::set<b2
         bool idsLeft = true;
         for (;;) {
             // One step down the body's list.
-            while (edge && (edge->joint == engine || pending.count(edge->joint)))
+            while (edge && (edge->joint == engine || pending.contains(edge->joint)))
                 edge = edge->next;
             if (!edge)
                 return lastAbove;

@@ -6,7 +6,6 @@
 #include "items/MetaJoint.h"
 
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -128,7 +127,8 @@ void EditorDocument::replaceB2JointOfItem(MetaJoint* joint, const b2JointDef& de
     std::vector<std::pair<b2Joint*, b2Joint*>> gears;
     joint->setB2Joint(recreateJointWithGears(m_world, joint->getB2Joint(), def, &gears));
     // The engine put the new joints first; each goes back to its place.
-    std::set<b2Joint*> pending{joint->getB2Joint()};
+    AddressSet<b2Joint> pending;
+    pending.insert(joint->getB2Joint());
     std::vector<MetaJoint*> remade{joint};
     for (const auto& gear : gears) {
         const auto it = gearItems.find(gear.first);
