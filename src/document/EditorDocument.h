@@ -10,6 +10,7 @@
 #include "document/SystemHookProcessStep.h"
 #include "document/UndoHistory.h"
 #include "document/editTypes.h"
+#include "items/AddressSet.h"
 #include "items/ItemOrder.h"
 #include "items/MetaItem.h"
 #include "items/MetaVertex.h"
@@ -336,6 +337,15 @@ public:
     unsigned long generateUniqueImageID(bool fromLast, bool remember) { return m_items.images.generateUniqueID(fromLast, remember); }
     unsigned long generateUniqueSamplerID(bool fromLast, bool remember) { return m_items.samplers.generateUniqueID(fromLast, remember); }
     unsigned long generateUniqueObjectID(bool fromLast, bool remember) { return m_items.objects.generateUniqueID(fromLast, remember); }
+
+    // The engine lists bodies and joints, and each body its joints, in the
+    // order of their IDs, the highest first and gear joints ahead of the
+    // others: the order in which reading a saved scene makes them, and the
+    // order the solver and the exports walk. These put a body or joint made
+    // (or made again) at another time in its place there; the engine joints
+    // in pending, made again and not yet placed, are passed over.
+    void placeBodyInEngineList(MetaBody* body);
+    void placeJointInEngineLists(MetaJoint* joint, const AddressSet<b2Joint>& pending = AddressSet<b2Joint>());
 
     // ---- document core (model, undo, names, IDs, selection)
 

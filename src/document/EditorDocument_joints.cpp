@@ -126,6 +126,10 @@ void EditorDocument::replaceB2JointOfItem(MetaJoint* joint, const b2JointDef& de
     }
     std::vector<std::pair<b2Joint*, b2Joint*>> gears;
     joint->setB2Joint(recreateJointWithGears(m_world, joint->getB2Joint(), def, &gears));
+    // The engine put the new joints first; each goes back to its place.
+    AddressSet<b2Joint> pending;
+    pending.insert(joint->getB2Joint());
+    std::vector<MetaJoint*> remade{joint};
     for (const auto& gear : gears) {
         const auto it = gearItems.find(gear.first);
         if (it == gearItems.end() || !gear.second)
@@ -134,5 +138,11 @@ void EditorDocument::replaceB2JointOfItem(MetaJoint* joint, const b2JointDef& de
         // A gear's bodies are the B bodies of its joints: a joint given
         // another body B takes its gears along.
         followEngineBodies(it->second);
+        pending.insert(gear.second);
+        remade.push_back(it->second);
+    }
+    for (MetaJoint* item : remade) {
+        pending.erase(item->getB2Joint());
+        placeJointInEngineLists(item, pending);
     }
 }

@@ -199,6 +199,7 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
     if (!bodyId)
         bodyId = doc->generateUniqueBodyID(true, true);
     doc->setIDOfBody(body, bodyId);
+    doc->placeBodyInEngineList(body);
     doc->setNameOfBody(body, isKeptItemName(MIT_BODY, requestedName) ? requestedName
                                                                                     : doc->generateUniqueBodyName());
 

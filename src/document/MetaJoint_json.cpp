@@ -530,6 +530,7 @@ MetaJoint* MetaJoint::addJoint(EditorDocument* doc, int id, Json::Value& value, 
     if (!jointId)
         jointId = doc->generateUniqueJointID(true, true);
     doc->setIDOfJoint(joint, jointId);
+    doc->placeJointInEngineLists(joint);
 
     const QString name = readJsonString(value, "name", QString(), s_rule);
     doc->setNameOfJoint(joint, isKeptItemName(MIT_JOINT, name)

@@ -56,17 +56,24 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
 
     // In item order: the steps are recorded in it.
     std::map<MetaBody*, bodyMotionParams, ItemOrder> before;
-    std::vector<b2Body*> free;
-    std::vector<MetaBody*> freeItems; // the items of free, in item order
+    // Enabled in the order of their IDs, the order opening the scene makes
+    // them in: the engine pairs, and so solves, the contacts of bodies in the
+    // order their proxies were made, so an undone deletion or a new body
+    // must not change it.
+    std::map<unsigned long, MetaBody*> freeById;
     for (MetaBody* body : bodies) {
         b2Body* b = body->getB2Body();
         if (!b)
             continue;
         before[body] = bodyMotionParams{b->GetPosition(), b->GetLinearVelocity(), b->GetAngle(), b->GetAngularVelocity()};
-        if (body->isReallyActive()) {
-            free.push_back(b);
-            freeItems.push_back(body);
-        }
+        if (body->isReallyActive())
+            freeById[doc->getIDOfBody(body)] = body;
+    }
+    std::vector<b2Body*> free;
+    std::vector<MetaBody*> freeItems; // the items of free, in the same order
+    for (const auto& entry : freeById) {
+        free.push_back(entry.second->getB2Body());
+        freeItems.push_back(entry.second);
     }
     std::vector<EngineFlags> flags;
     for (b2Body* b = world->GetBodyList(); b; b = b->GetNext())

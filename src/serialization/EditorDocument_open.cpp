@@ -26,6 +26,7 @@
 #include <QUndoStack>
 
 #include <map>
+#include <vector>
 
 namespace {
 QString addressText(const void* p)
@@ -230,13 +231,22 @@ bool EditorDocument::buildFixturesWithinPairsLimit()
 
 void EditorDocument::generateMetaItems(SceneCodec& codec, QString folder)
 {
+    // Items in the order the codec made the engine's bodies, fixtures and
+    // joints, which is the order of the IDs they get: the engine lists each
+    // kind newest first, as reading the scene saved from this one lists it.
     std::map<b2Body*, MetaBody*> bodyItems;
-    for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
+    for (b2Body* body : codec.m_bodies) {
+        if (!body)
+            continue;
         MetaBody* bodyItem = new MetaBody(body);
         rememberLoadedItem(bodyItem);
         addBodyToScene(bodyItem);
         bodyItems[body] = bodyItem;
-        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        std::vector<b2Fixture*> made;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
+            made.push_back(fixture);
+        for (auto it = made.rbegin(); it != made.rend(); ++it) {
+            b2Fixture* fixture = *it;
             b2Shape* shape = fixture->GetShape();
             _metaFixtureShapeType type;
             std::vector<b2Vec2> vertices;
@@ -286,7 +296,9 @@ void EditorDocument::generateMetaItems(SceneCodec& codec, QString folder)
     }
     // As the rebuild leaves it, should it have nothing left to do.
     MoveBufferFlush(m_world).finish();
-    for (b2Joint* joint = m_world->GetJointList(); joint; joint = joint->GetNext()) {
+    for (b2Joint* joint : codec.m_joints) {
+        if (!joint)
+            continue;
         MetaBody* a = bodyItems.count(joint->GetBodyA()) ? bodyItems[joint->GetBodyA()] : nullptr;
         MetaBody* b = bodyItems.count(joint->GetBodyB()) ? bodyItems[joint->GetBodyB()] : nullptr;
         // Every body of the world has its item; a joint without both is never kept.

@@ -7,6 +7,7 @@
 #include "app/process.h"
 #include "document/FixtureConstructionTask.h"
 #include "document/RecordingOff.h"
+#include "document/engineListPlacement.h"
 #include "items/MetaBody.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
@@ -20,6 +21,7 @@
 #include "serialization/sceneFileMessages.h"
 
 #include <cfloat>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -248,6 +250,8 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
             leftOut.append(recordPlace(kind, i, element));
         };
     };
+    // A stored scene opens in the order it lists its bodies and joints.
+    std::optional<EngineListsInFileOrder> fileOrder(std::in_place, this);
     status(" Loading bodies");
     readItemArray(
         metaworld, "metabody", skippedBodies, progress, 1,
@@ -284,6 +288,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
         if (!MetaJoint::addJoint(this, gear.id, *gear.element, nullptr, nullptr))
             leaveOut("joint")(gear.index, *gear.element);
     }
+    fileOrder.reset();
     status(" Loading images");
     int imagePlace = 3;
     for (const char* key : {"backingimage", "image", "metaimage"}) {

@@ -106,8 +106,9 @@ TEST(JointSetters, EachPropertyRecreatesTheJointWithExactTexts)
         EXPECT_EQ(QString(c.redo), scene.redo(0)) << scene.redo(0).toStdString();
         // The undo makes the joint again, which wakes the body again: it ends by putting it back to sleep.
         EXPECT_EQ(QString(c.undo) + "\ngetBody(2).setAwake(0);", scene.undo(0)) << c.step;
-        // Re-created: the new joint heads the world's list and its destruction woke the body.
-        EXPECT_EQ(joint->getB2Joint(), scene.doc.getWorld()->GetJointList()) << c.step;
+        // Re-created in its place, behind the joint of the higher ID; its destruction woke the body.
+        EXPECT_EQ(scene.doc.getJointByID(3)->getB2Joint(), scene.doc.getWorld()->GetJointList()) << c.step;
+        EXPECT_EQ(joint->getB2Joint(), scene.doc.getWorld()->GetJointList()->GetNext()) << c.step;
         EXPECT_EQ(c.type, joint->getB2Joint()->GetType());
         EXPECT_TRUE(scene.wheelA->getB2Body()->IsAwake()) << c.step;
         // The same value again: nothing re-created (the body sleeps on), no step.

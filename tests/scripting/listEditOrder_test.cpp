@@ -123,28 +123,21 @@ TEST_F(ListEditOrder, ListEditsRecordTheirItemsInTheOrderMade)
     }
 }
 
-// Moving every joint's anchors makes each joint again, in the order of their
-// items whatever the array's order; the engine lists the joint made last
-// first. So the engine lists them, and the exports write them, in one order
-// on every run.
-TEST_F(ListEditOrder, JointsAreMadeAgainInTheOrderMade)
+// Moving every joint's anchors makes each joint again, and each goes back to
+// its place in the engine's list, whatever the array's order: the engine
+// lists them, and the exports write them, as the scene was made.
+TEST_F(ListEditOrder, JointsAreMadeAgainInTheirPlaces)
 {
     const std::vector<MetaJoint*> inOrder(doc.getMetaJoints().begin(), doc.getMetaJoints().end());
     ASSERT_EQ(17u, inOrder.size());
+    const std::vector<MetaJoint*> listed(inOrder.rbegin(), inOrder.rend());
+    ASSERT_EQ(listed, engineJoints());
     Recording recording(true);
     ASSERT_TRUE(run(QStringLiteral("joint[] a = getAllJoints(); a.reverse(); translate(a, 3, 0.1, 0.1);")));
-    EXPECT_EQ(std::vector<MetaJoint*>(inOrder.rbegin(), inOrder.rend()), engineJoints());
-    // A few of them, given in another order, are made again in theirs too.
+    EXPECT_EQ(listed, engineJoints());
+    // A few of them, given in another order, too.
     ASSERT_TRUE(run(QStringLiteral("joint[] a = {getJoint(9), getJoint(2), getJoint(14)}; translate(a, 3, 0.1, 0.1);")));
-    std::vector<MetaJoint*> expected;
-    for (int id : {14, 9, 2})
-        expected.push_back(doc.getJointByID(id));
-    for (auto it = inOrder.rbegin(); it != inOrder.rend(); ++it) {
-        const unsigned long id = doc.getIDOfJoint(*it);
-        if (id != 2 && id != 9 && id != 14)
-            expected.push_back(*it);
-    }
-    EXPECT_EQ(expected, engineJoints());
+    EXPECT_EQ(listed, engineJoints());
 }
 
 // The copies are made in the order of their sources and come back in the

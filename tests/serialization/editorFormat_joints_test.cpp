@@ -90,11 +90,11 @@ TEST(EditorFormatJoints, EveryKindOfARawWorldSurvivesTheSceneFile)
     EXPECT_FALSE(log.has("WARNING")) << log.text().toStdString();
     EXPECT_FALSE(log.has("ERROR")) << log.text().toStdString();
 
-    // The engine keeps the newest joint first: the gear, made last from the
-    // raw world, takes the lowest ID and comes before the joints it gears.
+    // IDs in the order the raw world's joints were made: the gear, made
+    // last, takes the highest ID and comes after the joints it gears.
     const Json::Value written = parsed(folder.read("scene.kelp").toStdString())["metaworld"]["metajoint"];
     ASSERT_EQ(11u, written.size());
-    EXPECT_EQ("gear", written[0]["type"].asString());
+    EXPECT_EQ("gear", written[10]["type"].asString());
 
     // The independent truth: the engine's world read straight from the raw text.
     SceneCodec codec;

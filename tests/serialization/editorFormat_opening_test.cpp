@@ -62,14 +62,14 @@ TEST(SceneOpening, RawInfoBodiesGetIdsNamesAndShapes)
     EXPECT_EQ(7, doc->getVelocityIterations());
     EXPECT_EQ(50, doc->getStepsPerSecond());
 
-    // The engine keeps the newest body first: the file's last body is made
-    // first and takes ID 1.
+    // IDs in the order the file lists the bodies, which is the order the
+    // engine made them in: the scene saved from this one makes them so again.
     ASSERT_EQ(3, doc->getBodyCount());
-    EXPECT_EQ("a", doc->getNameOfBody(doc->getBodyByID(3)));
+    EXPECT_EQ("a", doc->getNameOfBody(doc->getBodyByID(1)));
     EXPECT_EQ("b", doc->getNameOfBody(doc->getBodyByID(2)));
-    EXPECT_EQ(b2_kinematicBody, doc->getBodyByID(1)->getB2Body()->GetType());
-    EXPECT_FALSE(doc->getNameOfBody(doc->getBodyByID(1)).isEmpty());
-    EXPECT_EQ(9, doc->getBodyByID(3)->getCustomProperty_int("hp", 0));
+    EXPECT_EQ(b2_kinematicBody, doc->getBodyByID(3)->getB2Body()->GetType());
+    EXPECT_FALSE(doc->getNameOfBody(doc->getBodyByID(3)).isEmpty());
+    EXPECT_EQ(9, doc->getBodyByID(1)->getCustomProperty_int("hp", 0));
 
     MetaFixture* ball = doc->getFixtureByName("ball");
     ASSERT_TRUE(ball);
