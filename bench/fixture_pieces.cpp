@@ -198,7 +198,7 @@ FileRow measureFile(const QTemporaryDir& dir, const char* name, const std::strin
     FileRow row;
     row.open = medianOf(rounds, [&] {
         EditorDocument doc(file, nullptr);
-        row.opened = doc.isValid();
+        row.opened = doc.isValid() && broadPhasePairsWithinLimit(doc.getWorld());
     });
     row.parse = medianOf(rounds, [&] {
         Json::Value root;

@@ -17,6 +17,13 @@ std::vector<b2Fixture*> listOf(b2Body* body)
 	return list;
 }
 
+b2MassData massOf(const b2Body* body)
+{
+	b2MassData m;
+	body->GetMassData(&m);
+	return m;
+}
+
 bool sameBits(const b2MassData& a, const b2MassData& b)
 {
 	return std::memcmp(&a.mass, &b.mass, sizeof a.mass) == 0 && std::memcmp(&a.I, &b.I, sizeof a.I) == 0
@@ -81,7 +88,7 @@ TEST(Box2dFixtureList, OneLateMassUpdateGivesTheBitsOfUpdatesAtEveryChange)
 		bd.fixedRotation = fixedRotation;
 		b2Body* each = world.CreateBody(&bd);
 		b2Body* late = world.CreateBody(&bd);
-		const b2MassData before = late->GetMassData();
+		const b2MassData before = massOf(late);
 		std::vector<b2Fixture*> eachMade, lateMade;
 		for (int k = 0; k < 40; k++)
 		{
@@ -101,9 +108,9 @@ TEST(Box2dFixtureList, OneLateMassUpdateGivesTheBitsOfUpdatesAtEveryChange)
 				lateMade.erase(lateMade.begin() + std::ptrdiff_t(gone));
 			}
 		}
-		EXPECT_TRUE(sameBits(before, late->GetMassData())) << "the mass changed before its update";
+		EXPECT_TRUE(sameBits(before, massOf(late))) << "the mass changed before its update";
 		late->ResetMassData();
-		EXPECT_TRUE(sameBits(each->GetMassData(), late->GetMassData()));
+		EXPECT_TRUE(sameBits(massOf(each), massOf(late)));
 		EXPECT_EQ(each->GetWorldCenter().x, late->GetWorldCenter().x);
 		EXPECT_EQ(each->GetWorldCenter().y, late->GetWorldCenter().y);
 	}
