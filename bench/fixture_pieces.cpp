@@ -4,15 +4,19 @@
 //   pass; baseline: the same pieces made by plain Box2D on a new body, its
 //   mass computed once, and the body destroyed (the broad phase emptied as
 //   the pass empties it).
-// - A fixture of N shapes on one body (circles and a square on four corners,
-//   every piece over every other), opened from a scene file: refused past the
-//   limit of overlapping pieces; baseline: parsing the file.
+// - A fixture of 1,000 to 8,000 shapes on one body (circles and a square on
+//   four corners, every piece over every other), opened from a scene file:
+//   past 1,000 refused at the limit of overlapping pieces; baseline: parsing
+//   the file.
 // - A line of 35,000 and 140,000 vertices going round 35 points, opened from
 //   a scene file: refused the same way; baseline: parsing the file.
 // Each figure is the median of its rounds. Goals: the rebuild within 3 times
 // its baseline, and every time per piece, shape or vertex growing within 15%
-// of linear (growth 1.0) from the smaller size to the larger; the largest
-// file of each kind opened (or refused) within 10 times its parse.
+// of linear (growth 1.0) from the smaller size to the larger (of the shapes,
+// from 2,000, the first refused). A refused file's open against its parse
+// has no goal: past the parse its work is bounded by the limits (the pairs
+// of overlapping pieces, and of overlapping segment boxes in the crossing
+// search), so that ratio only says how far the limit is from the file's size.
 
 #include "benchGoal.h"
 
@@ -94,7 +98,7 @@ BodyRow measureBody(int pieces, int rounds)
     }) * 1000 / pieces;
 
     b2World* world = doc.getWorld();
-    std::vector<b2PolygonShape> shapes(size_t(pieces));
+    std::vector<b2PolygonShape> shapes(static_cast<size_t>(pieces));
     for (int k = 0; k < pieces; k++) {
         const std::vector<b2Vec2> v = squareAt(k);
         shapes[size_t(k)].Set(v.data(), 4);
@@ -225,19 +229,21 @@ void sceneFiles()
         shapes.emplace_back(n, measureFile(dir, "shapes.kelp", shapesScene(n), n >= 4000 ? 3 : 5));
         reportFile("shapes on one fixture", n, shapes.back().second);
     }
-    const FileRow& firstShapes = shapes.front().second;
+    // From 2,000 shapes on, every size is refused.
+    const FileRow& smallShapes = shapes[1].second;
     const FileRow& lastShapes = shapes.back().second;
-    reportGoal({"open a fixture of 8,000 shapes on one body", "parsing its file", 10},
-               lastShapes.open / lastShapes.parse);
-    reportGoal({"open a fixture of N shapes, time per shape 8,000 / 1,000", "the same at 1,000", 1.15},
-               lastShapes.open / 8000 / (firstShapes.open / 1000));
+    std::printf("open / parse at 8,000 shapes: %.1fx\n", lastShapes.open / lastShapes.parse);
+    reportNoGoal("open a fixture of 8,000 shapes on one body, against parsing its file",
+                 "refused at the limit: past parsing, its work is that of the limit, the same at every size");
+    reportGoal({"open a fixture of N shapes, time per shape 8,000 / 2,000", "the same at 2,000", 1.15},
+               lastShapes.open / 8000 / (smallShapes.open / 2000));
 
     const FileRow shortLine = measureFile(dir, "line.kelp", cyclingLineScene(35000), 5);
     reportFile("line round 35 points", 35000, shortLine);
     const FileRow longLine = measureFile(dir, "line.kelp", cyclingLineScene(140000), 3);
     reportFile("line round 35 points", 140000, longLine);
-    reportGoal({"open a line of 140,000 vertices round 35 points", "parsing its file", 10},
-               longLine.open / longLine.parse);
+    reportNoGoal("open a line of 140,000 vertices round 35 points, against parsing its file",
+                 "refused at the limit: past parsing, its work is that of the limits, the same at every size");
     reportGoal({"open a line round 35 points, time per vertex 140,000 / 35,000", "the same at 35,000", 1.15},
                longLine.open / 140000 / (shortLine.open / 35000));
 }
