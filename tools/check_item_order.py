@@ -53,6 +53,8 @@ SEARCHED_ONLY = [
      "the per-body maps above, searched by the body"),
     ("src/document/FixtureRebuildState.h", "std::unordered_map<b2Fixture*, MetaFixture*> pieceOwners",
      "the item of an engine piece, found by the piece"),
+    ("src/geometry/PieceBatch.h", "std::unordered_map<const b2Body*, std::size_t> m_index",
+     "a body's entry in a batch, found by the body; the entries are walked in the order the batch met them"),
     ("src/document/EditorDocument_joints.cpp", "std::map<b2Joint*, MetaJoint*> gearItems",
      "the item of a gear's engine joint, found by the joint"),
     ("src/document/stepBodies.cpp", "std::set<b2Body*> stepped",

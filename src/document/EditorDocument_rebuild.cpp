@@ -5,6 +5,7 @@
 #include "app/kelpmath.h"
 #include "app/process.h"
 #include "document/FixtureConstructionTask.h"
+#include "geometry/PieceBatch.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
@@ -137,10 +138,20 @@ void EditorDocument::reconstructB2Fixtures_impl()
     // the pass goes (and at its end), so that destroying stays cheap.
     MoveBufferFlush flush(m_world);
     queueFixturesListedAfterQueuedOnes(this);
+    // Each body's mass is summed once, as the pass ends. Past the limit of
+    // overlapping pieces the pass stops at once: the fixtures it did not
+    // finish keep what they had and stay queued.
+    PieceBatch batch;
+    batch.setPiecesMade([&flush](const std::vector<b2Fixture*>& pieces) {
+        flush.added(pieces);
+        return !flush.exceeded();
+    });
     // In the order of their IDs: each body lists its engine fixtures in the
     // order they were built, and that list is what exporting writes and what
     // the body's mass is summed over.
-    for (MetaFixture* fixture : inIdOrder(this, m_rebuild.queue)) {
+    const std::vector<MetaFixture*> order = inIdOrder(this, m_rebuild.queue);
+    size_t done = 0;
+    for (MetaFixture* fixture : order) {
         std::vector<b2Fixture*> old;
         fixture->getB2Fixtures(old);
         for (b2Fixture* f : old)
@@ -153,14 +164,21 @@ void EditorDocument::reconstructB2Fixtures_impl()
             m_rebuild.invalid.erase(fixture);
 
         // Invalid outlines are built too: their shapes make what they can.
-        fixture->constructB2Fixtures(this);
+        fixture->constructB2Fixtures(this, batch);
         std::vector<b2Fixture*> built;
         fixture->getB2Fixtures(built);
         for (b2Fixture* f : built)
             m_rebuild.pieceOwners[f] = fixture;
-        flush.added(built);
+        if (batch.stopped())
+            break;
+        done++;
     }
-    m_rebuild.queue.clear();
+    if (done == order.size())
+        m_rebuild.queue.clear();
+    else
+        for (size_t i = 0; i < done; i++)
+            m_rebuild.queue.erase(order[i]);
+    batch.finish();
     flush.finish();
     if (flush.exceeded() && !m_rebuild.quietPairLimit)
         g_log.log(LL_ERROR, tooManyBroadPhasePairsText());

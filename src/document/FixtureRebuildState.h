@@ -12,8 +12,9 @@ class MetaFixture;
 
 // A document's fixture rebuilds: the fixture items waiting for the next pass,
 // those whose outline was invalid at their last pass, and the owner of every
-// engine fixture (piece) a pass built. A pass empties the queue; the map then
-// holds exactly the pieces of every built fixture item. Hashed: every area
+// engine fixture (piece) a pass built. A pass empties the queue (one stopped
+// at the limit of overlapping pieces leaves what it did not finish); the map
+// then holds exactly the pieces of every built fixture item. Hashed: every area
 // query looks up the owner of each piece the broad phase reports.
 struct FixtureRebuildState
 {

@@ -13,6 +13,7 @@
 
 class BodyMassTally;
 class EditorDocument;
+class PieceBatch;
 class Shape;
 
 enum _metaFixtureShapeType {
@@ -93,12 +94,16 @@ public:
     // Replaces the pieces by new ones built from the owner's outline; doc only
     // names the fixture in messages and may be null.
     void constructFixtures(EditorDocument* doc);
+    // The same within a batch (geometry/PieceBatch.h), which tells it the
+    // pieces made and owes their body its mass update.
+    void constructFixtures(EditorDocument* doc, PieceBatch& batch);
     // The document's name of a shape owner's fixture; the document installs
     // it (setFixtureNamer). Without one the messages name no fixture.
     using FixtureNamer = QString (*)(EditorDocument* doc, ShapeOwner* owner);
     static void setFixtureNamer(FixtureNamer namer);
     // The same, with the fixture's name for the messages.
     void constructPieces(const QString& fixtureName);
+    void constructPieces(const QString& fixtureName, PieceBatch& batch);
     void clearFixtures();
     // When a construction would destroy piece, the body's only fixture, and
     // make exactly the same again (shape, properties, nothing refused or
@@ -140,7 +145,7 @@ private:
     b2Vec2 ownerVertexInWorld(int index);
     bool edgesPointOver(b2Vec2 point, float tolerance, float& distance, bool closed);
     static void dropMassTheEngineCannotHold(b2Body* body, const b2Fixture* leaving, BodyMassTally& tally);
-    void clearPieces(b2Body* body, BodyMassTally& tally);
+    void clearPieces(b2Body* body, PieceBatch& batch);
     // Leaves out, and counts, a piece whose mass the engine cannot hold.
     void addPiece(const b2Shape& shape);
     bool hasVerticesForType(const QString& fixtureName);
@@ -163,7 +168,7 @@ private:
     _metaFixtureShapeType m_type;
     float m_radius;
     int m_refusedPieces = 0; // by the last construction, for its one warning
-    BodyMassTally* m_tally = nullptr; // the body's, while a construction runs
+    PieceBatch* m_batch = nullptr; // while a construction runs
 };
 
 #endif

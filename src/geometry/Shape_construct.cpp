@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/kelpmath.h"
+#include "geometry/PieceBatch.h"
 #include "geometry/polygonPieces.h"
 #include "geometry/polygonDecomposition.h"
 #include "geometry/sharedPolygonPieces.h"
@@ -91,11 +92,10 @@ void Shape::dropMassTheEngineCannotHold(b2Body* body, const b2Fixture* leaving, 
     tally.recount();
 }
 
-void Shape::clearPieces(b2Body* body, BodyMassTally& tally)
+void Shape::clearPieces(b2Body* body, PieceBatch& batch)
 {
+    BodyMassTally& tally = batch.tallyOf(body);
     for (b2Fixture* f : m_pieces) {
-        // Velocities are the item's, whatever the engine makes of a moved centre of mass.
-        const b2Vec2 velocity = body->GetLinearVelocity();
         dropMassTheEngineCannotHold(body, f, tally);
         // Only a dynamic body's pieces have a mass (the engine asserts on the
         // area of pieces that others may keep).
@@ -104,8 +104,7 @@ void Shape::clearPieces(b2Body* body, BodyMassTally& tally)
             f->GetMassData(&part);
             tally.remove(part);
         }
-        body->DestroyFixture(f);
-        restoreLinearVelocity(body, velocity);
+        batch.destroy(body, f);
     }
     m_pieces.clear();
 }
@@ -113,8 +112,8 @@ void Shape::clearPieces(b2Body* body, BodyMassTally& tally)
 void Shape::clearFixtures()
 {
     if (b2Body* body = ownerBody()) {
-        BodyMassTally tally(body);
-        clearPieces(body, tally);
+        PieceBatch batch;
+        clearPieces(body, batch);
     }
     m_pieces.clear();
 }
@@ -186,19 +185,18 @@ void Shape::addPiece(const b2Shape& shape)
     def.density = densityForEngine(def.density);
     // CreateFixture recomputes the mass only for a fixture with density.
     const bool withMass = body->GetType() == b2_dynamicBody && def.density > 0.0f;
+    BodyMassTally& tally = m_batch->tallyOf(body);
     b2MassData added;
     if (withMass) {
         shape.ComputeMass(&added, def.density);
-        if (!m_tally->holdsWith(added)) {
+        if (!tally.holdsWith(added)) {
             m_refusedPieces++;
             return;
         }
     }
-    const b2Vec2 velocity = body->GetLinearVelocity();
-    m_pieces.push_back(body->CreateFixture(&def));
+    m_pieces.push_back(m_batch->create(body, def));
     if (withMass)
-        m_tally->add(added);
-    restoreLinearVelocity(body, velocity);
+        tally.add(added);
 }
 
 namespace {
@@ -212,21 +210,32 @@ void Shape::setFixtureNamer(FixtureNamer namer)
 
 void Shape::constructFixtures(EditorDocument* doc)
 {
-    constructPieces(doc && g_fixtureNamer ? g_fixtureNamer(doc, m_owner) : QString());
+    PieceBatch batch;
+    constructFixtures(doc, batch);
+}
+
+void Shape::constructFixtures(EditorDocument* doc, PieceBatch& batch)
+{
+    constructPieces(doc && g_fixtureNamer ? g_fixtureNamer(doc, m_owner) : QString(), batch);
 }
 
 void Shape::constructPieces(const QString& fixtureName)
+{
+    PieceBatch batch;
+    constructPieces(fixtureName, batch);
+}
+
+void Shape::constructPieces(const QString& fixtureName, PieceBatch& batch)
 {
     b2Body* body = ownerBody();
     if (!body) {
         m_pieces.clear();
         return;
     }
-    // One tally for the whole construction: checking each piece against
-    // all the body's fixtures would cost the square of their number.
-    BodyMassTally tally(body);
-    clearPieces(body, tally);
-    m_tally = &tally;
+    // The batch's tally for the body serves every piece: checking each
+    // against all the body's fixtures would cost the square of their number.
+    clearPieces(body, batch);
+    m_batch = &batch;
     m_refusedPieces = 0;
     switch (m_type) {
     case MFST_CIRCLE: constructFixtures_Circle(); break;
@@ -234,7 +243,8 @@ void Shape::constructPieces(const QString& fixtureName)
     case MFST_LINE: constructFixtures_Line(fixtureName); break;
     case MFST_LOOP: constructFixtures_Loop(fixtureName); break;
     }
-    m_tally = nullptr;
+    m_batch = nullptr;
+    batch.piecesMade(m_pieces);
     if (m_refusedPieces > 0)
         g_log.log(LL_WARNING, QObject::tr("Skipping %1 of %2 pieces of fixture %3: the physics engine cannot hold "
                                           "their mass (too heavy, or too far from the body's origin for their size)")

@@ -188,13 +188,19 @@ bool segmentBoxesOverlap(const b2AABB& a, const b2AABB& b)
     return !(d1.x > 0 || d1.y > 0 || d2.x > 0 || d2.y > 0);
 }
 
-std::set<int> findSelfIntersectingSegments(const std::vector<b2Vec2>& vertices,
-                                           OutlineTestFlags flags)
+std::set<int> findSelfIntersectingSegments(const std::vector<b2Vec2>& vertices, OutlineTestFlags flags)
 {
-    std::set<int> result;
+    return searchSelfIntersectingSegments(vertices, flags, g_maxOutlineBoxPairs).segments;
+}
+
+OutlineCrossings searchSelfIntersectingSegments(const std::vector<b2Vec2>& vertices, OutlineTestFlags flags,
+                                                int64_t pairLimit)
+{
+    OutlineCrossings search;
+    std::set<int>& result = search.segments;
     const int n = int(vertices.size());
     if (!flags.any() || n == 0)
-        return result;
+        return search;
 
     const int closing = n - 1;
     const bool withClosing = flags.closingSegmentTakesPart();
@@ -232,28 +238,41 @@ std::set<int> findSelfIntersectingSegments(const std::vector<b2Vec2>& vertices,
             continue;
         (isFiniteBox(segments[size_t(k)].box) ? boxed : unboxed).push_back(k);
     }
+    // Thrown from the box search's report to end it.
+    struct PastTheLimit
+    {
+    };
+    auto countedPair = [&](int a, int b) {
+        if (++search.boxPairs > pairLimit)
+            throw PastTheLimit();
+        testPair(a, b);
+    };
     std::vector<Box> boxes;
-    if (!gridSegments(segments, boxed, scratch, testPair)) {
-        // Long or crowded segments: CGAL's segment tree keeps the work near
-        // n log n for any outline. Its coordinates
-        // must be finite, which the boxed segments' are. Below its cutoff it
-        // sweeps too: 30 times the library's default, twice as fast on long
-        // outlines (bench/outline_crossings).
-        for (int k : boxed) {
-            const b2AABB& b = segments[size_t(k)].box;
-            double lo[2] = {b.lowerBound.x, b.lowerBound.y};
-            double hi[2] = {b.upperBound.x, b.upperBound.y};
-            boxes.emplace_back(lo, hi, k);
+    try {
+        if (!gridSegments(segments, boxed, scratch, testPair)) {
+            // Long or crowded segments: CGAL's segment tree keeps the work near
+            // n log n for any outline. Its coordinates
+            // must be finite, which the boxed segments' are. Below its cutoff it
+            // sweeps too: 30 times the library's default, twice as fast on long
+            // outlines (bench/outline_crossings).
+            for (int k : boxed) {
+                const b2AABB& b = segments[size_t(k)].box;
+                double lo[2] = {b.lowerBound.x, b.lowerBound.y};
+                double hi[2] = {b.upperBound.x, b.upperBound.y};
+                boxes.emplace_back(lo, hi, k);
+            }
+            const std::ptrdiff_t cutoff = 300;
+            CGAL::box_self_intersection_d(boxes.begin(), boxes.end(),
+                                          [&](const Box& a, const Box& b) { countedPair(a.info(), b.info()); }, cutoff);
         }
-        const std::ptrdiff_t cutoff = 300;
-        CGAL::box_self_intersection_d(boxes.begin(), boxes.end(),
-                                      [&](const Box& a, const Box& b) { testPair(a.info(), b.info()); }, cutoff);
-    }
-    for (size_t u = 0; u < unboxed.size(); u++) {
-        for (size_t v = u + 1; v < unboxed.size(); v++)
-            testPair(unboxed[u], unboxed[v]);
-        for (int k : boxed)
-            testPair(unboxed[u], k);
+        for (size_t u = 0; u < unboxed.size(); u++) {
+            for (size_t v = u + 1; v < unboxed.size(); v++)
+                countedPair(unboxed[u], unboxed[v]);
+            for (int k : boxed)
+                countedPair(unboxed[u], k);
+        }
+    } catch (const PastTheLimit&) {
+        search.stopped = true;
     }
 
     for (int k = 0; k < n; k++)
@@ -261,7 +280,7 @@ std::set<int> findSelfIntersectingSegments(const std::vector<b2Vec2>& vertices,
             result.insert(result.end(), k);
     if (n > s_keptCheckSegments)
         scratch = CheckScratch();
-    return result;
+    return search;
 }
 
 std::set<int> sharedSelfIntersectingSegments(const std::vector<b2Vec2>& vertices, OutlineTestFlags flags)

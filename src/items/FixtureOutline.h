@@ -1,8 +1,11 @@
 #ifndef FIXTUREOUTLINE_H
 #define FIXTUREOUTLINE_H
 
+#include "geometry/polygonDecomposition.h"
+
 #include <box2d/box2d.h>
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -37,9 +40,29 @@ OutlineSegment tentativeSegment(const std::vector<b2Vec2>& vertices, int segment
 // Touching boxes count as overlapping.
 bool segmentBoxesOverlap(const b2AABB& a, const b2AABB& b);
 
+// The most pairs of overlapping segment boxes a crossing search looks at:
+// as many as a polygon that is decomposed can have at all
+// (g_maxDecomposedOutlineVertices), so only a longer line or loop is cut
+// short; that many overlapping segments of a chain are that many overlapping
+// pieces, more than a rebuild pairs.
+constexpr int64_t g_maxOutlineBoxPairs =
+    int64_t(g_maxDecomposedOutlineVertices) * (g_maxDecomposedOutlineVertices - 1) / 2;
+
+struct OutlineCrossings
+{
+    std::set<int> segments; // the crossing ones found
+    int64_t boxPairs = 0;   // pairs of overlapping boxes looked at, past a grid's
+    bool stopped = false;   // past the limit: segments holds what was found by then
+};
+
 // Every segment that crosses a non-adjacent one. Segments that only share an
 // exact end point do not cross; a vertex lying on a segment does, and so do
-// collinear overlapping segments.
+// collinear overlapping segments. Where a grid of cells cannot sort the
+// segments apart, the search looks at pairs of overlapping boxes and stops
+// once it has looked at more than pairLimit.
+OutlineCrossings searchSelfIntersectingSegments(const std::vector<b2Vec2>& vertices, OutlineTestFlags flags,
+                                                int64_t pairLimit);
+// The crossing segments, searched within g_maxOutlineBoxPairs.
 std::set<int> findSelfIntersectingSegments(const std::vector<b2Vec2>& vertices,
                                            OutlineTestFlags flags);
 // findSelfIntersectingSegments, through the shared answers while

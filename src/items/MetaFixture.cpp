@@ -1,6 +1,7 @@
 #include "items/MetaFixture.h"
 
 #include "app/kelpmath.h"
+#include "geometry/PieceBatch.h"
 #include "geometry/polygonDecomposition.h"
 #include "items/MetaBody.h"
 
@@ -426,8 +427,17 @@ int MetaFixture::getB2Fixtures(std::vector<b2Fixture*>& out)
 
 void MetaFixture::constructB2Fixtures(EditorDocument* doc)
 {
-    for (Shape* s : m_shapes)
-        s->constructFixtures(doc);
+    PieceBatch batch;
+    constructB2Fixtures(doc, batch);
+}
+
+void MetaFixture::constructB2Fixtures(EditorDocument* doc, PieceBatch& batch)
+{
+    for (Shape* s : m_shapes) {
+        if (batch.stopped())
+            return;
+        s->constructFixtures(doc, batch);
+    }
 }
 
 float MetaFixture::getMass()

@@ -12,6 +12,7 @@
 #include <vector>
 
 class MetaBody;
+class PieceBatch;
 class MetaFixture;
 class ScriptCommand;
 
@@ -130,6 +131,9 @@ public:
     // made (shape by shape); out's size.
     int getB2Fixtures(std::vector<b2Fixture*>& out);
     void constructB2Fixtures(EditorDocument* doc);
+    // The same within a batch (geometry/PieceBatch.h); once the batch is
+    // stopped no further shape is built, and the shapes left keep their pieces.
+    void constructB2Fixtures(EditorDocument* doc, PieceBatch& batch);
     float getMass();
 
     // ---- drawing (MetaFixture_draw.cpp): GL, GUI thread, inside a view's frame

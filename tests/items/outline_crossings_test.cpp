@@ -194,6 +194,39 @@ TEST(OutlineCrossings, SameAsEveryPairWhenSegmentsSpanTheOutline)
     expectSameAsReference(crowded, "crowded in one place");
 }
 
+// A line going round the same 35 points over and over: every segment's box
+// overlaps those of its copies, pairs growing with the square of the line.
+// The search stops once it has looked at more pairs than it may, keeping
+// the crossings found by then; with room for them all, it finds them all.
+TEST(OutlineCrossings, SearchStopsOncePastItsLimitOfPairs)
+{
+    std::vector<b2Vec2> line;
+    for (int k = 0; k < 1400; k++) {
+        const float angle = 2 * b2_pi * float(k % 35) / 35;
+        line.emplace_back(5 * std::cos(angle), 5 * std::sin(angle));
+    }
+    OutlineTestFlags flags;
+    flags.openLine = true;
+    const OutlineCrossings whole = searchSelfIntersectingSegments(line, flags, std::numeric_limits<int64_t>::max());
+    ASSERT_FALSE(whole.stopped);
+    ASSERT_GT(whole.boxPairs, 20 * int64_t(line.size()));
+    EXPECT_EQ(everyPairReference(line, flags), whole.segments);
+    EXPECT_EQ(whole.segments, findSelfIntersectingSegments(line, flags));
+
+    const OutlineCrossings exact = searchSelfIntersectingSegments(line, flags, whole.boxPairs);
+    EXPECT_FALSE(exact.stopped);
+    EXPECT_EQ(whole.segments, exact.segments);
+    for (int64_t limit : {int64_t(0), int64_t(1000), whole.boxPairs - 1}) {
+        SCOPED_TRACE(limit);
+        const OutlineCrossings cut = searchSelfIntersectingSegments(line, flags, limit);
+        EXPECT_TRUE(cut.stopped);
+        EXPECT_EQ(limit + 1, cut.boxPairs);
+        EXPECT_TRUE(std::includes(whole.segments.begin(), whole.segments.end(), cut.segments.begin(),
+                                  cut.segments.end()));
+        EXPECT_EQ(cut.segments, searchSelfIntersectingSegments(line, flags, limit).segments) << "not the same again";
+    }
+}
+
 // A star of 40 points with one outer point pulled across the middle, so that
 // its two segments cross others; mirrored and scaled as an instance makes it.
 std::vector<b2Vec2> pulledStar(float scale, bool mirrored)

@@ -1,0 +1,49 @@
+#include "geometry/PieceBatch.h"
+
+PieceBatch::Entry& PieceBatch::entryOf(b2Body* body)
+{
+    const auto found = m_index.find(body);
+    if (found != m_index.end())
+        return m_entries[found->second];
+    m_index.emplace(body, m_entries.size());
+    m_entries.emplace_back(body);
+    return m_entries.back();
+}
+
+BodyMassTally& PieceBatch::tallyOf(b2Body* body)
+{
+    return entryOf(body).tally;
+}
+
+b2Fixture* PieceBatch::create(b2Body* body, const b2FixtureDef& def)
+{
+    // CreateFixture updates the mass only for a fixture with density.
+    if (def.density > 0.0f)
+        entryOf(body).massOwed = true;
+    return body->CreateFixture(&def, false);
+}
+
+void PieceBatch::destroy(b2Body* body, b2Fixture* piece)
+{
+    entryOf(body).massOwed = true;
+    body->DestroyFixture(piece, false);
+}
+
+void PieceBatch::piecesMade(const std::vector<b2Fixture*>& pieces)
+{
+    if (m_piecesMade && !m_stopped && !m_piecesMade(pieces))
+        m_stopped = true;
+}
+
+void PieceBatch::finish()
+{
+    for (Entry& entry : m_entries) {
+        if (!entry.massOwed)
+            continue;
+        entry.massOwed = false;
+        // Velocities are the item's, whatever the engine makes of a moved centre of mass.
+        const b2Vec2 velocity = entry.body->GetLinearVelocity();
+        entry.body->ResetMassData();
+        restoreLinearVelocity(entry.body, velocity);
+    }
+}
