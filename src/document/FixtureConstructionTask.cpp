@@ -68,13 +68,19 @@ QString tooManyBroadPhasePairsText()
         .arg(g_maxBroadPhasePairs);
 }
 
-QString tooManyBroadPhasePairsText(b2World* world)
+QString tooManyBroadPhasePairsText(b2World* world, bool piecesLeftOut)
 {
     const int64_t counted = countBroadPhasePairs(world, 2 * g_maxBroadPhasePairs);
     if (counted > 2 * g_maxBroadPhasePairs)
         return QObject::tr("The fixtures' pieces overlap in more than %1 pairs, over twice the %2 kelp handles: the "
                            "scene is not built.")
             .arg(2 * g_maxBroadPhasePairs)
+            .arg(g_maxBroadPhasePairs);
+    if (piecesLeftOut)
+        return QObject::tr("The fixtures' pieces overlap in more than %1 pairs, over %2 more than the %3 kelp handles: "
+                           "the scene is not built.")
+            .arg(counted)
+            .arg(counted - g_maxBroadPhasePairs)
             .arg(g_maxBroadPhasePairs);
     return QObject::tr("The fixtures' pieces overlap in %1 pairs, %2 more than the %3 kelp handles: the scene is not "
                        "built.")

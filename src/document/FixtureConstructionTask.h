@@ -26,8 +26,10 @@ bool broadPhasePairsWithinLimit(b2World* world);
 int64_t countBroadPhasePairs(b2World* world, int64_t limit);
 // The error of a world past that limit.
 QString tooManyBroadPhasePairsText();
-// The same for a world past it, saying how far (counted up to twice the limit).
-QString tooManyBroadPhasePairsText(b2World* world);
+// The same for a world past it, saying how far (counted up to twice the
+// limit); piecesLeftOut when some of its fixtures were not built, so the
+// count is only where the pairs start.
+QString tooManyBroadPhasePairsText(b2World* world, bool piecesLeftOut = false);
 
 // The editing world is never simulated, so its broad phase keeps every proxy
 // made (or moved) since its last step in a move buffer, and destroying a

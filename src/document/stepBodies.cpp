@@ -60,21 +60,21 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
     // them in: the engine pairs, and so solves, the contacts of bodies in the
     // order their proxies were made, so an undone deletion or a new body
     // must not change it.
-    std::map<unsigned long, MetaBody*> freeById;
+    std::map<unsigned long, b2Body*> freeById;
+    std::vector<MetaBody*> freeItems; // in item order: the warning names the first out of range
     for (MetaBody* body : bodies) {
         b2Body* b = body->getB2Body();
         if (!b)
             continue;
         before[body] = bodyMotionParams{b->GetPosition(), b->GetLinearVelocity(), b->GetAngle(), b->GetAngularVelocity()};
-        if (body->isReallyActive())
-            freeById[doc->getIDOfBody(body)] = body;
+        if (body->isReallyActive()) {
+            freeById[doc->getIDOfBody(body)] = b;
+            freeItems.push_back(body);
+        }
     }
     std::vector<b2Body*> free;
-    std::vector<MetaBody*> freeItems; // the items of free, in the same order
-    for (const auto& entry : freeById) {
-        free.push_back(entry.second->getB2Body());
-        freeItems.push_back(entry.second);
-    }
+    for (const auto& entry : freeById)
+        free.push_back(entry.second);
     std::vector<EngineFlags> flags;
     for (b2Body* b = world->GetBodyList(); b; b = b->GetNext())
         flags.push_back(EngineFlags{b, b->IsEnabled(), sleepStateOf(b)});
@@ -96,8 +96,8 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
     MetaBody* runaway = nullptr; // the first out of range, which the warning names
     for (int i = 0; i < count && finite; i++) {
         world->Step(timeStep, doc->getVelocityIterations(), doc->getPositionIterations());
-        for (size_t k = 0; k < free.size() && finite; k++) {
-            if (!hasSceneMotion(free[k])) {
+        for (size_t k = 0; k < freeItems.size() && finite; k++) {
+            if (!hasSceneMotion(freeItems[k]->getB2Body())) {
                 finite = false;
                 runaway = freeItems[k];
             }

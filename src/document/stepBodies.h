@@ -27,7 +27,7 @@ bool hasSceneMotion(const b2Body* body);
 // second give no finite time step or a step gives a listed body values the
 // setters would refuse (not finite, or beyond the scene's coordinate limit):
 // the call then stops at that step, and its warning names it and the first
-// body out of range, in ID order.
+// body out of range, in item order.
 bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count);
 
 #endif

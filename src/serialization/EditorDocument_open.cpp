@@ -225,7 +225,9 @@ bool EditorDocument::buildFixturesWithinPairsLimit()
     // The command line checks again and writes nothing.)
     if (broadPhasePairsWithinLimit(m_world))
         return true;
-    reportSceneFileError(tooManyBroadPhasePairsText(m_world));
+    // A pass that stopped at the limit left fixtures unbuilt: the count is
+    // only a floor.
+    reportSceneFileError(tooManyBroadPhasePairsText(m_world, !m_rebuild.queue.empty()));
     return false;
 }
 

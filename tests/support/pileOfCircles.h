@@ -16,7 +16,7 @@ inline QByteArray pileOfCircles(int count)
 
 // The pile's count and how far past the pairs limit the opening says it
 // goes: 3000 pass it only counted both ways, 4000 in the opening's own
-// fixture pass too.
+// fixture pass too, which then stops building pieces, so its count is a floor.
 struct PileOfCircles
 {
     int circles;
@@ -24,7 +24,7 @@ struct PileOfCircles
 };
 inline constexpr PileOfCircles s_pilesPastThePairsLimit[] = {
     {3000, "9000000 pairs, 1000000 more than the 8000000 kelp handles"},
-    {4000, "16000000 pairs, 8000000 more than the 8000000 kelp handles"},
+    {4000, "more than 15745024 pairs, over 7745024 more than the 8000000 kelp handles"},
 };
 
 #endif
