@@ -194,10 +194,11 @@ TEST_F(CommandLine, RawSceneResavedOpensToTheSameItems)
     ASSERT_TRUE(reader->parse(text.constData(), text.constData() + text.size(), &root, &errors)) << errors;
     const Json::Value& bodies = root["metaworld"]["metabody"];
     ASSERT_EQ(2u, bodies.size());
+    // Numbered in the order the raw world lists them.
     EXPECT_EQ(1, bodies[0]["id"].asInt());
-    EXPECT_EQ("ball", bodies[0]["name"].asString());
-    EXPECT_EQ("ground", bodies[1]["name"].asString());
-    EXPECT_EQ("floor", bodies[1]["fixture"][0]["name"].asString());
+    EXPECT_EQ("ground", bodies[0]["name"].asString());
+    EXPECT_EQ("floor", bodies[0]["fixture"][0]["name"].asString());
+    EXPECT_EQ("ball", bodies[1]["name"].asString());
     ASSERT_EQ(1u, root["metaworld"]["metajoint"].size());
     EXPECT_EQ("pin", root["metaworld"]["metajoint"][0]["name"].asString());
 }
