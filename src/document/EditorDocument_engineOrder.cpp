@@ -39,14 +39,8 @@ thread_local const EditorDocument* t_readInFileOrder = nullptr;
 } // namespace
 
 EngineListsInFileOrder::EngineListsInFileOrder(const EditorDocument* doc)
-    : m_previous(t_readInFileOrder)
+    : m_reading(t_readInFileOrder, doc)
 {
-    t_readInFileOrder = doc;
-}
-
-EngineListsInFileOrder::~EngineListsInFileOrder()
-{
-    t_readInFileOrder = m_previous;
 }
 
 bool EngineListsInFileOrder::active(const EditorDocument* doc)

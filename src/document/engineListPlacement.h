@@ -1,6 +1,8 @@
 #ifndef ENGINELISTPLACEMENT_H
 #define ENGINELISTPLACEMENT_H
 
+#include "app/ScopedValue.h"
+
 class EditorDocument;
 
 // While a scene file is read, its bodies and joints stay in the engine's
@@ -10,13 +12,10 @@ class EngineListsInFileOrder
 {
 public:
     explicit EngineListsInFileOrder(const EditorDocument* doc);
-    ~EngineListsInFileOrder();
-    EngineListsInFileOrder(const EngineListsInFileOrder&) = delete;
-    EngineListsInFileOrder& operator=(const EngineListsInFileOrder&) = delete;
     static bool active(const EditorDocument* doc);
 
 private:
-    const EditorDocument* m_previous;
+    ScopedValue<const EditorDocument*> m_reading;
 };
 
 #endif

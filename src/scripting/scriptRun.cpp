@@ -50,15 +50,7 @@ namespace {
 thread_local bool t_cancelHeldOff = false;
 } // namespace
 
-CancelHeldOff::CancelHeldOff() : m_saved(t_cancelHeldOff)
-{
-    t_cancelHeldOff = true;
-}
-
-CancelHeldOff::~CancelHeldOff()
-{
-    t_cancelHeldOff = m_saved;
-}
+CancelHeldOff::CancelHeldOff() : m_held(t_cancelHeldOff, true) {}
 
 namespace {
 

@@ -2,6 +2,7 @@
 #define SCRIPTRUN_H
 
 #include "app/Log.h"
+#include "app/ScopedValue.h"
 
 #include <QByteArray>
 #include <QString>
@@ -54,12 +55,9 @@ class CancelHeldOff
 {
 public:
     CancelHeldOff();
-    ~CancelHeldOff();
-    CancelHeldOff(const CancelHeldOff&) = delete;
-    CancelHeldOff& operator=(const CancelHeldOff&) = delete;
 
 private:
-    bool m_saved;
+    ScopedValue<bool> m_held;
 };
 
 // Starts module name in a builder that refuses the include lines it would
