@@ -41,6 +41,21 @@ bool hasSceneMotion(const b2Body* body)
            && isScenePoint(body->GetLinearVelocity()) && std::isfinite(body->GetAngularVelocity());
 }
 
+size_t firstRunaway(size_t count, const std::function<const b2Body*(size_t)>& bodyAt)
+{
+    size_t firstStatic = count;
+    for (size_t i = 0; i < count; i++) {
+        const b2Body* body = bodyAt(i);
+        if (hasSceneMotion(body))
+            continue;
+        if (body->GetType() != b2_staticBody)
+            return i;
+        if (firstStatic == count)
+            firstStatic = i;
+    }
+    return firstStatic;
+}
+
 bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
 {
     const float stepsPerSecond = doc->getStepsPerSecond();
@@ -61,7 +76,7 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
     // order their proxies were made, so an undone deletion or a new body
     // must not change it.
     std::map<unsigned long, b2Body*> freeById;
-    std::vector<MetaBody*> freeItems; // in item order: the warning names the first out of range
+    std::vector<MetaBody*> freeItems; // in item order, which the warning's choice follows
     for (MetaBody* body : bodies) {
         b2Body* b = body->getB2Body();
         if (!b)
@@ -93,17 +108,16 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
     // the same.
     bool finite = true;
     int refusedStep = 0;
-    MetaBody* runaway = nullptr; // the first out of range, which the warning names
+    MetaBody* runaway = nullptr; // the body the warning names
+    const auto freeBody = [&freeItems](size_t k) -> const b2Body* { return freeItems[k]->getB2Body(); };
     for (int i = 0; i < count && finite; i++) {
         world->Step(timeStep, doc->getVelocityIterations(), doc->getPositionIterations());
-        for (size_t k = 0; k < freeItems.size() && finite; k++) {
-            if (!hasSceneMotion(freeItems[k]->getB2Body())) {
-                finite = false;
-                runaway = freeItems[k];
-            }
-        }
-        if (!finite)
+        const size_t k = firstRunaway(freeItems.size(), freeBody);
+        if (k < freeItems.size()) {
+            finite = false;
+            runaway = freeItems[k];
             refusedStep = i + 1;
+        }
     }
     if (!finite) {
         // The solver writes the velocities of static bodies too (NaN when its
@@ -149,11 +163,11 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
         ItemSet<MetaItem> attached;
         doc->getMetaImagesForBody(entry.first, attached);
         for (MetaItem* image : attached)
-            static_cast<MetaImage*>(image)->setVertsDirty();
+            itemOfKind<MetaImage>(image)->setVertsDirty();
         attached.clear();
         doc->getMetaSamplersForBody(entry.first, attached);
         for (MetaItem* sampler : attached)
-            static_cast<MetaSampler*>(sampler)->setVertsDirty();
+            itemOfKind<MetaSampler>(sampler)->setVertsDirty();
     }
     return true;
 }

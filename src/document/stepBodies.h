@@ -3,6 +3,8 @@
 
 #include "items/ItemOrder.h"
 
+#include <cstddef>
+#include <functional>
 #include <set>
 
 class EditorDocument;
@@ -13,6 +15,13 @@ class b2Body;
 // a step may leave it with: position and linear velocity within the scene's
 // coordinate limit, angle and angular velocity finite.
 bool hasSceneMotion(const b2Body* body);
+
+// Of count bodies in the order a warning takes them (bodyAt gives each), the
+// position of the one to name for a step that left values out of range: the
+// first the step moves (dynamic or kinematic) whose motion is out of range,
+// else the first static one (the solver writes velocities into static bodies
+// too, NaN when its impulses overflow); count when every motion is in range.
+size_t firstRunaway(size_t count, const std::function<const b2Body*(size_t)>& bodyAt);
 
 // Lets the bodies move for count steps of the document's editing world, at
 // its steps per second and iteration counts, with every other body held
@@ -26,8 +35,8 @@ bool hasSceneMotion(const b2Body* body);
 // False, with a WARNING and nothing changed or recorded, when the steps per
 // second give no finite time step or a step gives a listed body values the
 // setters would refuse (not finite, or beyond the scene's coordinate limit):
-// the call then stops at that step, and its warning names it and the first
-// body out of range, in item order.
+// the call then stops at that step, and its warning names it and the body
+// firstRunaway picks of the listed ones in item order.
 bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count);
 
 #endif

@@ -136,8 +136,8 @@ private:
     // Names the bodies read for the warning of a stop, in the order they are
     // checked in; items: the document's body of each read position, if any.
     void nameBodies(const SceneCodec& reader, const std::vector<MetaBody*>& items);
-    // The name of the first body whose motion left the scene's range; null
-    // when every body moves within it.
+    // The name of the body a stop names (firstRunaway's choice); null when
+    // every body moves within the scene's range.
     const QString* firstBodyOutOfRange() const;
     // Stops the player and warns of the body out of range, again on each try.
     void stopOutOfRange();

@@ -244,10 +244,8 @@ void PlayerView::nameBodies(const SceneCodec& reader, const std::vector<MetaBody
 
 const QString* PlayerView::firstBodyOutOfRange() const
 {
-    for (const NamedBody& body : m_namedBodies)
-        if (!hasSceneMotion(body.body))
-            return &body.name;
-    return nullptr;
+    const size_t k = firstRunaway(m_namedBodies.size(), [this](size_t i) { return m_namedBodies[i].body; });
+    return k < m_namedBodies.size() ? &m_namedBodies[k].name : nullptr;
 }
 
 void PlayerView::stopOutOfRange()

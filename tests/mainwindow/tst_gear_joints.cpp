@@ -14,6 +14,7 @@
 #include "items/MetaJoint.h"
 #include "mainwindow/DocumentItemModel.h"
 #include "mainwindow/ItemListTreeView.h"
+#include "views/PlayerView.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -530,6 +531,50 @@ private slots:
         QCOMPARE(gears, 1);
         QVERIFY(gearCouples(gear, hinge, slide));
         checkListedJoints(true);
+    }
+
+    // A gear of a slide and a hinge that both hold an inactive body, as a raw
+    // world brings it: the player's single step (Shift+Space) and play
+    // (Space) leave the gear out with its joints, and the body it would have
+    // slowed keeps its sideways speed while it falls.
+    void thePlayerStepsAGearOfJointsOfAnInactiveBody()
+    {
+        auto* scene = new EditorDocument;
+        {
+            ScopedValue<bool> recording(g_enableCommandRecording, false);
+            scene->addBody(1, QStringLiteral(R"({"type":"dynamic","name":"b0","awake":true,)"
+                                             R"("linearVelocity":{"x":1,"y":0}})"));
+            scene->addBody(2, QStringLiteral(R"({"type":"dynamic","name":"b2","active":false})"));
+            scene->addBody(3, QStringLiteral(R"({"type":"dynamic","name":"b3","awake":true})"));
+            scene->addJoint(1, QStringLiteral(R"({"type":"prismatic","name":"j4","bodyA":2,"bodyB":1})"));
+            scene->addJoint(2, QStringLiteral(R"({"type":"revolute","name":"j6","bodyA":2,"bodyB":3})"));
+            scene->addJoint(3, QStringLiteral(R"({"type":"gear","name":"j9","bodyA":1,"bodyB":3,)"
+                                              R"("joint1":1,"joint2":2,"ratio":1})"));
+        }
+        QVERIFY(m_window->showScene(scene));
+        QCOMPARE(doc()->getJointByName(QStringLiteral("j9"))->getType(), e_gearJoint);
+        QVERIFY(!doc()->getBodyByName(QStringLiteral("b2"))->isReallyActive());
+        key(Qt::Key_R, Qt::ControlModifier);
+        QTRY_VERIFY(m_window->workspace()->getActivePlayerView());
+        auto* player = qobject_cast<PlayerView*>(m_window->workspace()->getActivePlayerView());
+        QVERIFY(player);
+        b2Body* moving = nullptr;
+        for (b2Body* b : player->getBodies())
+            if (b->GetLinearVelocity().x == 1)
+                moving = b;
+        QVERIFY(moving);
+
+        m_window->pressKey(Qt::Key_Space, Qt::ShiftModifier, player->getCanvas());
+        // One step of free fall under the scene's gravity (0, -10), as the engine integrates it.
+        const float h = 1.0f / 60;
+        QCOMPARE(moving->GetLinearVelocity(), b2Vec2(1, h * -10.0f));
+        QCOMPARE(moving->GetPosition(), b2Vec2(h, h * (h * -10.0f)));
+        m_window->pressKey(Qt::Key_Space, Qt::NoModifier, player->getCanvas());
+        QTRY_VERIFY(player->isPlaying() && moving->GetPosition().x > 0.1f);
+        m_window->pressKey(Qt::Key_Space, Qt::NoModifier, player->getCanvas());
+        QVERIFY(!player->isPlaying());
+        QCOMPARE(moving->GetLinearVelocity().x, 1.0f);
+        QVERIFY(!player->isOutOfRange());
     }
 };
 

@@ -3,12 +3,16 @@
 
 #include "handleScene.h"
 
+#include "document/stepBodies.h"
 #include "items/MetaBody.h"
+#include "items/MetaJoint.h"
 #include "support/LogCapture.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,7 +21,7 @@ namespace {
 const char* const s_box = R"({"density":1,"vertices":{"x":[-0.5,0.5,0.5,-0.5],"y":[-0.5,-0.5,0.5,0.5]},"shapes":[{"type":"polygon"}]})";
 const char* const s_ground = R"({"density":1,"vertices":{"x":[-5,5,5,-5],"y":[-0.5,-0.5,0.5,0.5]},"shapes":[{"type":"polygon"}]})";
 
-struct StepScene : ::testing::Test, HandleHost
+struct StepHost : HandleHost
 {
     // A body at (x, y) with a one-unit box, made without recording.
     MetaBody* boxAt(int id, float x, float y, const char* type = "dynamic", const char* shape = s_box)
@@ -36,6 +40,10 @@ struct StepScene : ::testing::Test, HandleHost
     b2Vec2 velocity(MetaBody* b) { return b->getB2Body()->GetLinearVelocity(); }
     // The commands of the last step: each fetches its body in the merged redo text.
     int commandsOfLastStep() { return QString::fromStdString(lastRedo()).count(QStringLiteral("getBody(")); }
+};
+
+struct StepScene : ::testing::Test, StepHost
+{
 };
 
 // A free fall from rest under gravity (0, -10) at 60 steps per second: after
@@ -177,6 +185,135 @@ TEST_F(StepScene, TheWarningNamesTheFirstBodyOutOfRange)
         QStringLiteral("the simulation gave values out of range for body runaway4 (id 4) at step 1 of 5")))
         << refusals[0].toStdString();
     EXPECT_EQ(0, steps());
+}
+
+// The solver writes the velocities of the static end of a joint too: a
+// spring of frequency and damping far past anything real overflows its
+// impulse into NaN there and into the box. The warning names the box, the
+// body the step moves, though the ground comes first in item order; the
+// player's stop makes the same choice.
+TEST_F(StepScene, TheWarningNamesABodyTheStepMoves)
+{
+    body(1, R"({"name":"ground","type":"static","position":{"x":0,"y":-3}})");
+    MetaBody* box = boxAt(2, 0, 0);
+    doc.setNameOfBody(box, QStringLiteral("box"));
+    {
+        Recording off(false);
+        ASSERT_TRUE(doc.addJoint(1, R"({"type":"distance","bodyA":1,"bodyB":2,"length":3,)"
+                                    R"("frequency":1e30,"dampingRatio":1e30})"));
+    }
+    const std::string before = sceneText();
+    Recording recording(true);
+    LogCapture log;
+    ASSERT_TRUE(run("step(getAllBodies(), 1);"));
+    const QStringList refusals = log.lines().filter(QStringLiteral("Bodies not stepped"));
+    ASSERT_EQ(1, refusals.size()) << log.text().toStdString();
+    EXPECT_TRUE(refusals[0].endsWith(
+        QStringLiteral("the simulation gave values out of range for body box (id 2) at step 1 of 1")))
+        << refusals[0].toStdString();
+    EXPECT_EQ(before, sceneText());
+    EXPECT_EQ(0, steps());
+}
+
+// The rule itself: a moving body out of range before any static one, a
+// static one when it is the only one, and none when all are in range.
+TEST(FirstRunaway, PrefersABodyTheStepMoves)
+{
+    b2World world(b2Vec2(0, 0));
+    b2BodyDef def;
+    b2Body* ground = world.CreateBody(&def);
+    b2Body* wall = world.CreateBody(&def);
+    def.type = b2_dynamicBody;
+    b2Body* calm = world.CreateBody(&def);
+    b2Body* box = world.CreateBody(&def);
+    def.type = b2_kinematicBody;
+    b2Body* lift = world.CreateBody(&def);
+    const float nan = std::nanf("");
+    ground->RestoreVelocities(b2Vec2(nan, 0), 0);
+    wall->RestoreVelocities(b2Vec2(0, 0), nan);
+    const struct {
+        const char* what;
+        std::vector<const b2Body*> bodies;
+        size_t named;
+    } cases[] = {
+        {"a dynamic body after a static one", {ground, calm, box}, 2},
+        {"a kinematic body after a static one", {ground, lift, wall}, 1},
+        {"only static ones", {calm, wall, ground}, 1},
+        {"none", {calm}, 1},
+        {"an empty list", {}, 0},
+    };
+    box->SetLinearVelocity(b2Vec2(0, 1e30f));
+    lift->SetAngularVelocity(std::numeric_limits<float>::infinity());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.named, firstRunaway(c.bodies.size(), [&c](size_t i) { return c.bodies[i]; }));
+    }
+}
+
+// A static ground and boxes b1 (ID 2, at (-2, 0)) and b2 (ID 3, at (2, 0)),
+// each held to the ground at its centre by a hinge or a horizontal slide,
+// the two joints coupled by a gear. The bodies a step leaves out are
+// switched off for it, and so is a gear of joints that reach one of them:
+// every selection steps. A box stepped without the ground falls freely, one
+// stepped with it is held, one not stepped stays where it was.
+TEST(StepGearedScene, EverySelectionOfItsBodiesSteps)
+{
+    const char* const pairings[][2] = {{"revolute", "revolute"}, {"revolute", "prismatic"}, {"prismatic", "prismatic"}};
+    const struct {
+        const char* bodies;
+        bool ground, b1, b2;
+    } selections[] = {
+        {"getBody(2), getBody(3)", false, true, true},
+        {"getBody(2)", false, true, false},
+        {"getBody(3)", false, false, true},
+        {"getBody(1), getBody(2)", true, true, false},
+        {"getBody(1), getBody(3)", true, false, true},
+        {"getBody(1), getBody(2), getBody(3)", true, true, true},
+    };
+    for (const auto& kinds : pairings) {
+        for (const auto& selection : selections) {
+            SCOPED_TRACE(std::string(kinds[0]) + "/" + kinds[1] + ": " + selection.bodies);
+            StepHost scene;
+            scene.boxAt(1, 0, -3, "static", s_ground);
+            MetaBody* b1 = scene.boxAt(2, -2, 0);
+            MetaBody* b2 = scene.boxAt(3, 2, 0);
+            {
+                Recording off(false);
+                for (int i : {0, 1}) {
+                    const QString joint = QStringLiteral(R"({"type":"%1","bodyA":1,"bodyB":%2,)"
+                                                         R"("anchorA":{"x":%3,"y":3},"localAxisA":{"x":1,"y":0}})")
+                                              .arg(QLatin1String(kinds[i]))
+                                              .arg(i + 2)
+                                              .arg(i ? 2 : -2);
+                    ASSERT_TRUE(scene.doc.addJoint(i + 1, joint));
+                }
+                ASSERT_TRUE(
+                    scene.doc.addJoint(3, R"({"type":"gear","bodyA":2,"bodyB":3,"joint1":1,"joint2":2,"ratio":2})"));
+            }
+            ASSERT_EQ(e_gearJoint, scene.doc.getJointByID(3)->getType());
+            Recording recording(true);
+            LogCapture log;
+            ASSERT_TRUE(
+                scene.run(QStringLiteral("array<body> s = {%1}; step(s, 1);").arg(QLatin1String(selection.bodies))));
+            EXPECT_FALSE(log.has("WARNING")) << log.text().toStdString();
+            const std::pair<MetaBody*, bool> boxes[] = {{b1, selection.b1}, {b2, selection.b2}};
+            for (const auto& [box, stepped] : boxes) {
+                const float x = box == b1 ? -2 : 2;
+                if (!stepped) {
+                    EXPECT_EQ(b2Vec2(x, 0), scene.position(box));
+                    EXPECT_EQ(b2Vec2(0, 0), scene.velocity(box));
+                } else if (selection.ground) {
+                    EXPECT_NEAR(0, scene.position(box).y, 1e-4);
+                    EXPECT_NEAR(0, scene.velocity(box).y, 1e-3);
+                } else {
+                    // One step of 1/60 s under gravity (0, -10).
+                    EXPECT_NEAR(-1.0 / 360, scene.position(box).y, 1e-6);
+                    EXPECT_NEAR(-1.0 / 6, scene.velocity(box).y, 1e-5);
+                    EXPECT_EQ(x, scene.position(box).x);
+                }
+            }
+        }
+    }
 }
 
 // The solver writes the velocities of every body of an island, static and

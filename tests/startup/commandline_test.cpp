@@ -390,6 +390,56 @@ TEST_F(CommandLine, SavedScenesKeepPulleysMouseJointsAndGears)
     EXPECT_EQ("slide", joints[byName["cog"]["joint2"].asInt()]["name"].asString());
 }
 
+// The record of the array named name; null when there is none.
+Json::Value named(const Json::Value& records, const char* name)
+{
+    for (const Json::Value& record : records)
+        if (record["name"].asString() == name)
+            return record;
+    return Json::Value();
+}
+
+// A gear of a slide and a hinge that both hold an inactive body (b2): the
+// gear is left out of the step with them, whether the file or a script
+// switched the body off, and the stepped scene's export steps again alike.
+// b0 keeps the sideways speed the gear would otherwise have taken from it.
+TEST_F(CommandLine, AGearOfJointsOfAnInactiveBodySteps)
+{
+    const QString world =
+        QStringLiteral(R"({"body":[{"name":"b0","type":2,"awake":true,"linearVelocity":{"x":1,"y":0}},)"
+                       R"({"name":"b2","type":2%1},{"name":"b3","type":2,"awake":true}],)"
+                       R"("joint":[{"name":"j4","type":"prismatic","bodyA":1,"bodyB":0},)"
+                       R"({"name":"j6","type":"revolute","bodyA":1,"bodyB":2},)"
+                       R"({"name":"j9","type":"gear","joint1":0,"joint2":1,"bodyA":0,"bodyB":2}]})");
+    const struct {
+        const char* what;
+        const char* active;
+        const char* script;
+    } cases[] = {
+        {"inactive in the file", R"(,"active":false)", "step(getAllBodies(), 1);"},
+        {"switched off by the script", "", "getBody('b2').setActive(0); step(getAllBodies(), 1);"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("gear.json", world.arg(QLatin1String(c.active)).toUtf8());
+        write("step.ks", c.script);
+        const RunResult stepped = run({"-i", "gear.json", "-s", "step.ks", "-e", "stepped.json"});
+        ASSERT_EQ(0, stepped.exitCode) << stepped.err.toStdString();
+        EXPECT_FALSE(stepped.err.contains(QStringLiteral("WARNING"))) << stepped.err.toStdString();
+        const Json::Value out = readJson("stepped.json");
+        ASSERT_EQ(3u, out["body"].size());
+        EXPECT_EQ(1.0f / 60, number(named(out["body"], "b0")["position"]["x"]));
+        EXPECT_EQ(1.0f, number(named(out["body"], "b0")["linearVelocity"]["x"]));
+        EXPECT_FALSE(named(out["body"], "b2")["active"].asBool());
+        EXPECT_EQ("gear", named(out["joint"], "j9")["type"].asString());
+
+        write("again.ks", "step(getAllBodies(), 1);");
+        const RunResult again = run({"-i", "stepped.json", "-s", "again.ks", "-e", "again.json"});
+        ASSERT_EQ(0, again.exitCode) << again.err.toStdString();
+        EXPECT_EQ(2.0f / 60, number(named(readJson("again.json")["body"], "b0")["position"]["x"]));
+    }
+}
+
 // What one format's writer writes, its reader reads back, and both readers
 // read the same file alike.
 TEST_F(CommandLine, ReadersKeepWhatTheirWritersWrite)

@@ -294,6 +294,33 @@ private slots:
                  qPrintable(log.text()));
     }
 
+    // A spring of frequency and damping far past anything real overflows its
+    // impulse into the static ground as well as into the box: the stop names
+    // the box, the body the step moves, though the ground comes first.
+    void aStopNamesABodyTheStepMoves()
+    {
+        EditorScene scene;
+        MetaBody* ground = scene.body(b2Vec2(0, -3), "static");
+        MetaBody* box = awakeBody(scene, b2Vec2(0, 0), "dynamic", EditorScene::box(0, 0, 0.5f));
+        scene.doc->setNameOfBody(ground, QStringLiteral("ground"));
+        scene.doc->setNameOfBody(box, QStringLiteral("box"));
+        QVERIFY(scene.joint(QStringLiteral(R"({"type":"distance","bodyA":%1,"bodyB":%2,"length":3,)"
+                                           R"("frequency":1e30,"dampingRatio":1e30})")
+                                .arg(scene.id(ground))
+                                .arg(scene.id(box))));
+        ShownPlayer player(scene.doc.get());
+        QVERIFY(player.exposed);
+        LogCapture log;
+        player.view.do_singleStepButton_clicked();
+        QVERIFY(player.view.isOutOfRange());
+        QVERIFY2(log.has(QStringLiteral("WARNING]: The player stopped: the simulation gave values out of range for "
+                                        "body box (id %1). Reload")
+                             .arg(scene.id(box))
+                             .toUtf8()
+                             .constData()),
+                 qPrintable(log.text()));
+    }
+
     // Sixty steps of 1/60 s from rest: the engine's integrator moves a
     // falling body by 61/12 and gives it a speed of 10.
     void freeFallFollowsTheIntegrator()
