@@ -87,7 +87,28 @@ bool engineAcceptsHull(const std::vector<b2Vec2>& hull)
     return engineArea(hull) > b2_epsilon;
 }
 
+// The points b2PolygonShape::Set keeps: each one not welded to an earlier kept one.
+std::vector<b2Vec2> engineWeldedPoints(const std::vector<b2Vec2>& points)
+{
+    std::vector<b2Vec2> kept;
+    for (const b2Vec2& v : points) {
+        bool unique = true;
+        for (const b2Vec2& p : kept)
+            if (b2DistanceSquared(v, p) < s_weldDistanceSquared)
+                unique = false;
+        if (unique)
+            kept.push_back(v);
+    }
+    return kept;
+}
+
 } // namespace
+
+bool engineKeepsPolygon(const std::vector<b2Vec2>& points)
+{
+    const std::vector<b2Vec2> kept = engineWeldedPoints(points);
+    return kept.size() >= 3 && engineAcceptsHull(engineHull(kept));
+}
 
 PieceFault checkPolygonPiece(const std::vector<b2Vec2>& piece)
 {

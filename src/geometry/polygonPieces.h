@@ -24,4 +24,10 @@ enum class PieceFault {
 PieceFault checkPolygonPiece(const std::vector<b2Vec2>& piece);
 bool isAcceptablePolygonPiece(const std::vector<b2Vec2>& piece);
 
+// Whether b2PolygonShape::Set makes a proper polygon of these points: it welds
+// points closer than half the slop, wraps the rest and asserts when fewer than
+// three remain, when an edge is degenerate or when the area vanishes. Points
+// that weld are accepted here, as the engine accepts them.
+bool engineKeepsPolygon(const std::vector<b2Vec2>& points);
+
 #endif

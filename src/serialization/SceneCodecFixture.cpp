@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "app/kelpmath.h"
 #include "app/valueRange.h"
+#include "geometry/polygonPieces.h"
 
 #include <cfloat>
 #include <cmath>
@@ -118,64 +119,6 @@ Json::Value SceneCodec::b2j(b2Fixture* fixture)
     return record;
 }
 
-// Whether b2PolygonShape::Set keeps a proper hull of these points: it welds
-// points closer than half the slop, wraps the rest and asserts when fewer than
-// three remain, when an edge is degenerate or when the area vanishes.
-static bool polygonHullValid(const std::vector<b2Vec2>& points)
-{
-    std::vector<b2Vec2> ps;
-    for (const b2Vec2& v : points) {
-        bool unique = true;
-        for (const b2Vec2& p : ps)
-            if (b2DistanceSquared(v, p) < (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop))
-                unique = false;
-        if (unique)
-            ps.push_back(v);
-    }
-    const int n = int(ps.size());
-    if (n < 3)
-        return false;
-    int i0 = 0;
-    for (int i = 1; i < n; i++)
-        if (ps[i].x > ps[i0].x || (ps[i].x == ps[i0].x && ps[i].y < ps[i0].y))
-            i0 = i;
-    std::vector<int> hull;
-    int ih = i0;
-    for (;;) {
-        if (int(hull.size()) >= b2_maxPolygonVertices)
-            return false;
-        hull.push_back(ih);
-        int ie = 0;
-        for (int j = 1; j < n; j++) {
-            if (ie == ih) {
-                ie = j;
-                continue;
-            }
-            const b2Vec2 r = ps[ie] - ps[hull.back()];
-            const b2Vec2 v = ps[j] - ps[hull.back()];
-            const float c = b2Cross(r, v);
-            if (c < 0 || (c == 0 && v.LengthSquared() > r.LengthSquared()))
-                ie = j;
-        }
-        ih = ie;
-        if (ie == i0)
-            break;
-    }
-    const int m = int(hull.size());
-    if (m < 3)
-        return false;
-    float area = 0;
-    const b2Vec2 s = ps[hull[0]];
-    for (int i = 0; i < m; i++) {
-        const b2Vec2 a = ps[hull[i]];
-        const b2Vec2 b = ps[hull[(i + 1) % m]];
-        if (!((b - a).LengthSquared() > b2_epsilon * b2_epsilon))
-            return false;
-        area += 0.5f * b2Cross(a - s, b - s);
-    }
-    return area > b2_epsilon;
-}
-
 b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
 {
     if (record.isNull())
@@ -270,7 +213,7 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
             edge.SetTwoSided(vertices[0], vertices[1]);
             def.shape = &edge;
         } else {
-            if (!polygonHullValid(vertices))
+            if (!engineKeepsPolygon(vertices))
                 return refuse("a polygon whose hull is degenerate");
             polygon.Set(vertices.data(), int32(n));
             def.shape = &polygon;

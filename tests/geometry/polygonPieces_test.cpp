@@ -71,4 +71,50 @@ TEST(PolygonPieceCheck, AcceptedPiecesAreTakenByTheEngine)
     EXPECT_GT(accepted, 100);
 }
 
+// A stored polygon reaches the engine whole: points that weld are let
+// through (the engine drops them), a hull that would assert is not.
+TEST(EngineKeepsPolygon, TableOfStoredPolygons)
+{
+    struct Case { const char* name; std::vector<b2Vec2> points; bool kept; };
+    const Case cases[] = {
+        {"triangle", {{0, 0}, {1, 0}, {0, 1}}, true},
+        {"clockwise triangle", {{0, 0}, {0, 1}, {1, 0}}, true},
+        {"near duplicate in a quad", {{0, 0}, {1, 0}, {1.002f, 0.001f}, {1, 1}}, true},
+        {"exact duplicate", {{0, 0}, {1, 0}, {1, 0}, {0, 1}}, true},
+        {"collinear", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, false},
+        {"welded to two points", {{0, 0}, {0.001f, 0.001f}, {0.002f, 0}}, false},
+        {"vanishing area", {{0, 0}, {1e-3f, 0}, {0, 1e-5f}}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engineKeepsPolygon(c.points), c.kept) << c.name;
+}
+
+TEST(EngineKeepsPolygon, KeptPolygonsAreTakenByTheEngine)
+{
+    std::mt19937 random(116);
+    std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> nudge(-0.004f, 0.004f);
+    std::uniform_int_distribution<int> count(3, 8);
+    int kept = 0;
+    for (int round = 0; round < 20000; round++) {
+        std::vector<b2Vec2> points;
+        const int n = count(random);
+        const float scale = round % 3 == 0 ? 0.005f : 1.0f;
+        for (int k = 0; k < n; k++) {
+            if (k >= 1 && round % 2 == 1)
+                points.push_back(points[k - 1] + b2Vec2(nudge(random), nudge(random)));
+            else
+                points.emplace_back(scale * coordinate(random), scale * coordinate(random));
+        }
+        if (!engineKeepsPolygon(points))
+            continue;
+        kept++;
+        b2PolygonShape shape;
+        shape.Set(points.data(), int(points.size()));
+        EXPECT_GE(shape.m_count, 3);
+        EXPECT_FALSE(shape.m_count == 4 && shape.m_vertices[0] == b2Vec2(-1, -1));
+    }
+    EXPECT_GT(kept, 100);
+}
+
 } // namespace
