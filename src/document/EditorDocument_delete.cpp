@@ -53,7 +53,7 @@ std::vector<T*> lastMadeFirst(const Items& items)
 {
     std::vector<T*> list;
     for (MetaItem* item : items)
-        list.push_back(static_cast<T*>(item));
+        list.push_back(itemOfKind<T>(item));
     sortInItemOrder(list);
     std::reverse(list.begin(), list.end());
     return list;
@@ -66,7 +66,7 @@ std::vector<MetaJoint*> gearJointsFirst(const Items& items)
 {
     std::vector<MetaJoint*> joints;
     for (MetaItem* item : items)
-        joints.push_back(static_cast<MetaJoint*>(item));
+        joints.push_back(itemOfKind<MetaJoint>(item));
     std::stable_partition(joints.begin(), joints.end(),
                           [](MetaJoint* joint) { return joint->getType() == e_gearJoint; });
     return joints;
@@ -377,11 +377,11 @@ bool EditorDocument::body_delete(MetaBody* body)
     items.clear();
     getMetaImagesForBody(body, items);
     for (MetaItem* item : items)
-        image_delete(static_cast<MetaImage*>(item));
+        image_delete(itemOfKind<MetaImage>(item));
     items.clear();
     getMetaSamplersForBody(body, items);
     for (MetaItem* item : items)
-        sampler_delete(static_cast<MetaSampler*>(item));
+        sampler_delete(itemOfKind<MetaSampler>(item));
 
     deselectForDeletion(body, m_selection.bodies);
     if (g_enableCommandRecording)
@@ -405,7 +405,7 @@ void EditorDocument::deleteSelectedBodies()
                 deselectForDeletion(item, m_selection.bodies);
         }
         for (MetaItem* item : copy)
-            body_delete(static_cast<MetaBody*>(item));
+            body_delete(itemOfKind<MetaBody>(item));
     }
     assert(m_selection.bodies.empty() && "m_selection.bodies.empty()");
     generateMetaItemTrees();
@@ -420,7 +420,7 @@ void EditorDocument::deleteSelectedFixtures()
                           g_enableCommandRecording);
         if (g_enableCommandRecording) {
             for (MetaItem* item : copy) {
-                for (const MetaVertex& v : selectedVerticesOf(m_selection.vertices, static_cast<MetaFixture*>(item)))
+                for (const MetaVertex& v : selectedVerticesOf(m_selection.vertices, itemOfKind<MetaFixture>(item)))
                     clearReferencesToVertex(v);
                 deselectForDeletion(item, m_selection.fixtures);
             }
@@ -463,7 +463,7 @@ void EditorDocument::deleteSelectedImages()
                 deselectForDeletion(item, m_selection.images);
         }
         for (MetaItem* item : copy)
-            image_delete(static_cast<MetaImage*>(item));
+            image_delete(itemOfKind<MetaImage>(item));
     }
     assert(m_selection.images.empty() && "m_selection.images.empty()");
     generateMetaItemTrees();
@@ -481,7 +481,7 @@ void EditorDocument::deleteSelectedSamplers()
                 deselectForDeletion(item, m_selection.samplers);
         }
         for (MetaItem* item : copy)
-            sampler_delete(static_cast<MetaSampler*>(item));
+            sampler_delete(itemOfKind<MetaSampler>(item));
     }
     assert(m_selection.samplers.empty() && "m_selection.samplers.empty()");
     generateMetaItemTrees();
@@ -498,7 +498,7 @@ void EditorDocument::deleteSelectedObjects()
                 deselectForDeletion(item, m_selection.objects);
         }
         for (MetaItem* item : copy)
-            object_delete(static_cast<MetaObject*>(item));
+            object_delete(itemOfKind<MetaObject>(item));
     }
     assert(m_selection.objects.empty() && "m_selection.objects.empty()");
     generateMetaItemTrees();

@@ -83,15 +83,15 @@ MetaItemTreeNode* EditorDocument::createMetaItemTreeBody(MetaItemTreeNode* paren
     ItemSet<MetaItem> items;
     getMetaFixturesForBody(body, items);
     for (MetaItem* item : items)
-        createMetaItemTreeFixture(node, static_cast<MetaFixture*>(item));
+        createMetaItemTreeFixture(node, itemOfKind<MetaFixture>(item));
     items.clear();
     getMetaImagesForBody(body, items);
     for (MetaItem* item : items)
-        createMetaItemTreeImage(node, static_cast<MetaImage*>(item));
+        createMetaItemTreeImage(node, itemOfKind<MetaImage>(item));
     items.clear();
     getMetaSamplersForBody(body, items);
     for (MetaItem* item : items)
-        createMetaItemTreeSampler(node, static_cast<MetaSampler*>(item));
+        createMetaItemTreeSampler(node, itemOfKind<MetaSampler>(item));
     return node;
 }
 

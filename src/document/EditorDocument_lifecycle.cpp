@@ -38,7 +38,8 @@ EditorDocument::EditorDocument(EditorDocument* owner, b2World* world)
     // Once per process: documents may be built on more than one thread.
     static const bool fixtureNamerInstalled = [] {
         Shape::setFixtureNamer([](EditorDocument* doc, ShapeOwner* owner) {
-            return doc->getNameOfFixture(static_cast<MetaFixture*>(owner));
+            MetaFixture* fixture = fixtureOwning(owner);
+            return fixture ? doc->getNameOfFixture(fixture) : QString();
         });
         return true;
     }();

@@ -4,6 +4,7 @@
 #include "app/UserInterface.h"
 #include "app/unattendedScripts.h"
 #include "document/ItemPropertyCommands.h"
+#include "document/RecordingAside.h"
 #include "document/ScriptCommand.h"
 #include "document/bodySleepState.h"
 #include "document/jointBodiesKept.h"
@@ -149,8 +150,8 @@ void moveJointItem(EditorDocument* doc, MetaJoint* joint, MetaBody* body, int wh
         MetaBody* a = joint->getBodyA();
         joint->setBodyA(joint->getBodyB());
         joint->setBodyB(a);
-        // Said of the edit only: its undo and redo replay it with recording off.
-        if (g_enableCommandRecording)
+        // Said of the edit only, not again by its undo and redo.
+        if (recordsEditOf(doc))
             g_log.log(LL_WARNING, QObject::tr("Switched body A and B for joint %1 (id: %2)")
                                       .arg(doc->getNameOfJoint(joint))
                                       .arg(doc->getIDOfJoint(joint)));

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -80,35 +81,80 @@ bool EditorDocument::selectItems(ItemSet<MetaItem>& items, _selectType how, Meta
 {
     if (!scriptMayAct("select"))
         return false;
-    const int kind = items.empty() ? (int)type : itemKind(*items.begin());
-    if (kind < MetaItem::MIT_BODY || kind > MetaItem::MIT_OBJECT)
+    // Each kind's set holds items of that kind only, whatever the caller
+    // passes: a set of several kinds (the item list's "All" rows) is sorted
+    // out here, and every kind it holds changes as asked. An empty set
+    // changes the kind named.
+    constexpr int s_kinds = MetaItem::MIT_OBJECT + 1;
+    bool touched[s_kinds] = {};
+    int kindsGiven = 0;
+    bool othersGiven = false;
+    for (MetaItem* item : items) {
+        const int kind = itemKind(item);
+        if (kind == MetaItem::MIT_NONE)
+            othersGiven = true;
+        else if (!touched[kind]) {
+            touched[kind] = true;
+            kindsGiven++;
+        }
+    }
+    if (items.empty()) {
+        if (type < MetaItem::MIT_BODY || type > MetaItem::MIT_OBJECT)
+            return false;
+        touched[type] = true;
+    } else if (kindsGiven == 0) {
         return false;
+    }
+    // A set of one kind, the usual case, is used as it is.
+    const bool sortOut = kindsGiven > 1 || othersGiven;
+    ItemSet<MetaItem> byKind[s_kinds];
+    if (sortOut) {
+        for (MetaItem* item : items) {
+            const int kind = itemKind(item);
+            if (kind != MetaItem::MIT_NONE)
+                byKind[kind].insert(byKind[kind].end(), item);
+        }
+    }
+    const auto given = [&](int kind) -> const ItemSet<MetaItem>& { return sortOut ? byKind[kind] : items; };
     ItemSet<MetaItem>* const sets[] = {&m_selection.bodies, &m_selection.fixtures, &m_selection.joints,
                                          &m_selection.images, &m_selection.samplers, &m_selection.objects};
-    ItemSet<MetaItem>& selection = *sets[kind];
 
-    std::vector<MetaItem*> leaving, joining;
-    combineSelection(selection, items, how, leaving, joining);
-    if (kind == MetaItem::MIT_FIXTURE && (!leaving.empty() || !joining.empty()))
+    std::vector<MetaItem*> leaving[s_kinds], joining[s_kinds];
+    int changedKinds = 0;
+    for (int kind = 0; kind < s_kinds; kind++) {
+        if (!touched[kind])
+            continue;
+        combineSelection(*sets[kind], given(kind), how, leaving[kind], joining[kind]);
+        if (!leaving[kind].empty() || !joining[kind].empty())
+            changedKinds++;
+    }
+    if (!leaving[MetaItem::MIT_FIXTURE].empty() || !joining[MetaItem::MIT_FIXTURE].empty())
         g_fixtureFilterRevision++;
 
     // Only a real change is recorded: an empty step would still be a step,
-    // and pushing it wipes the redo history.
-    if (g_enableCommandRecording && (!leaving.empty() || !joining.empty())) {
-        // Recorded in item order, so a step's text is the same on every run.
-        sortInItemOrder(leaving);
-        sortInItemOrder(joining);
+    // and pushing it wipes the redo history. Several kinds make one step.
+    if (g_enableCommandRecording && changedKinds > 0) {
         ExecutionOff executionOff;
-        NestedMacro macro(m_undo.stack(), QObject::tr("%1 selection/deselection").arg(QObject::tr(s_kindWords[kind])));
-        for (MetaItem* item : leaving)
-            constructCommand_DeselectItem(item);
-        for (MetaItem* item : joining)
-            constructCommand_SelectItem(item);
+        std::optional<NestedMacro> several;
+        if (changedKinds > 1)
+            several.emplace(m_undo.stack(), QObject::tr("%1 selection/deselection").arg(QObject::tr("item")));
+        for (int kind = 0; kind < s_kinds; kind++) {
+            if (leaving[kind].empty() && joining[kind].empty())
+                continue;
+            // Recorded in item order, so a step's text is the same on every run.
+            sortInItemOrder(leaving[kind]);
+            sortInItemOrder(joining[kind]);
+            NestedMacro macro(m_undo.stack(),
+                              QObject::tr("%1 selection/deselection").arg(QObject::tr(s_kindWords[kind])));
+            for (MetaItem* item : leaving[kind])
+                constructCommand_DeselectItem(item);
+            for (MetaItem* item : joining[kind])
+                constructCommand_SelectItem(item);
+        }
     }
 
-    if (type == MetaItem::MIT_BODY && selection.size() == 1)
-        m_selection.firstBody =
-            m_selection.bodies.empty() ? nullptr : qobject_cast<MetaBody*>(*m_selection.bodies.begin());
+    if (touched[MetaItem::MIT_BODY] && m_selection.bodies.size() == 1)
+        m_selection.firstBody = qobject_cast<MetaBody*>(*m_selection.bodies.begin());
     return true;
 }
 

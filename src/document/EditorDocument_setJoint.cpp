@@ -290,7 +290,7 @@ bool setJointPropertyOfItems(EditorDocument* doc, ItemSet<MetaItem>& items, cons
                       g_enableCommandRecording);
     // In item order, so that the step's text is the same on every run.
     for (MetaItem* item : inItemOrder(items)) {
-        MetaJoint* joint = static_cast<MetaJoint*>(item);
+        MetaJoint* joint = itemOfKind<MetaJoint>(item);
         // Nothing to change on a joint without the property; the callers pass none.
         if (!jointHasProperty(joint, p.id))
             continue;

@@ -25,21 +25,18 @@ void appendUndoTexts(const QUndoCommand* command, QStringList& texts)
 } // namespace
 
 RecordingAside::RecordingAside(EditorDocument* doc, QUndoStack* aside)
-    : m_savedHistory(t_history), m_savedAside(t_aside), m_recording(g_enableCommandRecording, true)
+    : m_history(t_history, doc->getUndoStack()), m_aside(t_aside, aside), m_recording(g_enableCommandRecording, true)
 {
-    t_history = doc->getUndoStack();
-    t_aside = aside;
-}
-
-RecordingAside::~RecordingAside()
-{
-    t_history = m_savedHistory;
-    t_aside = m_savedAside;
 }
 
 QUndoStack* recordingTarget(QUndoStack* history)
 {
     return history && history == t_history ? t_aside : history;
+}
+
+bool recordsEditOf(EditorDocument* doc)
+{
+    return g_enableCommandRecording && recordingTarget(doc->getUndoStack()) == doc->getUndoStack();
 }
 
 QString undoTextOf(const QUndoStack* stack)

@@ -17,19 +17,24 @@ class RecordingAside
 {
 public:
     RecordingAside(EditorDocument* doc, QUndoStack* aside);
-    ~RecordingAside();
     RecordingAside(const RecordingAside&) = delete;
     RecordingAside& operator=(const RecordingAside&) = delete;
 
 private:
-    QUndoStack* m_savedHistory;
-    QUndoStack* m_savedAside;
+    ScopedValue<QUndoStack*> m_history;
+    ScopedValue<QUndoStack*> m_aside;
     ScopedValue<bool> m_recording;
 };
 
 // The stack that a push or a macro meant for history reaches on the calling
 // thread: the one recording aside for it, or history itself.
 QUndoStack* recordingTarget(QUndoStack* history);
+
+// Whether the calling thread is making an edit of its own: recording, and
+// into the document's history. A replay of an undo or redo runs with
+// recording off or records aside, so what is said only of an edit is not
+// said again when its step is undone or redone.
+bool recordsEditOf(EditorDocument* doc);
 
 // The text that undoes every step on the stack, the newest first; empty when
 // nothing was recorded.

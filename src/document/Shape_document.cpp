@@ -29,17 +29,13 @@ void setShapeTypeThroughDocument(EditorDocument* doc, MetaFixture* fixture, int 
         doc->queueFixtureForReconstruction(fixture);
 }
 
-// Every shape's owner is a fixture item.
-MetaFixture* ownerFixture(Shape* shape)
-{
-    return static_cast<MetaFixture*>(shape->getOwner());
-}
-
 } // namespace
 
 void Shape::onVerticesRemoved(EditorDocument* doc)
 {
-    MetaFixture* fixture = ownerFixture(this);
+    MetaFixture* fixture = fixtureOwning(m_owner);
+    if (!fixture)
+        return;
     const int n = fixture->getNumVertices();
     const int k = fixture->getShapeChildIndex(this);
     const QString name = doc->getNameOfFixture(fixture);

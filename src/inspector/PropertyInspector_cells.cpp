@@ -248,7 +248,7 @@ void PropertyInspector::doSamplerAutoUpdateClicked()
     if (!doc)
         return;
     for (MetaItem* item : doc->getSelectedItems(MetaItem::MIT_SAMPLER)) {
-        auto* sampler = static_cast<MetaSampler*>(item);
+        auto* sampler = itemOfKind<MetaSampler>(item);
         sampler->setSkeletonDirty();
         sampler->updateSkeletonTexture();
     }

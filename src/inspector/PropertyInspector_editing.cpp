@@ -246,9 +246,9 @@ bool PropertyInspector::setValueOfNode(ItemPropertyTreeNode* node, const QVarian
     if (Shape* shape = node->parentShape()) {
         if (id != FPI_SHAPE_RADIUS)
             return true;
-        auto* fixture = static_cast<MetaFixture*>(shape->getOwner());
+        MetaFixture* fixture = fixtureOwning(shape->getOwner());
         const std::optional<float> r = readNonNegativeNumber(value);
-        return r && doc->shape_setRadius(fixture, fixture->getShapeChildIndex(shape), *r);
+        return r && fixture && doc->shape_setRadius(fixture, fixture->getShapeChildIndex(shape), *r);
     }
     if (SamplerPath* path = node->parentPath()) {
         if (id != SPI_PATH_RADIUS)

@@ -352,7 +352,7 @@ QString PropertyInspector::getPropertyNameDisplay(const QModelIndex& index)
     case MetaItem::MIT_BODY: return name(entry(s_bodyNames, p));
     case MetaItem::MIT_FIXTURE: return p == FPI_UNUSED ? fallback : name(entry(s_fixtureNames, p));
     case MetaItem::MIT_JOINT: {
-        const QString text = jointName(static_cast<MetaJoint*>(*items.begin()), p);
+        const QString text = jointName(itemOfKind<MetaJoint>(*items.begin()), p);
         return text.isEmpty() ? fallback : text;
     }
     case MetaItem::MIT_IMAGE: return name(entry(s_imageNames, p));
@@ -388,7 +388,7 @@ QString PropertyInspector::getPropertyNameTooltip(const QModelIndex& index)
     switch (type) {
     case MetaItem::MIT_BODY: return helpText(entry(s_bodyHelp, p), p == BPI_NAME);
     case MetaItem::MIT_FIXTURE: return helpText(entry(s_fixtureHelp, p), p == FPI_NAME);
-    case MetaItem::MIT_JOINT: return jointHelp(static_cast<MetaJoint*>(*items.begin()), p);
+    case MetaItem::MIT_JOINT: return jointHelp(itemOfKind<MetaJoint>(*items.begin()), p);
     case MetaItem::MIT_IMAGE: return helpText(entry(s_imageHelp, p), p == IPI_NAME);
     case MetaItem::MIT_SAMPLER: return helpText(entry(s_samplerHelp, p), p == SPI_NAME);
     case MetaItem::MIT_OBJECT: return helpText(entry(s_objectHelp, p), p == OPI_NAME);

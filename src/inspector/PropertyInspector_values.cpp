@@ -85,7 +85,7 @@ QVariant partTypeRow(const ItemSet<MetaItem>& owners, int (Owner::*count)() cons
 {
     std::set<int> types;
     for (MetaItem* item : owners) {
-        auto* owner = static_cast<Owner*>(item);
+        auto* owner = itemOfKind<Owner>(item);
         for (int i = 0; i < (owner->*count)(); i++)
             types.insert(typeAt(owner, i));
     }
@@ -97,15 +97,9 @@ const auto pairShow = [](b2Vec2 v) { return QVariant(pairText(v)); };
 const auto textShow = [](const QString& v) { return QVariant(v); };
 const auto intShow = [](int v) { return QVariant(QString::number(v)); };
 
-template <typename T>
-T* as(MetaItem* item)
-{
-    return static_cast<T*>(item);
-}
-
 b2Body* bodyOf(MetaItem* item)
 {
-    return as<MetaBody>(item)->getB2Body();
+    return itemOfKind<MetaBody>(item)->getB2Body();
 }
 
 QVariant bodyValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int id, bool forEditing)
@@ -131,7 +125,7 @@ QVariant bodyValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int id, 
     case BPI_GRAVITYSCALE:
         return row(items, [](MetaItem* i) { return bodyOf(i)->GetGravityScale(); }, realShow);
     case BPI_ACTIVE:
-        return checkRow(items, [](MetaItem* i) { return as<MetaBody>(i)->isReallyActive(); });
+        return checkRow(items, [](MetaItem* i) { return itemOfKind<MetaBody>(i)->isReallyActive(); });
     case BPI_POSITION:
         return row(items, [](MetaItem* i) { return bodyOf(i)->GetPosition(); }, pairShow);
     case BPI_ANGLE:
@@ -149,7 +143,7 @@ QVariant bodyValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int id, 
 
 QVariant fixtureValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int id)
 {
-    auto fixture = [](MetaItem* i) { return as<MetaFixture>(i); };
+    auto fixture = [](MetaItem* i) { return itemOfKind<MetaFixture>(i); };
     switch (id) {
     case FPI_NAME:
         return nameRow(doc, items);
@@ -186,7 +180,7 @@ QVariant fixtureValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int i
 
 QVariant jointValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int id, bool forEditing)
 {
-    auto joint = [](MetaItem* i) { return as<MetaJoint>(i); };
+    auto joint = [](MetaItem* i) { return itemOfKind<MetaJoint>(i); };
     switch (id) {
     case JPI_TYPE: {
         int first = 0;
@@ -242,20 +236,20 @@ QVariant fileRow(const ItemSet<MetaItem>& items, QString (*file)(MetaItem*))
 template <typename Item>
 QVariant bodyNameRow(EditorDocument* doc, const ItemSet<MetaItem>& items, const QString& none)
 {
-    return row(items, [](MetaItem* i) { return as<Item>(i)->getBody(); },
+    return row(items, [](MetaItem* i) { return itemOfKind<Item>(i)->getBody(); },
                [doc, none](MetaBody* b) { return QVariant(b ? doc->getNameOfBody(b) : none); });
 }
 
 QVariant imageValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int id, bool forEditing)
 {
-    auto image = [](MetaItem* i) { return as<MetaImage>(i); };
+    auto image = [](MetaItem* i) { return itemOfKind<MetaImage>(i); };
     switch (id) {
     case IPI_NAME:
         return nameRow(doc, items);
     case IPI_BODY:
         return bodyNameRow<MetaImage>(doc, items, getNoBodyForImageString());
     case IPI_FILE:
-        return fileRow(items, [](MetaItem* i) { return as<MetaImage>(i)->getFile(); });
+        return fileRow(items, [](MetaItem* i) { return itemOfKind<MetaImage>(i)->getFile(); });
     case IPI_CENTER:
         return row(items, [](MetaItem* i) { return i->getCenter(); }, pairShow);
     case IPI_ANGLE:
@@ -282,7 +276,7 @@ QVariant imageValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int id,
 
 QVariant samplerValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int id, bool forEditing)
 {
-    auto sampler = [](MetaItem* i) { return as<MetaSampler>(i); };
+    auto sampler = [](MetaItem* i) { return itemOfKind<MetaSampler>(i); };
     switch (id) {
     case SPI_NAME:
         return nameRow(doc, items);
@@ -295,7 +289,7 @@ QVariant samplerValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int i
     case SPI_HEIGHT:
         return row(items, [sampler](MetaItem* i) { return sampler(i)->getHeight(); }, realShow);
     case SPI_FILE:
-        return fileRow(items, [](MetaItem* i) { return as<MetaSampler>(i)->getFile(); });
+        return fileRow(items, [](MetaItem* i) { return itemOfKind<MetaSampler>(i)->getFile(); });
     case SPI_OUTPUTWIDTH:
         return row(items, [sampler](MetaItem* i) { return sampler(i)->getOutputWidth(); }, intShow);
     case SPI_OUTPUTHEIGHT:
@@ -325,12 +319,12 @@ QVariant samplerValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int i
 
 QVariant objectValue(EditorDocument* doc, const ItemSet<MetaItem>& items, int id, bool forEditing)
 {
-    auto object = [](MetaItem* i) { return as<MetaObject>(i); };
+    auto object = [](MetaItem* i) { return itemOfKind<MetaObject>(i); };
     switch (id) {
     case OPI_NAME:
         return nameRow(doc, items);
     case OPI_FILE:
-        return fileRow(items, [](MetaItem* i) { return as<MetaObject>(i)->getFile(); });
+        return fileRow(items, [](MetaItem* i) { return itemOfKind<MetaObject>(i)->getFile(); });
     case OPI_POSITION:
         return row(items, [object](MetaItem* i) { return object(i)->getPosition(); }, pairShow);
     case OPI_ANGLE:
@@ -407,8 +401,8 @@ QVariant PropertyInspector::valueOfNode(ItemPropertyTreeNode* node, bool forEdit
 {
     EditorDocument* doc = getDocument();
     if (node->type == ItemPropertyTreeNode::IPTN_SHAPE) {
-        auto* fixture = static_cast<MetaFixture*>(node->shape->getOwner());
-        return QStringLiteral("<%1>").arg(fixture->getShapeChildIndex(node->shape));
+        MetaFixture* fixture = fixtureOwning(node->shape->getOwner());
+        return fixture ? QVariant(QStringLiteral("<%1>").arg(fixture->getShapeChildIndex(node->shape))) : s_noSuchProperty;
     }
     if (node->type == ItemPropertyTreeNode::IPTN_PATH)
         return QStringLiteral("<%1>").arg(node->path->getSampler()->getPathChildIndex(node->path));

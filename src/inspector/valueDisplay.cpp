@@ -17,7 +17,7 @@ constexpr float s_degreesPerRadian = 57.29578f;
 
 MetaJoint* jointOf(MetaItem* item)
 {
-    return static_cast<MetaJoint*>(item);
+    return itemOfKind<MetaJoint>(item);
 }
 
 QString unitSuffix(int propertyId)

@@ -448,3 +448,7 @@ float MetaFixture::getMass()
     return mass;
 }
 
+MetaFixture* fixtureOwning(ShapeOwner* owner)
+{
+    return dynamic_cast<MetaFixture*>(owner);
+}

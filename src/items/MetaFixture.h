@@ -197,4 +197,8 @@ private:
     b2Filter m_filter;
 };
 
+// The fixture a shape's owner is, or null for an owner that is no fixture:
+// a shape knows its owner only as a ShapeOwner, so the kind is checked.
+MetaFixture* fixtureOwning(ShapeOwner* owner);
+
 #endif

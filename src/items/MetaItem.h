@@ -89,6 +89,19 @@ private:
     QMap<QString, QColor> m_customPropertyValues_color;
 };
 
+// The item as the kind T it is known to be: read from a set that holds that
+// kind only (the document's selection of a kind, a script handle checked for
+// its kind). Checked all the same: another kind is a programming error, never
+// a read of one kind's memory as another's. Where a set may hold several
+// kinds, test with qobject_cast instead.
+template <typename T>
+T* itemOfKind(MetaItem* item)
+{
+    T* known = qobject_cast<T*>(item);
+    assert(known && "item of the kind its set holds");
+    return known;
+}
+
 // One node of the document's item-list trees (the document builds them). A
 // node owns its child nodes, never the item it shows.
 struct MetaItemTreeNode

@@ -257,7 +257,7 @@ CScriptArray* redezozuvi_getSelectedBodies_firstSelected()
         bodies.push_back(first);
     for (MetaItem* any : inItemOrder(selected)) {
         if (any != first)
-            bodies.push_back(static_cast<MetaBody*>(any));
+            bodies.push_back(itemOfKind<MetaBody>(any));
     }
     return handleArray<redezozuvi_body>("array<body>", bodies);
 }

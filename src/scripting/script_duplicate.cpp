@@ -93,8 +93,9 @@ Copies copyEach(EditorDocument* doc, const std::vector<MetaItem*>& sources, Add 
 {
     Copies copies;
     for (MetaItem* source : sources) {
-        Json::Value value = static_cast<Item*>(source)->writeToClipboardJsonValues(doc);
-        if (MetaItem* copy = add(static_cast<Item*>(source), value))
+        Item* item = itemOfKind<Item>(source);
+        Json::Value value = item->writeToClipboardJsonValues(doc);
+        if (MetaItem* copy = add(item, value))
             copies[source] = copy;
     }
     return copies;

@@ -15,7 +15,7 @@ void step_bodies(const CScriptArray& bodies, int steps)
     const std::vector<redezozuvi_body*> handles = handlesOf<redezozuvi_body>(bodies);
     ItemSet<MetaBody> listed;
     for (MetaItem* item : liveItemsOf(handles))
-        listed.insert(static_cast<MetaBody*>(item));
+        listed.insert(itemOfKind<MetaBody>(item));
     if (!listed.empty())
         stepBodies(doc, listed, steps);
     refreshHandles(handles);

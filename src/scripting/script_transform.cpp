@@ -52,11 +52,11 @@ void flagAttachedPictures(EditorDocument* doc, MetaBody* body)
     ItemSet<MetaItem> attached;
     doc->getMetaImagesForBody(body, attached);
     for (MetaItem* item : attached)
-        static_cast<MetaImage*>(item)->setVertsDirty();
+        itemOfKind<MetaImage>(item)->setVertsDirty();
     attached.clear();
     doc->getMetaSamplersForBody(body, attached);
     for (MetaItem* item : attached)
-        static_cast<MetaSampler*>(item)->setVertsDirty();
+        itemOfKind<MetaSampler>(item)->setVertsDirty();
 }
 
 const b2Body* frameOf(MetaImage* image) { return image->getBody() ? image->getBody()->getB2Body() : nullptr; }
@@ -87,11 +87,11 @@ void translateBodies(const std::vector<redezozuvi_body*>& handles, b2Vec2 d)
     const ItemSet<MetaItem> items = liveItemsOf(handles);
     TransformFit fit;
     for (MetaItem* item : items)
-        fit.point(static_cast<MetaBody*>(item)->getB2Body()->GetPosition() + d);
+        fit.point(itemOfKind<MetaBody>(item)->getB2Body()->GetPosition() + d);
     if (!translationFits(fit))
         return;
     for (MetaItem* item : items) {
-        MetaBody* body = static_cast<MetaBody*>(item);
+        MetaBody* body = itemOfKind<MetaBody>(item);
         ItemSet<MetaItem> one{item};
         doc->setPositionOfBodies(one, body->getB2Body()->GetPosition() + d);
         flagAttachedPictures(doc, body);
@@ -107,13 +107,13 @@ void translateFixtures(const std::vector<redezozuvi_fixture*>& handles, b2Vec2 d
     const ItemSet<MetaItem> items = liveItemsOf(handles);
     TransformFit fit;
     for (MetaItem* item : items) {
-        MetaFixture* fixture = static_cast<MetaFixture*>(item);
+        MetaFixture* fixture = itemOfKind<MetaFixture>(item);
         fit.vertices(fixture, translationMatrix(toFrame(fixture->getBody()->getB2Body(), d)), false);
     }
     if (!translationFits(fit))
         return;
     for (MetaItem* item : items) {
-        MetaFixture* fixture = static_cast<MetaFixture*>(item);
+        MetaFixture* fixture = itemOfKind<MetaFixture>(item);
         ItemSet<MetaItem> one{item};
         doc->alterTransformOfFixtures(one, translationMatrix(toFrame(fixture->getBody()->getB2Body(), d)),
                                       QObject::tr("translation"), false);
@@ -129,7 +129,7 @@ void moveAnchors(const std::vector<redezozuvi_joint*>& handles, int anchors, con
     const ItemSet<MetaItem> items = liveItemsOf(handles);
     TransformFit fit;
     for (MetaItem* item : items) {
-        MetaJoint* joint = static_cast<MetaJoint*>(item);
+        MetaJoint* joint = itemOfKind<MetaJoint>(item);
         for (int which = 1; which <= 2; which++)
             if (const b2Body* frame = anchorFrame(joint, which); frame && (anchors & which))
                 fit.point(moved(frame, getJointLocalAnchor(joint->getB2Joint(), which)));
@@ -137,7 +137,7 @@ void moveAnchors(const std::vector<redezozuvi_joint*>& handles, int anchors, con
     if (!fit.accepted(transform))
         return;
     for (MetaItem* item : items) {
-        MetaJoint* joint = static_cast<MetaJoint*>(item);
+        MetaJoint* joint = itemOfKind<MetaJoint>(item);
         for (int which = 1; which <= 2; which++) {
             const b2Body* frame = anchorFrame(joint, which);
             if (!(anchors & which) || !frame)
@@ -166,14 +166,14 @@ void translatePictures(const std::vector<Handle*>& handles, b2Vec2 d,
     const ItemSet<MetaItem> items = liveItemsOf(handles);
     TransformFit fit;
     for (MetaItem* any : items) {
-        Item* item = static_cast<Item*>(any);
+        Item* item = itemOfKind<Item>(any);
         const b2Body* frame = frameOf(item);
         fit.point(item->getCenter() + (frame ? toFrame(frame, d) : d));
     }
     if (!translationFits(fit))
         return;
     for (MetaItem* any : items) {
-        Item* item = static_cast<Item*>(any);
+        Item* item = itemOfKind<Item>(any);
         const b2Body* frame = frameOf(item);
         ItemSet<MetaItem> one{any};
         (doc->*setCenter)(one, item->getCenter() + (frame ? toFrame(frame, d) : d));
@@ -189,12 +189,12 @@ void translateObjects(const std::vector<redezozuvi_object*>& handles, b2Vec2 d)
     const ItemSet<MetaItem> items = liveItemsOf(handles);
     TransformFit fit;
     for (MetaItem* item : items)
-        fit.point(static_cast<MetaObject*>(item)->getCenter() + d);
+        fit.point(itemOfKind<MetaObject>(item)->getCenter() + d);
     if (!translationFits(fit))
         return;
     for (MetaItem* item : items) {
         ItemSet<MetaItem> one{item};
-        doc->setPositionOfObjects(one, static_cast<MetaObject*>(item)->getCenter() + d);
+        doc->setPositionOfObjects(one, itemOfKind<MetaObject>(item)->getCenter() + d);
     }
     refreshHandles(handles);
 }
@@ -235,14 +235,14 @@ void rotateBodies(const std::vector<redezozuvi_body*>& handles, int centreMode, 
     const ItemSet<MetaItem> items = liveItemsOf(handles);
     TransformFit fit;
     for (MetaItem* item : items) {
-        const b2Body* b = static_cast<MetaBody*>(item)->getB2Body();
+        const b2Body* b = itemOfKind<MetaBody>(item)->getB2Body();
         fit.point(turnedAbout(b->GetPosition(), c, angle));
         fit.angle(b->GetAngle() + angle);
     }
     if (!rotationFits(fit))
         return;
     for (MetaItem* item : items) {
-        MetaBody* body = static_cast<MetaBody*>(item);
+        MetaBody* body = itemOfKind<MetaBody>(item);
         ItemSet<MetaItem> one{item};
         doc->setPositionOfBodies(one, turnedAbout(body->getB2Body()->GetPosition(), c, angle));
         doc->setAngleOfBodies(one, body->getB2Body()->GetAngle() + angle);
@@ -260,13 +260,13 @@ void rotateFixtures(const std::vector<redezozuvi_fixture*>& handles, int centreM
     const ItemSet<MetaItem> items = liveItemsOf(handles);
     TransformFit fit;
     for (MetaItem* item : items) {
-        MetaFixture* fixture = static_cast<MetaFixture*>(item);
+        MetaFixture* fixture = itemOfKind<MetaFixture>(item);
         fit.vertices(fixture, rotationAboutInFrame(fixture->getBody()->getB2Body(), c, angle), false);
     }
     if (!rotationFits(fit))
         return;
     for (MetaItem* item : items) {
-        MetaFixture* fixture = static_cast<MetaFixture*>(item);
+        MetaFixture* fixture = itemOfKind<MetaFixture>(item);
         ItemSet<MetaItem> one{item};
         doc->alterTransformOfFixtures(one, rotationAboutInFrame(fixture->getBody()->getB2Body(), c, angle),
                                       QObject::tr("rotation"), false);
@@ -294,14 +294,14 @@ void rotatePictures(const std::vector<Handle*>& handles, _editMethod method, int
     const ItemSet<MetaItem> items = liveItemsOf(handles);
     TransformFit fit;
     for (MetaItem* any : items) {
-        Item* item = static_cast<Item*>(any);
+        Item* item = itemOfKind<Item>(any);
         fit.point(turnedAbout(frameOf(item), item->getCenter(), c, angle));
         fit.angle(item->getAngle() + angle);
     }
     if (!rotationFits(fit))
         return;
     for (MetaItem* any : items) {
-        Item* item = static_cast<Item*>(any);
+        Item* item = itemOfKind<Item>(any);
         ItemSet<MetaItem> one{any};
         (doc->*setCenter)(one, turnedAbout(frameOf(item), item->getCenter(), c, angle));
         (doc->*setAngle)(one, item->getAngle() + angle);
@@ -317,14 +317,14 @@ void rotateObjects(const std::vector<redezozuvi_object*>& handles, int centreMod
     const ItemSet<MetaItem> items = liveItemsOf(handles);
     TransformFit fit;
     for (MetaItem* item : items) {
-        MetaObject* object = static_cast<MetaObject*>(item);
+        MetaObject* object = itemOfKind<MetaObject>(item);
         fit.point(turnedAbout(object->getCenter(), c, angle));
         fit.angle(object->getAngle() + angle);
     }
     if (!rotationFits(fit))
         return;
     for (MetaItem* item : items) {
-        MetaObject* object = static_cast<MetaObject*>(item);
+        MetaObject* object = itemOfKind<MetaObject>(item);
         ItemSet<MetaItem> one{item};
         doc->setPositionOfObjects(one, turnedAbout(object->getCenter(), c, angle));
         doc->setAngleOfObjects(one, object->getAngle() + angle);

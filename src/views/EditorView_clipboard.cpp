@@ -298,7 +298,8 @@ void EditorView::doDuplicate()
     // in joints the move takes anchors, which gears and the other joints the
     // editor does not edit lack.
     const bool movable = m_editMethod != EM_JOINT || std::any_of(copies.begin(), copies.end(), [](MetaItem* copy) {
-        return EditorDocument::isSupportedJointType(static_cast<MetaJoint*>(copy)->getType());
+        auto* joint = qobject_cast<MetaJoint*>(copy);
+        return joint && EditorDocument::isSupportedJointType(joint->getType());
     });
     if (!copies.empty() && movable)
         keyDown(Qt::Key_G);

@@ -140,6 +140,8 @@ void EditorView::changeSelectionStatusOfItems(ItemSet<MetaItem>& items, bool sel
     }
     if (items.empty())
         return;
+    // The item list's "All" rows hold several kinds: the document puts each
+    // item in its own kind's selection, as a tick on its row does.
     const MetaItem::type kind = MetaItem::type((*items.begin())->itemType());
     changeItemsWholesale([&] {
         m_document->selectItems(items, ST_TOGGLE, kind);

@@ -251,8 +251,10 @@ void Shape::drawConnectingLinesToFixture(b2Transform& transform, QColor colour, 
     if (n == 0)
         return;
     colour.setAlpha(colour.alpha() / 8);
-    // Every shape's owner is a fixture item.
-    const b2Vec2 centre = b2Mul(transform, static_cast<MetaFixture*>(m_owner)->getCenterForLabelLine());
+    MetaFixture* fixture = fixtureOwning(m_owner);
+    if (!fixture)
+        return;
+    const b2Vec2 centre = b2Mul(transform, fixture->getCenterForLabelLine());
     for (int i = 0; i < getNumEdges(); i++) {
         const b2Vec2 mid = 0.5f * (ownerVertexInWorld(i) + ownerVertexInWorld((i + 1) % n));
         drawLine(centre, b2Mul(transform, mid), colour, colour, true, 1, int(stipple));

@@ -167,7 +167,7 @@ void drawBodyNub_maybeOnlyB2Body(EditorDocument* doc, MetaBody* body, b2Body* b2
             ItemSet<MetaItem> fixtures;
             fixtureDoc->getMetaFixturesForBody(body, fixtures);
             for (MetaItem* item : fixtures)
-                static_cast<MetaFixture*>(item)->drawB2Fixtures(nubMatrix, angleOffset + b->GetAngle(),
+                itemOfKind<MetaFixture>(item)->drawB2Fixtures(nubMatrix, angleOffset + b->GetAngle(),
                                                                 pixelsPerUnit, color, g_polygonInternalEdgeAlpha,
                                                                 true);
         }
@@ -190,7 +190,7 @@ void drawConnectingLinesFromBody(EditorDocument* doc, MetaBody* body, QColor col
     doc->getMetaFixturesForBody(body, fixtures);
     b2Transform identity = g_identityTransform;
     for (MetaItem* item : fixtures)
-        static_cast<MetaFixture*>(item)->drawConnectingLineToBody(identity, color, 1);
+        itemOfKind<MetaFixture>(item)->drawConnectingLineToBody(identity, color, 1);
 }
 
 void drawJointIcon(b2JointType type, b2Vec2 p, QColor color, float s, int variant, bool dashed)

@@ -170,3 +170,45 @@ TEST_F(Selection, ObjectsAreSelectedAndRecordedByTheirIds)
     EXPECT_EQ(QString("object selection/deselection"), stack->text(stack->count() - 1));
     EXPECT_EQ("getObject(" + id + ").select();", stepRedoText(stack, stack->count() - 1));
 }
+
+// The item list's "All" rows hold several kinds: each goes to its own kind's
+// set, never to the set of the first, in one step that every kind records in.
+TEST_F(Selection, ASetOfSeveralKindsChangesEachKindInOneStep)
+{
+    MetaObject* object = doc.addObject(-1, QString(R"({"name":"placed"})"));
+    ASSERT_TRUE(object);
+    const std::vector<MetaBody*> b = ordered();
+    const QString x = idText(b[0]), y = idText(b[1]), id = QString::number(doc.getIDOfObject(object));
+    const int before = stack->count();
+    ItemSet<MetaItem> mixed{object, b[0], doc.getWorldForScript(), b[1]};
+    ASSERT_TRUE(doc.selectItems(mixed, ST_TOGGLE, MetaItem::MIT_OBJECT));
+
+    EXPECT_EQ((ItemSet<MetaItem>{b[0], b[1]}), doc.getSelectedItems(MetaItem::MIT_BODY));
+    EXPECT_EQ(ItemSet<MetaItem>{object}, doc.getSelectedItems(MetaItem::MIT_OBJECT));
+    EXPECT_EQ(2, doc.haveSelection(EM_BODY));
+    EXPECT_EQ(1, doc.haveSelection(EM_OBJECT));
+    EXPECT_FALSE(doc.isItemSelected(doc.getWorldForScript()));
+    ASSERT_EQ(before + 1, stack->count());
+    EXPECT_EQ(QString("item selection/deselection"), stack->text(before));
+    // Every command of the step, whether or not they merged.
+    QString redo;
+    const QUndoCommand* step = stack->command(before);
+    for (int c = 0; c < step->childCount(); c++)
+        redo += dynamic_cast<ScriptCommand*>(const_cast<QUndoCommand*>(step->child(c)))->getRedoScript();
+    EXPECT_EQ(("getBody(" + x + ").select();getBody(" + y + ").select();\ngetObject(" + id + ").select();").toStdString(),
+              redo.toStdString());
+
+    // Replacing with items of one kind leaves the other kinds alone.
+    ItemSet<MetaItem> onlyX{b[0]};
+    ASSERT_TRUE(doc.selectItems(onlyX, ST_REPLACE, MetaItem::MIT_OBJECT));
+    EXPECT_EQ(onlyX, doc.getSelectedItems(MetaItem::MIT_BODY));
+    EXPECT_EQ(ItemSet<MetaItem>{object}, doc.getSelectedItems(MetaItem::MIT_OBJECT));
+    EXPECT_EQ(QString("body selection/deselection"), stack->text(stack->count() - 1));
+
+    // A kind whose items are all in place records nothing: one kind, no outer step.
+    ItemSet<MetaItem> again{object, b[0]};
+    const int steps = stack->count();
+    ASSERT_TRUE(doc.selectItems(again, ST_ADD, MetaItem::MIT_BODY));
+    EXPECT_EQ(steps, stack->count());
+}
+

@@ -18,6 +18,8 @@
 #include "items/MetaSampler.h"
 #include "items/SamplerPath.h"
 #include "mainwindow/windowTestSupport.h"
+#include "mainwindow/ItemListTreeView.h"
+#include "support/LogCapture.h"
 #include "serialization/sceneFiles.h"
 
 #include <QAbstractButton>
@@ -28,10 +30,13 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -95,6 +100,33 @@ std::function<QVector<int>()> itemsOfDifferentTypes(EditorDocument* doc, _editMe
     default:
         return {};
     }
+}
+
+// A scene of every kind, each kind counted differently: three bodies (the
+// middle one with two fixtures, so four fixtures), two joints, and one
+// image, sampler and object. Made without a step.
+void addEveryKind(EditorDocument* doc)
+{
+    addBody(doc, b2Vec2(-3, 0), QStringLiteral("left"));
+    const bool recording = g_enableCommandRecording;
+    g_enableCommandRecording = false;
+    doc->addBody(-1, QStringLiteral(R"({"type":"dynamic","name":"middle","position":{"x":0,"y":0},"fixture":[)"
+                                    R"({"density":1,"vertices":{"x":[-0.5,0,0,-0.5],"y":[-0.5,-0.5,0.5,0.5]},)"
+                                    R"("shapes":[{"type":"polygon"}]},)"
+                                    R"({"density":2,"vertices":{"x":[0,0.5,0.5,0],"y":[-0.5,-0.5,0.5,0.5]},)"
+                                    R"("shapes":[{"type":"polygon"}]}]})"));
+    doc->reconstructB2Fixtures();
+    g_enableCommandRecording = recording;
+    addBody(doc, b2Vec2(3, 0), QStringLiteral("right"));
+    g_enableCommandRecording = false;
+    doc->addJoint(-1, QStringLiteral(R"({"type":"revolute","name":"l","bodyA":1,"bodyB":2,)"
+                                     R"("anchorA":{"x":1.5,"y":0},"anchorB":{"x":-1.5,"y":0}})"));
+    doc->addJoint(-1, QStringLiteral(R"({"type":"distance","name":"r","bodyA":2,"bodyB":3,)"
+                                     R"("anchorA":{"x":0,"y":0},"anchorB":{"x":0,"y":0},"length":3})"));
+    doc->addImage(QString(), b2Vec2(0, 3));
+    doc->addSampler(b2Vec2(0, -3));
+    doc->addObject(-1, QStringLiteral(R"({"name":"placed"})"));
+    g_enableCommandRecording = recording;
 }
 
 // The paths at which two JSON values differ, each with both values
@@ -244,6 +276,18 @@ private:
             if (box->isVisible())
                 return box;
         return nullptr;
+    }
+
+    // Answers the question box with Yes as soon as it shows.
+    static void answerYes(bool* asked)
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(0, [asked] { answerYes(asked); });
+            return;
+        }
+        *asked = true;
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
     }
 
     void screenshot(const QString& name)
@@ -883,6 +927,185 @@ private slots:
         saveACopy(redone);
         const QStringList redoneDiffers = sceneFileDifferences(edited, redone);
         QVERIFY2(redoneDiffers.isEmpty(), qPrintable(redoneDiffers.join(QLatin1Char('\n'))));
+        doc->setClean();
+    }
+
+    // The Items panel listing every kind: Select "All" selects every row,
+    // each item in its own kind's selection, and the Properties panel shows
+    // and edits only the items of the edit mode's kind. An edit through it
+    // changes those items' records alone in the saved file; undo takes the
+    // edit back, and then the selection.
+    void selectAllWithEveryKindListed_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("text");
+        // The saved records the edit changes: "/metaworld/<array>/<n>[/fixture/<m>]/<key>".
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<int>("count");
+        QTest::newRow("bodies") << int(EM_BODY) << "3 bodies selected" << "Linear damping" << "7"
+                                << "^/metaworld/metabody/\\d+/linearDamping:" << 3;
+        QTest::newRow("fixtures") << int(EM_FIXTURE) << "4 fixtures selected" << "Friction" << "0.75"
+                                  << "^/metaworld/metabody/\\d+/fixture/\\d+/friction:" << 4;
+        QTest::newRow("vertices") << int(EM_VERTEX) << "No selection" << "" << "" << "" << 0;
+        QTest::newRow("joints") << int(EM_JOINT) << "2 joints selected" << "Name" << "link"
+                                << "^/metaworld/metajoint/\\d+/name:" << 2;
+        QTest::newRow("images") << int(EM_IMAGE) << "1 image selected" << "Name" << "picture"
+                                << "^/metaworld/metaimage/\\d+/name:" << 1;
+        QTest::newRow("samplers") << int(EM_SAMPLER) << "1 sampler selected" << "Name" << "trace"
+                                  << "^/metaworld/metasampler/\\d+/name:" << 1;
+        QTest::newRow("objects") << int(EM_OBJECT) << "1 object selected" << "Name" << "thing"
+                                 << "^/metaworld/metaobject/\\d+/name:" << 1;
+        QTest::newRow("world") << int(EM_WORLD) << "World properties" << "" << "" << "" << 0;
+    }
+    void selectAllWithEveryKindListed()
+    {
+        QFETCH(int, method);
+        QFETCH(QString, heading);
+        QFETCH(QString, cell);
+        QFETCH(QString, text);
+        QFETCH(QString, changed);
+        QFETCH(int, count);
+        auto* doc = new EditorDocument;
+        addEveryKind(doc);
+        EditorView* view = open(doc);
+        const QString original = m_window->path(QStringLiteral("every-kind.kelp"));
+        saveACopy(original);
+        Ui::MainWindow* form = m_window->form();
+
+        // The edit mode from its tool bar button, the list's kind from its box.
+        QAction* modes[] = {form->actionEdit_bodies, form->actionEdit_fixtures, form->actionEdit_vertices,
+                            form->actionEdit_joints, form->actionEdit_world,    form->actionEdit_images,
+                            form->actionEdit_samplers, form->actionEdit_objects};
+        QTest::mouseClick(form->editorViewToolBar->widgetForAction(modes[method]), Qt::LeftButton);
+        QTRY_COMPARE(int(view->getEditMethod()), method);
+        form->itemlistDockWidget->show();
+        QComboBox* kinds = form->itemListTypeComboBox;
+        QTest::mouseClick(kinds, Qt::LeftButton);
+        QTRY_VERIFY(kinds->view()->isVisible());
+        QTest::keyClick(kinds->view(), Qt::Key_End);
+        QTest::keyClick(kinds->view(), Qt::Key_Return);
+        QTRY_COMPARE(kinds->currentText(), QStringLiteral("All"));
+
+        QUndoStack* undo = doc->getUndoStack();
+        const int steps = undo->count();
+        QTest::mouseClick(form->selectAllItemsButton, Qt::LeftButton);
+        QTRY_COMPARE(m_window->inspectorHeading(), heading);
+        // Every row listed is selected, each in its own kind, in one step.
+        QCOMPARE(undo->count(), steps + 1);
+        const int everyKind[] = {3, 4, 2, 1, 1, 1};
+        const MetaItem::type kindsOfItems[] = {MetaItem::MIT_BODY,  MetaItem::MIT_FIXTURE, MetaItem::MIT_JOINT,
+                                               MetaItem::MIT_IMAGE, MetaItem::MIT_SAMPLER, MetaItem::MIT_OBJECT};
+        for (int k = 0; k < 6; k++) {
+            const ItemSet<MetaItem>& selected = doc->getSelectedItems(kindsOfItems[k]);
+            QCOMPARE(int(selected.size()), everyKind[k]);
+            for (MetaItem* item : selected)
+                QCOMPARE(item->itemType(), int(kindsOfItems[k]));
+        }
+        // Every cell of the panel read, as the panel paints and edits them.
+        const std::function<void(const QModelIndex&)> readAll = [&](const QModelIndex& parent) {
+            QAbstractItemModel* model = panel()->model();
+            for (int r = 0; r < model->rowCount(parent); r++) {
+                for (int c = 0; c < model->columnCount(parent); c++) {
+                    const QModelIndex index = model->index(r, c, parent);
+                    index.data(Qt::DisplayRole);
+                    index.data(Qt::EditRole);
+                    index.data(Qt::ToolTipRole);
+                    index.data(Qt::CheckStateRole);
+                }
+                readAll(model->index(r, 0, parent));
+            }
+        };
+        if (panel()->model())
+            readAll(QModelIndex());
+
+        if (!cell.isEmpty()) {
+            type(cell, text);
+            QCOMPARE(undo->count(), steps + 2);
+            const QString edited = m_window->path(QStringLiteral("every-kind-edited.kelp"));
+            saveACopy(edited);
+            // The kind's records changed, each once; nothing else did.
+            const QStringList differences = sceneFileDifferences(original, edited);
+            const QRegularExpression expected(changed);
+            QCOMPARE(differences.size(), count);
+            for (const QString& difference : differences)
+                QVERIFY2(expected.match(difference).hasMatch(), qPrintable(difference));
+
+            m_window->pressKey(Qt::Key_Z, Qt::ControlModifier, view->getCanvas());
+            QTRY_COMPARE(undo->index(), steps + 1);
+            const QString undone = m_window->path(QStringLiteral("every-kind-undone.kelp"));
+            saveACopy(undone);
+            const QStringList left = sceneFileDifferences(original, undone);
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+        }
+        // Undoing the selection leaves no kind selected.
+        m_window->pressKey(Qt::Key_Z, Qt::ControlModifier, view->getCanvas());
+        QTRY_COMPARE(undo->index(), steps);
+        for (MetaItem::type kind : kindsOfItems)
+            QVERIFY(doc->getSelectedItems(kind).empty());
+        QTRY_COMPARE(m_window->inspectorHeading(),
+                     method == EM_WORLD ? QStringLiteral("World properties") : QStringLiteral("No selection"));
+        doc->setClean();
+    }
+
+    // Giving a joint's body B its body A from the panel, and answering Yes,
+    // switches the two: said once in the log, of the edit, and not again as
+    // undo and redo replay the step.
+    void switchedJointBodiesAreSaidOnce()
+    {
+        ScopedValue<bool> noTip(g_showTip_selectNewBodyForJoint, false);
+        auto* doc = new EditorDocument;
+        MetaBody* left = addBody(doc, b2Vec2(-2, 0), QStringLiteral("left"));
+        MetaBody* right = addBody(doc, b2Vec2(2, 0), QStringLiteral("right"));
+        EditorView* view = open(doc);
+        MetaJoint* joint;
+        {
+            const bool recording = g_enableCommandRecording;
+            g_enableCommandRecording = false;
+            joint = doc->addJoint(-1, QStringLiteral(R"({"type":"revolute","name":"j3","bodyA":1,"bodyB":2,)"
+                                                     R"("anchorA":{"x":2,"y":0},"anchorB":{"x":-2,"y":0}})"));
+            g_enableCommandRecording = recording;
+        }
+        QVERIFY(joint);
+        ItemSet<MetaItem> joints{joint};
+        doc->selectItems(joints, ST_REPLACE, MetaItem::MIT_JOINT);
+        QTest::mouseClick(m_window->form()->editorViewToolBar->widgetForAction(m_window->form()->actionEdit_joints),
+                          Qt::LeftButton);
+        QTRY_COMPARE(view->getEditMethod(), EM_JOINT);
+        QTRY_COMPARE(row("Body B").data().toString(), QStringLiteral("right"));
+        QUndoStack* undo = doc->getUndoStack();
+        const int steps = undo->index();
+
+        LogCapture log;
+        const auto said = [&] { return log.text().count(QStringLiteral("Switched body A and B for joint j3")); };
+        auto* pick = qobject_cast<QPushButton*>(panel()->indexWidget(row("Body B")));
+        QVERIFY(pick);
+        QTest::mouseClick(pick, Qt::LeftButton);
+        bool asked = false;
+        QTimer::singleShot(0, [&] { answerYes(&asked); });
+        MainWindowFixture::clickAt(view, b2Vec2(-2, 0));
+        QTRY_VERIFY(asked);
+        QTRY_COMPARE(undo->index(), steps + 1);
+        QCOMPARE(joint->getBodyA(), right);
+        QCOMPARE(joint->getBodyB(), left);
+        QCOMPARE(said(), 1);
+
+        const struct {
+            Qt::KeyboardModifiers keys;
+            int index;
+            MetaBody* bodyA;
+        } presses[] = {{Qt::ControlModifier, steps, left},
+                       {Qt::ControlModifier | Qt::ShiftModifier, steps + 1, right},
+                       {Qt::ControlModifier, steps, left}};
+        for (const auto& press : presses) {
+            m_window->pressKey(Qt::Key_Z, press.keys, view->getCanvas());
+            QTRY_COMPARE(undo->index(), press.index);
+            QCOMPARE(joint->getBodyA(), press.bodyA);
+            QCOMPARE(joint->getBodyB(), press.bodyA == left ? right : left);
+            QCOMPARE(joint->getB2Joint()->GetBodyA(), press.bodyA->getB2Body());
+            QCOMPARE(said(), 1);
+        }
         doc->setClean();
     }
 };
