@@ -141,7 +141,7 @@ TEST(Box2dContactKeys, FollowTheListThroughEveryChange)
 			[](Crowd& c) { c.a->SetType(b2_dynamicBody); c.b->SetType(b2_dynamicBody); }},
 		// The engine looks for the pairs again once a proxy is touched.
 		{"a joint that keeps its bodies apart, then destroyed",
-			[&](Crowd& c) {
+			[](Crowd& c) {
 				b2WeldJointDef def;
 				def.Initialize(c.a, c.b, b2Vec2(0.0f, 0.0f));
 				c.world.CreateJoint(&def);
