@@ -140,7 +140,7 @@ void EditorDocument::reconstructB2Fixtures_impl()
     queueFixturesListedAfterQueuedOnes(this);
     // Each body's mass is summed once, as the pass ends. Past the limit of
     // overlapping pieces the pass stops at once: the fixtures it did not
-    // finish keep what they had and stay queued.
+    // finish stay queued, without pieces.
     PieceBatch batch;
     batch.setPiecesMade([&flush](const std::vector<b2Fixture*>& pieces) {
         flush.added(pieces);
@@ -150,13 +150,19 @@ void EditorDocument::reconstructB2Fixtures_impl()
     // order they were built, and that list is what exporting writes and what
     // the body's mass is summed over.
     const std::vector<MetaFixture*> order = inIdOrder(this, m_rebuild.queue);
-    size_t done = 0;
-    for (MetaFixture* fixture : order) {
+    // Reading the saved scene checks each piece's mass against the fixtures
+    // listed before it alone: every queued fixture's old pieces go first,
+    // the last listed first, so that what is left is always what reading
+    // had built by then.
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
         std::vector<b2Fixture*> old;
-        fixture->getB2Fixtures(old);
+        (*it)->getB2Fixtures(old);
         for (b2Fixture* f : old)
             m_rebuild.pieceOwners.erase(f);
-
+        (*it)->clearB2Fixtures(batch);
+    }
+    size_t done = 0;
+    for (MetaFixture* fixture : order) {
         fixture->updateSelfIntersectingSegments();
         if (fixture->isSelfIntersecting() || !fixture->verticesLieApart())
             m_rebuild.invalid.insert(fixture);

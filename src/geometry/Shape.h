@@ -105,6 +105,8 @@ public:
     void constructPieces(const QString& fixtureName);
     void constructPieces(const QString& fixtureName, PieceBatch& batch);
     void clearFixtures();
+    // The same within a batch.
+    void clearFixtures(PieceBatch& batch);
     // When a construction would destroy piece, the body's only fixture, and
     // make exactly the same again (shape, properties, nothing refused or
     // logged) leaving the body as it was but for its mass data, keeps piece

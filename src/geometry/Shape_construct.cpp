@@ -111,10 +111,14 @@ void Shape::clearPieces(b2Body* body, PieceBatch& batch)
 
 void Shape::clearFixtures()
 {
-    if (b2Body* body = ownerBody()) {
-        PieceBatch batch;
+    PieceBatch batch;
+    clearFixtures(batch);
+}
+
+void Shape::clearFixtures(PieceBatch& batch)
+{
+    if (b2Body* body = ownerBody())
         clearPieces(body, batch);
-    }
     m_pieces.clear();
 }
 

@@ -440,6 +440,12 @@ void MetaFixture::constructB2Fixtures(EditorDocument* doc, PieceBatch& batch)
     }
 }
 
+void MetaFixture::clearB2Fixtures(PieceBatch& batch)
+{
+    for (Shape* s : m_shapes)
+        s->clearFixtures(batch);
+}
+
 float MetaFixture::getMass()
 {
     float mass = 0;

@@ -134,6 +134,8 @@ public:
     // The same within a batch (geometry/PieceBatch.h); once the batch is
     // stopped no further shape is built, and the shapes left keep their pieces.
     void constructB2Fixtures(EditorDocument* doc, PieceBatch& batch);
+    // Destroys the engine fixtures of its shapes within the batch.
+    void clearB2Fixtures(PieceBatch& batch);
     float getMass();
 
     // ---- drawing (MetaFixture_draw.cpp): GL, GUI thread, inside a view's frame

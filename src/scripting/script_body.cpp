@@ -79,7 +79,7 @@ void redezozuvi_body::sleepWithVelocities(float vx, float vy, float w)
 void redezozuvi_body::setMass(float mass)
 {
     if (isLive() && scriptMayAct("setMass"))
-        item->setMass(scriptDocument(), mass);
+        item->setMass(scriptDocumentWithFixturesBuilt(), mass);
 }
 
 redezozuvi_fixture redezozuvi_body::addFixture(int fixtureId, const std::string& json)
@@ -141,6 +141,7 @@ redezozuvi_vec2 redezozuvi_body::getWorldCenter()
 {
     if (!liveForCoordinates(*this, "getWorldCenter"))
         return redezozuvi_vec2(0, 0);
+    scriptDocumentWithFixturesBuilt();
     return redezozuvi_vec2(item->getB2Body()->GetWorldCenter());
 }
 
@@ -148,6 +149,7 @@ redezozuvi_vec2 redezozuvi_body::getLocalCenter()
 {
     if (!liveForCoordinates(*this, "getLocalCenter"))
         return redezozuvi_vec2(0, 0);
+    scriptDocumentWithFixturesBuilt();
     return redezozuvi_vec2(item->getB2Body()->GetLocalCenter());
 }
 
@@ -231,7 +233,13 @@ float redezozuvi_body::getAngularVelocity() { return isLive() ? item->getB2Body(
 float redezozuvi_body::getLinearDamping() { return isLive() ? item->getB2Body()->GetLinearDamping() : 0; }
 float redezozuvi_body::getAngularDamping() { return isLive() ? item->getB2Body()->GetAngularDamping() : 0; }
 float redezozuvi_body::getGravityScale() { return isLive() ? item->getB2Body()->GetGravityScale() : 0; }
-float redezozuvi_body::getMass() { return isLive() ? item->getB2Body()->GetMass() : 0; }
+float redezozuvi_body::getMass()
+{
+    if (!isLive())
+        return 0;
+    scriptDocumentWithFixturesBuilt();
+    return item->getB2Body()->GetMass();
+}
 float redezozuvi_body::getAngle() { return isLive() ? item->getB2Body()->GetAngle() : 0; }
 
 // ---- global functions

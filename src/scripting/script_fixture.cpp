@@ -54,7 +54,7 @@ void redezozuvi_fixture::setMass(float mass)
 {
     if (!isLive())
         return;
-    EditorDocument* doc = scriptDocument();
+    EditorDocument* doc = scriptDocumentWithFixturesBuilt();
     const float current = item->getMass();
     if (current == 0) {
         g_log.log(LL_WARNING, QStringLiteral("fixture::setMass cannot adjust mass of non-solid fixture (%1)")
@@ -194,7 +194,13 @@ bool redezozuvi_fixture::isSensor() { return isLive() && item->isSensor(); }
 int redezozuvi_fixture::getFilterCategoryBits() { return isLive() ? (int)item->getFilterData().categoryBits : 0; }
 int redezozuvi_fixture::getFilterMaskBits() { return isLive() ? (int)item->getFilterData().maskBits : 0; }
 int redezozuvi_fixture::getFilterGroupIndex() { return isLive() ? (int)item->getFilterData().groupIndex : 0; }
-float redezozuvi_fixture::getMass() { return isLive() ? item->getMass() : 0; }
+float redezozuvi_fixture::getMass()
+{
+    if (!isLive())
+        return 0;
+    scriptDocumentWithFixturesBuilt();
+    return item->getMass();
+}
 
 // ---- shapes
 

@@ -27,6 +27,13 @@ EditorDocument* scriptDocument()
     return doc;
 }
 
+EditorDocument* scriptDocumentWithFixturesBuilt()
+{
+    EditorDocument* doc = scriptDocument();
+    doc->reconstructB2Fixtures();
+    return doc;
+}
+
 QColor colorFromScript(const redezozuvi_color& color)
 {
     const float components[4] = {color.r, color.g, color.b, color.a};

@@ -21,6 +21,10 @@ struct redezozuvi_vec2;
 // A call while no script of a document is built, run or asked is a broken
 // invariant: the program stops.
 EditorDocument* scriptDocument();
+// The same, with the fixtures queued for construction built first: the mass
+// getters and setters see every fixture the script added or changed before
+// them, as the next script and the saved scene will.
+EditorDocument* scriptDocumentWithFixturesBuilt();
 
 // Script strings are UTF-8.
 inline QString fromScriptString(const std::string& text)

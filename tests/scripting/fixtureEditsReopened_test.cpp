@@ -28,7 +28,10 @@ QByteArray fileBytes(const QString& path)
 // dyn, a dynamic body at the origin, carries box (1 x 0.5, density 1),
 // disc (a circle of radius 0.3 on (0.5, 0.7)) and late (a square of side
 // 0.2 at the origin); heavy, a dynamic body without fixtures, has mass data
-// of its own: mass 10000, centre (0.5, 0), inertia 4000 about its origin.
+// of its own: mass 10000, centre (0.5, 0), inertia 4000 about its origin;
+// probe, a dynamic body at the origin, carries bsensor (a sensor circle of
+// radius 0.3 and density 0.1 on the origin) and after (a unit square of
+// density 1).
 struct FixtureEditsReopened : SavedScene
 {
     FixtureEditsReopened()
@@ -48,6 +51,13 @@ struct FixtureEditsReopened : SavedScene
         host.doc.addBody(2, QStringLiteral(R"({"name":"heavy","type":"dynamic","position":{"x":4,"y":0},)"
                                            R"("massData-mass":10000,"massData-center":{"x":0.5,"y":0},)"
                                            R"("massData-I":4000})"));
+        MetaBody* probe = host.doc.addBody(3, QStringLiteral(R"({"name":"probe","type":"dynamic"})"));
+        host.doc.body_addFixture(probe, 4, QStringLiteral(R"({"name":"bsensor","density":0.1,"sensor":true,)"
+                                                          R"("vertices":{"x":[0],"y":[0]},)"
+                                                          R"("shapes":[{"type":"circle","radius":0.3}]})"));
+        host.doc.body_addFixture(probe, 5, QStringLiteral(R"({"name":"after","density":1,)"
+                                                          R"("vertices":{"x":[0,1,1,0],"y":[0,0,1,1]},)"
+                                                          R"("shapes":[{"type":"polygon"}]})"));
         host.doc.reconstructB2Fixtures();
         scene = folder.filePath(QStringLiteral("scene.kelp"));
         EXPECT_TRUE(saveSceneInEditorFormat(&host.doc, scene));
@@ -55,10 +65,11 @@ struct FixtureEditsReopened : SavedScene
 
     QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
 
-    static float mass(ScriptHost& host, const char* body)
+    static const b2Body* body(ScriptHost& host, const char* name)
     {
-        return host.doc.getBodyByName(QString::fromLatin1(body))->getB2Body()->GetMass();
+        return host.doc.getBodyByName(QString::fromLatin1(name))->getB2Body();
     }
+    static float mass(ScriptHost& host, const char* name) { return body(host, name)->GetMass(); }
 
     // The scene opened afresh, the script run on it as one recorded step
     // and the fixtures rebuilt, as the editor does once a script ends.
@@ -106,6 +117,20 @@ const Edit s_taken[] = {
     {"rotate(getFixture(2), 0, 1.3);", "dyn"},
     {"scale(getFixture(1), 0, 1.1, 0.3);", "dyn"},
     {"getFixture(2).getShape(0).setRadius(0.3f * 3);", "dyn"},
+    // Four circles far from the probe's origin for their size: the engine
+    // holds the mass of two of them when nothing but the circles before
+    // them is on the body, as reading the file builds them, though with the
+    // square after them it would hold all four.
+    {"getFixture(4).setVertices(array<vec2> = {mv(-1000000, 1000000), mv(-999999, 1000001),"
+     " mv(-999999, 1000000), mv(-1000000, 1000001)});",
+     "probe"},
+    {"getFixture(4).setVertices(array<vec2> = {mv(-1000000, 1000000)});"
+     "getFixture(4).addVertex(1, -999999, 1000001); getFixture(4).addVertex(2, -999999, 1000000);"
+     "getFixture(4).addVertex(3, -1000000, 1000001);",
+     "probe"},
+    {"getFixture(4).setVertices(array<vec2> = {mv(-1000000, 1000000), mv(-999999, 1000001),"
+     " mv(-999999, 1000000), mv(-1000000, 1000001)}); getFixture(4).getShape(0).setRadius(0.29);",
+     "probe"},
     // A fixture that builds nothing leaves a body's own mass data as it is.
     {R"(getBody("heavy").addFixture(-1, '{"density":1,"vertices":{"x":[1,1,1,1],"y":[2,2,2,2]},)"
      R"("shapes":[{"type":"polygon"}]}');)",
@@ -147,8 +172,14 @@ TEST_F(FixtureEditsReopened, AResaveOfAResaveAfterAnEditKeepsBytesAndMass)
         const QByteArray first = fileBytes(path("a.kelp"));
         EXPECT_EQ(first.toStdString(), fileBytes(path("b.kelp")).toStdString());
         EXPECT_EQ(first.toStdString(), fileBytes(path("c.kelp")).toStdString());
-        EXPECT_EQ(mass(*host, edit.body), mass(*reopened, edit.body));
-        EXPECT_EQ(mass(*host, edit.body), mass(*again, edit.body));
+        for (ScriptHost* other : {reopened.get(), again.get()}) {
+            const b2Body* was = body(*host, edit.body);
+            const b2Body* read = body(*other, edit.body);
+            EXPECT_EQ(was->GetMass(), read->GetMass());
+            EXPECT_EQ(was->GetInertia(), read->GetInertia());
+            EXPECT_EQ(was->GetLocalCenter().x, read->GetLocalCenter().x);
+            EXPECT_EQ(was->GetLocalCenter().y, read->GetLocalCenter().y);
+        }
     }
 }
 
