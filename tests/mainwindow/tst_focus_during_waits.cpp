@@ -1,10 +1,10 @@
-// The keyboard focus taken by another window and given back, again and
-// again (kelp's window resized and the other raised each time), while an undo, a redo and a script run change a scene of hundreds
-// of fixtures: kelp goes on, and the scene, the undo panel and the step
-// agree afterwards. Each job waits at a hold line halfway through its
-// changes until the focus has gone out and come back several times, moved
-// one step a poll of the wait, so that every move lands in the middle of
-// the change.
+// The keyboard focus taken by another program's window and given back,
+// again and again (kelp's window resized each time), while an undo, a redo
+// and a script run change a scene of hundreds of fixtures: kelp goes on, and
+// the scene, the undo panel, the step and the Undo action agree afterwards.
+// Each job waits at a hold line halfway through its changes until kelp has
+// seen the focus go and come back several times, moved one step a poll of
+// the wait, so that every move lands in the middle of the change.
 #include "mainwindow/windowTestSupport.h"
 
 #include "document/ScriptReplay.h"
@@ -147,12 +147,30 @@ private:
         return back;
     }
 
-    // The step, the panel's row and the redo step as one.
+    // The step, the panel's row and the Undo action as one; the refresh the
+    // focus moves asked for has run.
     void checkPanelAgrees(int index)
     {
         QCOMPARE(stack()->index(), index);
         QCOMPARE(history()->currentIndex().row(), index);
         QVERIFY(history()->isEnabled());
+        QTRY_COMPARE(m_window->form()->actionUndo->isEnabled(), stack()->canUndo());
+        QCOMPARE(m_window->form()->actionUndo->text(), QStringLiteral("&Undo ") + stack()->undoText());
+    }
+
+    // B, Ctrl+A, F, Ctrl+A, Ctrl+C, Ctrl+V: every fixture onto every body;
+    // the scene before the paste is kept in before.
+    void pasteEveryFixtureOntoEveryBody(QString& before)
+    {
+        key(Qt::Key_B);
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_F);
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_C, Qt::ControlModifier);
+        QTRY_VERIFY(m_window->form()->action_Paste->isEnabled());
+        before = sceneText();
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(doc()->getFixtureCount(), 30 + 30 * 30);
     }
 
 private slots:
@@ -195,16 +213,9 @@ private slots:
     // and redone while the focus goes out and back: whole steps each time.
     void focusMovesDuringUndoAndRedoOfAPaste()
     {
-        key(Qt::Key_B);
-        key(Qt::Key_A, Qt::ControlModifier);
-        key(Qt::Key_F);
-        key(Qt::Key_A, Qt::ControlModifier);
-        key(Qt::Key_C, Qt::ControlModifier);
-        QTRY_VERIFY(m_window->form()->action_Paste->isEnabled());
-        const int paste = stack()->index();
-        const QString before = sceneText();
-        key(Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(doc()->getFixtureCount(), 30 + 30 * 30);
+        QString before;
+        pasteEveryFixtureOntoEveryBody(before);
+        const int paste = stack()->index() - 1;
         const QString after = sceneText();
         checkPanelAgrees(paste + 1);
 
@@ -229,13 +240,8 @@ private slots:
     // goes out and back: one step, which Ctrl+Z takes back whole.
     void focusMovesDuringAScriptRun()
     {
-        key(Qt::Key_B);
-        key(Qt::Key_A, Qt::ControlModifier);
-        key(Qt::Key_F);
-        key(Qt::Key_A, Qt::ControlModifier);
-        key(Qt::Key_C, Qt::ControlModifier);
-        QTRY_VERIFY(m_window->form()->action_Paste->isEnabled());
-        key(Qt::Key_V, Qt::ControlModifier);
+        QString pasted;
+        pasteEveryFixtureOntoEveryBody(pasted);
         m_window->form()->redezozuviTextEdit->setPlainText(QString::fromLatin1(s_deleteEveryFixture));
         // The panel's text goes with the scene as the run takes it.
         m_view->storeScriptText();
