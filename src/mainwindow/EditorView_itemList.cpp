@@ -81,6 +81,7 @@ void EditorView::endModelsReset()
         view->m_modelsResetDepth = 0;
         view->endOwnModelsReset();
     }
+    viewHost().itemsChangeEnded();
 }
 
 void EditorView::beginOwnModelsReset()

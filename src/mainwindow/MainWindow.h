@@ -104,6 +104,10 @@ public:
     // meanwhile editor views neither draw nor close, no item is deleted and
     // user input reaches only the waiting dialog.
     void processGUIEvents();
+    // A refresh of the panels that an event asked for in the middle of work
+    // (see panelsMustWait) runs once the work has ended: asked again when
+    // events next run, at the end of each wait's pass of events.
+    void retryHeldPanelRefresh();
     // Between the start and the end of a script job asked for on this thread.
     bool isScriptJobRunning() const { return m_scriptJobDepth > 0; }
     // A box shown from the event loop shortly afterwards; the window takes it. GUI thread.
@@ -168,6 +172,7 @@ public:
     bool canEditItemPropertiesNow();
     bool canUndoRedoNow();
     void updateAllToolbarStatusFromActiveSubwindow() override;
+    void itemsChangeEnded() override;
     void updateItemListDataChanged() override;
     void updateInspectorDataChanged() override;
     void updatePersistentEditorCells() override;
@@ -451,6 +456,10 @@ private:
     void updatePanelTitles(DocumentView* view);
     // A document-changing command is refused while a job's events are pumped.
     bool refusedWhileJobRuns() const;
+    // Work that lets events run is under way: a wait's pass of events, or a
+    // wholesale change of some view's items (a box a script opened runs its
+    // own loop then). The panels would read items being changed or freed.
+    bool panelsMustWait() const;
     bool askToExit(const QString& title, const QString& text);
     // Writes the raw info; false when cancelled or not written.
     bool exportRawInfoOf(EditorView* view, bool quick);
@@ -474,6 +483,9 @@ private:
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     int m_scriptJobDepth = 0;
+    // A sub-window activation (the window system's focus coming and going)
+    // asked for the panels' refresh while they had to wait.
+    bool m_panelRefreshHeld = false;
     QThread* m_guiThread;
     QUndoGroup* m_undoGroup;
     QDoubleSpinBox* m_speedSpinBox = nullptr;

@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoGroup>
 #include <QUndoStack>
@@ -657,9 +658,39 @@ void MainWindow::updateUndoRedoToolbarStatusFromActiveSubwindow()
     m_ui->actionRedo->setEnabled(m_undoGroup->canRedo() && allowed);
 }
 
+bool MainWindow::panelsMustWait() const
+{
+    if (g_insideProcessGUIEvents)
+        return true;
+    for (DocumentView* open : DocumentView::openViews()) {
+        auto* editor = qobject_cast<EditorView*>(open);
+        if (editor && editor->areModelsResetting())
+            return true;
+    }
+    return false;
+}
+
+void MainWindow::retryHeldPanelRefresh()
+{
+    if (m_panelRefreshHeld)
+        QTimer::singleShot(0, this, [this] { itemsChangeEnded(); });
+}
+
+void MainWindow::itemsChangeEnded()
+{
+    if (m_panelRefreshHeld && !panelsMustWait())
+        updateAllToolbarStatusFromActiveSubwindow();
+}
+
 void MainWindow::updateAllToolbarStatusFromActiveSubwindow()
 {
     if (g_nonInteractive || g_disableUpdateAllToolbarStatus)
+        return;
+    // Asked by the window system (the focus going to another window and
+    // back) in the middle of work: the panels keep what they show until the
+    // work has ended.
+    m_panelRefreshHeld = panelsMustWait();
+    if (m_panelRefreshHeld)
         return;
     DocumentView* view = currentDocumentView();
     EditorView* editor = qobject_cast<EditorView*>(view);

@@ -1,11 +1,19 @@
 #include "mainwindow/ProgressDialogUnderBoxes.h"
 
+#include "mainwindow/WaitEventPass.h"
+
 #include <QApplication>
 #include <QEvent>
 
 ProgressDialogUnderBoxes::ProgressDialogUnderBoxes(const QString& label, int maximum, QWidget* parent)
     : QProgressDialog(label, QString(), 0, maximum, parent), m_modalBefore(QApplication::activeModalWidget())
 {
+}
+
+void ProgressDialogUnderBoxes::setValue(int progress)
+{
+    WaitEventPass pass;
+    QProgressDialog::setValue(progress);
 }
 
 QWidget* ProgressDialogUnderBoxes::boxOpenedSince() const

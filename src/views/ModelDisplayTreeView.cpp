@@ -51,6 +51,16 @@ void ModelDisplayTreeView::paintEvent(QPaintEvent* event)
     QTreeView::paintEvent(event);
 }
 
+void ModelDisplayTreeView::focusInEvent(QFocusEvent* event)
+{
+    if (paintingPaused()) {
+        m_workSkipped = true;
+        QWidget::focusInEvent(event);
+        return;
+    }
+    QTreeView::focusInEvent(event);
+}
+
 void ModelDisplayTreeView::doItemsLayout()
 {
     if (paintingPaused()) {
@@ -61,6 +71,15 @@ void ModelDisplayTreeView::doItemsLayout()
     QTreeView::doItemsLayout();
 }
 
+void ModelDisplayTreeView::updateGeometries()
+{
+    if (paintingPaused()) {
+        m_workSkipped = true;
+        return;
+    }
+    QTreeView::updateGeometries();
+}
+
 bool ModelDisplayTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     const bool editing = QTreeView::edit(index, trigger, event);
@@ -69,6 +88,13 @@ bool ModelDisplayTreeView::edit(const QModelIndex& index, EditTrigger trigger, Q
         emit cellEditingChanged();
     }
     return editing;
+}
+
+void ModelDisplayTreeView::commitData(QWidget* editor)
+{
+    if (paintingPaused() || g_insideProcessGUIEvents)
+        return;
+    QTreeView::commitData(editor);
 }
 
 void ModelDisplayTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)

@@ -42,8 +42,17 @@ protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The toolkit's makes the first row current when the focus comes to a
+    // tree with none: not while paused.
+    void focusInEvent(QFocusEvent* event) override;
     void doItemsLayout() override;
+    // A resize measures rows (their size hints): not while paused.
+    void updateGeometries() override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // A cell's editor commits as the focus leaves it, another window taking
+    // the focus included; while paused, or while a wait runs events, the
+    // items may be changing under it, and the value is dropped.
+    void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:

@@ -75,6 +75,9 @@ public:
 
     // Refreshes of the window's actions and panels.
     virtual void updateAllToolbarStatusFromActiveSubwindow() {}
+    // The outermost wholesale change of a document's items has ended: what
+    // the window held back while the items changed may happen now.
+    virtual void itemsChangeEnded() {}
     virtual void updateItemListDataChanged() {}
     virtual void updateInspectorDataChanged() {}
     virtual void updatePersistentEditorCells() {}

@@ -1,0 +1,319 @@
+// The keyboard focus taken by another program's window and given back,
+// again and again (kelp's window resized each time), while an undo, a redo
+// and a script run change a scene of hundreds of fixtures: kelp goes on, and
+// the scene, the undo panel, the step and the Undo action agree afterwards.
+// Each job waits at a hold line halfway through its changes until kelp has
+// seen the focus go and come back several times, moved one step a poll of
+// the wait, so that every move lands in the middle of the change.
+#include "mainwindow/windowTestSupport.h"
+
+#include "document/ScriptReplay.h"
+#include "mainwindow/EditorUndoView.h"
+#include "startup/KelpApplication.h"
+#include "support/JobGate.h"
+#include "support/MainWindowFixture.h"
+#include "support/WaitPolls.h"
+
+#include <angelscript.h>
+
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QUndoStack>
+
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+using namespace windowtest;
+using namespace AngelScript;
+
+namespace {
+
+JobGate s_halfway;
+
+void holdHalfway()
+{
+    s_halfway.hold();
+}
+
+// The replayed text with a hold line after the middle one of its lines that
+// add or delete fixtures.
+QString heldHalfway(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    QList<int> changing;
+    for (int i = 0; i < lines.size(); i++) {
+        if (lines[i].contains(QLatin1String(".delete();")) || lines[i].contains(QLatin1String(".addFixture(")))
+            changing << i;
+    }
+    if (!changing.isEmpty())
+        lines.insert(changing[changing.size() / 2] + 1, QStringLiteral("holdHalfway();"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+class ReplaysHeldHalfway
+{
+public:
+    ReplaysHeldHalfway()
+    {
+        setScriptReplayRunner([](EditorDocument* doc, const QString& text, const QString& progress) {
+            return EditorDocument::runScript_oneOffContext(doc, heldHalfway(text), QString(), progress, true);
+        });
+    }
+    ~ReplaysHeldHalfway() { setScriptReplayRunner(ScriptReplayRunner()); }
+};
+
+// Deletes every fixture, holding halfway.
+const char* const s_deleteEveryFixture = "void main() {\n"
+                                         "    fixture[]@ all = getAllFixtures();\n"
+                                         "    for (uint i = 0; i < all.length(); i++) {\n"
+                                         "        if (i == all.length() / 2)\n"
+                                         "            holdHalfway();\n"
+                                         "        all[i].delete();\n"
+                                         "    }\n"
+                                         "}\n";
+
+const char* const s_anotherProgram = "--another-program";
+
+} // namespace
+
+class TstFocusDuringWaits : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindowFixture> m_window;
+    QProcess m_other; // another program with a window
+    EditorView* m_view = nullptr;
+
+    EditorDocument* doc() { return m_view->getDocument(); }
+    QUndoStack* stack() { return doc()->getUndoStack(); }
+    EditorUndoView* history() { return m_window->form()->undoStackView; }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        m_window->pressKey(key, modifiers, m_view->getCanvas());
+    }
+    QString sceneText() { return QString::fromStdString(doc()->writeMetaworld(QString()).toStyledString()); }
+
+    // Runs start (a key) and, while its job holds halfway, gives the focus
+    // to the other program's window and back to kelp's, one move a poll of
+    // the wait, until kelp has seen it go and come back `trips` times; then
+    // lets the job go on. The round trips kelp saw come back.
+    int focusShuttledDuring(const std::function<void()>& start, int trips)
+    {
+        s_halfway.reset();
+        WaitPolls polls;
+        int left = 0; // times kelp saw the focus go
+        int back = 0; // and come back
+        int resized = -1;
+        polls.onPoll = [&](int) {
+            if (!s_halfway.isHeld())
+                return;
+            // No window of kelp's has the focus while the other has it.
+            const bool kelpFocused = QGuiApplication::focusWindow() != nullptr;
+            if (left == back && !kelpFocused) {
+                left++;
+            } else if (left > back && kelpFocused) {
+                back++;
+                if (back == trips) {
+                    s_halfway.release();
+                    return;
+                }
+            }
+            // Asked again at each poll until kelp sees the move: a box
+            // coming up may take the focus back meanwhile.
+            if (left == back) {
+                // Kelp's window resized as the focus goes, as a window
+                // manager may do; the other window raised over it.
+                if (resized != back) {
+                    resized = back;
+                    m_window->resize(m_window->size() + (back % 2 ? QSize(-40, -30) : QSize(40, 30)));
+                }
+                m_other.write("take\n");
+            } else {
+                // As a click on kelp does: on the waiting box once it shows
+                // (the window under it refuses the focus).
+                QWidget* box = QApplication::activeModalWidget();
+                const WId home = (box ? box : m_window.get())->winId();
+                m_other.write(QByteArray("give ") + QByteArray::number(quint64(home)) + '\n');
+            }
+        };
+        start();
+        // Only a guard: a job that never held goes on.
+        s_halfway.release();
+        return back;
+    }
+
+    // The step, the panel's row and the Undo action as one; the refresh the
+    // focus moves asked for has run.
+    void checkPanelAgrees(int index)
+    {
+        QCOMPARE(stack()->index(), index);
+        QCOMPARE(history()->currentIndex().row(), index);
+        QVERIFY(history()->isEnabled());
+        QTRY_COMPARE(m_window->form()->actionUndo->isEnabled(), stack()->canUndo());
+        QCOMPARE(m_window->form()->actionUndo->text(), QStringLiteral("&Undo ") + stack()->undoText());
+    }
+
+    // B, Ctrl+A, F, Ctrl+A, Ctrl+C, Ctrl+V: every fixture onto every body;
+    // the scene before the paste is kept in before.
+    void pasteEveryFixtureOntoEveryBody(QString& before)
+    {
+        key(Qt::Key_B);
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_F);
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_C, Qt::ControlModifier);
+        QTRY_VERIFY(m_window->form()->action_Paste->isEnabled());
+        before = sceneText();
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(doc()->getFixtureCount(), 30 + 30 * 30);
+    }
+
+private slots:
+    // Thirty boxes, shown with the undo panel; another program's window beside
+    // kelp's; the hold line on the engine.
+    void init()
+    {
+        g_enableCommandRecording = true;
+        m_window.reset(new MainWindowFixture(MainWindowOptions().runningScripts()));
+        QVERIFY(m_window->ready());
+        auto* document = new EditorDocument;
+        for (int x = -5; x <= 5; x += 2) {
+            for (int y = -4; y <= 4; y += 2)
+                addBox(document, b2Vec2(float(x), float(y)));
+        }
+        m_view = m_window->showScene(document);
+        MainWindowFixture::activatedLongAgo(m_view);
+        m_window->form()->undoStackDockWidget->show();
+        QTRY_VERIFY(history()->isVisible());
+        doc()->updateScriptEngineIfNecessary();
+        QVERIFY(doc()->getScriptEngine()->RegisterGlobalFunction("void holdHalfway()", asFUNCTION(holdHalfway),
+                                                                  asCALL_CDECL) >= 0);
+
+        m_other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_other.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(s_anotherProgram)});
+        QVERIFY(m_other.waitForReadyRead(60000));
+        QCOMPARE(m_other.readLine(), QByteArray("shown\n"));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    void cleanup()
+    {
+        m_other.closeWriteChannel();
+        QVERIFY(m_other.waitForFinished(60000));
+        m_window.reset();
+        QVERIFY(!s_halfway.timedOut());
+    }
+
+    // Every fixture pasted onto every body (900 fixtures), the paste undone
+    // and redone while the focus goes out and back: whole steps each time.
+    void focusMovesDuringUndoAndRedoOfAPaste()
+    {
+        QString before;
+        pasteEveryFixtureOntoEveryBody(before);
+        const int paste = stack()->index() - 1;
+        const QString after = sceneText();
+        checkPanelAgrees(paste + 1);
+
+        ReplaysHeldHalfway held;
+        QCOMPARE(focusShuttledDuring([&] { key(Qt::Key_Z, Qt::ControlModifier); }, 3), 3);
+        QCOMPARE(doc()->getFixtureCount(), 30);
+        QCOMPARE(sceneText(), before);
+        checkPanelAgrees(paste);
+
+        QCOMPARE(focusShuttledDuring([&] { key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }, 3), 3);
+        QCOMPARE(doc()->getFixtureCount(), 30 + 30 * 30);
+        QCOMPARE(sceneText(), after);
+        checkPanelAgrees(paste + 1);
+
+        // Kelp still takes keys: the paste undone once more, whole.
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(sceneText(), before);
+        checkPanelAgrees(paste);
+    }
+
+    // A script deleting every fixture, its run held halfway while the focus
+    // goes out and back: one step, which Ctrl+Z takes back whole.
+    void focusMovesDuringAScriptRun()
+    {
+        QString pasted;
+        pasteEveryFixtureOntoEveryBody(pasted);
+        m_window->form()->redezozuviTextEdit->setPlainText(QString::fromLatin1(s_deleteEveryFixture));
+        // The panel's text goes with the scene as the run takes it.
+        m_view->storeScriptText();
+        const int index = stack()->index();
+
+        const QString before = sceneText();
+        QCOMPARE(focusShuttledDuring([&] { key(Qt::Key_F5); }, 3), 3);
+        QCOMPARE(doc()->getFixtureCount(), 0);
+        QCOMPARE(stack()->undoText(), QStringLiteral("script execution"));
+        checkPanelAgrees(index + 1);
+
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(sceneText(), before);
+        checkPanelAgrees(index);
+    }
+};
+
+// The other program: a window beside kelp's. Each line on its input moves
+// the keyboard focus as the window system does for a click: "take" to its
+// own window, "give ID" to the window ID. It asks the display directly, as
+// of now: a window's own request carries the time of the last event it saw,
+// which the display refuses once another window took the focus later.
+int anotherProgram(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("another program"));
+    window.setGeometry(900, 60, 260, 200);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    // The library the toolkit's display plugin has loaded.
+    void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_NOLOAD);
+    auto connect = reinterpret_cast<decltype(&xcb_connect)>(xcb ? dlsym(xcb, "xcb_connect") : nullptr);
+    auto setFocus = reinterpret_cast<decltype(&xcb_set_input_focus)>(xcb ? dlsym(xcb, "xcb_set_input_focus") : nullptr);
+    auto flush = reinterpret_cast<decltype(&xcb_flush)>(xcb ? dlsym(xcb, "xcb_flush") : nullptr);
+    if (!connect || !setFocus || !flush)
+        return 1;
+    xcb_connection_t* display = connect(nullptr, nullptr);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &window, [&] {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            app.quit();
+            return;
+        }
+        pending.append(buffer, int(n));
+        for (int end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
+            const QList<QByteArray> words = pending.left(end).split(' ');
+            xcb_window_t target = xcb_window_t(window.winId());
+            if (words.value(0) == "give")
+                target = xcb_window_t(words.value(1).toULongLong());
+            else
+                window.raise();
+            setFocus(display, XCB_INPUT_FOCUS_PARENT, target, XCB_CURRENT_TIME);
+            flush(display);
+        }
+    });
+    std::fputs("shown\n", stdout);
+    std::fflush(stdout);
+    return app.exec();
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], s_anotherProgram) == 0)
+        return anotherProgram(argc, argv);
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    KelpApplication app(argc, argv);
+    TstFocusDuringWaits test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_focus_during_waits.moc"
