@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/kelpmath.h"
 #include "geometry/PieceBatch.h"
+#include "geometry/RemovalBatch.h"
 #include "geometry/polygonPieces.h"
 #include "geometry/polygonDecomposition.h"
 #include "geometry/sharedPolygonPieces.h"
@@ -112,8 +113,12 @@ void Shape::clearPieces(b2Body* body, PieceBatch& batch)
 void Shape::clearFixtures()
 {
     if (b2Body* body = ownerBody()) {
-        PieceBatch batch;
-        clearPieces(body, batch);
+        if (PieceBatch* removals = RemovalBatchScope::of(body->GetWorld())) {
+            clearPieces(body, *removals);
+        } else {
+            PieceBatch batch;
+            clearPieces(body, batch);
+        }
     }
     m_pieces.clear();
 }
