@@ -4,13 +4,14 @@
 //   (one undo step, then the rebuild of the new fixtures), then that step
 //   undone and redone through the document's script host, each followed by
 //   the rebuild it leaves owed; baseline: the paste itself;
-// - one body of N fixtures losing them one at a time, each deletion its own
-//   undo step (N = 2,000 and 8,000); baseline: the same fixtures destroyed
-//   one at a time on an engine body, with the mass summed once at the end.
+// - one body of N fixtures losing them one at a time: all selected and
+//   deleted in one step, which takes them one by one, then that step undone
+//   and redone (N = 2,000 and 8,000); for the record, the same fixtures
+//   destroyed one at a time on an engine body, the mass summed once.
 // Goals: undo and redo each at most 10 times the paste at every size; the
 // time per fixture of paste, undo and redo at the largest size within 20% of
-// that at the smallest; the time per deleted fixture at 8,000 within 20% of
-// that at 2,000. KELP_BENCH_LARGEST=N sets the largest paste's fixtures per
+// that at the smallest; the time per fixture of the deletion, its undo and
+// its redo at 8,000 within 20% of that at 2,000. KELP_BENCH_LARGEST=N sets the largest paste's fixtures per
 // body (3,000 by default).
 
 #include "benchGoal.h"
@@ -123,9 +124,11 @@ PasteTimes pasteUndoRedo(int k)
 
 struct RemovalTimes
 {
-    double remove = 0, baseline = 0;
+    double remove = 0, undo = 0, redo = 0, baseline = 0;
 };
 
+// One body of n fixtures, all selected and deleted (one at a time, the
+// last made first), then the deletion undone and redone.
 RemovalTimes removeOneAtATime(int n)
 {
     RemovalTimes t;
@@ -135,22 +138,25 @@ RemovalTimes removeOneAtATime(int n)
     ItemSet<MetaItem> one{body};
     doc.selectItems(one, ST_REPLACE, MetaItem::MIT_BODY);
     Json::Value value = fixturesValue(n);
-    ItemSet<MetaItem> result;
-    doc.applyClipboardValueForCopy_Fixtures(value, result, false);
+    ItemSet<MetaItem> pasted;
+    doc.applyClipboardValueForCopy_Fixtures(value, pasted, false);
     doc.reconstructB2Fixtures();
+    doc.selectItems(pasted, ST_REPLACE, MetaItem::MIT_FIXTURE);
     g_enableCommandRecording = true;
 
-    ItemSet<MetaItem> items;
-    doc.getMetaFixturesForBody(body, items);
-    std::vector<MetaFixture*> fixtures;
-    for (MetaItem* item : items)
-        fixtures.push_back(static_cast<MetaFixture*>(item));
     auto start = Clock::now();
-    for (MetaFixture* fixture : fixtures)
-        doc.fixture_delete(fixture);
+    doc.deleteSelectedFixtures();
     t.remove = msSince(start);
-    if (body->getB2Body()->GetFixtureList() || doc.getUndoStack()->count() != n)
-        std::printf("N=%d: fixtures left on the body, or %d undo steps\n", n, doc.getUndoStack()->count());
+    start = Clock::now();
+    doc.undo();
+    doc.reconstructB2Fixtures();
+    t.undo = msSince(start);
+    const int back = fixtureCount(doc);
+    start = Clock::now();
+    doc.redo();
+    t.redo = msSince(start);
+    if (back != n || body->getB2Body()->GetFixtureList())
+        std::printf("N=%d: %d fixtures after the undo, some left after the redo\n", n, back);
 
     b2World world(b2Vec2(0, -10));
     b2BodyDef def;
@@ -193,6 +199,7 @@ int main(int argc, char** argv)
                 "redo/paste", "us/fixture p u r");
     PasteTimes per[3];
     double undoRatio = 0, redoRatio = 0;
+    pasteUndoRedo(sizes[0]); // what the first run alone pays
     for (int s = 0; s < 3; s++) {
         PasteTimes best{1e30, 1e30, 1e30};
         for (int repeat = 0; repeat < (s == 2 ? 1 : 2); repeat++) {
@@ -220,10 +227,17 @@ int main(int argc, char** argv)
     RemovalTimes removal[2];
     for (int s = 0; s < 2; s++) {
         removal[s] = removeOneAtATime(counts[s]);
-        std::printf("one body losing its %d fixtures one at a time: %8.1f ms (%.2f us each); engine alone %6.1f ms\n",
-                    counts[s], removal[s].remove, removal[s].remove * 1000 / counts[s], removal[s].baseline);
+        std::printf("one body's %d fixtures deleted: %8.1f ms (%.2f us each), undo %8.1f ms, redo %8.1f ms; "
+                    "engine alone %6.1f ms\n",
+                    counts[s], removal[s].remove, removal[s].remove * 1000 / counts[s], removal[s].undo,
+                    removal[s].redo, removal[s].baseline);
     }
-    reportGoal({"fixtures deleted one at a time, time per fixture 8,000 / 2,000", "the same at 2,000", 1.2},
-               (removal[1].remove / counts[1]) / (removal[0].remove / counts[0]));
+    const double scale = double(counts[1]) / counts[0];
+    reportGoal({"one body's fixtures deleted, time per fixture 8,000 / 2,000", "the same at 2,000", 1.2},
+               removal[1].remove / removal[0].remove / scale);
+    reportGoal({"their undo, time per fixture 8,000 / 2,000", "the same at 2,000", 1.2},
+               removal[1].undo / removal[0].undo / scale);
+    reportGoal({"their redo, time per fixture 8,000 / 2,000", "the same at 2,000", 1.2},
+               removal[1].redo / removal[0].redo / scale);
     return 0;
 }

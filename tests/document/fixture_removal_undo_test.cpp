@@ -126,6 +126,7 @@ TEST_F(FixtureRemovals, UndoAndRedoOfAFixturePasteOntoFewBodiesGiveBackEachBodyA
     selectBodies(doc, itemSet({bodies[0], bodies[2]}));
     rebuild();
     const std::vector<BodyState> before = states(bodies);
+    const int steps = stack->count();
 
     Json::Value value = throughClipboardText(clipboardOfFixtures(24));
     pasteAsOneStep(doc, [&](ItemSet<MetaItem>& result) { doc.applyClipboardValueForCopy_Fixtures(value, result, true); });
@@ -133,7 +134,7 @@ TEST_F(FixtureRemovals, UndoAndRedoOfAFixturePasteOntoFewBodiesGiveBackEachBodyA
     ASSERT_EQ(25, pasted[0].items);
     ASSERT_EQ(1, pasted[1].items);
     ASSERT_EQ(25, pasted[2].items);
-    ASSERT_EQ(1, stack->count());
+    ASSERT_EQ(steps + 1, stack->count());
 
     for (int round = 0; round < 2; round++) {
         SCOPED_TRACE(round);
@@ -195,10 +196,11 @@ TEST_F(FixtureRemovals, ABodyDeletedWithItsFixturesComesBackAsItWas)
     const int steps = stack->count();
 
     selectBodies(doc, itemSet({bodies[0]}));
+    const int deletion = stack->count();
     doc.deleteSelectedBodies();
     ASSERT_EQ(1, doc.getBodyCount());
     QString undoText;
-    const QUndoCommand* step = stack->command(steps);
+    const QUndoCommand* step = stack->command(deletion);
     for (int i = 0; i < step->childCount(); i++)
         if (auto* command = dynamic_cast<ScriptCommand*>(const_cast<QUndoCommand*>(step->child(i))))
             undoText += command->getUndoScript();
