@@ -4,6 +4,7 @@
 #include "app/unattendedScripts.h"
 #include "document/DeleteCommands.h"
 #include "document/bodySleepState.h"
+#include "geometry/RemovalBatch.h"
 #include "geometry/Shape.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -197,6 +198,7 @@ void destroyJointKeepingAwakeFlags(b2World* world, b2Joint* joint)
 void EditorDocument::removeBodyFromScene(MetaBody* body)
 {
     m_items.allBodies.erase(body);
+    RemovalBatchScope::settle(m_world);
     if (body->getB2Body()) {
         m_world->DestroyBody(body->getB2Body());
         body->setB2Body(nullptr);
@@ -372,8 +374,11 @@ bool EditorDocument::body_delete(MetaBody* body)
         joint_delete(joint);
     items.clear();
     getMetaFixturesForBody(body, items);
-    for (MetaFixture* fixture : lastMadeFirst<MetaFixture>(items))
-        fixture_delete(fixture);
+    {
+        RemovalBatchScope removals(m_world);
+        for (MetaFixture* fixture : lastMadeFirst<MetaFixture>(items))
+            fixture_delete(fixture);
+    }
     items.clear();
     getMetaImagesForBody(body, items);
     for (MetaItem* item : items)
@@ -425,6 +430,7 @@ void EditorDocument::deleteSelectedFixtures()
                 deselectForDeletion(item, m_selection.fixtures);
             }
         }
+        RemovalBatchScope removals(m_world);
         for (MetaFixture* fixture : lastMadeFirst<MetaFixture>(copy))
             fixture_delete(fixture);
     }

@@ -5,8 +5,10 @@
 #include "app/process.h"
 #include "app/scriptnumber.h"
 #include "app/util.h"
+#include "document/DeleteCommands.h"
 #include "document/EditCommands.h"
 #include "document/ScriptCommand.h"
+#include "geometry/RemovalBatch.h"
 #include "geometry/Shape.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -120,6 +122,9 @@ QString EditorDocument::getFilename()
 
 void EditorDocument::pushCommand(ScriptCommand* command)
 {
+    // The removals' tallies would miss what this step changes.
+    if (command->isSceneChanging() && !dynamic_cast<DeleteFixtureCommand*>(command))
+        RemovalBatchScope::settle(m_world);
     ExecutionOff executionOff;
     pushUndoCommand(m_undo.stack(), command);
 }

@@ -6,6 +6,7 @@
 #include "app/process.h"
 #include "document/FixtureConstructionTask.h"
 #include "geometry/PieceBatch.h"
+#include "geometry/RemovalBatch.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
@@ -95,6 +96,7 @@ void EditorDocument::reconstructB2Fixtures()
 {
     if (m_rebuild.queue.empty())
         return;
+    RemovalBatchScope::settle(m_world);
     // Recursive: a script run that already holds it goes on.
     QMutexLocker lock(&m_contentMutex);
     if (g_doFixtureReconstructionInMainThread) {

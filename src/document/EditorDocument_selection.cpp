@@ -20,22 +20,30 @@
 namespace {
 
 // Combines the request with the current set S; fills what leaves and what
-// joins, in set order. An unknown way of combining changes nothing.
+// joins, in set order. An unknown way of combining changes nothing. Only a
+// replacement walks the whole selection: adding or toggling looks each item
+// up, so that the items of a large selection deselected one at a time (as
+// an undo does) do not each cost the whole selection.
 template <typename Set, typename T>
 void combineSelection(Set& selection, const Set& items, _selectType how, std::vector<T>& leaving,
                       std::vector<T>& joining)
 {
     if (how != ST_REPLACE && how != ST_ADD && how != ST_TOGGLE)
         return;
-    const auto order = selection.value_comp();
-    std::set_difference(items.begin(), items.end(), selection.begin(), selection.end(), std::back_inserter(joining),
-                        order);
-    if (how == ST_REPLACE)
+    if (how == ST_REPLACE) {
+        const auto order = selection.value_comp();
+        std::set_difference(items.begin(), items.end(), selection.begin(), selection.end(),
+                            std::back_inserter(joining), order);
         std::set_difference(selection.begin(), selection.end(), items.begin(), items.end(),
                             std::back_inserter(leaving), order);
-    else if (how == ST_TOGGLE)
-        std::set_intersection(selection.begin(), selection.end(), items.begin(), items.end(),
-                              std::back_inserter(leaving), order);
+    } else {
+        for (const T& item : items) {
+            if (!selection.count(item))
+                joining.push_back(item);
+            else if (how == ST_TOGGLE)
+                leaving.push_back(item);
+        }
+    }
     for (const T& item : leaving)
         selection.erase(item);
     selection.insert(joining.begin(), joining.end());

@@ -2,6 +2,7 @@
 
 #include "app/UserInterface.h"
 #include "app/process.h"
+#include "geometry/RemovalBatch.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 
@@ -66,6 +67,7 @@ bool EditorDocument::setMassOfBodies(ItemSet<MetaItem>& items, float mass)
         return false;
     }
     NestedMacro macro(m_undo.stack(), setterMacroText<MetaBody>("mass", items.size()), g_enableCommandRecording);
+    RemovalBatchScope::settle(m_world);
     for (MetaItem* item : items) {
         MetaBody* body = qobject_cast<MetaBody*>(item);
         if (!body) {

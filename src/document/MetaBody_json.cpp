@@ -9,6 +9,7 @@
 #include "document/EditorDocument.h"
 #include "document/keptItemName.h"
 #include "document/jsonText.h"
+#include "geometry/RemovalBatch.h"
 #include "items/MetaFixture.h"
 #include "items/customPropertyJson.h"
 #include "items/itemJsonRead.h"
@@ -104,6 +105,7 @@ Json::Value takeFixtures(Json::Value& value)
 
 Json::Value MetaBody::writeToInternalJsonValues(EditorDocument* doc)
 {
+    RemovalBatchScope::settle(m_b2Body->GetWorld());
     const bool readable = doc->useHumanReadableFloats();
     Json::Value value(Json::objectValue);
     const QString name = doc->getNameOfBody(this);

@@ -3,10 +3,13 @@
 
 #include "app/Log.h"
 #include "document/EditorDocument.h"
+#include "geometry/RemovalBatch.h"
 #include "items/MetaFixture.h"
 
 void MetaBody::setMass(EditorDocument* doc, float mass)
 {
+    if (m_b2Body)
+        RemovalBatchScope::settle(m_b2Body->GetWorld());
     const float currentMass = m_b2Body ? m_b2Body->GetMass() : 0;
     if (currentMass == 0) {
         g_log.log(LL_WARNING, QStringLiteral("body::setMass cannot adjust mass of bodies with no solid fixtures (%1)")

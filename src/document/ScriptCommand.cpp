@@ -7,6 +7,7 @@
 #include "document/RecordingAside.h"
 #include "document/RecordingOff.h"
 #include "document/ScriptReplay.h"
+#include "geometry/RemovalBatch.h"
 #include "items/MetaItem.h"
 
 #include <QUndoStack>
@@ -165,6 +166,8 @@ void ScriptCommand::run(const QString& script, const QString& progressText)
 {
     RecordingOff recordingOff;
     m_document->flushActionLog();
+    // A step's fixtures go one call at a time: their bodies' mass is summed once.
+    RemovalBatchScope removals(m_document->getWorld());
     if (replayScriptText(m_document, script, progressText))
         m_document->logAction(script);
     else

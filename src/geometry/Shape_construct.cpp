@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/kelpmath.h"
 #include "geometry/PieceBatch.h"
+#include "geometry/RemovalBatch.h"
 #include "geometry/polygonPieces.h"
 #include "geometry/polygonDecomposition.h"
 #include "geometry/sharedPolygonPieces.h"
@@ -111,6 +112,11 @@ void Shape::clearPieces(b2Body* body, PieceBatch& batch)
 
 void Shape::clearFixtures()
 {
+    b2Body* body = ownerBody();
+    if (PieceBatch* removals = body ? RemovalBatchScope::of(body->GetWorld()) : nullptr) {
+        clearFixtures(*removals);
+        return;
+    }
     PieceBatch batch;
     clearFixtures(batch);
 }
