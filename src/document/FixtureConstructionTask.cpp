@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,6 +53,9 @@ private:
 // Counts the pairs a step makes of the proxies it pairs (the moved ones),
 // stopping past the limit: by the engine's own rule, every other proxy
 // whose fat box overlaps a moved one's, a pair of two moved proxies once.
+// With every proxy moved each pair is counted from both ends and halved, so
+// that finding each proxy (a search no wider than its own count) stops with
+// the count: the work stays within a few times the limit.
 class PairCounter
 {
 public:
@@ -61,35 +65,38 @@ public:
         : m_broadPhase(broadPhase), m_limit(limit), m_everyProxyMoved(everyProxyMoved)
     {
     }
-    bool within() const { return m_count <= m_limit; }
-    int64_t count() const { return m_count; }
+    bool within() const { return m_count <= countLimit(); }
+    int64_t count() const { return !within() ? m_limit + 1 : m_everyProxyMoved ? m_count / 2 : m_count; }
 
-    // The pairs of the proxies of fixtures (which have moved), none twice.
+    // The pairs of the proxies of fixtures (which have moved).
     void countFor(const std::vector<b2Fixture*>& fixtures)
     {
-        std::vector<int32> proxies;
+        std::vector<std::pair<b2Fixture*, int>> pieces;
         for (b2Fixture* fixture : fixtures)
             // A disabled body's fixtures have no pieces in the broad phase.
             for (int child = 0; fixture->GetBody()->IsEnabled() && child < fixture->GetShape()->GetChildCount(); child++)
-                if (const int32 proxy = ProxyOf(m_broadPhase, fixture, child).id(); proxy != b2_nullNode)
-                    proxies.push_back(proxy);
+                pieces.emplace_back(fixture, child);
         if (!m_everyProxyMoved)
-            m_moved.insert(proxies.begin(), proxies.end());
-        for (int32 proxy : proxies) {
+            for (const auto& piece : pieces)
+                m_moved.insert(ProxyOf(m_broadPhase, piece.first, piece.second).id());
+        for (const auto& piece : pieces) {
             if (!within())
                 return;
-            m_query = proxy;
-            m_broadPhase.Query(this, m_broadPhase.GetFatAABB(proxy));
+            m_query = ProxyOf(m_broadPhase, piece.first, piece.second).id();
+            if (m_query != b2_nullNode)
+                m_broadPhase.Query(this, m_broadPhase.GetFatAABB(m_query));
         }
     }
     bool QueryCallback(int32 proxyId)
     {
-        if (proxyId == m_query || (proxyId > m_query && (m_everyProxyMoved || m_moved.count(proxyId))))
+        if (proxyId == m_query || (!m_everyProxyMoved && proxyId > m_query && m_moved.count(proxyId)))
             return true;
-        return ++m_count <= m_limit;
+        return ++m_count <= countLimit();
     }
 
 private:
+    int64_t countLimit() const { return m_everyProxyMoved ? 2 * m_limit + 1 : m_limit; }
+
     const b2BroadPhase& m_broadPhase;
     int64_t m_limit;
     bool m_everyProxyMoved;

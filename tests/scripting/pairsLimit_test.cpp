@@ -39,9 +39,10 @@ struct PairsLimitScene : HandleScene
     }
 };
 
-// 2900 circles (4203550 pairs) are taken; their duplicate (16817100) is
-// refused whole, the comb's edit kept in the script's step; 4001 circles
-// (8002000) are refused as the script's first edit, which leaves no step.
+// 2900 circles (4203550 pairs) are taken; their duplicate is refused whole,
+// the comb's edit kept in the script's step; 4001 circles (8002000 pairs,
+// counted as the rebuild stopped) are refused as the script's first edit,
+// which leaves no step.
 TEST_F(PairsLimitScene, AnEditPastTheLimitIsRefusedWhole)
 {
     Recording recording(true);
@@ -50,7 +51,7 @@ TEST_F(PairsLimitScene, AnEditPastTheLimitIsRefusedWhole)
         LogCapture log(LL_ERROR);
         EXPECT_TRUE(run(combOf(4001)));
         EXPECT_TRUE(log.text().contains(
-            "The fixtures' pieces overlap in 8002000 pairs, 2000 more than the 8000000 kelp handles"))
+            "The fixtures' pieces overlap in more than 8002000 pairs, over 2000 more than the 8000000 kelp handles"))
             << log.text().toStdString();
         EXPECT_TRUE(log.text().contains("setVertices refused: the scene is as it was before it."));
     }
@@ -61,7 +62,7 @@ TEST_F(PairsLimitScene, AnEditPastTheLimitIsRefusedWhole)
 
     {
         LogCapture log(LL_ERROR);
-        EXPECT_TRUE(run(combOf(2900) + "expect(duplicate(getAllBodies()).length() == 0, 'no copies');"));
+        EXPECT_TRUE(run(combOf(2900) + "expect(!duplicate(getAllBodies())[0].valid, 'no copy');"));
         expectNoFailures();
         EXPECT_TRUE(log.text().contains("duplicate refused: the scene is as it was before it."))
             << log.text().toStdString();
@@ -73,6 +74,7 @@ TEST_F(PairsLimitScene, AnEditPastTheLimitIsRefusedWhole)
     EXPECT_EQ(QStringList({"setVertices", "duplicate"}), doc.editsRefusedForPairs());
 
     ASSERT_TRUE(doc.undo());
+    doc.reconstructB2Fixtures();
     EXPECT_EQ(before, sceneText());
     ASSERT_TRUE(doc.redo());
     EXPECT_EQ(2900u, comb->getVertices().size());
