@@ -358,6 +358,11 @@ public:
     // each named with what it lacks ("fixture 'c' of body 'b' without shape
     // 0"): the scene holds them so, and so does everything written from it.
     const QStringList& recordsReadInPart() const { return m_recordsReadInPart; }
+    // The edits refused whole because they took the fixtures' pieces past
+    // the pairs limit (PairsLimitedEdit), each named as it was asked for: the
+    // scene lacks them, and so does everything written from it.
+    const QStringList& editsRefusedForPairs() const { return m_editsRefusedForPairs; }
+    void noteEditRefusedForPairs(const QString& edit) { m_editsRefusedForPairs.append(edit); }
     // For the item readers: noted only while the scene's file is read (not
     // when a paste, a script or an undo reads item JSON).
     void noteRecordReadInPart(const QString& place)
@@ -1081,6 +1086,9 @@ public:
     // wait keeps events moving and shows the waiting dialog after about half
     // a second; elsewhere it only waits.
     void reconstructB2Fixtures();
+    // The same, saying nothing when the pass goes past the pairs limit: the
+    // caller says how far past.
+    void reconstructB2FixturesQuietPastPairsLimit();
     // Fixture items whose outline crossed itself or had coincident
     // neighbours at their last rebuild.
     bool isInvalidFixture(MetaFixture* fixture) const;
@@ -1433,6 +1441,7 @@ private:
     QString m_filename;
     QStringList m_recordsRefusedByReading;
     QStringList m_recordsReadInPart;
+    QStringList m_editsRefusedForPairs;
     bool m_readingFile = false;
     b2World* m_world;
     EditorDocument* m_owningDocument;

@@ -1,6 +1,7 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
+#include "app/ScopedValue.h"
 #include "app/UserInterface.h"
 #include "app/kelpmath.h"
 #include "app/process.h"
@@ -132,6 +133,12 @@ void EditorDocument::reconstructB2Fixtures()
     }
     if (guiThread)
         g_enableRedrawingOfEditorViews = redrawing;
+}
+
+void EditorDocument::reconstructB2FixturesQuietPastPairsLimit()
+{
+    ScopedValue<bool> quiet(m_rebuild.quietPairLimit, true);
+    reconstructB2Fixtures();
 }
 
 void EditorDocument::reconstructB2Fixtures_impl()

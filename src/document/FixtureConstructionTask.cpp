@@ -7,6 +7,9 @@
 #include <QTime>
 
 #include <cstdlib>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,38 +24,97 @@ NoContacts s_noContacts;
 // about as many: both stay in proportion to the fixtures rebuilt.
 constexpr int s_proxiesPerStep = 128;
 
-// Counts the pieces whose boxes overlap the boxes asked about, stopping
-// past the limit.
-class PairCounter : public b2QueryCallback
+// The broad phase's proxy of one piece of a fixture (one child of its shape).
+class ProxyOf
 {
 public:
-    explicit PairCounter(int64_t limit) : m_limit(limit) {}
-    bool ReportFixture(b2Fixture*) override { return ++m_count <= m_limit; }
-    bool within() const { return m_count <= m_limit; }
-    int64_t count() const { return m_count; }
-
-    void countFor(b2World* world, b2Fixture* fixture)
+    ProxyOf(const b2BroadPhase& broadPhase, b2Fixture* fixture, int child)
+        : m_broadPhase(broadPhase), m_fixture(fixture), m_child(child)
     {
-        // A disabled body's fixtures have no pieces in the broad phase.
-        if (!fixture->GetBody()->IsEnabled())
-            return;
-        for (int child = 0; child < fixture->GetShape()->GetChildCount() && within(); child++)
-            world->QueryAABB(this, fixture->GetAABB(child));
+        m_broadPhase.Query(this, fixture->GetAABB(child));
+    }
+    bool QueryCallback(int32 proxyId)
+    {
+        const auto* proxy = static_cast<const b2FixtureProxy*>(m_broadPhase.GetUserData(proxyId));
+        if (proxy->fixture != m_fixture || proxy->childIndex != m_child)
+            return true;
+        m_id = proxyId;
+        return false;
+    }
+    int32 id() const { return m_id; }
+
+private:
+    const b2BroadPhase& m_broadPhase;
+    b2Fixture* m_fixture;
+    int m_child;
+    int32 m_id = b2_nullNode;
+};
+
+// Counts the pairs a step makes of the proxies it pairs (the moved ones),
+// stopping past the limit: by the engine's own rule, every other proxy
+// whose fat box overlaps a moved one's, a pair of two moved proxies once.
+// With every proxy moved each pair is counted from both ends and halved, so
+// that finding each proxy (a search no wider than its own count) stops with
+// the count: the work stays within a few times the limit.
+class PairCounter
+{
+public:
+    // everyProxyMoved: the world as a step pairs it after every proxy was
+    // made; otherwise only the proxies counted for have moved.
+    PairCounter(const b2BroadPhase& broadPhase, int64_t limit, bool everyProxyMoved)
+        : m_broadPhase(broadPhase), m_limit(limit), m_everyProxyMoved(everyProxyMoved)
+    {
+    }
+    bool within() const { return m_count <= countLimit(); }
+    int64_t count() const { return !within() ? m_limit + 1 : m_everyProxyMoved ? m_count / 2 : m_count; }
+
+    // The pairs of the proxies of fixtures (which have moved).
+    void countFor(const std::vector<b2Fixture*>& fixtures)
+    {
+        std::vector<std::pair<b2Fixture*, int>> pieces;
+        for (b2Fixture* fixture : fixtures)
+            // A disabled body's fixtures have no pieces in the broad phase.
+            for (int child = 0; fixture->GetBody()->IsEnabled() && child < fixture->GetShape()->GetChildCount(); child++)
+                pieces.emplace_back(fixture, child);
+        if (!m_everyProxyMoved)
+            for (const auto& piece : pieces)
+                m_moved.insert(ProxyOf(m_broadPhase, piece.first, piece.second).id());
+        for (const auto& piece : pieces) {
+            if (!within())
+                return;
+            m_query = ProxyOf(m_broadPhase, piece.first, piece.second).id();
+            if (m_query != b2_nullNode)
+                m_broadPhase.Query(this, m_broadPhase.GetFatAABB(m_query));
+        }
+    }
+    bool QueryCallback(int32 proxyId)
+    {
+        if (proxyId == m_query || (!m_everyProxyMoved && proxyId > m_query && m_moved.count(proxyId)))
+            return true;
+        return ++m_count <= countLimit();
     }
 
 private:
+    int64_t countLimit() const { return m_everyProxyMoved ? 2 * m_limit + 1 : m_limit; }
+
+    const b2BroadPhase& m_broadPhase;
     int64_t m_limit;
+    bool m_everyProxyMoved;
     int64_t m_count = 0;
+    int32 m_query = b2_nullNode;
+    std::unordered_set<int32> m_moved;
 };
 
 } // namespace
 
 int64_t countBroadPhasePairs(b2World* world, int64_t limit)
 {
-    PairCounter counter(limit);
-    for (b2Body* body = world->GetBodyList(); body && counter.within(); body = body->GetNext())
-        for (b2Fixture* fixture = body->GetFixtureList(); fixture && counter.within(); fixture = fixture->GetNext())
-            counter.countFor(world, fixture);
+    std::vector<b2Fixture*> fixtures;
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
+            fixtures.push_back(fixture);
+    PairCounter counter(world->GetContactManager().m_broadPhase, limit, true);
+    counter.countFor(fixtures);
     return counter.count();
 }
 
@@ -110,10 +172,8 @@ void MoveBufferFlush::added(const std::vector<b2Fixture*>& fixtures)
 bool MoveBufferFlush::pairsWithinLimit()
 {
     if (!m_exceeded) {
-        PairCounter counter(g_maxBroadPhasePairs - m_pairs);
-        for (b2Fixture* fixture : m_waiting)
-            if (counter.within())
-                counter.countFor(m_world, fixture);
+        PairCounter counter(m_world->GetContactManager().m_broadPhase, g_maxBroadPhasePairs - m_pairs, false);
+        counter.countFor(m_waiting);
         m_pairs += counter.count();
         m_exceeded = !counter.within();
     }

@@ -21,8 +21,9 @@ constexpr int64_t g_maxBroadPhasePairs = 8 * 1000 * 1000;
 // Whether the pieces of every fixture of the world overlap in at most
 // g_maxBroadPhasePairs pairs; counts no further than that.
 bool broadPhasePairsWithinLimit(b2World* world);
-// The pairs of overlapping pieces of the world (a piece with itself
-// included), counted no further than one past limit.
+// The pairs of pieces (proxies) of the world whose fat boxes overlap, each
+// pair once, as the first step of the world as exported makes them; counted
+// no further than one past limit.
 int64_t countBroadPhasePairs(b2World* world, int64_t limit);
 // The error of a world past that limit.
 QString tooManyBroadPhasePairsText();

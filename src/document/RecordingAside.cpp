@@ -22,6 +22,16 @@ void appendUndoTexts(const QUndoCommand* command, QStringList& texts)
     for (int i = command->childCount() - 1; i >= 0; i--)
         appendUndoTexts(command->child(i), texts);
 }
+void appendRedoTexts(const QUndoCommand* command, QStringList& texts)
+{
+    if (auto* script = dynamic_cast<const ScriptCommand*>(command)) {
+        const QString text = const_cast<ScriptCommand*>(script)->getRedoScript();
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    for (int i = 0; i < command->childCount(); i++)
+        appendRedoTexts(command->child(i), texts);
+}
 } // namespace
 
 RecordingAside::RecordingAside(EditorDocument* doc, QUndoStack* aside)
@@ -44,5 +54,13 @@ QString undoTextOf(const QUndoStack* stack)
     QStringList texts;
     for (int i = stack->index() - 1; i >= 0; i--)
         appendUndoTexts(stack->command(i), texts);
+    return texts.join(QLatin1Char('\n'));
+}
+
+QString redoTextOf(const QUndoStack* stack)
+{
+    QStringList texts;
+    for (int i = 0; i < stack->index(); i++)
+        appendRedoTexts(stack->command(i), texts);
     return texts.join(QLatin1Char('\n'));
 }

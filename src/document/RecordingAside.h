@@ -39,5 +39,7 @@ bool recordsEditOf(EditorDocument* doc);
 // The text that undoes every step on the stack, the newest first; empty when
 // nothing was recorded.
 QString undoTextOf(const QUndoStack* stack);
+// The text that does every step on the stack again, the oldest first.
+QString redoTextOf(const QUndoStack* stack);
 
 #endif

@@ -3,6 +3,7 @@
 namespace {
 ScriptReplayRunner g_replayHost;
 ScriptReplayRunner g_replayRunner;
+ScriptReplayRunner g_inPlaceHost;
 } // namespace
 
 void setScriptReplayHost(ScriptReplayRunner host)
@@ -21,5 +22,19 @@ bool replayScriptText(EditorDocument* doc, const QString& text, const QString& p
         return g_replayRunner(doc, text, progressText);
     if (g_replayHost)
         return g_replayHost(doc, text, progressText);
+    return false;
+}
+
+void setScriptInPlaceReplayHost(ScriptReplayRunner host)
+{
+    g_inPlaceHost = std::move(host);
+}
+
+bool replayScriptTextInPlace(EditorDocument* doc, const QString& text)
+{
+    if (g_replayRunner)
+        return g_replayRunner(doc, text, QString());
+    if (g_inPlaceHost)
+        return g_inPlaceHost(doc, text, QString());
     return false;
 }

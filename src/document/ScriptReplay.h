@@ -18,7 +18,13 @@ using ScriptReplayRunner = std::function<bool(EditorDocument* doc, const QString
 // which every document does on construction.
 void setScriptReplayHost(ScriptReplayRunner host);
 
-// Takes the script host's place for the replays until it is set back to an
+// The same on the calling thread and at once, inside a running script too
+// (no wait for the script lock, no worker): how an edit refused as it ends
+// is put back. The script host installs it beside the other.
+bool replayScriptTextInPlace(EditorDocument* doc, const QString& text);
+void setScriptInPlaceReplayHost(ScriptReplayRunner host);
+
+// Takes the script host's place (for both) for the replays until it is set back to an
 // empty function, so tests can see the texts and choose the outcome.
 void setScriptReplayRunner(ScriptReplayRunner runner);
 

@@ -68,6 +68,12 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
     // The bodies move with the shapes of their current outlines.
     doc->reconstructB2Fixtures();
     b2World* world = doc->getWorld();
+    // The step pairs every piece's proxy anew, and a rebuild stopped at the
+    // limit left proxies no step may pair.
+    if (!broadPhasePairsWithinLimit(world)) {
+        g_log.log(LL_ERROR, tooManyBroadPhasePairsText());
+        return false;
+    }
 
     // In item order: the steps are recorded in it.
     std::map<MetaBody*, bodyMotionParams, ItemOrder> before;

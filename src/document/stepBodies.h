@@ -32,6 +32,9 @@ size_t firstRunaway(size_t count, const std::function<const b2Body*(size_t)>& bo
 // linear velocity, angle and angular velocity of each listed body (four
 // commands each, in one nested step "step bodies"). A count of 0 or below
 // simulates nothing and records the unchanged motion.
+// False, with the limit's ERROR and nothing changed or recorded, when the
+// pieces of the world overlap in more pairs than kelp handles (a rebuild
+// stopped at the limit leaves such a world).
 // False, with a WARNING and nothing changed or recorded, when the steps per
 // second give no finite time step or a step gives a listed body values the
 // setters would refuse (not finite, or beyond the scene's coordinate limit):

@@ -60,6 +60,9 @@ void installCoreHosts()
         setScriptReplayHost([](EditorDocument* doc, const QString& text, const QString& progressText) {
             return EditorDocument::runScript_oneOffContext(doc, text, QString(), progressText, true);
         });
+        setScriptInPlaceReplayHost([](EditorDocument* doc, const QString& text, const QString&) {
+            return EditorDocument::runScript_oneOffContext_Impl(doc, text, QString(), true);
+        });
         static DocumentExportFilterScript exportFilterScript;
         setExportFilterScript(&exportFilterScript);
         setSubSceneReader([](const QString& file, EditorDocument* owner) { return new EditorDocument(file, owner); });

@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
+#include "document/PairsLimitedEdit.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
@@ -88,7 +89,10 @@ redezozuvi_fixture redezozuvi_body::addFixture(int fixtureId, const std::string&
     if (!isLive() || !scriptMayAct("addFixture"))
         return fixture;
     EditorDocument* doc = scriptDocument();
+    PairsLimitedEdit edit(doc, QStringLiteral("addFixture"));
     MetaFixture* made = doc->body_addFixture(item, fixtureId, fromScriptString(json));
+    if (!edit.finish())
+        return fixture;
     if (!made) {
         g_log.log(LL_WARNING, QStringLiteral("addFixture failed for body %1").arg(doc->getNameOfBody(item)));
         return fixture;
@@ -278,7 +282,10 @@ redezozuvi_body redezozuvi_addBody(int id, const std::string& json)
     EditorDocument* doc = scriptDocument();
     if (!scriptMayAct("addBody"))
         return body;
+    PairsLimitedEdit edit(doc, QStringLiteral("addBody"));
     MetaBody* made = doc->addBody(id, fromScriptString(json));
+    if (!edit.finish())
+        return body;
     if (!made)
         g_log.log(LL_WARNING, "addBody failed");
     body.set(made);

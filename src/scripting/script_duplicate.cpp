@@ -7,6 +7,7 @@
 
 #include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
+#include "document/PairsLimitedEdit.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
@@ -108,8 +109,13 @@ CScriptArray* duplicateHandles(const CScriptArray& input, Copy copy)
     const std::vector<Handle*> handles = handlesOf<Handle>(input);
     const std::vector<MetaItem*> sources = sourcesOf(handles);
     Copies copies;
-    if (!sources.empty() && scriptMayAct("duplicate"))
+    if (!sources.empty() && scriptMayAct("duplicate")) {
+        PairsLimitedEdit edit(doc, QStringLiteral("duplicate"));
         copies = copy(doc, sources);
+        // The copies were taken back.
+        if (!edit.finish())
+            copies.clear();
+    }
     return resultArray<Handle, Item>(handles.size(), sources, copies);
 }
 

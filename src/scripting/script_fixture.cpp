@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
+#include "document/PairsLimitedEdit.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "scripting/scriptRegistration.h"
@@ -144,6 +145,7 @@ void redezozuvi_fixture::setVertices_vec2(const CScriptArray& positions)
     std::vector<b2Vec2> vertices(positions.GetSize());
     for (asUINT i = 0; i < positions.GetSize(); i++)
         vertices[i] = static_cast<const redezozuvi_vec2*>(positions.At(i))->b2();
+    PairsLimitedEdit edit(scriptDocument(), QStringLiteral("setVertices"));
     scriptDocument()->fixture_setVertices(item, vertices);
 }
 
@@ -161,6 +163,7 @@ void redezozuvi_fixture::setVertices_vertex(const CScriptArray& elements)
         }
         vertices[i] = vertex.fixture->getVertexLocalPosition((int)vertex.index);
     }
+    PairsLimitedEdit edit(scriptDocument(), QStringLiteral("setVertices"));
     scriptDocument()->fixture_setVertices(item, vertices);
 }
 

@@ -1,7 +1,6 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
-#include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/UserInterface.h"
 #include "app/fileRead.h"
@@ -215,10 +214,7 @@ bool EditorDocument::open()
 
 bool EditorDocument::buildFixturesWithinPairsLimit()
 {
-    {
-        ScopedValue<bool> quiet(m_rebuild.quietPairLimit, true);
-        reconstructB2Fixtures();
-    }
+    reconstructB2FixturesQuietPastPairsLimit();
     // The pass counts each new piece's pairs once, this every pair both
     // ways, as a step of the exported world would: it can pass the limit
     // where the pass did not. (The world stays: its items hold its bodies.

@@ -38,6 +38,11 @@ bool reportRecordsLeftOut(EditorDocument* doc, bool exports)
                   s_recordsLeftOut);
         any = true;
     }
+    for (const QString& edit : doc->editsRefusedForPairs()) {
+        g_log.log(LL_ERROR, QObject::tr("Left out %1: it took the fixtures' pieces past the pairs limit.").arg(edit),
+                  s_recordsLeftOut);
+        any = true;
+    }
     if (!exports)
         return any;
     for (MetaFixture* fixture : doc->getMetaFixtures()) {

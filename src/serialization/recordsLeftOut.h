@@ -7,7 +7,8 @@ class EditorDocument;
 // naming it: first the records its reading refused (bodies, fixtures,
 // joints..., EditorDocument::recordsRefusedByReading), which neither the
 // scene as opened nor any result holds, and those it kept in part
-// (recordsReadInPart), named with what they lack; then, for the exports, the fixture
+// (recordsReadInPart), named with what they lack; the edits refused for the
+// pairs limit (editsRefusedForPairs); then, for the exports, the fixture
 // items whose shapes give the engine no fixture (an outline the engine
 // refuses, too few vertices), named with their bodies, which a resave keeps
 // as they are. True when there

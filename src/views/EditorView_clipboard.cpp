@@ -6,6 +6,7 @@
 #include "app/Log.h"
 #include "app/jsonparse.h"
 #include "document/EditorDocument.h"
+#include "document/PairsLimitedEdit.h"
 #include "document/ScriptCommand.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
@@ -219,17 +220,22 @@ void EditorView::doPaste()
     else
         step = tr("paste %1 %2 onto %3 %4").arg(n).arg(noun(kind, n > 1)).arg(b).arg(bodiesNoun(b));
 
-    // The undo step closes before the panels are rebuilt.
+    // The undo step closes before the panels are rebuilt; the edit is
+    // checked once it is closed.
     changeItemsWholesale([&] {
-        NestedMacro macro(m_document->getUndoStack(), step, g_enableCommandRecording);
-        ItemSet<MetaItem> result;
-        switch (kind) {
-        case CDT_BODIES: m_document->applyClipboardValueForCopy_Bodies(value, result, true); break;
-        case CDT_FIXTURES: m_document->applyClipboardValueForCopy_Fixtures(value, result, true); break;
-        case CDT_IMAGES: m_document->applyClipboardValueForCopy_Images(value, result, true); break;
-        case CDT_SAMPLERS: m_document->applyClipboardValueForCopy_Samplers(value, result, true); break;
-        default: m_document->applyClipboardValueForCopy_Objects(value, result, true); break;
+        PairsLimitedEdit edit(m_document, step);
+        {
+            NestedMacro macro(m_document->getUndoStack(), step, g_enableCommandRecording);
+            ItemSet<MetaItem> result;
+            switch (kind) {
+            case CDT_BODIES: m_document->applyClipboardValueForCopy_Bodies(value, result, true); break;
+            case CDT_FIXTURES: m_document->applyClipboardValueForCopy_Fixtures(value, result, true); break;
+            case CDT_IMAGES: m_document->applyClipboardValueForCopy_Images(value, result, true); break;
+            case CDT_SAMPLERS: m_document->applyClipboardValueForCopy_Samplers(value, result, true); break;
+            default: m_document->applyClipboardValueForCopy_Objects(value, result, true); break;
+            }
         }
+        edit.finish();
     });
     g_log.log(LL_DEBUG, tr("Pasted %1 %2").arg(n).arg(s_kindRows[kind].plural));
 }
@@ -253,42 +259,48 @@ void EditorView::doDuplicate()
 
     ItemSet<MetaItem> copies;
     changeItemsWholesale([&] {
-        NestedMacro macro(m_document->getUndoStack(), tr("duplicate %1 %2").arg(n).arg(what),
-                          g_enableCommandRecording);
-        EditorDocument* doc = m_document;
-        Json::Value value;
-        switch (m_editMethod) {
-        case EM_BODY:
-            doc->createClipboardValueForCopy_Bodies(items, value);
-            doc->applyClipboardValueForCopy_Bodies(value, copies, true);
-            break;
-        case EM_JOINT:
-            doc->createClipboardValueForCopy_Joints(items, value);
-            doc->applyClipboardValueForCopy_Joints(value, copies, true);
-            break;
-        default:
-            for (MetaItem* item : items) {
-                MetaItem* copy = nullptr;
-                if (auto* fixture = qobject_cast<MetaFixture*>(item)) {
-                    Json::Value json = fixture->writeToClipboardJsonValues(doc);
-                    copy = doc->body_addFixture(fixture->getBody(), -1, json);
-                } else if (auto* image = qobject_cast<MetaImage*>(item)) {
-                    Json::Value json = image->writeToClipboardJsonValues(doc);
-                    copy = doc->addImage(-1, json, nullptr, nullptr);
-                } else if (auto* sampler = qobject_cast<MetaSampler*>(item)) {
-                    Json::Value json = sampler->writeToClipboardJsonValues(doc);
-                    copy = doc->addSampler(-1, json, nullptr, nullptr);
-                } else if (auto* object = qobject_cast<MetaObject*>(item)) {
-                    Json::Value json = object->writeToClipboardJsonValues(doc);
-                    copy = doc->addObject(-1, json, nullptr, nullptr);
+        PairsLimitedEdit edit(m_document, tr("duplicate %1 %2").arg(n).arg(what));
+        {
+            NestedMacro macro(m_document->getUndoStack(), tr("duplicate %1 %2").arg(n).arg(what),
+                              g_enableCommandRecording);
+            EditorDocument* doc = m_document;
+            Json::Value value;
+            switch (m_editMethod) {
+            case EM_BODY:
+                doc->createClipboardValueForCopy_Bodies(items, value);
+                doc->applyClipboardValueForCopy_Bodies(value, copies, true);
+                break;
+            case EM_JOINT:
+                doc->createClipboardValueForCopy_Joints(items, value);
+                doc->applyClipboardValueForCopy_Joints(value, copies, true);
+                break;
+            default:
+                for (MetaItem* item : items) {
+                    MetaItem* copy = nullptr;
+                    if (auto* fixture = qobject_cast<MetaFixture*>(item)) {
+                        Json::Value json = fixture->writeToClipboardJsonValues(doc);
+                        copy = doc->body_addFixture(fixture->getBody(), -1, json);
+                    } else if (auto* image = qobject_cast<MetaImage*>(item)) {
+                        Json::Value json = image->writeToClipboardJsonValues(doc);
+                        copy = doc->addImage(-1, json, nullptr, nullptr);
+                    } else if (auto* sampler = qobject_cast<MetaSampler*>(item)) {
+                        Json::Value json = sampler->writeToClipboardJsonValues(doc);
+                        copy = doc->addSampler(-1, json, nullptr, nullptr);
+                    } else if (auto* object = qobject_cast<MetaObject*>(item)) {
+                        Json::Value json = object->writeToClipboardJsonValues(doc);
+                        copy = doc->addObject(-1, json, nullptr, nullptr);
+                    }
+                    if (copy)
+                        copies.insert(copy);
                 }
-                if (copy)
-                    copies.insert(copy);
+                if (!copies.empty())
+                    doc->selectItems(copies, ST_REPLACE, type);
+                break;
             }
-            if (!copies.empty())
-                doc->selectItems(copies, ST_REPLACE, type);
-            break;
         }
+        // The copies were taken back.
+        if (!edit.finish())
+            copies.clear();
     });
     g_log.log(LL_DEBUG, tr("Duplicated %1 %2")
                             .arg(copies.size())

@@ -124,6 +124,10 @@ void PlayerView::resizeEvent(QResizeEvent* event)
 
 void PlayerView::on_playButton_clicked()
 {
+    if (!m_playing && m_pastPairsLimit) {
+        stopPastPairsLimit();
+        return;
+    }
     if (!m_playing && m_outOfRange) {
         stopOutOfRange();
         return;

@@ -88,6 +88,9 @@ public:
     // slowest. It steps again once the world is reloaded.
     void step();
     bool isOutOfRange() const { return m_outOfRange; }
+    // Whether the pieces of the document's world or of the one read from it
+    // overlap in more pairs than kelp handles: no step is then taken.
+    bool isPastPairsLimit() const { return m_pastPairsLimit; }
     Q_INVOKABLE void copyViewPositionFrom(DocumentCanvas* other);
 
     b2World* getWorld() { return m_world; }
@@ -141,6 +144,9 @@ private:
     const QString* firstBodyOutOfRange() const;
     // Stops the player and warns of the body out of range, again on each try.
     void stopOutOfRange();
+    // Stops the player with the error of pieces overlapping past the pairs
+    // limit, again on each try: the world is then never stepped.
+    void stopPastPairsLimit();
     // Drops the world, its lists and the image records (which give their
     // textures back to the document).
     void clearWorld();
@@ -179,6 +185,7 @@ private:
     bool m_playing = false;
     bool m_outOfRange = false;
     QString m_outOfRangeBody;
+    bool m_pastPairsLimit = false;
     bool m_speedModified = false;
     float m_speedFactor = 1;
     float m_timerStepsPerSecond = -1;

@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
+#include "document/FixtureConstructionTask.h"
 #include "document/stepBodies.h"
 #include "items/ItemOrder.h"
 #include "items/MetaBody.h"
@@ -100,6 +101,7 @@ void PlayerView::clearWorld()
     m_world = nullptr;
     m_outOfRange = false;
     m_outOfRangeBody.clear();
+    m_pastPairsLimit = false;
 }
 
 void PlayerView::loadWorld()
@@ -167,6 +169,9 @@ void PlayerView::buildWorld()
         }
         for (b2Joint* joint = m_world->GetJointList(); joint; joint = joint->GetNext())
             m_joints.push_back(joint);
+        // The scene as read holds only the fixtures a rebuild stopped at the
+        // limit did build: the document's world says the scene is past it.
+        m_pastPairsLimit = !broadPhasePairsWithinLimit(doc->getWorld()) || !broadPhasePairsWithinLimit(m_world);
         nameBodies(reader, items);
 
         std::vector<SceneCodecImage*> records;
@@ -207,6 +212,10 @@ void PlayerView::step()
         m_stepsPerSecond = 1;
     if (!m_world || m_outOfRange)
         return;
+    if (m_pastPairsLimit) {
+        stopPastPairsLimit();
+        return;
+    }
     m_world->Step(1 / m_stepsPerSecond, m_velocityIterations, m_positionIterations);
     if (const QString* runaway = firstBodyOutOfRange()) {
         m_outOfRangeBody = *runaway;
@@ -259,6 +268,14 @@ void PlayerView::stopOutOfRange()
     viewHost().updateAllToolbarStatusFromActiveSubwindow();
 }
 
+void PlayerView::stopPastPairsLimit()
+{
+    g_log.log(LL_ERROR, tooManyBroadPhasePairsText());
+    if (m_playing)
+        on_playButton_clicked();
+    viewHost().updateAllToolbarStatusFromActiveSubwindow();
+}
+
 void PlayerView::onTimer()
 {
     if (g_shuttingDown)
@@ -272,7 +289,7 @@ void PlayerView::onTimer()
     m_skippedSteps = 0;
     int steps = 0;
     int64_t done = 0;
-    while (current > m_lastStepTime + stepMs && !m_outOfRange) {
+    while (current > m_lastStepTime + stepMs && !m_outOfRange && !m_pastPairsLimit) {
         step();
         steps++;
         m_lastStepTime += stepMs;

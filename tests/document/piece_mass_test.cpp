@@ -254,7 +254,8 @@ TEST(PieceMass, SceneOfAFixtureOfTooManyOverlappingShapesIsRefused)
     EditorDocument doc(file, nullptr);
     // As the command line takes it: the scene's world is left unpaired.
     EXPECT_FALSE(doc.isValid() && broadPhasePairsWithinLimit(doc.getWorld()));
-    EXPECT_TRUE(log.text().contains(tooManyBroadPhasePairsText(doc.getWorld()))) << log.text().toStdString();
+    EXPECT_TRUE(log.text().contains(tooManyBroadPhasePairsText(doc.getWorld(), !doc.getFixturesToReconstruct().empty())))
+        << log.text().toStdString();
 }
 
 } // namespace

@@ -157,6 +157,8 @@ TEST_F(DuplicateScene, EveryOtherKind)
 TEST_F(DuplicateScene, UndoRemovesEveryCopy)
 {
     Recording recording(true);
+    // An edit builds what is queued before it: the scene as it stands.
+    doc.reconstructB2Fixtures();
     const std::string before = sceneText();
     ASSERT_TRUE(run(R"(
         duplicate(getAllBodies());

@@ -1439,10 +1439,16 @@ TEST_F(CommandLine, FixturesOverlappingInTooManyPairsAreRefused)
 
 // A pile of circles at one spot past the pairs limit is refused with the
 // reason once, saying how far past: whether the opening's fixture pass
-// stopped pairing (4000 circles) or only the count of the whole world goes
-// past (3000: the pass counts each new piece's pairs once).
+// stopped pairing (6000 circles) or went past with its last piece (4001).
+// Each pair counts once: 2900 circles are 4203550 pairs, well within.
 TEST_F(CommandLine, AWorldPastThePairsLimitSaysHowFarPastOnce)
 {
+    write("pile.kelp", pileOfCircles(2900));
+    const RunResult within = run({"-i", "pile.kelp", "-r", "out.kelp"});
+    EXPECT_EQ(0, within.exitCode) << within.err.toStdString();
+    EXPECT_EQ("", within.err.toStdString());
+    EXPECT_TRUE(QFile::remove(path("out.kelp")));
+
     for (const auto& c : s_pilesPastThePairsLimit) {
         SCOPED_TRACE(c.circles);
         write("crowded.kelp", pileOfCircles(c.circles));
@@ -1455,6 +1461,37 @@ TEST_F(CommandLine, AWorldPastThePairsLimitSaysHowFarPastOnce)
                   r.err.toStdString());
         EXPECT_FALSE(QFile::exists(path("out.kelp")));
     }
+}
+
+// An edit that would take the scene past the pairs limit is refused whole,
+// so that no scene kelp writes is refused when it is opened again: the
+// comb's 2900 circles are kept, their duplicate refused; the run says so
+// and fails, and what it saved opens again as it was saved.
+TEST_F(CommandLine, AnEditPastThePairsLimitIsRefusedAndTheSavedSceneOpens)
+{
+    write("scene.kelp", R"({"metaworld":{"metabody":[)"
+                        R"({"id":1,"name":"b","type":"static","fixture":[{"id":1,"name":"comb",)"
+                        R"("shapes":[{"type":"circle","radius":1}],"vertices":{"x":[0],"y":[0]}}]},)"
+                        R"({"id":2,"name":"box","type":"dynamic","position":{"x":10,"y":0},"fixture":[{"id":2,)"
+                        R"("density":1,"shapes":[{"type":"polygon"}],"vertices":{"x":[0,1,1,0],"y":[0,0,1,1]}}]}]}})");
+    write("edit.ks", "vec2[] points; vec2 p;\n"
+                     "for (int i = 0; i < 2900; i++) points.insertLast(p.set((i % 64) * 0.005, (i / 64) * 0.005));\n"
+                     "getFixture('comb').setVertices(points);\n"
+                     "duplicate(getAllBodies(), true);\n");
+    const RunResult edited = run({"-i", "scene.kelp", "-s", "edit.ks", "-r", "a.kelp"});
+    EXPECT_EQ(1, edited.exitCode);
+    EXPECT_TRUE(edited.err.startsWith("* ERROR  : The fixtures' pieces overlap in more than ")) << edited.err.toStdString();
+    EXPECT_TRUE(edited.err.endsWith("* ERROR  : duplicate refused: the scene is as it was before it.\n"
+                                    "* ERROR  : Left out duplicate: it took the fixtures' pieces past the pairs limit.\n"))
+        << edited.err.toStdString();
+
+    const RunResult reopened = run({"-i", "a.kelp", "-r", "b.kelp"});
+    EXPECT_EQ(0, reopened.exitCode);
+    EXPECT_EQ("", reopened.err.toStdString());
+    EXPECT_EQ(read("a.kelp"), read("b.kelp"));
+    const Json::Value bodies = readJson("a.kelp")["metaworld"]["metabody"];
+    ASSERT_EQ(2u, bodies.size());
+    EXPECT_EQ(2900u, bodies[0]["fixture"][0]["vertices"]["x"].size());
 }
 
 // Both readers hold a value to one rule, at its first read: a raw scene's

@@ -4,7 +4,7 @@
 #include <QByteArray>
 
 // A scene file of count circle fixtures at one spot on a static body: every
-// piece overlaps every other, count squared pairs counted both ways.
+// piece overlaps every other, count * (count - 1) / 2 pairs.
 inline QByteArray pileOfCircles(int count)
 {
     QByteArray fixtures;
@@ -15,16 +15,17 @@ inline QByteArray pileOfCircles(int count)
 }
 
 // The pile's count and how far past the pairs limit the opening says it
-// goes: 3000 pass it only counted both ways, 4000 in the opening's own
-// fixture pass too, which then stops building pieces, so its count is a floor.
+// goes: 4001 with its last circle, once every piece is built; 6000 long
+// before, and the opening's fixture pass then stops building pieces, so its
+// count is a floor.
 struct PileOfCircles
 {
     int circles;
     const char* reason;
 };
 inline constexpr PileOfCircles s_pilesPastThePairsLimit[] = {
-    {3000, "9000000 pairs, 1000000 more than the 8000000 kelp handles"},
-    {4000, "more than 15745024 pairs, over 7745024 more than the 8000000 kelp handles"},
+    {4001, "8002000 pairs, 2000 more than the 8000000 kelp handles"},
+    {6000, "more than 8386560 pairs, over 386560 more than the 8000000 kelp handles"},
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "views/playerScene.h"
 
 #include "app/Settings.h"
+#include "document/FixtureConstructionTask.h"
 #include "items/MetaImage.h"
 #include "support/LogCapture.h"
 #include "views/SceneCodecImage_OpenGL.h"
@@ -187,6 +188,43 @@ private slots:
         player.advance = 0;
         player.view.on_playButton_clicked();
         QCOMPARE(player.view.getSkippedSteps(), 0.0f);
+    }
+
+    // A scene whose pieces overlap past the pairs limit (4001 circles at one
+    // spot, 8002000 pairs) is never stepped: Play and a single step say why
+    // each time and leave the bodies where they are.
+    void aScenePastThePairsLimitIsNotStepped()
+    {
+        EditorScene scene;
+        scene.doc->getWorld()->SetGravity(b2Vec2(0, -10));
+        QStringList xs, ys;
+        for (int i = 0; i < 4001; i++) {
+            xs << QString::number((i % 64) * 0.005);
+            ys << QString::number((i / 64) * 0.005);
+        }
+        {
+            LogCapture quiet;
+            awakeBody(scene, b2Vec2(0, 0), "dynamic",
+                      QStringLiteral(R"({"density":1,"vertices":{"x":[%1],"y":[%2]},)"
+                                     R"("shapes":[{"type":"circle","radius":1}]})")
+                          .arg(xs.join(','), ys.join(',')));
+        }
+        ShownPlayer player(scene.doc.get());
+        QVERIFY(player.exposed);
+        QVERIFY(player.view.isPastPairsLimit());
+        b2Body* body = player.bodyAt(b2Vec2(0, 0));
+        QVERIFY(body);
+        LogCapture log;
+        const auto said = [&] { return log.lines().filter(tooManyBroadPhasePairsText()).size(); };
+
+        player.view.on_playButton_clicked();
+        QVERIFY(!player.view.isPlaying());
+        player.tick(1000);
+        QCOMPARE(said(), 1);
+        player.view.do_singleStepButton_clicked();
+        QCOMPARE(said(), 2);
+        QVERIFY(body->GetPosition() == b2Vec2(0, 0));
+        QVERIFY(body->GetLinearVelocity() == b2Vec2(0, 0));
     }
 
     // A step that leaves a body's motion out of range (a gravity scale that

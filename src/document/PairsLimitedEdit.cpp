@@ -1,0 +1,84 @@
+#include "document/PairsLimitedEdit.h"
+
+#include "app/Log.h"
+#include "document/EditorDocument.h"
+#include "document/FixtureConstructionTask.h"
+#include "document/RecordingOff.h"
+#include "document/ScriptCommand.h"
+#include "document/ScriptReplay.h"
+
+#include <QObject>
+
+namespace {
+
+// Per thread: the edits begun and not yet finished.
+thread_local int t_openEdits = 0;
+
+// What an edit recorded aside, as one command of the history.
+class RecordedEdit : public ScriptCommand
+{
+public:
+    RecordedEdit(EditorDocument* doc, const QString& redo, const QString& undo, bool sceneChanging)
+        : ScriptCommand(doc)
+    {
+        m_redoScript = redo;
+        m_undoScript = undo;
+        m_sceneChanging = sceneChanging;
+        finishConstruction();
+    }
+};
+
+} // namespace
+
+PairsLimitedEdit::PairsLimitedEdit(EditorDocument* doc, const QString& edit)
+    : m_doc(doc), m_edit(edit), m_held(t_openEdits == 0 && recordsEditOf(doc))
+{
+    t_openEdits++;
+    if (!m_held)
+        return;
+    // What earlier calls queued is theirs, not this edit's.
+    m_doc->reconstructB2Fixtures();
+    m_aside.emplace(m_doc, &m_recorded);
+}
+
+PairsLimitedEdit::~PairsLimitedEdit()
+{
+    finish();
+}
+
+bool PairsLimitedEdit::finish()
+{
+    if (m_finished)
+        return true;
+    m_finished = true;
+    t_openEdits--;
+    if (!m_held)
+        return true;
+    m_aside.reset();
+    m_doc->reconstructB2FixturesQuietPastPairsLimit();
+    b2World* world = m_doc->getWorld();
+    if (!world || broadPhasePairsWithinLimit(world)) {
+        if (m_recorded.count() == 0)
+            return true;
+        bool sceneChanging = false;
+        for (int i = 0; i < m_recorded.index(); i++)
+            sceneChanging = sceneChanging || hasSceneChangingChildCommand(m_recorded.command(i));
+        QUndoStack* history = m_doc->getUndoStack();
+        NestedMacro step(history, m_recorded.command(0)->text());
+        ExecutionOff applied;
+        pushUndoCommand(history,
+                        new RecordedEdit(m_doc, redoTextOf(&m_recorded), undoTextOf(&m_recorded), sceneChanging));
+        return true;
+    }
+    const QString reason = tooManyBroadPhasePairsText(world, !m_doc->getFixturesToReconstruct().empty());
+    const QString putBack = undoTextOf(&m_recorded);
+    if (!putBack.isEmpty()) {
+        RecordingOff unrecorded;
+        replayScriptTextInPlace(m_doc, putBack);
+    }
+    m_doc->reconstructB2Fixtures();
+    g_log.log(LL_ERROR, reason);
+    g_log.log(LL_ERROR, QObject::tr("%1 refused: the scene is as it was before it.").arg(m_edit));
+    m_doc->noteEditRefusedForPairs(m_edit);
+    return false;
+}

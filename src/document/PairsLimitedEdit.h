@@ -1,0 +1,46 @@
+#ifndef PAIRSLIMITEDEDIT_H
+#define PAIRSLIMITEDEDIT_H
+
+#include "document/RecordingAside.h"
+
+#include <QString>
+#include <QUndoStack>
+
+#include <optional>
+
+class EditorDocument;
+
+// An edit that may queue fixtures for rebuilding, taken whole or not at all
+// by the limit of overlapping pieces that opening a scene holds to, so that
+// kelp never writes a scene it would refuse to open. While it runs, what it
+// records goes aside (RecordingAside). finish() builds the queued fixtures
+// at once: if the pieces of the world then overlap in more pairs than kelp
+// handles, the edit is put back by its own undo text, unrecorded, with the
+// limit's error, and the document notes it (editsRefusedForPairs);
+// otherwise what it recorded reaches the history as one command, in the
+// step (or as the step) it was made in. Only a user's edit is held so
+// (recordsEditOf), and of nested ones only the outermost.
+class PairsLimitedEdit
+{
+public:
+    // edit names the call for the error and the note, as a script writes it.
+    PairsLimitedEdit(EditorDocument* doc, const QString& edit);
+    // Finishes the edit if finish() was not called.
+    ~PairsLimitedEdit();
+    PairsLimitedEdit(const PairsLimitedEdit&) = delete;
+    PairsLimitedEdit& operator=(const PairsLimitedEdit&) = delete;
+
+    // False when the edit was refused and put back; the scene is then as it
+    // was before the edit, its history too.
+    bool finish();
+
+private:
+    EditorDocument* m_doc;
+    QString m_edit;
+    bool m_held = false;
+    bool m_finished = false;
+    QUndoStack m_recorded;
+    std::optional<RecordingAside> m_aside;
+};
+
+#endif

@@ -1,0 +1,75 @@
+// The pairs of overlapping pieces are counted as the engine's broad phase
+// makes them: each pair once, a piece never with itself, as the whole world
+// is counted and as a rebuild counts the pieces it adds.
+
+#include "document/FixtureConstructionTask.h"
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Circles of radius 0.5 on one body at x (all over one another at one x).
+std::vector<b2Fixture*> circles(b2World& world, int count, float x, b2BodyType type = b2_staticBody)
+{
+    b2BodyDef def;
+    def.type = type;
+    b2Body* body = world.CreateBody(&def);
+    b2CircleShape shape;
+    shape.m_radius = 0.5f;
+    shape.m_p.Set(x, 0);
+    std::vector<b2Fixture*> made;
+    for (int i = 0; i < count; i++)
+        made.push_back(body->CreateFixture(&shape, 1));
+    return made;
+}
+
+int64_t pairsOf(int64_t n) { return n * (n - 1) / 2; }
+
+TEST(PairCount, EachPairOnceAsTheWorldIsCounted)
+{
+    const struct {
+        int here;
+        int apart;    // on another body, far off
+        int disabled; // over the first, on a disabled body
+        int64_t pairs;
+    } cases[] = {
+        {0, 0, 0, 0},
+        {1, 0, 0, 0},
+        {2, 0, 0, 1},
+        {3, 5, 0, 3 + 10},
+        {100, 1, 7, pairsOf(100)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.here);
+        b2World world(b2Vec2(0, -10));
+        circles(world, c.here, 0);
+        circles(world, c.apart, 100);
+        if (c.disabled)
+            circles(world, c.disabled, 0)[0]->GetBody()->SetEnabled(false);
+        EXPECT_EQ(c.pairs, countBroadPhasePairs(&world, g_maxBroadPhasePairs));
+        // The count stops one past the limit it is given.
+        if (c.pairs > 2)
+            EXPECT_EQ(3, countBroadPhasePairs(&world, 2));
+    }
+}
+
+// The rebuild's count of the pairs it makes (those of the pieces it adds)
+// meets the world's: 4000 circles at one spot (7998000 pairs) are within the
+// limit, 4001 (8002000) past it.
+TEST(PairCount, ARebuildCountsThePairsItMakesAsTheWorldIs)
+{
+    for (int total : {4000, 4001}) {
+        SCOPED_TRACE(total);
+        b2World world(b2Vec2(0, -10));
+        MoveBufferFlush flush(&world);
+        flush.added(circles(world, total, 0));
+        flush.finish();
+        EXPECT_EQ(total > 4000, flush.exceeded());
+        EXPECT_EQ(total <= 4000, broadPhasePairsWithinLimit(&world));
+    }
+}
+
+} // namespace
