@@ -179,6 +179,7 @@ TEST_F(DuplicateScene, UndoRemovesEveryCopy)
     ASSERT_TRUE(doc.undo());
     EXPECT_EQ(before, sceneText());
     ASSERT_TRUE(doc.redo());
+    doc.reconstructB2Fixtures();
     EXPECT_EQ(after, sceneText());
 }
 

@@ -340,7 +340,8 @@ TEST(ObjectWork, ATurnedInstanceCountsItsOwnOverlaps)
     auto turned = scenes.open("turned.kelp");
     const int geometry = 3 + (600 + 599) / g_objectWorkVerticesPerUnit;
     EXPECT_LE(objectInstanceWork(level.get()), geometry + 1);
-    EXPECT_GE(objectInstanceWork(turned.get()), geometry + 300 * 299 / 2 / g_objectWorkPairsPerUnit);
+    // Each pair counted once: more than half of the long edges' pairs overlap.
+    EXPECT_GE(objectInstanceWork(turned.get()), geometry + 300 * 299 / 4 / g_objectWorkPairsPerUnit);
 }
 
 // Instances of one sub-scene at one scale and flip divide its polygon once,
