@@ -12,12 +12,13 @@ namespace {
 
 struct PairList
 {
-	std::vector<std::pair<intptr_t, intptr_t>> pairs;
+	// Each proxy's user data is its number, not an address.
+	std::vector<std::pair<int, int>> pairs;
 
 	void AddPair(void* a, void* b)
 	{
-		const intptr_t x = reinterpret_cast<intptr_t>(a);
-		const intptr_t y = reinterpret_cast<intptr_t>(b);
+		const int x = int(reinterpret_cast<intptr_t>(a));
+		const int y = int(reinterpret_cast<intptr_t>(b));
 		pairs.push_back(x < y ? std::make_pair(x, y) : std::make_pair(y, x));
 	}
 	size_t distinct()
