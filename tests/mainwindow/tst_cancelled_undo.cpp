@@ -6,8 +6,8 @@
 // has clicked Cancel.
 #include "mainwindow/windowTestSupport.h"
 
-#include "document/ScriptReplay.h"
 #include "mainwindow/EditorUndoView.h"
+#include "mainwindow/heldReplays.h"
 #include "scripting/WaitingDialog.h"
 #include "support/JobGate.h"
 #include "support/LogCapture.h"
@@ -32,35 +32,6 @@ void holdReplay()
 {
     s_halfway.hold();
 }
-
-// The replayed text with a hold line after the middle one of its lines that
-// add or delete fixtures (its selection lines come first, all in one half).
-QString heldHalfway(const QString& text)
-{
-    QStringList lines = text.split(QLatin1Char('\n'));
-    QList<int> changing;
-    for (int i = 0; i < lines.size(); i++) {
-        if (lines[i].contains(QLatin1String(".delete();")) || lines[i].contains(QLatin1String(".addFixture(")))
-            changing << i;
-    }
-    if (!changing.isEmpty())
-        lines.insert(changing[changing.size() / 2] + 1, QStringLiteral("holdReplay();"));
-    return lines.join(QLatin1Char('\n'));
-}
-
-// While it lives, undo and redo replay their texts through the script host
-// with the hold line in them.
-class ReplaysHeldHalfway
-{
-public:
-    ReplaysHeldHalfway()
-    {
-        setScriptReplayRunner([](EditorDocument* doc, const QString& text, const QString& progress) {
-            return EditorDocument::runScript_oneOffContext(doc, heldHalfway(text), QString(), progress, true);
-        });
-    }
-    ~ReplaysHeldHalfway() { setScriptReplayRunner(ScriptReplayRunner()); }
-};
 
 WaitingDialog* shownWaitingDialog()
 {
@@ -107,7 +78,7 @@ private:
     QString cancelledHalfway(int pressed, Qt::KeyboardModifiers modifiers)
     {
         s_halfway.reset();
-        ReplaysHeldHalfway held;
+        ReplaysHeldHalfway held(QStringLiteral("holdReplay();"));
         WaitPolls polls;
         bool clicked = false;
         QString label;

@@ -7,8 +7,8 @@
 // the wait, so that every move lands in the middle of the change.
 #include "mainwindow/windowTestSupport.h"
 
-#include "document/ScriptReplay.h"
 #include "mainwindow/EditorUndoView.h"
+#include "mainwindow/heldReplays.h"
 #include "startup/KelpApplication.h"
 #include "support/JobGate.h"
 #include "support/MainWindowFixture.h"
@@ -38,33 +38,6 @@ void holdHalfway()
 {
     s_halfway.hold();
 }
-
-// The replayed text with a hold line after the middle one of its lines that
-// add or delete fixtures.
-QString heldHalfway(const QString& text)
-{
-    QStringList lines = text.split(QLatin1Char('\n'));
-    QList<int> changing;
-    for (int i = 0; i < lines.size(); i++) {
-        if (lines[i].contains(QLatin1String(".delete();")) || lines[i].contains(QLatin1String(".addFixture(")))
-            changing << i;
-    }
-    if (!changing.isEmpty())
-        lines.insert(changing[changing.size() / 2] + 1, QStringLiteral("holdHalfway();"));
-    return lines.join(QLatin1Char('\n'));
-}
-
-class ReplaysHeldHalfway
-{
-public:
-    ReplaysHeldHalfway()
-    {
-        setScriptReplayRunner([](EditorDocument* doc, const QString& text, const QString& progress) {
-            return EditorDocument::runScript_oneOffContext(doc, heldHalfway(text), QString(), progress, true);
-        });
-    }
-    ~ReplaysHeldHalfway() { setScriptReplayRunner(ScriptReplayRunner()); }
-};
 
 // Deletes every fixture, holding halfway.
 const char* const s_deleteEveryFixture = "void main() {\n"
@@ -219,7 +192,7 @@ private slots:
         const QString after = sceneText();
         checkPanelAgrees(paste + 1);
 
-        ReplaysHeldHalfway held;
+        ReplaysHeldHalfway held(QStringLiteral("holdHalfway();"));
         QCOMPARE(focusShuttledDuring([&] { key(Qt::Key_Z, Qt::ControlModifier); }, 3), 3);
         QCOMPARE(doc()->getFixtureCount(), 30);
         QCOMPARE(sceneText(), before);
