@@ -12,6 +12,7 @@
 
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cassert>
 
 bool g_enableCommandRecording = true;
@@ -25,6 +26,27 @@ namespace {
 // for its first command.
 QUndoStack* s_pendingMacroStack = nullptr;
 QString s_pendingMacroText;
+
+// head, the parts one to a line, then tail, in one allocation and one copy:
+// joining first and adding after would copy a step's whole text again, and
+// the text of a step of thousands of commands runs to megabytes.
+QString joinedBetween(const QString& head, const QStringList& parts, const QString& tail)
+{
+    const QChar separator = QLatin1Char('\n');
+    int size = head.size() + tail.size() + std::max(0, parts.size() - 1);
+    for (const QString& part : parts)
+        size += part.size();
+    QString out;
+    out.reserve(size);
+    out += head;
+    for (int i = 0; i < parts.size(); i++) {
+        if (i)
+            out += separator;
+        out += parts[i];
+    }
+    out += tail;
+    return out;
+}
 }
 
 void beginNestedMacro(QUndoStack* stack, QString text)
@@ -136,9 +158,8 @@ void ScriptCommand::reconstructCommands()
 {
     if (!m_needsReconstruct)
         return;
-    const QString separator = QStringLiteral("\n");
-    m_redoScript = m_redoScript + m_pendingRedoScripts.join(separator);
-    m_undoScript = m_pendingUndoScripts.join(separator) + m_undoScript;
+    m_redoScript = joinedBetween(m_redoScript, m_pendingRedoScripts, QString());
+    m_undoScript = joinedBetween(QString(), m_pendingUndoScripts, m_undoScript);
     m_pendingRedoScripts.clear();
     m_pendingUndoScripts.clear();
     m_needsReconstruct = false;
