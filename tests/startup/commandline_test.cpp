@@ -975,7 +975,7 @@ TEST_F(CommandLine, ObjectInstancesWithinTheWorkLimitExportInBoundedMemory)
     ASSERT_EQ(0, r.exitCode) << r.err.toStdString();
     EXPECT_EQ(10000, int(readJson("out.json")["body"].size()));
 
-    // 2,000 bodies with a fixture each, with their vertices and pieces 4,068
+    // 2,000 bodies with a fixture each, with their vertices, pieces and pairs 4,064
     // per instance, placed eight times.
     write("many.kelp", bodiesScene(2000));
     const struct {
@@ -986,7 +986,7 @@ TEST_F(CommandLine, ObjectInstancesWithinTheWorkLimitExportInBoundedMemory)
         {"10,001 instances", placing("one.kelp", 10001), "30003 units of object work, past the limit of 30000; most "
                                                          "of it is 10001 instances of 'one.kelp' at 3 each"},
         {"a scene of many bodies placed a few times", placing("many.kelp", 8),
-         "32544 units of object work, past the limit of 30000; most of it is 8 instances of 'many.kelp' at 4068 each"},
+         "32512 units of object work, past the limit of 30000; most of it is 8 instances of 'many.kelp' at 4064 each"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
