@@ -2,10 +2,10 @@
 // for an export as the command line does (g_nonInteractive): the document
 // read, its objects loaded, their instances made.
 //
-// - 100 instances of a 2,000-vertex line zigzagging over itself, and 3,000
+// - 200 instances of a 2,000-vertex line zigzagging over itself, and 3,000
 //   of a 2,000-vertex loop, are past the object work limit: they are refused
 //   after the sub-scene is read and measured once, whatever the number of
-//   instances. Baselines: 10 and 500 instances, refused as well.
+//   instances. Baselines: 20 and 500 instances, refused as well.
 //   Goals: growths of at most 2 for the lines, whose reading is most of the
 //   cost, and at most 6 for the loops, whose placing scene is six times
 //   larger: its 3,000 objects are read and loaded, each once, and that is
@@ -129,8 +129,8 @@ int main(int argc, char** argv)
     }
     if (!write(path("zigzag.kelp"), outlineScene("line", zigzag)) || !write(path("loop.kelp"), outlineScene("loop", loop))
         || !write(path("comb.kelp"), outlineScene("polygon", comb))
-        || !write(path("zigzags10.kelp"), placing(path("zigzag.kelp"), 10))
-        || !write(path("zigzags100.kelp"), placing(path("zigzag.kelp"), 100))
+        || !write(path("zigzags20.kelp"), placing(path("zigzag.kelp"), 20))
+        || !write(path("zigzags200.kelp"), placing(path("zigzag.kelp"), 200))
         || !write(path("loops500.kelp"), placing(path("loop.kelp"), 500))
         || !write(path("loops3000.kelp"), placing(path("loop.kelp"), 3000))
         || !write(path("combs20.kelp"), placing(path("comb.kelp"), 20))
@@ -150,7 +150,7 @@ int main(int argc, char** argv)
         const char* baseline;
         double goal;
     } refusedCases[] = {
-        {"zigzags10.kelp", "zigzags100.kelp", "100 x 2000-vertex zigzag line, refused", "10 instances of it", 2},
+        {"zigzags20.kelp", "zigzags200.kelp", "200 x 2000-vertex zigzag line, refused", "20 instances of it", 2},
         {"loops500.kelp", "loops3000.kelp", "3000 x 2000-vertex loop, refused", "500 instances of it", 6},
     };
     for (const Refused& c : refusedCases) {
