@@ -258,11 +258,11 @@ void EditorView::doDuplicate()
     const QString what = m_editMethod == EM_JOINT ? jointNoun(n != 1) : noun(kindOfItemType(type), n != 1);
 
     ItemSet<MetaItem> copies;
+    const QString step = tr("duplicate %1 %2").arg(n).arg(what);
     changeItemsWholesale([&] {
-        PairsLimitedEdit edit(m_document, tr("duplicate %1 %2").arg(n).arg(what));
+        PairsLimitedEdit edit(m_document, step);
         {
-            NestedMacro macro(m_document->getUndoStack(), tr("duplicate %1 %2").arg(n).arg(what),
-                              g_enableCommandRecording);
+            NestedMacro macro(m_document->getUndoStack(), step, g_enableCommandRecording);
             EditorDocument* doc = m_document;
             Json::Value value;
             switch (m_editMethod) {
