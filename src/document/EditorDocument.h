@@ -1089,6 +1089,11 @@ public:
     // The same, saying nothing when the pass goes past the pairs limit: the
     // caller says how far past.
     void reconstructB2FixturesQuietPastPairsLimit();
+    // Builds what is queued (quietly) and tells whether the pieces of the
+    // world overlap in at most g_maxBroadPhasePairs pairs, as opening the
+    // scene requires. Counts the whole world only when it changed otherwise
+    // than by the rebuild passes since it was last counted.
+    bool piecesWithinPairsLimit();
     // Fixture items whose outline crossed itself or had coincident
     // neighbours at their last rebuild.
     bool isInvalidFixture(MetaFixture* fixture) const;

@@ -1,5 +1,7 @@
 #include "document/EditorDocument.h"
 
+#include "document/PairsLimitedEdit.h"
+
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/process.h"
@@ -7,6 +9,7 @@
 #include "app/util.h"
 #include "document/DeleteCommands.h"
 #include "document/EditCommands.h"
+#include "document/PairsLimitedEdit.h"
 #include "document/ScriptCommand.h"
 #include "geometry/RemovalBatch.h"
 #include "geometry/Shape.h"
@@ -101,6 +104,7 @@ void EditorDocument::deleteAllItems()
     m_items.fixturesOfBody.clear();
     m_rebuild.pieceOwners.clear();
     m_rebuild.queue.clear();
+    m_rebuild.pairTotal = WorldPairTotal();
     for (MetaBody* body : m_items.allBodies) {
         m_items.bodies.forget(body);
         delete body;
@@ -125,8 +129,15 @@ void EditorDocument::pushCommand(ScriptCommand* command)
     // The removals' tallies would miss what this step changes.
     if (command->isSceneChanging() && !dynamic_cast<DeleteFixtureCommand*>(command))
         RemovalBatchScope::settle(m_world);
-    ExecutionOff executionOff;
-    pushUndoCommand(m_undo.stack(), command);
+    const bool stepOfItsOwn = g_enableCommandMacro == 0;
+    const int before = m_undo.stack()->index();
+    {
+        ExecutionOff executionOff;
+        pushUndoCommand(m_undo.stack(), command);
+    }
+    // Not when it joined the step before it (a step is checked as it closes).
+    if (stepOfItsOwn && m_undo.stack()->index() > before)
+        refuseStepPastPairsLimit(m_undo.stack());
 }
 
 MetaWorld* EditorDocument::getWorldForScript()

@@ -141,6 +141,23 @@ void EditorDocument::reconstructB2FixturesQuietPastPairsLimit()
     reconstructB2Fixtures();
 }
 
+bool EditorDocument::piecesWithinPairsLimit()
+{
+    reconstructB2FixturesQuietPastPairsLimit();
+    if (!m_world)
+        return true;
+    // Only the limit stops a pass before it ends.
+    if (!m_rebuild.queue.empty())
+        return false;
+    if (!m_rebuild.pairTotal.knownFor(m_world)) {
+        const int64_t pairs = countBroadPhasePairs(m_world, g_maxBroadPhasePairs);
+        if (pairs > g_maxBroadPhasePairs)
+            return false;
+        m_rebuild.pairTotal.set(m_world, pairs);
+    }
+    return true;
+}
+
 void EditorDocument::reconstructB2Fixtures_impl()
 {
     // The editing world keeps no contacts, and its broad phase is emptied as
@@ -159,16 +176,26 @@ void EditorDocument::reconstructB2Fixtures_impl()
     // order they were built, and that list is what exporting writes and what
     // the body's mass is summed over.
     const std::vector<MetaFixture*> order = inIdOrder(this, m_rebuild.queue);
+    // The world's pairs, when known, stay known: less those of the old
+    // pieces, plus those of the new, and the pass stops where the world
+    // (not the new pieces alone) passes the limit.
+    const bool pairsKnown = m_world && m_rebuild.pairTotal.knownFor(m_world);
+    std::vector<std::vector<b2Fixture*>> oldPieces(order.size());
+    std::vector<b2Fixture*> allOld;
+    for (size_t i = 0; i < order.size(); i++) {
+        order[i]->getB2Fixtures(oldPieces[i]);
+        allOld.insert(allOld.end(), oldPieces[i].begin(), oldPieces[i].end());
+    }
+    if (pairsKnown)
+        flush.startFrom(m_rebuild.pairTotal.pairs - countBroadPhasePairsOf(m_world, allOld, g_maxBroadPhasePairs));
     // Reading the saved scene checks each piece's mass against the fixtures
     // listed before it alone: every queued fixture's old pieces go first,
     // the last listed first, so that what is left is always what reading
     // had built by then.
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        std::vector<b2Fixture*> old;
-        (*it)->getB2Fixtures(old);
-        for (b2Fixture* f : old)
+    for (size_t i = order.size(); i-- > 0;) {
+        for (b2Fixture* f : oldPieces[i])
             m_rebuild.pieceOwners.erase(f);
-        (*it)->clearB2Fixtures(batch);
+        order[i]->clearB2Fixtures(batch);
     }
     size_t done = 0;
     for (MetaFixture* fixture : order) {
@@ -195,6 +222,8 @@ void EditorDocument::reconstructB2Fixtures_impl()
             m_rebuild.queue.erase(order[i]);
     batch.finish();
     flush.finish();
+    if (pairsKnown && !flush.exceeded())
+        m_rebuild.pairTotal.set(m_world, flush.pairs());
     if (flush.exceeded() && !m_rebuild.quietPairLimit)
         g_log.log(LL_ERROR, tooManyBroadPhasePairsText());
 }

@@ -118,6 +118,13 @@ int64_t countBroadPhasePairs(b2World* world, int64_t limit)
     return counter.count();
 }
 
+int64_t countBroadPhasePairsOf(b2World* world, const std::vector<b2Fixture*>& fixtures, int64_t limit)
+{
+    PairCounter counter(world->GetContactManager().m_broadPhase, limit, false);
+    counter.countFor(fixtures);
+    return counter.count();
+}
+
 bool broadPhasePairsWithinLimit(b2World* world)
 {
     return countBroadPhasePairs(world, g_maxBroadPhasePairs) <= g_maxBroadPhasePairs;

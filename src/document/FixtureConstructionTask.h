@@ -25,6 +25,9 @@ bool broadPhasePairsWithinLimit(b2World* world);
 // pair once, as the first step of the world as exported makes them; counted
 // no further than one past limit.
 int64_t countBroadPhasePairs(b2World* world, int64_t limit);
+// The pairs of the world's pieces that the pieces of fixtures are in (a
+// pair of two of those pieces once), counted no further than one past limit.
+int64_t countBroadPhasePairsOf(b2World* world, const std::vector<b2Fixture*>& fixtures, int64_t limit);
 // The error of a world past that limit.
 QString tooManyBroadPhasePairsText();
 // The same for a world past it, saying how far (counted up to twice the
@@ -39,18 +42,24 @@ QString tooManyBroadPhasePairsText(b2World* world, bool piecesLeftOut = false);
 // as it goes with steps of no time. Such a step pairs the buffered proxies
 // under a contact filter that refuses every pair, so it makes no contact,
 // moves nothing and leaves the bodies, fixtures and tree as they were.
-// Past g_maxBroadPhasePairs over its life it steps no more: what is left
-// buffered is paired by no one (exceeded() tells).
+// Past g_maxBroadPhasePairs over its life (from startFrom's count, when the
+// world's pairs before it are known) it steps no more: what is left buffered
+// is paired by no one (exceeded() tells).
 class MoveBufferFlush
 {
 public:
     // Empties what is buffered already. The world may be null.
     explicit MoveBufferFlush(b2World* world);
+    // The world's pieces already overlap in pairs: the limit holds for the
+    // world, not for the pieces made alone. Before the first added().
+    void startFrom(int64_t pairs) { m_pairs = pairs; }
     // Fixtures were made: steps once enough proxies wait.
     void added(const std::vector<b2Fixture*>& fixtures);
     // The last step, clearing forces if the world does so after each step.
     void finish();
     bool exceeded() const { return m_exceeded; }
+    // Those pairs and the ones the pieces made since make, while not exceeded().
+    int64_t pairs() const { return m_pairs; }
 
 private:
     void step();

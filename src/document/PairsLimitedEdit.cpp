@@ -28,6 +28,24 @@ public:
     }
 };
 
+// The document whose commands the step holds.
+EditorDocument* documentOf(const QUndoCommand* step)
+{
+    if (auto* command = dynamic_cast<const ScriptCommand*>(step))
+        return command->document();
+    for (int i = 0; i < step->childCount(); i++)
+        if (EditorDocument* doc = documentOf(step->child(i)))
+            return doc;
+    return nullptr;
+}
+
+void sayRefused(EditorDocument* doc, const QString& reason, const QString& edit)
+{
+    g_log.log(LL_ERROR, reason);
+    g_log.log(LL_ERROR, QObject::tr("%1 refused: the scene is as it was before it.").arg(edit));
+    doc->noteEditRefusedForPairs(edit);
+}
+
 } // namespace
 
 PairsLimitedEdit::PairsLimitedEdit(EditorDocument* doc, const QString& edit)
@@ -55,9 +73,7 @@ bool PairsLimitedEdit::finish()
     if (!m_held)
         return true;
     m_aside.reset();
-    m_doc->reconstructB2FixturesQuietPastPairsLimit();
-    b2World* world = m_doc->getWorld();
-    if (!world || broadPhasePairsWithinLimit(world)) {
+    if (m_doc->piecesWithinPairsLimit()) {
         if (m_recorded.count() == 0)
             return true;
         bool sceneChanging = false;
@@ -70,15 +86,38 @@ bool PairsLimitedEdit::finish()
                         new RecordedEdit(m_doc, redoTextOf(&m_recorded), undoTextOf(&m_recorded), sceneChanging));
         return true;
     }
-    const QString reason = tooManyBroadPhasePairsText(world, !m_doc->getFixturesToReconstruct().empty());
+    const QString reason = tooManyBroadPhasePairsText(m_doc->getWorld(), !m_doc->getFixturesToReconstruct().empty());
     const QString putBack = undoTextOf(&m_recorded);
     if (!putBack.isEmpty()) {
         RecordingOff unrecorded;
         replayScriptTextInPlace(m_doc, putBack);
     }
     m_doc->reconstructB2Fixtures();
-    g_log.log(LL_ERROR, reason);
-    g_log.log(LL_ERROR, QObject::tr("%1 refused: the scene is as it was before it.").arg(m_edit));
-    m_doc->noteEditRefusedForPairs(m_edit);
+    sayRefused(m_doc, reason, m_edit);
     return false;
+}
+
+void refuseStepPastPairsLimit(QUndoStack* history)
+{
+    if (history->index() == 0)
+        return;
+    auto* step = const_cast<QUndoCommand*>(history->command(history->index() - 1));
+    EditorDocument* doc = documentOf(step);
+    if (!doc || doc->getUndoStack() != history || !recordsEditOf(doc) || !hasSceneChangingChildCommand(step)
+        || doc->piecesWithinPairsLimit())
+        return;
+    const QString reason = tooManyBroadPhasePairsText(doc->getWorld(), !doc->getFixturesToReconstruct().empty());
+    const QString putBack = undoTextOf(step);
+    {
+        RecordingOff unrecorded;
+        replayScriptTextInPlace(doc, putBack);
+    }
+    // The log replays to the scene as it is: the step, then what put it back.
+    doc->logAction(putBack);
+    const QString edit = step->text();
+    // Taken off without running its undo again.
+    step->setObsolete(true);
+    history->undo();
+    doc->reconstructB2Fixtures();
+    sayRefused(doc, reason, edit);
 }

@@ -57,6 +57,13 @@ QString undoTextOf(const QUndoStack* stack)
     return texts.join(QLatin1Char('\n'));
 }
 
+QString undoTextOf(const QUndoCommand* step)
+{
+    QStringList texts;
+    appendUndoTexts(step, texts);
+    return texts.join(QLatin1Char('\n'));
+}
+
 QString redoTextOf(const QUndoStack* stack)
 {
     QStringList texts;

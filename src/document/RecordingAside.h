@@ -6,6 +6,7 @@
 #include <QString>
 
 class EditorDocument;
+class QUndoCommand;
 class QUndoStack;
 
 // For its lifetime, what the calling thread records for the document goes,
@@ -39,6 +40,8 @@ bool recordsEditOf(EditorDocument* doc);
 // The text that undoes every step on the stack, the newest first; empty when
 // nothing was recorded.
 QString undoTextOf(const QUndoStack* stack);
+// The text that undoes one step (or command).
+QString undoTextOf(const QUndoCommand* step);
 // The text that does every step on the stack again, the oldest first.
 QString redoTextOf(const QUndoStack* stack);
 

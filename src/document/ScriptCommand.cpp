@@ -4,6 +4,7 @@
 #include "app/process.h"
 #include "document/ActionLogFile.h"
 #include "document/EditorDocument.h"
+#include "document/PairsLimitedEdit.h"
 #include "document/RecordingAside.h"
 #include "document/RecordingOff.h"
 #include "document/ScriptReplay.h"
@@ -69,10 +70,12 @@ void endNestedMacro(QUndoStack* stack)
         return;
     }
     if (--g_enableCommandMacro == 0) {
-        if (s_pendingMacroStack == stack)
+        if (s_pendingMacroStack == stack) {
             s_pendingMacroStack = nullptr; // nothing was recorded: no step
-        else
+        } else {
             stack->endMacro();
+            refuseStepPastPairsLimit(stack);
+        }
         s_pendingMacroText.clear();
         // The step is closed: its action log entries go to disk now.
         ActionLogFile::writeAllHeld();

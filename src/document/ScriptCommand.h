@@ -75,6 +75,7 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
     virtual void reconstructCommands();
 
+    EditorDocument* document() const { return m_document; }
     // The step's texts, joined as undo and redo will run them.
     QString getRedoScript();
     QString getUndoScript();

@@ -173,6 +173,7 @@ bool EditorDocument::open()
         m_recordsReadInPart.append(QString::fromStdString(place));
     delete m_world;
     m_world = world;
+    m_rebuild.pairTotal = WorldPairTotal();
     m_positionIterations = codec.getSimulationPositionIterations();
     m_velocityIterations = codec.getSimulationVelocityIterations();
     m_stepsPerSecond = codec.getSimulationFPS();

@@ -176,6 +176,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     ScopedValue<bool> reading(m_readingFile, true);
     delete m_world;
     m_world = nullptr;
+    m_rebuild.pairTotal = WorldPairTotal();
 
     // Read in place (see readItemArray).
     Json::Value& metaworld = root["metaworld"];

@@ -92,6 +92,7 @@ bool EditorDocument::reopen(bool askAboutScript)
     m_items.samplerItems.byBody.clear();
     m_rebuild.invalid.clear();
     m_rebuild.queue.clear();
+    m_rebuild.pairTotal = WorldPairTotal();
 
     delete m_world;
     m_world = nullptr;

@@ -110,4 +110,106 @@ TEST_F(PairsLimitScene, AStepOfASceneOverTheLimitIsRefused)
     }
 }
 
+// Two combs of 3000 and 1000 circles, all over one another (7998000
+// pairs: 2000 short of the limit), a tip off to one side, and a disc on a
+// body further off.
+struct CrowdedScene : HandleScene
+{
+    MetaBody* ground = nullptr;
+    MetaBody* far = nullptr;
+
+    void SetUp() override
+    {
+        ground = body(1, R"({"type":"dynamic","name":"ground"})");
+        std::vector<b2Vec2> points;
+        for (int i = 0; i < 4000; i++)
+            points.emplace_back(float(i % 64) * 0.005f, float(i / 64) * 0.005f);
+        std::vector<b2Vec2> first(points.begin(), points.begin() + 3000);
+        std::vector<b2Vec2> second(points.begin() + 3000, points.end());
+        Recording off(false);
+        doc.fixture_setVertices(fixture(ground, 1, circlesJson("comb", 0)), first);
+        doc.fixture_setVertices(fixture(ground, 2, circlesJson("comb2", 0)), second);
+        fixture(ground, 3, circlesJson("tip", 100));
+        far = body(2, R"({"type":"dynamic","name":"far","position":{"x":200,"y":0}})");
+        fixture(far, 4, circlesJson("disc", 0));
+        doc.reconstructB2Fixtures();
+    }
+    static QString circlesJson(const char* name, int x)
+    {
+        return QStringLiteral(R"({"name":"%1","density":1,"shapes":[{"type":"circle","radius":1}],)"
+                              R"("vertices":{"x":[%2],"y":[0]}})")
+            .arg(QLatin1String(name))
+            .arg(x);
+    }
+    int64_t pairs() { return countBroadPhasePairs(doc.getWorld(), 2 * g_maxBroadPhasePairs); }
+};
+
+// Edits of geometry no call guards on its own (a vertex, a radius, a move of
+// a body or fixture) are checked as their step ends: the step that takes the
+// scene past the limit is refused whole, the edits before them in it too.
+TEST_F(CrowdedScene, AStepPastTheLimitIsRefusedWhole)
+{
+    const std::string before = sceneText();
+    struct Row
+    {
+        const char* edit;
+        const char* step;
+    };
+    const Row rows[] = {
+        {"getFixture('tip').setVertex(0, 0, 0);", "script execution"},
+        {"getFixture('disc').getShape(0).setRadius(250);", "script execution"},
+        {"getBody('far').setPosition(0, 0);", "script execution"},
+        {"translate(getFixture('disc'), -200, 0);", "script execution"},
+        {"", "translate bodies"},
+    };
+    Recording recording(true);
+    QStringList refused;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.edit);
+        LogCapture log(LL_ERROR);
+        if (*row.edit) {
+            EXPECT_TRUE(run(QStringLiteral("getBody('ground').setName('renamed');\n") + row.edit));
+            expectNoFailures();
+        } else {
+            // The window's move of the selected body onto the combs.
+            {
+                Recording off(false);
+                ItemSet<MetaItem> selected{far};
+                doc.selectItems(selected, ST_REPLACE, MetaItem::MIT_BODY);
+            }
+            doc.translateSelection(EM_BODY, b2Vec2(-200, 0));
+        }
+        EXPECT_TRUE(log.text().contains("8000000 kelp handles: the scene is not built.")) << log.text().toStdString();
+        EXPECT_TRUE(log.text().contains(QStringLiteral("%1 refused: the scene is as it was before it.").arg(row.step)))
+            << log.text().toStdString();
+        refused << row.step;
+        EXPECT_EQ(before, sceneText());
+        EXPECT_EQ(0, steps());
+        EXPECT_EQ(refused.join('|').toStdString(), doc.editsRefusedForPairs().join('|').toStdString());
+    }
+    EXPECT_EQ(7998000, pairs());
+}
+
+// The check at a step's end counts only what the step's rebuild took away
+// and added: a comb rebuilt twice stays within the limit (its old pairs
+// gone), the tip moved onto the combs is refused (its new ones counted), and
+// a step that adds pairs within the limit is kept.
+TEST_F(CrowdedScene, KeptStepsKeepTheCountOfPairs)
+{
+    Recording recording(true);
+    LogCapture log(LL_ERROR);
+    for (int i = 0; i < 2; i++) {
+        EXPECT_TRUE(run(QStringLiteral("getFixture('comb2').setVertex(0, 0.1, %1);").arg(0.1 * (i + 1))));
+        EXPECT_EQ(i + 1, steps());
+    }
+    EXPECT_TRUE(log.text().isEmpty()) << log.text().toStdString();
+    EXPECT_TRUE(run("getFixture('tip').setVertex(0, 0, 0);"));
+    EXPECT_TRUE(log.text().contains("script execution refused: the scene is as it was before it."))
+        << log.text().toStdString();
+    EXPECT_EQ(2, steps());
+    EXPECT_TRUE(run("getBody('far').setPosition(100, 0);"));
+    EXPECT_EQ(3, steps());
+    EXPECT_EQ(7998001, pairs());
+}
+
 } // namespace
