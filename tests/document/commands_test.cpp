@@ -144,7 +144,12 @@ TEST(EditCommands, AddingABodyRecordsTheBodyWithoutFixturesThenEachFixture)
     endNestedMacro(stack);
     ASSERT_TRUE(body);
     EXPECT_EQ(2u, doc.getMetaFixtures().size());
-    EXPECT_EQ(2u, doc.getFixturesToReconstruct().size());
+    // Built as the step ended.
+    EXPECT_TRUE(doc.getFixturesToReconstruct().empty());
+    int pieces = 0;
+    for (b2Fixture* f = body->getB2Body()->GetFixtureList(); f; f = f->GetNext())
+        pieces++;
+    EXPECT_EQ(2, pieces);
 
     ScriptCommand* step = commandAt(stack, 0);
     const QString redo = step->getRedoScript();

@@ -187,7 +187,8 @@ TEST_F(CreateScene, InsertingAVertexShiftsTheSelectionWithIt)
         for (const QString& r : c.records)
             records << r.arg(id);
         EXPECT_EQ(records, recordedSince(doc, before));
-        EXPECT_TRUE(doc.getFixturesToReconstruct().count(fixture));
+        // Built again as the step ended.
+        EXPECT_FALSE(doc.getFixturesToReconstruct().count(fixture));
     }
     EXPECT_FALSE(doc.fixture_addVertex(nullptr, 0, b2Vec2(0, 0)));
 }

@@ -174,7 +174,8 @@ TEST(FixtureSetters, ShapeSettersCompareRefuseAndRecord)
     EXPECT_EQ(QString("set type of shape"), scene.stepText(1));
     EXPECT_EQ(QString("getShape(%1,0).setType(3);").arg(id), scene.redo(1));
     EXPECT_EQ(QString("getShape(%1,0).setType(1);").arg(id), scene.undo(1));
-    EXPECT_EQ(1u, scene.doc.getFixturesToReconstruct().count(fixture));
+    // Built again as the step ended.
+    EXPECT_EQ(0u, scene.doc.getFixturesToReconstruct().count(fixture));
 }
 
 TEST(FixtureSetters, VertexSettersAndWinding)

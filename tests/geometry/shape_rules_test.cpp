@@ -97,7 +97,12 @@ TEST(ShapeRules, DeletedVerticesForceCircleOrLine)
     EXPECT_TRUE(log.text().contains(QStringLiteral("Shape type forced to circle: %1:0").arg(name)));
     EXPECT_TRUE(log.text().contains(QStringLiteral("Shape type forced to circle: %1:1").arg(name)));
     EXPECT_FALSE(log.text().contains(QStringLiteral("Shape radius set to 0.5: %1:1").arg(name)));
-    EXPECT_TRUE(scene.doc.getFixturesToReconstruct().count(one));
+    // Built again as their step ended: three circles.
+    std::vector<b2Fixture*> pieces;
+    one->getB2Fixtures(pieces);
+    ASSERT_EQ(3u, pieces.size());
+    for (b2Fixture* piece : pieces)
+        EXPECT_EQ(b2Shape::e_circle, piece->GetType());
 
     MetaFixture* two = scene.fixture({{0, 0}, {1, 0}}, {{MFST_POLYGON, 0}, {MFST_LINE, 0}});
     LogCapture log2;

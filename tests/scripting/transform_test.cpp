@@ -49,6 +49,8 @@ struct ScriptTransformScene : ::testing::Test, HandleHost
         freeSampler = doc.addSampler(2, R"({"center":{"x":-2,"y":0}})");
         object = doc.addObject(1, R"({"position":{"x":2,"y":2},"angle":0.4,"scale":1.5})");
         doc.setCursorPosition(b2Vec2(1, 1));
+        // As a user's scene is between steps.
+        doc.reconstructB2Fixtures();
     }
 
     static b2Vec2 worldOf(MetaBody* body, b2Vec2 local) { return b2Mul(body->getB2Body()->GetTransform(), local); }
