@@ -13,8 +13,10 @@
 //    every worker as the arithmetic is.
 // 2. createFixture on a traced path of 1024 points (a loop round a bumpy
 //    disc, reduced to 1024 points), against the document's addFixture with
-//    the same fixture JSON, each making one recorded fixture. Goal: at most
-//    1.5 times the baseline.
+//    the same fixture JSON, each making one recorded fixture and building
+//    it: a script's addFixture builds the fixture as it returns, to hold the
+//    limit of overlapping pieces, and a fixture the document's call queues
+//    is built before anyone sees it. Goal: at most 1.5 times the baseline.
 
 #include "benchGoal.h"
 
@@ -291,8 +293,8 @@ int createFixtureAgainstAddFixture(const QTemporaryDir& dir, int side, int waves
             break;
     }
     const QString json = fixtureJson(path, body);
-    std::printf("\ncreateFixture on a traced path of %d points (of %d traced), against addFixture with the same "
-                "JSON (%d bytes); %d fixtures each, best of %d\n",
+    std::printf("\ncreateFixture on a traced path of %d points (of %d traced), against addFixture and its build "
+                "with the same JSON (%d bytes); %d fixtures each, best of %d\n",
                 (int)final.size(), path->getNumAvailablePoints(), json.size(), perRound, rounds);
 
     ScriptDocumentScope scope(&doc);
@@ -303,8 +305,10 @@ int createFixtureAgainstAddFixture(const QTemporaryDir& dir, int side, int waves
     double best[2] = {1e300, 1e300};
     for (int r = 0; r < rounds; r++) {
         best[0] = std::min(best[0], msOf([&] {
-                               for (int i = 0; i < perRound; i++)
+                               for (int i = 0; i < perRound; i++) {
                                    doc.body_addFixture(body, -1, json);
+                                   doc.reconstructB2Fixtures();
+                               }
                            }) / perRound);
         best[1] = std::min(best[1], msOf([&] {
                                for (int i = 0; i < perRound; i++)
@@ -315,7 +319,7 @@ int createFixtureAgainstAddFixture(const QTemporaryDir& dir, int side, int waves
     std::printf("  addFixture     %8.3f ms a fixture\n", best[0]);
     std::printf("  createFixture  %8.3f ms a fixture\n", best[1]);
     std::printf("  createFixture / addFixture x%.2f (goal at most x1.50: %s)\n", ratio, ratio <= 1.5 ? "met" : "NOT MET");
-    reportGoal({"createFixture on a 1,024-point path", "addFixture", 1.5}, ratio);
+    reportGoal({"createFixture on a 1,024-point path", "addFixture, then its build", 1.5}, ratio);
     return 0;
 }
 

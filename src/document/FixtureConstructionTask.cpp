@@ -6,7 +6,9 @@
 
 #include <QTime>
 
+#include <cstddef>
 #include <cstdlib>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -24,38 +26,23 @@ NoContacts s_noContacts;
 // about as many: both stay in proportion to the fixtures rebuilt.
 constexpr int s_proxiesPerStep = 128;
 
-// The broad phase's proxy of one piece of a fixture (one child of its shape).
-class ProxyOf
+// The broad phase's id of the proxy of one piece of a fixture (one child of
+// its shape). The fixture lends the proxy's box by reference, and the box is
+// the first member of the proxy's record: searching the tree for the id
+// instead would visit every proxy over the piece, which for pieces over one
+// another is the square of their number.
+int32 proxyIdOf(const b2Fixture* fixture, int child)
 {
-public:
-    ProxyOf(const b2BroadPhase& broadPhase, b2Fixture* fixture, int child)
-        : m_broadPhase(broadPhase), m_fixture(fixture), m_child(child)
-    {
-        m_broadPhase.Query(this, fixture->GetAABB(child));
-    }
-    bool QueryCallback(int32 proxyId)
-    {
-        const auto* proxy = static_cast<const b2FixtureProxy*>(m_broadPhase.GetUserData(proxyId));
-        if (proxy->fixture != m_fixture || proxy->childIndex != m_child)
-            return true;
-        m_id = proxyId;
-        return false;
-    }
-    int32 id() const { return m_id; }
-
-private:
-    const b2BroadPhase& m_broadPhase;
-    b2Fixture* m_fixture;
-    int m_child;
-    int32 m_id = b2_nullNode;
-};
+    static_assert(std::is_standard_layout<b2FixtureProxy>::value && offsetof(b2FixtureProxy, aabb) == 0,
+                  "a fixture proxy's record begins with its box");
+    return reinterpret_cast<const b2FixtureProxy*>(&fixture->GetAABB(child))->proxyId;
+}
 
 // Counts the pairs a step makes of the proxies it pairs (the moved ones),
 // stopping past the limit: by the engine's own rule, every other proxy
 // whose fat box overlaps a moved one's, a pair of two moved proxies once.
-// With every proxy moved each pair is counted from both ends and halved, so
-// that finding each proxy (a search no wider than its own count) stops with
-// the count: the work stays within a few times the limit.
+// With every proxy moved each pair is counted from both ends and halved.
+// The work stays within a few times the limit.
 class PairCounter
 {
 public:
@@ -78,11 +65,11 @@ public:
                 pieces.emplace_back(fixture, child);
         if (!m_everyProxyMoved)
             for (const auto& piece : pieces)
-                m_moved.insert(ProxyOf(m_broadPhase, piece.first, piece.second).id());
+                m_moved.insert(proxyIdOf(piece.first, piece.second));
         for (const auto& piece : pieces) {
             if (!within())
                 return;
-            m_query = ProxyOf(m_broadPhase, piece.first, piece.second).id();
+            m_query = proxyIdOf(piece.first, piece.second);
             if (m_query != b2_nullNode)
                 m_broadPhase.Query(this, m_broadPhase.GetFatAABB(m_query));
         }
