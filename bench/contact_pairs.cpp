@@ -28,8 +28,8 @@
 //   solver's iterations slow too; the iterations, which read the
 //   constraints in order, do not. Reserving the set's buckets before the
 //   step saves 30 to 90 ns a contact at every size, not the growth. Without
-//   faults: 1.15 to 1.27 times the
-//   baseline at 200 pieces, 1.5 to 1.75 at 400, at load averages of 2 to 8.
+//   faults: 1.15 to 1.27 times the baseline at 200 pieces, 1.5 to 1.75 at
+//   400, at load averages of 2 to 8.
 // Goals: at 200 pieces within 1.4 times the baseline, at 400 within 2.
 
 #include "benchGoal.h"
