@@ -129,14 +129,13 @@ void EditorDocument::pushCommand(ScriptCommand* command)
     // The removals' tallies would miss what this step changes.
     if (command->isSceneChanging() && !dynamic_cast<DeleteFixtureCommand*>(command))
         RemovalBatchScope::settle(m_world);
-    const bool stepOfItsOwn = g_enableCommandMacro == 0;
-    const int before = m_undo.stack()->index();
+    const bool outsideSteps = g_enableCommandMacro == 0;
     {
         ExecutionOff executionOff;
         pushUndoCommand(m_undo.stack(), command);
     }
-    // Not when it joined the step before it (a step is checked as it closes).
-    if (stepOfItsOwn && m_undo.stack()->index() > before)
+    // A step of its own, or the one it joined, is closed now: checked as such.
+    if (outsideSteps)
         refuseStepPastPairsLimit(m_undo.stack());
 }
 

@@ -44,12 +44,13 @@ private:
 };
 
 // Called as a step closes on a document's history (the outermost macro, or
-// a command pushed as a step of its own): a step that left the pieces of the
-// world past the pairs limit is put back whole and taken off the history,
-// with the limit's error, as a PairsLimitedEdit refuses its edit. It holds
-// the edits no PairsLimitedEdit holds (a radius, a vertex set or dragged, a
-// move, scale or rotation of bodies or fixtures), which are checked once per
-// step, not once per call. Steps recorded aside or replayed are left alone.
+// a command pushed outside any, which may have joined the step before it):
+// a step that left the pieces of the world past the pairs limit is put back
+// whole and taken off the history, with the limit's error, as a
+// PairsLimitedEdit refuses its edit. It holds the edits no PairsLimitedEdit
+// holds (a radius, a vertex set or dragged, a move, scale or rotation of
+// bodies or fixtures), which are checked once per step, not once per call.
+// Steps recorded aside or replayed are left alone.
 void refuseStepPastPairsLimit(QUndoStack* history);
 
 #endif
