@@ -41,7 +41,8 @@ TEST_F(CreateScene, BodyWithTwoFixturesRecordsTheBodyWithoutFixturesThenEachFixt
     EXPECT_EQ(QString(R"(addBody(1, '{"name":"crate"}');)"), texts[0]);
     EXPECT_TRUE(texts[1].startsWith("getBody(1).addFixture(1, '{")) << texts[1].toStdString();
     EXPECT_TRUE(texts[2].startsWith("getBody(1).addFixture(2, '{")) << texts[2].toStdString();
-    EXPECT_EQ(2u, doc.getFixturesToReconstruct().size());
+    // Built as the step closed.
+    EXPECT_TRUE(doc.getFixturesToReconstruct().empty());
     ItemSet<MetaItem> fixtures;
     EXPECT_EQ(2, doc.getMetaFixturesForBody(body, fixtures));
 }
