@@ -180,23 +180,19 @@ void EditorDocument::reconstructB2Fixtures_impl()
     // pieces, plus those of the new, and the pass stops where the world
     // (not the new pieces alone) passes the limit.
     const bool pairsKnown = m_world && m_rebuild.pairTotal.knownFor(m_world);
-    std::vector<std::vector<b2Fixture*>> oldPieces(order.size());
-    std::vector<b2Fixture*> allOld;
-    for (size_t i = 0; i < order.size(); i++) {
-        order[i]->getB2Fixtures(oldPieces[i]);
-        allOld.insert(allOld.end(), oldPieces[i].begin(), oldPieces[i].end());
-    }
+    std::vector<b2Fixture*> oldPieces;
+    for (MetaFixture* fixture : order)
+        fixture->getB2Fixtures(oldPieces);
     if (pairsKnown)
-        flush.startFrom(m_rebuild.pairTotal.pairs - countBroadPhasePairsOf(m_world, allOld, g_maxBroadPhasePairs));
+        flush.startFrom(m_rebuild.pairTotal.pairs - countBroadPhasePairsOf(m_world, oldPieces, g_maxBroadPhasePairs));
+    for (b2Fixture* f : oldPieces)
+        m_rebuild.pieceOwners.erase(f);
     // Reading the saved scene checks each piece's mass against the fixtures
     // listed before it alone: every queued fixture's old pieces go first,
     // the last listed first, so that what is left is always what reading
     // had built by then.
-    for (size_t i = order.size(); i-- > 0;) {
-        for (b2Fixture* f : oldPieces[i])
-            m_rebuild.pieceOwners.erase(f);
-        order[i]->clearB2Fixtures(batch);
-    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        (*it)->clearB2Fixtures(batch);
     size_t done = 0;
     for (MetaFixture* fixture : order) {
         fixture->updateSelfIntersectingSegments();

@@ -39,8 +39,16 @@ EditorDocument* documentOf(const QUndoCommand* step)
     return nullptr;
 }
 
-void sayRefused(EditorDocument* doc, const QString& reason, const QString& edit)
+// Puts an edit that took the world past the limit back by its undo text,
+// unrecorded, and says so, naming how far past it went.
+void putBack(EditorDocument* doc, const QString& undoText, const QString& edit)
 {
+    const QString reason = tooManyBroadPhasePairsText(doc->getWorld(), !doc->getFixturesToReconstruct().empty());
+    if (!undoText.isEmpty()) {
+        RecordingOff unrecorded;
+        replayScriptTextInPlace(doc, undoText);
+    }
+    doc->reconstructB2Fixtures();
     g_log.log(LL_ERROR, reason);
     g_log.log(LL_ERROR, QObject::tr("%1 refused: the scene is as it was before it.").arg(edit));
     doc->noteEditRefusedForPairs(edit);
@@ -86,14 +94,7 @@ bool PairsLimitedEdit::finish()
                         new RecordedEdit(m_doc, redoTextOf(&m_recorded), undoTextOf(&m_recorded), sceneChanging));
         return true;
     }
-    const QString reason = tooManyBroadPhasePairsText(m_doc->getWorld(), !m_doc->getFixturesToReconstruct().empty());
-    const QString putBack = undoTextOf(&m_recorded);
-    if (!putBack.isEmpty()) {
-        RecordingOff unrecorded;
-        replayScriptTextInPlace(m_doc, putBack);
-    }
-    m_doc->reconstructB2Fixtures();
-    sayRefused(m_doc, reason, m_edit);
+    putBack(m_doc, undoTextOf(&m_recorded), m_edit);
     return false;
 }
 
@@ -106,18 +107,11 @@ void refuseStepPastPairsLimit(QUndoStack* history)
     if (!doc || doc->getUndoStack() != history || !recordsEditOf(doc) || !hasSceneChangingChildCommand(step)
         || doc->piecesWithinPairsLimit())
         return;
-    const QString reason = tooManyBroadPhasePairsText(doc->getWorld(), !doc->getFixturesToReconstruct().empty());
-    const QString putBack = undoTextOf(step);
-    {
-        RecordingOff unrecorded;
-        replayScriptTextInPlace(doc, putBack);
-    }
+    const QString undoText = undoTextOf(step);
+    putBack(doc, undoText, step->text());
     // The log replays to the scene as it is: the step, then what put it back.
-    doc->logAction(putBack);
-    const QString edit = step->text();
+    doc->logAction(undoText);
     // Taken off without running its undo again.
     step->setObsolete(true);
     history->undo();
-    doc->reconstructB2Fixtures();
-    sayRefused(doc, reason, edit);
 }
