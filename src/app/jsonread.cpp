@@ -213,13 +213,19 @@ bool readJsonBool(const Json::Value& object, const char* key, bool defaultValue,
     return out;
 }
 
-int readJsonInt(const Json::Value& object, const char* key, int defaultValue, const JsonReadRule& rule)
+int readJsonInt(const Json::Value& object, const char* key, int defaultValue, const JsonReadRule& rule, int lowest,
+                int highest)
 {
     const Json::Value* v = findMember(object, key);
     int out = defaultValue;
     if (v && !jsonToInt(*v, out, rule)) {
         tell(rule, JsonFault::WrongType, JsonKind::Int, key, QString::number(defaultValue));
         return defaultValue;
+    }
+    if (out < lowest || out > highest) {
+        const int bound = out < lowest ? lowest : highest;
+        tell(rule, JsonFault::OutOfRange, JsonKind::Int, key, QString::number(bound), QString::number(out));
+        return bound;
     }
     return out;
 }

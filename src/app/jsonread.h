@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cfloat>
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -24,7 +25,8 @@
 // (JsonFault::OutOfRange). None of them throws.
 
 bool readJsonBool(const Json::Value& object, const char* key, bool defaultValue, const JsonReadRule& rule);
-int readJsonInt(const Json::Value& object, const char* key, int defaultValue, const JsonReadRule& rule);
+int readJsonInt(const Json::Value& object, const char* key, int defaultValue, const JsonReadRule& rule,
+                int lowest = INT_MIN, int highest = INT_MAX);
 uint32_t readJsonUInt(const Json::Value& object, const char* key, uint32_t defaultValue, const JsonReadRule& rule);
 float readJsonFloat(const Json::Value& object, const char* key, float defaultValue, const JsonReadRule& rule,
                     float lowest = -FLT_MAX, float highest = FLT_MAX);

@@ -21,6 +21,18 @@ constexpr ValueRange s_nonNegativeRange{0, FLT_MAX};
 // A motor joint's correction factor, opacities, a sampler's alpha edge threshold.
 constexpr ValueRange s_fractionRange{0, 1};
 
+// Velocity and position iterations per step: the engine's work per step
+// grows with them, and the player steps on the window's thread, so a count
+// without end would freeze the window for good.
+struct CountRange
+{
+    int lowest;
+    int highest;
+    bool holds(long long n) const { return n >= lowest && n <= highest; }
+};
+constexpr int g_maxSimulationIterations = 1000;
+constexpr CountRange s_simulationIterationRange{1, g_maxSimulationIterations};
+
 // A colour component (red, green, blue or alpha) of 8 bits, kept within them.
 inline int colorComponentWithin(int c) { return std::clamp(c, 0, 255); }
 
@@ -29,6 +41,13 @@ inline float readJsonFloat(const Json::Value& object, const char* key, float def
                            const ValueRange& range)
 {
     return readJsonFloat(object, key, defaultValue, rule, range.lowest, range.highest);
+}
+
+// A whole number read as readJsonInt reads it, kept within the range.
+inline int readJsonInt(const Json::Value& object, const char* key, int defaultValue, const JsonReadRule& rule,
+                       const CountRange& range)
+{
+    return readJsonInt(object, key, defaultValue, rule, range.lowest, range.highest);
 }
 
 #endif

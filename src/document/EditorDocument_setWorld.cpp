@@ -52,26 +52,37 @@ bool EditorDocument::setFPSOfWorld(float stepsPerSecond)
                          [&] { return new SetWorldPropertyFloatCommand(this, function, old, stepsPerSecond); });
 }
 
+namespace {
+// Both iteration counts: at least one, and bounded, since each step of the
+// player and of step() does that many passes over every contact and joint.
+bool setIterationsOfWorld(EditorDocument* doc, int& member, int iterations, const char* function,
+                          const QString& macroText)
+{
+    if (!s_simulationIterationRange.holds(iterations)) {
+        g_log.log(LL_WARNING, QObject::tr("Ignoring invalid value for world::%1: %2 (it must be from %3 to %4)")
+                                  .arg(QLatin1String(function))
+                                  .arg(iterations)
+                                  .arg(s_simulationIterationRange.lowest)
+                                  .arg(s_simulationIterationRange.highest));
+        return false;
+    }
+    const int old = member;
+    const QString name = QLatin1String(function);
+    return setWorldValue(doc, macroText, old, iterations, [&] { member = iterations; },
+                         [&] { return new SetWorldPropertyIntCommand(doc, name, old, iterations); });
+}
+} // namespace
+
 bool EditorDocument::setPositionIterationsOfWorld(int iterations)
 {
-    if (iterations < 1)
-        return refuseWorldValue("setSimulationPositionIterations", QString::number(iterations));
-    const int old = m_positionIterations;
-    const QString function = QStringLiteral("setSimulationPositionIterations");
-    return setWorldValue(this, QObject::tr("set position iterations per step"), old, iterations,
-                         [&] { m_positionIterations = iterations; },
-                         [&] { return new SetWorldPropertyIntCommand(this, function, old, iterations); });
+    return setIterationsOfWorld(this, m_positionIterations, iterations, "setSimulationPositionIterations",
+                                QObject::tr("set position iterations per step"));
 }
 
 bool EditorDocument::setVelocityIterationsOfWorld(int iterations)
 {
-    if (iterations < 1)
-        return refuseWorldValue("setSimulationVelocityIterations", QString::number(iterations));
-    const int old = m_velocityIterations;
-    const QString function = QStringLiteral("setSimulationVelocityIterations");
-    return setWorldValue(this, QObject::tr("set velocity iterations per step"), old, iterations,
-                         [&] { m_velocityIterations = iterations; },
-                         [&] { return new SetWorldPropertyIntCommand(this, function, old, iterations); });
+    return setIterationsOfWorld(this, m_velocityIterations, iterations, "setSimulationVelocityIterations",
+                                QObject::tr("set velocity iterations per step"));
 }
 
 namespace {

@@ -65,6 +65,12 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
                                   .arg(double(stepsPerSecond)));
         return false;
     }
+    if (count > g_maxStepsPerCall) {
+        g_log.log(LL_WARNING, QObject::tr("step: %1 steps asked for, %2 made (at most %2 steps per call)")
+                                  .arg(count)
+                                  .arg(g_maxStepsPerCall));
+        count = g_maxStepsPerCall;
+    }
     // The bodies move with the shapes of their current outlines.
     doc->reconstructB2Fixtures();
     b2World* world = doc->getWorld();

@@ -40,6 +40,11 @@ size_t firstRunaway(size_t count, const std::function<const b2Body*(size_t)>& bo
 // setters would refuse (not finite, or beyond the scene's coordinate limit):
 // the call then stops at that step, and its warning names it and the body
 // firstRunaway picks of the listed ones in item order.
+// A count above g_maxStepsPerCall makes that many steps, with a warning
+// naming the count asked for: the steps of one call cannot be cancelled,
+// where a script's loop of calls can.
 bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count);
+
+constexpr int g_maxStepsPerCall = 10000;
 
 #endif

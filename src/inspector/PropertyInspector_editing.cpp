@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "app/UserInterface.h"
 #include "app/util.h"
+#include "app/valueRange.h"
 #include "document/CustomProperty.h"
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
@@ -209,9 +210,11 @@ bool setWorldValue(EditorDocument* doc, int id, const QVariant& value)
     case WPI_GRAVITY: return ifValid(readPair(value), [&](b2Vec2 v) { doc->setGravityOfWorld(v); });
     case WPI_STEPSPERSECOND: return ifValid(readPositiveNumber(value), [&](float v) { doc->setFPSOfWorld(v); });
     case WPI_VELOCITYITERATIONS:
-        return ifValid(readInteger(value), [&](long long v) { doc->setVelocityIterationsOfWorld((int)v); });
+        return ifValid(readSize(value, g_maxSimulationIterations),
+                       [&](int v) { doc->setVelocityIterationsOfWorld(v); });
     case WPI_POSITIONITERATIONS:
-        return ifValid(readInteger(value), [&](long long v) { doc->setPositionIterationsOfWorld((int)v); });
+        return ifValid(readSize(value, g_maxSimulationIterations),
+                       [&](int v) { doc->setPositionIterationsOfWorld(v); });
     default: return true;
     }
 }

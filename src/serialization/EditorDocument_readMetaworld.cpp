@@ -5,6 +5,7 @@
 #include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/process.h"
+#include "app/valueRange.h"
 #include "document/FixtureConstructionTask.h"
 #include "document/RecordingOff.h"
 #include "document/engineListPlacement.h"
@@ -190,9 +191,11 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     m_world = new b2World(gravity);
     m_world->SetAllowSleeping(readJsonBool(metaworld, "allowSleep", false, s_boolRule));
     if (metaworld.isMember("positionIterations"))
-        m_positionIterations = readJsonInt(metaworld, "positionIterations", m_positionIterations, s_worldRule);
+        m_positionIterations = readJsonInt(metaworld, "positionIterations", m_positionIterations, s_worldRule,
+                                           s_simulationIterationRange);
     if (metaworld.isMember("velocityIterations"))
-        m_velocityIterations = readJsonInt(metaworld, "velocityIterations", m_velocityIterations, s_worldRule);
+        m_velocityIterations = readJsonInt(metaworld, "velocityIterations", m_velocityIterations, s_worldRule,
+                                           s_simulationIterationRange);
     if (metaworld.isMember("stepsPerSecond"))
         m_stepsPerSecond = readJsonFloat(metaworld, "stepsPerSecond", m_stepsPerSecond, s_worldRule, 0, FLT_MAX);
     m_world->SetAutoClearForces(readJsonBool(metaworld, "autoClearForces", false, s_boolRule));

@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/jsonparse.h"
+#include "app/valueRange.h"
 #include "serialization/exportFilter.h"
 
 #include <algorithm>
@@ -82,9 +83,11 @@ b2World* SceneCodec::j2b2World(const Json::Value& document)
     m_simulationVelocityIterations = 8;
     m_simulationFPS = 60;
     if (root.isMember("positionIterations"))
-        m_simulationPositionIterations = readJsonInt(root, "positionIterations", 3, m_readRule);
+        m_simulationPositionIterations = readJsonInt(root, "positionIterations", 3, m_readRule,
+                                                     s_simulationIterationRange);
     if (root.isMember("velocityIterations"))
-        m_simulationVelocityIterations = readJsonInt(root, "velocityIterations", 8, m_readRule);
+        m_simulationVelocityIterations = readJsonInt(root, "velocityIterations", 8, m_readRule,
+                                                     s_simulationIterationRange);
     if (root.isMember("stepsPerSecond"))
         m_simulationFPS = readJsonFloat(root, "stepsPerSecond", 60, m_readRule, 0, FLT_MAX);
     world->SetAutoClearForces(readJsonBool(root, "autoClearForces", false, m_readRule));

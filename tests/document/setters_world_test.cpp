@@ -66,11 +66,20 @@ TEST(WorldSetters, RefusesSettingsThatCannotRun)
     EXPECT_TRUE(log.has("Ignoring invalid value for world::setSimulationPositionIterations: 0"));
     EXPECT_FALSE(scene.doc.setVelocityIterationsOfWorld(-1));
     EXPECT_TRUE(log.has("Ignoring invalid value for world::setSimulationVelocityIterations: -1"));
+    EXPECT_FALSE(scene.doc.setVelocityIterationsOfWorld(2000000000));
+    EXPECT_TRUE(log.has("Ignoring invalid value for world::setSimulationVelocityIterations: 2000000000"));
+    EXPECT_FALSE(scene.doc.setPositionIterationsOfWorld(1001));
     EXPECT_FALSE(scene.doc.setGravityOfWorld(b2Vec2(nan, 0)));
     EXPECT_TRUE(log.has("Ignoring invalid value for world::setGravity"));
     EXPECT_EQ(0, scene.steps());
     EXPECT_EQ(60, scene.doc.getStepsPerSecond());
     EXPECT_EQ(b2Vec2(0, -10), scene.doc.getWorld()->GetGravity());
+    EXPECT_EQ(3, scene.doc.getPositionIterations());
+    EXPECT_EQ(8, scene.doc.getVelocityIterations());
+    // The bound itself is a count like any other.
+    EXPECT_TRUE(scene.doc.setVelocityIterationsOfWorld(1000));
+    EXPECT_TRUE(scene.doc.setPositionIterationsOfWorld(1000));
+    EXPECT_EQ(1000, scene.doc.getVelocityIterations());
 }
 
 TEST(WorldSetters, BitplaneNamesGrowSetRenameAndClear)

@@ -188,6 +188,20 @@ TEST(InspectorEditing, WorldAndSamplerSettingsStayUsable)
     EXPECT_EQ(3u, s.ui.queuedBoxes.size());
     s.set("Gravity", "0,-5");
     EXPECT_EQ(b2Vec2(0, -5), s.doc.getWorld()->GetGravity());
+    // Each iteration makes every step pass over every contact once more.
+    s.ui.queuedBoxes.clear();
+    s.set("Velocity iterations", "1000");
+    s.set("Position iterations", "40");
+    EXPECT_EQ(1000, s.doc.getVelocityIterations());
+    EXPECT_EQ(40, s.doc.getPositionIterations());
+    for (const char* bad : {"1001", "2000000000", "4294967297", "0", "-8"}) {
+        s.set("Velocity iterations", bad);
+        s.set("Position iterations", bad);
+        EXPECT_EQ(1000, s.doc.getVelocityIterations()) << bad;
+        EXPECT_EQ(40, s.doc.getPositionIterations()) << bad;
+    }
+    ASSERT_EQ(10u, s.ui.queuedBoxes.size());
+    EXPECT_EQ(s_prefix.arg("2000000000") + "Please enter a whole number from 1 to 1000.", s.ui.queuedBoxes[2].text);
 
     MetaSampler* sampler = s.sampler(1);
     s.select({sampler}, EM_SAMPLER);

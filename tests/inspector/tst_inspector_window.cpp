@@ -774,6 +774,38 @@ private slots:
         QCOMPARE(row("Color tint").data(Qt::EditRole).toString(), QStringLiteral("255,64,0,255"));
     }
 
+    // The world's iteration cells take counts a step can do in bounded time:
+    // one past the bound is refused with its range, and the scene keeps its count.
+    void iterationCountsTypedIntoTheWorldsCells()
+    {
+        auto* doc = new EditorDocument;
+        addBody(doc, b2Vec2(0, 0), QStringLiteral("crate"));
+        open(doc);
+        Ui::MainWindow* form = m_window->form();
+        QTest::mouseClick(form->editorViewToolBar->widgetForAction(form->actionEdit_world), Qt::LeftButton);
+        QTRY_VERIFY(row("Velocity iterations").isValid());
+        QUndoStack* undo = doc->getUndoStack();
+        const int steps = undo->count();
+
+        type(QStringLiteral("Velocity iterations"), QStringLiteral("1000"));
+        QCOMPARE(doc->getVelocityIterations(), 1000);
+        QCOMPARE(undo->count(), steps + 1);
+
+        type(QStringLiteral("Velocity iterations"), QStringLiteral("2000000000"));
+        QTRY_VERIFY(visibleBox());
+        QMessageBox* box = visibleBox();
+        QCOMPARE(box->text(), QStringLiteral("The property could not be set with this input:\n\n2000000000\n\n"
+                                             "Please enter a whole number from 1 to 1000."));
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(!visibleBox());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QCOMPARE(doc->getVelocityIterations(), 1000);
+        QCOMPARE(undo->count(), steps + 1);
+        QCOMPARE(row("Velocity iterations").data().toString(), QStringLiteral("1000"));
+        undo->undo();
+        QCOMPARE(doc->getVelocityIterations(), 8);
+    }
+
     void jointAndSamplerMethods()
     {
         auto* doc = new EditorDocument;

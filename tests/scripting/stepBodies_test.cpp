@@ -150,7 +150,7 @@ TEST_F(StepScene, ACallStopsAtTheFirstStepItRefuses)
     const QStringList refusals = log.lines().filter(QStringLiteral("Bodies not stepped"));
     ASSERT_EQ(1, refusals.size()) << log.text().toStdString();
     const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("out of range for body sleeper \\(id 1\\) at step (\\d+) of 2000000000$"))
+        QRegularExpression(QStringLiteral("out of range for body sleeper \\(id 1\\) at step (\\d+) of 10000$"))
             .match(refusals[0]);
     ASSERT_TRUE(match.hasMatch()) << refusals[0].toStdString();
     // Not the first step: the box fell first.
@@ -424,6 +424,27 @@ TEST_F(StepScene, RefusesStepsPerSecondWithoutAFiniteStep)
         EXPECT_TRUE(log.has("WARNING]: Bodies not stepped")) << log.text().toStdString();
         EXPECT_EQ(stepsBefore, steps()); // nothing recorded, nothing non-finite written
     }
+}
+
+} // namespace
+
+namespace {
+
+// One call cannot be cancelled: a count past the bound makes as many steps
+// as the bound, with a warning naming the count asked for.
+TEST_F(StepScene, ACountPastTheBoundStepsAsFarAsTheBound)
+{
+    MetaBody* b = boxAt(1, 0, 0);
+    Recording recording(true);
+    ASSERT_TRUE(run(QStringLiteral("body[] b = {getBody(1)}; step(b, %1);").arg(g_maxStepsPerCall)));
+    const b2Vec2 atTheBound = position(b);
+    ASSERT_TRUE(doc.undo());
+    ASSERT_EQ(b2Vec2(0, 0), position(b));
+
+    LogCapture log;
+    ASSERT_TRUE(run("body[] b = {getBody(1)}; step(b, 2147483647);"));
+    EXPECT_TRUE(log.has("WARNING]: step: 2147483647 steps asked for, 10000 made")) << log.text().toStdString();
+    EXPECT_EQ(atTheBound, position(b));
 }
 
 } // namespace

@@ -88,6 +88,9 @@ TEST_F(WorldState, ValuesTheSceneCannotUseAreRefused)
         {"setSimulationStepsPerSecond(0.0f*(1e38f*1e38f));", "setSimulationStepsPerSecond"},
         {"setSimulationPositionIterations(0);", "setSimulationPositionIterations: 0"},
         {"setSimulationVelocityIterations(-1);", "setSimulationVelocityIterations: -1"},
+        {"setSimulationVelocityIterations(2147483647);",
+         "setSimulationVelocityIterations: 2147483647 (it must be from 1 to 1000)"},
+        {"setSimulationPositionIterations(1001);", "setSimulationPositionIterations: 1001"},
         {"setGravity(1e38f*1e38f, 0);", "setGravity"},
         {"setCursor(0.0f*(1e38f*1e38f), 1);", "setCursor"},
     };
