@@ -1,5 +1,6 @@
 #include "app/Log.h"
 
+#include "app/AlsoInLogPanel.h"
 #include "app/Settings.h"
 #include "app/process.h"
 
@@ -18,6 +19,18 @@ std::mutex s_writeMutex;
 
 // The runs of repeated messages open on this thread, innermost first.
 thread_local LogRepeats* t_innermostRepeats = nullptr;
+// An AlsoInLogPanel lives on this thread.
+thread_local bool t_alsoInLogPanel = false;
+}
+
+AlsoInLogPanel::AlsoInLogPanel() : m_outer(t_alsoInLogPanel)
+{
+    t_alsoInLogPanel = true;
+}
+
+AlsoInLogPanel::~AlsoInLogPanel()
+{
+    t_alsoInLogPanel = m_outer;
 }
 
 Log g_log;
@@ -162,8 +175,12 @@ void Log::pass(int level, const std::string& time, const char* label, const char
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_sinksMutex);
-        for (LogSink* sink : m_sinks)
-            sink->logMessage(level, time, text, g_logOutputArea);
+        const _logOutputArea area = g_logOutputArea;
+        for (LogSink* sink : m_sinks) {
+            sink->logMessage(level, time, text, area);
+            if (area != LOA_LOG && t_alsoInLogPanel)
+                sink->logMessage(level, time, text, LOA_LOG);
+        }
     }
 
     if (g_nonInteractive) {

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <type_traits>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -38,11 +37,14 @@ int32 proxyIdOf(const b2Fixture* fixture, int child)
     return reinterpret_cast<const b2FixtureProxy*>(&fixture->GetAABB(child))->proxyId;
 }
 
-// Counts the pairs a step makes of the proxies it pairs (the moved ones),
-// stopping past the limit: by the engine's own rule, every other proxy
-// whose fat box overlaps a moved one's, a pair of two moved proxies once.
-// With every proxy moved each pair is counted from both ends and halved.
-// The work stays within a few times the limit.
+// Counts the pairs a step makes of the proxies it pairs (the moved ones):
+// by the engine's own rule, every other proxy whose fat box overlaps a
+// moved one's, a pair of two moved proxies once. Each visit of the tree
+// query counts: a moved proxy's pair with an unmoved one is met once, a
+// pair of two moved ones twice (once from each end), so the pairs met so
+// far are at least half the visits weighed so. The count stops as soon as
+// that floor passes the limit: the work is bounded by the limit, however
+// many pieces lie over one another.
 class PairCounter
 {
 public:
@@ -52,44 +54,53 @@ public:
         : m_broadPhase(broadPhase), m_limit(limit), m_everyProxyMoved(everyProxyMoved)
     {
     }
-    bool within() const { return m_count <= countLimit(); }
-    int64_t count() const { return !within() ? m_limit + 1 : m_everyProxyMoved ? m_count / 2 : m_count; }
+    bool within() const { return m_halves <= 2 * m_limit; }
+    int64_t count() const { return within() ? m_halves / 2 : m_limit + 1; }
 
     // The pairs of the proxies of fixtures (which have moved).
     void countFor(const std::vector<b2Fixture*>& fixtures)
     {
-        std::vector<std::pair<b2Fixture*, int>> pieces;
+        std::vector<int32> pieces;
         for (b2Fixture* fixture : fixtures)
             // A disabled body's fixtures have no pieces in the broad phase.
             for (int child = 0; fixture->GetBody()->IsEnabled() && child < fixture->GetShape()->GetChildCount(); child++)
-                pieces.emplace_back(fixture, child);
+                pieces.push_back(proxyIdOf(fixture, child));
         if (!m_everyProxyMoved)
-            for (const auto& piece : pieces)
-                m_moved.insert(proxyIdOf(piece.first, piece.second));
-        for (const auto& piece : pieces) {
+            for (int32 id : pieces)
+                if (id != b2_nullNode) {
+                    if (size_t(id) >= m_moved.size())
+                        m_moved.resize(size_t(id) + 1);
+                    m_moved[size_t(id)] = true;
+                }
+        for (int32 id : pieces) {
             if (!within())
                 return;
-            m_query = proxyIdOf(piece.first, piece.second);
+            m_query = id;
             if (m_query != b2_nullNode)
                 m_broadPhase.Query(this, m_broadPhase.GetFatAABB(m_query));
         }
     }
     bool QueryCallback(int32 proxyId)
     {
-        if (proxyId == m_query || (!m_everyProxyMoved && proxyId > m_query && m_moved.count(proxyId)))
+        if (proxyId == m_query)
             return true;
-        return ++m_count <= countLimit();
+        m_halves += moved(proxyId) ? 1 : 2;
+        return within();
     }
 
 private:
-    int64_t countLimit() const { return m_everyProxyMoved ? 2 * m_limit + 1 : m_limit; }
+    bool moved(int32 proxyId) const
+    {
+        return m_everyProxyMoved || (size_t(proxyId) < m_moved.size() && m_moved[size_t(proxyId)]);
+    }
 
     const b2BroadPhase& m_broadPhase;
     int64_t m_limit;
     bool m_everyProxyMoved;
-    int64_t m_count = 0;
+    // Twice the pairs met: a visit of an unmoved proxy counts 2, of a moved one 1.
+    int64_t m_halves = 0;
     int32 m_query = b2_nullNode;
-    std::unordered_set<int32> m_moved;
+    std::vector<bool> m_moved;
 };
 
 } // namespace
@@ -126,17 +137,18 @@ QString tooManyBroadPhasePairsText()
 
 QString tooManyBroadPhasePairsText(b2World* world, bool piecesLeftOut)
 {
+    // What was built when the building stopped depends on where the pieces
+    // fell in the pass, not on how far past the limit the whole would go: a
+    // count of it would tell a smaller edit it went further.
+    if (piecesLeftOut)
+        return QObject::tr("The fixtures' pieces overlap in more than %1 pairs, the most kelp handles (counting "
+                           "stopped there): the scene is not built.")
+            .arg(g_maxBroadPhasePairs);
     const int64_t counted = countBroadPhasePairs(world, 2 * g_maxBroadPhasePairs);
     if (counted > 2 * g_maxBroadPhasePairs)
         return QObject::tr("The fixtures' pieces overlap in more than %1 pairs, over twice the %2 kelp handles: the "
                            "scene is not built.")
             .arg(2 * g_maxBroadPhasePairs)
-            .arg(g_maxBroadPhasePairs);
-    if (piecesLeftOut)
-        return QObject::tr("The fixtures' pieces overlap in more than %1 pairs, over %2 more than the %3 kelp handles: "
-                           "the scene is not built.")
-            .arg(counted)
-            .arg(counted - g_maxBroadPhasePairs)
             .arg(g_maxBroadPhasePairs);
     return QObject::tr("The fixtures' pieces overlap in %1 pairs, %2 more than the %3 kelp handles: the scene is not "
                        "built.")

@@ -5,6 +5,7 @@
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "mainwindow/MainWindow.h"
+#include "scripting/waiting.h"
 #include "scripttools/ScriptLibrary.h"
 
 #include <QMutexLocker>
@@ -59,12 +60,20 @@ void EditorView::runScript()
     const QString before = status ? status->currentMessage() : QString();
     if (status)
         status->showMessage(tr("Running script..."));
+    const int refusedBefore = document->editsRefusedForPairs().size();
+    bool ran = true;
     changeItemsWholesale([&] {
-        document->runScript();
+        ran = document->runScript();
         setSelectionDirty();
     }, WC_REFRESH | WC_PAUSE_DISPLAYS);
     if (status)
         status->showMessage(before);
+    // A run that had an edit refused, or was cancelled, did not do what its
+    // text says: the status icon tells so, as the window's refusals are told.
+    const bool fellShort = document->editsRefusedForPairs().size() > refusedBefore || (!ran && scriptCancelRequested());
+    if (g_mainWindow)
+        g_mainWindow->setScriptCompileStatusButtonIcon(fellShort ? QStringLiteral(":/icons/cross-circle.png")
+                                                                 : QStringLiteral(":/icons/tick-circle.png"));
 }
 
 void EditorView::onScriptTextChanged()

@@ -1494,6 +1494,31 @@ TEST_F(CommandLine, AnEditPastThePairsLimitIsRefusedAndTheSavedSceneOpens)
     EXPECT_EQ(2900u, bodies[0]["fixture"][0]["vertices"]["x"].size());
 }
 
+// A script's step is judged by where it ends, each edit by the pairs it
+// adds: the box moved onto a pile of 4000 circles (2000 pairs short of the
+// limit) takes the scene past it, a dot added far off on the box adds no
+// pair, and the box moved back ends the step within. The run succeeds and
+// saves the dot.
+TEST_F(CommandLine, AnEditThatAddsNoPairsIsKeptInAStepThatEndsWithinTheLimit)
+{
+    QByteArray scene = pileOfCircles(4000);
+    scene.chop(3);
+    write("scene.kelp", scene + R"(,{"id":2,"name":"box","type":"dynamic","position":{"x":10,"y":0},"fixture":[)"
+                                R"({"id":4001,"density":1,"shapes":[{"type":"polygon"}],)"
+                                R"("vertices":{"x":[0,1,1,0],"y":[0,0,1,1]}}]}]}})");
+    write("edit.ks", "getBody('box').setPosition(0, 0);\n"
+                     "getBody('box').addFixture(0, '{\"shapes\":[{\"type\":\"circle\",\"radius\":0.1}],"
+                     "\"vertices\":{\"x\":[50],\"y\":[0]}}');\n"
+                     "getBody('box').setPosition(10, 0);\n");
+    const RunResult r = run({"-i", "scene.kelp", "-s", "edit.ks", "-r", "out.kelp"});
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ("", r.err.toStdString());
+    const Json::Value bodies = readJson("out.kelp")["metaworld"]["metabody"];
+    ASSERT_EQ(2u, bodies.size());
+    EXPECT_EQ(2u, bodies[1]["fixture"].size());
+    EXPECT_EQ(10, bodies[1]["position"]["x"].asFloat());
+}
+
 // Both readers hold a value to one rule, at its first read: a raw scene's
 // export equals the export of its resave, each value moved past its limit
 // on its own.
