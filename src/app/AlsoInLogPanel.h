@@ -13,6 +13,9 @@ public:
     AlsoInLogPanel(const AlsoInLogPanel&) = delete;
     AlsoInLogPanel& operator=(const AlsoInLogPanel&) = delete;
 
+    // How many were made, on any thread: a run that made one fell short.
+    static int made();
+
 private:
     bool m_outer;
 };

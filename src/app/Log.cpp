@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <ctime>
@@ -21,11 +22,18 @@ std::mutex s_writeMutex;
 thread_local LogRepeats* t_innermostRepeats = nullptr;
 // An AlsoInLogPanel lives on this thread.
 thread_local bool t_alsoInLogPanel = false;
+std::atomic<int> s_alsoInLogPanelMade{0};
 }
 
 AlsoInLogPanel::AlsoInLogPanel() : m_outer(t_alsoInLogPanel)
 {
     t_alsoInLogPanel = true;
+    s_alsoInLogPanelMade++;
+}
+
+int AlsoInLogPanel::made()
+{
+    return s_alsoInLogPanelMade;
 }
 
 AlsoInLogPanel::~AlsoInLogPanel()

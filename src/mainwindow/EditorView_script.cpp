@@ -2,10 +2,10 @@
 // script of the active view's document.
 #include "views/EditorView.h"
 
+#include "app/AlsoInLogPanel.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "mainwindow/MainWindow.h"
-#include "scripting/waiting.h"
 #include "scripttools/ScriptLibrary.h"
 
 #include <QMutexLocker>
@@ -60,17 +60,16 @@ void EditorView::runScript()
     const QString before = status ? status->currentMessage() : QString();
     if (status)
         status->showMessage(tr("Running script..."));
-    const int refusedBefore = document->editsRefusedForPairs().size();
-    bool ran = true;
+    const int told = AlsoInLogPanel::made();
     changeItemsWholesale([&] {
-        ran = document->runScript();
+        document->runScript();
         setSelectionDirty();
     }, WC_REFRESH | WC_PAUSE_DISPLAYS);
     if (status)
         status->showMessage(before);
     // A run that had an edit refused, or was cancelled, did not do what its
-    // text says: the status icon tells so, as the window's refusals are told.
-    const bool fellShort = document->editsRefusedForPairs().size() > refusedBefore || (!ran && scriptCancelRequested());
+    // text says, and told so in the message log: the status icon shows it.
+    const bool fellShort = AlsoInLogPanel::made() != told;
     if (g_mainWindow)
         g_mainWindow->setScriptCompileStatusButtonIcon(fellShort ? QStringLiteral(":/icons/cross-circle.png")
                                                                  : QStringLiteral(":/icons/tick-circle.png"));

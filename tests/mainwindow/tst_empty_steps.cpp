@@ -285,6 +285,13 @@ private slots:
                                    .arg(xs.join(','), ys.join(',')));
             doc()->reconstructB2Fixtures();
         }
+        // Selected as when it was moved before: a click that selects is a
+        // step of its own.
+        {
+            ScopedValue<bool> recording(g_enableCommandRecording, false);
+            ItemSet<MetaItem> selected{box};
+            doc()->selectItems(selected, ST_REPLACE, MetaItem::MIT_BODY);
+        }
         QAbstractItemModel* panel = m_window->form()->undoStackView->model();
         const History before(doc());
         const int rows = panel->rowCount();
@@ -292,11 +299,18 @@ private slots:
         QVERIFY(title.endsWith(QLatin1Char('*')));
 
         LogCapture log(LL_ERROR);
-        if (gesture)
-            moveTheBox(-7);
-        else
+        if (gesture) {
+            MainWindowFixture::hover(m_view, b2Vec2(1, 0));
+            key(Qt::Key_G);
+            QTest::mouseMove(m_view->getCanvas()->windowHandle(), pixelOf(b2Vec2(-2, 0)));
+            QTest::mouseMove(m_view->getCanvas()->windowHandle(), pixelOf(b2Vec2(-6, 0)));
+            MainWindowFixture::activatedLongAgo(m_view);
+            QTest::mouseClick(m_view->getCanvas()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              pixelOf(b2Vec2(-6, 0)));
+        } else {
             m_window->runScript(QStringLiteral("void main() { getBody(%1).setPos(-6, 0); }")
                                     .arg(doc()->getIDOfBody(box)));
+        }
         QTRY_VERIFY2(log.text().contains("refused: the scene is as it was before it."), qPrintable(log.text()));
         QTRY_COMPARE(m_window->isScriptJobRunning(), false);
         QCOMPARE(box->getB2Body()->GetPosition().x, 1.0f);
@@ -309,10 +323,11 @@ private slots:
         QCOMPARE(m_window->scriptCompileStatusIcon(),
                  gesture ? QStringLiteral(":/icons/tick-circle.png") : QStringLiteral(":/icons/cross-circle.png"));
 
+        // Back at the saved state; the script typed into the panel is unsaved work of its own.
         key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(box->getB2Body()->GetPosition().x, 5.0f);
-        QVERIFY(doc()->isClean());
-        QVERIFY(!m_view->parentWidget()->windowTitle().endsWith(QLatin1Char('*')));
+        QVERIFY(stack()->isClean());
+        QCOMPARE(m_view->parentWidget()->windowTitle().endsWith(QLatin1Char('*')), !gesture);
     }
 };
 
