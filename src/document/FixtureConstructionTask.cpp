@@ -6,10 +6,11 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -39,12 +40,13 @@ int32 proxyIdOf(const b2Fixture* fixture, int child)
 
 // Counts the pairs a step makes of the proxies it pairs (the moved ones):
 // by the engine's own rule, every other proxy whose fat box overlaps a
-// moved one's, a pair of two moved proxies once. Each visit of the tree
-// query counts: a moved proxy's pair with an unmoved one is met once, a
-// pair of two moved ones twice (once from each end), so the pairs met so
-// far are at least half the visits weighed so. The count stops as soon as
-// that floor passes the limit: the work is bounded by the limit, however
-// many pieces lie over one another.
+// moved one's, a pair of two moved proxies once. Such a pair is counted
+// from its larger id; the moved proxies are queried largest id first, so
+// that a query meets no more pairs counted before than it has counted
+// itself, and the count, which stops one past the limit, visits at most
+// about twice the limit's proxies, however many pieces lie over one
+// another. (Queried the other way round, the first queries would meet
+// every piece over them and count none.)
 class PairCounter
 {
 public:
@@ -54,8 +56,8 @@ public:
         : m_broadPhase(broadPhase), m_limit(limit), m_everyProxyMoved(everyProxyMoved)
     {
     }
-    bool within() const { return m_halves <= 2 * m_limit; }
-    int64_t count() const { return within() ? m_halves / 2 : m_limit + 1; }
+    bool within() const { return m_count <= m_limit; }
+    int64_t count() const { return within() ? m_count : m_limit + 1; }
 
     // The pairs of the proxies of fixtures (which have moved).
     void countFor(const std::vector<b2Fixture*>& fixtures)
@@ -64,28 +66,26 @@ public:
         for (b2Fixture* fixture : fixtures)
             // A disabled body's fixtures have no pieces in the broad phase.
             for (int child = 0; fixture->GetBody()->IsEnabled() && child < fixture->GetShape()->GetChildCount(); child++)
-                pieces.push_back(proxyIdOf(fixture, child));
-        if (!m_everyProxyMoved)
+                if (proxyIdOf(fixture, child) != b2_nullNode)
+                    pieces.push_back(proxyIdOf(fixture, child));
+        std::sort(pieces.begin(), pieces.end(), std::greater<int32>());
+        if (!m_everyProxyMoved && !pieces.empty()) {
+            m_moved.resize(size_t(pieces.front()) + 1);
             for (int32 id : pieces)
-                if (id != b2_nullNode) {
-                    if (size_t(id) >= m_moved.size())
-                        m_moved.resize(size_t(id) + 1);
-                    m_moved[size_t(id)] = true;
-                }
+                m_moved[size_t(id)] = true;
+        }
         for (int32 id : pieces) {
             if (!within())
                 return;
             m_query = id;
-            if (m_query != b2_nullNode)
-                m_broadPhase.Query(this, m_broadPhase.GetFatAABB(m_query));
+            m_broadPhase.Query(this, m_broadPhase.GetFatAABB(m_query));
         }
     }
     bool QueryCallback(int32 proxyId)
     {
-        if (proxyId == m_query)
+        if (proxyId == m_query || (proxyId > m_query && moved(proxyId)))
             return true;
-        m_halves += moved(proxyId) ? 1 : 2;
-        return within();
+        return ++m_count <= m_limit;
     }
 
 private:
@@ -97,8 +97,7 @@ private:
     const b2BroadPhase& m_broadPhase;
     int64_t m_limit;
     bool m_everyProxyMoved;
-    // Twice the pairs met: a visit of an unmoved proxy counts 2, of a moved one 1.
-    int64_t m_halves = 0;
+    int64_t m_count = 0;
     int32 m_query = b2_nullNode;
     std::vector<bool> m_moved;
 };
