@@ -1410,28 +1410,35 @@ QByteArray zigzagVertices(int count)
 // circles at one spot, would take gigabytes while opening. Such a scene is
 // refused with an error; the child may hold no more than 1 GB. (The editor's
 // outline is shorter: its crossing search still visits every overlapping pair.)
+// The raw worlds are counted to twice the limit; the editor's fixture pass
+// stops building at the limit, and says counting stopped there.
 TEST_F(CommandLine, FixturesOverlappingInTooManyPairsAreRefused)
 {
     m_extraEnvironment.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":hard_rss_limit_mb=1024");
     QByteArray circles;
     for (int i = 0; i < 20000; i++)
         circles += QByteArray(i ? "," : "") + R"({"circle":{"radius":1,"center":0}})";
+    const char* const overTwice = "more than 16000000 pairs, over twice the 8000000 kelp handles";
     const struct {
         const char* what;
         QByteArray scene;
+        const char* reason;
     } cases[] = {
-        {"raw chain", R"({"body":[{"type":0,"fixture":[{"chain":{"vertices":)" + zigzagVertices(30000) + "}}]}]}"},
-        {"raw circles", R"({"body":[{"type":0,"fixture":[)" + circles + "]}]}"},
+        {"raw chain", R"({"body":[{"type":0,"fixture":[{"chain":{"vertices":)" + zigzagVertices(30000) + "}}]}]}",
+         overTwice},
+        {"raw circles", R"({"body":[{"type":0,"fixture":[)" + circles + "]}]}", overTwice},
         {"editor line", R"({"metaworld":{"metabody":[{"id":1,"type":"static","fixture":[{"id":1,"shapes":[)"
-                        R"({"type":"line"}],"vertices":)" + zigzagVertices(12000) + "}]}]}}"},
+                        R"({"type":"line"}],"vertices":)" + zigzagVertices(12000) + "}]}]}}",
+         "more than 8000000 pairs, the most kelp handles (counting stopped there)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write("scene.json", c.scene);
         const RunResult r = run({"-i", "scene.json", "-e", "out.json"});
         EXPECT_EQ(1, r.exitCode);
-        EXPECT_TRUE(r.err.startsWith("* ERROR  : The fixtures' pieces overlap in more than 16000000 pairs, over "
-                                     "twice the 8000000 kelp handles: the scene is not built.\n"))
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("* ERROR  : The fixtures' pieces overlap in %1: the scene is not "
+                                                    "built.\n")
+                                         .arg(QLatin1String(c.reason))))
             << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("out.json")));
     }
