@@ -1,11 +1,13 @@
 #include "app/Log.h"
 
+#include "app/AlsoInLogPanel.h"
 #include "app/Settings.h"
 #include "app/process.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <ctime>
@@ -18,6 +20,25 @@ std::mutex s_writeMutex;
 
 // The runs of repeated messages open on this thread, innermost first.
 thread_local LogRepeats* t_innermostRepeats = nullptr;
+// An AlsoInLogPanel lives on this thread.
+thread_local bool t_alsoInLogPanel = false;
+std::atomic<int> s_alsoInLogPanelMade{0};
+}
+
+AlsoInLogPanel::AlsoInLogPanel() : m_outer(t_alsoInLogPanel)
+{
+    t_alsoInLogPanel = true;
+    s_alsoInLogPanelMade++;
+}
+
+int AlsoInLogPanel::made()
+{
+    return s_alsoInLogPanelMade;
+}
+
+AlsoInLogPanel::~AlsoInLogPanel()
+{
+    t_alsoInLogPanel = m_outer;
 }
 
 Log g_log;
@@ -162,8 +183,12 @@ void Log::pass(int level, const std::string& time, const char* label, const char
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_sinksMutex);
-        for (LogSink* sink : m_sinks)
-            sink->logMessage(level, time, text, g_logOutputArea);
+        const _logOutputArea area = g_logOutputArea;
+        for (LogSink* sink : m_sinks) {
+            sink->logMessage(level, time, text, area);
+            if (area != LOA_LOG && t_alsoInLogPanel)
+                sink->logMessage(level, time, text, LOA_LOG);
+        }
     }
 
     if (g_nonInteractive) {

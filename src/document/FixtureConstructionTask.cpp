@@ -6,11 +6,11 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <type_traits>
-#include <unordered_set>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -38,11 +38,15 @@ int32 proxyIdOf(const b2Fixture* fixture, int child)
     return reinterpret_cast<const b2FixtureProxy*>(&fixture->GetAABB(child))->proxyId;
 }
 
-// Counts the pairs a step makes of the proxies it pairs (the moved ones),
-// stopping past the limit: by the engine's own rule, every other proxy
-// whose fat box overlaps a moved one's, a pair of two moved proxies once.
-// With every proxy moved each pair is counted from both ends and halved.
-// The work stays within a few times the limit.
+// Counts the pairs a step makes of the proxies it pairs (the moved ones):
+// by the engine's own rule, every other proxy whose fat box overlaps a
+// moved one's, a pair of two moved proxies once. Such a pair is counted
+// from its larger id; the moved proxies are queried largest id first, so
+// that a query meets no more pairs counted before than it has counted
+// itself, and the count, which stops one past the limit, visits at most
+// about twice the limit's proxies, however many pieces lie over one
+// another. (Queried the other way round, the first queries would meet
+// every piece over them and count none.)
 class PairCounter
 {
 public:
@@ -52,44 +56,50 @@ public:
         : m_broadPhase(broadPhase), m_limit(limit), m_everyProxyMoved(everyProxyMoved)
     {
     }
-    bool within() const { return m_count <= countLimit(); }
-    int64_t count() const { return !within() ? m_limit + 1 : m_everyProxyMoved ? m_count / 2 : m_count; }
+    bool within() const { return m_count <= m_limit; }
+    int64_t count() const { return within() ? m_count : m_limit + 1; }
 
     // The pairs of the proxies of fixtures (which have moved).
     void countFor(const std::vector<b2Fixture*>& fixtures)
     {
-        std::vector<std::pair<b2Fixture*, int>> pieces;
+        std::vector<int32> pieces;
         for (b2Fixture* fixture : fixtures)
             // A disabled body's fixtures have no pieces in the broad phase.
             for (int child = 0; fixture->GetBody()->IsEnabled() && child < fixture->GetShape()->GetChildCount(); child++)
-                pieces.emplace_back(fixture, child);
-        if (!m_everyProxyMoved)
-            for (const auto& piece : pieces)
-                m_moved.insert(proxyIdOf(piece.first, piece.second));
-        for (const auto& piece : pieces) {
+                if (proxyIdOf(fixture, child) != b2_nullNode)
+                    pieces.push_back(proxyIdOf(fixture, child));
+        std::sort(pieces.begin(), pieces.end(), std::greater<int32>());
+        if (!m_everyProxyMoved && !pieces.empty()) {
+            m_moved.resize(size_t(pieces.front()) + 1);
+            for (int32 id : pieces)
+                m_moved[size_t(id)] = true;
+        }
+        for (int32 id : pieces) {
             if (!within())
                 return;
-            m_query = proxyIdOf(piece.first, piece.second);
-            if (m_query != b2_nullNode)
-                m_broadPhase.Query(this, m_broadPhase.GetFatAABB(m_query));
+            m_query = id;
+            m_broadPhase.Query(this, m_broadPhase.GetFatAABB(m_query));
         }
     }
     bool QueryCallback(int32 proxyId)
     {
-        if (proxyId == m_query || (!m_everyProxyMoved && proxyId > m_query && m_moved.count(proxyId)))
+        if (proxyId == m_query || (proxyId > m_query && moved(proxyId)))
             return true;
-        return ++m_count <= countLimit();
+        return ++m_count <= m_limit;
     }
 
 private:
-    int64_t countLimit() const { return m_everyProxyMoved ? 2 * m_limit + 1 : m_limit; }
+    bool moved(int32 proxyId) const
+    {
+        return m_everyProxyMoved || (size_t(proxyId) < m_moved.size() && m_moved[size_t(proxyId)]);
+    }
 
     const b2BroadPhase& m_broadPhase;
     int64_t m_limit;
     bool m_everyProxyMoved;
     int64_t m_count = 0;
     int32 m_query = b2_nullNode;
-    std::unordered_set<int32> m_moved;
+    std::vector<bool> m_moved;
 };
 
 } // namespace
@@ -126,17 +136,18 @@ QString tooManyBroadPhasePairsText()
 
 QString tooManyBroadPhasePairsText(b2World* world, bool piecesLeftOut)
 {
+    // What was built when the building stopped depends on where the pieces
+    // fell in the pass, not on how far past the limit the whole would go: a
+    // count of it would tell a smaller edit it went further.
+    if (piecesLeftOut)
+        return QObject::tr("The fixtures' pieces overlap in more than %1 pairs, the most kelp handles (counting "
+                           "stopped there): the scene is not built.")
+            .arg(g_maxBroadPhasePairs);
     const int64_t counted = countBroadPhasePairs(world, 2 * g_maxBroadPhasePairs);
     if (counted > 2 * g_maxBroadPhasePairs)
         return QObject::tr("The fixtures' pieces overlap in more than %1 pairs, over twice the %2 kelp handles: the "
                            "scene is not built.")
             .arg(2 * g_maxBroadPhasePairs)
-            .arg(g_maxBroadPhasePairs);
-    if (piecesLeftOut)
-        return QObject::tr("The fixtures' pieces overlap in more than %1 pairs, over %2 more than the %3 kelp handles: "
-                           "the scene is not built.")
-            .arg(counted)
-            .arg(counted - g_maxBroadPhasePairs)
             .arg(g_maxBroadPhasePairs);
     return QObject::tr("The fixtures' pieces overlap in %1 pairs, %2 more than the %3 kelp handles: the scene is not "
                        "built.")

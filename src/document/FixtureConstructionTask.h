@@ -31,8 +31,8 @@ int64_t countBroadPhasePairsOf(b2World* world, const std::vector<b2Fixture*>& fi
 // The error of a world past that limit.
 QString tooManyBroadPhasePairsText();
 // The same for a world past it, saying how far (counted up to twice the
-// limit); piecesLeftOut when some of its fixtures were not built, so the
-// count is only where the pairs start.
+// limit); piecesLeftOut when some of its fixtures were not built: then it
+// says only that counting stopped at the limit.
 QString tooManyBroadPhasePairsText(b2World* world, bool piecesLeftOut = false);
 
 // The editing world is never simulated, so its broad phase keeps every proxy

@@ -1,11 +1,14 @@
 #include "document/PairsLimitedEdit.h"
 
+#include "app/AlsoInLogPanel.h"
 #include "app/Log.h"
 #include "document/EditorDocument.h"
 #include "document/FixtureConstructionTask.h"
+#include "document/KeptRedoSteps.h"
 #include "document/RecordingOff.h"
 #include "document/ScriptCommand.h"
 #include "document/ScriptReplay.h"
+#include "items/MetaFixture.h"
 
 #include <QObject>
 
@@ -49,9 +52,30 @@ void putBack(EditorDocument* doc, const QString& undoText, const QString& edit)
         replayScriptTextInPlace(doc, undoText);
     }
     doc->reconstructB2Fixtures();
+    AlsoInLogPanel told;
     g_log.log(LL_ERROR, reason);
     g_log.log(LL_ERROR, QObject::tr("%1 refused: the scene is as it was before it.").arg(edit));
     doc->noteEditRefusedForPairs(edit);
+}
+
+std::vector<b2Fixture*> piecesOf(const std::vector<MetaFixture*>& fixtures)
+{
+    std::vector<b2Fixture*> pieces;
+    for (MetaFixture* fixture : fixtures)
+        fixture->getB2Fixtures(pieces);
+    return pieces;
+}
+
+// Whether the step just closed on history is an edit of its document's
+// that changed the scene and left it past the limit.
+bool stepPastPairsLimit(QUndoStack* history)
+{
+    if (history->index() == 0)
+        return false;
+    const QUndoCommand* step = history->command(history->index() - 1);
+    EditorDocument* doc = documentOf(step);
+    return doc && doc->getUndoStack() == history && recordsEditOf(doc) && hasSceneChangingChildCommand(step)
+           && !doc->piecesWithinPairsLimit();
 }
 
 } // namespace
@@ -62,8 +86,11 @@ PairsLimitedEdit::PairsLimitedEdit(EditorDocument* doc, const QString& edit)
     t_openEdits++;
     if (!m_held)
         return;
-    // What earlier calls queued is theirs, not this edit's.
+    // What earlier calls queued is theirs, not this edit's; and an edit of
+    // the step not guarded so (a move) may have taken the scene past the
+    // limit already, which this edit is not to be blamed for.
     m_doc->reconstructB2Fixtures();
+    m_startedPast = !m_doc->piecesWithinPairsLimit();
     m_aside.emplace(m_doc, &m_recorded);
 }
 
@@ -81,7 +108,7 @@ bool PairsLimitedEdit::finish()
     if (!m_held)
         return true;
     m_aside.reset();
-    if (m_doc->piecesWithinPairsLimit()) {
+    if (m_startedPast ? !addsPairs() : m_doc->piecesWithinPairsLimit()) {
         if (m_recorded.count() == 0)
             return true;
         bool sceneChanging = false;
@@ -98,20 +125,34 @@ bool PairsLimitedEdit::finish()
     return false;
 }
 
+bool PairsLimitedEdit::addsPairs()
+{
+    const std::vector<MetaFixture*> rebuilt(m_doc->getFixturesToReconstruct().begin(),
+                                            m_doc->getFixturesToReconstruct().end());
+    const int64_t before = countBroadPhasePairsOf(m_doc->getWorld(), piecesOf(rebuilt), g_maxBroadPhasePairs);
+    if (m_doc->piecesWithinPairsLimit())
+        return false;
+    // A pass stops only where the pieces it made passed the limit by themselves.
+    if (!m_doc->getFixturesToReconstruct().empty())
+        return true;
+    return countBroadPhasePairsOf(m_doc->getWorld(), piecesOf(rebuilt), g_maxBroadPhasePairs) > before;
+}
+
 void refuseStepPastPairsLimit(QUndoStack* history)
 {
-    if (history->index() == 0)
+    if (!stepPastPairsLimit(history)) {
+        dropKeptRedoSteps(history);
         return;
+    }
     auto* step = const_cast<QUndoCommand*>(history->command(history->index() - 1));
     EditorDocument* doc = documentOf(step);
-    if (!doc || doc->getUndoStack() != history || !recordsEditOf(doc) || !hasSceneChangingChildCommand(step)
-        || doc->piecesWithinPairsLimit())
-        return;
     const QString undoText = undoTextOf(step);
     putBack(doc, undoText, step->text());
     // The log replays to the scene as it is: the step, then what put it back.
     doc->logAction(undoText);
-    // Taken off without running its undo again.
+    // Taken off without running its undo again; the redo steps it dropped
+    // come back.
     step->setObsolete(true);
     history->undo();
+    restoreKeptRedoSteps(history);
 }

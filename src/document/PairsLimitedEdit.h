@@ -15,8 +15,11 @@ class EditorDocument;
 // kelp never writes a scene it would refuse to open. While it runs, what it
 // records goes aside (RecordingAside). finish() builds the queued fixtures
 // at once: if the pieces of the world then overlap in more pairs than kelp
-// handles, the edit is put back by its own undo text, unrecorded, with the
-// limit's error, and the document notes it (editsRefusedForPairs);
+// handles, and the edit took them there (or, past the limit already by
+// another edit of its step, its fixtures' pieces overlap in more pairs than
+// before: the step's end judges the rest), the edit is put back by its own
+// undo text, unrecorded, with the limit's error, and the document notes it
+// (editsRefusedForPairs);
 // otherwise what it recorded reaches the history as one command, in the
 // step (or as the step) it was made in. Only a user's edit is held so
 // (recordsEditOf), and of nested ones only the outermost.
@@ -35,9 +38,14 @@ public:
     bool finish();
 
 private:
+    // Past the limit already: whether the pieces of the fixtures the edit
+    // queued overlap in more pairs once rebuilt than before (which builds them).
+    bool addsPairs();
+
     EditorDocument* m_doc;
     QString m_edit;
     bool m_held = false;
+    bool m_startedPast = false;
     bool m_finished = false;
     QUndoStack m_recorded;
     std::optional<RecordingAside> m_aside;

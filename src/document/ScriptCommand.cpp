@@ -4,6 +4,7 @@
 #include "app/process.h"
 #include "document/ActionLogFile.h"
 #include "document/EditorDocument.h"
+#include "document/KeptRedoSteps.h"
 #include "document/PairsLimitedEdit.h"
 #include "document/RecordingAside.h"
 #include "document/RecordingOff.h"
@@ -82,9 +83,14 @@ void endNestedMacro(QUndoStack* stack)
     }
 }
 
-void pushUndoCommand(QUndoStack* stack, QUndoCommand* command)
+void pushUndoCommand(QUndoStack* history, QUndoCommand* command)
 {
-    stack = recordingTarget(stack);
+    QUndoStack* stack = recordingTarget(history);
+    // A new step of the history drops its redo steps: they are kept till it
+    // has been checked. (What is recorded aside is no step of it.)
+    const bool newStep = g_enableCommandMacro == 0 || s_pendingMacroStack == stack;
+    if (newStep && stack == history)
+        keepRedoSteps(stack);
     if (g_enableCommandMacro > 0 && s_pendingMacroStack == stack) {
         s_pendingMacroStack = nullptr;
         stack->beginMacro(s_pendingMacroText);

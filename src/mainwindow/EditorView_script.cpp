@@ -2,6 +2,7 @@
 // script of the active view's document.
 #include "views/EditorView.h"
 
+#include "app/AlsoInLogPanel.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "mainwindow/MainWindow.h"
@@ -59,12 +60,19 @@ void EditorView::runScript()
     const QString before = status ? status->currentMessage() : QString();
     if (status)
         status->showMessage(tr("Running script..."));
+    const int told = AlsoInLogPanel::made();
     changeItemsWholesale([&] {
         document->runScript();
         setSelectionDirty();
     }, WC_REFRESH | WC_PAUSE_DISPLAYS);
     if (status)
         status->showMessage(before);
+    // A run that had an edit refused, or was cancelled, did not do what its
+    // text says, and told so in the message log: the status icon shows it.
+    const bool fellShort = AlsoInLogPanel::made() != told;
+    if (g_mainWindow)
+        g_mainWindow->setScriptCompileStatusButtonIcon(fellShort ? QStringLiteral(":/icons/cross-circle.png")
+                                                                 : QStringLiteral(":/icons/tick-circle.png"));
 }
 
 void EditorView::onScriptTextChanged()

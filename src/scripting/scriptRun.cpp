@@ -1,5 +1,6 @@
 #include "scripting/scriptRun.h"
 
+#include "app/AlsoInLogPanel.h"
 #include "app/Log.h"
 #include "app/process.h"
 #include "app/unattendedScripts.h"
@@ -97,9 +98,11 @@ bool executeScriptContext(asIScriptContext* context)
     case asEXECUTION_EXCEPTION:
         g_log.log(LL_ERROR, "%s", context->GetExceptionString());
         return false;
-    case asEXECUTION_ABORTED:
+    case asEXECUTION_ABORTED: {
+        AlsoInLogPanel told;
         g_log.log(LL_ERROR, QObject::tr("The script was cancelled."));
         return false;
+    }
     default:
         g_log.log(LL_ERROR, QObject::tr("The script did not run to its end (state %1).").arg(state));
         return false;

@@ -56,6 +56,34 @@ TEST(PairCount, EachPairOnceAsTheWorldIsCounted)
     }
 }
 
+// The pairs of some pieces (the moved ones) count each pair once, a pair
+// of two of them too, and stop one past the limit given, wherever the
+// pieces come in the tree; a count exactly at the limit is whole.
+TEST(PairCount, ThePairsOfSomePiecesCountEachPairOnce)
+{
+    const struct {
+        int old;   // at the spot before
+        int added; // at the spot, counted for
+        int64_t limit;
+        int64_t counted;
+    } cases[] = {
+        {0, 1, 100, 0},
+        {3, 2, 100, 3 * 2 + 1},
+        {3, 2, 7, 7},
+        {3, 2, 6, 7},
+        {50, 40, g_maxBroadPhasePairs, 50 * 40 + pairsOf(40)},
+        {50, 40, 1000, 1001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.old << " " << c.added << " " << c.limit);
+        b2World world(b2Vec2(0, -10));
+        circles(world, c.old, 0);
+        circles(world, 5, 100);
+        const std::vector<b2Fixture*> added = circles(world, c.added, 0, b2_dynamicBody);
+        EXPECT_EQ(c.counted, countBroadPhasePairsOf(&world, added, c.limit));
+    }
+}
+
 // The rebuild's count of the pairs it makes (those of the pieces it adds)
 // meets the world's: 4000 circles at one spot (7998000 pairs) are within the
 // limit, 4001 (8002000) past it.

@@ -1,10 +1,13 @@
 // Script runs that change nothing leave the undo history as it was: a scene
 // script cancelled at its first question, hooks of each kind that only print,
-// a digit-key hook whose edit finds nothing to edit. The scene starts
+// a digit-key hook whose edit finds nothing to edit; and so do steps refused
+// at the pairs limit. The scene starts
 // with one edit saved and then undone, so a stray step would show three
 // ways: one more step, the redo step gone, the saved state moved or lost.
 #include "mainwindow/windowTestSupport.h"
 
+#include "app/ScopedValue.h"
+#include "items/MetaBody.h"
 #include "scripttools/ScriptHooksManager.h"
 #include "support/LogCapture.h"
 #include "support/MainWindowFixture.h"
@@ -252,6 +255,79 @@ private slots:
         QCOMPARE(stack()->count(), 1);
         QCOMPARE(stack()->undoText(), QStringLiteral("script execution"));
         QVERIFY(!stack()->canRedo());
+    }
+    // A move onto a pile of 4000 circles (2000 pairs short of the pairs
+    // limit) is refused as its step ends, by a gesture or from the script
+    // panel, and leaves the history as it was: the same steps, the saved
+    // move still to redo, the same rows in the undo panel, the same mark on
+    // the scene's title. Ctrl+Shift+Z then redoes the saved move.
+    void aStepRefusedAtThePairsLimitLeavesTheHistory_data()
+    {
+        QTest::addColumn<bool>("gesture");
+        QTest::newRow("gesture") << true;
+        QTest::newRow("script panel") << false;
+    }
+    void aStepRefusedAtThePairsLimitLeavesTheHistory()
+    {
+        QFETCH(bool, gesture);
+        MetaBody* box = onlyBody(doc());
+        QVERIFY(box);
+        {
+            QStringList xs, ys;
+            for (int i = 0; i < 4000; i++) {
+                xs << QString::number((i % 64) * 0.005);
+                ys << QString::number((i / 64) * 0.005);
+            }
+            ScopedValue<bool> recording(g_enableCommandRecording, false);
+            doc()->addBody(-1, QStringLiteral(R"({"type":"static","position":{"x":-6,"y":0},"fixture":[)"
+                                              R"({"vertices":{"x":[%1],"y":[%2]},)"
+                                              R"("shapes":[{"type":"circle","radius":1}]}]})")
+                                   .arg(xs.join(','), ys.join(',')));
+            doc()->reconstructB2Fixtures();
+        }
+        // Selected as when it was moved before: a click that selects is a
+        // step of its own.
+        {
+            ScopedValue<bool> recording(g_enableCommandRecording, false);
+            ItemSet<MetaItem> selected{box};
+            doc()->selectItems(selected, ST_REPLACE, MetaItem::MIT_BODY);
+        }
+        QAbstractItemModel* panel = m_window->form()->undoStackView->model();
+        const History before(doc());
+        const int rows = panel->rowCount();
+        const QString title = m_view->parentWidget()->windowTitle();
+        QVERIFY(title.endsWith(QLatin1Char('*')));
+
+        LogCapture log(LL_ERROR);
+        if (gesture) {
+            MainWindowFixture::hover(m_view, b2Vec2(1, 0));
+            key(Qt::Key_G);
+            QTest::mouseMove(m_view->getCanvas()->windowHandle(), pixelOf(b2Vec2(-2, 0)));
+            QTest::mouseMove(m_view->getCanvas()->windowHandle(), pixelOf(b2Vec2(-6, 0)));
+            MainWindowFixture::activatedLongAgo(m_view);
+            QTest::mouseClick(m_view->getCanvas()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              pixelOf(b2Vec2(-6, 0)));
+        } else {
+            m_window->runScript(QStringLiteral("void main() { getBody(%1).setPos(-6, 0); }")
+                                    .arg(doc()->getIDOfBody(box)));
+        }
+        QTRY_VERIFY2(log.text().contains("refused: the scene is as it was before it."), qPrintable(log.text()));
+        QTRY_COMPARE(m_window->isScriptJobRunning(), false);
+        QCOMPARE(box->getB2Body()->GetPosition().x, 1.0f);
+        QCOMPARE(History(doc()).text(), before.text());
+        QCOMPARE(panel->rowCount(), rows);
+        QCOMPARE(m_view->parentWidget()->windowTitle(), title);
+        // Told in the message log either way; a script's run shows it fell
+        // short in the status icon too.
+        QTRY_VERIFY(m_window->logTextBrowser()->toPlainText().contains(QStringLiteral("refused: the scene is as it was")));
+        QCOMPARE(m_window->scriptCompileStatusIcon(),
+                 gesture ? QStringLiteral(":/icons/tick-circle.png") : QStringLiteral(":/icons/cross-circle.png"));
+
+        // Back at the saved state; the script typed into the panel is unsaved work of its own.
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(box->getB2Body()->GetPosition().x, 5.0f);
+        QVERIFY(stack()->isClean());
+        QCOMPARE(m_view->parentWidget()->windowTitle().endsWith(QLatin1Char('*')), !gesture);
     }
 };
 

@@ -279,6 +279,31 @@ private slots:
         QCOMPARE(bodyPlaces(), m_places);
         QCOMPARE(doc()->getUndoStack()->index(), 0);
     }
+    // Cancelled with the waiting box's button, the run is told where the
+    // window's own refusals are: in the message log, with the status icon
+    // showing it fell short; the scene is as before it.
+    void aCancelledRunIsToldInTheMessageLog()
+    {
+        WaitPolls polls;
+        bool cancelled = false;
+        polls.onPoll = [&](int) {
+            auto* dialog = qobject_cast<WaitingDialog*>(QApplication::activeWindow());
+            if (cancelled || !s_beforeDeleting.isHeld() || !dialog || !dialog->cancelButton()->isVisible())
+                return;
+            cancelled = true;
+            QTimer::singleShot(0, dialog, [dialog] {
+                QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+                s_beforeDeleting.release();
+            });
+        };
+        QCOMPARE(m_window->scriptCompileStatusIcon(), QStringLiteral(":/icons/tick-circle.png"));
+        key(Qt::Key_F5);
+        QVERIFY(cancelled);
+        QTRY_VERIFY2(m_window->logTextBrowser()->toPlainText().contains(QStringLiteral("The script was cancelled.")),
+                     qPrintable(m_window->logTextBrowser()->toPlainText()));
+        QCOMPARE(m_window->scriptCompileStatusIcon(), QStringLiteral(":/icons/cross-circle.png"));
+        QCOMPARE(bodyPlaces(), m_places);
+    }
 };
 
 QTEST_MAIN(TstScriptRunWindow)

@@ -40,9 +40,10 @@ struct PairsLimitScene : HandleScene
 };
 
 // 2900 circles (4203550 pairs) are taken; their duplicate is refused whole,
-// the comb's edit kept in the script's step; 4001 circles (8002000 pairs,
-// counted as the rebuild stopped) are refused as the script's first edit,
-// which leaves no step.
+// the comb's edit kept in the script's step; 4001 circles are refused as the
+// script's first edit, which leaves no step. Both rebuilds stop at the limit
+// with pieces unbuilt, and both refusals say so alike: a count of what was
+// built by then would not tell which edit went further.
 TEST_F(PairsLimitScene, AnEditPastTheLimitIsRefusedWhole)
 {
     Recording recording(true);
@@ -51,7 +52,7 @@ TEST_F(PairsLimitScene, AnEditPastTheLimitIsRefusedWhole)
         LogCapture log(LL_ERROR);
         EXPECT_TRUE(run(combOf(4001)));
         EXPECT_TRUE(log.text().contains(
-            "The fixtures' pieces overlap in more than 8002000 pairs, over 2000 more than the 8000000 kelp handles"))
+            "The fixtures' pieces overlap in more than 8000000 pairs, the most kelp handles (counting stopped there)"))
             << log.text().toStdString();
         EXPECT_TRUE(log.text().contains("setVertices refused: the scene is as it was before it."));
     }
@@ -64,6 +65,9 @@ TEST_F(PairsLimitScene, AnEditPastTheLimitIsRefusedWhole)
         LogCapture log(LL_ERROR);
         EXPECT_TRUE(run(combOf(2900) + "expect(!duplicate(getAllBodies())[0].valid, 'no copy');"));
         expectNoFailures();
+        EXPECT_TRUE(log.text().contains(
+            "The fixtures' pieces overlap in more than 8000000 pairs, the most kelp handles (counting stopped there)"))
+            << log.text().toStdString();
         EXPECT_TRUE(log.text().contains("duplicate refused: the scene is as it was before it."))
             << log.text().toStdString();
     }
@@ -210,6 +214,83 @@ TEST_F(CrowdedScene, KeptStepsKeepTheCountOfPairs)
     EXPECT_TRUE(run("getBody('far').setPosition(100, 0);"));
     EXPECT_EQ(3, steps());
     EXPECT_EQ(7998001, pairs());
+}
+
+// A step refused as it ends leaves the history as it was: the redo steps it
+// would have dropped, the saved state among them, and the unsaved mark. The
+// disc is moved twice, the scene saved, both moves undone; then moving it
+// onto the combs is refused, and both moves redo to the saved scene.
+TEST_F(CrowdedScene, ARefusedStepKeepsTheRedoStepsAndTheSavedState)
+{
+    Recording recording(true);
+    const std::string before = sceneText();
+    for (int x : {150, 100})
+        EXPECT_TRUE(run(QStringLiteral("getBody('far').setPosition(%1, 0);").arg(x)));
+    doc.setClean();
+    const std::string saved = sceneText();
+    ASSERT_TRUE(doc.setUndoIndex(0));
+    ASSERT_TRUE(doc.hasUnsavedChanges());
+    {
+        LogCapture log(LL_ERROR);
+        EXPECT_TRUE(run("getBody('far').setPosition(0, 0);"));
+        EXPECT_TRUE(log.text().contains("script execution refused: the scene is as it was before it."))
+            << log.text().toStdString();
+    }
+    EXPECT_EQ(before, sceneText());
+    QUndoStack* history = doc.getUndoStack();
+    EXPECT_EQ(0, history->index());
+    EXPECT_EQ(2, history->count());
+    EXPECT_EQ(2, history->cleanIndex());
+    EXPECT_TRUE(doc.hasUnsavedChanges());
+    EXPECT_FALSE(doc.isClean());
+    ASSERT_TRUE(doc.redo());
+    ASSERT_TRUE(doc.redo());
+    EXPECT_EQ(saved, sceneText());
+    EXPECT_TRUE(doc.isClean());
+    EXPECT_FALSE(doc.hasUnsavedChanges());
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(b2Vec2(150, 0), far->getB2Body()->GetPosition());
+
+    // A step kept drops them, as any new step does.
+    EXPECT_TRUE(run("getBody('far').setPosition(50, 0);"));
+    EXPECT_EQ(2, history->count());
+    EXPECT_EQ(-1, history->cleanIndex());
+    EXPECT_TRUE(doc.hasUnsavedChanges());
+}
+
+// An edit is refused for the pairs it adds, not for a scene another edit of
+// its step took past the limit: with the disc moved onto the combs, a dot
+// added far off them is kept, one added on them refused and named; the disc
+// moved back, the step ends within the limit and is kept.
+TEST_F(CrowdedScene, AnEditIsRefusedOnlyForThePairsItAdds)
+{
+    const struct {
+        const char* where;
+        bool kept;
+    } rows[] = {{"50", true}, {"0", false}};
+    Recording recording(true);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.where);
+        const int stepsBefore = steps();
+        LogCapture log(LL_ERROR);
+        EXPECT_TRUE(run(QStringLiteral("getBody('far').setPosition(0, 0);\n"
+                                       "bool made = getBody('far').addFixture(0, '{\"shapes\":[{\"type\":\"circle\","
+                                       "\"radius\":0.1}],\"vertices\":{\"x\":[%1],\"y\":[0]}}').valid;\n"
+                                       "expect(made == %2, 'made');\n"
+                                       "getBody('far').setPosition(200, 0);\n")
+                            .arg(QLatin1String(row.where), row.kept ? "true" : "false")));
+        expectNoFailures();
+        EXPECT_EQ(row.kept, log.text().isEmpty()) << log.text().toStdString();
+        EXPECT_EQ(!row.kept, log.text().contains("addFixture refused: the scene is as it was before it."))
+            << log.text().toStdString();
+        EXPECT_EQ(stepsBefore + 1, steps());
+        EXPECT_EQ(b2Vec2(200, 0), far->getB2Body()->GetPosition());
+        EXPECT_EQ(7998000, pairs());
+    }
+    EXPECT_EQ(QStringList{"addFixture"}, doc.editsRefusedForPairs());
+    ItemSet<MetaFixture> onFar;
+    doc.getMetaFixturesForBody(far, onFar);
+    EXPECT_EQ(2u, onFar.size());
 }
 
 } // namespace

@@ -1410,28 +1410,35 @@ QByteArray zigzagVertices(int count)
 // circles at one spot, would take gigabytes while opening. Such a scene is
 // refused with an error; the child may hold no more than 1 GB. (The editor's
 // outline is shorter: its crossing search still visits every overlapping pair.)
+// The raw worlds are counted to twice the limit; the editor's fixture pass
+// stops building at the limit, and says counting stopped there.
 TEST_F(CommandLine, FixturesOverlappingInTooManyPairsAreRefused)
 {
     m_extraEnvironment.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":hard_rss_limit_mb=1024");
     QByteArray circles;
     for (int i = 0; i < 20000; i++)
         circles += QByteArray(i ? "," : "") + R"({"circle":{"radius":1,"center":0}})";
+    const char* const overTwice = "more than 16000000 pairs, over twice the 8000000 kelp handles";
     const struct {
         const char* what;
         QByteArray scene;
+        const char* reason;
     } cases[] = {
-        {"raw chain", R"({"body":[{"type":0,"fixture":[{"chain":{"vertices":)" + zigzagVertices(30000) + "}}]}]}"},
-        {"raw circles", R"({"body":[{"type":0,"fixture":[)" + circles + "]}]}"},
+        {"raw chain", R"({"body":[{"type":0,"fixture":[{"chain":{"vertices":)" + zigzagVertices(30000) + "}}]}]}",
+         overTwice},
+        {"raw circles", R"({"body":[{"type":0,"fixture":[)" + circles + "]}]}", overTwice},
         {"editor line", R"({"metaworld":{"metabody":[{"id":1,"type":"static","fixture":[{"id":1,"shapes":[)"
-                        R"({"type":"line"}],"vertices":)" + zigzagVertices(12000) + "}]}]}}"},
+                        R"({"type":"line"}],"vertices":)" + zigzagVertices(12000) + "}]}]}}",
+         "more than 8000000 pairs, the most kelp handles (counting stopped there)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write("scene.json", c.scene);
         const RunResult r = run({"-i", "scene.json", "-e", "out.json"});
         EXPECT_EQ(1, r.exitCode);
-        EXPECT_TRUE(r.err.startsWith("* ERROR  : The fixtures' pieces overlap in more than 16000000 pairs, over "
-                                     "twice the 8000000 kelp handles: the scene is not built.\n"))
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("* ERROR  : The fixtures' pieces overlap in %1: the scene is not "
+                                                    "built.\n")
+                                         .arg(QLatin1String(c.reason))))
             << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("out.json")));
     }
@@ -1492,6 +1499,31 @@ TEST_F(CommandLine, AnEditPastThePairsLimitIsRefusedAndTheSavedSceneOpens)
     const Json::Value bodies = readJson("a.kelp")["metaworld"]["metabody"];
     ASSERT_EQ(2u, bodies.size());
     EXPECT_EQ(2900u, bodies[0]["fixture"][0]["vertices"]["x"].size());
+}
+
+// A script's step is judged by where it ends, each edit by the pairs it
+// adds: the box moved onto a pile of 4000 circles (2000 pairs short of the
+// limit) takes the scene past it, a dot added far off on the box adds no
+// pair, and the box moved back ends the step within. The run succeeds and
+// saves the dot.
+TEST_F(CommandLine, AnEditThatAddsNoPairsIsKeptInAStepThatEndsWithinTheLimit)
+{
+    QByteArray scene = pileOfCircles(4000);
+    scene.chop(3);
+    write("scene.kelp", scene + R"(,{"id":2,"name":"box","type":"dynamic","position":{"x":10,"y":0},"fixture":[)"
+                                R"({"id":4001,"density":1,"shapes":[{"type":"polygon"}],)"
+                                R"("vertices":{"x":[0,1,1,0],"y":[0,0,1,1]}}]}]}})");
+    write("edit.ks", "getBody('box').setPosition(0, 0);\n"
+                     "getBody('box').addFixture(0, '{\"shapes\":[{\"type\":\"circle\",\"radius\":0.1}],"
+                     "\"vertices\":{\"x\":[50],\"y\":[0]}}');\n"
+                     "getBody('box').setPosition(10, 0);\n");
+    const RunResult r = run({"-i", "scene.kelp", "-s", "edit.ks", "-r", "out.kelp"});
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ("", r.err.toStdString());
+    const Json::Value bodies = readJson("out.kelp")["metaworld"]["metabody"];
+    ASSERT_EQ(2u, bodies.size());
+    EXPECT_EQ(2u, bodies[1]["fixture"].size());
+    EXPECT_EQ(10, bodies[1]["position"]["x"].asFloat());
 }
 
 // Both readers hold a value to one rule, at its first read: a raw scene's

@@ -16,8 +16,8 @@ inline QByteArray pileOfCircles(int count)
 
 // The pile's count and how far past the pairs limit the opening says it
 // goes: 4001 with its last circle, once every piece is built; 6000 long
-// before, and the opening's fixture pass then stops building pieces, so its
-// count is a floor.
+// before, and the opening's fixture pass then stops building pieces, so it
+// says where counting stopped.
 struct PileOfCircles
 {
     int circles;
@@ -25,7 +25,7 @@ struct PileOfCircles
 };
 inline constexpr PileOfCircles s_pilesPastThePairsLimit[] = {
     {4001, "8002000 pairs, 2000 more than the 8000000 kelp handles"},
-    {6000, "more than 8386560 pairs, over 386560 more than the 8000000 kelp handles"},
+    {6000, "more than 8000000 pairs, the most kelp handles (counting stopped there)"},
 };
 
 #endif
