@@ -17,6 +17,9 @@ export LSAN_OPTIONS="suppressions=$KELP_ROOT/tests/lsan.supp:print_suppressions=
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$KELP_ROOT/tests/ubsan.supp"
 export QT_QPA_PLATFORM=xcb
 
+# Test programs spend much of their time waiting on windows and child
+# processes, each on a display of its own (tests/runGuiTest.sh): twice as
+# many run at once as there are cores.
 cd "$build"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --output-on-failure -j "$KELP_JOBS" "$@"
+    ctest --output-on-failure -j "${KELP_TEST_JOBS:-$((2 * KELP_JOBS))}" "$@"

@@ -6,6 +6,7 @@
 // KELP_WRITE_FIXTURE_REFERENCE=1 to write it anew from the build at hand.
 
 #include "documentTestSupport.h"
+#include "testPaths.h"
 
 #include "app/Settings.h"
 #include "document/EditorDocument.h"

@@ -6,6 +6,7 @@
 // maximum nobody chose, and traces the same fixture when reopened; the
 // slider follows the script's changes on the window's thread only.
 #include "support/MainWindowFixture.h"
+#include "testPaths.h"
 
 #include "app/jsonparse.h"
 #include "inspector/InspectorTableView.h"

@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 #include "mainwindow/HelpBrowser.h"
+#include "testPaths.h"
 
 #include "support/LogCapture.h"
 

@@ -3,6 +3,7 @@
 #include "support/MainWindowFixture.h"
 #include "views/EditorView.h"
 #include "views/editorTexts.h"
+#include "testPaths.h"
 
 #include <gtest/gtest.h>
 

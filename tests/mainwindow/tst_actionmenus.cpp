@@ -5,6 +5,7 @@
 // menus are saved there as pictures.
 #include "mainwindow/windowTestSupport.h"
 #include "support/MainWindowFixture.h"
+#include "testPaths.h"
 
 #include "mainwindow/CustomAction.h"
 #include "scripttools/CustomActionMenuItem.h"

@@ -7,6 +7,7 @@
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 #include "userWalkthrough.h"
+#include "testPaths.h"
 
 #include <QAction>
 #include <QDirIterator>

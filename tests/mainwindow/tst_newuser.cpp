@@ -5,6 +5,7 @@
 // save offers that folder; the manual tells how, and its search finds the page.
 #include "userWalkthrough.h"
 #include "windowTestSupport.h"
+#include "testPaths.h"
 
 #include "app/ScopedValue.h"
 #include "app/Settings.h"

@@ -12,6 +12,7 @@
 #include "ui_MainWindow.h"
 #include "serialization/sceneFiles.h"
 #include "views/ViewDialogs.h"
+#include "testPaths.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,6 +4,7 @@
 // (at a 4-byte boundary) stops the program here.
 
 #include "scriptHostScene.h"
+#include "testPaths.h"
 
 #include "support/TestUserInterface.h"
 

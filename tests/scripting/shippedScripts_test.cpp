@@ -2,6 +2,7 @@
 // dynamic body is awake, in the scene, in the saved file and in the raw export,
 // so it falls under gravity in the player and in a game that loads the export.
 #include "scriptHostScene.h"
+#include "testPaths.h"
 
 #include "items/MetaBody.h"
 #include "scripting/scriptInclude.h"

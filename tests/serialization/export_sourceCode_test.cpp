@@ -1,5 +1,6 @@
 #include "editorFormatScene.h"
 #include "worldDescription.h"
+#include "testPaths.h"
 
 #include "items/MetaBody.h"
 #include "serialization/SceneCodec.h"

@@ -8,6 +8,7 @@
 // the items happen to be in memory.
 
 #include "editorFormatScene.h"
+#include "testPaths.h"
 
 #include "app/ScopedValue.h"
 #include "app/process.h"

@@ -1,6 +1,8 @@
 #ifndef COMMANDLINEFIXTURE_H
 #define COMMANDLINEFIXTURE_H
 
+#include "testPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>

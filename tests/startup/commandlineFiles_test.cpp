@@ -2,6 +2,7 @@
 // and file names that are not UTF-8, given as the shell gives them: bytes.
 #include "support/LockHolderProcess.h"
 #include "support/pipeDrain.h"
+#include "testPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "support/DecimalComma.h"
 #include "support/hostileImages.h"
 #include "support/pileOfCircles.h"
+#include "testPaths.h"
 
 #include <angelscript.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 // A scene's filter scripts as the command line meets them: named by the
 // scene file, run without anyone asking while it opens and exports.
 
+#include "testPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -7,6 +7,7 @@
 #include "scripttools/ScriptHooksManager.h"
 #include "scripttools/ScriptLibrary.h"
 #include "startup/startup.h"
+#include "testPaths.h"
 
 #include <angelscript.h>
 #include <box2d/box2d.h>
