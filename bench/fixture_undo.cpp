@@ -26,6 +26,7 @@
 #include "scripting/coreHosts.h"
 
 #include <QCoreApplication>
+#include <sys/resource.h>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -77,9 +78,17 @@ int fixtureCount(EditorDocument& doc)
     return doc.getFixtureCount() == pieces ? pieces : -pieces;
 }
 
+long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 struct PasteTimes
 {
     double paste = 0, undo = 0, redo = 0;
+    double faults = 0; // the paste's page faults per fixture
 };
 
 PasteTimes pasteUndoRedo(int k)
@@ -95,6 +104,7 @@ PasteTimes pasteUndoRedo(int k)
     const Json::Value source = fixturesValue(k);
 
     Json::Value value = source;
+    const long faultsBefore = minorPageFaults();
     auto start = Clock::now();
     {
         NestedMacro macro(doc.getUndoStack(), QStringLiteral("paste"), true);
@@ -103,6 +113,7 @@ PasteTimes pasteUndoRedo(int k)
     }
     doc.reconstructB2Fixtures();
     t.paste = msSince(start);
+    t.faults = double(minorPageFaults() - faultsBefore) / (s_bodies * k);
     const int pasted = fixtureCount(doc);
 
     start = Clock::now();
@@ -195,8 +206,8 @@ int main(int argc, char** argv)
     const int largest = largestText ? std::max(75, std::atoi(largestText)) : 3000;
     const int sizes[] = {75, 750, largest};
     std::printf("fixtures pasted onto %d bodies, then undone and redone; best of 2 (1 at the largest)\n", s_bodies);
-    std::printf("%9s %10s %10s %10s %11s %10s %18s\n", "fixtures", "paste ms", "undo ms", "redo ms", "undo/paste",
-                "redo/paste", "us/fixture p u r");
+    std::printf("%9s %10s %10s %10s %11s %10s %18s %14s\n", "fixtures", "paste ms", "undo ms", "redo ms",
+                "undo/paste", "redo/paste", "us/fixture p u r", "paste faults/f");
     PasteTimes per[3];
     double undoRatio = 0, redoRatio = 0;
     pasteUndoRedo(sizes[0]); // what the first run alone pays
@@ -204,6 +215,8 @@ int main(int argc, char** argv)
         PasteTimes best{1e30, 1e30, 1e30};
         for (int repeat = 0; repeat < (s == 2 ? 1 : 2); repeat++) {
             const PasteTimes t = pasteUndoRedo(sizes[s]);
+            if (t.paste < best.paste)
+                best.faults = t.faults;
             best.paste = std::min(best.paste, t.paste);
             best.undo = std::min(best.undo, t.undo);
             best.redo = std::min(best.redo, t.redo);
@@ -212,9 +225,9 @@ int main(int argc, char** argv)
         per[s] = {best.paste * 1000 / n, best.undo * 1000 / n, best.redo * 1000 / n};
         undoRatio = std::max(undoRatio, best.undo / best.paste);
         redoRatio = std::max(redoRatio, best.redo / best.paste);
-        std::printf("%9d %10.1f %10.1f %10.1f %11.2f %10.2f %6.2f %5.2f %5.2f\n", s_bodies * sizes[s], best.paste,
-                    best.undo, best.redo, best.undo / best.paste, best.redo / best.paste, per[s].paste, per[s].undo,
-                    per[s].redo);
+        std::printf("%9d %10.1f %10.1f %10.1f %11.2f %10.2f %6.2f %5.2f %5.2f %14.2f\n", s_bodies * sizes[s],
+                    best.paste, best.undo, best.redo, best.undo / best.paste, best.redo / best.paste, per[s].paste,
+                    per[s].undo, per[s].redo, best.faults);
     }
     reportGoal({"undo of a fixture paste onto 40 bodies, worst size", "the paste", 10}, undoRatio);
     reportGoal({"redo of a fixture paste onto 40 bodies, worst size", "the paste", 10}, redoRatio);
