@@ -13,6 +13,27 @@
 // that at the smallest; the time per fixture of the deletion, its undo and
 // its redo at 8,000 within 20% of that at 2,000. KELP_BENCH_LARGEST=N sets the largest paste's fixtures per
 // body (3,000 by default).
+//
+// The paste's time per fixture grows with the size although its work does
+// not. Callgrind counts 98,200 and 99,900 instructions a fixture for the
+// paste itself, and 19,400 and 21,000 for its rebuild (which sorts its
+// queue), at 3,000 and 30,000 fixtures. What grows is the memory it
+// reaches, on two counts:
+// - Caches: the document's item maps and sets, the step's commands and
+//   their texts, and the clipboard value (read again for each body)
+//   outgrow a core's 2 MB cache. A simulated 2 MB cache misses 56 and 166 reads a fixture
+//   over the whole program at 3,000 and 30,000 (127 and 239 reads and
+//   writes; 455 and 622 misses of the 48 kB first level), spread over
+//   copies of text and JSON, the allocator and walks of the sets, none of
+//   them a pass that repeats per fixture.
+// - Page faults (the column "paste faults/f"): the measured runs at 3,000
+//   reuse heap pages that the runs before them freed (0.03 faults a
+//   fixture), the one run of 120,000 takes pages new to the process (0.5
+//   a fixture, a 4 kB page zeroed each).
+// The second run at 30,000, without page faults, still took 1.2 to 1.35
+// times the time per fixture at 3,000 (22.4 and 22.7 us against 18.2 and
+// 16.9, on a machine with other work on it): the goal of 1.2 at 120,000
+// is met only on quiet cores, if at all.
 
 #include "benchGoal.h"
 
