@@ -8,6 +8,15 @@
 // clipboard text parsed, followed by the same fixture rebuild. Also the undo of the paste, and growth from 500 to
 // 2,000 bodies. Goals: paste at most 1.5 times the baseline, undo at most 10
 // times the paste, time per body within 10% from 500 to 2,000.
+//
+// Also the editor view's duplicate (Shift+D) of every fixture of 40 bodies
+// of k unit squares each (30,000 and 120,000 fixtures), all selected, the
+// bodies selected too; baseline: in the same scene and selection, a paste
+// of one body's k squares onto the 40 bodies, which makes as many fixtures
+// and swaps the same selection. Each is measured in a scene of its own.
+// The duplicate writes each source's JSON, which the paste has from the
+// clipboard: 1.05 to 1.2 times the paste on the machine measured.
+// Goal: the duplicate at most 1.2 times the paste at each size.
 // Needs an X display (xvfb-run).
 #include "benchGoal.h"
 
@@ -17,6 +26,7 @@
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
 #include "items/MetaBody.h"
+#include "items/MetaFixture.h"
 #include "views/EditorView.h"
 
 #include <QApplication>
@@ -132,6 +142,73 @@ Times run(int n)
     return t;
 }
 
+// 40 bodies of k unit squares each, every fixture and body selected, in
+// fixture editing: the scene a duplicate of them all starts from.
+struct SquaresScene
+{
+    explicit SquaresScene(int k)
+    {
+        g_enableCommandRecording = false;
+        ItemSet<MetaItem> bodies;
+        for (int i = 0; i < 40; i++)
+            bodies.insert(doc.addBody(-1, QStringLiteral(R"({"type":"dynamic","position":{"x":%1,"y":0}})").arg(i * 100)));
+        doc.selectItems(bodies, ST_REPLACE, MetaItem::MIT_BODY);
+        std::string text = R"({"metafixture":[)";
+        for (int i = 0; i < k; i++) {
+            const int x = (i % 50) * 2, y = (i / 50) * 2;
+            text += (i ? "," : "") + QStringLiteral(R"({"density":1,"vertices":{"x":[%1,%2,%2,%1],"y":[%3,%3,%4,%4]},)"
+                                                    R"("shapes":[{"type":"polygon"}]})")
+                                         .arg(x).arg(x + 1).arg(y).arg(y + 1).toStdString();
+        }
+        text += "]}";
+        std::string errors;
+        if (!parseJson(text, squares, errors, false))
+            std::printf("the squares did not parse\n");
+        Json::Value value = squares;
+        ItemSet<MetaItem> made;
+        doc.applyClipboardValueForCopy_Fixtures(value, made, true);
+        doc.reconstructB2Fixtures();
+        g_enableCommandRecording = true;
+        view.setDocument(&doc);
+        view.setEditMethod(MetaItem::MIT_FIXTURE);
+        view.show();
+        QApplication::processEvents();
+    }
+    ~SquaresScene() { view.setDocument(nullptr); }
+    EditorDocument doc;
+    EditorView view;
+    Json::Value squares;
+};
+
+// The duplicate of all 40 k fixtures and the paste of k onto the 40 bodies,
+// each until its fixtures are built.
+std::pair<double, double> duplicateAndPaste(int k)
+{
+    double duplicate = 0, paste = 0;
+    {
+        SquaresScene scene(k);
+        auto start = Clock::now();
+        scene.view.doDuplicate();
+        scene.doc.reconstructB2Fixtures();
+        duplicate = msSince(start);
+        // The copies follow the mouse: let them go where they are.
+        scene.view.keyDown(Qt::Key_Escape);
+        if (scene.doc.getFixtureCount() != 80 * k)
+            std::printf("the duplicate left %d fixtures\n", scene.doc.getFixtureCount());
+    }
+    {
+        SquaresScene scene(k);
+        QApplication::clipboard()->setText(QString::fromStdString(Json::FastWriter().write(scene.squares)));
+        auto start = Clock::now();
+        scene.view.doPaste();
+        scene.doc.reconstructB2Fixtures();
+        paste = msSince(start);
+        if (scene.doc.getFixtureCount() != 80 * k)
+            std::printf("the paste left %d fixtures\n", scene.doc.getFixtureCount());
+    }
+    return {duplicate, paste};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -174,5 +251,20 @@ int main(int argc, char** argv)
     const double late = (paste[2] - paste[1]) * 1000 / (sizes[2] - sizes[1]);
     std::printf("cost of a further body: %.1f us (500 to 1,000), %.1f us (1,000 to 2,000), x%.2f\n", early, late,
                 late / early);
+
+    std::printf("duplicate of every fixture of 40 bodies against a paste of as many onto them; best of 3 (1 at "
+                "120,000)\n%9s %14s %9s %7s\n", "fixtures", "duplicate ms", "paste ms", "ratio");
+    for (int k : {750, 3000}) {
+        double duplicate = 1e30, paste = 1e30;
+        for (int repeat = 0; repeat < (k == 3000 ? 1 : 3); repeat++) {
+            const auto t = duplicateAndPaste(k);
+            duplicate = std::min(duplicate, t.first);
+            paste = std::min(paste, t.second);
+        }
+        std::printf("%9d %14.1f %9.1f %7.2f\n", 40 * k, duplicate, paste, duplicate / paste);
+        reportGoal({k == 750 ? "duplicate of 30,000 fixtures on 40 bodies" : "duplicate of 120,000 fixtures on 40 bodies",
+                    "a paste of as many onto the same bodies", 1.2},
+                   duplicate / paste);
+    }
     return 0;
 }

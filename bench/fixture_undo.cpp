@@ -13,6 +13,27 @@
 // that at the smallest; the time per fixture of the deletion, its undo and
 // its redo at 8,000 within 20% of that at 2,000. KELP_BENCH_LARGEST=N sets the largest paste's fixtures per
 // body (3,000 by default).
+//
+// The paste's time per fixture grows with the size although its work does
+// not. Callgrind counts 98,200 and 99,900 instructions a fixture for the
+// paste itself, and 19,400 and 21,000 for its rebuild (which sorts its
+// queue), at 3,000 and 30,000 fixtures. What grows is the memory it
+// reaches, on two counts:
+// - Caches: the document's item maps and sets, the step's commands and
+//   their texts, and the clipboard value (read again for each body)
+//   outgrow a core's 2 MB cache. A simulated 2 MB cache misses 56 and 166 reads a fixture
+//   over the whole program at 3,000 and 30,000 (127 and 239 reads and
+//   writes; 455 and 622 misses of the 48 kB first level), spread over
+//   copies of text and JSON, the allocator and walks of the sets, none of
+//   them a pass that repeats per fixture.
+// - Page faults (the column "paste faults/f"): the measured runs at 3,000
+//   reuse heap pages that the runs before them freed (0.03 faults a
+//   fixture), the one run of 120,000 takes pages new to the process (0.5
+//   a fixture, a 4 kB page zeroed each).
+// The second run at 30,000, without page faults, still took 1.2 to 1.35
+// times the time per fixture at 3,000 (22.4 and 22.7 us against 18.2 and
+// 16.9, on a machine with other work on it): the goal of 1.2 at 120,000
+// is met only on quiet cores, if at all.
 
 #include "benchGoal.h"
 
@@ -26,6 +47,7 @@
 #include "scripting/coreHosts.h"
 
 #include <QCoreApplication>
+#include <sys/resource.h>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -77,9 +99,17 @@ int fixtureCount(EditorDocument& doc)
     return doc.getFixtureCount() == pieces ? pieces : -pieces;
 }
 
+long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 struct PasteTimes
 {
     double paste = 0, undo = 0, redo = 0;
+    double faults = 0; // the paste's page faults per fixture
 };
 
 PasteTimes pasteUndoRedo(int k)
@@ -95,6 +125,7 @@ PasteTimes pasteUndoRedo(int k)
     const Json::Value source = fixturesValue(k);
 
     Json::Value value = source;
+    const long faultsBefore = minorPageFaults();
     auto start = Clock::now();
     {
         NestedMacro macro(doc.getUndoStack(), QStringLiteral("paste"), true);
@@ -103,6 +134,7 @@ PasteTimes pasteUndoRedo(int k)
     }
     doc.reconstructB2Fixtures();
     t.paste = msSince(start);
+    t.faults = double(minorPageFaults() - faultsBefore) / (s_bodies * k);
     const int pasted = fixtureCount(doc);
 
     start = Clock::now();
@@ -195,8 +227,8 @@ int main(int argc, char** argv)
     const int largest = largestText ? std::max(75, std::atoi(largestText)) : 3000;
     const int sizes[] = {75, 750, largest};
     std::printf("fixtures pasted onto %d bodies, then undone and redone; best of 2 (1 at the largest)\n", s_bodies);
-    std::printf("%9s %10s %10s %10s %11s %10s %18s\n", "fixtures", "paste ms", "undo ms", "redo ms", "undo/paste",
-                "redo/paste", "us/fixture p u r");
+    std::printf("%9s %10s %10s %10s %11s %10s %18s %14s\n", "fixtures", "paste ms", "undo ms", "redo ms",
+                "undo/paste", "redo/paste", "us/fixture p u r", "paste faults/f");
     PasteTimes per[3];
     double undoRatio = 0, redoRatio = 0;
     pasteUndoRedo(sizes[0]); // what the first run alone pays
@@ -204,6 +236,8 @@ int main(int argc, char** argv)
         PasteTimes best{1e30, 1e30, 1e30};
         for (int repeat = 0; repeat < (s == 2 ? 1 : 2); repeat++) {
             const PasteTimes t = pasteUndoRedo(sizes[s]);
+            if (t.paste < best.paste)
+                best.faults = t.faults;
             best.paste = std::min(best.paste, t.paste);
             best.undo = std::min(best.undo, t.undo);
             best.redo = std::min(best.redo, t.redo);
@@ -212,9 +246,9 @@ int main(int argc, char** argv)
         per[s] = {best.paste * 1000 / n, best.undo * 1000 / n, best.redo * 1000 / n};
         undoRatio = std::max(undoRatio, best.undo / best.paste);
         redoRatio = std::max(redoRatio, best.redo / best.paste);
-        std::printf("%9d %10.1f %10.1f %10.1f %11.2f %10.2f %6.2f %5.2f %5.2f\n", s_bodies * sizes[s], best.paste,
-                    best.undo, best.redo, best.undo / best.paste, best.redo / best.paste, per[s].paste, per[s].undo,
-                    per[s].redo);
+        std::printf("%9d %10.1f %10.1f %10.1f %11.2f %10.2f %6.2f %5.2f %5.2f %14.2f\n", s_bodies * sizes[s],
+                    best.paste, best.undo, best.redo, best.undo / best.paste, best.redo / best.paste, per[s].paste,
+                    per[s].undo, per[s].redo, best.faults);
     }
     reportGoal({"undo of a fixture paste onto 40 bodies, worst size", "the paste", 10}, undoRatio);
     reportGoal({"redo of a fixture paste onto 40 bodies, worst size", "the paste", 10}, redoRatio);
