@@ -566,6 +566,17 @@ bool takeStoredInertia(b2MassData& massData)
     return none;
 }
 
+bool engineHoldsStoredMass(const b2MassData& massData, bool fixedRotation, const b2Transform& xf)
+{
+    // SetMassData's own steps.
+    const float mass = massData.mass > 0.0f ? massData.mass : 1.0f;
+    const float shift = mass * b2Dot(massData.center, massData.center);
+    const float centred = massData.I > 0.0f && !fixedRotation ? massData.I - shift : 0.0f;
+    return std::isfinite(mass) && std::isfinite(1.0f / mass) && massData.center.IsValid()
+           && b2Mul(xf, massData.center).IsValid() && std::isfinite(centred) && std::isfinite(centred + shift)
+           && (centred == 0.0f || std::isfinite(1.0f / centred));
+}
+
 bool areVecsEqual(b2Vec2 a, b2Vec2 b)
 {
     return a.x == b.x && a.y == b.y;

@@ -362,9 +362,18 @@ private:
         m_out << in << "jd.bodyB = bodies[" << b->second << "];\n";
         m_out << in << "jd.collideConnected = " << boolean(joint->GetCollideConnected()) << ";\n";
         m_out << in << "joints[" << index << "] = world->CreateJoint(&jd);\n";
-        if (joint->GetType() == e_mouseJoint)
+        if (joint->GetType() == e_mouseJoint) {
             m_out << in << "static_cast<b2MouseJoint*>(joints[" << index << "])->SetTarget("
                   << vec(static_cast<b2MouseJoint*>(joint)->GetTarget()) << ");\n";
+            const b2Body* grabbed = joint->GetBodyB();
+            if (!grabbed->IsAwake()) {
+                m_out << in << "// SetTarget woke the body; it sleeps on as read, with its velocities.\n";
+                m_out << in << "jd.bodyB->SetAwake(false);\n";
+                m_out << in << "jd.bodyB->SetLinearVelocity(" << vec(grabbed->GetLinearVelocity()) << ", false);\n";
+                m_out << in << "jd.bodyB->SetAngularVelocity(" << real(grabbed->GetAngularVelocity())
+                      << ", false);\n";
+            }
+        }
         m_out << "    }\n";
     }
 
