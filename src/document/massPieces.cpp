@@ -5,11 +5,26 @@
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 
+#include <algorithm>
+#include <vector>
+
 void rebuildPiecesForDensity(EditorDocument* doc, MetaFixture* fixture)
 {
     MetaBody* body = fixture->getBody();
     // Only a dynamic body's pieces have a mass.
-    if (body && body->getB2Body() && body->getB2Body()->GetType() == b2_dynamicBody)
+    if (!body || !body->getB2Body() || body->getB2Body()->GetType() != b2_dynamicBody)
+        return;
+    // The density set in place stands where the engine held it and no piece
+    // of the body was left out: a rebuild would leave none out either.
+    std::vector<b2Fixture*> pieces;
+    fixture->getB2Fixtures(pieces);
+    bool rebuild = std::any_of(pieces.begin(), pieces.end(),
+                               [fixture](b2Fixture* f) { return f->GetDensity() != fixture->getDensity(); });
+    ItemSet<MetaFixture> fixtures;
+    doc->getMetaFixturesForBody(body, fixtures);
+    for (MetaFixture* f : fixtures)
+        rebuild = rebuild || f->leftPiecesOutForMass();
+    if (rebuild)
         doc->queueFixtureForReconstruction(fixture);
 }
 

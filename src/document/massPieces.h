@@ -14,7 +14,8 @@ class MetaFixture;
 // the scene holds the pieces, and the mass, it reopens with.
 
 // After a fixture's density changed: queues it (the rebuild takes the
-// fixtures listed after it along).
+// fixtures listed after it along) unless the density set in place is what
+// the rebuild would give.
 void rebuildPiecesForDensity(EditorDocument* doc, MetaFixture* fixture);
 
 // Before a change of the body's type or free rotation: the engine gets none

@@ -282,7 +282,8 @@ private:
             b2MouseJoint* j = static_cast<b2MouseJoint*>(joint);
             m_out << "    {\n" << in << "b2MouseJointDef jd;\n";
             // The definition's target is where the body is grabbed; the
-            // target proper is set once the joint exists, as the raw world is read.
+            // target proper is set once the joint exists: the engine's
+            // interface has no other way to give both.
             m_out << in << "jd.target = " << vec(j->GetAnchorB()) << ";\n";
             m_out << in << "jd.maxForce = " << real(j->GetMaxForce()) << ";\n";
             m_out << in << "jd.frequencyHz = " << real(j->GetFrequency()) << ";\n";
