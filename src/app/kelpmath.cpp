@@ -288,13 +288,16 @@ struct EngineMassSum
         }
         if (!center.IsValid() || !b2Mul(xf, center).IsValid())
             return false;
-        float centred = inertia;
-        if (centred > 0.0f && !fixedRotation) {
-            centred -= mass * b2Dot(center, center);
+        const float shift = mass * b2Dot(center, center);
+        float centred = 0.0f;
+        if (inertia > 0.0f && !fixedRotation) {
+            centred = inertia - shift;
             if (!(centred > 0.0f) || !std::isfinite(centred) || !std::isfinite(1.0f / centred))
                 return false;
         }
-        return true;
+        // The inertia about the body origin, as GetInertia reports it and a
+        // save writes it: a file holds no infinity.
+        return std::isfinite(centred + shift);
     }
 };
 
@@ -486,12 +489,16 @@ BodyMassTally::Verdict BodyMassTally::verdict(const b2MassData& change, int sign
     // Finite, and so is the centre in world coordinates.
     if (!(largest(centerX) < 1e30 && largest(centerY) < 1e30))
         return Verdict::Open;
-    if (m_body->IsFixedRotation())
-        return Verdict::Holds;
+    // Both below 1e37, the inertia the engine reports about the origin
+    // (their float sum) is finite.
+    const Interval shift = times(mass, plus(square(centerX), square(centerY)));
+    const bool shiftFinite = largest(shift) < 1e37;
+    if (m_body->IsFixedRotation() || !(inertia.hi > 0))
+        return shiftFinite ? Verdict::Holds : Verdict::Open;
     if (!(inertia.lo > 0))
-        return inertia.hi <= 0 ? Verdict::Holds : Verdict::Open;
-    const Interval centred = minus(inertia, times(mass, plus(square(centerX), square(centerY))));
-    if (centred.lo > 1e-30 && centred.hi < 1e37)
+        return Verdict::Open;
+    const Interval centred = minus(inertia, shift);
+    if (centred.lo > 1e-30 && centred.hi < 1e37 && shiftFinite)
         return Verdict::Holds;
     if (centred.hi <= 0)
         return Verdict::Refused;
@@ -557,6 +564,17 @@ bool takeStoredInertia(b2MassData& massData)
     const bool none = aboutCentre == 0;
     massData.I = 0;
     return none;
+}
+
+bool engineHoldsStoredMass(const b2MassData& massData, bool fixedRotation, const b2Transform& xf)
+{
+    // SetMassData's own steps.
+    const float mass = massData.mass > 0.0f ? massData.mass : 1.0f;
+    const float shift = mass * b2Dot(massData.center, massData.center);
+    const float centred = massData.I > 0.0f && !fixedRotation ? massData.I - shift : 0.0f;
+    return std::isfinite(mass) && std::isfinite(1.0f / mass) && massData.center.IsValid()
+           && b2Mul(xf, massData.center).IsValid() && std::isfinite(centred) && std::isfinite(centred + shift)
+           && (centred == 0.0f || std::isfinite(1.0f / centred));
 }
 
 bool areVecsEqual(b2Vec2 a, b2Vec2 b)

@@ -85,7 +85,8 @@ inline bool isScenePoint(b2Vec2 p) { return isSceneCoordinate(p.x) && isSceneCoo
 // body's list order (newest first), fixtures of density 0 left out; xf is the
 // body's transform. False when the engine would fail its assertion (rotational
 // inertia about the centre of mass not above 0) or be left with a mass, centre
-// or inertia that is not finite, or whose inverse is not.
+// or inertia that is not finite, or whose inverse is not; the inertia about
+// the origin it reports (GetInertia, what a save writes) included.
 bool engineHoldsMass(const std::vector<b2MassData>& parts, bool fixedRotation, const b2Transform& xf);
 // The mass data of the body's fixtures that have density, in list order,
 // leaving out leftOut (may be null), as DestroyFixture leaves it out.
@@ -159,6 +160,12 @@ void restoreLinearVelocity(b2Body* body, b2Vec2 velocity);
 // its centre writes: it becomes 0. False when the inertia is below that (or not
 // a number); it is then 0 as well.
 bool takeStoredInertia(b2MassData& massData);
+// Whether b2Body::SetMassData, given massData as takeStoredInertia left it, on
+// a dynamic body with the flag and transform, leaves mass data the engine
+// reports (and a save writes) as finite numbers: its world centre, and its
+// inertia about the origin, the mass times the squared centre distance plus
+// what is left about the centre, included.
+bool engineHoldsStoredMass(const b2MassData& massData, bool fixedRotation, const b2Transform& xf);
 
 bool areVecsEqual(b2Vec2 a, b2Vec2 b);
 bool areColorsEqual(QColor a, QColor b);

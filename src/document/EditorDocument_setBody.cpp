@@ -2,6 +2,7 @@
 
 #include "app/kelpmath.h"
 #include "document/bodyMotionParams.h"
+#include "document/massPieces.h"
 #include "items/MetaBody.h"
 
 namespace {
@@ -12,20 +13,6 @@ using BodyInt = SetterProperty<MetaBody, int>;
 b2Body* b2(MetaBody* body) { return body->getB2Body(); }
 // The body whose sleep state the engine changes when one of its properties changes.
 MetaBody* itself(MetaBody* body) { return body; }
-
-// The engine computes the mass of dynamic bodies only, and their rotational
-// inertia only while rotation is free: a change that starts either is refused
-// when the engine could not hold the mass of the body's fixtures.
-bool engineHoldsMassAs(MetaBody* body, b2BodyType type, bool fixedRotation, const char* setter)
-{
-    if (type != b2_dynamicBody || engineHoldsMassOfBody(b2(body), fixedRotation))
-        return true;
-    EditorDocument* doc = body->getDocument();
-    g_log.log(LL_WARNING, QObject::tr("Ignoring body::%1 for %2: the physics engine cannot hold the mass of its "
-                                      "fixtures then")
-                              .arg(QLatin1String(setter), doc ? doc->getNameOfBody(body) : QString()));
-    return false;
-}
 
 const BodyVec s_position{"position", "setPosition", [](MetaBody* b) { return b2(b)->GetPosition(); },
                          [](MetaBody* b, b2Vec2 v) { b2(b)->SetTransform(v, b2(b)->GetAngle()); }, SVR_COORDINATE};
@@ -53,28 +40,28 @@ const BodyInt s_type{"type", "setType", [](MetaBody* b) { return (int)b2(b)->Get
                          // The engine's mass update moves the velocity by the angular velocity times the
                          // shift of the centre of mass; the body keeps its own, as after any mass change.
                          const b2Vec2 velocity = b2(b)->GetLinearVelocity();
+                         dropMassBeforeTypeChange(b, (b2BodyType)v, b2(b)->IsFixedRotation());
                          b2(b)->SetType((b2BodyType)v);
                          restoreLinearVelocity(b2(b), velocity);
                      },
-                     SVR_ANY, nullptr,
-                     [](MetaBody* b, int v) {
-                         return engineHoldsMassAs(b, (b2BodyType)v, b2(b)->IsFixedRotation(), "setType");
-                     },
+                     SVR_ANY, nullptr, nullptr,
                      {itself},
                      [](EditorDocument* doc, MetaBody* b, int v) {
                          if (v != b2_dynamicBody)
                              doc->removeGearsOfBody(b);
-                     }};
+                     },
+                     rebuildPiecesForTypeChange};
 const BodyInt s_bullet{"bullet", "setBullet", [](MetaBody* b) { return (int)b2(b)->IsBullet(); },
                        [](MetaBody* b, int v) { b2(b)->SetBullet(v != 0); }, SVR_ANY};
 const BodyInt s_fixedRotation{"fixed rotation", "setFixedRotation",
                               [](MetaBody* b) { return (int)b2(b)->IsFixedRotation(); },
-                              [](MetaBody* b, int v) { b2(b)->SetFixedRotation(v != 0); }, SVR_ANY, nullptr,
                               [](MetaBody* b, int v) {
-                                  return engineHoldsMassAs(b, b2(b)->GetType(), v != 0, "setFixedRotation");
+                                  dropMassBeforeTypeChange(b, b2(b)->GetType(), v != 0);
+                                  b2(b)->SetFixedRotation(v != 0);
                               },
+                              SVR_ANY, nullptr, nullptr,
                               // It zeroes the angular velocity; it wakes nobody.
-                              {itself, SSP_NONE, false}};
+                              {itself, SSP_NONE, false}, nullptr, rebuildPiecesForTypeChange};
 const BodyInt s_sleepingAllowed{"allow sleep", "setSleepingAllowed",
                                 [](MetaBody* b) { return (int)b2(b)->IsSleepingAllowed(); },
                                 [](MetaBody* b, int v) { b2(b)->SetSleepingAllowed(v != 0); }, SVR_ANY, nullptr,

@@ -2,6 +2,7 @@
 
 #include "app/UserInterface.h"
 #include "app/process.h"
+#include "document/massPieces.h"
 #include "geometry/RemovalBatch.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -19,7 +20,8 @@ const FixtureFloat s_friction{"friction", "setFriction", [](MetaFixture* f) { re
 const FixtureFloat s_restitution{"restitution", "setRestitution", [](MetaFixture* f) { return f->getRestitution(); },
                                  [](MetaFixture* f, float v) { f->setRestitution(v); }, SVR_FINITE};
 const FixtureFloat s_density{"density", "setDensity", [](MetaFixture* f) { return f->getDensity(); },
-                             [](MetaFixture* f, float v) { f->setDensity(v); }, SVR_FINITE_NONNEGATIVE};
+                             [](MetaFixture* f, float v) { f->setDensity(v); }, SVR_FINITE_NONNEGATIVE, nullptr,
+                             nullptr, {}, nullptr, rebuildPiecesForDensity};
 // The engine wakes the body of a fixture that becomes a sensor or stops being one.
 const FixtureInt s_sensor{"is sensor", "setSensor", [](MetaFixture* f) { return (int)f->isSensor(); },
                           [](MetaFixture* f, int v) { f->setSensor(v != 0); }, SVR_ANY, nullptr, nullptr,

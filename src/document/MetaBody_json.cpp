@@ -81,6 +81,11 @@ void readStoredMassData(b2Body* body, const Json::Value& value, const QString& n
         g_log.log(LL_WARNING, QObject::tr("Ignoring \"massData-I\" of body %1: below mass times the squared "
                                           "centre distance")
                                   .arg(name));
+    if (!engineHoldsStoredMass(massData, body->IsFixedRotation(), body->GetTransform())) {
+        g_log.log(LL_WARNING, QObject::tr("Ignoring the mass data of body %1: the physics engine cannot hold it")
+                                  .arg(name));
+        return;
+    }
     const b2Vec2 velocity = body->GetLinearVelocity();
     body->SetMassData(&massData);
     restoreLinearVelocity(body, velocity);

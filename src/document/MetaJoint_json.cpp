@@ -297,11 +297,17 @@ void refuseJoint(const Json::Value& value, const QString& why)
 // ---- creating
 
 template <typename Def>
-b2Joint* createJoint(b2World* world, Def& def, const Json::Value& value, b2Body* bodyA, b2Body* bodyB)
+void setJointBodies(Def& def, const Json::Value& value, b2Body* bodyA, b2Body* bodyB)
 {
     def.bodyA = bodyA;
     def.bodyB = bodyB;
     def.collideConnected = readJsonBool(value, "collideConnected", false, s_rule);
+}
+
+template <typename Def>
+b2Joint* createJoint(b2World* world, Def& def, const Json::Value& value, b2Body* bodyA, b2Body* bodyB)
+{
+    setJointBodies(def, value, bodyA, bodyB);
     return world->CreateJoint(&def);
 }
 
@@ -325,21 +331,16 @@ b2Joint* createPulley(b2World* world, const Json::Value& value, b2Body* bodyA, b
     return createJoint(world, def, value, bodyA, bodyB);
 }
 
-// The engine takes the anchor on body B from the target the joint is made
-// with, which rounds on a turned body: the joint then holds the anchor the
-// file gives. The target proper is set after, as the raw reader does.
+// "anchorB" is held as the file gives it (createMouseJoint).
 b2Joint* createMouse(b2World* world, const Json::Value& value, b2Body* bodyA, b2Body* bodyB)
 {
     b2MouseJointDef def;
-    const b2Vec2 anchorB = readVec(value, "anchorB");
-    def.target = b2Mul(bodyB->GetTransform(), anchorB);
+    setJointBodies(def, value, bodyA, bodyB);
+    def.target = readVec(value, "target");
     def.maxForce = readNonNegative(value, "maxForce");
     def.frequencyHz = readNonNegative(value, "frequency");
     def.dampingRatio = readNonNegative(value, "dampingRatio");
-    auto* joint = static_cast<b2MouseJoint*>(createJoint(world, def, value, bodyA, bodyB));
-    holdMouseAnchor(joint, anchorB);
-    joint->SetTarget(readVec(value, "target"));
-    return joint;
+    return createMouseJoint(world, def, readVec(value, "anchorB"));
 }
 
 // The joint of the document a gear record names by ID, or null (reported)

@@ -53,9 +53,8 @@ void placePulley(EditorDocument* doc, MetaJoint* item, const Placement& placing)
         doc->replaceB2JointOfItem(item, def);
 }
 
-// The engine takes a mouse joint's anchor on body B from the target it is
-// made with, rounded: the new joint holds the placed anchor itself. Its own
-// target is set after.
+// The new joint holds the placed anchor itself, as createMouseJoint does;
+// its target goes in with the definition, waking nobody.
 void placeMouse(EditorDocument* doc, MetaJoint* item, const Placement& placing)
 {
     auto* joint = static_cast<b2MouseJoint*>(item->getB2Joint());
@@ -64,17 +63,14 @@ void placeMouse(EditorDocument* doc, MetaJoint* item, const Placement& placing)
     def.bodyB = joint->GetBodyB();
     def.collideConnected = joint->GetCollideConnected();
     const b2Vec2 anchorB = placing.bodyPoint(heldLocalAnchor(joint, 2));
-    def.target = b2Mul(def.bodyB->GetTransform(), anchorB);
+    def.target = placing.worldPoint(joint->GetTarget());
     def.maxForce = joint->GetMaxForce();
     def.frequencyHz = joint->GetFrequency();
     def.dampingRatio = joint->GetDampingRatio();
-    const b2Vec2 target = placing.worldPoint(joint->GetTarget());
-    if (!accepted("anchorB", def.target) || !accepted("target", target))
+    if (!accepted("anchorB", b2Mul(def.bodyB->GetTransform(), anchorB)) || !accepted("target", def.target))
         return;
     doc->replaceB2JointOfItem(item, def);
-    auto* placed = static_cast<b2MouseJoint*>(item->getB2Joint());
-    holdMouseAnchor(placed, anchorB);
-    placed->SetTarget(target);
+    holdMouseAnchor(static_cast<b2MouseJoint*>(item->getB2Joint()), anchorB);
 }
 
 void placeGear(EditorDocument* doc, MetaJoint* item, const Placement& placing)

@@ -65,6 +65,8 @@ struct SetterProperty
     // changes of other items the new value requires, recorded ahead of it so
     // that undo gives them back after the value.
     void (*prepare)(EditorDocument*, Item*, Value) = nullptr;
+    // Runs once the value is written: what the document does again for it.
+    void (*written)(EditorDocument*, Item*) = nullptr;
 };
 
 // The command of one item, its undo text ending with what gives the state of
@@ -208,6 +210,8 @@ bool setPropertyOfItems(EditorDocument* doc, ItemSet<MetaItem>& items, const Set
             p.prepare(doc, item, value);
         const SleepStateUndo sleep = sleepBefore(p, item);
         p.write(item, value);
+        if (p.written)
+            p.written(doc, item);
         if (g_enableCommandRecording)
             pushSetterCommand(doc, p, sleep, true,
                               new SetItemPropertyCommand(doc, getter, setter, SetterKind<Item>::id(doc, item),
@@ -240,6 +244,8 @@ bool setPropertyOfItem(EditorDocument* doc, Item* item, const SetterProperty<Ite
         p.prepare(doc, item, value);
     const SleepStateUndo sleep = sleepBefore(p, item);
     p.write(item, value);
+    if (p.written)
+        p.written(doc, item);
     if (g_enableCommandRecording)
         pushSetterCommand(doc, p, sleep, !sameSetterValue(old, value),
                           makePropertyCommand(doc, QLatin1String(SetterKind<Item>::getter()),

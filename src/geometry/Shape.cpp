@@ -129,10 +129,9 @@ void Shape::setDensity(float density)
     b2Body* body = m_pieces.front()->GetBody();
     for (b2Fixture* f : m_pieces)
         f->SetDensity(safe);
+    // Until the rebuild the document queues (which leaves out, and names,
+    // the pieces whose mass the engine cannot hold) these pieces have none.
     if (safe > 0 && body->GetType() == b2_dynamicBody && !engineHoldsMassOfBody(body, body->IsFixedRotation())) {
-        g_log.log(LL_WARNING, QObject::tr("Ignoring density %1 for the physics engine, using 0: it cannot hold the "
-                                          "mass that gives")
-                                  .arg(double(density)));
         for (b2Fixture* f : m_pieces)
             f->SetDensity(0);
     }

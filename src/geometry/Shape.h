@@ -84,6 +84,8 @@ public:
     void setFilterData(b2Filter filter);
 
     float getMass();
+    // The pieces the last construction left out for their mass.
+    int piecesLeftOutForMass() const { return m_refusedPieces; }
     int getNumEdges();
     bool reallyOverlapsAABB(const b2AABB& box);
     // distance is in and out: only ever lowered.

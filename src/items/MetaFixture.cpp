@@ -454,6 +454,14 @@ float MetaFixture::getMass()
     return mass;
 }
 
+bool MetaFixture::leftPiecesOutForMass() const
+{
+    for (const Shape* s : m_shapes)
+        if (s->piecesLeftOutForMass() > 0)
+            return true;
+    return false;
+}
+
 MetaFixture* fixtureOwning(ShapeOwner* owner)
 {
     return dynamic_cast<MetaFixture*>(owner);

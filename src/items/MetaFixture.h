@@ -137,6 +137,8 @@ public:
     // Destroys the engine fixtures of its shapes within the batch.
     void clearB2Fixtures(PieceBatch& batch);
     float getMass();
+    // Whether its last construction left a piece out for its mass.
+    bool leftPiecesOutForMass() const;
 
     // ---- drawing (MetaFixture_draw.cpp): GL, GUI thread, inside a view's frame
 

@@ -217,3 +217,10 @@ void holdMouseAnchor(b2MouseJoint* joint, b2Vec2 localAnchorB)
 {
     MouseAnchor::of(joint) = localAnchorB;
 }
+
+b2MouseJoint* createMouseJoint(b2World* world, const b2MouseJointDef& def, b2Vec2 localAnchorB)
+{
+    auto* joint = static_cast<b2MouseJoint*>(world->CreateJoint(&def));
+    holdMouseAnchor(joint, localAnchorB);
+    return joint;
+}

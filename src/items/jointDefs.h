@@ -44,6 +44,10 @@ b2MouseJointDef getJointDef(b2MouseJoint* joint);
 // frame and rounds, so a joint made again from the anchor it held would
 // move it a little at every making.
 void holdMouseAnchor(b2MouseJoint* joint, b2Vec2 localAnchorB);
+// A mouse joint made from def, pulled to def.target, that holds localAnchorB
+// (above). The target goes in with the definition: SetTarget would wake
+// body B, and a reader gives a sleeping body back asleep.
+b2MouseJoint* createMouseJoint(b2World* world, const b2MouseJointDef& def, b2Vec2 localAnchorB);
 b2GearJointDef getJointDef(b2GearJoint* joint);
 
 // The local anchor the joint holds: A for which == 1, B for any other value.

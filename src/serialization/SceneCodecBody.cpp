@@ -152,7 +152,10 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
     massData.I = readJsonFloat(record, "massData-I", 0, m_readRule);
     if (type == b2_dynamicBody && !def.fixedRotation && !takeStoredInertia(massData))
         reportProblem("Ignored " + where + " \"massData-I\": below mass times the squared centre distance");
-    body->SetMassData(&massData);
+    if (type != b2_dynamicBody || engineHoldsStoredMass(massData, def.fixedRotation, body->GetTransform()))
+        body->SetMassData(&massData);
+    else
+        reportProblem("Ignored " + where + " mass data: the engine cannot hold it");
     // Each change of the mass moved the velocity by the angular velocity times
     // the shift of the centre of mass; the record's velocity is the body's own.
     restoreLinearVelocity(body, def.linearVelocity);

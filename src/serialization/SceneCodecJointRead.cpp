@@ -100,6 +100,7 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
     b2DistanceJointDef distance;
     b2PulleyJointDef pulley;
     b2MouseJointDef mouse;
+    b2Vec2 mouseAnchor(0, 0);
     b2GearJointDef gear;
     b2WheelJointDef wheel;
     b2WeldJointDef weld;
@@ -151,7 +152,10 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
             return refuse("a pulley ratio of 0");
         def = &pulley;
     } else if (type == "mouse") {
-        mouse.target = in.vector("anchorB");
+        // "anchorB" is in the world here; the joint holds it in body B's
+        // frame, which a scene file keeps within the coordinate limit too.
+        mouseAnchor = withinScene(b2MulT(bodyB->GetTransform(), in.vector("anchorB")), "anchorB");
+        mouse.target = in.vector("target");
         mouse.maxForce = in.nonNegative("maxForce");
         mouse.frequencyHz = in.nonNegative("frequency");
         mouse.dampingRatio = in.nonNegative("dampingRatio");
@@ -208,9 +212,7 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
     def->bodyA = bodyA;
     def->bodyB = bodyB;
     def->collideConnected = in.flag("collideConnected");
-    b2Joint* joint = world->CreateJoint(def);
-    if (type == "mouse")
-        static_cast<b2MouseJoint*>(joint)->SetTarget(in.vector("target"));
+    b2Joint* joint = def == &mouse ? createMouseJoint(world, mouse, mouseAnchor) : world->CreateJoint(def);
     const std::string name = readJsonString(record, "name", std::string(), m_readRule);
     if (!name.empty())
         setJointName(joint, name.c_str());

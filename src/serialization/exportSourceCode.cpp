@@ -282,7 +282,8 @@ private:
             b2MouseJoint* j = static_cast<b2MouseJoint*>(joint);
             m_out << "    {\n" << in << "b2MouseJointDef jd;\n";
             // The definition's target is where the body is grabbed; the
-            // target proper is set once the joint exists, as the raw world is read.
+            // target proper is set once the joint exists: the engine's
+            // interface has no other way to give both.
             m_out << in << "jd.target = " << vec(j->GetAnchorB()) << ";\n";
             m_out << in << "jd.maxForce = " << real(j->GetMaxForce()) << ";\n";
             m_out << in << "jd.frequencyHz = " << real(j->GetFrequency()) << ";\n";
@@ -362,9 +363,18 @@ private:
         m_out << in << "jd.bodyB = bodies[" << b->second << "];\n";
         m_out << in << "jd.collideConnected = " << boolean(joint->GetCollideConnected()) << ";\n";
         m_out << in << "joints[" << index << "] = world->CreateJoint(&jd);\n";
-        if (joint->GetType() == e_mouseJoint)
+        if (joint->GetType() == e_mouseJoint) {
             m_out << in << "static_cast<b2MouseJoint*>(joints[" << index << "])->SetTarget("
                   << vec(static_cast<b2MouseJoint*>(joint)->GetTarget()) << ");\n";
+            const b2Body* grabbed = joint->GetBodyB();
+            if (!grabbed->IsAwake()) {
+                m_out << in << "// SetTarget woke the body; it sleeps on as read, with its velocities.\n";
+                m_out << in << "jd.bodyB->SetAwake(false);\n";
+                m_out << in << "jd.bodyB->SetLinearVelocity(" << vec(grabbed->GetLinearVelocity()) << ", false);\n";
+                m_out << in << "jd.bodyB->SetAngularVelocity(" << real(grabbed->GetAngularVelocity())
+                      << ", false);\n";
+            }
+        }
         m_out << "    }\n";
     }
 

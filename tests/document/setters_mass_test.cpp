@@ -40,7 +40,18 @@ TEST(MassSetters, OutlineMovedFarFromItsBodyLosesItsPieces)
     EXPECT_EQ(1u, pieces.size());
 }
 
-TEST(MassSetters, TypeAndRotationChangesTheMassWouldBreakAreRefused)
+size_t piecesOf(MetaFixture* fixture)
+{
+    std::vector<b2Fixture*> pieces;
+    fixture->getB2Fixtures(pieces);
+    return pieces.size();
+}
+
+// A body's type and free rotation decide which pieces the engine holds the
+// mass of: a change builds the fixtures again as reading the saved body
+// builds them, leaving out a piece it could not hold, and a change back
+// builds it again.
+TEST(MassSetters, TypeAndRotationChangesBuildThePiecesTheMassAllows)
 {
     SetterScene scene;
     MetaBody* still = scene.body(1, b2Vec2(0, 0), b2_staticBody);
@@ -48,32 +59,39 @@ TEST(MassSetters, TypeAndRotationChangesTheMassWouldBreakAreRefused)
     std::vector<b2Vec2> far = farSquare();
     ASSERT_TRUE(scene.doc.fixture_setVertices(farFixture, far));
     scene.doc.reconstructB2Fixtures();
-    std::vector<b2Fixture*> pieces;
-    farFixture->getB2Fixtures(pieces);
-    ASSERT_EQ(1u, pieces.size()) << "a static body has no mass to hold";
+    ASSERT_EQ(1u, piecesOf(farFixture)) << "a static body has no mass to hold";
 
-    const int steps = scene.steps();
     LogCapture log;
-    EXPECT_FALSE(scene.doc.body_setType(still, b2_dynamicBody));
-    EXPECT_EQ(steps, scene.steps());
-    ItemSet<MetaItem> items{still};
-    scene.doc.setTypeOfBodies(items, b2_dynamicBody);
-    EXPECT_EQ(2, log.text().count("Ignoring body::setType for : the physics engine cannot hold the mass of its fixtures"))
+    EXPECT_TRUE(scene.doc.body_setType(still, b2_dynamicBody));
+    scene.doc.reconstructB2Fixtures();
+    EXPECT_TRUE(log.has("Skipping 1 of 1 pieces of fixture fixture0: the physics engine cannot hold their mass"))
         << log.text().toStdString();
-    EXPECT_EQ(b2_staticBody, still->getB2Body()->GetType());
-    EXPECT_TRUE(scene.doc.body_setType(still, b2_kinematicBody)) << "no mass either";
+    EXPECT_EQ(b2_dynamicBody, still->getB2Body()->GetType());
+    EXPECT_EQ(0u, piecesOf(farFixture));
+    EXPECT_EQ(0, still->getB2Body()->GetMass());
+    EXPECT_TRUE(scene.doc.body_setType(still, b2_kinematicBody));
+    scene.doc.reconstructB2Fixtures();
+    EXPECT_EQ(1u, piecesOf(farFixture)) << "no mass either";
 
+    // With fixed rotation the engine keeps no inertia to overflow.
     MetaBody* fixed = scene.body(2);
     EXPECT_TRUE(scene.doc.body_setFixedRotation(fixed, 1));
     MetaFixture* spinning = scene.fixture(fixed);
     ASSERT_TRUE(scene.doc.fixture_setVertices(spinning, far));
     scene.doc.reconstructB2Fixtures();
-    EXPECT_FALSE(scene.doc.body_setFixedRotation(fixed, 0));
-    EXPECT_TRUE(log.has("Ignoring body::setFixedRotation"));
-    EXPECT_TRUE(fixed->getB2Body()->IsFixedRotation());
+    ASSERT_EQ(1u, piecesOf(spinning));
+    EXPECT_TRUE(scene.doc.body_setFixedRotation(fixed, 0));
+    scene.doc.reconstructB2Fixtures();
+    EXPECT_FALSE(fixed->getB2Body()->IsFixedRotation());
+    EXPECT_EQ(0u, piecesOf(spinning));
+    EXPECT_TRUE(scene.doc.body_setFixedRotation(fixed, 1));
+    scene.doc.reconstructB2Fixtures();
+    EXPECT_EQ(1u, piecesOf(spinning));
 }
 
-// Each density alone is held; together their mass overflows.
+// Each density alone is held; together their mass overflows. The fixture
+// given the density last keeps its value and loses its piece, as reading
+// the two in the order of their IDs leaves it out.
 TEST(MassSetters, DensityWhoseMassOverflowsIsNotGivenToTheEngine)
 {
     SetterScene scene;
@@ -82,10 +100,20 @@ TEST(MassSetters, DensityWhoseMassOverflowsIsNotGivenToTheEngine)
     MetaFixture* b = scene.fixture(body);
     LogCapture log;
     EXPECT_TRUE(scene.doc.fixture_setDensity(a, 3e38f));
+    scene.doc.reconstructB2Fixtures();
     EXPECT_EQ(3e38f + 1, body->getB2Body()->GetMass());
     EXPECT_TRUE(scene.doc.fixture_setDensity(b, 3e38f));
-    EXPECT_TRUE(log.has("Ignoring density 3e+38 for the physics engine, using 0")) << log.text().toStdString();
+    scene.doc.reconstructB2Fixtures();
+    EXPECT_TRUE(log.has("Skipping 1 of 1 pieces of fixture fixture1")) << log.text().toStdString();
     EXPECT_EQ(3e38f, b->getDensity());
+    EXPECT_EQ(1u, piecesOf(a));
+    EXPECT_EQ(0u, piecesOf(b));
+    EXPECT_EQ(3e38f, body->getB2Body()->GetMass());
+
+    // Lighter again, the first gives the second's piece back.
+    EXPECT_TRUE(scene.doc.fixture_setDensity(a, 1));
+    scene.doc.reconstructB2Fixtures();
+    EXPECT_EQ(1u, piecesOf(b));
     EXPECT_EQ(3e38f, body->getB2Body()->GetMass());
 }
 
