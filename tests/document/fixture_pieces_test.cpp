@@ -6,7 +6,7 @@
 // KELP_WRITE_FIXTURE_REFERENCE=1 to write it anew from the build at hand.
 
 #include "documentTestSupport.h"
-#include "testPaths.h"
+#include "support/testPaths.h"
 
 #include "app/Settings.h"
 #include "document/EditorDocument.h"
@@ -347,7 +347,7 @@ QStringList changes(const QStringList& before, const QStringList& after)
 
 QString referencePath()
 {
-    return QDir::cleanPath(QStringLiteral(KELP_TEST_DATA_DIR "/../document/fixture_pieces.reference"));
+    return QDir::cleanPath(testDataDir() + QStringLiteral("/../document/fixture_pieces.reference"));
 }
 
 // The reference's sections by name: lines up to the next "== " line.

@@ -6,7 +6,7 @@
 // maximum nobody chose, and traces the same fixture when reopened; the
 // slider follows the script's changes on the window's thread only.
 #include "support/MainWindowFixture.h"
-#include "testPaths.h"
+#include "support/testPaths.h"
 
 #include "app/jsonparse.h"
 #include "inspector/InspectorTableView.h"
@@ -50,7 +50,7 @@ QImage rampPicture()
 // samplers page shows it.
 QStringList manualExampleLines()
 {
-    QFile page(QStringLiteral(KELP_TEST_DATA_DIR "/../../help/samplers.html"));
+    QFile page(testDataDir() + QStringLiteral("/../../help/samplers.html"));
     if (!page.open(QIODevice::ReadOnly))
         return {};
     const QString html = QString::fromUtf8(page.readAll());
@@ -297,7 +297,7 @@ private slots:
     // page says, in the panel's Results and not in the message log.
     void theFallbacksWarningShowsWhereThePageSays()
     {
-        QFile page(QStringLiteral(KELP_TEST_DATA_DIR "/../../help/samplers.html"));
+        QFile page(testDataDir() + QStringLiteral("/../../help/samplers.html"));
         QVERIFY(page.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(page.readAll()).contains(QStringLiteral("in the panel's Results instead")));
         EditorView* view = openScene();

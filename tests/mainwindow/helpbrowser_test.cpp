@@ -1,6 +1,6 @@
 #include "app/Settings.h"
 #include "mainwindow/HelpBrowser.h"
-#include "testPaths.h"
+#include "support/testPaths.h"
 
 #include "support/LogCapture.h"
 
@@ -52,7 +52,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         for (const char* name : {"kelphelp_test.qhc", "kelphelp_test.qch"})
-            ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(KELP_TEST_HELP_DIR)).filePath(QLatin1String(name)),
+            ASSERT_TRUE(QFile::copy(QDir(testHelpDir()).filePath(QLatin1String(name)),
                                     m_dir.filePath(QLatin1String(name))));
         m_browser.setCollectionFile(collection());
         g_helpBrowserLastViewedPage.clear();

@@ -3,7 +3,7 @@
 #include "support/MainWindowFixture.h"
 #include "views/EditorView.h"
 #include "views/editorTexts.h"
-#include "testPaths.h"
+#include "support/testPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         for (const char* name : {"kelphelp_en.qhc", "kelphelp.qch"})
-            ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(KELP_MANUAL_DIR)).filePath(QLatin1String(name)),
+            ASSERT_TRUE(QFile::copy(QDir(buildDir()).filePath(QLatin1String(name)),
                                     m_dir.filePath(QLatin1String(name))));
         m_engine.reset(new QHelpEngineCore(m_dir.filePath(QStringLiteral("kelphelp_en.qhc"))));
         ASSERT_TRUE(m_engine->setupData());

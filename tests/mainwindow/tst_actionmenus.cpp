@@ -5,7 +5,7 @@
 // menus are saved there as pictures.
 #include "mainwindow/windowTestSupport.h"
 #include "support/MainWindowFixture.h"
-#include "testPaths.h"
+#include "support/testPaths.h"
 
 #include "mainwindow/CustomAction.h"
 #include "scripttools/CustomActionMenuItem.h"
@@ -390,7 +390,7 @@ private slots:
     // Control+Z takes it away. Joining needs two selected bodies.
     void theShippedActionsMakeABoxAtTheMouse()
     {
-        const QString shipped = QStringLiteral(KELP_TEST_DATA_DIR "/../../config/actionMenu");
+        const QString shipped = testDataDir() + QStringLiteral("/../../config/actionMenu");
         QDirIterator files(shipped, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString path = files.next();

@@ -7,7 +7,7 @@
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 #include "userWalkthrough.h"
-#include "testPaths.h"
+#include "support/testPaths.h"
 
 #include <QAction>
 #include <QDirIterator>
@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString s_sourceRoot = QStringLiteral(KELP_TEST_DATA_DIR "/../..");
+const QString s_sourceRoot = testDataDir() + QStringLiteral("/../..");
 
 QImage picture(const QIcon& icon)
 {

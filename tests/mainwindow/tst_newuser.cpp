@@ -5,7 +5,7 @@
 // save offers that folder; the manual tells how, and its search finds the page.
 #include "userWalkthrough.h"
 #include "windowTestSupport.h"
-#include "testPaths.h"
+#include "support/testPaths.h"
 
 #include "app/ScopedValue.h"
 #include "app/Settings.h"
@@ -178,9 +178,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid() && m_program.isValid());
-        QVERIFY(copyTree(QStringLiteral(KELP_BUILD_DIR "/config"), m_program.filePath(QStringLiteral("config"))));
+        QVERIFY(copyTree(buildDir() + QStringLiteral("/config"), m_program.filePath(QStringLiteral("config"))));
         for (const char* name : {"kelphelp_en.qhc", "kelphelp.qch"})
-            QVERIFY(QFile::copy(QDir(QStringLiteral(KELP_BUILD_DIR)).filePath(QLatin1String(name)),
+            QVERIFY(QFile::copy(QDir(buildDir()).filePath(QLatin1String(name)),
                                 m_program.filePath(QLatin1String(name))));
         setShippedFilesFolder(m_program.path());
         m_previousFolder = QDir::currentPath();

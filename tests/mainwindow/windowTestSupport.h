@@ -12,7 +12,7 @@
 #include "ui_MainWindow.h"
 #include "serialization/sceneFiles.h"
 #include "views/ViewDialogs.h"
-#include "testPaths.h"
+#include "support/testPaths.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -82,17 +82,15 @@ inline QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-#ifdef KELP_TEST_HELP_DIR
 // The test manual put where the program looks for its collection: in
 // folder, which the caller makes the current directory.
 inline void copyTestHelpCollection(const QTemporaryDir& folder)
 {
-    QVERIFY(QFile::copy(QStringLiteral(KELP_TEST_HELP_DIR "/kelphelp_test.qhc"),
+    QVERIFY(QFile::copy(testHelpDir() + QStringLiteral("/kelphelp_test.qhc"),
                         folder.filePath(QStringLiteral("kelphelp_en.qhc"))));
-    QVERIFY(QFile::copy(QStringLiteral(KELP_TEST_HELP_DIR "/kelphelp_test.qch"),
+    QVERIFY(QFile::copy(testHelpDir() + QStringLiteral("/kelphelp_test.qch"),
                         folder.filePath(QStringLiteral("kelphelp_test.qch"))));
 }
-#endif
 
 inline MetaBody* onlyBody(EditorDocument* doc)
 {

@@ -4,7 +4,7 @@
 // (at a 4-byte boundary) stops the program here.
 
 #include "scriptHostScene.h"
-#include "testPaths.h"
+#include "support/testPaths.h"
 
 #include "support/TestUserInterface.h"
 
@@ -158,7 +158,7 @@ struct EveryRegisteredCall : ScriptHostScene
     EveryRegisteredCall()
     {
         for (const char* file : {"scene_readable.kelp", "sub.kelp", "tile.png"})
-            QFile::copy(QStringLiteral(KELP_TEST_DATA_DIR "/scene_output/") + QLatin1String(file),
+            QFile::copy(testDataDir() + QStringLiteral("/scene_output/") + QLatin1String(file),
                         folder.filePath(QLatin1String(file)));
         doc.setFilename(folder.filePath(QStringLiteral("scene_readable.kelp")));
     }

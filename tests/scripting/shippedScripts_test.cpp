@@ -2,7 +2,7 @@
 // dynamic body is awake, in the scene, in the saved file and in the raw export,
 // so it falls under gravity in the player and in a game that loads the export.
 #include "scriptHostScene.h"
-#include "testPaths.h"
+#include "support/testPaths.h"
 
 #include "items/MetaBody.h"
 #include "scripting/scriptInclude.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString s_config = QStringLiteral(KELP_TEST_DATA_DIR "/../../config/");
+const QString s_config = testDataDir() + QStringLiteral("/../../config/");
 
 Json::Value readJsonFile(const QString& path)
 {

@@ -1,6 +1,6 @@
 #include "editorFormatScene.h"
 #include "worldDescription.h"
-#include "testPaths.h"
+#include "support/testPaths.h"
 
 #include "items/MetaBody.h"
 #include "serialization/SceneCodec.h"
@@ -82,7 +82,7 @@ QString engineLibrary()
 
 QString engineInclude()
 {
-    return QDir::cleanPath(QStringLiteral(KELP_TEST_DATA_DIR "/../../build/deps/box2d-2.4.1/include"));
+    return QDir::cleanPath(testDataDir() + QStringLiteral("/../../build/deps/box2d-2.4.1/include"));
 }
 
 bool canBuildSources()
@@ -107,7 +107,7 @@ BuiltProgram buildAndRun(const SceneFolder& folder, const QByteArray& mainText)
     gcc.setWorkingDirectory(folder.dir.path());
     gcc.start(QStandardPaths::findExecutable("g++"),
               {"-std=c++17", "-Wall", "-Werror", "-fsanitize=address,undefined", "-I", engineInclude(), "-I",
-               QStringLiteral(KELP_TEST_DATA_DIR "/../serialization"), "main.cpp", engineLibrary(), "-o", "program"});
+               testDataDir() + QStringLiteral("/../serialization"), "main.cpp", engineLibrary(), "-o", "program"});
     if (!gcc.waitForFinished(300000) || gcc.exitCode() != 0)
         return {QString(), "g++: " + QString::fromUtf8(gcc.readAllStandardError())};
 

@@ -8,7 +8,7 @@
 // the items happen to be in memory.
 
 #include "editorFormatScene.h"
-#include "testPaths.h"
+#include "support/testPaths.h"
 
 #include "app/ScopedValue.h"
 #include "app/process.h"
@@ -22,7 +22,7 @@ namespace {
 
 QByteArray dataFile(const QString& name)
 {
-    QFile file(QStringLiteral(KELP_TEST_DATA_DIR "/scene_output/") + name);
+    QFile file(testDataDir() + QStringLiteral("/scene_output/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

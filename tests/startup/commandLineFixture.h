@@ -1,7 +1,7 @@
 #ifndef COMMANDLINEFIXTURE_H
 #define COMMANDLINEFIXTURE_H
 
-#include "testPaths.h"
+#include "support/testPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ protected:
         env.insert(m_extraEnvironment);
         process.setWorkingDirectory(folder.isEmpty() ? m_dir.path() : path(folder));
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(KELP_BINARY), m_platformArguments + args);
+        process.start(kelpBinary(), m_platformArguments + args);
     }
 
     RunResult run(const QStringList& args) const

@@ -2,7 +2,7 @@
 // and file names that are not UTF-8, given as the shell gives them: bytes.
 #include "support/LockHolderProcess.h"
 #include "support/pipeDrain.h"
-#include "testPaths.h"
+#include "support/testPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        env.insert(QStringLiteral("KELP"), QStringLiteral(KELP_BINARY));
+        env.insert(QStringLiteral("KELP"), kelpBinary());
         process.setWorkingDirectory(m_dir.path());
         process.setProcessEnvironment(env);
         process.start(QStringLiteral("/bin/sh"),

@@ -3,7 +3,7 @@
 #include "support/DecimalComma.h"
 #include "support/hostileImages.h"
 #include "support/pileOfCircles.h"
-#include "testPaths.h"
+#include "support/testPaths.h"
 
 #include <angelscript.h>
 #include <gtest/gtest.h>
@@ -1034,7 +1034,7 @@ struct ExportedWorld {
 // at half size mirrored.
 TEST_F(CommandLine, EqualInstancesExportAsBefore)
 {
-    const QDir data(QStringLiteral(KELP_TEST_DATA_DIR "/equal_instances"));
+    const QDir data(testDataDir() + QStringLiteral("/equal_instances"));
     for (const char* name : {"root.kelp", "mid.kelp", "leaf.kelp", "expected.json"})
         ASSERT_TRUE(QFile::copy(data.filePath(name), path(name))) << name;
     const RunResult result = run({"-i", "root.kelp", "-e", "out.json", "-r", "out.kelp", "-c", "out.cpp"});

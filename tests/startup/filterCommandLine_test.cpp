@@ -1,7 +1,7 @@
 // A scene's filter scripts as the command line meets them: named by the
 // scene file, run without anyone asking while it opens and exports.
 
-#include "testPaths.h"
+#include "support/testPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config-home")));
         process.setWorkingDirectory(m_dir.path());
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(KELP_BINARY), QStringList({"-platform", "minimal"}) + args);
+        process.start(kelpBinary(), QStringList({"-platform", "minimal"}) + args);
         if (!process.waitForFinished(120000)) {
             process.kill();
             process.waitForFinished();

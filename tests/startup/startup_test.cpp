@@ -7,7 +7,7 @@
 #include "scripttools/ScriptHooksManager.h"
 #include "scripttools/ScriptLibrary.h"
 #include "startup/startup.h"
-#include "testPaths.h"
+#include "support/testPaths.h"
 
 #include <angelscript.h>
 #include <box2d/box2d.h>
@@ -313,7 +313,7 @@ TEST(KelpProcess, ToolkitOptionsDoNotSelectTheCommandLineMode)
     QProcess cli;
     cli.setWorkingDirectory(dir.path());
     cli.setProcessEnvironment(env);
-    cli.start(QStringLiteral(KELP_BINARY), QStringList() << QStringLiteral("-platform") << QStringLiteral("offscreen")
+    cli.start(kelpBinary(), QStringList() << QStringLiteral("-platform") << QStringLiteral("offscreen")
                                                          << QStringLiteral("scene.kelp"));
     // The bounds here only keep a program that never ends, or never starts,
     // from hanging the test.
@@ -326,7 +326,7 @@ TEST(KelpProcess, ToolkitOptionsDoNotSelectTheCommandLineMode)
     QProcess gui;
     gui.setWorkingDirectory(dir.path());
     gui.setProcessEnvironment(env);
-    gui.start(QStringLiteral(KELP_BINARY), QStringList() << QStringLiteral("-style") << QStringLiteral("fusion"));
+    gui.start(kelpBinary(), QStringList() << QStringLiteral("-style") << QStringLiteral("fusion"));
     ASSERT_TRUE(gui.waitForStarted());
     bool started = false;
     for (int i = 0; i < 1200 && !started && gui.state() == QProcess::Running; ++i) {
