@@ -2,6 +2,7 @@
 // script of the active view's document.
 #include "views/EditorView.h"
 
+#include "app/ProgressListener.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "mainwindow/MainWindow.h"
@@ -59,10 +60,14 @@ void EditorView::runScript()
     const QString before = status ? status->currentMessage() : QString();
     if (status)
         status->showMessage(tr("Running script..."));
-    changeItemsWholesale([&] {
-        document->runScript();
-        setSelectionDirty();
-    }, WC_REFRESH | WC_PAUSE_DISPLAYS);
+    {
+        // The panels' rebuild after the run is part of the wait.
+        ScopedWaiting waiting(tr("Running script..."));
+        changeItemsWholesale([&] {
+            document->runScript();
+            setSelectionDirty();
+        }, WC_REFRESH | WC_PAUSE_DISPLAYS);
+    }
     if (status)
         status->showMessage(before);
 }

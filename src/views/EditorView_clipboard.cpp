@@ -4,6 +4,7 @@
 #include "views/EditorView.h"
 
 #include "app/Log.h"
+#include "app/ProgressListener.h"
 #include "app/jsonparse.h"
 #include "document/EditorDocument.h"
 #include "document/PairsLimitedEdit.h"
@@ -259,6 +260,8 @@ void EditorView::doDuplicate()
 
     ItemSet<MetaItem> copies;
     const QString step = tr("duplicate %1 %2").arg(n).arg(what);
+    // Up to the move of the copies: the panels' rebuild is part of the wait.
+    ScopedWaiting waiting(tr("Duplicating %1 %2...").arg(n).arg(what));
     changeItemsWholesale([&] {
         PairsLimitedEdit edit(m_document, step);
         {
@@ -292,6 +295,8 @@ void EditorView::doDuplicate()
                     }
                     if (copy)
                         copies.insert(copy);
+                    if (g_progressListener)
+                        g_progressListener->incrementProgress(1);
                 }
                 if (!copies.empty())
                     doc->selectItems(copies, ST_REPLACE, type);
