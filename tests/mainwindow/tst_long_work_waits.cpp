@@ -3,7 +3,7 @@
 // duplicate show the waiting box with their text from when it comes up to
 // their end, and a click on the scene made meanwhile (a click the window
 // system hands over while the work holds the thread) does nothing when the
-// work ends: the redo steps survive it. A replay waits at a hold line until
+// work ends: the redo steps survive it. The scene is drawn afterwards. A replay waits at a hold line until
 // the box is up; a duplicate polls at every copy (no time between polls),
 // so that the box comes up at the fifth as it would after half a second.
 #include "mainwindow/windowTestSupport.h"
@@ -15,6 +15,7 @@
 #include "support/JobGate.h"
 #include "support/MainWindowFixture.h"
 #include "support/WaitPolls.h"
+#include "views/DocumentCanvas.h"
 
 #include <angelscript.h>
 
@@ -108,12 +109,17 @@ private:
         setScriptReplayRunner(ScriptReplayRunner());
     }
 
+    // The frames the scene's view declined while the work held the scene
+    // (its refresh among them) are drawn once it ends.
+    void checkSceneIsDrawn() { QTRY_VERIFY(!m_view->getCanvas()->hasDeclinedFrame()); }
+
     // The clicks came and went nowhere: the history and its redo steps are
     // as the work left them (a click's selection would be a step of its own).
     void checkClicksWereTaken(int count, int index, int fixtures)
     {
         QVERIFY(m_queued > 0);
         QTRY_COMPARE(m_clicks, m_queued);
+        checkSceneIsDrawn();
         QCOMPARE(stack()->count(), count);
         QCOMPARE(stack()->index(), index);
         QCOMPARE(history()->currentIndex().row(), index);
@@ -214,6 +220,7 @@ private slots:
         QVERIFY2(seen.contains(QStringLiteral("Duplicating 12 fixtures...")), qPrintable(seen.join('|')));
         QVERIFY(m_queued > 0);
         QTRY_COMPARE(m_clicks, m_queued);
+        checkSceneIsDrawn();
         QCOMPARE(doc()->getFixtureCount(), 24);
         QCOMPARE(stack()->count(), count + 1);
         QCOMPARE(stack()->undoText(), QStringLiteral("duplicate 12 fixtures"));
