@@ -17,13 +17,10 @@
 #include "support/WaitPolls.h"
 #include "views/DocumentCanvas.h"
 
-#include <angelscript.h>
-
 #include <QTimer>
 #include <QUndoStack>
 
 using namespace windowtest;
-using namespace AngelScript;
 
 namespace {
 
@@ -37,11 +34,8 @@ void holdReplay()
 // The text of the waiting box on the screen; empty when there is none.
 QString shownWaitingText()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<WaitingDialog*>(widget); dialog && dialog->isVisible())
-            return dialog->labelText();
-    }
-    return QString();
+    WaitingDialog* dialog = shownWaitingDialog();
+    return dialog ? dialog->labelText() : QString();
 }
 
 const b2Vec2 s_firstBox(-5, -1);
@@ -137,18 +131,9 @@ private slots:
         m_clicks = 0;
         m_window.reset(new MainWindowFixture(MainWindowOptions().runningScripts()));
         QVERIFY(m_window->ready());
-        auto* document = new EditorDocument;
-        for (int x = -5; x <= 5; x += 2) {
-            for (int y = -1; y <= 1; y += 2)
-                addBox(document, b2Vec2(float(x), float(y)));
-        }
-        m_view = m_window->showScene(document);
-        MainWindowFixture::activatedLongAgo(m_view);
-        m_window->form()->undoStackDockWidget->show();
+        m_view = showBoxesHolding(*m_window, 1, "holdReplay", holdReplay);
+        QVERIFY(m_view);
         QTRY_VERIFY(history()->isVisible());
-        doc()->updateScriptEngineIfNecessary();
-        QVERIFY(doc()->getScriptEngine()->RegisterGlobalFunction("void holdReplay()", asFUNCTION(holdReplay),
-                                                                  asCALL_CDECL) >= 0);
     }
     void cleanup()
     {
