@@ -260,7 +260,7 @@ void EditorView::doDuplicate()
 
     ItemSet<MetaItem> copies;
     const QString step = tr("duplicate %1 %2").arg(n).arg(what);
-    // Up to the move of the copies: the panels' rebuild is part of the wait.
+    // To the start of the copies' move: the panels' rebuild is part of the wait.
     ScopedWaiting waiting(tr("Duplicating %1 %2...").arg(n).arg(what));
     changeItemsWholesale([&] {
         PairsLimitedEdit edit(m_document, step);
