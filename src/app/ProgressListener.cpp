@@ -25,6 +25,12 @@ void ProgressListener::incrementProgress(int n)
         QMetaObject::invokeMethod(m_dialog, "setValue", Q_ARG(int, m_progress));
 }
 
+void reportProgress()
+{
+    if (g_progressListener)
+        g_progressListener->incrementProgress(1);
+}
+
 ScopedProgress::ScopedProgress(const QString& label, int maximum, bool withDialog, int minimumDurationMs)
     : m_previous(g_progressListener), m_dialog(nullptr)
 {
@@ -41,11 +47,11 @@ ScopedProgress::~ScopedProgress()
     delete m_dialog;
 }
 
-ScopedWaiting::ScopedWaiting(const QString& label)
+ScopedWaiting::ScopedWaiting(const QString& label, bool cancellable)
     : ProgressListener(nullptr), m_previous(g_progressListener), m_thread(QThread::currentThread()),
       m_lastPoll(std::chrono::steady_clock::now())
 {
-    userInterface().beginWaiting(label);
+    userInterface().beginWaiting(label, cancellable);
     g_progressListener = this;
 }
 

@@ -54,6 +54,9 @@ private:
     ProgressListener* m_listener;
 };
 
+// One step of the current listener's progress; nothing without one.
+void reportProgress();
+
 // The least time between two polls of a wait for work done in place (below):
 // 100 ms, as the waits for workers poll. Tests set 0, so that every call of
 // the work's progress is a poll and the dialog shows at the fifth.
@@ -69,11 +72,12 @@ extern int g_inPlaceWaitPollMs;
 // stays until the work ends, through every wait inside it. The end runs one
 // last pass of events, which takes away from the window the input that came
 // while the work held it. The calls do nothing without a window (the
-// command line, the tests without one) and off its thread.
+// command line, the tests without one) and off its thread. A cancellable
+// label shows the dialog's Cancel button, for work that stops at it.
 class ScopedWaiting : public ProgressListener
 {
 public:
-    explicit ScopedWaiting(const QString& label);
+    explicit ScopedWaiting(const QString& label, bool cancellable = false);
     ~ScopedWaiting() override;
 
     void incrementProgress(int n) override;

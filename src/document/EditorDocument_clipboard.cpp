@@ -1,6 +1,7 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
+#include "app/ProgressListener.h"
 #include "app/jsonread.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -106,6 +107,7 @@ void forEachElement(Json::Value* elements, ItemSet<MetaItem>& created, Add add)
             continue;
         if (MetaItem* item = add(element))
             created.insert(item);
+        reportProgress();
     }
 }
 
@@ -222,6 +224,7 @@ void pasteJoints(EditorDocument* doc, Json::Value* elements, ItemSet<MetaItem>& 
             pasted[i] = add(element, i);
             if (pasted[i])
                 created.insert(pasted[i]);
+            reportProgress();
         }
     }
 }
@@ -382,6 +385,7 @@ void EditorDocument::applyClipboardValueForCopy_Bodies(Json::Value& value, ItemS
         pastedBodies.push_back(body);
         if (body)
             created.insert(body);
+        reportProgress();
     }
     // Joints, images and samplers come only with the bodies they belong to.
     if (created.empty())

@@ -295,8 +295,7 @@ void EditorView::doDuplicate()
                     }
                     if (copy)
                         copies.insert(copy);
-                    if (g_progressListener)
-                        g_progressListener->incrementProgress(1);
+                    reportProgress();
                 }
                 if (!copies.empty())
                     doc->selectItems(copies, ST_REPLACE, type);

@@ -1,22 +1,27 @@
 // Long work on the window's own thread waits as a wait for a worker does:
-// the undo of a delete, a jump of several rows in the undo panel and a
-// duplicate show the waiting box with their text from when it comes up to
-// their end, and a click on the scene made meanwhile (a click the window
-// system hands over while the work holds the thread) does nothing when the
-// work ends: the redo steps survive it. The scene is drawn afterwards. A replay waits at a hold line until
-// the box is up; a duplicate polls at every copy (no time between polls),
-// so that the box comes up at the fifth as it would after half a second.
+// the undo of a delete, a jump of several rows in the undo panel, a
+// duplicate, a select all, a delete and a script run on the window's thread
+// show the waiting box with their text from when it comes up to their end,
+// and a click made meanwhile (a click the window system hands over while
+// the work holds the thread) does nothing when the work ends: the redo
+// steps survive it. The scene is drawn afterwards. A replay waits at a hold
+// line until the box is up; other work polls at every item or script line
+// (no time between polls), so that the box comes up at the fifth as it
+// would after half a second. The script run's Cancel stops it there.
 #include "mainwindow/windowTestSupport.h"
 
 #include "app/ProgressListener.h"
+#include "items/MetaFixture.h"
 #include "mainwindow/EditorUndoView.h"
 #include "mainwindow/heldReplays.h"
 #include "scripting/WaitingDialog.h"
 #include "support/JobGate.h"
+#include "support/LogCapture.h"
 #include "support/MainWindowFixture.h"
 #include "support/WaitPolls.h"
 #include "views/DocumentCanvas.h"
 
+#include <QPushButton>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -39,6 +44,13 @@ QString shownWaitingText()
 }
 
 const b2Vec2 s_firstBox(-5, -1);
+
+// Names every fixture; setName keeps the run on the window's thread.
+const char* const s_nameEveryFixture = "void main() { fixture[]@ all = getAllFixtures();"
+                                       " for (uint i = 0; i < all.length(); i++) all[i].setName('named'); }";
+
+// Work on the window's thread that polls at every item or line.
+enum InPlaceWork { SelectAll, Delete, NamingScript };
 
 } // namespace
 
@@ -101,6 +113,18 @@ private:
         });
         start();
         setScriptReplayRunner(ScriptReplayRunner());
+    }
+
+    // A click on the clean row of the undo panel, handed over when events
+    // next run: after the work, it would take every step back.
+    void queueClickOnCleanRow()
+    {
+        m_queued++;
+        QTimer::singleShot(0, m_view, [this] {
+            const QRect row = history()->visualRect(history()->model()->index(0, 0));
+            QTest::mouseClick(history()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+            m_clicks++;
+        });
     }
 
     // The frames the scene's view declined while the work held the scene
@@ -213,6 +237,87 @@ private slots:
         // The copies still follow the mouse until Escape.
         QVERIFY(m_view->getSharedControlState()->word != 0);
         QVERIFY(shownWaitingText().isEmpty());
+    }
+
+    void inPlaceWorkShowsTheBox_data()
+    {
+        QTest::addColumn<int>("work");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("fixtures");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("select all") << int(SelectAll) << QStringLiteral("Selecting all...") << 12
+                                    << QStringLiteral("fixture selection/deselection");
+        QTest::newRow("delete") << int(Delete) << QStringLiteral("Deleting the selection...") << 0
+                                << QStringLiteral("delete 12 fixtures");
+        QTest::newRow("script run in place") << int(NamingScript) << QStringLiteral("Running script...") << 12
+                                             << QStringLiteral("script execution");
+    }
+    // The work polls at every item or line: the box comes up with its text,
+    // and a click on the undo panel's clean row, queued once it is up, does
+    // not take the work back when it ends.
+    void inPlaceWorkShowsTheBox()
+    {
+        QFETCH(int, work);
+        QFETCH(QString, text);
+        QFETCH(int, fixtures);
+        QFETCH(QString, step);
+        key(Qt::Key_F);
+        if (work == Delete)
+            key(Qt::Key_A, Qt::ControlModifier);
+        const int count = stack()->count();
+        g_inPlaceWaitPollMs = 0;
+        WaitPolls polls;
+        QStringList seen;
+        polls.onPoll = [&](int) {
+            const QString shown = shownWaitingText();
+            if (!shown.isEmpty() && m_queued == 0)
+                queueClickOnCleanRow();
+            seen << shown;
+        };
+        if (work == NamingScript)
+            m_window->runScript(QString::fromLatin1(s_nameEveryFixture));
+        else
+            key(work == SelectAll ? Qt::Key_A : Qt::Key_Delete, work == SelectAll ? Qt::ControlModifier : Qt::NoModifier);
+        QVERIFY2(seen.contains(text), qPrintable(seen.join('|')));
+        QVERIFY(m_queued > 0);
+        QTRY_COMPARE(m_clicks, m_queued);
+        checkSceneIsDrawn();
+        QCOMPARE(stack()->count(), count + 1);
+        QCOMPARE(stack()->index(), count + 1);
+        QCOMPARE(history()->currentIndex().row(), count + 1);
+        QCOMPARE(stack()->undoText(), step);
+        QCOMPARE(doc()->getFixtureCount(), fixtures);
+        if (work == NamingScript) {
+            for (MetaFixture* fixture : doc()->getMetaFixtures())
+                QCOMPARE(doc()->getNameOfFixture(fixture), QStringLiteral("named"));
+        }
+        QVERIFY(shownWaitingText().isEmpty());
+    }
+
+    // Cancel on the box of a script run on the window's thread stops it at
+    // its next line: the line after the loop never runs.
+    void cancelStopsAScriptRunInPlace()
+    {
+        g_inPlaceWaitPollMs = 0;
+        WaitPolls polls;
+        bool clicked = false;
+        polls.onPoll = [&](int) {
+            WaitingDialog* dialog = shownWaitingDialog();
+            if (!dialog || clicked)
+                return;
+            clicked = true;
+            QVERIFY(dialog->cancelButton()->isVisible());
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        };
+        LogCapture log;
+        m_window->runScript(QStringLiteral("void main() { fixture first = getAllFixtures()[0];"
+                                           " for (uint i = 0; i < 100000; i++) first.setName('turn');"
+                                           " first.setName('done'); }"));
+        QVERIFY(clicked);
+        QTRY_VERIFY(shownWaitingText().isEmpty());
+        QVERIFY2(log.text().contains(QStringLiteral("The script was cancelled.")), qPrintable(log.text()));
+        for (MetaFixture* fixture : doc()->getMetaFixtures())
+            QVERIFY(doc()->getNameOfFixture(fixture) != QStringLiteral("done"));
     }
 };
 
