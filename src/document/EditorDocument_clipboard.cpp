@@ -65,6 +65,7 @@ void writeItems(EditorDocument* doc, const ItemSet<MetaItem>& items, const char*
     for (MetaItem* item : inItemOrder(items)) {
         if (Item* typed = qobject_cast<Item*>(item))
             elements.append(typed->writeToClipboardJsonValues(doc));
+        reportProgress();
     }
 }
 
@@ -314,6 +315,7 @@ void EditorDocument::createClipboardValueForCopy_Bodies(const ItemSet<MetaItem>&
             for (b2JointEdge* edge = body->getB2Body()->GetJointList(); edge; edge = edge->next)
                 b2joints.insert(edge->joint);
         }
+        reportProgress();
     }
 
     // A joint between two copied bodies is met from both sides; the set keeps one.
@@ -337,6 +339,7 @@ void EditorDocument::createClipboardValueForCopy_Bodies(const ItemSet<MetaItem>&
         if (b >= 0)
             element["bodyB-copy"] = b;
         value["metajoint"].append(element);
+        reportProgress();
     }
     if (!joints.empty())
         nameCopiedGearedJoints(std::vector<MetaJoint*>(joints.begin(), joints.end()), value["metajoint"]);
