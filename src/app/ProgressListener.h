@@ -3,7 +3,10 @@
 
 #include <QString>
 
+#include <chrono>
+
 class QObject;
+class QThread;
 
 // While false, listeners neither count nor move their dialogs. True at start.
 extern bool g_allowProgressListenerUpdates;
@@ -49,6 +52,41 @@ private:
     ProgressListener* m_previous;
     QObject* m_dialog;
     ProgressListener* m_listener;
+};
+
+// One step of the current listener's progress; nothing without one.
+void reportProgress();
+
+// The least time between two polls of a wait for work done in place (below):
+// 100 ms, as the waits for workers poll. Tests set 0, so that every call of
+// the work's progress is a poll and the dialog shows at the fifth.
+extern int g_inPlaceWaitPollMs;
+
+// Long work done in place on the window's thread, which would otherwise
+// leave the window unanswering: for as long as it lives it is a wait, as
+// one for a worker is (UserInterface::beginWaiting), under the waiting
+// dialog's label. The work's progress calls (g_progressListener, its
+// listener meanwhile) are the wait's polls, at most one per
+// g_inPlaceWaitPollMs: the dialog shows at the fifth, and a wait for a
+// worker inside the work shows it at its own fifth. Once shown, the dialog
+// stays until the work ends, through every wait inside it. The end runs one
+// last pass of events, which takes away from the window the input that came
+// while the work held it. The calls do nothing without a window (the
+// command line, the tests without one) and off its thread. A cancellable
+// label shows the dialog's Cancel button, for work that stops at it.
+class ScopedWaiting : public ProgressListener
+{
+public:
+    explicit ScopedWaiting(const QString& label, bool cancellable = false);
+    ~ScopedWaiting() override;
+
+    void incrementProgress(int n) override;
+
+private:
+    ProgressListener* m_previous;
+    QThread* m_thread;
+    int m_poll = 0;
+    std::chrono::steady_clock::time_point m_lastPoll;
 };
 
 #endif

@@ -164,7 +164,8 @@ public:
     // false when another job holds it), runs on a worker thread while the
     // calling thread pumps and, after half a second, shows the waiting
     // dialog with a Cancel button; a text that may open a dialog runs on the
-    // calling thread instead. True when the job ran and succeeded.
+    // calling thread instead, under the same dialog, polled at its lines.
+    // True when the job ran and succeeded.
     bool compileScript();
     // False, without a message, while the scene script is not compiled.
     bool runScript();

@@ -1,6 +1,7 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
+#include "app/ProgressListener.h"
 #include "app/jsonread.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
@@ -64,6 +65,7 @@ void writeItems(EditorDocument* doc, const ItemSet<MetaItem>& items, const char*
     for (MetaItem* item : inItemOrder(items)) {
         if (Item* typed = qobject_cast<Item*>(item))
             elements.append(typed->writeToClipboardJsonValues(doc));
+        reportProgress();
     }
 }
 
@@ -106,6 +108,7 @@ void forEachElement(Json::Value* elements, ItemSet<MetaItem>& created, Add add)
             continue;
         if (MetaItem* item = add(element))
             created.insert(item);
+        reportProgress();
     }
 }
 
@@ -222,6 +225,7 @@ void pasteJoints(EditorDocument* doc, Json::Value* elements, ItemSet<MetaItem>& 
             pasted[i] = add(element, i);
             if (pasted[i])
                 created.insert(pasted[i]);
+            reportProgress();
         }
     }
 }
@@ -311,6 +315,7 @@ void EditorDocument::createClipboardValueForCopy_Bodies(const ItemSet<MetaItem>&
             for (b2JointEdge* edge = body->getB2Body()->GetJointList(); edge; edge = edge->next)
                 b2joints.insert(edge->joint);
         }
+        reportProgress();
     }
 
     // A joint between two copied bodies is met from both sides; the set keeps one.
@@ -334,6 +339,7 @@ void EditorDocument::createClipboardValueForCopy_Bodies(const ItemSet<MetaItem>&
         if (b >= 0)
             element["bodyB-copy"] = b;
         value["metajoint"].append(element);
+        reportProgress();
     }
     if (!joints.empty())
         nameCopiedGearedJoints(std::vector<MetaJoint*>(joints.begin(), joints.end()), value["metajoint"]);
@@ -382,6 +388,7 @@ void EditorDocument::applyClipboardValueForCopy_Bodies(Json::Value& value, ItemS
         pastedBodies.push_back(body);
         if (body)
             created.insert(body);
+        reportProgress();
     }
     // Joints, images and samplers come only with the bodies they belong to.
     if (created.empty())

@@ -1,6 +1,7 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
+#include "app/ProgressListener.h"
 #include "app/unattendedScripts.h"
 #include "document/DeleteCommands.h"
 #include "document/bodySleepState.h"
@@ -267,6 +268,7 @@ bool EditorDocument::fixture_delete(MetaFixture* fixture)
     for (int i = 0; i < fixture->getNumShapes(); i++)
         fixture->getShape(i)->clearFixtures();
     delete fixture;
+    reportProgress();
     return true;
 }
 

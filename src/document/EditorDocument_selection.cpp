@@ -1,5 +1,6 @@
 #include "document/EditorDocument.h"
 
+#include "app/ProgressListener.h"
 #include "app/unattendedScripts.h"
 #include "document/EditCommands.h"
 #include "items/ItemOrder.h"
@@ -156,8 +157,10 @@ bool EditorDocument::selectItems(ItemSet<MetaItem>& items, _selectType how, Meta
                               QObject::tr("%1 selection/deselection").arg(QObject::tr(s_kindWords[kind])));
             for (MetaItem* item : leaving[kind])
                 constructCommand_DeselectItem(item);
-            for (MetaItem* item : joining[kind])
+            for (MetaItem* item : joining[kind]) {
                 constructCommand_SelectItem(item);
+                reportProgress();
+            }
         }
     }
 

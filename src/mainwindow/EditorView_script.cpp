@@ -3,6 +3,7 @@
 #include "views/EditorView.h"
 
 #include "app/AlsoInLogPanel.h"
+#include "app/ProgressListener.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "mainwindow/MainWindow.h"
@@ -61,10 +62,14 @@ void EditorView::runScript()
     if (status)
         status->showMessage(tr("Running script..."));
     const int told = AlsoInLogPanel::made();
-    changeItemsWholesale([&] {
-        document->runScript();
-        setSelectionDirty();
-    }, WC_REFRESH | WC_PAUSE_DISPLAYS);
+    {
+        // The panels' rebuild after the run is part of the wait.
+        ScopedWaiting waiting(tr("Running script..."));
+        changeItemsWholesale([&] {
+            document->runScript();
+            setSelectionDirty();
+        }, WC_REFRESH | WC_PAUSE_DISPLAYS);
+    }
     if (status)
         status->showMessage(before);
     // A run that had an edit refused, or was cancelled, did not do what its

@@ -3,6 +3,7 @@
 // current sub-window.
 #include "mainwindow/MainWindow.h"
 
+#include "app/ProgressListener.h"
 #include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/process.h"
@@ -35,6 +36,8 @@
 #include <QToolButton>
 #include <QUndoGroup>
 #include <QUndoStack>
+
+#include <cstdlib>
 
 // ---- lookups
 
@@ -605,11 +608,19 @@ bool MainWindow::jumpInUndoHistory(EditorView* view, int index)
     ScopedValue<bool> guard(g_allowUndoEventsNow, false);
     view->clearControlState();
     const bool undo = index < stack->index();
-    if (index == stack->index() + (undo ? -1 : 1))
-        showStatusLine(undo ? tr("Undoing %1...").arg(stack->undoText()) : tr("Redoing %1...").arg(stack->redoText()));
+    const int steps = std::abs(index - stack->index());
+    QString label;
+    if (steps == 1) {
+        label = undo ? tr("Undoing %1...").arg(stack->undoText()) : tr("Redoing %1...").arg(stack->redoText());
+        showStatusLine(label);
+    } else {
+        label = undo ? tr("Undoing %1 steps...").arg(steps) : tr("Redoing %1 steps...").arg(steps);
+    }
     // Through the document, which stops at a step whose replay did not run
-    // to its end and leaves that step where it was.
+    // to its end and leaves that step where it was. The panels' rebuild
+    // after the replays is part of the wait.
     EditorDocument* doc = view->getDocument();
+    ScopedWaiting waiting(label);
     view->changeItemsWholesale([doc, index] { doc->setUndoIndex(index); });
     return true;
 }

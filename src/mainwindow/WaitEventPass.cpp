@@ -3,6 +3,8 @@
 #include "app/process.h"
 #include "mainwindow/MainWindow.h"
 #include "scripting/WaitingDialog.h"
+#include "views/DocumentCanvas.h"
+#include "views/DocumentView.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -91,6 +93,15 @@ WaitEventPass::WaitEventPass()
 WaitEventPass::~WaitEventPass()
 {
     qApp->removeEventFilter(m_inputFilter.get());
-    if (m_outermost && g_mainWindow)
+    if (!m_outermost)
+        return;
+    // The frames the views declined meanwhile (an expose under the waiting
+    // box as it went, the refresh the work asked for) are drawn once the
+    // work allows; a later pass of the same work declines them again.
+    for (DocumentView* view : DocumentView::openViews()) {
+        if (DocumentCanvas* canvas = view->getCanvas())
+            canvas->requestDeclinedFrame();
+    }
+    if (g_mainWindow)
         g_mainWindow->retryHeldPanelRefresh();
 }

@@ -3,6 +3,7 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
+#include "app/ProgressListener.h"
 #include "app/UserInterface.h"
 #include "app/process.h"
 #include "scripting/ScriptCompileTask.h"
@@ -73,6 +74,20 @@ bool runOnWorker(const char* startLine, const char* finishLine, const QString& w
     return success;
 }
 
+// A text that may open a dialog runs on this thread: a wait all the same,
+// with Cancel, whose polls are the script's lines (executeScriptContext).
+bool runInPlace(const QString& waitingText, const std::function<bool()>& run)
+{
+    clearScriptCancelRequest();
+    bool success = false;
+    {
+        ScopedWaiting waiting(waitingText, true);
+        success = run();
+    }
+    clearScriptCancelRequest();
+    return success;
+}
+
 } // namespace
 
 void EditorDocument::updateScriptEngineIfNecessary()
@@ -115,7 +130,7 @@ bool EditorDocument::runScript()
     // The compile refused a text nested too deep: this one compiled.
     bool acceptable = false;
     if (scriptMayOpenDialog(sceneScriptSource(this, acceptable)))
-        return runScript_Impl();
+        return runInPlace(QObject::tr("Running script..."), [this] { return runScript_Impl(); });
     const bool success = runOnWorker("Running script...", "Finished running script.",
                                      QObject::tr("Running script..."), LOA_SCRIPT,
                                      [this](ScriptCompileTask& task) { task.setupForRunScript(this); });
@@ -134,7 +149,8 @@ bool EditorDocument::runScript_oneOffContext(EditorDocument* doc, QString script
     }
     ScriptJobNotice notice(true);
     if (scriptMayOpenDialog(script))
-        return runScript_oneOffContext_Impl(doc, script, macroText, replay);
+        return runInPlace(waitingText,
+                          [&] { return runScript_oneOffContext_Impl(doc, script, macroText, replay); });
     const bool success = runOnWorker("Running one-off script...", "Finished running one-off script.", waitingText,
                                      LOA_LOG,
                                      [&](ScriptCompileTask& task) { task.setupForOneOff(doc, script, macroText, replay); });

@@ -2,6 +2,7 @@
 
 #include "app/AlsoInLogPanel.h"
 #include "app/Log.h"
+#include "app/ProgressListener.h"
 #include "app/process.h"
 #include "app/unattendedScripts.h"
 #include "document/EditorDocument.h"
@@ -63,9 +64,11 @@ int refuseInclude(const char* include, const char*, CScriptBuilder*, void*)
     return -1;
 }
 
-void atEveryLine(asIScriptContext* context, void*)
+void atEveryLine(asIScriptContext* context, void* progress)
 {
     releaseEndedStatementArrays(context);
+    if (progress)
+        static_cast<ProgressListener*>(progress)->incrementProgress(1);
     if ((scriptCancelRequested() && !t_cancelHeldOff) || unattendedScriptOverdue())
         context->Abort();
 }
@@ -88,7 +91,10 @@ int addScriptSection(CScriptBuilder& builder, const char* name, const QByteArray
 
 bool executeScriptContext(asIScriptContext* context)
 {
-    context->SetLineCallback(asFUNCTION(atEveryLine), nullptr, asCALL_CDECL);
+    // A run on the window's thread reports every line to the wait around it
+    // (ScopedWaiting), whose polls let Cancel reach the run.
+    ProgressListener* progress = isOnGuiThread() ? g_progressListener : nullptr;
+    context->SetLineCallback(asFUNCTION(atEveryLine), progress, asCALL_CDECL);
     EditorDocument::s_currentlyRunningScriptContext = context;
     const int state = context->Execute();
     EditorDocument::s_currentlyRunningScriptContext = nullptr;

@@ -74,7 +74,8 @@ int addScriptSection(AngelScript::CScriptBuilder& builder, const char* name, con
 
 // Executes the prepared context as the running one, aborting at the next line
 // once the user cancels (unless CancelHeldOff); at every line it frees the arrays that ended
-// statements were handed by reference. True only when it ran to its end;
+// statements were handed by reference and, on the window's thread, reports a
+// step to the progress listener (a run's wait polls there). True only when it ran to its end;
 // otherwise an ERROR says why (the exception text, the cancel, or the state
 // it stopped in).
 bool executeScriptContext(AngelScript::asIScriptContext* context);

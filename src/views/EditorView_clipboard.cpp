@@ -4,6 +4,7 @@
 #include "views/EditorView.h"
 
 #include "app/Log.h"
+#include "app/ProgressListener.h"
 #include "app/jsonparse.h"
 #include "document/EditorDocument.h"
 #include "document/PairsLimitedEdit.h"
@@ -259,6 +260,8 @@ void EditorView::doDuplicate()
 
     ItemSet<MetaItem> copies;
     const QString step = tr("duplicate %1 %2").arg(n).arg(what);
+    // To the start of the copies' move: the panels' rebuild is part of the wait.
+    ScopedWaiting waiting(tr("Duplicating %1 %2...").arg(n).arg(what));
     changeItemsWholesale([&] {
         PairsLimitedEdit edit(m_document, step);
         {
@@ -292,6 +295,7 @@ void EditorView::doDuplicate()
                     }
                     if (copy)
                         copies.insert(copy);
+                    reportProgress();
                 }
                 if (!copies.empty())
                     doc->selectItems(copies, ST_REPLACE, type);

@@ -2,6 +2,7 @@
 #include "views/EditorView.h"
 
 #include "app/Log.h"
+#include "app/ProgressListener.h"
 #include "app/process.h"
 #include "document/EditorDocument.h"
 #include "items/MetaBody.h"
@@ -173,6 +174,8 @@ void EditorView::doSelectAll()
 {
     if (getSharedControlState()->word)
         return;
+    // The panels' rebuild is part of the wait; the frame after it is not.
+    ScopedWaiting waiting(tr("Selecting all..."));
     changeItemsWholesale([&] {
         if (m_document) {
             if (m_editMethod == EM_VERTEX) {
@@ -208,6 +211,7 @@ void EditorView::doDelete()
 {
     if (!haveSelection() || !m_document || !g_allowItemDelete)
         return;
+    ScopedWaiting waiting(tr("Deleting the selection..."));
     changeItemsWholesale([&] {
         switch (m_editMethod) {
         case EM_BODY: m_document->deleteSelectedBodies(); break;

@@ -34,6 +34,12 @@ void GLCanvas::requestFrame()
     update();
 }
 
+void GLCanvas::requestDeclinedFrame()
+{
+    if (m_frameDeclined)
+        requestFrame();
+}
+
 bool GLCanvas::event(QEvent* event)
 {
     if (event->type() != QEvent::UpdateRequest)
@@ -59,7 +65,8 @@ void GLCanvas::paintEvent(QPaintEvent*)
         swapBuffers();
         m_resizedSinceSwap = false;
     }
-    if (!m_renderer->render())
+    m_frameDeclined = !m_renderer->render();
+    if (m_frameDeclined)
         return;
     swapBuffers();
     if (expose) {

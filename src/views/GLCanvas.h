@@ -37,6 +37,10 @@ public:
     // Asks for a frame. A window not yet exposed is drawn at its first
     // expose, with what there is to draw then: asking before adds a frame.
     void requestFrame();
+    // Asks again for a frame its renderer declined (while work held the
+    // scene); nothing when none was declined since the last frame drawn.
+    void requestDeclinedFrame();
+    bool hasDeclinedFrame() const { return m_frameDeclined; }
 
 protected:
     bool event(QEvent* event) override;
@@ -56,6 +60,7 @@ private:
     // being delivered.
     bool m_frameCoversExposes = false;
     bool m_resizedSinceSwap = true;
+    bool m_frameDeclined = false;
 };
 
 #endif

@@ -1,8 +1,14 @@
 #ifndef HELDREPLAYS_H
 #define HELDREPLAYS_H
 
+#include "mainwindow/windowTestSupport.h"
+
 #include "document/EditorDocument.h"
 #include "document/ScriptReplay.h"
+#include "scripting/WaitingDialog.h"
+#include "support/MainWindowFixture.h"
+
+#include <angelscript.h>
 
 #include <QList>
 #include <QString>
@@ -42,6 +48,37 @@ public:
     ReplaysHeldHalfway(const ReplaysHeldHalfway&) = delete;
     ReplaysHeldHalfway& operator=(const ReplaysHeldHalfway&) = delete;
 };
+
+// A new scene of boxes on a grid (x from -5 to 5, y from -rows to rows,
+// both by 2) shown in the window, the undo panel asked to show, and hold on
+// its engine as the script function `void name()`; null when that failed.
+inline EditorView* showBoxesHolding(MainWindowFixture& window, int rows, const char* name, void (*hold)())
+{
+    auto* document = new EditorDocument;
+    for (int x = -5; x <= 5; x += 2) {
+        for (int y = -rows; y <= rows; y += 2)
+            addBox(document, b2Vec2(float(x), float(y)));
+    }
+    EditorView* view = window.showScene(document);
+    MainWindowFixture::activatedLongAgo(view);
+    window.form()->undoStackDockWidget->show();
+    EditorDocument* doc = view->getDocument();
+    doc->updateScriptEngineIfNecessary();
+    const QByteArray declaration = QByteArrayLiteral("void ") + name + QByteArrayLiteral("()");
+    const int registered = doc->getScriptEngine()->RegisterGlobalFunction(
+        declaration.constData(), AngelScript::asFUNCTION(hold), AngelScript::asCALL_CDECL);
+    return registered >= 0 ? view : nullptr;
+}
+
+// The waiting box on the screen; null when there is none.
+inline WaitingDialog* shownWaitingDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<WaitingDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
 
 } // namespace windowtest
 

@@ -14,15 +14,12 @@
 #include "support/MainWindowFixture.h"
 #include "support/WaitPolls.h"
 
-#include <angelscript.h>
-
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 #include <QUndoStack>
 
 using namespace windowtest;
-using namespace AngelScript;
 
 namespace {
 
@@ -31,15 +28,6 @@ JobGate s_halfway;
 void holdReplay()
 {
     s_halfway.hold();
-}
-
-WaitingDialog* shownWaitingDialog()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<WaitingDialog*>(widget); dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -121,18 +109,9 @@ private slots:
         g_enableCommandRecording = true;
         m_window.reset(new MainWindowFixture(MainWindowOptions().runningScripts()));
         QVERIFY(m_window->ready());
-        auto* document = new EditorDocument;
-        for (int x = -5; x <= 5; x += 2) {
-            for (int y = -1; y <= 1; y += 2)
-                addBox(document, b2Vec2(float(x), float(y)));
-        }
-        m_view = m_window->showScene(document);
-        MainWindowFixture::activatedLongAgo(m_view);
-        m_window->form()->undoStackDockWidget->show();
+        m_view = showBoxesHolding(*m_window, 1, "holdReplay", holdReplay);
+        QVERIFY(m_view);
         QTRY_VERIFY(history()->isVisible());
-        doc()->updateScriptEngineIfNecessary();
-        QVERIFY(doc()->getScriptEngine()->RegisterGlobalFunction("void holdReplay()", asFUNCTION(holdReplay),
-                                                                  asCALL_CDECL) >= 0);
     }
     void cleanup()
     {

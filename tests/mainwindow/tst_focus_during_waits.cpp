@@ -14,8 +14,6 @@
 #include "support/MainWindowFixture.h"
 #include "support/WaitPolls.h"
 
-#include <angelscript.h>
-
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -28,7 +26,6 @@
 #include <xcb/xcb.h>
 
 using namespace windowtest;
-using namespace AngelScript;
 
 namespace {
 
@@ -154,18 +151,9 @@ private slots:
         g_enableCommandRecording = true;
         m_window.reset(new MainWindowFixture(MainWindowOptions().runningScripts()));
         QVERIFY(m_window->ready());
-        auto* document = new EditorDocument;
-        for (int x = -5; x <= 5; x += 2) {
-            for (int y = -4; y <= 4; y += 2)
-                addBox(document, b2Vec2(float(x), float(y)));
-        }
-        m_view = m_window->showScene(document);
-        MainWindowFixture::activatedLongAgo(m_view);
-        m_window->form()->undoStackDockWidget->show();
+        m_view = showBoxesHolding(*m_window, 4, "holdHalfway", holdHalfway);
+        QVERIFY(m_view);
         QTRY_VERIFY(history()->isVisible());
-        doc()->updateScriptEngineIfNecessary();
-        QVERIFY(doc()->getScriptEngine()->RegisterGlobalFunction("void holdHalfway()", asFUNCTION(holdHalfway),
-                                                                  asCALL_CDECL) >= 0);
 
         m_other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_other.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(s_anotherProgram)});
