@@ -107,8 +107,7 @@ void readItemArray(Json::Value& metaworld, const char* key, int& skipped, const 
         if (id == 0 || !create(id, element, i))
             leaveOut(i, element);
         checkProgressListener(progress, place);
-        if (g_progressListener)
-            g_progressListener->incrementProgress(1);
+        reportProgress();
     }
 }
 
