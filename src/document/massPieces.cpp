@@ -18,12 +18,10 @@ void rebuildPiecesForDensity(EditorDocument* doc, MetaFixture* fixture)
     // of the body was left out: a rebuild would leave none out either.
     std::vector<b2Fixture*> pieces;
     fixture->getB2Fixtures(pieces);
-    bool rebuild = std::any_of(pieces.begin(), pieces.end(),
-                               [fixture](b2Fixture* f) { return f->GetDensity() != fixture->getDensity(); });
-    ItemSet<MetaFixture> fixtures;
-    doc->getMetaFixturesForBody(body, fixtures);
-    for (MetaFixture* f : fixtures)
-        rebuild = rebuild || f->leftPiecesOutForMass();
+    const bool rebuild =
+        std::any_of(pieces.begin(), pieces.end(),
+                    [fixture](b2Fixture* f) { return f->GetDensity() != fixture->getDensity(); })
+        || doc->anyFixtureOfBody(body, [](const MetaFixture* f) { return f->leftPiecesOutForMass(); });
     if (rebuild)
         doc->queueFixtureForReconstruction(fixture);
 }
