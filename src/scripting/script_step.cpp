@@ -22,6 +22,7 @@ void step_bodies(const CScriptArray& bodies, int steps)
     refreshHandles(handles);
     // Cancel stopped the call part way: the script ends there, as it would
     // at its next line, even when no line follows.
-    if (scriptStopAsked())
-        asGetActiveContext()->Abort();
+    asIScriptContext* context = asGetActiveContext();
+    if (context && scriptStopAsked())
+        context->Abort();
 }

@@ -310,16 +310,7 @@ private slots:
     {
         WaitPolls polls;
         bool cancelled = false;
-        polls.onPoll = [&](int) {
-            auto* dialog = qobject_cast<WaitingDialog*>(QApplication::activeWindow());
-            if (cancelled || !s_beforeDeleting.isHeld() || !dialog || !dialog->cancelButton()->isVisible())
-                return;
-            cancelled = true;
-            QTimer::singleShot(0, dialog, [dialog] {
-                QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-                s_beforeDeleting.release();
-            });
-        };
+        cancelOnceHeld(polls, s_beforeDeleting, cancelled);
         QCOMPARE(m_window->scriptCompileStatusIcon(), QStringLiteral(":/icons/tick-circle.png"));
         key(Qt::Key_F5);
         QVERIFY(cancelled);
@@ -350,16 +341,7 @@ private slots:
         doc()->getWorld()->SetContactListener(&holding);
         WaitPolls polls;
         bool cancelled = false;
-        polls.onPoll = [&](int) {
-            auto* dialog = qobject_cast<WaitingDialog*>(QApplication::activeWindow());
-            if (cancelled || !inTheFirstStep.isHeld() || !dialog || !dialog->cancelButton()->isVisible())
-                return;
-            cancelled = true;
-            QTimer::singleShot(0, dialog, [&, dialog] {
-                QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-                inTheFirstStep.release();
-            });
-        };
+        cancelOnceHeld(polls, inTheFirstStep, cancelled);
         LogCapture log;
         key(Qt::Key_F5);
         doc()->getWorld()->SetContactListener(nullptr);
@@ -405,6 +387,23 @@ private slots:
     }
 
 private:
+    // At the first poll that finds the waiting box up with its Cancel button
+    // while the worker is held at the gate: a click on Cancel, then the
+    // worker goes on.
+    static void cancelOnceHeld(WaitPolls& polls, JobGate& gate, bool& cancelled)
+    {
+        polls.onPoll = [&gate, &cancelled](int) {
+            auto* dialog = qobject_cast<WaitingDialog*>(QApplication::activeWindow());
+            if (cancelled || !gate.isHeld() || !dialog || !dialog->cancelButton()->isVisible())
+                return;
+            cancelled = true;
+            QTimer::singleShot(0, dialog, [&gate, dialog] {
+                QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+                gate.release();
+            });
+        };
+    }
+
     // Scene files keep whether a body is awake; a sleeping one does not move.
     void wakeEveryBody()
     {
