@@ -26,6 +26,7 @@
 #include <QUndoStack>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <memory>
