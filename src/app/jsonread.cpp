@@ -262,6 +262,15 @@ QString readJsonString(const Json::Value& object, const char* key, const QString
 float readJsonFloat(const Json::Value& object, const char* key, float defaultValue, const JsonReadRule& rule,
                     float lowest, float highest)
 {
+    // A present null reads as the rule says, as it does for every other kind.
+    const Json::Value* v = findMember(object, key);
+    if (v && v->isNull()) {
+        float out = defaultValue;
+        if (readNull(out, rule))
+            return checked(out, defaultValue, lowest, highest, JsonKind::Float, key, rule);
+        tell(rule, JsonFault::WrongType, JsonKind::Float, key, floatToScriptString(defaultValue));
+        return defaultValue;
+    }
     float f;
     if (!jsonToFloat(key, object, -1, defaultValue, f, rule)) {
         if (rule.wholeValues)

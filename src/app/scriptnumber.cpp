@@ -12,3 +12,12 @@ QString floatToScriptString(float v)
         return QStringLiteral("-0.0");
     return QString::number(double(v), 'g', 9);
 }
+
+QString floatToMessageText(float v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("nan");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    return floatToScriptString(v);
+}

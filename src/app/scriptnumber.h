@@ -16,4 +16,8 @@
 // They are parenthesised, so they are safe next to any operator.
 QString floatToScriptString(float v);
 
+// The text of a real in a message to a person: as above for a finite value,
+// and a value that is not finite as "nan", "inf" or "-inf".
+QString floatToMessageText(float v);
+
 #endif

@@ -14,12 +14,22 @@ struct ValueRange
     float lowest;
     float highest;
     bool holds(float v) const { return v >= lowest && v <= highest; }
+    // The nearest value within; the lowest for NaN.
+    float nearest(float v) const { return v >= lowest ? std::min(v, highest) : lowest; }
 };
 
 // Forces, torques, lengths, frequencies, damping, densities and frictions.
 constexpr ValueRange s_nonNegativeRange{0, FLT_MAX};
 // A motor joint's correction factor, opacities, a sampler's alpha edge threshold.
 constexpr ValueRange s_fractionRange{0, 1};
+
+// Simulation steps per second: each step advances the world by one over it.
+// The player ticks in whole milliseconds, so above 1,000 its timer has no
+// interval and its count of skipped steps no end; far above, the time step
+// shrinks until the engine's contact solver overflows. Below one, a step
+// passes more than a second at once, which the player has always run as one.
+constexpr float g_maxStepsPerSecond = 1000;
+constexpr ValueRange s_stepsPerSecondRange{1, g_maxStepsPerSecond};
 
 // Velocity and position iterations per step: the engine's work per step
 // grows with them, and the player steps on the window's thread, so a count

@@ -62,7 +62,7 @@ bool EditorDocument::setMassOfBodies(ItemSet<MetaItem>& items, float mass)
     if (!(mass >= 0) || !std::isfinite(mass)) {
         const QString text = QObject::tr("The property could not be set with this input:\n\n%1\n\nPlease enter a "
                                          "non-negative value.")
-                                 .arg(floatToScriptString(mass));
+                                 .arg(floatToMessageText(mass));
         g_log.log(LL_ERROR, text);
         if (!g_nonInteractive)
             userInterface().queueMessageBox(UserInterface::Warning, QObject::tr("Invalid input"), text);

@@ -118,7 +118,7 @@ bool EditorDocument::path_setRadius(MetaSampler* sampler, int pathIndex, float r
     }
     if (!std::isfinite(radius)) {
         g_log.log(LL_WARNING, QObject::tr("Ignoring attempt to set invalid radius for path: %1")
-                                  .arg(floatToScriptString(radius)));
+                                  .arg(floatToMessageText(radius)));
         return false;
     }
     if (getIDOfSampler(sampler) == 0)

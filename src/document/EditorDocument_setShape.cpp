@@ -32,7 +32,7 @@ bool EditorDocument::shape_setRadius(MetaFixture* fixture, int index, float radi
     if (!std::isfinite(radius)) {
         refusedSetterValues()++;
         g_log.log(LL_WARNING, QObject::tr("Ignoring attempt to set invalid radius for shape: %1")
-                                  .arg(floatToScriptString(radius)));
+                                  .arg(floatToMessageText(radius)));
         return false;
     }
     // A radius reaches as far from its vertex as a coordinate from the origin.

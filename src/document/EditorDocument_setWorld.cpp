@@ -26,6 +26,14 @@ bool refuseWorldValue(const char* function, const QString& valueText)
               QObject::tr("Ignoring invalid value for world::%1: %2").arg(QLatin1String(function), valueText));
     return false;
 }
+
+// A simulation setting beyond its range: the value, and the range it must be within.
+bool refuseWorldSetting(const char* function, const QString& valueText, double lowest, double highest)
+{
+    return refuseWorldValue(function,
+                            QObject::tr("%1 (it must be from %2 to %3)")
+                                .arg(valueText, QString::number(lowest), QString::number(highest)));
+}
 } // namespace
 
 bool EditorDocument::setGravityOfWorld(b2Vec2 gravity)
@@ -42,9 +50,10 @@ bool EditorDocument::setGravityOfWorld(b2Vec2 gravity)
 
 bool EditorDocument::setFPSOfWorld(float stepsPerSecond)
 {
-    // The player divides by it: zero, negative and non-finite values cannot run.
-    if (!(stepsPerSecond > 0) || !std::isfinite(stepsPerSecond))
-        return refuseWorldValue("setSimulationStepsPerSecond", setterValueText(stepsPerSecond));
+    // Refused beyond the range the readers keep it within, as the iteration counts are.
+    if (!s_stepsPerSecondRange.holds(stepsPerSecond))
+        return refuseWorldSetting("setSimulationStepsPerSecond", setterValueText(stepsPerSecond),
+                                  s_stepsPerSecondRange.lowest, s_stepsPerSecondRange.highest);
     const float old = m_stepsPerSecond;
     const QString function = QStringLiteral("setSimulationStepsPerSecond");
     return setWorldValue(this, QObject::tr("set world steps per second"), old, stepsPerSecond,
@@ -58,14 +67,9 @@ namespace {
 bool setIterationsOfWorld(EditorDocument* doc, int& member, int iterations, const char* function,
                           const QString& macroText)
 {
-    if (!s_simulationIterationRange.holds(iterations)) {
-        g_log.log(LL_WARNING, QObject::tr("Ignoring invalid value for world::%1: %2 (it must be from %3 to %4)")
-                                  .arg(QLatin1String(function))
-                                  .arg(iterations)
-                                  .arg(s_simulationIterationRange.lowest)
-                                  .arg(s_simulationIterationRange.highest));
-        return false;
-    }
+    if (!s_simulationIterationRange.holds(iterations))
+        return refuseWorldSetting(function, QString::number(iterations), s_simulationIterationRange.lowest,
+                                  s_simulationIterationRange.highest);
     const int old = member;
     const QString name = QLatin1String(function);
     return setWorldValue(doc, macroText, old, iterations, [&] { member = iterations; },

@@ -1,6 +1,7 @@
 #include "items/MetaBody.h"
 
 #include "app/Log.h"
+#include "app/ProgressListener.h"
 #include "app/jsonnumbers.h"
 #include "app/kelpmath.h"
 #include "app/valueRange.h"
@@ -172,6 +173,8 @@ Json::Value MetaBody::writeToClipboardJsonValues(EditorDocument* doc, bool withF
         if (withFixtureIds)
             fixtureValue["id"] = (Json::Int)doc->getIDOfFixture(fixtures[k]);
         value["fixture"][(Json::ArrayIndex)k] = std::move(fixtureValue);
+        // A body may hold thousands: a step of the work's progress each.
+        reportProgress();
     }
     return value;
 }

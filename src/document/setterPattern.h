@@ -115,8 +115,9 @@ inline bool isNegativeSetterValue(float v) { return v < s_nonNegativeRange.lowes
 template <typename T>
 bool isNegativeSetterValue(const T&) { return false; }
 
-inline QString setterValueText(float v) { return floatToScriptString(v); }
-inline QString setterValueText(b2Vec2 v) { return floatToScriptString(v.x) + QLatin1Char(',') + floatToScriptString(v.y); }
+// As the refusals name a value: a real as a person would write it.
+inline QString setterValueText(float v) { return floatToMessageText(v); }
+inline QString setterValueText(b2Vec2 v) { return floatToMessageText(v.x) + QLatin1Char(',') + floatToMessageText(v.y); }
 inline QString setterValueText(int v) { return QString::number(v); }
 inline QString setterValueText(unsigned int v) { return QString::number(v); }
 inline QString setterValueText(const QString& v) { return v; }

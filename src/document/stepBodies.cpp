@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/ProgressListener.h"
 #include "app/kelpmath.h"
+#include "app/valueRange.h"
 #include "document/EditorDocument.h"
 #include "document/FixtureConstructionTask.h"
 #include "document/ScriptCommand.h"
@@ -62,9 +63,12 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count,
 {
     const float stepsPerSecond = doc->getStepsPerSecond();
     const float timeStep = 1.0f / stepsPerSecond;
-    if (!(stepsPerSecond > 0) || !std::isfinite(timeStep)) {
-        g_log.log(LL_WARNING, QObject::tr("Bodies not stepped: the simulation steps per second (%1) must be above 0")
-                                  .arg(double(stepsPerSecond)));
+    // The readers and the setter keep it within; a time step beyond makes the engine assert.
+    if (!s_stepsPerSecondRange.holds(stepsPerSecond)) {
+        g_log.log(LL_WARNING,
+                  QObject::tr("Bodies not stepped: the simulation steps per second (%1) must be from %2 to %3")
+                      .arg(QString::number(double(stepsPerSecond)), QString::number(double(s_stepsPerSecondRange.lowest)),
+                           QString::number(double(s_stepsPerSecondRange.highest))));
         return false;
     }
     if (count < 0) {

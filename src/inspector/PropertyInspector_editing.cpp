@@ -208,7 +208,8 @@ bool setWorldValue(EditorDocument* doc, int id, const QVariant& value)
 {
     switch (id) {
     case WPI_GRAVITY: return ifValid(readPair(value), [&](b2Vec2 v) { doc->setGravityOfWorld(v); });
-    case WPI_STEPSPERSECOND: return ifValid(readPositiveNumber(value), [&](float v) { doc->setFPSOfWorld(v); });
+    case WPI_STEPSPERSECOND:
+        return ifValid(readNumberWithin(value, s_stepsPerSecondRange), [&](float v) { doc->setFPSOfWorld(v); });
     case WPI_VELOCITYITERATIONS:
         return ifValid(readSize(value, g_maxSimulationIterations),
                        [&](int v) { doc->setVelocityIterationsOfWorld(v); });

@@ -18,8 +18,8 @@ const char* const s_numberMessage =
     QT_TRANSLATE_NOOP("EditorView", "The property could not be set with this input:\n\n%1\n\nPlease enter a number.");
 const char* const s_nonNegativeMessage = QT_TRANSLATE_NOOP(
     "EditorView", "The property could not be set with this input:\n\n%1\n\nPlease enter a non-negative value.");
-const char* const s_positiveMessage = QT_TRANSLATE_NOOP(
-    "EditorView", "The property could not be set with this input:\n\n%1\n\nPlease enter a value greater than zero.");
+const char* const s_rangeMessage = QT_TRANSLATE_NOOP(
+    "EditorView", "The property could not be set with this input:\n\n%1\n\nPlease enter a number from %2 to %3.");
 const char* const s_integerMessage = QT_TRANSLATE_NOOP(
     "EditorView", "The property could not be set with this input:\n\n%1\n\nPlease enter an integer number.");
 const char* const s_sizeMessage = QT_TRANSLATE_NOOP(
@@ -76,11 +76,13 @@ std::optional<float> readNonNegativeNumber(const QVariant& value)
     return v;
 }
 
-std::optional<float> readPositiveNumber(const QVariant& value)
+std::optional<float> readNumberWithin(const QVariant& value, const ValueRange& range)
 {
     const std::optional<float> v = readNumber(value);
-    if (v && !(*v > 0)) {
-        refuseInput(s_positiveMessage, value);
+    if (v && !range.holds(*v)) {
+        refuse(QCoreApplication::translate("EditorView", s_rangeMessage)
+                   .arg(value.toString(), QString::number(double(range.lowest)),
+                        QString::number(double(range.highest))));
         return std::nullopt;
     }
     return v;

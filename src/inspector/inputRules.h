@@ -5,6 +5,8 @@
 // argument. A rule that fails shows the "Invalid input" box with its message
 // (and logs it as an ERROR) and gives nothing: the caller then changes nothing.
 
+#include "app/valueRange.h"
+
 #include <box2d/box2d.h>
 
 #include <QColor>
@@ -16,8 +18,8 @@
 std::optional<float> readNumber(const QVariant& value);
 // A finite number of 0 or more.
 std::optional<float> readNonNegativeNumber(const QVariant& value);
-// A finite number above 0.
-std::optional<float> readPositiveNumber(const QVariant& value);
+// A finite number within the range, refused with the range in the message.
+std::optional<float> readNumberWithin(const QVariant& value, const ValueRange& range);
 // A finite number of the angle display unit, in radians.
 std::optional<float> readAngle(const QVariant& value);
 // A whole number from min to max (within int by default), never wrapped.

@@ -23,7 +23,7 @@ void redezozuvi_setCursor_floatfloat(float x, float y)
     // Tools turn and scale about the cursor: it stays a point.
     if (!std::isfinite(x) || !std::isfinite(y)) {
         g_log.log(LL_WARNING, QObject::tr("Ignoring invalid value for setCursor: %1, %2")
-                                  .arg(floatToScriptString(x), floatToScriptString(y)));
+                                  .arg(floatToMessageText(x), floatToMessageText(y)));
         return;
     }
     doc->setCursorPosition(b2Vec2(x, y));

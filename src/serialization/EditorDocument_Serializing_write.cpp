@@ -1,6 +1,7 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
+#include "app/ProgressListener.h"
 #include "app/jsonnumbers.h"
 #include "app/util.h"
 #include "items/MetaBody.h"
@@ -116,24 +117,28 @@ Json::Value EditorDocument::writeMetaworld(QString folder)
         Json::Value value = joint->writeToInternalJsonValues(this);
         value["id"] = jsonId(getIDOfJoint(joint));
         jointArray.append(std::move(value));
+        reportProgress();
     }
     Json::Value& imageArray = metaworld["metaimage"] = Json::Value(Json::arrayValue);
     for (MetaImage* image : images) {
         Json::Value value = image->writeToInternalJsonValues(this, folder, false);
         value["id"] = jsonId(getIDOfImage(image));
         imageArray.append(std::move(value));
+        reportProgress();
     }
     Json::Value& samplerArray = metaworld["metasampler"] = Json::Value(Json::arrayValue);
     for (MetaSampler* sampler : samplers) {
         Json::Value value = sampler->writeToInternalJsonValues(this, folder, false);
         value["id"] = jsonId(getIDOfSampler(sampler));
         samplerArray.append(std::move(value));
+        reportProgress();
     }
     Json::Value& objectArray = metaworld["metaobject"] = Json::Value(Json::arrayValue);
     for (MetaObject* object : objects) {
         Json::Value value = object->writeToInternalJsonValues(this, folder, false);
         value["id"] = jsonId(getIDOfObject(object));
         objectArray.append(std::move(value));
+        reportProgress();
     }
 
     Json::Value root(Json::objectValue);

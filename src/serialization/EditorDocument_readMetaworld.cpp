@@ -21,7 +21,6 @@
 #include "serialization/SceneCodec.h"
 #include "serialization/sceneFileMessages.h"
 
-#include <cfloat>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -34,6 +33,14 @@ void status(const char* text)
 }
 
 const JsonReadRule s_worldRule = itemJsonRule("world");
+
+// The simulation settings are read only when present: a null there is a
+// value of the wrong type, not a silent default.
+const JsonReadRule s_settingRule = [] {
+    JsonReadRule rule = s_worldRule;
+    rule.null = JsonNull::Refused;
+    return rule;
+}();
 
 // The format's booleans: JSON's boolean conversion, a null false and a
 // number true when not zero; any other type gives the default, silently.
@@ -190,13 +197,14 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     m_world = new b2World(gravity);
     m_world->SetAllowSleeping(readJsonBool(metaworld, "allowSleep", false, s_boolRule));
     if (metaworld.isMember("positionIterations"))
-        m_positionIterations = readJsonInt(metaworld, "positionIterations", m_positionIterations, s_worldRule,
+        m_positionIterations = readJsonInt(metaworld, "positionIterations", m_positionIterations, s_settingRule,
                                            s_simulationIterationRange);
     if (metaworld.isMember("velocityIterations"))
-        m_velocityIterations = readJsonInt(metaworld, "velocityIterations", m_velocityIterations, s_worldRule,
+        m_velocityIterations = readJsonInt(metaworld, "velocityIterations", m_velocityIterations, s_settingRule,
                                            s_simulationIterationRange);
     if (metaworld.isMember("stepsPerSecond"))
-        m_stepsPerSecond = readJsonFloat(metaworld, "stepsPerSecond", m_stepsPerSecond, s_worldRule, 0, FLT_MAX);
+        m_stepsPerSecond = readJsonFloat(metaworld, "stepsPerSecond", m_stepsPerSecond, s_settingRule,
+                                         s_stepsPerSecondRange);
     m_world->SetAutoClearForces(readJsonBool(metaworld, "autoClearForces", false, s_boolRule));
     m_world->SetWarmStarting(readJsonBool(metaworld, "warmStarting", false, s_boolRule));
     m_world->SetContinuousPhysics(readJsonBool(metaworld, "continuousPhysics", false, s_boolRule));

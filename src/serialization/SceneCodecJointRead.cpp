@@ -79,8 +79,15 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
         refuseRecord(where, why);
         return nullptr;
     };
-    const int indexA = readJsonInt(record, "bodyA", 0, m_readRule);
-    const int indexB = readJsonInt(record, "bodyB", 0, m_readRule);
+    // A joint holds two bodies the file names: one it does not name (absent,
+    // null or no whole number) is not guessed to be the first.
+    int indexA = -1;
+    int indexB = -1;
+    for (const auto& [key, index] : {std::pair("bodyA", &indexA), std::pair("bodyB", &indexB)}) {
+        const Json::Value& reference = jsonMember(record, key);
+        if (reference.isNull() || !jsonToInt(reference, *index, m_readRule))
+            return refuse(std::string("\"") + key + "\" names no body");
+    }
     for (const auto& [key, index] : {std::pair("bodyA", indexA), std::pair("bodyB", indexB)}) {
         if (index < 0 || size_t(index) >= m_bodies.size())
             return refuse(std::string("\"") + key + "\" names body " + std::to_string(index)

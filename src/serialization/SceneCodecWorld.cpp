@@ -82,14 +82,17 @@ b2World* SceneCodec::j2b2World(const Json::Value& document)
     m_simulationPositionIterations = 3;
     m_simulationVelocityIterations = 8;
     m_simulationFPS = 60;
+    // Read only when present: a null there is a value of the wrong type, not a silent default.
+    JsonReadRule settingRule = m_readRule;
+    settingRule.null = JsonNull::Refused;
     if (root.isMember("positionIterations"))
-        m_simulationPositionIterations = readJsonInt(root, "positionIterations", 3, m_readRule,
+        m_simulationPositionIterations = readJsonInt(root, "positionIterations", 3, settingRule,
                                                      s_simulationIterationRange);
     if (root.isMember("velocityIterations"))
-        m_simulationVelocityIterations = readJsonInt(root, "velocityIterations", 8, m_readRule,
+        m_simulationVelocityIterations = readJsonInt(root, "velocityIterations", 8, settingRule,
                                                      s_simulationIterationRange);
     if (root.isMember("stepsPerSecond"))
-        m_simulationFPS = readJsonFloat(root, "stepsPerSecond", 60, m_readRule, 0, FLT_MAX);
+        m_simulationFPS = readJsonFloat(root, "stepsPerSecond", 60, settingRule, s_stepsPerSecondRange);
     world->SetAutoClearForces(readJsonBool(root, "autoClearForces", false, m_readRule));
     world->SetWarmStarting(readJsonBool(root, "warmStarting", false, m_readRule));
     world->SetContinuousPhysics(readJsonBool(root, "continuousPhysics", false, m_readRule));

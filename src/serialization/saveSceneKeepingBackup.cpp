@@ -1,6 +1,7 @@
 #include "serialization/saveSceneKeepingBackup.h"
 
 #include "app/Log.h"
+#include "app/ProgressListener.h"
 #include "app/Settings.h"
 #include "app/UserInterface.h"
 #include "app/backupFiles.h"
@@ -87,8 +88,13 @@ bool saveSceneKeepingBackup(EditorDocument* doc, QString path, QString* failure)
             return false;
         }
     }
-    if (!saveSceneInEditorFormat(doc, path, failure))
-        return false;
+    {
+        // Writing a large scene takes seconds: the window waits, and a box
+        // with its text shows when it takes long.
+        ScopedWaiting waiting(QObject::tr("Saving the scene..."));
+        if (!saveSceneInEditorFormat(doc, path, failure))
+            return false;
+    }
     if (backup) {
         if (backup->keep())
             backup->prune(g_maxSceneFileBackups);

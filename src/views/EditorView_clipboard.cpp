@@ -200,6 +200,9 @@ void EditorView::doPaste()
 {
     if (!m_document || getSharedControlState()->word)
         return;
+    // Reading the clipboard's text, adding the items and the panels'
+    // rebuild are the wait; the frame after it is not.
+    ScopedWaiting waiting(tr("Pasting..."));
     Json::Value value;
     int n = 0;
     const int kind = getClipboardDataType(n, &value);

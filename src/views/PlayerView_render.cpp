@@ -117,7 +117,7 @@ void PlayerView::renderOverlay()
     painter.setFont(QFont(QStringLiteral("Sans"), 16));
     canvas->applyOverlayView();
     // The box hangs from the top edge.
-    canvas->drawTextAtViewPosition(&painter, tr("Skipped steps: %1").arg(int(m_skippedSteps)),
+    canvas->drawTextAtViewPosition(&painter, tr("Skipped steps: %1").arg(qint64(m_skippedSteps)),
                                    Vector2i(10, canvas->height() - 1), QColor(0, 0, 0, 128),
                                    QColor(255, 100, 100, 255), true, true);
 }

@@ -5,6 +5,7 @@
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/process.h"
+#include "app/valueRange.h"
 #include "document/EditorDocument.h"
 #include "document/FixtureConstructionTask.h"
 #include "document/stepBodies.h"
@@ -192,9 +193,9 @@ void PlayerView::buildWorld()
 void PlayerView::updateFPS()
 {
     m_timerStepsPerSecond = m_document ? m_document->getStepsPerSecond() : 60;
-    // A rate below one step a second (or none at all) runs at one.
-    const float rate = m_timerStepsPerSecond >= 1 ? m_timerStepsPerSecond : 1;
-    m_stepIntervalMs = int(1000 / rate);
+    // A rate beyond the range (or none at all) runs at the nearest within,
+    // which leaves the timer an interval of a millisecond at least.
+    m_stepIntervalMs = int(1000 / s_stepsPerSecondRange.nearest(m_timerStepsPerSecond));
     m_skippedSteps = 0;
     // Setting the interval restarts a running timer: only when it changes.
     if (m_timer.interval() != m_stepIntervalMs)
@@ -208,8 +209,7 @@ void PlayerView::step()
         return;
     if (m_stepsPerSecond != m_timerStepsPerSecond)
         updateFPS();
-    if (!(m_stepsPerSecond >= 1))
-        m_stepsPerSecond = 1;
+    m_stepsPerSecond = s_stepsPerSecondRange.nearest(m_stepsPerSecond);
     if (!m_world || m_outOfRange)
         return;
     if (m_pastPairsLimit) {

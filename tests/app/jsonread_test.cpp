@@ -159,6 +159,10 @@ TEST(JsonRead, Floats)
         {Codec, "{}", 2, "wrong k 2"},
         {Codec, "\"FF800000\"", 2, "infinite k 2"},
         {Codec, "3", 3, ""},
+        {Codec, "null", 2, ""},
+        // A present null reads as the rule says.
+        {Values, "null", 0, ""},
+        {Custom, "null", 2, "wrong k 2"},
     }, [](const Json::Value& v, const JsonReadRule& rule) { return readJsonFloat(v, "k", 2, rule, -10, 10); });
 }
 

@@ -112,4 +112,16 @@ TEST(FloatToScriptString, NonFiniteValuesGiveCompilingExpressions)
     EXPECT_EQ(inf, received[3]);
 }
 
+// A message names a value as a person writes it; finite values as in a script.
+TEST(FloatToMessageText, NonFiniteValuesArePlainWords)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(QStringLiteral("nan"), floatToMessageText(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(QStringLiteral("nan"), floatToMessageText(-std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(QStringLiteral("inf"), floatToMessageText(inf));
+    EXPECT_EQ(QStringLiteral("-inf"), floatToMessageText(-inf));
+    for (const float f : {0.1f, -0.0f, 3.40282347e38f, 1.4e-45f})
+        EXPECT_EQ(floatToScriptString(f), floatToMessageText(f));
+}
+
 } // namespace

@@ -282,11 +282,11 @@ TEST(BodySetters, RefusesValuesTheEngineOrTheUndoTextCannotTake)
     };
     const Case cases[] = {
         {[&](EditorDocument& d, MetaBody*, ItemSet<MetaItem>& s) { return d.setAngleOfBodies(s, nan); },
-         "Ignoring invalid value for body::setAngle"},
+         "Ignoring invalid value for body::setAngle: nan"},
         {[&](EditorDocument& d, MetaBody*, ItemSet<MetaItem>& s) { return d.setPositionOfBodies(s, b2Vec2(inf, 0)); },
-         "Ignoring invalid value for body::setPosition"},
+         "Ignoring invalid value for body::setPosition: inf,0"},
         {[&](EditorDocument& d, MetaBody* b, ItemSet<MetaItem>&) { return d.body_setLinearVelocity(b, b2Vec2(0, nan)); },
-         "Ignoring invalid value for body::setLinearVelocity"},
+         "Ignoring invalid value for body::setLinearVelocity: 0,nan"},
         {[&](EditorDocument& d, MetaBody*, ItemSet<MetaItem>& s) { return d.setLinearDampingOfBodies(s, -1); },
          "Ignoring negative value for body::setLinearDamping: -1"},
         {[&](EditorDocument& d, MetaBody* b, ItemSet<MetaItem>&) { return d.body_setAngularDamping(b, -0.5f); },

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -78,12 +79,15 @@ TEST(FixtureSetters, DensityAndMassRefuseNegativeAndNonFiniteValues)
     EXPECT_EQ(1, log.text().count("Ignoring negative value for fixture::setDensity: -1"));
     EXPECT_FALSE(scene.doc.setDensityOfFixtures(fixtures, nan));
     EXPECT_FALSE(scene.doc.fixture_setDensity(a, inf));
-    EXPECT_TRUE(log.has("Ignoring invalid value for fixture::setDensity"));
+    EXPECT_TRUE(log.has("Ignoring invalid value for fixture::setDensity: nan"));
+    EXPECT_TRUE(log.has("Ignoring invalid value for fixture::setDensity: inf"));
     EXPECT_FALSE(scene.doc.setFrictionOfFixtures(fixtures, -0.1f));
-    for (float mass : {-1.0f, nan, inf}) {
+    for (const auto& [mass, text] : {std::pair(-1.0f, "-1"), std::pair(nan, "nan"), std::pair(inf, "inf"),
+                                     std::pair(-inf, "-inf")}) {
         EXPECT_FALSE(scene.doc.setMassOfBodies(bodies, mass));
-        EXPECT_TRUE(log.text().contains("The property could not be set with this input:\n\n" +
-                                        floatToScriptString(mass)));
+        EXPECT_TRUE(log.text().contains(QStringLiteral("The property could not be set with this input:\n\n%1\n\n")
+                                            .arg(QLatin1String(text))))
+            << log.text().toStdString();
     }
     EXPECT_EQ(0, scene.steps());
     EXPECT_EQ(0, g_enableCommandMacro);
@@ -158,6 +162,7 @@ TEST(FixtureSetters, ShapeSettersCompareRefuseAndRecord)
     EXPECT_FALSE(scene.doc.shape_setRadius(fixture, 0, -1));
     EXPECT_TRUE(log.has("Ignoring attempt to set negative radius for shape"));
     EXPECT_FALSE(scene.doc.shape_setRadius(fixture, 0, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_TRUE(log.has("Ignoring attempt to set invalid radius for shape: nan"));
     for (int type : {4, -1}) {
         EXPECT_FALSE(scene.doc.shape_setType(fixture, 0, type));
         EXPECT_TRUE(log.text().contains(QString("Ignoring attempt to set invalid shape type: %1").arg(type)));

@@ -190,6 +190,7 @@ TEST(PathSetters, ChecksMessagesAndTexts)
     EXPECT_FALSE(scene.doc.path_setRadius(sampler, 0, -1));
     EXPECT_TRUE(log.has("Ignoring attempt to set negative radius for path"));
     EXPECT_FALSE(scene.doc.path_setRadius(sampler, 0, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_TRUE(log.has("Ignoring attempt to set invalid radius for path: nan"));
     EXPECT_FALSE(scene.doc.path_setRadius(sampler, 5, 1));
     EXPECT_EQ(0, g_enableCommandMacro);
 }

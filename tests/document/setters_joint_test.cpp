@@ -166,7 +166,7 @@ TEST(JointSetters, RefusesValuesTheEngineCannotTake)
     ItemSet<MetaItem> items{revolute};
     LogCapture log;
     EXPECT_FALSE(scene.doc.setUpperLimitOfJoints(items, nan, false));
-    EXPECT_TRUE(log.has("Ignoring invalid value for joint::setUpperLimit"));
+    EXPECT_TRUE(log.has("Ignoring invalid value for joint::setUpperLimit: nan"));
     EXPECT_FALSE(scene.doc.joint_setLocalAnchor(revolute, b2Vec2(std::numeric_limits<float>::infinity(), 0), 1));
     EXPECT_FALSE(scene.doc.joint_setMaxMotorTorque(friction, -1));
     EXPECT_TRUE(log.has("Ignoring negative value for joint::setMaxMotorTorque: -1"));

@@ -80,7 +80,7 @@ TEST(ObjectSetters, SingleFormsCompareExceptThePosition)
     EXPECT_FALSE(scene.doc.setScaleOfObjects(one, 0));
     EXPECT_FALSE(scene.doc.object_setAngle(object, std::numeric_limits<float>::infinity()));
     EXPECT_TRUE(log.has("Ignoring invalid value for object::setScale: 0"));
-    EXPECT_TRUE(log.has("Ignoring invalid value for object::setAngle"));
+    EXPECT_TRUE(log.has("Ignoring invalid value for object::setAngle: inf"));
     EXPECT_EQ(1, object->getScale());
 }
 

@@ -57,11 +57,19 @@ TEST(WorldSetters, RefusesSettingsThatCannotRun)
     const float inf = std::numeric_limits<float>::infinity();
     SetterScene scene;
     LogCapture log;
-    EXPECT_FALSE(scene.doc.setFPSOfWorld(0));
-    EXPECT_TRUE(log.has("Ignoring invalid value for world::setSimulationStepsPerSecond: 0"));
-    EXPECT_FALSE(scene.doc.setFPSOfWorld(-30));
-    EXPECT_FALSE(scene.doc.setFPSOfWorld(nan));
-    EXPECT_FALSE(scene.doc.setFPSOfWorld(inf));
+    // Steps per second within the range the readers keep them in, named in the warning.
+    const struct {
+        float value;
+        const char* text;
+    } rates[] = {{0, "0"}, {-30, "-30"}, {0.999f, "0.999000013"}, {1000.001f, "1000.00098"}, {nan, "nan"},
+                 {inf, "inf"}, {-inf, "-inf"}};
+    for (const auto& rate : rates) {
+        EXPECT_FALSE(scene.doc.setFPSOfWorld(rate.value));
+        EXPECT_TRUE(log.text().contains(QStringLiteral("Ignoring invalid value for world::setSimulationStepsPerSecond: %1 "
+                                                       "(it must be from 1 to 1000)")
+                                            .arg(QLatin1String(rate.text))))
+            << log.text().toStdString();
+    }
     EXPECT_FALSE(scene.doc.setPositionIterationsOfWorld(0));
     EXPECT_TRUE(log.has("Ignoring invalid value for world::setSimulationPositionIterations: 0"));
     EXPECT_FALSE(scene.doc.setVelocityIterationsOfWorld(-1));
@@ -70,7 +78,7 @@ TEST(WorldSetters, RefusesSettingsThatCannotRun)
     EXPECT_TRUE(log.has("Ignoring invalid value for world::setSimulationVelocityIterations: 2000000000"));
     EXPECT_FALSE(scene.doc.setPositionIterationsOfWorld(1001));
     EXPECT_FALSE(scene.doc.setGravityOfWorld(b2Vec2(nan, 0)));
-    EXPECT_TRUE(log.has("Ignoring invalid value for world::setGravity"));
+    EXPECT_TRUE(log.has("Ignoring invalid value for world::setGravity: nan,0"));
     EXPECT_EQ(0, scene.steps());
     EXPECT_EQ(60, scene.doc.getStepsPerSecond());
     EXPECT_EQ(b2Vec2(0, -10), scene.doc.getWorld()->GetGravity());

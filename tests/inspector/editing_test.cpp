@@ -8,6 +8,8 @@
 
 #include <QUndoStack>
 
+#include <iterator>
+
 namespace {
 
 const QString s_prefix = "The property could not be set with this input:\n\n%1\n\n";
@@ -181,11 +183,24 @@ TEST(InspectorEditing, WorldAndSamplerSettingsStayUsable)
     s.select({}, EM_WORLD);
     s.set("Steps per second", "30");
     EXPECT_EQ(30.f, s.doc.getStepsPerSecond());
-    for (const char* bad : {"0", "-60", "nan"}) {
+    // Within the range the scene readers keep it in, the bounds included.
+    const char* const refusedRates[] = {"0",    "-1",  "1.4e-45",      "0.5", "1001", "2e9",
+                                        "1e9", "3.4028235e38", "nan", "fast"};
+    for (const char* bad : refusedRates) {
         s.set("Steps per second", bad);
         EXPECT_EQ(30.f, s.doc.getStepsPerSecond()) << bad;
     }
-    EXPECT_EQ(3u, s.ui.queuedBoxes.size());
+    ASSERT_EQ(std::size(refusedRates), s.ui.queuedBoxes.size());
+    EXPECT_EQ(s_prefix.arg("2e9") + "Please enter a number from 1 to 1000.", s.ui.queuedBoxes[5].text);
+    EXPECT_EQ(s_prefix.arg("0") + "Please enter a number from 1 to 1000.", s.ui.queuedBoxes[0].text);
+    EXPECT_EQ(s_number.arg("fast"), s.ui.queuedBoxes.back().text);
+    for (const char* bound : {"1000", "1"}) {
+        s.set("Steps per second", bound);
+        EXPECT_EQ(QString::fromLatin1(bound).toFloat(), s.doc.getStepsPerSecond());
+    }
+    ASSERT_EQ(std::size(refusedRates), s.ui.queuedBoxes.size());
+    s.set("Steps per second", "30");
+    s.ui.queuedBoxes.clear();
     s.set("Gravity", "0,-5");
     EXPECT_EQ(b2Vec2(0, -5), s.doc.getWorld()->GetGravity());
     // Each iteration makes every step pass over every contact once more.

@@ -1,6 +1,7 @@
 // Long work on the window's own thread waits as a wait for a worker does:
 // the undo of a delete, a jump of several rows in the undo panel, a
-// duplicate, a select all, a delete and a script run on the window's thread
+// duplicate, a select all, a delete, a paste, a save and a script run on
+// the window's thread
 // show the waiting box with their text from when it comes up to their end,
 // and a click made meanwhile (a click the window system hands over while
 // the work holds the thread) does nothing when the work ends: the redo
@@ -50,7 +51,7 @@ const char* const s_nameEveryFixture = "void main() { fixture[]@ all = getAllFix
                                        " for (uint i = 0; i < all.length(); i++) all[i].setName('named'); }";
 
 // Work on the window's thread that polls at every item or line.
-enum InPlaceWork { SelectAll, Delete, NamingScript };
+enum InPlaceWork { SelectAll, Delete, NamingScript, Paste, Save };
 
 } // namespace
 
@@ -244,13 +245,18 @@ private slots:
         QTest::addColumn<int>("work");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("fixtures");
+        QTest::addColumn<int>("steps"); // that the work adds
         QTest::addColumn<QString>("step");
-        QTest::newRow("select all") << int(SelectAll) << QStringLiteral("Selecting all...") << 12
+        QTest::newRow("select all") << int(SelectAll) << QStringLiteral("Selecting all...") << 12 << 1
                                     << QStringLiteral("fixture selection/deselection");
-        QTest::newRow("delete") << int(Delete) << QStringLiteral("Deleting the selection...") << 0
+        QTest::newRow("delete") << int(Delete) << QStringLiteral("Deleting the selection...") << 0 << 1
                                 << QStringLiteral("delete 12 fixtures");
-        QTest::newRow("script run in place") << int(NamingScript) << QStringLiteral("Running script...") << 12
+        QTest::newRow("script run in place") << int(NamingScript) << QStringLiteral("Running script...") << 12 << 1
                                              << QStringLiteral("script execution");
+        QTest::newRow("paste") << int(Paste) << QStringLiteral("Pasting...") << 24 << 1
+                               << QStringLiteral("paste 12 bodies");
+        QTest::newRow("save") << int(Save) << QStringLiteral("Saving the scene...") << 12 << 0
+                              << QStringLiteral("fixture selection/deselection");
     }
     // The work polls at every item or line: the box comes up with its text,
     // and a click on the undo panel's clean row, queued once it is up, does
@@ -260,10 +266,21 @@ private slots:
         QFETCH(int, work);
         QFETCH(QString, text);
         QFETCH(int, fixtures);
+        QFETCH(int, steps);
         QFETCH(QString, step);
-        key(Qt::Key_F);
-        if (work == Delete)
+        const QString file = m_window->path(QStringLiteral("waited.kelp"));
+        if (work == Paste) {
+            key(Qt::Key_B);
             key(Qt::Key_A, Qt::ControlModifier);
+            key(Qt::Key_C, Qt::ControlModifier);
+            QTRY_VERIFY(m_window->form()->action_Paste->isEnabled());
+        } else {
+            key(Qt::Key_F);
+        }
+        if (work == Delete || work == Save)
+            key(Qt::Key_A, Qt::ControlModifier);
+        if (work == Save)
+            doc()->setFilename(file);
         const int count = stack()->count();
         g_inPlaceWaitPollMs = 0;
         WaitPolls polls;
@@ -274,19 +291,28 @@ private slots:
                 queueClickOnCleanRow();
             seen << shown;
         };
-        if (work == NamingScript)
-            m_window->runScript(QString::fromLatin1(s_nameEveryFixture));
-        else
-            key(work == SelectAll ? Qt::Key_A : Qt::Key_Delete, work == SelectAll ? Qt::ControlModifier : Qt::NoModifier);
+        switch (work) {
+        case NamingScript: m_window->runScript(QString::fromLatin1(s_nameEveryFixture)); break;
+        case SelectAll: key(Qt::Key_A, Qt::ControlModifier); break;
+        case Delete: key(Qt::Key_Delete); break;
+        case Paste: key(Qt::Key_V, Qt::ControlModifier); break;
+        default: key(Qt::Key_S, Qt::ControlModifier); break;
+        }
         QVERIFY2(seen.contains(text), qPrintable(seen.join('|')));
         QVERIFY(m_queued > 0);
         QTRY_COMPARE(m_clicks, m_queued);
         checkSceneIsDrawn();
-        QCOMPARE(stack()->count(), count + 1);
-        QCOMPARE(stack()->index(), count + 1);
-        QCOMPARE(history()->currentIndex().row(), count + 1);
+        QCOMPARE(stack()->count(), count + steps);
+        QCOMPARE(stack()->index(), count + steps);
+        QCOMPARE(history()->currentIndex().row(), count + steps);
         QCOMPARE(stack()->undoText(), step);
         QCOMPARE(doc()->getFixtureCount(), fixtures);
+        if (work == Save) {
+            EditorDocument saved(file, nullptr);
+            QVERIFY(saved.isValid());
+            QCOMPARE(saved.getFixtureCount(), fixtures);
+            QVERIFY(doc()->isClean());
+        }
         if (work == NamingScript) {
             for (MetaFixture* fixture : doc()->getMetaFixtures())
                 QCOMPARE(doc()->getNameOfFixture(fixture), QStringLiteral("named"));

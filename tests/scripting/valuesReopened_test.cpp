@@ -161,9 +161,13 @@ const Row s_rows[] = {
     {R"(getBody("dynB").setType(3);)", false},
     {R"(getBody("dynB").setType(-1);)", false},
     {R"(getBody("dynB").setType(1);)", true},
-    // Steps per second the readers keep at zero or more; the player needs more than zero.
+    // Steps per second the readers keep from 1 to 1000.
     {R"(setSimulationStepsPerSecond(-30);)", false},
+    {R"(setSimulationStepsPerSecond(0.5f);)", false},
+    {R"(setSimulationStepsPerSecond(1001);)", false},
     {R"(setSimulationStepsPerSecond(30);)", true},
+    {R"(setSimulationStepsPerSecond(1);)", true},
+    {R"(setSimulationStepsPerSecond(1000);)", true},
     // Names: the readers give an item of any kind but an image a made name
     // for an empty one.
     {R"(getBody("dynA").setName("");)", false},

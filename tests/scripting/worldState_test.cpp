@@ -83,16 +83,16 @@ TEST_F(WorldState, ValuesTheSceneCannotUseAreRefused)
         const char* script;
         const char* warning;
     } cases[] = {
-        {"setSimulationStepsPerSecond(0);", "setSimulationStepsPerSecond: 0"},
+        {"setSimulationStepsPerSecond(0);", "setSimulationStepsPerSecond: 0 (it must be from 1 to 1000)"},
         {"setSimulationStepsPerSecond(-30);", "setSimulationStepsPerSecond: -30"},
-        {"setSimulationStepsPerSecond(0.0f*(1e38f*1e38f));", "setSimulationStepsPerSecond"},
+        {"setSimulationStepsPerSecond(0.0f*(1e38f*1e38f));", "setSimulationStepsPerSecond: nan (it must be"},
         {"setSimulationPositionIterations(0);", "setSimulationPositionIterations: 0"},
         {"setSimulationVelocityIterations(-1);", "setSimulationVelocityIterations: -1"},
         {"setSimulationVelocityIterations(2147483647);",
          "setSimulationVelocityIterations: 2147483647 (it must be from 1 to 1000)"},
         {"setSimulationPositionIterations(1001);", "setSimulationPositionIterations: 1001"},
-        {"setGravity(1e38f*1e38f, 0);", "setGravity"},
-        {"setCursor(0.0f*(1e38f*1e38f), 1);", "setCursor"},
+        {"setGravity(1e38f*1e38f, 0);", "setGravity: inf,0"},
+        {"setCursor(0.0f*(1e38f*1e38f), 1);", "setCursor: nan, 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

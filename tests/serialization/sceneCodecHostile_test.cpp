@@ -270,6 +270,13 @@ TEST(SceneCodecHostile, ProblemsAreLoggedNamingRecordsByNameOrPlace)
           "Refused joint 1: \"bodyA\" names body -1, which the file does not have",
           "Refused joint 2: \"type\" names no kind of joint this reader knows"},
          {"joint 'far'", "joint 1", "joint 2"}, 0},
+        {"joints that name no body: absent, null or no whole number",
+         withTwoBodies(R"("joint":[{"type":"weld","bodyA":null,"bodyB":1},{"type":"weld","name":"loose","bodyA":0},)"
+                       R"({"type":"weld","bodyA":0,"bodyB":"1"},{"type":"weld","bodyA":0.5,"bodyB":1},)"
+                       R"({"type":"weld","bodyA":0,"bodyB":1}])"),
+         {"Refused joint 0: \"bodyA\" names no body", "Refused joint 'loose': \"bodyB\" names no body",
+          "Refused joint 2: \"bodyB\" names no body", "Refused joint 3: \"bodyA\" names no body"},
+         {"joint 0", "joint 'loose'", "joint 2", "joint 3"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

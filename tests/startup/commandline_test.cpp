@@ -1543,8 +1543,10 @@ TEST_F(CommandLine, ValuesPastTheReadersLimitsExportAlikeBeforeAndAfterAResave)
     } cases[] = {
         {"gravity at the limit", R"("gravity":{"x":1e12,"y":-1e12},)", "", nullptr},
         {"gravity past it", R"("gravity":{"x":1e13,"y":-1e13},)", "", "gravity"},
-        {"steps per second at zero", R"("stepsPerSecond":0,)", "", nullptr},
-        {"steps per second below", R"("stepsPerSecond":-1,)", "", "stepsPerSecond"},
+        {"steps per second at the lowest", R"("stepsPerSecond":1,)", "", nullptr},
+        {"steps per second below", R"("stepsPerSecond":0,)", "", "stepsPerSecond"},
+        {"steps per second at the highest", R"("stepsPerSecond":1000,)", "", nullptr},
+        {"steps per second above", R"("stepsPerSecond":2e9,)", "", "stepsPerSecond"},
         {"friction at zero", "", R"("friction":0,)", nullptr},
         {"friction below", "", R"("friction":-2,)", "friction"},
         {"revolute limits in order", "", "", nullptr, R"("lowerLimit":-1,"upperLimit":2)", -1},

@@ -3,6 +3,7 @@
 #include "views/playerScene.h"
 
 #include "app/Settings.h"
+#include "app/valueRange.h"
 #include "document/FixtureConstructionTask.h"
 #include "items/MetaImage.h"
 #include "support/LogCapture.h"
@@ -97,6 +98,9 @@ private slots:
         QTest::newRow("speed set but off") << 60.0f << false << 0.5 << 16 << QVector<int>{1, 1, 1};
         QTest::newRow("30 a second") << 30.0f << false << 1.0 << 33 << QVector<int>{1, 1, 1};
         QTest::newRow("rate 0 runs at 1") << 0.0f << false << 1.0 << 1000 << QVector<int>{1, 1, 1};
+        QTest::newRow("1000 a second") << 1000.0f << false << 1.0 << 1 << QVector<int>{1, 1, 1};
+        // Kept within by the readers and the setter; the player holds the same bound.
+        QTest::newRow("2e9 runs at 1000") << 2e9f << false << 1.0 << 1 << QVector<int>{1, 1, 1};
     }
     void stepsPerTimerCall()
     {
@@ -122,7 +126,7 @@ private slots:
         QCOMPARE(player.view.timer().interval(), interval);
         QVERIFY(player.view.timer().isActive());
 
-        const float h = 1 / std::max(rate, 1.0f);
+        const float h = 1 / s_stepsPerSecondRange.nearest(rate);
         int total = 0;
         QVector<int> seen;
         for (int i = 0; i < steps.size(); ++i) {
@@ -188,6 +192,38 @@ private slots:
         player.advance = 0;
         player.view.on_playButton_clicked();
         QCOMPARE(player.view.getSkippedSteps(), 0.0f);
+    }
+
+    // At the largest rate the timer still has an interval of a millisecond,
+    // and the steps still owed are a count that never wraps: 200 ms owed,
+    // one step made before the clock shows the tick's time used.
+    void skippedStepsAtTheLargestRate_data()
+    {
+        QTest::addColumn<float>("rate");
+        QTest::newRow("1000") << 1000.0f;
+        QTest::newRow("2e9") << 2e9f;
+        QTest::newRow("3.4e38") << 3.4028235e38f;
+    }
+    void skippedStepsAtTheLargestRate()
+    {
+        QFETCH(float, rate);
+        EditorScene scene;
+        scene.doc->getWorld()->SetGravity(b2Vec2(0, -1));
+        scene.doc->setStepsPerSecond(rate);
+        awakeBody(scene, b2Vec2(0, 0), "dynamic", EditorScene::box(0, 0, 0.5f));
+        ShownPlayer player(scene.doc.get());
+        QVERIFY(player.exposed);
+        player.view.on_playButton_clicked();
+        QCOMPARE(player.view.getStepIntervalMs(), 1);
+        player.now = 200;
+        player.advance = 5;
+        player.view.onTimer();
+        QCOMPARE(player.view.getSkippedSteps(), 199.0f);
+        player.advance = 0;
+        QVERIFY(reddishPixels(player.frame(), QRect(0, 0, 240, 40)) > 30);
+        b2Body* body = player.bodyAt(b2Vec2(0, 0));
+        QVERIFY(body);
+        QCOMPARE(body->GetLinearVelocity().y, -0.001f);
     }
 
     // A scene whose pieces overlap past the pairs limit (4001 circles at one
