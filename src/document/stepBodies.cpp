@@ -1,6 +1,7 @@
 #include "document/stepBodies.h"
 
 #include "app/Log.h"
+#include "app/ProgressListener.h"
 #include "app/kelpmath.h"
 #include "app/valueRange.h"
 #include "document/EditorDocument.h"
@@ -57,7 +58,8 @@ size_t firstRunaway(size_t count, const std::function<const b2Body*(size_t)>& bo
     return firstStatic;
 }
 
-bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
+bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count,
+                const std::function<bool()>& stopAsked)
 {
     const float stepsPerSecond = doc->getStepsPerSecond();
     const float timeStep = 1.0f / stepsPerSecond;
@@ -67,6 +69,10 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
                   QObject::tr("Bodies not stepped: the simulation steps per second (%1) must be from %2 to %3")
                       .arg(QString::number(double(stepsPerSecond)), QString::number(double(s_stepsPerSecondRange.lowest)),
                            QString::number(double(s_stepsPerSecondRange.highest))));
+        return false;
+    }
+    if (count < 0) {
+        g_log.log(LL_WARNING, QObject::tr("step: %1 steps asked for, none made (the count must be 0 or more)").arg(count));
         return false;
     }
     if (count > g_maxStepsPerCall) {
@@ -121,19 +127,24 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
         b->SetEnabled(true);
     // The first step out of range ends the call: the steps after it would
     // only carry the values on, at the engine's slowest, to be refused all
-    // the same.
+    // the same. A stop asked for ends it after the step made, as between
+    // calls of a loop.
     bool finite = true;
-    int refusedStep = 0;
+    int made = 0;
     MetaBody* runaway = nullptr; // the body the warning names
     const auto freeBody = [&freeItems](size_t k) -> const b2Body* { return freeItems[k]->getB2Body(); };
-    for (int i = 0; i < count && finite; i++) {
+    while (made < count) {
         world->Step(timeStep, doc->getVelocityIterations(), doc->getPositionIterations());
+        made++;
         const size_t k = firstRunaway(freeItems.size(), freeBody);
         if (k < freeItems.size()) {
             finite = false;
             runaway = freeItems[k];
-            refusedStep = i + 1;
+            break;
         }
+        reportProgress();
+        if (made < count && stopAsked && stopAsked())
+            break;
     }
     if (!finite) {
         // The solver writes the velocities of static bodies too (NaN when its
@@ -169,9 +180,12 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count)
         g_log.log(LL_WARNING, QObject::tr("Bodies not stepped: the simulation gave values out of range for body %1 "
                                           "(id %2) at step %3 of %4")
                                   .arg(doc->getNameOfBody(runaway), QString::number(doc->getIDOfBody(runaway)),
-                                       QString::number(refusedStep), QString::number(count)));
+                                       QString::number(made), QString::number(count)));
         return false;
     }
+
+    if (made < count)
+        g_log.log(LL_INFO, QObject::tr("step: cancelled after %1 of %2 steps, which are kept").arg(made).arg(count));
 
     NestedMacro macro(doc->getUndoStack(), QObject::tr("step bodies"), g_enableCommandRecording);
     for (const auto& entry : before) {

@@ -30,8 +30,9 @@ size_t firstRunaway(size_t count, const std::function<const b2Body*(size_t)>& bo
 // it was, and every body keeps its awake flag (a saved setting of the
 // scene), so that what changed is exactly what is recorded: the position,
 // linear velocity, angle and angular velocity of each listed body (four
-// commands each, in one nested step "step bodies"). A count of 0 or below
-// simulates nothing and records the unchanged motion.
+// commands each, in one nested step "step bodies"). A count of 0 simulates
+// nothing and records the unchanged motion; one below 0 is refused with a
+// WARNING naming it, and nothing changes or is recorded.
 // False, with the limit's ERROR and nothing changed or recorded, when the
 // pieces of the world overlap in more pairs than kelp handles (a rebuild
 // stopped at the limit leaves such a world).
@@ -41,9 +42,13 @@ size_t firstRunaway(size_t count, const std::function<const b2Body*(size_t)>& bo
 // the call then stops at that step, and its warning names it and the body
 // firstRunaway picks of the listed ones in item order.
 // A count above g_maxStepsPerCall makes that many steps, with a warning
-// naming the count asked for: the steps of one call cannot be cancelled,
-// where a script's loop of calls can.
-bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count);
+// naming the count asked for.
+// Every step is reported as progress (reportProgress: a wait on the window's
+// thread polls there) and then stopAsked, where given, is asked: true ends
+// the call after that step, the steps made kept and recorded as a smaller
+// count records them.
+bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count,
+                const std::function<bool()>& stopAsked = nullptr);
 
 constexpr int g_maxStepsPerCall = 10000;
 

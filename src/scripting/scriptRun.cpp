@@ -54,6 +54,11 @@ thread_local bool t_cancelHeldOff = false;
 
 CancelHeldOff::CancelHeldOff() : m_held(t_cancelHeldOff, true) {}
 
+bool scriptStopAsked()
+{
+    return (scriptCancelRequested() && !t_cancelHeldOff) || unattendedScriptOverdue();
+}
+
 namespace {
 
 int refuseInclude(const char* include, const char*, CScriptBuilder*, void*)
@@ -69,7 +74,7 @@ void atEveryLine(asIScriptContext* context, void* progress)
     releaseEndedStatementArrays(context);
     if (progress)
         static_cast<ProgressListener*>(progress)->incrementProgress(1);
-    if ((scriptCancelRequested() && !t_cancelHeldOff) || unattendedScriptOverdue())
+    if (scriptStopAsked())
         context->Abort();
 }
 

@@ -72,8 +72,13 @@ int startScriptModule(AngelScript::CScriptBuilder& builder, AngelScript::asIScri
 int addScriptSection(AngelScript::CScriptBuilder& builder, const char* name, const QByteArray& text,
                      unsigned int length, int lineOffset);
 
+// Whether the running script is to stop: the user cancelled (unless
+// CancelHeldOff) or unattended code is past its budget. The line callback
+// aborts then; a native that works long asks it between its own steps.
+bool scriptStopAsked();
+
 // Executes the prepared context as the running one, aborting at the next line
-// once the user cancels (unless CancelHeldOff); at every line it frees the arrays that ended
+// once scriptStopAsked; at every line it frees the arrays that ended
 // statements were handed by reference and, on the window's thread, reports a
 // step to the progress listener (a run's wait polls there). True only when it ran to its end;
 // otherwise an ERROR says why (the exception text, the cancel, or the state

@@ -4,6 +4,7 @@
 #include "app/unattendedScripts.h"
 #include "document/stepBodies.h"
 #include "scripting/script_itemOperations_handles.h"
+#include "scripting/scriptRun.h"
 
 using namespace AngelScript;
 
@@ -17,6 +18,11 @@ void step_bodies(const CScriptArray& bodies, int steps)
     for (MetaItem* item : liveItemsOf(handles))
         listed.insert(itemOfKind<MetaBody>(item));
     if (!listed.empty())
-        stepBodies(doc, listed, steps);
+        stepBodies(doc, listed, steps, scriptStopAsked);
     refreshHandles(handles);
+    // Cancel stopped the call part way: the script ends there, as it would
+    // at its next line, even when no line follows.
+    asIScriptContext* context = asGetActiveContext();
+    if (context && scriptStopAsked())
+        context->Abort();
 }

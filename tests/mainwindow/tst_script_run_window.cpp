@@ -5,9 +5,11 @@
 // scene nothing until the run has ended), and a button let go during the run
 // ends its gesture, so that Ctrl+Z then takes the run back. Keys typed as the
 // waiting box comes up do not cancel the run. The script waits at its hold
-// lines until the test lets it go.
+// lines until the test lets it go. Cancel stops a step() call part way.
 #include "mainwindow/windowTestSupport.h"
 
+#include "app/ProgressListener.h"
+#include "items/MetaBody.h"
 #include "scripting/WaitingDialog.h"
 #include "support/JobGate.h"
 #include "support/LogCapture.h"
@@ -19,8 +21,11 @@
 #include <QDeadlineTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUndoStack>
+
+#include <atomic>
 
 using namespace windowtest;
 using namespace AngelScript;
@@ -47,6 +52,24 @@ const char* const s_deleteEveryBody = "void main() {\n"
                                       "        all[i].delete();\n"
                                       "    afterDeleting();\n"
                                       "}\n";
+
+const char* const s_stepEveryBody = "void main() {\n"
+                                    "    step(getAllBodies(), 10000);\n"
+                                    "}\n";
+
+// Holds the thread that steps the world at the first contact a step solves,
+// until the gate is released.
+struct HoldAtFirstContact : b2ContactListener
+{
+    explicit HoldAtFirstContact(JobGate& gate) : gate(gate) {}
+    void PreSolve(b2Contact*, const b2Manifold*) override
+    {
+        if (!held.exchange(true))
+            gate.hold();
+    }
+    JobGate& gate;
+    std::atomic<bool> held{false};
+};
 
 } // namespace
 
@@ -143,6 +166,7 @@ private slots:
     }
     void cleanup()
     {
+        g_inPlaceWaitPollMs = 100;
         QVERIFY(!s_beforeDeleting.timedOut());
         QVERIFY(!s_afterDeleting.timedOut());
         m_window.reset();
@@ -286,16 +310,7 @@ private slots:
     {
         WaitPolls polls;
         bool cancelled = false;
-        polls.onPoll = [&](int) {
-            auto* dialog = qobject_cast<WaitingDialog*>(QApplication::activeWindow());
-            if (cancelled || !s_beforeDeleting.isHeld() || !dialog || !dialog->cancelButton()->isVisible())
-                return;
-            cancelled = true;
-            QTimer::singleShot(0, dialog, [dialog] {
-                QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-                s_beforeDeleting.release();
-            });
-        };
+        cancelOnceHeld(polls, s_beforeDeleting, cancelled);
         QCOMPARE(m_window->scriptCompileStatusIcon(), QStringLiteral(":/icons/tick-circle.png"));
         key(Qt::Key_F5);
         QVERIFY(cancelled);
@@ -303,6 +318,119 @@ private slots:
                      qPrintable(m_window->logTextBrowser()->toPlainText()));
         QCOMPARE(m_window->scriptCompileStatusIcon(), QStringLiteral(":/icons/cross-circle.png"));
         QCOMPARE(bodyPlaces(), m_places);
+    }
+
+    // The boxes, woken, stepped by a script on the worker, beside a box
+    // resting on a ground: Cancel clicked while the worker is held in the
+    // first step's contact stops the call after that step, and the script
+    // ends, told in the message log; the step made stays, one undo step.
+    void cancelStopsAStepCallOnTheWorker()
+    {
+        {
+            ScopedValue<bool> recording(g_enableCommandRecording, false);
+            doc()->addBody(-1, QStringLiteral(R"({"type":"static","position":{"x":20,"y":0},"fixture":[{"density":1,)"
+                                              R"("vertices":{"x":[-5,5,5,-5],"y":[-0.5,-0.5,0.5,0.5]},)"
+                                              R"("shapes":[{"type":"polygon"}]}]})"));
+            addBox(doc(), b2Vec2(20, 1));
+            doc()->reconstructB2Fixtures();
+        }
+        wakeEveryBody();
+        m_window->form()->redezozuviTextEdit->setPlainText(QString::fromLatin1(s_stepEveryBody));
+        JobGate inTheFirstStep;
+        HoldAtFirstContact holding(inTheFirstStep);
+        doc()->getWorld()->SetContactListener(&holding);
+        WaitPolls polls;
+        bool cancelled = false;
+        cancelOnceHeld(polls, inTheFirstStep, cancelled);
+        LogCapture log;
+        key(Qt::Key_F5);
+        doc()->getWorld()->SetContactListener(nullptr);
+        QVERIFY(cancelled);
+        QVERIFY(!inTheFirstStep.timedOut());
+        QVERIFY2(log.text().contains(QStringLiteral("step: cancelled after 1 of 10000 steps, which are kept")),
+                 qPrintable(log.text()));
+        QTRY_VERIFY2(m_window->logTextBrowser()->toPlainText().contains(QStringLiteral("The script was cancelled.")),
+                     qPrintable(m_window->logTextBrowser()->toPlainText()));
+        checkStepsMadeAreOneUndoStep(1);
+    }
+
+    // The same script naming a function that may open a dialog runs on the
+    // window's thread, its box polled at every step: Cancel clicked once a
+    // step has moved the boxes stops the call after that step.
+    void cancelStopsAStepCallOnTheWindowsThread()
+    {
+        m_window->form()->redezozuviTextEdit->setPlainText(
+            QString::fromLatin1(s_stepEveryBody) + QStringLiteral("// setName: this runs on the window's thread\n"));
+        g_inPlaceWaitPollMs = 0;
+        wakeEveryBody();
+        MetaBody* first = *doc()->getMetaBodies().begin();
+        const float startY = first->getB2Body()->GetPosition().y;
+        WaitPolls polls;
+        bool cancelled = false;
+        polls.onPoll = [&](int) {
+            auto* dialog = qobject_cast<WaitingDialog*>(QApplication::activeWindow());
+            if (cancelled || first->getB2Body()->GetPosition().y == startY || !dialog
+                || !dialog->cancelButton()->isVisible())
+                return;
+            cancelled = true;
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        };
+        LogCapture log;
+        key(Qt::Key_F5);
+        QVERIFY2(cancelled, qPrintable(log.text()));
+        const QRegularExpressionMatch made =
+            QRegularExpression(QStringLiteral("step: cancelled after (\\d+) of 10000 steps, which are kept"))
+                .match(log.text());
+        QVERIFY2(made.hasMatch(), qPrintable(log.text()));
+        QVERIFY(log.text().contains(QStringLiteral("The script was cancelled.")));
+        checkStepsMadeAreOneUndoStep(made.captured(1).toInt());
+    }
+
+private:
+    // At the first poll that finds the waiting box up with its Cancel button
+    // while the worker is held at the gate: a click on Cancel, then the
+    // worker goes on.
+    static void cancelOnceHeld(WaitPolls& polls, JobGate& gate, bool& cancelled)
+    {
+        polls.onPoll = [&gate, &cancelled](int) {
+            auto* dialog = qobject_cast<WaitingDialog*>(QApplication::activeWindow());
+            if (cancelled || !gate.isHeld() || !dialog || !dialog->cancelButton()->isVisible())
+                return;
+            cancelled = true;
+            QTimer::singleShot(0, dialog, [&gate, dialog] {
+                QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+                gate.release();
+            });
+        };
+    }
+
+    // Scene files keep whether a body is awake; a sleeping one does not move.
+    void wakeEveryBody()
+    {
+        for (MetaBody* body : doc()->getMetaBodies())
+            body->getB2Body()->SetAwake(true);
+        m_places = bodyPlaces();
+    }
+
+    // After a cancelled step() of every body from rest: n steps of a free
+    // fall moved the boxes of the grid, one undo step that undoes and
+    // redoes whole.
+    void checkStepsMadeAreOneUndoStep(int n)
+    {
+        QVERIFY(n >= 1 && n < 10000);
+        const std::vector<b2Vec2> after = bodyPlaces();
+        for (MetaBody* body : doc()->getMetaBodies()) {
+            if (body->getB2Body()->GetPosition().x < 10)
+                QCOMPARE(qRound(-6 * body->getB2Body()->GetLinearVelocity().y), n);
+        }
+        QCOMPARE(doc()->getUndoStack()->count(), 1);
+        QCOMPARE(doc()->getUndoStack()->undoText(), QStringLiteral("script execution"));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(bodyPlaces(), m_places);
+        for (MetaBody* body : doc()->getMetaBodies())
+            QCOMPARE(body->getB2Body()->GetLinearVelocity(), b2Vec2(0, 0));
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(bodyPlaces(), after);
     }
 };
 

@@ -3,13 +3,16 @@
 
 #include "handleScene.h"
 
+#include "app/ProgressListener.h"
 #include "document/stepBodies.h"
 #include "items/MetaBody.h"
 #include "items/MetaJoint.h"
+#include "scripting/waiting.h"
 #include "support/LogCapture.h"
 
 #include <QRegularExpression>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -430,8 +433,8 @@ TEST_F(StepScene, RefusesStepsPerSecondWithoutAFiniteStep)
 
 namespace {
 
-// One call cannot be cancelled: a count past the bound makes as many steps
-// as the bound, with a warning naming the count asked for.
+// A count past the bound makes as many steps as the bound, with a warning
+// naming the count asked for.
 TEST_F(StepScene, ACountPastTheBoundStepsAsFarAsTheBound)
 {
     MetaBody* b = boxAt(1, 0, 0);
@@ -445,6 +448,111 @@ TEST_F(StepScene, ACountPastTheBoundStepsAsFarAsTheBound)
     ASSERT_TRUE(run("body[] b = {getBody(1)}; step(b, 2147483647);"));
     EXPECT_TRUE(log.has("WARNING]: step: 2147483647 steps asked for, 10000 made")) << log.text().toStdString();
     EXPECT_EQ(atTheBound, position(b));
+}
+
+// A count below 0 is refused with a warning naming it: nothing moves and
+// no step is recorded, where a count of 0 records the motion unchanged.
+TEST_F(StepScene, ACountBelowZeroIsRefusedWithAWarningNamingIt)
+{
+    boxAt(1, 0, 0);
+    Recording recording(true);
+    const std::string before = sceneText();
+    for (int count : {-1, -2147483647}) {
+        SCOPED_TRACE(count);
+        LogCapture log;
+        ASSERT_TRUE(run(QStringLiteral("body[] b = {getBody(1)}; step(b, %1);").arg(count)));
+        EXPECT_EQ(QStringList{QStringLiteral("[  WARNING]: step: %1 steps asked for, none made (the count must be 0 "
+                                             "or more)")
+                                  .arg(count)},
+                  log.lines().filter(QStringLiteral("WARNING")))
+            << log.text().toStdString();
+        EXPECT_EQ(before, sceneText());
+        EXPECT_EQ(0, steps());
+    }
+}
+
+// Stands as the progress listener while it lives and asks for Cancel at
+// the nth progress a job reports, on the job's own thread.
+class CancelAtReport : public ProgressListener
+{
+public:
+    explicit CancelAtReport(int n) : ProgressListener(nullptr), m_n(n), m_previous(g_progressListener)
+    {
+        g_progressListener = this;
+    }
+    ~CancelAtReport() override { g_progressListener = m_previous; }
+    void incrementProgress(int) override
+    {
+        if (++m_reports == m_n)
+            requestScriptCancel();
+    }
+    int reports() const { return m_reports; }
+
+private:
+    const int m_n;
+    ProgressListener* m_previous;
+    std::atomic<int> m_reports{0};
+};
+
+// Two boxes falling onto a ground, all listed, stepped by a script job on
+// the worker that is cancelled after the nth step: the call stops there and
+// the script with it (no line after runs), and the steps made stay as one
+// undo step, the scene then as a call of n steps leaves it. Undo gives the
+// scene before back, redo the one after.
+TEST(StepCancel, StopsACallAfterItsCurrentStepAndKeepsTheStepsMade)
+{
+    const struct {
+        int cancelAt;
+        int count;
+        bool toldCancelled; // steps were left undone
+    } cases[] = {{1, 10000, true}, {40, 10000, true}, {5, 5, false}};
+    const char* const pile = "body[] b = {getBody(1), getBody(2), getBody(3)};";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cancelAt);
+        const auto scene = [](StepHost& host) {
+            host.boxAt(1, 0, 0, "static", s_ground);
+            host.boxAt(2, 0, 1);
+            host.boxAt(3, 0.25f, 2.5f);
+        };
+        StepHost made;
+        scene(made);
+        Recording recording(true);
+        ASSERT_TRUE(made.run(QStringLiteral("%1 step(b, %2);").arg(QLatin1String(pile)).arg(c.cancelAt)));
+        const std::string expected = made.sceneText();
+
+        StepHost cancelled;
+        scene(cancelled);
+        const std::string before = cancelled.sceneText();
+        cancelled.withNatives();
+        clearScriptCancelRequest();
+        LogCapture log;
+        bool ran = true;
+        {
+            CancelAtReport cancel(c.cancelAt);
+            ran = EditorDocument::runScript_oneOffContext(
+                &cancelled.doc, QStringLiteral("%1 step(b, %2); note('went on');").arg(QLatin1String(pile)).arg(c.count),
+                QString(), QStringLiteral("Running script..."));
+            EXPECT_EQ(c.cancelAt, cancel.reports());
+        }
+        EXPECT_FALSE(ran);
+        EXPECT_FALSE(scriptCancelRequested());
+        EXPECT_TRUE(scripthost::notes().isEmpty()) << scripthost::notes().join('|').toStdString();
+        EXPECT_TRUE(log.has("ERROR  ]: The script was cancelled.")) << log.text().toStdString();
+        EXPECT_EQ(c.toldCancelled,
+                  log.text().contains(QStringLiteral("INFO   ]: step: cancelled after %1 of %2 steps, which are kept")
+                                          .arg(c.cancelAt)
+                                          .arg(c.count)))
+            << log.text().toStdString();
+        EXPECT_EQ(expected, cancelled.sceneText());
+        ASSERT_EQ(1, cancelled.steps());
+        EXPECT_EQ(QStringLiteral("script execution"), cancelled.doc.getUndoStack()->text(0));
+        EXPECT_EQ(12, cancelled.commandsOfLastStep());
+
+        ASSERT_TRUE(cancelled.doc.undo());
+        EXPECT_EQ(before, cancelled.sceneText());
+        ASSERT_TRUE(cancelled.doc.redo());
+        EXPECT_EQ(expected, cancelled.sceneText());
+    }
 }
 
 } // namespace
