@@ -167,13 +167,6 @@ int main(int argc, char** argv)
         drawAfter(view, select);
         panelsAlone(view, select);
         print("select all fixtures", select);
-        if (std::getenv("KELP_BENCH_PANELS_ONLY")) {
-            for (int i = 0; i < 5; ++i) {
-                panelsAlone(view, select);
-                print("panels again", select);
-            }
-            std::_Exit(0);
-        }
 
         // Its step undone, as Ctrl+Z does.
         Parts undo;
