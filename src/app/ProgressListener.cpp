@@ -31,6 +31,12 @@ void reportProgress()
         g_progressListener->incrementProgress(1);
 }
 
+void pollInPlaceWait()
+{
+    if (g_progressListener)
+        g_progressListener->poll();
+}
+
 ScopedProgress::ScopedProgress(const QString& label, int maximum, bool withDialog, int minimumDurationMs)
     : m_previous(g_progressListener), m_dialog(nullptr)
 {
@@ -70,6 +76,13 @@ void ScopedWaiting::incrementProgress(int n)
     if (QThread::currentThread() != m_thread)
         return;
     ProgressListener::incrementProgress(n);
+    poll();
+}
+
+void ScopedWaiting::poll()
+{
+    if (QThread::currentThread() != m_thread)
+        return;
     const auto now = std::chrono::steady_clock::now();
     if (now - m_lastPoll < std::chrono::milliseconds(g_inPlaceWaitPollMs))
         return;

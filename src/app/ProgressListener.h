@@ -22,6 +22,9 @@ public:
     ProgressListener& operator=(const ProgressListener&) = delete;
 
     virtual void incrementProgress(int n);
+    // A poll of a wait, for work whose steps count toward no bar; a bar's
+    // listener has none.
+    virtual void poll() {}
     int getProgress() const { return m_progress; }
 
 private:
@@ -57,6 +60,12 @@ private:
 // One step of the current listener's progress; nothing without one.
 void reportProgress();
 
+// A poll of the current wait for work done in place (below) from work that
+// counts no step of its own, the panels' rebuild after an edit: nothing
+// under a progress bar, whose maximum counts other steps (the panels' trees
+// are also rebuilt as a scene opens), nor without a wait.
+void pollInPlaceWait();
+
 // The least time between two polls of a wait for work done in place (below):
 // 100 ms, as the waits for workers poll. Tests set 0, so that every call of
 // the work's progress is a poll and the dialog shows at the fifth.
@@ -66,8 +75,8 @@ extern int g_inPlaceWaitPollMs;
 // leave the window unanswering: for as long as it lives it is a wait, as
 // one for a worker is (UserInterface::beginWaiting), under the waiting
 // dialog's label. The work's progress calls (g_progressListener, its
-// listener meanwhile) are the wait's polls, at most one per
-// g_inPlaceWaitPollMs: the dialog shows at the fifth, and a wait for a
+// listener meanwhile) and pollInPlaceWait are the wait's polls, at most one
+// per g_inPlaceWaitPollMs: the dialog shows at the fifth, and a wait for a
 // worker inside the work shows it at its own fifth. Once shown, the dialog
 // stays until the work ends, through every wait inside it. The end runs one
 // last pass of events, which takes away from the window the input that came
@@ -81,6 +90,7 @@ public:
     ~ScopedWaiting() override;
 
     void incrementProgress(int n) override;
+    void poll() override;
 
 private:
     ProgressListener* m_previous;

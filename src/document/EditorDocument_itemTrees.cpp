@@ -1,6 +1,7 @@
 #include "document/EditorDocument.h"
 
 #include "app/Log.h"
+#include "app/ProgressListener.h"
 #include "app/UserInterface.h"
 #include "app/process.h"
 #include "items/MetaBody.h"
@@ -35,6 +36,9 @@ MetaItemTreeNode* EditorDocument::createMetaItemTreeNode(MetaItemTreeNode* paren
     node->row = parent->childCount();
     node->number = m_itemTrees.nodeCount++;
     parent->children.push_back(node);
+    // Hundreds of thousands of nodes after a large edit: the edit's wait
+    // goes on through them.
+    pollInPlaceWait();
     return node;
 }
 

@@ -125,14 +125,27 @@ void EditorView::doCopy()
 
 int EditorView::getClipboardDataType(int& count, Json::Value* value)
 {
+    // The Edit menu's state asks after every change of the items, and a
+    // copy of a large scene took a second to parse: the kind is kept for the
+    // text it was read from. GUI thread only, as the clipboard is.
+    static QString s_text;
+    static int s_kind = CDT_NONE, s_count = 0;
+    const QString text = clipboardText();
+    if (!value && !text.isNull() && text == s_text) {
+        if (s_kind != CDT_NONE)
+            count = s_count;
+        return s_kind;
+    }
     Json::Value own;
     Json::Value& parsed = value ? *value : own;
     std::string errors;
-    const std::string text = clipboardText().toStdString();
-    if (!parseJson(text, parsed, errors, false))
-        return CDT_NONE;
     int n = 0;
-    const int kind = kindOfItemType(EditorDocument::getClipboardValueKind(parsed, n));
+    int kind = CDT_NONE;
+    if (parseJson(text.toStdString(), parsed, errors, false))
+        kind = kindOfItemType(EditorDocument::getClipboardValueKind(parsed, n));
+    s_text = text;
+    s_kind = kind;
+    s_count = n;
     if (kind != CDT_NONE)
         count = n;
     return kind;

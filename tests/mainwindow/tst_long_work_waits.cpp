@@ -1,14 +1,14 @@
 // Long work on the window's own thread waits as a wait for a worker does:
 // the undo of a delete, a jump of several rows in the undo panel, a
-// duplicate, a select all, a delete, a paste, a save and a script run on
-// the window's thread
+// duplicate, a select all, the undo of a selection step, a delete, a paste,
+// a save and a script run on the window's thread
 // show the waiting box with their text from when it comes up to their end,
 // and a click made meanwhile (a click the window system hands over while
 // the work holds the thread) does nothing when the work ends: the redo
 // steps survive it. The scene is drawn afterwards. A replay waits at a hold
 // line until the box is up; other work polls at every item or script line
-// (no time between polls), so that the box comes up at the fifth as it
-// would after half a second. The script run's Cancel stops it there.
+// and at every row of the panels' rebuild after it (no time between polls),
+// so that the box comes up at the fifth as it would after half a second. The script run's Cancel stops it there.
 #include "mainwindow/windowTestSupport.h"
 
 #include "app/ProgressListener.h"
@@ -51,7 +51,7 @@ const char* const s_nameEveryFixture = "void main() { fixture[]@ all = getAllFix
                                        " for (uint i = 0; i < all.length(); i++) all[i].setName('named'); }";
 
 // Work on the window's thread that polls at every item or line.
-enum InPlaceWork { SelectAll, Delete, NamingScript, Paste, Save };
+enum InPlaceWork { SelectAll, UndoSelection, Delete, NamingScript, Paste, Save };
 
 } // namespace
 
@@ -246,28 +246,38 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("fixtures");
         QTest::addColumn<int>("steps"); // that the work adds
+        QTest::addColumn<int>("undone"); // that it takes back
         QTest::addColumn<QString>("step");
-        QTest::newRow("select all") << int(SelectAll) << QStringLiteral("Selecting all...") << 12 << 1
-                                    << QStringLiteral("fixture selection/deselection");
-        QTest::newRow("delete") << int(Delete) << QStringLiteral("Deleting the selection...") << 0 << 1
-                                << QStringLiteral("delete 12 fixtures");
+        QTest::addColumn<int>("selected"); // fixtures after it
+        const QString selecting = QStringLiteral("fixture selection/deselection");
+        QTest::newRow("select all") << int(SelectAll) << QStringLiteral("Selecting all...") << 12 << 1 << 0
+                                    << selecting << 12;
+        // Its replay is quick: the panels' rebuild after it is the wait.
+        QTest::newRow("undo of a selection step")
+            << int(UndoSelection) << QStringLiteral("Undoing fixture selection/deselection...") << 12 << 0 << 1
+            << selecting << 12;
+        QTest::newRow("delete") << int(Delete) << QStringLiteral("Deleting the selection...") << 0 << 1 << 0
+                                << QStringLiteral("delete 12 fixtures") << 0;
         QTest::newRow("script run in place") << int(NamingScript) << QStringLiteral("Running script...") << 12 << 1
-                                             << QStringLiteral("script execution");
-        QTest::newRow("paste") << int(Paste) << QStringLiteral("Pasting...") << 24 << 1
-                               << QStringLiteral("paste 12 bodies");
-        QTest::newRow("save") << int(Save) << QStringLiteral("Saving the scene...") << 12 << 0
-                              << QStringLiteral("fixture selection/deselection");
+                                             << 0 << QStringLiteral("script execution") << 0;
+        QTest::newRow("paste") << int(Paste) << QStringLiteral("Pasting...") << 24 << 1 << 0
+                               << QStringLiteral("paste 12 bodies") << 0;
+        QTest::newRow("save") << int(Save) << QStringLiteral("Saving the scene...") << 12 << 0 << 0 << selecting
+                              << 12;
     }
     // The work polls at every item or line: the box comes up with its text,
     // and a click on the undo panel's clean row, queued once it is up, does
-    // not take the work back when it ends.
+    // not take the work back when it ends. The undo is of the selection of
+    // one box, made by a click after every fixture was selected.
     void inPlaceWorkShowsTheBox()
     {
         QFETCH(int, work);
         QFETCH(QString, text);
         QFETCH(int, fixtures);
         QFETCH(int, steps);
+        QFETCH(int, undone);
         QFETCH(QString, step);
+        QFETCH(int, selected);
         const QString file = m_window->path(QStringLiteral("waited.kelp"));
         if (work == Paste) {
             key(Qt::Key_B);
@@ -277,8 +287,12 @@ private slots:
         } else {
             key(Qt::Key_F);
         }
-        if (work == Delete || work == Save)
+        if (work == Delete || work == Save || work == UndoSelection)
             key(Qt::Key_A, Qt::ControlModifier);
+        if (work == UndoSelection) {
+            MainWindowFixture::clickAt(m_view, s_firstBox);
+            QCOMPARE(doc()->getSelectedFixtureCount(), 1);
+        }
         if (work == Save)
             doc()->setFilename(file);
         const int count = stack()->count();
@@ -294,6 +308,7 @@ private slots:
         switch (work) {
         case NamingScript: m_window->runScript(QString::fromLatin1(s_nameEveryFixture)); break;
         case SelectAll: key(Qt::Key_A, Qt::ControlModifier); break;
+        case UndoSelection: key(Qt::Key_Z, Qt::ControlModifier); break;
         case Delete: key(Qt::Key_Delete); break;
         case Paste: key(Qt::Key_V, Qt::ControlModifier); break;
         default: key(Qt::Key_S, Qt::ControlModifier); break;
@@ -303,10 +318,11 @@ private slots:
         QTRY_COMPARE(m_clicks, m_queued);
         checkSceneIsDrawn();
         QCOMPARE(stack()->count(), count + steps);
-        QCOMPARE(stack()->index(), count + steps);
-        QCOMPARE(history()->currentIndex().row(), count + steps);
+        QCOMPARE(stack()->index(), count + steps - undone);
+        QCOMPARE(history()->currentIndex().row(), count + steps - undone);
         QCOMPARE(stack()->undoText(), step);
         QCOMPARE(doc()->getFixtureCount(), fixtures);
+        QCOMPARE(doc()->getSelectedFixtureCount(), selected);
         if (work == Save) {
             EditorDocument saved(file, nullptr);
             QVERIFY(saved.isValid());
