@@ -25,8 +25,10 @@ Shape::Shape(ShapeOwner* owner, _metaFixtureShapeType type, b2Fixture* existing)
     , m_type(type)
     , m_radius(0)
 {
-    if (existing)
+    if (existing) {
+        existing->GetUserData().pointer = reinterpret_cast<uintptr_t>(this);
         m_pieces.push_back(existing);
+    }
 }
 
 QString Shape::getShapeTypeName(int type)
@@ -136,7 +138,7 @@ void Shape::setDensity(float density)
             f->SetDensity(0);
     }
     BodyMassTally tally(body);
-    dropMassTheEngineCannotHold(body, nullptr, tally);
+    dropMassTheEngineCannotHold(body, tally);
     const b2Vec2 velocity = body->GetLinearVelocity();
     body->ResetMassData();
     restoreLinearVelocity(body, velocity);
