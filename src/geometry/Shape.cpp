@@ -31,6 +31,14 @@ Shape::Shape(ShapeOwner* owner, _metaFixtureShapeType type, b2Fixture* existing)
     }
 }
 
+Shape::~Shape()
+{
+    if (m_refusedPieces > 0)
+        s_shapesLeavingPiecesOut--;
+}
+
+std::atomic<int> Shape::s_shapesLeavingPiecesOut{0};
+
 QString Shape::getShapeTypeName(int type)
 {
     switch (type) {

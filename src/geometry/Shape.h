@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 
+#include <atomic>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -57,6 +58,9 @@ public:
     static bool isCircleRadius(float radius) { return double(radius) >= 0.005 && std::isfinite(radius); }
 
     Shape(ShapeOwner* owner, _metaFixtureShapeType type, b2Fixture* existing);
+    ~Shape();
+    Shape(const Shape&) = delete;
+    Shape& operator=(const Shape&) = delete;
 
     static int getNumShapeTypes() { return 4; }
     static QString getShapeTypeName(int type);
@@ -93,6 +97,9 @@ public:
     // cannot hold, counting it; its warning comes from reportPiecesLeftOut.
     void leaveOutPiece(b2Fixture* piece, PieceBatch& batch);
     void reportPiecesLeftOut() const;
+    // Whether any shape has pieces left out for their mass: only then can
+    // taking a fixture away give another its pieces back.
+    static bool anyLeavesPiecesOut() { return s_shapesLeavingPiecesOut.load() > 0; }
     int getNumEdges();
     bool reallyOverlapsAABB(const b2AABB& box);
     // distance is in and out: only ever lowered.
@@ -179,6 +186,7 @@ private:
     _metaFixtureShapeType m_type;
     float m_radius;
     int m_refusedPieces = 0; // since the last construction
+    static std::atomic<int> s_shapesLeavingPiecesOut;
     QString m_fixtureName;   // of the last construction, for the warning
     PieceBatch* m_batch = nullptr; // while a construction runs
 };

@@ -116,7 +116,8 @@ Shape* Shape::ofPiece(b2Fixture* piece)
 void Shape::leaveOutPiece(b2Fixture* piece, PieceBatch& batch)
 {
     m_pieces.erase(std::remove(m_pieces.begin(), m_pieces.end(), piece), m_pieces.end());
-    m_refusedPieces++;
+    if (m_refusedPieces++ == 0)
+        s_shapesLeavingPiecesOut++;
     batch.destroy(piece->GetBody(), piece);
 }
 
@@ -261,6 +262,8 @@ void Shape::constructPieces(const QString& fixtureName, PieceBatch& batch)
     // against all the body's fixtures would cost the square of their number.
     clearPieces(body, batch);
     m_batch = &batch;
+    if (m_refusedPieces > 0)
+        s_shapesLeavingPiecesOut--;
     m_refusedPieces = 0;
     m_fixtureName = fixtureName;
     switch (m_type) {
