@@ -326,11 +326,7 @@ std::vector<b2MassData> fixtureMassData(const b2Body* body, const b2Fixture* lef
 
 bool engineHoldsMassOfBody(const b2Body* body, bool fixedRotation)
 {
-    const std::vector<b2MassData> parts = fixtureMassData(body);
-    for (const b2MassData& part : parts)
-        if (!engineHoldsMass({part}, fixedRotation, body->GetTransform()))
-            return false;
-    return engineHoldsMass(parts, fixedRotation, body->GetTransform());
+    return engineHoldsMass(fixtureMassData(body), fixedRotation, body->GetTransform());
 }
 
 bool engineHoldsMassWithShape(const b2Body* body, const b2Shape& shape, float density)
@@ -340,12 +336,49 @@ bool engineHoldsMassWithShape(const b2Body* body, const b2Shape& shape, float de
         return true;
     b2MassData added;
     shape.ComputeMass(&added, density);
-    if (!engineHoldsMass({added}, body->IsFixedRotation(), body->GetTransform()))
-        return false;
     EngineMassSum sum;
     sum.add(added);
     sum.addFixtures(body, nullptr);
     return sum.holds(body->IsFixedRotation(), body->GetTransform());
+}
+
+std::vector<b2Fixture*> fixturesBeyondTheMassHeld(b2Body* body)
+{
+    std::vector<b2Fixture*> beyond;
+    if (body->GetType() != b2_dynamicBody || engineHoldsMassOfBody(body, body->IsFixedRotation()))
+        return beyond;
+    // The kept ones are made again on a body of their own, in a world of
+    // its own, so that each question is asked of the list the engine would
+    // sum; the tally answers it without summing the list each time.
+    b2World world(b2Vec2_zero);
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = body->GetPosition();
+    def.angle = body->GetAngle();
+    def.fixedRotation = body->IsFixedRotation();
+    def.enabled = false;
+    b2Body* kept = world.CreateBody(&def);
+    BodyMassTally tally(kept);
+    std::vector<b2Fixture*> made;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        made.push_back(f);
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        b2Fixture* f = *it;
+        if (f->GetDensity() == 0.0f)
+            continue;
+        b2MassData part;
+        f->GetMassData(&part);
+        if (!tally.holdsWith(part)) {
+            beyond.push_back(f);
+            continue;
+        }
+        b2FixtureDef copy;
+        copy.shape = f->GetShape();
+        copy.density = f->GetDensity();
+        kept->CreateFixture(&copy, false);
+        tally.add(part);
+    }
+    return beyond;
 }
 
 // ---- BodyMassTally
@@ -509,10 +542,6 @@ bool BodyMassTally::holdsWith(const b2MassData& added) const
 {
     if (m_body->GetType() != b2_dynamicBody)
         return true;
-    const bool fixedRotation = m_body->IsFixedRotation();
-    const b2Transform& xf = m_body->GetTransform();
-    if (!engineHoldsMass({added}, fixedRotation, xf))
-        return false;
     switch (verdict(added, 1)) {
     case Verdict::Holds:
         return true;
@@ -524,7 +553,7 @@ bool BodyMassTally::holdsWith(const b2MassData& added) const
     EngineMassSum sum;
     sum.add(added);
     sum.addFixtures(m_body, nullptr);
-    return sum.holds(fixedRotation, xf);
+    return sum.holds(m_body->IsFixedRotation(), m_body->GetTransform());
 }
 
 bool BodyMassTally::holdsWithout(const b2Fixture* leaving) const

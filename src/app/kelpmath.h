@@ -91,16 +91,21 @@ bool engineHoldsMass(const std::vector<b2MassData>& parts, bool fixedRotation, c
 // The mass data of the body's fixtures that have density, in list order,
 // leaving out leftOut (may be null), as DestroyFixture leaves it out.
 std::vector<b2MassData> fixtureMassData(const b2Body* body, const b2Fixture* leftOut = nullptr);
-// Whether the engine holds the mass of body's fixtures as a dynamic body with
-// the given flag: all together and each on its own. On its own too, because
-// the engine recomputes the mass of what is left whenever a fixture goes, and
-// rebuilding a fixture removes its pieces first.
+// Whether the engine holds the mass of body's fixtures, all together, as a
+// dynamic body with the given flag.
 bool engineHoldsMassOfBody(const b2Body* body, bool fixedRotation);
 // Whether the engine holds the mass of body with a new fixture of this shape
-// and density, put at the head of the list as CreateFixture puts it: the new
-// fixture on its own and with the others. Bodies that are not dynamic compute
-// no mass and hold anything.
+// and density, put at the head of the list as CreateFixture puts it, together
+// with the others. Bodies that are not dynamic compute no mass and hold
+// anything.
 bool engineHoldsMassWithShape(const b2Body* body, const b2Shape& shape, float density);
+// The fixtures to leave out of a dynamic body whose mass the engine cannot
+// hold as a whole: in the order they were made (the list's last first), each
+// with density is kept when the engine holds it together with those kept
+// before it. None when the engine holds them all, or the body is not
+// dynamic. The answer depends on the body's list alone, so that a body
+// reopened from its saved fixtures leaves out the same ones.
+std::vector<b2Fixture*> fixturesBeyondTheMassHeld(b2Body* body);
 // The mass data of a dynamic body's fixtures that have density, summed as
 // fixtures come and go, so that asking whether the engine holds the body's
 // mass with one fixture more or one fewer costs the same whatever their

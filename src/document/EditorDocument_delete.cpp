@@ -265,9 +265,19 @@ bool EditorDocument::fixture_delete(MetaFixture* fixture)
         pushCommand(new DeleteFixtureCommand(this, bodyId, (unsigned long)fixtureId, fixture));
     // The map entries go before the Box2D fixtures they name.
     clearReferencesToFixture(fixture);
+    MetaBody* body = fixture->getBody();
     for (int i = 0; i < fixture->getNumShapes(); i++)
         fixture->getShape(i)->clearFixtures();
     delete fixture;
+    // The body is judged as a whole: without this one, the engine may hold
+    // the pieces another left out, as reading the saved scene would.
+    if (Shape::anyLeavesPiecesOut() && body) {
+        ItemSet<MetaFixture> rest;
+        getMetaFixturesForBody(body, rest);
+        for (MetaFixture* other : rest)
+            if (other->leftPiecesOutForMass())
+                queueFixtureForReconstruction(other);
+    }
     reportProgress();
     return true;
 }

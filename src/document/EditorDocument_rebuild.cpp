@@ -49,8 +49,9 @@ std::vector<MetaFixture*> inIdOrder(EditorDocument* doc, const ItemSet<MetaFixtu
 // a body's fixtures in the order of their IDs, as the file lists them; so
 // that an edited scene sums as it will when reopened, a fixture rebuilt (or
 // made again by undo) takes every fixture of its body listed after it in
-// that order along, for the pass to make again after it. The fixtures before
-// it stay where the list already ends with them in that order.
+// that order along, for the pass to make again after it, and so does a
+// fixture that left pieces out for their mass. The fixtures before it stay
+// where the list already ends with them in that order.
 void queueFixturesListedAfterQueuedOnes(EditorDocument* doc)
 {
     const ItemSet<MetaFixture>& queue = doc->getFixturesToReconstruct();
@@ -69,7 +70,9 @@ void queueFixturesListedAfterQueuedOnes(EditorDocument* doc)
         size_t at = 0;
         bool inPlace = true;
         for (MetaFixture* fixture : inIdOrder(doc, fixtures)) {
-            if (inPlace && !queue.count(fixture)) {
+            // A piece left out for its mass may be held now: the body is
+            // judged as a whole, as reading judges it.
+            if (inPlace && !queue.count(fixture) && !fixture->leftPiecesOutForMass()) {
                 std::vector<b2Fixture*> pieces;
                 fixture->getB2Fixtures(pieces);
                 inPlace = at + pieces.size() <= listed.size()
@@ -187,10 +190,8 @@ void EditorDocument::reconstructB2Fixtures_impl()
         flush.startFrom(m_rebuild.pairTotal.pairs - countBroadPhasePairsOf(m_world, oldPieces, g_maxBroadPhasePairs));
     for (b2Fixture* f : oldPieces)
         m_rebuild.pieceOwners.erase(f);
-    // Reading the saved scene checks each piece's mass against the fixtures
-    // listed before it alone: every queued fixture's old pieces go first,
-    // the last listed first, so that what is left is always what reading
-    // had built by then.
+    // Every queued fixture's old pieces go first, the last listed first, so
+    // that what is left is always what reading had built by then.
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         (*it)->clearB2Fixtures(batch);
     size_t done = 0;
@@ -203,10 +204,6 @@ void EditorDocument::reconstructB2Fixtures_impl()
 
         // Invalid outlines are built too: their shapes make what they can.
         fixture->constructB2Fixtures(this, batch);
-        std::vector<b2Fixture*> built;
-        fixture->getB2Fixtures(built);
-        for (b2Fixture* f : built)
-            m_rebuild.pieceOwners[f] = fixture;
         if (batch.stopped())
             break;
         done++;
@@ -216,9 +213,17 @@ void EditorDocument::reconstructB2Fixtures_impl()
     else
         for (size_t i = 0; i < done; i++)
             m_rebuild.queue.erase(order[i]);
-    batch.finish();
     flush.finish();
-    if (pairsKnown && !flush.exceeded())
+    // Pieces the bodies' mass leaves out go as the batch finishes.
+    batch.finish();
+    for (size_t i = 0; i < done + (done < order.size() ? 1 : 0); i++) {
+        std::vector<b2Fixture*> built;
+        order[i]->getB2Fixtures(built);
+        for (b2Fixture* f : built)
+            m_rebuild.pieceOwners[f] = order[i];
+    }
+    // The flush counted the pairs of the pieces left out too.
+    if (pairsKnown && !flush.exceeded() && !batch.leftOutForMass())
         m_rebuild.pairTotal.set(m_world, flush.pairs());
     if (flush.exceeded() && !m_rebuild.quietPairLimit)
         g_log.log(LL_ERROR, tooManyBroadPhasePairsText());

@@ -1,5 +1,9 @@
 #include "geometry/PieceBatch.h"
 
+#include "geometry/Shape.h"
+
+#include <unordered_set>
+
 PieceBatch::Entry& PieceBatch::entryOf(b2Body* body)
 {
     const auto found = m_index.find(body);
@@ -40,10 +44,34 @@ void PieceBatch::finish()
     for (Entry& entry : m_entries) {
         if (!entry.massOwed)
             continue;
+        leaveOutMassNotHeld(entry);
         entry.massOwed = false;
         // Velocities are the item's, whatever the engine makes of a moved centre of mass.
         const b2Vec2 velocity = entry.body->GetLinearVelocity();
         entry.body->ResetMassData();
         restoreLinearVelocity(entry.body, velocity);
     }
+}
+
+void PieceBatch::leaveOutMassNotHeld(Entry& entry)
+{
+    if (entry.body->GetType() != b2_dynamicBody || entry.tally.holdsWithout(nullptr))
+        return;
+    m_leftOutForMass = true;
+    std::vector<Shape*> shapes;
+    std::unordered_set<Shape*> told;
+    for (b2Fixture* piece : fixturesBeyondTheMassHeld(entry.body)) {
+        Shape* shape = Shape::ofPiece(piece);
+        if (!shape) {
+            // No shape's: it keeps no mass instead.
+            piece->SetDensity(0);
+            continue;
+        }
+        if (told.insert(shape).second)
+            shapes.push_back(shape);
+        shape->leaveOutPiece(piece, *this);
+    }
+    entry.tally.recount();
+    for (const Shape* shape : shapes)
+        shape->reportPiecesLeftOut();
 }

@@ -44,8 +44,13 @@ public:
 
     // Brings the mass data of every body owed it up to date, keeping its
     // linear velocity, in the order the batch met the bodies. The batch can
-    // go on afterwards.
+    // go on afterwards. The engine's mass of a dynamic body is judged as a
+    // whole: where it cannot hold it, the pieces beyond what it holds
+    // (fixturesBeyondTheMassHeld) are left out, each shape told and warning
+    // once.
     void finish();
+    // Whether a finish left pieces out for their mass.
+    bool leftOutForMass() const { return m_leftOutForMass; }
 
 private:
     struct Entry
@@ -56,12 +61,14 @@ private:
         bool massOwed = false;
     };
     Entry& entryOf(b2Body* body);
+    void leaveOutMassNotHeld(Entry& entry);
 
     // A deque: the tallies stay where they are as bodies are added.
     std::deque<Entry> m_entries;
     std::unordered_map<const b2Body*, std::size_t> m_index;
     PiecesMade m_piecesMade;
     bool m_stopped = false;
+    bool m_leftOutForMass = false;
 };
 
 #endif

@@ -25,9 +25,19 @@ Shape::Shape(ShapeOwner* owner, _metaFixtureShapeType type, b2Fixture* existing)
     , m_type(type)
     , m_radius(0)
 {
-    if (existing)
+    if (existing) {
+        existing->GetUserData().pointer = reinterpret_cast<uintptr_t>(this);
         m_pieces.push_back(existing);
+    }
 }
+
+Shape::~Shape()
+{
+    if (m_refusedPieces > 0)
+        s_shapesLeavingPiecesOut--;
+}
+
+std::atomic<int> Shape::s_shapesLeavingPiecesOut{0};
 
 QString Shape::getShapeTypeName(int type)
 {
@@ -136,7 +146,7 @@ void Shape::setDensity(float density)
             f->SetDensity(0);
     }
     BodyMassTally tally(body);
-    dropMassTheEngineCannotHold(body, nullptr, tally);
+    dropMassTheEngineCannotHold(body, tally);
     const b2Vec2 velocity = body->GetLinearVelocity();
     body->ResetMassData();
     restoreLinearVelocity(body, velocity);

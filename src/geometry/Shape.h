@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 
+#include <atomic>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -57,6 +58,9 @@ public:
     static bool isCircleRadius(float radius) { return double(radius) >= 0.005 && std::isfinite(radius); }
 
     Shape(ShapeOwner* owner, _metaFixtureShapeType type, b2Fixture* existing);
+    ~Shape();
+    Shape(const Shape&) = delete;
+    Shape& operator=(const Shape&) = delete;
 
     static int getNumShapeTypes() { return 4; }
     static QString getShapeTypeName(int type);
@@ -84,8 +88,18 @@ public:
     void setFilterData(b2Filter filter);
 
     float getMass();
-    // The pieces the last construction left out for their mass.
+    // The pieces left out for their mass since the last construction.
     int piecesLeftOutForMass() const { return m_refusedPieces; }
+    // The shape a piece made by a shape belongs to. A shape's pieces go
+    // before it does, or with their body.
+    static Shape* ofPiece(b2Fixture* piece);
+    // Destroys a piece of the shape (for the batch) whose mass its body
+    // cannot hold, counting it; its warning comes from reportPiecesLeftOut.
+    void leaveOutPiece(b2Fixture* piece, PieceBatch& batch);
+    void reportPiecesLeftOut() const;
+    // Whether any shape has pieces left out for their mass: only then can
+    // taking a fixture away give another its pieces back.
+    static bool anyLeavesPiecesOut() { return s_shapesLeavingPiecesOut.load() > 0; }
     int getNumEdges();
     bool reallyOverlapsAABB(const b2AABB& box);
     // distance is in and out: only ever lowered.
@@ -148,9 +162,9 @@ private:
     int ownerVertexCount() const { return int(m_owner->getVertices().size()); }
     b2Vec2 ownerVertexInWorld(int index);
     bool edgesPointOver(b2Vec2 point, float tolerance, float& distance, bool closed);
-    static void dropMassTheEngineCannotHold(b2Body* body, const b2Fixture* leaving, BodyMassTally& tally);
+    static void dropMassTheEngineCannotHold(b2Body* body, BodyMassTally& tally);
     void clearPieces(b2Body* body, PieceBatch& batch);
-    // Leaves out, and counts, a piece whose mass the engine cannot hold.
+    // The batch judges the body's mass as a whole when it finishes.
     void addPiece(const b2Shape& shape);
     bool hasVerticesForType(const QString& fixtureName);
     void constructFixtures_Circle();
@@ -171,7 +185,9 @@ private:
     std::vector<b2Fixture*> m_pieces;
     _metaFixtureShapeType m_type;
     float m_radius;
-    int m_refusedPieces = 0; // by the last construction, for its one warning
+    int m_refusedPieces = 0; // since the last construction
+    static std::atomic<int> s_shapesLeavingPiecesOut;
+    QString m_fixtureName;   // of the last construction, for the warning
     PieceBatch* m_batch = nullptr; // while a construction runs
 };
 

@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -76,20 +77,17 @@ bool isNegativeZero(float v)
 
 } // namespace
 
-// The engine recomputes the mass of the fixtures left whenever one goes. Each
-// was checked on its own and with the others when it came, yet the roundings
-// of what is left can still sum to an inertia the engine asserts on: their
-// densities then go to 0 in the engine, and the items keep theirs for the
-// next rebuild.
-void Shape::dropMassTheEngineCannotHold(b2Body* body, const b2Fixture* leaving, BodyMassTally& tally)
+// After a density set in place: where the engine cannot hold the mass of
+// the body's pieces, their densities go to 0 in the engine, and the items
+// keep theirs for the rebuild.
+void Shape::dropMassTheEngineCannotHold(b2Body* body, BodyMassTally& tally)
 {
-    if (body->GetType() != b2_dynamicBody || tally.holdsWithout(leaving))
+    if (body->GetType() != b2_dynamicBody || tally.holdsWithout(nullptr))
         return;
     g_log.log(LL_WARNING, QObject::tr("The physics engine cannot hold the mass of the fixtures left on a body: "
                                       "they have none until they are rebuilt"));
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-        if (f != leaving)
-            f->SetDensity(0);
+        f->SetDensity(0);
     tally.recount();
 }
 
@@ -97,9 +95,9 @@ void Shape::clearPieces(b2Body* body, PieceBatch& batch)
 {
     BodyMassTally& tally = batch.tallyOf(body);
     for (b2Fixture* f : m_pieces) {
-        dropMassTheEngineCannotHold(body, f, tally);
         // Only a dynamic body's pieces have a mass (the engine asserts on the
-        // area of pieces that others may keep).
+        // area of pieces that others may keep). What is left is judged as
+        // the batch finishes.
         if (body->GetType() == b2_dynamicBody && f->GetDensity() != 0.0f) {
             b2MassData part;
             f->GetMassData(&part);
@@ -108,6 +106,28 @@ void Shape::clearPieces(b2Body* body, PieceBatch& batch)
         batch.destroy(body, f);
     }
     m_pieces.clear();
+}
+
+Shape* Shape::ofPiece(b2Fixture* piece)
+{
+    return reinterpret_cast<Shape*>(piece->GetUserData().pointer);
+}
+
+void Shape::leaveOutPiece(b2Fixture* piece, PieceBatch& batch)
+{
+    m_pieces.erase(std::remove(m_pieces.begin(), m_pieces.end(), piece), m_pieces.end());
+    if (m_refusedPieces++ == 0)
+        s_shapesLeavingPiecesOut++;
+    batch.destroy(piece->GetBody(), piece);
+}
+
+void Shape::reportPiecesLeftOut() const
+{
+    g_log.log(LL_WARNING, QObject::tr("Skipping %1 of %2 pieces of fixture %3: the physics engine cannot hold "
+                                      "their mass (too heavy, or too far from the body's origin for their size)")
+                              .arg(m_refusedPieces)
+                              .arg(m_refusedPieces + int(m_pieces.size()))
+                              .arg(m_fixtureName));
 }
 
 void Shape::clearFixtures()
@@ -159,11 +179,12 @@ bool Shape::keepIfRemade(b2Fixture* piece)
     }
     b2FixtureDef def = m_owner->getFixtureDef();
     def.density = densityForEngine(def.density);
+    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     if (!sameShape(*remade, *piece->GetShape()) || !sameProperties(piece, def))
         return false;
     if (body->GetType() == b2_dynamicBody) {
-        // The construction would check the piece's mass on its own, and the
-        // nothing left while it is away; and the mass updates in between
+        // The construction would judge the piece's mass, the body's only
+        // one, and the nothing left while it is away; and the mass updates in between
         // move the centre of mass, which changes the velocity of a turning
         // body (then put back, waking it) and may turn a velocity of -0 to 0.
         const b2Transform& xf = body->GetTransform();
@@ -193,20 +214,15 @@ void Shape::addPiece(const b2Shape& shape)
     b2FixtureDef def = m_owner->getFixtureDef();
     def.shape = &shape;
     def.density = densityForEngine(def.density);
-    // CreateFixture recomputes the mass only for a fixture with density.
-    const bool withMass = body->GetType() == b2_dynamicBody && def.density > 0.0f;
-    BodyMassTally& tally = m_batch->tallyOf(body);
-    b2MassData added;
-    if (withMass) {
-        shape.ComputeMass(&added, def.density);
-        if (!tally.holdsWith(added)) {
-            m_refusedPieces++;
-            return;
-        }
+    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    b2Fixture* piece = m_batch->create(body, def);
+    m_pieces.push_back(piece);
+    // Only a dynamic body's pieces with density have a mass.
+    if (body->GetType() == b2_dynamicBody && def.density > 0.0f) {
+        b2MassData added;
+        piece->GetMassData(&added);
+        m_batch->tallyOf(body).add(added);
     }
-    m_pieces.push_back(m_batch->create(body, def));
-    if (withMass)
-        tally.add(added);
 }
 
 namespace {
@@ -246,7 +262,10 @@ void Shape::constructPieces(const QString& fixtureName, PieceBatch& batch)
     // against all the body's fixtures would cost the square of their number.
     clearPieces(body, batch);
     m_batch = &batch;
+    if (m_refusedPieces > 0)
+        s_shapesLeavingPiecesOut--;
     m_refusedPieces = 0;
+    m_fixtureName = fixtureName;
     switch (m_type) {
     case MFST_CIRCLE: constructFixtures_Circle(); break;
     case MFST_POLYGON: constructFixtures_Polygon(fixtureName); break;
@@ -255,12 +274,6 @@ void Shape::constructPieces(const QString& fixtureName, PieceBatch& batch)
     }
     m_batch = nullptr;
     batch.piecesMade(m_pieces);
-    if (m_refusedPieces > 0)
-        g_log.log(LL_WARNING, QObject::tr("Skipping %1 of %2 pieces of fixture %3: the physics engine cannot hold "
-                                          "their mass (too heavy, or too far from the body's origin for their size)")
-                                  .arg(m_refusedPieces)
-                                  .arg(m_refusedPieces + int(m_pieces.size()))
-                                  .arg(fixtureName));
 }
 
 // Setters keep lines at 2 vertices or more, loops and polygons at 3; a scene

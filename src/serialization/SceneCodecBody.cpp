@@ -4,6 +4,11 @@
 #include "app/kelpmath.h"
 #include "app/valueRange.h"
 
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 // Body records: one element of "body", its fixtures in "fixture".
 
 Json::Value SceneCodec::b2j(b2Body* body)
@@ -133,6 +138,10 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
     const Json::Value& fixtures = jsonMember(record, "fixture");
     if (!fixtures.isNull() && !fixtures.isArray())
         reportProblem("Ignored " + where + " \"fixture\": not an array");
+    // Made without the engine's mass update; where in the file each is.
+    std::vector<std::pair<b2Fixture*, const Json::Value*>> made;
+    std::unordered_map<const b2Fixture*, std::string> places;
+    bool massOwed = false;
     for (Json::ArrayIndex i = 0; !jsonElement(fixtures, i).isNull(); i++) {
         const Json::Value& element = fixtures[i];
         m_readingWhere = recordPlace("fixture", i, element) + " of " + where;
@@ -140,9 +149,32 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
             refuseRecord(m_readingWhere, "not a JSON object");
             continue;
         }
-        b2Fixture* fixture = j2b2Fixture(body, element);
-        if (fixture)
-            readCustomPropertiesFromJson(fixture, element);
+        if (b2Fixture* fixture = j2b2Fixture(body, element)) {
+            made.emplace_back(fixture, &element);
+            places.emplace(fixture, m_readingWhere);
+            massOwed = massOwed || fixture->GetDensity() > 0.0f;
+        }
+    }
+    m_readingWhere = where;
+    // The engine holds the body's mass as a whole, or without the fixtures
+    // beyond it; it sums the mass once, over the list as left.
+    for (b2Fixture* fixture : fixturesBeyondTheMassHeld(body)) {
+        refuseRecord(places.at(fixture), "the engine cannot hold its mass (too heavy, or too far from the body's "
+                                         "origin for its size)");
+        places.erase(fixture);
+        body->DestroyFixture(fixture, false);
+    }
+    if (massOwed)
+        body->ResetMassData();
+    for (const auto& entry : made) {
+        const auto place = places.find(entry.first);
+        if (place == places.end())
+            continue;
+        m_readingWhere = place->second;
+        const std::string name = readJsonString(*entry.second, "name", std::string(), m_readRule);
+        if (!name.empty())
+            setFixtureName(entry.first, name.c_str());
+        readCustomPropertiesFromJson(entry.first, *entry.second);
     }
     m_readingWhere = where;
 

@@ -221,12 +221,6 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
     } else {
         return nullptr;
     }
-    if (!engineHoldsMassWithShape(body, *def.shape, def.density))
-        return refuse("the engine cannot hold its mass (too heavy, or too far from the body's origin for its size)");
-
-    b2Fixture* fixture = body->CreateFixture(&def);
-    const std::string name = readJsonString(record, "name", std::string(), m_readRule);
-    if (!name.empty())
-        setFixtureName(fixture, name.c_str());
-    return fixture;
+    // The body's mass is judged as a whole once all its fixtures are made.
+    return body->CreateFixture(&def, false);
 }

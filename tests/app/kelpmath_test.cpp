@@ -418,10 +418,10 @@ TEST(EngineMass, RefusesWhatWouldAssertOrNotBeFinite)
     EXPECT_TRUE(engineHoldsMassWithShape(w.world.CreateBody(&still), circleAt(1e10f, 0.5f), 1));
 }
 
-// A far fixture beside a heavy near one is held as long as the near one
-// stays; the engine recomputes the mass of what is left when it goes, so the
-// far one is refused on its own account.
-TEST(EngineMass, EachFixtureMustBeHeldOnItsOwn)
+// A far fixture beside a heavy near one is held: the engine sums the body's
+// mass as a whole, and the far one alone would make it assert. When the
+// near one goes, the far one is beyond what the body holds.
+TEST(EngineMass, ABodyIsJudgedAsAWhole)
 {
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     MassWorld w;
@@ -429,19 +429,68 @@ TEST(EngineMass, EachFixtureMustBeHeldOnItsOwn)
     const b2CircleShape heavy = circleAt(0, 1);
     b2Fixture* near = body->CreateFixture(&heavy, 1);
     const b2CircleShape far = circleAt(1e5f, 0.01f);
-    std::vector<b2MassData> both = fixtureMassData(body);
     b2MassData farMass;
     far.ComputeMass(&farMass, 1);
-    both.insert(both.begin(), farMass);
-    ASSERT_TRUE(engineHoldsMass(both, false, body->GetTransform())) << "together the engine holds them";
-    EXPECT_FALSE(engineHoldsMassWithShape(body, far, 1));
-    EXPECT_TRUE(engineHoldsMassOfBody(body, false));
+    EXPECT_FALSE(engineHoldsMass({farMass}, false, body->GetTransform())) << "on its own";
+    EXPECT_TRUE(engineHoldsMassWithShape(body, far, 1));
 
-    body->CreateFixture(&far, 1);
+    b2Fixture* farFixture = body->CreateFixture(&far, 1);
+    EXPECT_TRUE(engineHoldsMassOfBody(body, false));
+    EXPECT_TRUE(fixturesBeyondTheMassHeld(body).empty());
+    body->DestroyFixture(near, false);
     EXPECT_FALSE(engineHoldsMassOfBody(body, false));
-    EXPECT_TRUE(engineHoldsMassOfBody(body, true));
-    EXPECT_FALSE(engineHoldsMass(fixtureMassData(body, near), false, body->GetTransform()));
-    EXPECT_DEATH(body->DestroyFixture(near), "m_I > 0");
+    EXPECT_TRUE(engineHoldsMassOfBody(body, true)) << "no inertia to lose";
+    EXPECT_EQ(std::vector<b2Fixture*>{farFixture}, fixturesBeyondTheMassHeld(body));
+    EXPECT_DEATH(body->ResetMassData(), "m_I > 0");
+}
+
+// Where the whole is not held, the fixtures are taken in the order made,
+// each kept if the engine holds it with those kept before it; density 0
+// adds nothing, and bodies that are not dynamic hold anything.
+TEST(EngineMass, BeyondTheMassHeldInTheOrderMade)
+{
+    MassWorld w;
+    b2Body* body = w.body();
+    const b2CircleShape unit = circleAt(0, 1);
+    const b2CircleShape far = circleAt(1e5f, 0.01f);
+    b2FixtureDef def;
+    def.density = 1;
+    def.shape = &unit;
+    body->CreateFixture(&def, false);
+    def.shape = &far;
+    b2Fixture* farFixture = body->CreateFixture(&def, false);
+    def.density = 0;
+    def.shape = &unit;
+    body->CreateFixture(&def, false);
+    // Each of mass 3.1e38: two overflow the mass.
+    def.density = 1e38f;
+    body->CreateFixture(&def, false);
+    b2Fixture* heavyToo = body->CreateFixture(&def, false);
+    def.density = 2;
+    body->CreateFixture(&def, false);
+    EXPECT_EQ(std::vector<b2Fixture*>{heavyToo}, fixturesBeyondTheMassHeld(body));
+    body->DestroyFixture(heavyToo, false);
+    EXPECT_TRUE(fixturesBeyondTheMassHeld(body).empty());
+    body->ResetMassData();
+    EXPECT_GT(body->GetMass(), 3e38f);
+    EXPECT_TRUE(body->GetWorldCenter().IsValid() && std::isfinite(body->GetInertia()));
+
+    // Made first, the far one on its own is beyond; the first heavy one
+    // after it is held, alone.
+    b2Body* farFirst = w.body();
+    def.density = 1;
+    def.shape = &far;
+    b2Fixture* first = farFirst->CreateFixture(&def, false);
+    def.shape = &unit;
+    def.density = 1e38f;
+    farFirst->CreateFixture(&def, false);
+    b2Fixture* second = farFirst->CreateFixture(&def, false);
+    EXPECT_EQ((std::vector<b2Fixture*>{first, second}), fixturesBeyondTheMassHeld(farFirst));
+
+    b2BodyDef still;
+    b2Body* staticBody = w.world.CreateBody(&still);
+    staticBody->CreateFixture(&def, false);
+    EXPECT_TRUE(fixturesBeyondTheMassHeld(staticBody).empty());
 }
 
 TEST(Predicates, EqualityAndContainment)

@@ -117,6 +117,25 @@ TEST(MassSetters, DensityWhoseMassOverflowsIsNotGivenToTheEngine)
     EXPECT_EQ(3e38f, body->getB2Body()->GetMass());
 }
 
+// The body is judged as a whole: the fixture whose density overflowed the
+// mass deleted, the one left out gets its piece back, as reopening the
+// saved body would build it.
+TEST(MassSetters, DeletingWhatOverflowedTheMassGivesTheRestTheirPieces)
+{
+    SetterScene scene;
+    MetaBody* body = scene.body(1);
+    MetaFixture* a = scene.fixture(body);
+    MetaFixture* b = scene.fixture(body);
+    EXPECT_TRUE(scene.doc.fixture_setDensity(a, 3e38f));
+    EXPECT_TRUE(scene.doc.fixture_setDensity(b, 3e38f));
+    scene.doc.reconstructB2Fixtures();
+    ASSERT_EQ(0u, piecesOf(b));
+    EXPECT_TRUE(scene.doc.fixture_delete(a));
+    scene.doc.reconstructB2Fixtures();
+    EXPECT_EQ(1u, piecesOf(b));
+    EXPECT_EQ(3e38f, body->getB2Body()->GetMass());
+}
+
 // The engine adds the spin times the shift of the centre of mass to the
 // velocity; editing the outline moves the centre, not the body's velocity.
 TEST(MassSetters, RebuildingKeepsTheVelocityOfASpinningBody)

@@ -433,7 +433,7 @@ TEST(FixtureConstruction, EveryPieceCarriesTheFixtureProperties)
         EXPECT_EQ(0x0004, f->GetFilterData().categoryBits);
         EXPECT_EQ(0xFFFF0000u, f->GetFilterData().maskBits);
         EXPECT_EQ(-3, f->GetFilterData().groupIndex);
-        EXPECT_EQ(0u, f->GetUserData().pointer);
+        EXPECT_EQ(shape, Shape::ofPiece(f)) << "the shape it belongs to";
         if (f->GetShape()->GetType() == b2Shape::e_polygon)
             EXPECT_FLOAT_EQ(b2_polygonRadius, f->GetShape()->m_radius);
     }

@@ -73,12 +73,15 @@ TEST(BodyMassTally, AnswersAsTheChecksOverTheWholeList)
         b2Body* body = world.CreateBody(&def);
         BodyMassTally tally(body);
         std::vector<b2Fixture*> made;
-        // A big box at the origin holds the mass of small pieces far away
-        // that the engine refuses on their own.
-        b2PolygonShape anchor;
-        anchor.SetAsBox(2, 2);
-        made.push_back(body->CreateFixture(&anchor, 1));
-        tally.add([&] { b2MassData m; made.back()->GetMassData(&m); return m; }());
+        // On every third body a big box at the origin holds the mass of
+        // small pieces far away that the engine refuses on their own; the
+        // others' pieces are judged among themselves, close calls all along.
+        if (b % 3 == 0) {
+            b2PolygonShape anchor;
+            anchor.SetAsBox(2, 2);
+            made.push_back(body->CreateFixture(&anchor, 1));
+            tally.add([&] { b2MassData m; made.back()->GetMassData(&m); return m; }());
+        }
         const float distance = std::pow(10.0f, 5.0f * unit(random));
         const float direction = 2 * b2_pi * unit(random);
         const b2Vec2 cluster(distance * std::cos(direction), distance * std::sin(direction));
@@ -133,10 +136,11 @@ TEST(BodyMassTally, AnswersAsTheChecksOverTheWholeList)
         c.shape().ComputeMass(&added, 1);
         EXPECT_EQ(engineHoldsMassWithShape(body, c.shape(), 1), tally.holdsWith(added));
     }
-    // Both answers came up often, alone and with the others; a body that
-    // cannot do without its anchor less often.
+    // Both answers came up often, alone and with the others (refusals of
+    // the body as a whole less often); a body that cannot do without its
+    // anchor less often still.
     EXPECT_GT(held, 500);
-    EXPECT_GT(refused, 500);
+    EXPECT_GT(refused, 200);
     EXPECT_GT(leavingHeld, 500);
     EXPECT_GE(leavingRefused, 3);
 }
@@ -162,7 +166,10 @@ TEST(BodyMassTally, FollowsDensitiesChangedBehindItOnlyWhenRecounted)
     EXPECT_TRUE(tally.holdsWithout(nearFixture));
     b2MassData mass;
     far.ComputeMass(&mass, 1);
-    EXPECT_FALSE(tally.holdsWith(mass));
+    EXPECT_TRUE(tally.holdsWith(mass)) << "beside the big one";
+    nearFixture->SetDensity(0);
+    tally.recount();
+    EXPECT_FALSE(tally.holdsWith(mass)) << "on its own";
 }
 
 TEST(BodyMassTally, BodiesThatAreNotDynamicHoldAnything)

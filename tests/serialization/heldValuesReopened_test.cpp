@@ -7,6 +7,7 @@
 #include "scripting/scriptHostScene.h"
 
 #include "items/MetaBody.h"
+#include "items/MetaFixture.h"
 #include "items/MetaJoint.h"
 #include "items/jointDefs.h"
 #include "serialization/sceneFiles.h"
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -165,6 +167,142 @@ TEST(HeldValuesReopened, ScenesSavedInEitherFormatReopenAsHeld)
         // reading sums in another order (and gives a dynamic body without
         // mass data a mass of 1): its mass data are not compared.
         EXPECT_EQ(held(opened->doc, false), held(openedScene(path("saved.json"))->doc, false));
+    }
+}
+
+// big, a 2 x 2 box at the origin of dyn, and far, a 0.2 x 0.2 box 1,000
+// units off: far alone would make the engine assert, the body as a whole
+// steps as any other (plain Box2D, too, sums them so).
+const char* const s_bigBox = R"("name":"big","density":1,"shapes":[{"type":"polygon"}],)"
+                             R"("vertices":{"x":[-1,1,1,-1],"y":[-1,-1,1,1]})";
+const char* const s_farBox = R"("name":"far","density":1,"shapes":[{"type":"polygon"}],)"
+                             R"("vertices":{"x":[999.9,1000.1,1000.1,999.9],"y":[-0.1,-0.1,0.1,0.1]})";
+
+QByteArray bigAndFar(bool farFirst)
+{
+    const QByteArray first = QByteArray(R"({"id":1,)") + (farFirst ? s_farBox : s_bigBox) + "}";
+    const QByteArray second = QByteArray(R"({"id":2,)") + (farFirst ? s_bigBox : s_farBox) + "}";
+    return R"({"metaworld":{"metabody":[{"id":1,"name":"dyn","type":"dynamic","fixture":[)" + first + ","
+           + second + "]}]}}";
+}
+
+// The mass data plain Box2D gives a dynamic body at the origin with the
+// boxes, made in this order.
+std::string plainMass(const std::vector<std::vector<b2Vec2>>& boxes, float* mass = nullptr)
+{
+    b2World world(b2Vec2(0, 0));
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    b2Body* body = world.CreateBody(&def);
+    for (const std::vector<b2Vec2>& box : boxes) {
+        b2PolygonShape shape;
+        shape.Set(box.data(), int32(box.size()));
+        // The far box alone would fail the engine's assertion.
+        b2FixtureDef fixture;
+        fixture.shape = &shape;
+        fixture.density = 1;
+        body->CreateFixture(&fixture, false);
+    }
+    body->ResetMassData();
+    if (mass)
+        *mass = body->GetMass();
+    return "mass " + bits(body->GetMass()) + ", centre " + bits(body->GetLocalCenter()) + ", inertia "
+           + bits(body->GetInertia());
+}
+
+const std::vector<b2Vec2> s_big = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+const std::vector<b2Vec2> s_far = {{999.9f, -0.1f}, {1000.1f, -0.1f}, {1000.1f, 0.1f}, {999.9f, 0.1f}};
+
+std::string massOf(EditorDocument& doc)
+{
+    doc.reconstructB2Fixtures();
+    const b2Body* b = (*doc.getMetaBodies().begin())->getB2Body();
+    return "mass " + bits(b->GetMass()) + ", centre " + bits(b->GetLocalCenter()) + ", inertia "
+           + bits(b->GetInertia());
+}
+
+int piecesOf(EditorDocument& doc, const char* fixture)
+{
+    std::vector<b2Fixture*> pieces;
+    doc.getFixtureByName(QString::fromLatin1(fixture))->getB2Fixtures(pieces);
+    return int(pieces.size());
+}
+
+const char* const s_farLeftOut =
+    "Skipping 1 of 1 pieces of fixture far: the physics engine cannot hold their mass";
+
+// A small piece far from its body's origin beside a large one near it is
+// kept, in either format and by addFixture, with the mass plain Box2D
+// gives; the large one deleted, the far one is left out with a warning, as
+// reopening the saved scene leaves it out, and an undo brings both back.
+TEST(HeldValuesReopened, AFarPieceIsKeptWhileItsBodyHoldsTheMass)
+{
+    float mass = 0;
+    const std::string bigThenFar = plainMass({s_big, s_far}, &mass);
+    ASSERT_NEAR(4.04, mass, 1e-4);
+    const Case cases[] = {
+        {"far listed after big", "scene.kelp", bigAndFar(false), nullptr},
+        {"far listed first", "scene.kelp", bigAndFar(true), nullptr},
+        {"a raw world", "scene.json",
+         R"({"body":[{"name":"dyn","type":2,"fixture":[{"name":"big","density":1,"polygon":)"
+         R"({"vertices":{"x":[-1,1,1,-1],"y":[-1,-1,1,1]}}},{"name":"far","density":1,"polygon":)"
+         R"({"vertices":{"x":[999.9,1000.1,1000.1,999.9],"y":[-0.1,-0.1,0.1,0.1]}}}]}]})",
+         nullptr},
+        {"addFixture", "scene.kelp",
+         QByteArray(R"({"metaworld":{"metabody":[{"id":1,"name":"dyn","type":"dynamic","fixture":[{"id":1,)")
+             + s_bigBox + "}]}]}}",
+         "getBody(\"dyn\").addFixture(-1, '{" "\"name\":\"far\",\"density\":1,\"shapes\":[{\"type\":\"polygon\"}],"
+         "\"vertices\":{\"x\":[999.9,1000.1,1000.1,999.9],\"y\":[-0.1,-0.1,0.1,0.1]}}');"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        auto path = [&folder](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
+        QFile in(path(c.file));
+        ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+        in.write(c.text);
+        in.close();
+
+        LogCapture log(LL_WARNING);
+        std::unique_ptr<ScriptHost> opened = openedScene(path(c.file));
+        EditorDocument& doc = opened->doc;
+        EXPECT_TRUE(doc.recordsRefusedByReading().isEmpty()) << doc.recordsRefusedByReading().join(' ').toStdString();
+        Recording recording(true);
+        if (c.script)
+            ASSERT_TRUE(opened->run(QString::fromUtf8(c.script)));
+        EXPECT_FALSE(log.has("cannot hold")) << log.text().toStdString();
+        EXPECT_EQ(1, piecesOf(doc, "far"));
+        EXPECT_EQ(c.text.contains(R"("id":1,"name":"far")") ? plainMass({s_far, s_big}) : bigThenFar, massOf(doc));
+
+        // Kept by a save in either format, and by reopening each.
+        const std::string whole = held(doc);
+        ASSERT_TRUE(saveSceneInEditorFormat(&doc, path("saved.kelp")));
+        ASSERT_TRUE(exportRawInfo(&doc, path("saved.json")));
+        EXPECT_EQ(whole, held(openedScene(path("saved.kelp"))->doc));
+        EXPECT_EQ(held(doc, false), held(openedScene(path("saved.json"))->doc, false));
+        EXPECT_FALSE(log.has("cannot hold")) << log.text().toStdString();
+
+        // The large box deleted: what is left is beyond what the body holds.
+        const int steps = doc.getUndoStack()->count();
+        ASSERT_TRUE(opened->run(QStringLiteral("getFixture(\"big\").delete();")));
+        EXPECT_TRUE(log.has(s_farLeftOut)) << log.text().toStdString();
+        EXPECT_EQ(0, piecesOf(doc, "far"));
+        EXPECT_EQ(0, (*doc.getMetaBodies().begin())->getB2Body()->GetMass());
+        const std::string leftOut = held(doc);
+        ASSERT_TRUE(saveSceneInEditorFormat(&doc, path("deleted.kelp")));
+        {
+            LogCapture reopening(LL_WARNING);
+            std::unique_ptr<ScriptHost> reopened = openedScene(path("deleted.kelp"));
+            EXPECT_TRUE(reopening.has(s_farLeftOut)) << reopening.text().toStdString();
+            EXPECT_EQ(leftOut, held(reopened->doc));
+            ASSERT_TRUE(saveSceneInEditorFormat(&reopened->doc, path("resaved.kelp")));
+            EXPECT_EQ(fileBytes(path("deleted.kelp")), fileBytes(path("resaved.kelp")));
+        }
+
+        ASSERT_TRUE(doc.setUndoIndex(steps));
+        EXPECT_EQ(whole, held(doc));
+        EXPECT_EQ(1, piecesOf(doc, "far"));
+        EXPECT_EQ(1, piecesOf(doc, "big"));
     }
 }
 

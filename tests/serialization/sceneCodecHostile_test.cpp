@@ -98,9 +98,9 @@ TEST(SceneCodecHostile, EachRefusedWithItsMessage)
          "fixture 0 of body 0: the engine cannot hold its mass", 1, 0},
         {"mass overflows", R"({"body":[{"type":2,"fixture":[{"density":1,"circle":{"radius":1e12}}]}]})",
          "fixture 0 of body 0: the engine cannot hold its mass", 1, 0},
-        {"far circle beside a near one",
-         R"({"body":[{"type":2,"fixture":[{"density":1,"circle":{"radius":1}},)"
-         R"({"density":1,"circle":{"radius":0.01,"center":{"x":1e5,"y":0}}}]}]})",
+        {"two circles whose mass overflows together",
+         R"({"body":[{"type":2,"fixture":[{"density":1e38,"circle":{"radius":1}},)"
+         R"({"density":1e38,"circle":{"radius":1}}]}]})",
          "fixture 1 of body 0: the engine cannot hold its mass", 1, 0},
         {"loop closed by its last vertex",
          R"({"body":[{"type":0,"fixture":[{"loop":{"vertices":{"x":[0,1,1,0],"y":[0,0,1,0]}}}]}]})",
