@@ -180,10 +180,10 @@ TEST_F(PairsLimitScene, ASelfOverlappingLineIsRefusedAlikeOnEveryPath)
     } rows[] = {
         {"addFixture",
          QStringLiteral("expect(!getBody('ground').addFixture(0, '{%1}').valid, 'refused');").arg(lineFields(points))},
-        {"setVertices", QStringLiteral("float[] xs = {%1}; float[] ys = {%2}; vec2[] points; vec2 p;\n"
-                                       "for (uint i = 0; i < xs.length(); i++) points.insertLast(p.set(xs[i], ys[i]));\n"
+        {"setVertices", QStringLiteral("vec2[] points; vec2 p;\n"
+                                       "for (int i = 0; i < %1; i++) points.insertLast(p.set(i % 2, i * 2e-5));\n"
                                        "getFixture('line').setVertices(points);")
-                            .arg(numbers(points, &b2Vec2::x), numbers(points, &b2Vec2::y))},
+                            .arg(points.size())},
     };
     QStringList refused;
     for (const auto& row : rows) {
