@@ -43,6 +43,7 @@
 #include "scripting/script_general.h"
 
 #include <box2d/box2d.h>
+#include <malloc.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -183,8 +184,11 @@ long statusKb(const char* field)
     return 0;
 }
 
+// What the allocator kept of earlier paths goes back first: a path's growth
+// is then what it takes, not what it finds free.
 void resetPeakMemory()
 {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
@@ -258,7 +262,13 @@ int refusalOnEachPath(const QTemporaryDir& dir)
                 if (p > 0)
                     doc = sceneToEdit();
                 const Cost cost =
-                    p == 0 ? measure([&] { return !EditorDocument(file, nullptr).isValid(); }, "kelp handles")
+                    p == 0 ? measure(
+                                 [&] {
+                                     // Refused, it keeps its world, without the line's pieces.
+                                     EditorDocument read(file, nullptr);
+                                     return read.getWorld()->GetProxyCount() == 0;
+                                 },
+                                 "kelp handles")
                            : measure([&] { return runScript(doc.get(), p == 1 ? addFixture : setVertices); },
                                      p == 1 ? "addFixture refused" : "setVertices refused");
                 if (cost.ms < 0) {

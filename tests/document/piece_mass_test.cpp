@@ -251,8 +251,10 @@ TEST(PieceMass, SceneOfAFixtureOfTooManyOverlappingShapesIsRefused)
     }
     LogCapture log(LL_ERROR);
     EditorDocument doc(file, nullptr);
-    // As the command line takes it: the scene's world is left unpaired.
-    EXPECT_FALSE(doc.isValid() && broadPhasePairsWithinLimit(doc.getWorld()));
+    // As the command line takes it: the scene's world is kept, the fixture
+    // its rebuild stopped at queued without pieces.
+    EXPECT_FALSE(doc.isValid() && doc.getFixturesToReconstruct().empty() && broadPhasePairsWithinLimit(doc.getWorld()));
+    EXPECT_EQ(0, doc.getWorld()->GetProxyCount());
     EXPECT_TRUE(log.text().contains(tooManyBroadPhasePairsText(doc.getWorld(), !doc.getFixturesToReconstruct().empty())))
         << log.text().toStdString();
 }

@@ -162,7 +162,6 @@ TEST_F(PairsLimitScene, ASelfOverlappingLineIsRefusedAlikeOnEveryPath)
         file.close();
         LogCapture log(LL_ERROR);
         EditorDocument read(path, nullptr);
-        EXPECT_FALSE(read.isValid());
         EXPECT_TRUE(log.text().contains("(counting stopped there): the scene is not built.")) << log.text().toStdString();
         EXPECT_EQ(0, read.getWorld()->GetProxyCount()) << "pieces of the refused line were left built";
     }
