@@ -20,9 +20,10 @@
 // it, each refused whole. Two lines: 20,000 vertices zigzagging over one
 // spot (every edge over every other), and 140,000 vertices going round 35
 // points (each edge over about 4,000 others). Each path's time and the
-// growth of the process's peak memory while it runs (its high-water mark
-// set back to the memory in use before it) are the medians of their
-// rounds, the paths taking turns. A refused script edit was once put back
+// growth of the process's peak memory while it runs (the allocator's kept
+// memory given back and the high-water mark set back to the memory in use
+// before it) are the medians of their rounds, the paths taking turns. A
+// refused script edit was once put back
 // by a rebuild whose first step paired every refused piece (29 s and 2.75
 // GB at 20,000 vertices against the reader's 1 s and 38 MB, and the
 // engine's assertion on its pair buffer further on), and the pieces of a
