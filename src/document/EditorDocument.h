@@ -1093,12 +1093,11 @@ public:
     // the queue; nothing (and no locking) when the queue is empty. Holds the
     // content lock while a task thread does the pass. On the GUI thread the
     // wait keeps events moving and shows the waiting dialog after about half
-    // a second; elsewhere it only waits.
+    // a second; elsewhere it only waits. A pass stopped at the pairs limit
+    // says nothing: what judges the scene or the edit (opening, a refusal,
+    // a step) says it, and only for what it refuses.
     void reconstructB2Fixtures();
-    // The same, saying nothing when the pass goes past the pairs limit: the
-    // caller says how far past.
-    void reconstructB2FixturesQuietPastPairsLimit();
-    // Builds what is queued (quietly) and tells whether the pieces of the
+    // Builds what is queued and tells whether the pieces of the
     // world overlap in at most g_maxBroadPhasePairs pairs, as opening the
     // scene requires. Counts the whole world only when it changed otherwise
     // than by the rebuild passes since it was last counted.

@@ -1,7 +1,5 @@
 #include "document/EditorDocument.h"
 
-#include "app/Log.h"
-#include "app/ScopedValue.h"
 #include "app/UserInterface.h"
 #include "app/kelpmath.h"
 #include "app/process.h"
@@ -138,27 +136,17 @@ void EditorDocument::reconstructB2Fixtures()
         g_enableRedrawingOfEditorViews = redrawing;
 }
 
-void EditorDocument::reconstructB2FixturesQuietPastPairsLimit()
-{
-    ScopedValue<bool> quiet(m_rebuild.quietPairLimit, true);
-    reconstructB2Fixtures();
-}
-
 bool EditorDocument::piecesWithinPairsLimit()
 {
-    reconstructB2FixturesQuietPastPairsLimit();
+    reconstructB2Fixtures();
     if (!m_world)
         return true;
     // Only the limit stops a pass before it ends.
     if (!m_rebuild.queue.empty())
         return false;
-    if (!m_rebuild.pairTotal.knownFor(m_world)) {
-        const int64_t pairs = countBroadPhasePairs(m_world, g_maxBroadPhasePairs);
-        if (pairs > g_maxBroadPhasePairs)
-            return false;
-        m_rebuild.pairTotal.set(m_world, pairs);
-    }
-    return true;
+    if (!m_rebuild.pairTotal.knownFor(m_world))
+        m_rebuild.pairTotal.set(m_world, countBroadPhasePairs(m_world, g_maxBroadPhasePairs));
+    return m_rebuild.pairTotal.pairs <= g_maxBroadPhasePairs;
 }
 
 void EditorDocument::reconstructB2Fixtures_impl()
@@ -169,7 +157,8 @@ void EditorDocument::reconstructB2Fixtures_impl()
     queueFixturesListedAfterQueuedOnes(this);
     // Each body's mass is summed once, as the pass ends. Past the limit of
     // overlapping pieces the pass stops at once: the fixtures it did not
-    // finish stay queued, without pieces.
+    // finish, or whose pieces were not paired yet, stay queued, without
+    // pieces.
     PieceBatch batch;
     batch.setPiecesMade([&flush](const std::vector<b2Fixture*>& pieces) {
         flush.added(pieces);
@@ -181,13 +170,18 @@ void EditorDocument::reconstructB2Fixtures_impl()
     const std::vector<MetaFixture*> order = inIdOrder(this, m_rebuild.queue);
     // The world's pairs, when known, stay known: less those of the old
     // pieces, plus those of the new, and the pass stops where the world
-    // (not the new pieces alone) passes the limit.
+    // (not the new pieces alone) passes the limit. Past it already, the
+    // new pieces are held to the limit alone, and the floor stays one
+    // while it stays past.
     const bool pairsKnown = m_world && m_rebuild.pairTotal.knownFor(m_world);
+    const int64_t floor = m_rebuild.pairTotal.pairs;
+    const bool pastAlready = pairsKnown && floor > g_maxBroadPhasePairs;
     std::vector<b2Fixture*> oldPieces;
     for (MetaFixture* fixture : order)
         fixture->getB2Fixtures(oldPieces);
-    if (pairsKnown)
-        flush.startFrom(m_rebuild.pairTotal.pairs - countBroadPhasePairsOf(m_world, oldPieces, g_maxBroadPhasePairs));
+    const int64_t oldPairs = pairsKnown ? countBroadPhasePairsOf(m_world, oldPieces, g_maxBroadPhasePairs) : 0;
+    if (pairsKnown && !pastAlready)
+        flush.startFrom(floor - oldPairs);
     for (b2Fixture* f : oldPieces)
         m_rebuild.pieceOwners.erase(f);
     // Every queued fixture's old pieces go first, the last listed first, so
@@ -195,6 +189,7 @@ void EditorDocument::reconstructB2Fixtures_impl()
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         (*it)->clearB2Fixtures(batch);
     size_t done = 0;
+    std::vector<b2Fixture*> builtPieces;
     for (MetaFixture* fixture : order) {
         fixture->updateSelfIntersectingSegments();
         if (fixture->isSelfIntersecting() || !fixture->verticesLieApart())
@@ -204,29 +199,61 @@ void EditorDocument::reconstructB2Fixtures_impl()
 
         // Invalid outlines are built too: their shapes make what they can.
         fixture->constructB2Fixtures(this, batch);
+        const size_t before = builtPieces.size();
+        fixture->getB2Fixtures(builtPieces);
+        for (size_t k = before; k < builtPieces.size(); k++)
+            m_rebuild.pieceOwners[builtPieces[k]] = fixture;
         if (batch.stopped())
             break;
         done++;
     }
-    if (done == order.size())
+    flush.finish();
+    // What the limit left unpaired goes, whole fixtures of it: they stay
+    // queued, without pieces, and the world holds no piece of them that a
+    // later step would pair.
+    ItemSet<MetaFixture> unfinished;
+    if (done < order.size())
+        unfinished.insert(order[done]);
+    for (b2Fixture* piece : flush.unpaired()) {
+        const auto owner = m_rebuild.pieceOwners.find(piece);
+        if (owner != m_rebuild.pieceOwners.end())
+            unfinished.insert(owner->second);
+    }
+    for (MetaFixture* fixture : unfinished) {
+        std::vector<b2Fixture*> pieces;
+        fixture->getB2Fixtures(pieces);
+        for (b2Fixture* f : pieces)
+            m_rebuild.pieceOwners.erase(f);
+        fixture->clearB2Fixtures(batch);
+    }
+    if (unfinished.empty() && done == order.size())
         m_rebuild.queue.clear();
     else
         for (size_t i = 0; i < done; i++)
-            m_rebuild.queue.erase(order[i]);
-    flush.finish();
-    // Pieces the bodies' mass leaves out go as the batch finishes.
+            if (!unfinished.count(order[i]))
+                m_rebuild.queue.erase(order[i]);
+    // Pieces the bodies' mass leaves out go as the batch finishes: the
+    // fixtures built keep only the pieces left.
     batch.finish();
-    for (size_t i = 0; i < done + (done < order.size() ? 1 : 0); i++) {
-        std::vector<b2Fixture*> built;
-        order[i]->getB2Fixtures(built);
-        for (b2Fixture* f : built)
-            m_rebuild.pieceOwners[f] = order[i];
+    if (batch.leftOutForMass()) {
+        for (b2Fixture* f : builtPieces)
+            m_rebuild.pieceOwners.erase(f);
+        for (size_t i = 0; i < done; i++) {
+            std::vector<b2Fixture*> kept;
+            order[i]->getB2Fixtures(kept);
+            for (b2Fixture* f : kept)
+                m_rebuild.pieceOwners[f] = order[i];
+        }
     }
-    // The flush counted the pairs of the pieces left out too.
-    if (pairsKnown && !flush.exceeded() && !batch.leftOutForMass())
-        m_rebuild.pairTotal.set(m_world, flush.pairs());
-    if (flush.exceeded() && !m_rebuild.quietPairLimit)
-        g_log.log(LL_ERROR, tooManyBroadPhasePairsText());
+    // The flush counted the pairs of the pieces left out for their mass too:
+    // the world is counted again when next asked.
+    if (pairsKnown && !flush.exceeded() && !batch.leftOutForMass()) {
+        if (!pastAlready)
+            m_rebuild.pairTotal.set(m_world, flush.pairs());
+        // (A count of the old pieces that stopped at the limit says nothing.)
+        else if (oldPairs <= g_maxBroadPhasePairs && floor - oldPairs + flush.pairs() > g_maxBroadPhasePairs)
+            m_rebuild.pairTotal.set(m_world, floor - oldPairs + flush.pairs());
+    }
 }
 
 void EditorDocument::setAllMetaImageVertsDirty()

@@ -176,14 +176,49 @@ void MoveBufferFlush::added(const std::vector<b2Fixture*>& fixtures)
 
 bool MoveBufferFlush::pairsWithinLimit()
 {
-    if (!m_exceeded) {
-        PairCounter counter(m_world->GetContactManager().m_broadPhase, g_maxBroadPhasePairs - m_pairs, false);
-        counter.countFor(m_waiting);
-        m_pairs += counter.count();
-        m_exceeded = !counter.within();
-    }
-    m_waiting.clear();
+    if (m_exceeded)
+        return false;
+    PairCounter counter(m_world->GetContactManager().m_broadPhase, g_maxBroadPhasePairs - m_pairs, false);
+    counter.countFor(m_waiting);
+    m_pairs += counter.count();
+    m_exceeded = !counter.within();
+    if (m_exceeded)
+        dropWaiting();
+    else
+        m_waiting.clear();
     return !m_exceeded;
+}
+
+// The engine cannot drop a buffered proxy but by destroying it, which
+// searches the whole buffer: the pieces of one long chain, refused at once,
+// would cost the square of their number, and any step before pairs them
+// all. Each waiting piece's proxy goes to a box of its own far outside any
+// scene (coordinates stay within 1e12, these start at 2^50 and lie 2^30
+// apart, exact in floats); one pairing pass over the buffer then finds no
+// pair and empties it, at the cost of a tree query each.
+void MoveBufferFlush::dropWaiting()
+{
+    struct NoPairs
+    {
+        void AddPair(void*, void*) {}
+    } noPairs;
+    b2BroadPhase& broadPhase = const_cast<b2ContactManager&>(m_world->GetContactManager()).m_broadPhase;
+    constexpr float far = 1125899906842624.0f; // 2^50
+    constexpr float apart = 1073741824.0f;     // 2^30
+    constexpr int perRow = 1 << 16;
+    int64_t placed = 0;
+    for (b2Fixture* fixture : m_waiting)
+        for (int child = 0; fixture->GetBody()->IsEnabled() && child < fixture->GetShape()->GetChildCount(); child++) {
+            const int32 id = proxyIdOf(fixture, child);
+            if (id == b2_nullNode)
+                continue;
+            b2AABB box;
+            box.lowerBound.Set(far + apart * float(placed % perRow), far + apart * float(placed / perRow));
+            box.upperBound = box.lowerBound + b2Vec2(apart / 4, apart / 4);
+            broadPhase.MoveProxy(id, box, b2Vec2_zero);
+            placed++;
+        }
+    broadPhase.UpdatePairs(&noPairs);
 }
 
 void MoveBufferFlush::step()

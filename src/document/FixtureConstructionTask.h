@@ -43,8 +43,10 @@ QString tooManyBroadPhasePairsText(b2World* world, bool piecesLeftOut = false);
 // under a contact filter that refuses every pair, so it makes no contact,
 // moves nothing and leaves the bodies, fixtures and tree as they were.
 // Past g_maxBroadPhasePairs over its life (from startFrom's count, when the
-// world's pairs before it are known) it steps no more: what is left buffered
-// is paired by no one (exceeded() tells).
+// world's pairs before it are known) it steps no more, and the pieces made
+// since its last step (unpaired()) leave the buffer paired with nothing: the
+// pass destroys them before anything else may step the world, which would
+// pair them all (exceeded() tells).
 class MoveBufferFlush
 {
 public:
@@ -58,6 +60,9 @@ public:
     // The last step, clearing forces if the world does so after each step.
     void finish();
     bool exceeded() const { return m_exceeded; }
+    // Once exceeded(): the pieces made since the last step, out of the
+    // buffer and paired with nothing, to be destroyed.
+    const std::vector<b2Fixture*>& unpaired() const { return m_waiting; }
     // Those pairs and the ones the pieces made since make, while not exceeded().
     int64_t pairs() const { return m_pairs; }
 
@@ -65,6 +70,8 @@ private:
     void step();
     // Counts the pairs the waiting fixtures would make; false past the limit.
     bool pairsWithinLimit();
+    // Empties the buffer of the waiting pieces without pairing them.
+    void dropWaiting();
 
     b2World* m_world;
     int m_buffered = 0;

@@ -22,7 +22,10 @@ class MetaFixture;
 // passes, which count what they take away and add. Counting the whole world
 // costs every piece; an edit's check by such a count would make a script of
 // many edits cost the square of them. Right only while the world's broad
-// phase has seen no change but the passes' own.
+// phase has seen no change but the passes' own. Past the limit it is a
+// floor (a count stops there): still past while what the passes take away
+// leaves it there, so that each edit of a scene taken past the limit by
+// another edit of its step costs what it changes, not a count of the crowd.
 struct WorldPairTotal
 {
     const b2World* world = nullptr;
@@ -46,9 +49,6 @@ struct FixtureRebuildState
     ItemSet<MetaFixture> queue;
     ItemSet<MetaFixture> invalid;
     std::unordered_map<b2Fixture*, MetaFixture*> pieceOwners;
-    // Set while a caller says itself that a pass went past the pairs limit
-    // (opening a file says how far past): the pass does not say it too.
-    bool quietPairLimit = false;
     // Forgotten with the world it was counted on.
     WorldPairTotal pairTotal;
 };

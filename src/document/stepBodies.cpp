@@ -81,15 +81,14 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count,
                                   .arg(g_maxStepsPerCall));
         count = g_maxStepsPerCall;
     }
-    // The bodies move with the shapes of their current outlines.
-    doc->reconstructB2Fixtures();
-    b2World* world = doc->getWorld();
-    // The step pairs every piece's proxy anew, and a rebuild stopped at the
-    // limit left proxies no step may pair.
-    if (!broadPhasePairsWithinLimit(world)) {
+    // The bodies move with the shapes of their current outlines. The step
+    // pairs every piece's proxy anew; a rebuild stopped at the limit left
+    // fixtures unbuilt.
+    if (!doc->piecesWithinPairsLimit()) {
         g_log.log(LL_ERROR, tooManyBroadPhasePairsText());
         return false;
     }
+    b2World* world = doc->getWorld();
 
     // In item order: the steps are recorded in it.
     std::map<MetaBody*, bodyMotionParams, ItemOrder> before;

@@ -215,15 +215,14 @@ bool EditorDocument::open()
 
 bool EditorDocument::buildFixturesWithinPairsLimit()
 {
-    reconstructB2FixturesQuietPastPairsLimit();
+    reconstructB2Fixtures();
     // The pass counts each new piece's pairs once, this every pair both
     // ways, as a step of the exported world would: it can pass the limit
     // where the pass did not. (The world stays: its items hold its bodies.
-    // The command line checks again and writes nothing.)
-    if (broadPhasePairsWithinLimit(m_world))
+    // The command line checks again and writes nothing.) A pass that
+    // stopped at the limit left fixtures queued, without pieces.
+    if (m_rebuild.queue.empty() && broadPhasePairsWithinLimit(m_world))
         return true;
-    // A pass that stopped at the limit left fixtures unbuilt: the count is
-    // only a floor.
     reportSceneFileError(tooManyBroadPhasePairsText(m_world, !m_rebuild.queue.empty()));
     return false;
 }

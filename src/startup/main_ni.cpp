@@ -288,9 +288,10 @@ int main_ni()
     if (g_niVerbose)
         g_log.log(LL_INFO, tr("Attempting to open '%1'.").arg(options.input));
     std::unique_ptr<EditorDocument> doc(new EditorDocument(inputInfo.absoluteFilePath(), nullptr));
-    // A scene whose pieces overlap past the limit opens unpaired (its error
-    // logged): nothing of it is written.
-    if (!doc->isValid() || !broadPhasePairsWithinLimit(doc->getWorld()))
+    // A scene whose pieces overlap past the limit keeps its world, with the
+    // fixtures its rebuild stopped at left queued (its error logged):
+    // nothing of it is written.
+    if (!doc->isValid() || !doc->getFixturesToReconstruct().empty() || !broadPhasePairsWithinLimit(doc->getWorld()))
         return fail(tr("Failed to load scene from '%1'.").arg(options.input));
 
     if (doc->getImageCount() > 0) {

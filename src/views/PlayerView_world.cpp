@@ -170,9 +170,10 @@ void PlayerView::buildWorld()
         }
         for (b2Joint* joint = m_world->GetJointList(); joint; joint = joint->GetNext())
             m_joints.push_back(joint);
-        // The scene as read holds only the fixtures a rebuild stopped at the
-        // limit did build: the document's world says the scene is past it.
-        m_pastPairsLimit = !broadPhasePairsWithinLimit(doc->getWorld()) || !broadPhasePairsWithinLimit(m_world);
+        // The scene as read lacks the fixtures a rebuild stopped at the
+        // limit left queued, without pieces: those say the scene is past it.
+        m_pastPairsLimit = !doc->getFixturesToReconstruct().empty() || !broadPhasePairsWithinLimit(doc->getWorld())
+                           || !broadPhasePairsWithinLimit(m_world);
         nameBodies(reader, items);
 
         std::vector<SceneCodecImage*> records;

@@ -86,17 +86,21 @@ TEST(PairCount, ThePairsOfSomePiecesCountEachPairOnce)
 
 // The rebuild's count of the pairs it makes (those of the pieces it adds)
 // meets the world's: 4000 circles at one spot (7998000 pairs) are within the
-// limit, 4001 (8002000) past it.
+// limit, 4001 (8002000) past it. Past it, the pieces not paired yet are
+// handed back to be destroyed, paired with nothing meanwhile: a step of the
+// world then pairs none of them.
 TEST(PairCount, ARebuildCountsThePairsItMakesAsTheWorldIs)
 {
     for (int total : {4000, 4001}) {
         SCOPED_TRACE(total);
         b2World world(b2Vec2(0, -10));
         MoveBufferFlush flush(&world);
-        flush.added(circles(world, total, 0));
+        const std::vector<b2Fixture*> made = circles(world, total, 0);
+        flush.added(made);
         flush.finish();
         EXPECT_EQ(total > 4000, flush.exceeded());
-        EXPECT_EQ(total <= 4000, broadPhasePairsWithinLimit(&world));
+        EXPECT_EQ(total > 4000 ? made : std::vector<b2Fixture*>(), flush.unpaired());
+        EXPECT_EQ(total > 4000 ? 0 : 7998000, countBroadPhasePairs(&world, g_maxBroadPhasePairs));
     }
 }
 

@@ -200,38 +200,37 @@ TEST(PieceMass, PiecesWithoutDensityKeepTheBodysOwnMassData)
 }
 
 // Every piece of a fixture of many shapes overlaps every other: past the
-// limit the pass stops where it is. The shapes after that are not built,
-// their fixture and the fixtures after it stay queued, the error says why,
-// and the mass is that of what was built.
+// limit the pass stops where it is. That fixture and the fixtures after it
+// stay queued without pieces (the pieces it had made go, unpaired: no later
+// step may pair them), the pass itself says nothing (what judges the scene
+// does), the mass is that of what is left, and another pass stops alike.
 TEST(PieceMass, PassStopsAtTheLimitOfOverlappingPieces)
 {
     Scene s;
     MetaBody* body = s.body(b2_dynamicBody, b2Vec2(0, 0), 0);
+    MetaFixture* before = s.fixture(body, square(b2Vec2(-30, 0), 1), {MFST_POLYGON}, 1);
     const int shapes = 1500; // four circles each
     std::vector<_metaFixtureShapeType> circles(size_t(shapes), MFST_CIRCLE);
     MetaFixture* crowded = s.fixture(body, square(b2Vec2(0, 0), 1), circles, 1, 0.5f);
     MetaFixture* after = s.fixture(s.body(b2_staticBody, b2Vec2(50, 0), 0), square(b2Vec2(0, 0), 1), {MFST_POLYGON}, 0);
     LogCapture log(LL_ERROR);
-    s.doc.queueFixtureForReconstruction(crowded);
-    s.doc.queueFixtureForReconstruction(after);
-    s.doc.reconstructB2Fixtures();
-
-    int built = 0;
-    while (built < shapes && crowded->getShape(built)->getNumPieces() == 4)
-        built++;
-    for (int k = built; k < shapes; k++)
-        ASSERT_EQ(0, crowded->getShape(k)->getNumPieces()) << "shape " << k;
-    // n pieces over one another make about n * n / 2 pairs: the pass passes
-    // the limit at about 4,000 and stops within the next step (128 pieces).
-    const int64_t pieces = 4 * int64_t(built);
-    EXPECT_GT(pieces * (pieces + 128) / 2, g_maxBroadPhasePairs);
-    EXPECT_LE(pieces, 4000 + 128 + 4) << "the pass went on past the limit";
-    EXPECT_EQ(0, after->getShape(0)->getNumPieces());
-    EXPECT_TRUE(s.doc.getFixturesToReconstruct().count(crowded));
-    EXPECT_TRUE(s.doc.getFixturesToReconstruct().count(after));
-    EXPECT_TRUE(log.text().contains(tooManyBroadPhasePairsText())) << log.text().toStdString();
-    EXPECT_FALSE(broadPhasePairsWithinLimit(s.doc.getWorld()));
-    expectPlainMass(body->getB2Body(), "stopped");
+    for (int pass = 0; pass < 2; pass++) {
+        SCOPED_TRACE(pass);
+        s.doc.queueFixtureForReconstruction(crowded);
+        s.doc.queueFixtureForReconstruction(after);
+        s.doc.reconstructB2Fixtures();
+        for (int k = 0; k < shapes; k++)
+            ASSERT_EQ(0, crowded->getShape(k)->getNumPieces()) << "shape " << k;
+        EXPECT_EQ(0, after->getShape(0)->getNumPieces());
+        EXPECT_EQ(1, before->getShape(0)->getNumPieces());
+        EXPECT_EQ(1, s.doc.getWorld()->GetProxyCount());
+        EXPECT_EQ(2u, s.doc.getFixturesToReconstruct().size());
+        EXPECT_TRUE(s.doc.getFixturesToReconstruct().count(crowded));
+        EXPECT_TRUE(s.doc.getFixturesToReconstruct().count(after));
+        EXPECT_TRUE(log.text().isEmpty()) << log.text().toStdString();
+        expectPlainMass(body->getB2Body(), "stopped");
+        EXPECT_FALSE(s.doc.piecesWithinPairsLimit());
+    }
 }
 
 // The same from a scene file: refused, with the reason.
@@ -252,8 +251,10 @@ TEST(PieceMass, SceneOfAFixtureOfTooManyOverlappingShapesIsRefused)
     }
     LogCapture log(LL_ERROR);
     EditorDocument doc(file, nullptr);
-    // As the command line takes it: the scene's world is left unpaired.
-    EXPECT_FALSE(doc.isValid() && broadPhasePairsWithinLimit(doc.getWorld()));
+    // As the command line takes it: the scene's world is kept, the fixture
+    // its rebuild stopped at queued without pieces.
+    EXPECT_FALSE(doc.isValid() && doc.getFixturesToReconstruct().empty() && broadPhasePairsWithinLimit(doc.getWorld()));
+    EXPECT_EQ(0, doc.getWorld()->GetProxyCount());
     EXPECT_TRUE(log.text().contains(tooManyBroadPhasePairsText(doc.getWorld(), !doc.getFixturesToReconstruct().empty())))
         << log.text().toStdString();
 }

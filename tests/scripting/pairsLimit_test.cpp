@@ -9,7 +9,11 @@
 #include "items/MetaFixture.h"
 #include "support/LogCapture.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,9 +89,9 @@ TEST_F(PairsLimitScene, AnEditPastTheLimitIsRefusedWhole)
     EXPECT_EQ(1u, doc.getMetaBodies().size());
 }
 
-// A scene past the limit (built as a file would be, whether its rebuild
-// went past with its last piece or stopped before its end) is not stepped:
-// the step says why and changes nothing.
+// A scene past the limit (its rebuild stopped there, whether with its last
+// piece or before its end: the comb stays unbuilt) is not stepped: the step
+// says why and changes nothing.
 TEST_F(PairsLimitScene, AStepOfASceneOverTheLimitIsRefused)
 {
     for (int circles : {4001, 6000}) {
@@ -101,7 +105,7 @@ TEST_F(PairsLimitScene, AStepOfASceneOverTheLimitIsRefused)
             doc.fixture_setVertices(comb, points);
             doc.reconstructB2Fixtures();
         }
-        ASSERT_FALSE(broadPhasePairsWithinLimit(doc.getWorld()));
+        ASSERT_FALSE(doc.piecesWithinPairsLimit());
         Recording recording(true);
         const std::string before = sceneText();
         const int stepsBefore = steps();
@@ -112,6 +116,93 @@ TEST_F(PairsLimitScene, AStepOfASceneOverTheLimitIsRefused)
         EXPECT_EQ(before, sceneText());
         EXPECT_EQ(stepsBefore, steps());
     }
+}
+
+// A line of count vertices zigzagging over one spot: every edge overlaps
+// every other, about count * count / 2 pairs.
+std::vector<b2Vec2> zigzag(int count)
+{
+    std::vector<b2Vec2> points;
+    for (int i = 0; i < count; i++)
+        points.emplace_back(float(i % 2), float(i) * 2e-5f);
+    return points;
+}
+
+QString numbers(const std::vector<b2Vec2>& points, float b2Vec2::*coordinate)
+{
+    QStringList list;
+    for (const b2Vec2& p : points)
+        list << QString::number(double(p.*coordinate));
+    return list.join(',');
+}
+
+// A line fixture's fields, in a scene file or item JSON.
+QString lineFields(const std::vector<b2Vec2>& points)
+{
+    return QStringLiteral(R"("name":"line","shapes":[{"type":"line"}],"vertices":{"x":[%1],"y":[%2]})")
+        .arg(numbers(points, &b2Vec2::x), numbers(points, &b2Vec2::y));
+}
+
+// One line of 4500 vertices over itself (about ten million pairs) is
+// refused alike by the reader, a script's addFixture and its setVertices:
+// nothing of it is left built, the scene and its history (a redo step
+// among it) are as they were. (Past about 23,000 vertices the pieces of a
+// refused line paired again as it was put back overflowed the engine.)
+TEST_F(PairsLimitScene, ASelfOverlappingLineIsRefusedAlikeOnEveryPath)
+{
+    const std::vector<b2Vec2> points = zigzag(4500);
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("line.kelp"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"metaworld":{"metabody":[{"id":1,"type":"static","fixture":[{"id":1,%1}]}]}})")
+                       .arg(lineFields(points))
+                       .toUtf8());
+        file.close();
+        LogCapture log(LL_ERROR);
+        EditorDocument read(path, nullptr);
+        EXPECT_TRUE(log.text().contains("(counting stopped there): the scene is not built.")) << log.text().toStdString();
+        EXPECT_EQ(0, read.getWorld()->GetProxyCount()) << "pieces of the refused line were left built";
+    }
+
+    MetaFixture* line = fixture(ground, 2, '{' + lineFields({b2Vec2(0, 0), b2Vec2(1, 0)}) + '}');
+    doc.reconstructB2Fixtures();
+    Recording recording(true);
+    ASSERT_TRUE(run("getBody('ground').setName('renamed');"));
+    ASSERT_TRUE(doc.undo());
+    const std::string before = sceneText();
+    const int proxies = doc.getWorld()->GetProxyCount();
+    const struct {
+        const char* edit;
+        QString script;
+    } rows[] = {
+        {"addFixture",
+         QStringLiteral("expect(!getBody('ground').addFixture(0, '{%1}').valid, 'refused');").arg(lineFields(points))},
+        {"setVertices", QStringLiteral("vec2[] points; vec2 p;\n"
+                                       "for (int i = 0; i < %1; i++) points.insertLast(p.set(i % 2, i * 2e-5));\n"
+                                       "getFixture('line').setVertices(points);")
+                            .arg(points.size())},
+    };
+    QStringList refused;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.edit);
+        LogCapture log(LL_ERROR);
+        EXPECT_TRUE(run(row.script));
+        expectNoFailures();
+        EXPECT_TRUE(log.text().contains(QStringLiteral("%1 refused: the scene is as it was before it.").arg(row.edit)))
+            << log.text().toStdString();
+        refused << row.edit;
+        EXPECT_EQ(refused, doc.editsRefusedForPairs());
+        EXPECT_EQ(before, sceneText());
+        EXPECT_EQ(2u, line->getVertices().size());
+        EXPECT_EQ(proxies, doc.getWorld()->GetProxyCount());
+        EXPECT_TRUE(doc.getFixturesToReconstruct().empty());
+        EXPECT_EQ(1, steps());
+        EXPECT_EQ(0, doc.getUndoStack()->index());
+    }
+    ASSERT_TRUE(doc.redo());
+    EXPECT_EQ("renamed", doc.getNameOfBody(ground).toStdString());
 }
 
 // Two combs of 3000 and 1000 circles, all over one another (7998000
@@ -291,6 +382,47 @@ TEST_F(CrowdedScene, AnEditIsRefusedOnlyForThePairsItAdds)
     ItemSet<MetaFixture> onFar;
     doc.getMetaFixturesForBody(far, onFar);
     EXPECT_EQ(2u, onFar.size());
+}
+
+// Only what is refused is an error: a script whose tip, moved onto the
+// combs, stops a rebuild at the limit (its mass asked for) and is moved
+// back, ends within it and keeps every edit, without a word.
+TEST_F(CrowdedScene, AScriptThatEndsWithinTheLimitLogsNoError)
+{
+    ASSERT_TRUE(doc.piecesWithinPairsLimit());
+    Recording recording(true);
+    LogCapture log(LL_ERROR);
+    EXPECT_TRUE(run("getFixture('tip').setVertex(0, 0, 0);\n"
+                    "expect(getFixture('tip').getMass() == 0, 'no piece built past the limit');\n"
+                    "getFixture('tip').setVertex(0, 100, 0);\n"
+                    "getBody('ground').setName('renamed');\n"));
+    expectNoFailures();
+    EXPECT_TRUE(log.text().isEmpty()) << log.text().toStdString();
+    EXPECT_EQ(1, steps());
+    EXPECT_TRUE(doc.editsRefusedForPairs().isEmpty());
+    EXPECT_EQ(7998000, pairs());
+}
+
+// A scene past the limit by another edit of the step keeps what it knows
+// of its pairs only while it stays past: the far disc moved onto the combs,
+// a dot added far off is kept; the second comb then cut to 500 circles
+// takes the scene back within, and the step is kept.
+TEST_F(CrowdedScene, AStepBackWithinTheLimitIsKept)
+{
+    ASSERT_TRUE(doc.piecesWithinPairsLimit());
+    Recording recording(true);
+    LogCapture log(LL_ERROR);
+    EXPECT_TRUE(run("getBody('far').setPosition(0, 0);\n"
+                    "expect(getBody('far').addFixture(0, '{\"shapes\":[{\"type\":\"circle\",\"radius\":0.1}],"
+                    "\"vertices\":{\"x\":[50],\"y\":[0]}}').valid, 'far dot');\n"
+                    "vec2[] points; vec2 p;\n"
+                    "for (int i = 0; i < 500; i++) points.insertLast(p.set((i % 64) * 0.005, (i / 64) * 0.005));\n"
+                    "getFixture('comb2').setVertices(points);\n"));
+    expectNoFailures();
+    EXPECT_TRUE(log.text().isEmpty()) << log.text().toStdString();
+    EXPECT_EQ(1, steps());
+    // 3500 circles and the disc over one another.
+    EXPECT_EQ(3501 * 3500 / 2, pairs());
 }
 
 } // namespace

@@ -15,16 +15,16 @@ inline QByteArray pileOfCircles(int count)
 }
 
 // The pile's count and how far past the pairs limit the opening says it
-// goes: 4001 with its last circle, once every piece is built; 6000 long
-// before, and the opening's fixture pass then stops building pieces, so it
-// says where counting stopped.
+// goes: 4001 with its last circle, 6000 long before. Either way the
+// opening's fixture pass stops with circles it did not pair, left unbuilt,
+// so it says where counting stopped.
 struct PileOfCircles
 {
     int circles;
     const char* reason;
 };
 inline constexpr PileOfCircles s_pilesPastThePairsLimit[] = {
-    {4001, "8002000 pairs, 2000 more than the 8000000 kelp handles"},
+    {4001, "more than 8000000 pairs, the most kelp handles (counting stopped there)"},
     {6000, "more than 8000000 pairs, the most kelp handles (counting stopped there)"},
 };
 
