@@ -42,16 +42,22 @@ EditorDocument* documentOf(const QUndoCommand* step)
     return nullptr;
 }
 
-// Puts an edit that took the world past the limit back by its undo text,
-// unrecorded, and says so, naming how far past it went.
-void putBack(EditorDocument* doc, const QString& undoText, const QString& edit)
+// Puts an edit back by its undo text, unrecorded.
+void replayUndo(EditorDocument* doc, const QString& undoText)
 {
-    const QString reason = tooManyBroadPhasePairsText(doc->getWorld(), !doc->getFixturesToReconstruct().empty());
     if (!undoText.isEmpty()) {
         RecordingOff unrecorded;
         replayScriptTextInPlace(doc, undoText);
     }
     doc->reconstructB2Fixtures();
+}
+
+// Puts an edit that took the world past the limit back and says so, naming
+// how far past it went.
+void putBack(EditorDocument* doc, const QString& undoText, const QString& edit)
+{
+    const QString reason = tooManyBroadPhasePairsText(doc->getWorld(), !doc->getFixturesToReconstruct().empty());
+    replayUndo(doc, undoText);
     AlsoInLogPanel told;
     g_log.log(LL_ERROR, reason);
     g_log.log(LL_ERROR, QObject::tr("%1 refused: the scene is as it was before it.").arg(edit));
@@ -99,15 +105,22 @@ PairsLimitedEdit::~PairsLimitedEdit()
     finish();
 }
 
-bool PairsLimitedEdit::finish()
+bool PairsLimitedEdit::close()
 {
     if (m_finished)
-        return true;
+        return false;
     m_finished = true;
     t_openEdits--;
     if (!m_held)
-        return true;
+        return false;
     m_aside.reset();
+    return true;
+}
+
+bool PairsLimitedEdit::finish()
+{
+    if (!close())
+        return true;
     if (m_startedPast ? !addsPairs() : m_doc->piecesWithinPairsLimit()) {
         if (m_recorded.count() == 0)
             return true;
@@ -123,6 +136,16 @@ bool PairsLimitedEdit::finish()
     }
     putBack(m_doc, undoTextOf(&m_recorded), m_edit);
     return false;
+}
+
+bool PairsLimitedEdit::cancel()
+{
+    if (!close())
+        return false;
+    replayUndo(m_doc, undoTextOf(&m_recorded));
+    AlsoInLogPanel told;
+    g_log.log(LL_INFO, QObject::tr("%1 cancelled: the scene is as it was before it.").arg(m_edit));
+    return true;
 }
 
 bool PairsLimitedEdit::addsPairs()

@@ -36,8 +36,17 @@ public:
     // False when the edit was refused and put back; the scene is then as it
     // was before the edit, its history too.
     bool finish();
+    // Instead of finish(), for an edit the user stopped part way: what it
+    // made is put back, unrecorded, and its history (redo steps too) is as
+    // before it, with one line saying so. False when it was not held, and
+    // so could not be put back. The caller holds off any cancel of the
+    // put-back replay.
+    bool cancel();
 
 private:
+    // Ends the edit, once: whether it was held (and its recording is then
+    // no longer aside, to be taken or put back).
+    bool close();
     // Past the limit already: whether the pieces of the fixtures the edit
     // queued overlap in more pairs once rebuilt than before (which builds them).
     bool addsPairs();

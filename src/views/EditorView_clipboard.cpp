@@ -14,6 +14,8 @@
 #include "items/MetaJoint.h"
 #include "items/MetaObject.h"
 #include "items/MetaSampler.h"
+#include "scripting/scriptRun.h"
+#include "scripting/waiting.h"
 #include "views/ViewHost.h"
 
 #include <QClipboard>
@@ -277,7 +279,10 @@ void EditorView::doDuplicate()
     ItemSet<MetaItem> copies;
     const QString step = tr("duplicate %1 %2").arg(n).arg(what);
     // To the start of the copies' move: the panels' rebuild is part of the wait.
-    ScopedWaiting waiting(tr("Duplicating %1 %2...").arg(n).arg(what));
+    // Its Cancel stops the copying at the next copy, and puts back what was made.
+    clearScriptCancelRequest();
+    ScopedWaiting waiting(tr("Duplicating %1 %2...").arg(n).arg(what), true);
+    bool cancelled = false;
     changeItemsWholesale([&] {
         PairsLimitedEdit edit(m_document, step);
         {
@@ -312,16 +317,23 @@ void EditorView::doDuplicate()
                     if (copy)
                         copies.insert(copy);
                     reportProgress();
+                    if (scriptCancelRequested())
+                        break;
                 }
-                if (!copies.empty())
+                if (!copies.empty() && !scriptCancelRequested())
                     doc->selectItems(copies, ST_REPLACE, type);
                 break;
             }
+            // Bodies and joints are copied whole before it is read.
+            cancelled = scriptCancelRequested();
         }
+        // Putting the copies back is done whole, whatever Cancel asks meanwhile.
+        CancelHeldOff wholly;
         // The copies were taken back.
-        if (!edit.finish())
+        if (cancelled ? edit.cancel() : !edit.finish())
             copies.clear();
     });
+    clearScriptCancelRequest();
     g_log.log(LL_DEBUG, tr("Duplicated %1 %2")
                             .arg(copies.size())
                             .arg(m_editMethod == EM_JOINT ? QStringLiteral("joints")

@@ -8,7 +8,8 @@
 // steps survive it. The scene is drawn afterwards. A replay waits at a hold
 // line until the box is up; other work polls at every item or script line
 // and at every row of the panels' rebuild after it (no time between polls),
-// so that the box comes up at the fifth as it would after half a second. The script run's Cancel stops it there.
+// so that the box comes up at the fifth as it would after half a second. The script run's Cancel stops it there;
+// the duplicate's Cancel takes it back whole.
 #include "mainwindow/windowTestSupport.h"
 
 #include "app/ProgressListener.h"
@@ -238,6 +239,54 @@ private slots:
         // The copies still follow the mouse until Escape.
         QVERIFY(m_view->getSharedControlState()->word != 0);
         QVERIFY(shownWaitingText().isEmpty());
+    }
+
+    // Cancel on the box of a duplicate stops the copying at the next copy and
+    // puts back what was made: the scene, the selection and the history, its
+    // redo step too, are as before the duplicate, and the log says so once.
+    void cancelTakesADuplicateBack()
+    {
+        key(Qt::Key_F);
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Delete);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(doc()->getFixtureCount(), 12);
+        QCOMPARE(doc()->getSelectedFixtureCount(), 12);
+        const int count = stack()->count();
+        const int index = stack()->index();
+        QCOMPARE(stack()->redoText(), QStringLiteral("delete 12 fixtures"));
+        g_inPlaceWaitPollMs = 0;
+        WaitPolls polls;
+        bool clicked = false;
+        int mostFixtures = 0;
+        polls.onPoll = [&](int) {
+            mostFixtures = std::max(mostFixtures, doc()->getFixtureCount());
+            WaitingDialog* dialog = shownWaitingDialog();
+            if (!dialog || clicked || !dialog->cancelButton()->isVisible())
+                return;
+            clicked = true;
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        };
+        LogCapture log;
+        key(Qt::Key_D, Qt::ShiftModifier);
+        QVERIFY(clicked);
+        // The copying stopped part way.
+        QVERIFY2(mostFixtures < 24, qPrintable(QString::number(mostFixtures)));
+        QTRY_VERIFY(shownWaitingText().isEmpty());
+        QCOMPARE(doc()->getFixtureCount(), 12);
+        QCOMPARE(doc()->getSelectedFixtureCount(), 12);
+        QCOMPARE(stack()->count(), count);
+        QCOMPARE(stack()->index(), index);
+        QCOMPARE(stack()->redoText(), QStringLiteral("delete 12 fixtures"));
+        // Nothing is left following the mouse.
+        QCOMPARE(m_view->getSharedControlState()->word, 0);
+        QCOMPARE(log.text().count(QStringLiteral("cancelled")), 1);
+        QVERIFY2(log.text().contains(QStringLiteral("duplicate 12 fixtures cancelled: the scene is as it was before it.")),
+                 qPrintable(log.text()));
+        QVERIFY2(!log.text().contains(QStringLiteral("refused")), qPrintable(log.text()));
+        // The redo step still does what it did.
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(doc()->getFixtureCount(), 0);
     }
 
     void inPlaceWorkShowsTheBox_data()
