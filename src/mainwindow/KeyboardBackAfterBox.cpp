@@ -33,13 +33,4 @@ void KeyboardBackAfterBox::giveBack()
         || !m_window->isVisible() || m_window->isMinimized())
         return;
     m_window->activateWindow();
-    // The display may already give the keyboard to the window: it was given
-    // back to it while the box was up, and the toolkit, which passes such a
-    // focus on to the box, was refused it for the box (its request carried
-    // an older time than the other program's). No focus change comes then,
-    // so the toolkit would take the window for inactive: its shortcuts
-    // (Ctrl+S) would do nothing and the window would stay inactive until a
-    // menu took and gave back the keyboard. The request above is the
-    // display's part; this is the toolkit's.
-    QApplication::setActiveWindow(m_window);
 }

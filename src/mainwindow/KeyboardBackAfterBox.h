@@ -10,8 +10,8 @@ class QWidget;
 // no window of the program, so the window's keys (Shift+Space's quick export,
 // Ctrl+S) reach the focused view as plain keys until a click. When a modal
 // box over the window closes and no window of the program is active, the
-// window is made active again, for the display and for the toolkit alike,
-// which gives the keyboard back to the widget that had it.
+// window is made active again, which gives the keyboard back to the widget
+// that had it.
 class KeyboardBackAfterBox : public QObject
 {
 public:
