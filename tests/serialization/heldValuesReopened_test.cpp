@@ -22,6 +22,13 @@
 
 namespace {
 
+// The case's scene file, every byte of it.
+bool written(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush();
+}
+
 std::string bits(float v)
 {
     char text[32];
@@ -144,10 +151,7 @@ TEST(HeldValuesReopened, ScenesSavedInEitherFormatReopenAsHeld)
         SCOPED_TRACE(c.what);
         QTemporaryDir folder;
         auto path = [&folder](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
-        QFile in(path(c.file));
-        ASSERT_TRUE(in.open(QIODevice::WriteOnly));
-        in.write(c.text);
-        in.close();
+        ASSERT_TRUE(written(path(c.file), c.text));
 
         std::unique_ptr<ScriptHost> opened = openedScene(path(c.file));
         if (c.script) {
@@ -258,10 +262,7 @@ TEST(HeldValuesReopened, AFarPieceIsKeptWhileItsBodyHoldsTheMass)
         SCOPED_TRACE(c.what);
         QTemporaryDir folder;
         auto path = [&folder](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
-        QFile in(path(c.file));
-        ASSERT_TRUE(in.open(QIODevice::WriteOnly));
-        in.write(c.text);
-        in.close();
+        ASSERT_TRUE(written(path(c.file), c.text));
 
         LogCapture log(LL_WARNING);
         std::unique_ptr<ScriptHost> opened = openedScene(path(c.file));
