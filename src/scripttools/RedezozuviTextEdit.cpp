@@ -92,7 +92,9 @@ void RedezozuviTextEdit::onTextChanged()
 
 void RedezozuviTextEdit::updateCompileStatus()
 {
-    if (g_disableUpdateAllToolbarStatus)
+    // Not while views close, nor inside a job's wait, whose job holds the
+    // one script lock: the timer keeps running and compiles after.
+    if (g_disableUpdateAllToolbarStatus || g_insideProcessGUIEvents)
         return;
     QMutexLocker locker(&m_mutex);
     ScopedValue<bool> autocompile(g_doingScriptAutocompile, true);

@@ -12,6 +12,7 @@
 #include "dialogs/CustomPropertyEditDialog.h"
 #include "dialogs/SceneSettingsDialog.h"
 #include "dialogs/SystemPathLineEdit.h"
+#include "scripttools/RedezozuviTextEdit.h"
 #include "scripttools/ScriptLibrary.h"
 #include "scripttools/ScriptLibraryEntry.h"
 #include "ui_CustomPropertyEditDialog.h"
@@ -566,9 +567,15 @@ private slots:
         resetDocument();
         MetaBody* body = onlyBody(doc());
         const QString script = QStringLiteral("void f(body b) { float s = b.speed; }\nvoid main() {}\n");
-        doc()->setScriptText(script);
-        // The scene's own script, not a library entry an earlier case opened.
+        // The scene's own script, not a library entry an earlier case opened,
+        // written in the script panel: the panel's text is what its compile
+        // after a pause in typing gives the scene.
         g_scriptLibrary->setActiveEntry(nullptr);
+        RedezozuviTextEdit* panel = m_window->scriptEditor();
+        panel->switchToLibraryEntry(nullptr);
+        QCOMPARE(panel->attachedView(), view());
+        panel->setPlainText(script);
+        QCOMPARE(doc()->getScriptText(), script);
         ItemSet<MetaItem> selected{ body };
         doc()->selectItems(selected, ST_REPLACE, MetaItem::MIT_BODY);
         QAbstractItemModel* inspector = view()->getItemPropertiesModel();
@@ -693,7 +700,7 @@ private slots:
         });
         // They reached the document at once: Escape keeps them.
         QVERIFY(doc()->getCustomProperty("body", "speed"));
-        doc()->setScriptText(QString());
+        panel->clear();
     }
 
     void insertPutsTheMacroAtTheCursor()

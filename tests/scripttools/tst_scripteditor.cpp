@@ -14,6 +14,8 @@
 #include <QUrl>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(bool*)
+
 namespace {
 
 // Records what the editor and the library ask of the window.
@@ -178,13 +180,24 @@ private slots:
         QCOMPARE(m_host->compiles, 2);
     }
 
-    void noCompileWhileViewsClose()
+    // While views close, and inside a job's wait (the job holds the script
+    // lock, so a compile then would be skipped with a warning), the pause's
+    // compile waits; it comes once they are over.
+    void noCompileWhileViewsCloseOrAJobRuns_data()
     {
+        QTest::addColumn<bool*>("flag");
+        QTest::newRow("views closing") << &g_disableUpdateAllToolbarStatus;
+        QTest::newRow("a job's wait") << &g_insideProcessGUIEvents;
+    }
+
+    void noCompileWhileViewsCloseOrAJobRuns()
+    {
+        QFETCH(bool*, flag);
         m_editor->setCompileInterval(100);
         m_editor->switchToLibraryEntry(addEntry(QString()));
         QTRY_COMPARE(m_host->compiles, 1);
         {
-            ScopedValue<bool> closing(g_disableUpdateAllToolbarStatus, true);
+            ScopedValue<bool> closing(*flag, true);
             type(QStringLiteral("x"));
             QTest::qWait(450);
             QCOMPARE(m_host->compiles, 1);
