@@ -135,6 +135,8 @@ private slots:
                 for (QLineEdit* edit : colours->findChildren<QLineEdit*>())
                     if (!qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
                         html = edit;
+                if (!html)
+                    closeLeftOpen(colours);
                 QVERIFY(html);
                 html->selectAll();
                 QTest::keyClicks(html, QStringLiteral("#204060"));

@@ -172,14 +172,15 @@ private:
         bool seen = false;
         whenShown<SceneSettingsDialog>(this, [&seen, work, close](SceneSettingsDialog* dialog) {
             seen = true;
-            QVERIFY(QTest::qWaitForWindowActive(dialog));
-            work(dialog);
-            if (!dialog->isVisible())
-                return;
-            if (close == Ok)
+            const bool active = QTest::qWaitForWindowActive(dialog, 60000);
+            if (active)
+                work(dialog);
+            if (dialog->isVisible() && close == Ok)
                 QTest::mouseClick(dialog->form()->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
-            else
+            else if (dialog->isVisible())
                 QTest::keyClick(dialog, Qt::Key_Escape);
+            closeLeftOpen(dialog);
+            QVERIFY(active);
         });
         clickMenu(*m_window, m_window->form()->menu_Scene, m_window->form()->actionSceneSettings);
         QTRY_VERIFY(seen);

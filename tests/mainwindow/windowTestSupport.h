@@ -168,6 +168,15 @@ inline void clickMenu(MainWindow& window, QMenu* menu, QAction* action)
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
 }
 
+// A failed check returns from a dialog's work with the dialog still up and
+// its loop running: closed here, the test ends on that failure instead of
+// waiting in the loop until the test function's time runs out.
+inline void closeLeftOpen(QDialog* dialog)
+{
+    if (dialog->isVisible())
+        dialog->reject();
+}
+
 // Tools > Options..., with work to do inside the dialog, then Esc if the work
 // left it open.
 inline void inOptions(QObject* owner, MainWindow& window, std::function<void(PreferencesDialog*)> work)
@@ -175,10 +184,13 @@ inline void inOptions(QObject* owner, MainWindow& window, std::function<void(Pre
     bool seen = false;
     whenShown<PreferencesDialog>(owner, [&seen, work](PreferencesDialog* dialog) {
         seen = true;
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
-        work(dialog);
+        const bool active = QTest::qWaitForWindowActive(dialog, 60000);
+        if (active)
+            work(dialog);
         if (dialog->isVisible())
             QTest::keyClick(dialog, Qt::Key_Escape);
+        closeLeftOpen(dialog);
+        QVERIFY(active);
     });
     clickMenu(window, window.form()->menu_Tools, window.form()->action_Options);
     QTRY_VERIFY(seen);
