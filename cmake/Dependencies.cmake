@@ -20,6 +20,9 @@ find_package(OpenGL REQUIRED)
 find_package(jsoncpp CONFIG REQUIRED)
 find_package(CGAL REQUIRED)
 find_package(Threads REQUIRED)
+# The window asks the X display where its keyboard is (src/mainwindow/displayKeyboard.cpp).
+find_path(XCB_INCLUDE_DIR NAMES xcb/xcb.h REQUIRED)
+find_library(XCB_LIB NAMES xcb REQUIRED)
 
 # Debian ships AngelScript without a CMake config, built with AS_USE_NAMESPACE.
 find_library(ANGELSCRIPT_LIB NAMES libangelscript.a REQUIRED)

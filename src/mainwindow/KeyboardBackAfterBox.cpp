@@ -1,5 +1,7 @@
 #include "mainwindow/KeyboardBackAfterBox.h"
 
+#include "mainwindow/displayKeyboard.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -33,4 +35,14 @@ void KeyboardBackAfterBox::giveBack()
         || !m_window->isVisible() || m_window->isMinimized())
         return;
     m_window->activateWindow();
+    // Given back to the window by another program while the box was up, the
+    // keyboard may be the window's already: the toolkit passed it on to the
+    // box and the display refused that (the request's time was older than
+    // the other program's). Asked for where it is, the display sends no focus
+    // change, so the toolkit would take no window for active and the window's
+    // shortcuts (Ctrl+S) would do nothing until a menu took the keyboard and
+    // gave it back. The display is made to send the change.
+    const quint64 window = quint64(m_window->winId());
+    if (displayKeyboardWindow() == window)
+        resendDisplayKeyboardTo(window);
 }

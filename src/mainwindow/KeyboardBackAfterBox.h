@@ -11,7 +11,8 @@ class QWidget;
 // Ctrl+S) reach the focused view as plain keys until a click. When a modal
 // box over the window closes and no window of the program is active, the
 // window is made active again, which gives the keyboard back to the widget
-// that had it.
+// that had it; when the display already gives it the keyboard, the display
+// is asked to say so to the toolkit.
 class KeyboardBackAfterBox : public QObject
 {
 public:

@@ -4,24 +4,32 @@
 // the scene, the undo panel, the step and the Undo action agree afterwards.
 // Each job waits at a hold line halfway through its changes until kelp has
 // seen the focus go and come back several times, moved one step a poll of
-// the wait, so that every move lands in the middle of the change.
+// the wait, so that every move lands in the middle of the change. The same
+// with everything else a person may do meanwhile (the focus given back to
+// kelp's window itself, clicks on the scene, the undo panel and the Edit
+// menu, Escape, the window resized, keys): none of it does anything, and
+// when the undo ends the window has the keyboard as before and Ctrl+S saves.
 #include "mainwindow/windowTestSupport.h"
 
 #include "mainwindow/EditorUndoView.h"
+#include "mainwindow/displayKeyboard.h"
 #include "mainwindow/heldReplays.h"
 #include "startup/KelpApplication.h"
 #include "support/JobGate.h"
 #include "support/MainWindowFixture.h"
 #include "support/WaitPolls.h"
 
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <memory>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -47,6 +55,33 @@ const char* const s_deleteEveryFixture = "void main() {\n"
                                          "}\n";
 
 const char* const s_anotherProgram = "--another-program";
+
+// The window of the program the display gives keys to; null when another
+// program has them.
+QWindow* windowWithDisplayFocus()
+{
+    const quint64 focus = displayKeyboardWindow();
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        if (window->handle() && quint64(window->winId()) == focus)
+            return window;
+    }
+    return nullptr;
+}
+
+// A key as the display hands it over: to the window that has its focus.
+void keyToDisplayFocus(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (QWindow* window = windowWithDisplayFocus())
+        QTest::keyClick(window, Qt::Key(key), modifiers);
+}
+
+// A click as the display hands it over: to the top-level window under it,
+// at the widget's point.
+void clickThroughWindow(QWidget* widget, QPoint point)
+{
+    QWidget* top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(top, point));
+}
 
 } // namespace
 
@@ -115,6 +150,90 @@ private:
         // Only a guard: a job that never held goes on.
         s_halfway.release();
         return back;
+    }
+
+    // A move of the person at kelp's window: made at a poll of the wait
+    // (again at each poll while `again`) until seen() holds.
+    struct Move
+    {
+        std::function<void()> make;
+        std::function<bool()> seen;
+        bool again;
+    };
+    // Input handed over when the wait next runs events, as the display's is.
+    Move queued(const std::function<void()>& input)
+    {
+        auto done = std::make_shared<bool>(false);
+        return Move{[this, input, done] {
+                        QTimer::singleShot(0, m_window.get(), [input, done] {
+                            input();
+                            *done = true;
+                        });
+                    },
+                    [done] { return *done; }, false};
+    }
+    // The focus to the other program's window and back to kelp's window
+    // (under the waiting box), a click on the scene, on the undo panel's
+    // first row and on the Edit menu, Escape, kelp's window resized and
+    // back, and Ctrl+Z, Delete, Ctrl+A, F5 and G.
+    std::vector<Move> everyInterruption()
+    {
+        std::vector<Move> moves;
+        moves.push_back(Move{[this] { m_other.write("take\n"); },
+                             [] { return !QGuiApplication::focusWindow(); }, true});
+        moves.push_back(Move{[this] {
+                                 m_other.write(QByteArray("give ") + QByteArray::number(quint64(m_window->winId()))
+                                               + '\n');
+                             },
+                             [this] { return windowWithDisplayFocus() == m_window->windowHandle(); }, true});
+        moves.push_back(queued([this] { MainWindowFixture::clickAt(m_view, b2Vec2(-5, -1)); }));
+        moves.push_back(queued([this] {
+            clickThroughWindow(history()->viewport(), history()->visualRect(history()->model()->index(0, 0)).center());
+        }));
+        moves.push_back(queued([this] {
+            QMenuBar* bar = m_window->menuBar();
+            clickThroughWindow(bar, bar->actionGeometry(m_window->form()->menu_Edit->menuAction()).center());
+        }));
+        moves.push_back(queued([] { keyToDisplayFocus(Qt::Key_Escape); }));
+        moves.push_back(queued([this] { m_window->resize(m_window->size() + QSize(60, 40)); }));
+        moves.push_back(queued([this] { m_window->resize(m_window->size() - QSize(60, 40)); }));
+        moves.push_back(queued([] {
+            keyToDisplayFocus(Qt::Key_Z, Qt::ControlModifier);
+            keyToDisplayFocus(Qt::Key_Delete);
+            keyToDisplayFocus(Qt::Key_A, Qt::ControlModifier);
+            keyToDisplayFocus(Qt::Key_F5);
+            keyToDisplayFocus(Qt::Key_G);
+        }));
+        return moves;
+    }
+    // Runs start (a key) and, while its job holds halfway with the waiting
+    // box up, makes the moves one after the other, each once the one before
+    // was seen; then lets the job go on. The moves seen come back.
+    int movesMadeDuring(const std::function<void()>& start, const std::vector<Move>& moves)
+    {
+        s_halfway.reset();
+        WaitPolls polls;
+        size_t next = 0;
+        bool made = false;
+        polls.onPoll = [&](int) {
+            if (!s_halfway.isHeld() || !shownWaitingDialog() || next == moves.size())
+                return;
+            if (made && moves[next].seen()) {
+                made = false;
+                if (++next == moves.size()) {
+                    s_halfway.release();
+                    return;
+                }
+            }
+            if (!made || moves[next].again) {
+                made = true;
+                moves[next].make();
+            }
+        };
+        start();
+        // Only a guard: a job that never held goes on.
+        s_halfway.release();
+        return int(next);
     }
 
     // The step, the panel's row and the Undo action as one; the refresh the
@@ -217,6 +336,44 @@ private slots:
         key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(sceneText(), before);
         checkPanelAgrees(index);
+    }
+
+    // Ctrl+Z of the paste and, while it runs, every interruption one after
+    // the other: none of them does anything. When the undo ends the window
+    // is as before it: active, the keyboard with the scene, the panels
+    // enabled, and Ctrl+S (handed to the window the display gives keys to)
+    // saves the scene as the undo left it.
+    void everyInterruptionDuringAnUndoLeavesTheWindowWorking()
+    {
+        QString before;
+        pasteEveryFixtureOntoEveryBody(before);
+        const int paste = stack()->index() - 1;
+        const QString file = m_window->path(QStringLiteral("interrupted.kelp"));
+        doc()->setFilename(file);
+        QWidget* keyboard = QApplication::focusWidget();
+        QCOMPARE(keyboard, m_view->getCanvas());
+
+        ReplaysHeldHalfway held(QStringLiteral("holdHalfway();"));
+        const std::vector<Move> moves = everyInterruption();
+        QCOMPARE(movesMadeDuring([&] { key(Qt::Key_Z, Qt::ControlModifier); }, moves), int(moves.size()));
+        QTRY_VERIFY(!shownWaitingDialog());
+        QCOMPARE(sceneText(), before);
+        checkPanelAgrees(paste);
+        QVERIFY(stack()->canRedo());
+
+        QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+        QCOMPARE(QApplication::focusWidget(), keyboard);
+        Ui::MainWindow* form = m_window->form();
+        QVERIFY(form->itemlistTreeView->isEnabled());
+        QVERIFY(m_window->inspectorView()->isEnabled());
+        QVERIFY(form->action_Save->isEnabled());
+        QCOMPARE(windowWithDisplayFocus(), m_window->windowHandle());
+        keyToDisplayFocus(Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(QFileInfo::exists(file));
+        EditorDocument saved(file, nullptr);
+        QVERIFY(saved.isValid());
+        QCOMPARE(saved.getFixtureCount(), 30);
+        QCOMPARE(stack()->index(), paste);
     }
 };
 

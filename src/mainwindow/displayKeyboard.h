@@ -1,0 +1,19 @@
+#ifndef DISPLAYKEYBOARD_H
+#define DISPLAYKEYBOARD_H
+
+#include <QtGlobal>
+
+// The display's own record of which window has its keyboard. The toolkit
+// learns of it only from the focus changes the display sends, and the
+// display sends none when the keyboard is asked for where it already is.
+// Both calls do nothing off an X11 display.
+
+// The native window that has the display's keyboard; 0 when unknown.
+quint64 displayKeyboardWindow();
+
+// Takes the keyboard from the window and gives it straight back, in the
+// display's present time, so that the window is sent the focus change its
+// toolkit missed.
+void resendDisplayKeyboardTo(quint64 window);
+
+#endif
