@@ -26,6 +26,19 @@ QString deleteLine(const char* variable, int index)
     return QStringLiteral("\t%1.deleteVertex(%2);\n").arg(QLatin1String(variable)).arg(index);
 }
 
+// Vertices last to first down to the first index: a loop past one vertex,
+// so that undoing a long outline's growth compiles one statement, not one
+// for every vertex (a refused edit is put back by this text).
+QString deleteRun(const char* variable, int last, int first)
+{
+    if (last == first)
+        return deleteLine(variable, last);
+    return QStringLiteral("\tfor (int _kelp_i = %2; _kelp_i >= %3; _kelp_i--) %1.deleteVertex(_kelp_i);\n")
+        .arg(QLatin1String(variable))
+        .arg(last)
+        .arg(first);
+}
+
 const char* const s_redo = "_kelp_redoFixture";
 const char* const s_undo = "_kelp_undoFixture";
 
@@ -57,10 +70,10 @@ VertexScriptTexts setVerticesScriptTexts(unsigned long fixtureId, const std::vec
         t.redo += deleteLine(s_redo, p - 1 - k);
         t.undo += vertexLine(s_undo, "addVertex", r + k, current[size_t(r + k)]);
     }
-    for (int k = 0; k < r - p; k++) {
+    for (int k = 0; k < r - p; k++)
         t.redo += vertexLine(s_redo, "addVertex", p + k, replacement[size_t(p + k)]);
-        t.undo += deleteLine(s_undo, r - 1 - k);
-    }
+    if (r > p)
+        t.undo += deleteRun(s_undo, r - 1, p);
     for (int j = 0; j < std::min(p, r); j++) {
         t.redo += vertexLine(s_redo, "setVertex", j, replacement[size_t(j)]);
         t.undo += vertexLine(s_undo, "setVertex", j, current[size_t(j)]);

@@ -304,6 +304,17 @@ TEST(FixtureUndoTexts, SetVerticesFromThreeToOne)
     std::unique_ptr<ScriptCommand> g(f->getSetVerticesScriptCommand(&scene.doc, grown));
     EXPECT_TRUE(g->getRedoScript().contains("\t_kelp_redoFixture.addVertex(3,2,2);\n\t_kelp_redoFixture.setVertex(0,"));
     EXPECT_TRUE(g->getUndoScript().contains("\t_kelp_undoFixture.deleteVertex(3);\n\t_kelp_undoFixture.setVertex(0,"));
+
+    // A long growth is taken back by one loop: a refused edit is put back
+    // by this text, which must not cost a statement to compile per vertex.
+    std::vector<b2Vec2> long_(20000, b2Vec2(0, 0));
+    std::unique_ptr<ScriptCommand> l(f->getSetVerticesScriptCommand(&scene.doc, long_));
+    EXPECT_EQ(QStringLiteral("{\n\tfixture _kelp_undoFixture = getFixture(%1);\n"
+                             "\tfor (int _kelp_i = 19999; _kelp_i >= 3; _kelp_i--) _kelp_undoFixture.deleteVertex(_kelp_i);\n"
+                             "\t_kelp_undoFixture.setVertex(0,0,0);\n"
+                             "\t_kelp_undoFixture.setVertex(1,1,0);\n"
+                             "\t_kelp_undoFixture.setVertex(2,1,1);\n}").arg(id),
+              l->getUndoScript());
 }
 
 TEST(FixtureUndoTexts, TransformTextsKeepEveryBit)
