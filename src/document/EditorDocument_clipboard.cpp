@@ -442,26 +442,22 @@ void EditorDocument::applyClipboardValueForCopy_Bodies(Json::Value& value, ItemS
         stopAsked);
     if (!jointsPasted)
         return;
-    Json::ArrayIndex index = 0;
-    const bool imagesPasted = forEachElement(
-        payload(value, "metaimage"), attached,
-        [&](Json::Value& element) -> MetaItem* {
-            if (refuseForeignReference(this, value, element, {"body"}, "image", index++))
-                return nullptr;
-            return addImage(-1, element, &value, &pastedBodies);
-        },
-        stopAsked);
-    if (!imagesPasted)
-        return;
-    index = 0;
-    forEachElement(
-        payload(value, "metasampler"), attached,
-        [&](Json::Value& element) -> MetaItem* {
-            if (refuseForeignReference(this, value, element, {"body"}, "sampler", index++))
-                return nullptr;
-            return addSampler(-1, element, &value, &pastedBodies);
-        },
-        stopAsked);
+    // Images and samplers, each onto the pasted body it names.
+    const auto pasteOntoPastedBodies = [&](const char* member, const char* kind, auto add) {
+        Json::ArrayIndex index = 0;
+        return forEachElement(
+            payload(value, member), attached,
+            [&](Json::Value& element) -> MetaItem* {
+                if (refuseForeignReference(this, value, element, {"body"}, kind, index++))
+                    return nullptr;
+                return add(element);
+            },
+            stopAsked);
+    };
+    if (pasteOntoPastedBodies("metaimage", "image",
+                              [&](Json::Value& element) { return addImage(-1, element, &value, &pastedBodies); }))
+        pasteOntoPastedBodies("metasampler", "sampler",
+                              [&](Json::Value& element) { return addSampler(-1, element, &value, &pastedBodies); });
 }
 
 void EditorDocument::applyClipboardValueForCopy_Fixtures(Json::Value& value, ItemSet<MetaItem>& result,
