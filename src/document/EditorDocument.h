@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -1264,9 +1265,14 @@ public:
     // IDs, in the set's order. Bodies also bring their joints, images and
     // samplers, which name copied bodies by index ("bodyA-copy", "bodyB-copy",
     // "body-copy"). Items of another kind in the set are left out.
-    void createClipboardValueForCopy_Bodies(const ItemSet<MetaItem>& items, Json::Value& value);
+    // Bodies and joints: stopAsked, where given, is asked after each item
+    // written (a body, and each joint, image and sampler it brings): true
+    // leaves the rest unwritten, and the value is then only fit to be dropped.
+    void createClipboardValueForCopy_Bodies(const ItemSet<MetaItem>& items, Json::Value& value,
+                                            const std::function<bool()>& stopAsked = nullptr);
     void createClipboardValueForCopy_Fixtures(const ItemSet<MetaItem>& items, Json::Value& value);
-    void createClipboardValueForCopy_Joints(const ItemSet<MetaItem>& items, Json::Value& value);
+    void createClipboardValueForCopy_Joints(const ItemSet<MetaItem>& items, Json::Value& value,
+                                            const std::function<bool()>& stopAsked = nullptr);
     void createClipboardValueForCopy_Images(const ItemSet<MetaItem>& items, Json::Value& value);
     void createClipboardValueForCopy_Samplers(const ItemSet<MetaItem>& items, Json::Value& value);
     void createClipboardValueForCopy_Objects(const ItemSet<MetaItem>& items, Json::Value& value);
@@ -1279,9 +1285,14 @@ public:
     // The value comes from outside: elements that are not objects and members
     // that are not arrays are skipped, and a value without a usable element
     // changes nothing, not even the selection.
-    void applyClipboardValueForCopy_Bodies(Json::Value& value, ItemSet<MetaItem>& result, bool select);
+    // Bodies and joints: stopAsked, where given, is asked after each item
+    // added (a body, and each joint, image and sampler it brings): true leaves
+    // the rest unadded, and the caller takes back what was recorded so far.
+    void applyClipboardValueForCopy_Bodies(Json::Value& value, ItemSet<MetaItem>& result, bool select,
+                                           const std::function<bool()>& stopAsked = nullptr);
     void applyClipboardValueForCopy_Fixtures(Json::Value& value, ItemSet<MetaItem>& result, bool select);
-    void applyClipboardValueForCopy_Joints(Json::Value& value, ItemSet<MetaItem>& result, bool select);
+    void applyClipboardValueForCopy_Joints(Json::Value& value, ItemSet<MetaItem>& result, bool select,
+                                           const std::function<bool()>& stopAsked = nullptr);
     void applyClipboardValueForCopy_Images(Json::Value& value, ItemSet<MetaItem>& result, bool select);
     void applyClipboardValueForCopy_Samplers(Json::Value& value, ItemSet<MetaItem>& result, bool select);
     void applyClipboardValueForCopy_Objects(Json::Value& value, ItemSet<MetaItem>& result, bool select);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -54,9 +55,19 @@ bool isListOfObjects(const Json::Value& object, const char* key, QString& why)
     return true;
 }
 
+using StopAsked = std::function<bool()>;
+
+// Whether the work that gave stopAsked is to stop now; never without one.
+bool stopNow(const StopAsked& stopAsked)
+{
+    return stopAsked && stopAsked();
+}
+
 // Copying: element i of the member is item i of the set that is of kind Item.
+// False when stopAsked stopped it part way.
 template <typename Item>
-void writeItems(EditorDocument* doc, const ItemSet<MetaItem>& items, const char* member, Json::Value& value)
+bool writeItems(EditorDocument* doc, const ItemSet<MetaItem>& items, const char* member, Json::Value& value,
+                const StopAsked& stopAsked = nullptr)
 {
     if (!value.isObject())
         value = Json::Value(Json::objectValue);
@@ -66,14 +77,17 @@ void writeItems(EditorDocument* doc, const ItemSet<MetaItem>& items, const char*
         if (Item* typed = qobject_cast<Item*>(item))
             elements.append(typed->writeToClipboardJsonValues(doc));
         reportProgress();
+        if (stopNow(stopAsked))
+            return false;
     }
+    return true;
 }
 
 // Images and samplers of copied bodies: each element names its body by the
-// body's index among the copied ones.
+// body's index among the copied ones. False when stopAsked stopped it part way.
 template <typename Item, typename IndexOf>
-void writeAttachedItems(EditorDocument* doc, const ItemSet<MetaItem>& items, IndexOf indexOf, const char* member,
-                        Json::Value& value)
+bool writeAttachedItems(EditorDocument* doc, const ItemSet<MetaItem>& items, IndexOf indexOf, const char* member,
+                        Json::Value& value, const StopAsked& stopAsked)
 {
     for (MetaItem* any : inItemOrder(items)) {
         Item* item = qobject_cast<Item*>(any);
@@ -81,7 +95,11 @@ void writeAttachedItems(EditorDocument* doc, const ItemSet<MetaItem>& items, Ind
         Json::Value element = item->writeToClipboardJsonValues(doc);
         element["body-copy"] = indexOf(item->getBody());
         value[member].append(element);
+        reportProgress();
+        if (stopNow(stopAsked))
+            return false;
     }
+    return true;
 }
 
 // Pasting: the member's array, or null when there is none to read. The value
@@ -96,12 +114,12 @@ Json::Value* payload(Json::Value& value, const char* member)
 }
 
 // Calls add for every element that is an object; the items it returns go
-// into created.
+// into created. False when stopAsked stopped it part way.
 template <typename Add>
-void forEachElement(Json::Value* elements, ItemSet<MetaItem>& created, Add add)
+bool forEachElement(Json::Value* elements, ItemSet<MetaItem>& created, Add add, const StopAsked& stopAsked = nullptr)
 {
     if (!elements)
-        return;
+        return true;
     for (Json::ArrayIndex i = 0; i < elements->size(); i++) {
         Json::Value& element = (*elements)[i];
         if (!element.isObject())
@@ -109,7 +127,10 @@ void forEachElement(Json::Value* elements, ItemSet<MetaItem>& created, Add add)
         if (MetaItem* item = add(element))
             created.insert(item);
         reportProgress();
+        if (stopNow(stopAsked))
+            return false;
     }
+    return true;
 }
 
 // Whether doc wrote the value: only then do its stored body IDs name bodies
@@ -208,12 +229,14 @@ bool gearPastedJoints(EditorDocument* doc, Json::Value& element, Json::ArrayInde
 }
 
 // Pastes the joint elements with add(element, index), the gears after every
-// other joint, onto the pasted copies of theirs.
+// other joint, onto the pasted copies of theirs. False when stopAsked stopped
+// it part way.
 template <typename Add>
-void pasteJoints(EditorDocument* doc, Json::Value* elements, ItemSet<MetaItem>& created, Add add)
+bool pasteJoints(EditorDocument* doc, Json::Value* elements, ItemSet<MetaItem>& created, Add add,
+                 const StopAsked& stopAsked)
 {
     if (!elements)
-        return;
+        return true;
     std::vector<MetaJoint*> pasted(elements->size(), nullptr);
     for (bool gears : {false, true}) {
         for (Json::ArrayIndex i = 0; i < elements->size(); i++) {
@@ -226,8 +249,11 @@ void pasteJoints(EditorDocument* doc, Json::Value* elements, ItemSet<MetaItem>& 
             if (pasted[i])
                 created.insert(pasted[i]);
             reportProgress();
+            if (stopNow(stopAsked))
+                return false;
         }
     }
+    return true;
 }
 
 std::vector<MetaBody*> selectedBodies(const EditorDocument& doc)
@@ -291,7 +317,8 @@ const QString& EditorDocument::getClipboardIdentity()
     return m_clipboardIdentity;
 }
 
-void EditorDocument::createClipboardValueForCopy_Bodies(const ItemSet<MetaItem>& items, Json::Value& value)
+void EditorDocument::createClipboardValueForCopy_Bodies(const ItemSet<MetaItem>& items, Json::Value& value,
+                                                       const std::function<bool()>& stopAsked)
 {
     if (!value.isObject())
         value = Json::Value(Json::objectValue);
@@ -316,6 +343,8 @@ void EditorDocument::createClipboardValueForCopy_Bodies(const ItemSet<MetaItem>&
                 b2joints.insert(edge->joint);
         }
         reportProgress();
+        if (stopNow(stopAsked))
+            return;
     }
 
     // A joint between two copied bodies is met from both sides; the set keeps one.
@@ -340,11 +369,13 @@ void EditorDocument::createClipboardValueForCopy_Bodies(const ItemSet<MetaItem>&
             element["bodyB-copy"] = b;
         value["metajoint"].append(element);
         reportProgress();
+        if (stopNow(stopAsked))
+            return;
     }
     if (!joints.empty())
         nameCopiedGearedJoints(std::vector<MetaJoint*>(joints.begin(), joints.end()), value["metajoint"]);
-    writeAttachedItems<MetaImage>(this, images, indexOf, "metaimage", value);
-    writeAttachedItems<MetaSampler>(this, samplers, indexOf, "metasampler", value);
+    if (writeAttachedItems<MetaImage>(this, images, indexOf, "metaimage", value, stopAsked))
+        writeAttachedItems<MetaSampler>(this, samplers, indexOf, "metasampler", value, stopAsked);
 }
 
 void EditorDocument::createClipboardValueForCopy_Fixtures(const ItemSet<MetaItem>& items, Json::Value& value)
@@ -352,9 +383,10 @@ void EditorDocument::createClipboardValueForCopy_Fixtures(const ItemSet<MetaItem
     writeItems<MetaFixture>(this, items, "metafixture", value);
 }
 
-void EditorDocument::createClipboardValueForCopy_Joints(const ItemSet<MetaItem>& items, Json::Value& value)
+void EditorDocument::createClipboardValueForCopy_Joints(const ItemSet<MetaItem>& items, Json::Value& value,
+                                                       const std::function<bool()>& stopAsked)
 {
-    writeItems<MetaJoint>(this, items, "metajoint", value);
+    writeItems<MetaJoint>(this, items, "metajoint", value, stopAsked);
 }
 
 void EditorDocument::createClipboardValueForCopy_Images(const ItemSet<MetaItem>& items, Json::Value& value)
@@ -372,7 +404,8 @@ void EditorDocument::createClipboardValueForCopy_Objects(const ItemSet<MetaItem>
     writeItems<MetaObject>(this, items, "metaobject", value);
 }
 
-void EditorDocument::applyClipboardValueForCopy_Bodies(Json::Value& value, ItemSet<MetaItem>& result, bool select)
+void EditorDocument::applyClipboardValueForCopy_Bodies(Json::Value& value, ItemSet<MetaItem>& result, bool select,
+                                                      const std::function<bool()>& stopAsked)
 {
     ItemSet<MetaItem> created;
     std::vector<MetaBody*> pastedBodies;
@@ -389,6 +422,8 @@ void EditorDocument::applyClipboardValueForCopy_Bodies(Json::Value& value, ItemS
         if (body)
             created.insert(body);
         reportProgress();
+        if (stopNow(stopAsked))
+            return;
     }
     // Joints, images and samplers come only with the bodies they belong to.
     if (created.empty())
@@ -397,23 +432,32 @@ void EditorDocument::applyClipboardValueForCopy_Bodies(Json::Value& value, ItemS
 
     // What hangs on the bodies stays out of the result.
     ItemSet<MetaItem> attached;
-    pasteJoints(this, payload(value, "metajoint"), attached, [&](Json::Value& element, Json::ArrayIndex index) {
-        if (refuseForeignReference(this, value, element, {"bodyA", "bodyB"}, "joint", index))
-            return (MetaJoint*)nullptr;
-        return addJoint(-1, element, &value, &pastedBodies);
-    });
-    Json::ArrayIndex index = 0;
-    forEachElement(payload(value, "metaimage"), attached, [&](Json::Value& element) -> MetaItem* {
-        if (refuseForeignReference(this, value, element, {"body"}, "image", index++))
-            return nullptr;
-        return addImage(-1, element, &value, &pastedBodies);
-    });
-    index = 0;
-    forEachElement(payload(value, "metasampler"), attached, [&](Json::Value& element) -> MetaItem* {
-        if (refuseForeignReference(this, value, element, {"body"}, "sampler", index++))
-            return nullptr;
-        return addSampler(-1, element, &value, &pastedBodies);
-    });
+    const bool jointsPasted = pasteJoints(
+        this, payload(value, "metajoint"), attached,
+        [&](Json::Value& element, Json::ArrayIndex index) {
+            if (refuseForeignReference(this, value, element, {"bodyA", "bodyB"}, "joint", index))
+                return (MetaJoint*)nullptr;
+            return addJoint(-1, element, &value, &pastedBodies);
+        },
+        stopAsked);
+    if (!jointsPasted)
+        return;
+    // Images and samplers, each onto the pasted body it names.
+    const auto pasteOntoPastedBodies = [&](const char* member, const char* kind, auto add) {
+        Json::ArrayIndex index = 0;
+        return forEachElement(
+            payload(value, member), attached,
+            [&](Json::Value& element) -> MetaItem* {
+                if (refuseForeignReference(this, value, element, {"body"}, kind, index++))
+                    return nullptr;
+                return add(element);
+            },
+            stopAsked);
+    };
+    if (pasteOntoPastedBodies("metaimage", "image",
+                              [&](Json::Value& element) { return addImage(-1, element, &value, &pastedBodies); }))
+        pasteOntoPastedBodies("metasampler", "sampler",
+                              [&](Json::Value& element) { return addSampler(-1, element, &value, &pastedBodies); });
 }
 
 void EditorDocument::applyClipboardValueForCopy_Fixtures(Json::Value& value, ItemSet<MetaItem>& result,
@@ -432,16 +476,21 @@ void EditorDocument::applyClipboardValueForCopy_Fixtures(Json::Value& value, Ite
 
 // Each copy connects what its source connects: a joint's the same two
 // bodies, a gear's the same two joints, whatever else is copied with it.
-void EditorDocument::applyClipboardValueForCopy_Joints(Json::Value& value, ItemSet<MetaItem>& result, bool select)
+void EditorDocument::applyClipboardValueForCopy_Joints(Json::Value& value, ItemSet<MetaItem>& result, bool select,
+                                                      const std::function<bool()>& stopAsked)
 {
     ItemSet<MetaItem> created;
     Json::ArrayIndex index = 0;
-    forEachElement(payload(value, "metajoint"), created, [&](Json::Value& element) -> MetaItem* {
-        if (refuseForeignReference(this, value, element, {"bodyA", "bodyB"}, "joint", index++))
-            return nullptr;
-        return addJoint(-1, element, nullptr, nullptr);
-    });
-    finishPaste(this, created, result, select, MetaItem::MIT_JOINT);
+    const bool pasted = forEachElement(
+        payload(value, "metajoint"), created,
+        [&](Json::Value& element) -> MetaItem* {
+            if (refuseForeignReference(this, value, element, {"bodyA", "bodyB"}, "joint", index++))
+                return nullptr;
+            return addJoint(-1, element, nullptr, nullptr);
+        },
+        stopAsked);
+    if (pasted)
+        finishPaste(this, created, result, select, MetaItem::MIT_JOINT);
 }
 
 namespace {

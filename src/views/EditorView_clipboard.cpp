@@ -25,6 +25,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -282,6 +283,7 @@ void EditorView::doDuplicate()
     // Its Cancel stops the copying at the next copy, and puts back what was made.
     clearScriptCancelRequest();
     ScopedWaiting waiting(tr("Duplicating %1 %2...").arg(n).arg(what), true);
+    const std::function<bool()> stopAsked = scriptCancelRequested;
     bool cancelled = false;
     changeItemsWholesale([&] {
         PairsLimitedEdit edit(m_document, step);
@@ -290,13 +292,16 @@ void EditorView::doDuplicate()
             EditorDocument* doc = m_document;
             Json::Value value;
             switch (m_editMethod) {
+            // A value cut short by Cancel is dropped.
             case EM_BODY:
-                doc->createClipboardValueForCopy_Bodies(items, value);
-                doc->applyClipboardValueForCopy_Bodies(value, copies, true);
+                doc->createClipboardValueForCopy_Bodies(items, value, stopAsked);
+                if (!stopAsked())
+                    doc->applyClipboardValueForCopy_Bodies(value, copies, true, stopAsked);
                 break;
             case EM_JOINT:
-                doc->createClipboardValueForCopy_Joints(items, value);
-                doc->applyClipboardValueForCopy_Joints(value, copies, true);
+                doc->createClipboardValueForCopy_Joints(items, value, stopAsked);
+                if (!stopAsked())
+                    doc->applyClipboardValueForCopy_Joints(value, copies, true, stopAsked);
                 break;
             default:
                 for (MetaItem* item : items) {
@@ -317,15 +322,14 @@ void EditorView::doDuplicate()
                     if (copy)
                         copies.insert(copy);
                     reportProgress();
-                    if (scriptCancelRequested())
+                    if (stopAsked())
                         break;
                 }
-                if (!copies.empty() && !scriptCancelRequested())
+                if (!copies.empty() && !stopAsked())
                     doc->selectItems(copies, ST_REPLACE, type);
                 break;
             }
-            // Bodies and joints are copied whole before it is read.
-            cancelled = scriptCancelRequested();
+            cancelled = stopAsked();
         }
         // Putting the copies back is done whole, whatever Cancel asks meanwhile.
         CancelHeldOff wholly;

@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -171,6 +176,83 @@ TEST_F(JointedPair, ImagesAndSamplersFollowThePastedBody)
         EXPECT_EQ(pasted, qobject_cast<MetaImage*>(item)->getBody());
     EXPECT_EQ(pasted, qobject_cast<MetaSampler*>(*samplers.begin())->getBody());
     EXPECT_EQ(5, doc.getImageCount());
+}
+
+// A stop hook is asked after each item copied: true ends the copying right
+// there, in the writing of the value as in the adding of its items, for
+// bodies with their joints, images and samplers and for joints alike.
+TEST_F(JointedPair, AStopHookEndsTheCopyingAtTheItemItAnswersYesTo)
+{
+    ASSERT_TRUE(doc.addImage(-1, QString(R"({"file":"/nowhere/a.png","body":5})")));
+    ASSERT_TRUE(doc.addImage(-1, QString(R"({"file":"/nowhere/b.png","body":6})")));
+    ASSERT_TRUE(doc.addSampler(-1, QString(R"({"body":5})")));
+    ASSERT_TRUE(doc.addJoint(-1, QString(R"({"type":"distance","bodyA":5,"bodyB":6})")));
+    const ItemSet<MetaItem> joints(doc.getMetaJoints().begin(), doc.getMetaJoints().end());
+    int asked = 0;
+    int at = 0; // the question answered yes
+    const std::function<bool()> stopAsked = [&] { return ++asked == at; };
+    const auto written = [](const Json::Value& value) {
+        Json::ArrayIndex n = 0;
+        for (const char* member : {"metabody", "metajoint", "metaimage", "metasampler"})
+            n += value.get(member, Json::Value(Json::arrayValue)).size();
+        return int(n);
+    };
+    const auto items = [&] {
+        return doc.getBodyCount() + doc.getJointCount() + doc.getImageCount() + doc.getSamplerCount();
+    };
+    const struct {
+        const char* kind;
+        std::function<void(Json::Value&, const std::function<bool()>&)> write;
+        std::function<void(Json::Value&, const std::function<bool()>&)> add;
+        int copies; // two bodies, their two joints, two images and a sampler; two joints
+    } cases[] = {
+        {"bodies",
+         [&](Json::Value& value, const std::function<bool()>& stop) {
+             doc.createClipboardValueForCopy_Bodies(itemSet({a, b}), value, stop);
+         },
+         [&](Json::Value& value, const std::function<bool()>& stop) {
+             ItemSet<MetaItem> result;
+             doc.applyClipboardValueForCopy_Bodies(value, result, true, stop);
+         },
+         7},
+        {"joints",
+         [&](Json::Value& value, const std::function<bool()>& stop) {
+             doc.createClipboardValueForCopy_Joints(joints, value, stop);
+         },
+         [&](Json::Value& value, const std::function<bool()>& stop) {
+             ItemSet<MetaItem> result;
+             doc.applyClipboardValueForCopy_Joints(value, result, true, stop);
+         },
+         2},
+    };
+    // Every value is written before any is added: the joints' copies join
+    // the copied bodies.
+    std::vector<Json::Value> wholes;
+    for (const auto& c : cases) {
+        for (at = 1; at <= c.copies + 1; at++) {
+            SCOPED_TRACE(std::string(c.kind) + " written, stopped at " + std::to_string(at));
+            asked = 0;
+            Json::Value value;
+            c.write(value, stopAsked);
+            EXPECT_EQ(std::min(at, c.copies), asked);
+            EXPECT_EQ(std::min(at, c.copies), written(value));
+        }
+        wholes.emplace_back();
+        c.write(wholes.back(), nullptr);
+        ASSERT_EQ(c.copies, written(wholes.back()));
+    }
+    for (size_t k = 0; k < std::size(cases); k++) {
+        const auto& c = cases[k];
+        for (at = 1; at <= c.copies + 1; at++) {
+            SCOPED_TRACE(std::string(c.kind) + " added, stopped at " + std::to_string(at));
+            asked = 0;
+            const int before = items();
+            Json::Value value = throughClipboardText(wholes[k]);
+            c.add(value, stopAsked);
+            EXPECT_EQ(std::min(at, c.copies), asked);
+            EXPECT_EQ(before + std::min(at, c.copies), items());
+        }
+    }
 }
 
 TEST_F(JointedPair, FixturesAreWrittenInAscendingIdWithoutIds)

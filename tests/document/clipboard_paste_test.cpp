@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 // Three triangle bodies (IDs 1 to 3), none selected.
@@ -269,13 +271,15 @@ TEST_F(PasteScene, WrongMemberTypesInsideElementsNeverThrow)
     selectBodies(doc, itemSet({b1}));
     const struct {
         const char* text;
-        void (EditorDocument::*apply)(Json::Value&, ItemSet<MetaItem>&, bool);
+        std::function<void(EditorDocument*, Json::Value&, ItemSet<MetaItem>&, bool)> apply;
     } cases[] = {
         {R"({"metabody":[{"id":"x","name":5,"position":"p","fixture":[1,"x",[],{"vertices":5,"shapes":"s"}],)"
          R"("customProperties":[1]},{"fixture":{"a":1},"customProperties":{"int":5,"float":[1]}}],)"
          R"("metajoint":[{"bodyA-copy":"a","bodyB-copy":[0]},{"bodyA-copy":0,"bodyB-copy":7}],)"
          R"("metaimage":[{"body-copy":{"x":0},"file":5,"center":[1,2]}],"metasampler":[{"body-copy":-1,"paths":[5,{"x":1}]}]})",
-         &EditorDocument::applyClipboardValueForCopy_Bodies},
+         [](EditorDocument* d, Json::Value& v, ItemSet<MetaItem>& r, bool s) {
+             d->applyClipboardValueForCopy_Bodies(v, r, s);
+         }},
         {R"({"metafixture":[{"vertices":{"x":"a","y":[1]},"shapes":[5,{"type":7}],"customProperties":"c"},)"
          R"({"vertices":[[1,2]],"density":"heavy","filter":{"categoryBits":"x"}}]})",
          &EditorDocument::applyClipboardValueForCopy_Fixtures},
@@ -292,7 +296,7 @@ TEST_F(PasteScene, WrongMemberTypesInsideElementsNeverThrow)
         QString errors;
         ASSERT_TRUE(parseJsonText(c.text, value, errors)) << errors.toStdString();
         ItemSet<MetaItem> result;
-        EXPECT_NO_THROW((doc.*c.apply)(value, result, false));
+        EXPECT_NO_THROW(c.apply(&doc, value, result, false));
         EXPECT_FALSE(result.empty());
     }
     EXPECT_NO_THROW(doc.reconstructB2Fixtures());

@@ -13,7 +13,9 @@
 #include "mainwindow/windowTestSupport.h"
 
 #include "app/ProgressListener.h"
+#include "items/MetaBody.h"
 #include "items/MetaFixture.h"
+#include "items/MetaJoint.h"
 #include "mainwindow/EditorUndoView.h"
 #include "mainwindow/heldReplays.h"
 #include "scripting/WaitingDialog.h"
@@ -51,6 +53,9 @@ const b2Vec2 s_firstBox(-5, -1);
 const char* const s_nameEveryFixture = "void main() { fixture[]@ all = getAllFixtures();"
                                        " for (uint i = 0; i < all.length(); i++) all[i].setName('named'); }";
 
+// The items whose count a test follows.
+enum CountedItems { CountedFixtures, CountedBodies, CountedJoints };
+
 // Work on the window's thread that polls at every item or line.
 enum InPlaceWork { SelectAll, UndoSelection, Delete, NamingScript, Paste, Save };
 
@@ -82,6 +87,33 @@ private:
             MainWindowFixture::clickAt(m_view, s_firstBox);
             m_clicks++;
         });
+    }
+    // The scene's fixtures, bodies and joints, indexed by CountedItems.
+    QList<int> counts() { return {doc()->getFixtureCount(), doc()->getBodyCount(), doc()->getJointCount()}; }
+    // The selected items of the kind the mode's key edits.
+    int selectedCount(int mode)
+    {
+        switch (mode) {
+        case Qt::Key_F: return doc()->getSelectedFixtureCount();
+        case Qt::Key_B: return doc()->getSelectedBodyCount();
+        default: return doc()->getSelectedJointCount();
+        }
+    }
+    // A hinge from each box to the next, the last to the first, made as a
+    // scene file brings them: no step of the history.
+    void addRingOfHinges()
+    {
+        ScopedValue<bool> recording(g_enableCommandRecording, false);
+        const std::vector<MetaBody*> boxes = inItemOrder(doc()->getMetaBodies());
+        QCOMPARE(int(boxes.size()), 12);
+        for (size_t i = 0; i < boxes.size(); i++) {
+            MetaBody* a = boxes[i];
+            MetaBody* b = boxes[(i + 1) % boxes.size()];
+            QVERIFY(doc()->addJoint(-1, QStringLiteral(R"({"type":"revolute","bodyA":%1,"bodyB":%2})")
+                                            .arg(doc()->getIDOfBody(a))
+                                            .arg(doc()->getIDOfBody(b))));
+        }
+        QCOMPARE(doc()->getJointCount(), 12);
     }
     // Every fixture selected and deleted: the steps of the selection and of
     // the delete.
@@ -244,25 +276,58 @@ private slots:
     // Cancel on the box of a duplicate stops the copying at the next copy and
     // puts back what was made: the scene, the selection and the history, its
     // redo step too, are as before the duplicate, and the log says so once.
+    // Bodies are copied into a value first and then added from it, with the
+    // joints between them: Cancel is clicked in either half. The scene has a
+    // ring of twelve hinges, each between two neighbouring boxes.
+    void cancelTakesADuplicateBack_data()
+    {
+        QTest::addColumn<int>("mode"); // the key of the edit mode
+        QTest::addColumn<int>("kind"); // of the items whose count shows the copying
+        QTest::addColumn<int>("cancelAt"); // Cancel once there are that many
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("deleted");
+        QTest::newRow("fixtures") << int(Qt::Key_F) << int(CountedFixtures) << 12 << QStringLiteral("12 fixtures")
+                                  << QStringLiteral("delete 12 fixtures");
+        QTest::newRow("bodies, while written") << int(Qt::Key_B) << int(CountedBodies) << 12
+                                               << QStringLiteral("12 bodies") << QStringLiteral("delete 12 bodies");
+        QTest::newRow("bodies, while added") << int(Qt::Key_B) << int(CountedBodies) << 13
+                                             << QStringLiteral("12 bodies") << QStringLiteral("delete 12 bodies");
+        QTest::newRow("bodies, while their joints are added")
+            << int(Qt::Key_B) << int(CountedJoints) << 13 << QStringLiteral("12 bodies")
+            << QStringLiteral("delete 12 bodies");
+        QTest::newRow("joints, while written") << int(Qt::Key_J) << int(CountedJoints) << 12
+                                               << QStringLiteral("12 joints") << QStringLiteral("delete 12 joints");
+        QTest::newRow("joints, while added") << int(Qt::Key_J) << int(CountedJoints) << 13
+                                             << QStringLiteral("12 joints") << QStringLiteral("delete 12 joints");
+    }
     void cancelTakesADuplicateBack()
     {
-        key(Qt::Key_F);
+        QFETCH(int, mode);
+        QFETCH(int, kind);
+        QFETCH(int, cancelAt);
+        QFETCH(QString, what);
+        QFETCH(QString, deleted);
+        addRingOfHinges();
+        key(mode);
         key(Qt::Key_A, Qt::ControlModifier);
         key(Qt::Key_Delete);
+        QCOMPARE(stack()->undoText(), deleted);
         key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(doc()->getFixtureCount(), 12);
-        QCOMPARE(doc()->getSelectedFixtureCount(), 12);
+        const QList<int> scene = counts();
+        QCOMPARE(scene, (QList<int>{12, 12, 12}));
+        QCOMPARE(selectedCount(mode), 12);
         const int count = stack()->count();
         const int index = stack()->index();
-        QCOMPARE(stack()->redoText(), QStringLiteral("delete 12 fixtures"));
+        QCOMPARE(stack()->redoText(), deleted);
         g_inPlaceWaitPollMs = 0;
         WaitPolls polls;
         bool clicked = false;
-        int mostFixtures = 0;
+        int most = 0;
         polls.onPoll = [&](int) {
-            mostFixtures = std::max(mostFixtures, doc()->getFixtureCount());
+            const int now = counts()[kind];
+            most = std::max(most, now);
             WaitingDialog* dialog = shownWaitingDialog();
-            if (!dialog || clicked || !dialog->cancelButton()->isVisible())
+            if (!dialog || clicked || !dialog->cancelButton()->isVisible() || now < cancelAt)
                 return;
             clicked = true;
             QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
@@ -271,22 +336,22 @@ private slots:
         key(Qt::Key_D, Qt::ShiftModifier);
         QVERIFY(clicked);
         // The copying stopped part way.
-        QVERIFY2(mostFixtures < 24, qPrintable(QString::number(mostFixtures)));
+        QVERIFY2(most < 24, qPrintable(QString::number(most)));
         QTRY_VERIFY(shownWaitingText().isEmpty());
-        QCOMPARE(doc()->getFixtureCount(), 12);
-        QCOMPARE(doc()->getSelectedFixtureCount(), 12);
+        QCOMPARE(counts(), scene);
+        QCOMPARE(selectedCount(mode), 12);
         QCOMPARE(stack()->count(), count);
         QCOMPARE(stack()->index(), index);
-        QCOMPARE(stack()->redoText(), QStringLiteral("delete 12 fixtures"));
+        QCOMPARE(stack()->redoText(), deleted);
         // Nothing is left following the mouse.
         QCOMPARE(m_view->getSharedControlState()->word, 0);
         QCOMPARE(log.text().count(QStringLiteral("cancelled")), 1);
-        QVERIFY2(log.text().contains(QStringLiteral("duplicate 12 fixtures cancelled: the scene is as it was before it.")),
-                 qPrintable(log.text()));
+        const QString line = QStringLiteral("duplicate %1 cancelled: the scene is as it was before it.").arg(what);
+        QVERIFY2(log.text().contains(line), qPrintable(log.text()));
         QVERIFY2(!log.text().contains(QStringLiteral("refused")), qPrintable(log.text()));
         // The redo step still does what it did.
         key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(doc()->getFixtureCount(), 0);
+        QCOMPARE(counts()[kind], 0);
     }
 
     void inPlaceWorkShowsTheBox_data()
