@@ -18,26 +18,16 @@
 #include "views/EditorView.h"
 
 #include "benchGoal.h"
+#include "msOf.h"
 
 #include <QApplication>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double timed(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 const int s_roles[] = {Qt::DisplayRole,  Qt::DecorationRole,    Qt::EditRole,       Qt::ToolTipRole,
                        Qt::StatusTipRole, Qt::WhatsThisRole,    Qt::SizeHintRole,   Qt::FontRole,
@@ -77,7 +67,7 @@ Figures measure(int count)
     std::vector<double> baseline;
     volatile int sink = 0;
     for (int round = 0; round < 7; round++) {
-        table.push_back(timed([&] {
+        table.push_back(msOf([&] {
             model.beginReset();
             model.endReset();
             for (int row = 0; row < 32; row++) {
@@ -88,7 +78,7 @@ Figures measure(int count)
                 }
             }
         }));
-        baseline.push_back(timed([&] {
+        baseline.push_back(msOf([&] {
             std::array<unsigned char, 64> status{};
             unsigned int some[2] = {0, 0};
             unsigned int all[2] = {~0u, ~0u};

@@ -13,6 +13,7 @@
 //    1.25 times that at 2,500. All mode is reported too.
 // Needs an X display (xvfb-run). Figures are medians of several rounds.
 #include "benchGoal.h"
+#include "msOf.h"
 
 #include "app/ScopedValue.h"
 #include "app/process.h"
@@ -38,21 +39,10 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double timed(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 QString fixtureName(int i)
 {
@@ -148,7 +138,7 @@ Figures measure(MainWindow& window, int bodies, int mode)
     std::vector<double> filters, filterBases, expands, expandBases;
     for (int round = 0; round < 5; ++round) {
         filter->setFocus();
-        filters.push_back(timed([&] {
+        filters.push_back(msOf([&] {
             QTest::keyClick(filter, Qt::Key_Q);
             settle(list);
         }));
@@ -163,7 +153,7 @@ Figures measure(MainWindow& window, int bodies, int mode)
                         }());
         QTest::keyClick(filter, Qt::Key_Backspace);
         settle(list);
-        filterBases.push_back(timed([&] {
+        filterBases.push_back(msOf([&] {
             base.proxy.setFilterRegularExpression(QStringLiteral("q"));
             settle(&base.tree);
         }));
@@ -172,13 +162,13 @@ Figures measure(MainWindow& window, int bodies, int mode)
 
         list->collapseAll();
         settle(list);
-        expands.push_back(timed([&] {
+        expands.push_back(msOf([&] {
             list->expandAll();
             settle(list);
         }));
         base.tree.collapseAll();
         settle(&base.tree);
-        expandBases.push_back(timed([&] {
+        expandBases.push_back(msOf([&] {
             base.tree.expandAll();
             settle(&base.tree);
         }));
@@ -190,7 +180,7 @@ Figures measure(MainWindow& window, int bodies, int mode)
     for (int round = 0; round < 3; ++round) {
         list->attachToEditorView(nullptr);
         settle(list);
-        reattaches.push_back(timed([&] {
+        reattaches.push_back(msOf([&] {
             list->attachToEditorView(view);
             settle(list);
         }));

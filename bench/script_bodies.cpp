@@ -10,6 +10,7 @@
 // scene lets the C++ path be).
 
 #include "benchGoal.h"
+#include "msOf.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -23,22 +24,11 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 const char* const s_bodyJson = "{\"type\":\"dynamic\"}";
-
-double msOf(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 struct Times
 {

@@ -19,6 +19,7 @@
 // sort has none.
 
 #include "benchGoal.h"
+#include "msOf.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -37,7 +38,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -46,15 +46,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msOf(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 double bestOf(int runs, const std::function<double()>& once)
 {

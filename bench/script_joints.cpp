@@ -9,6 +9,7 @@
 // path's growth.
 
 #include "benchGoal.h"
+#include "msOf.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -22,21 +23,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msOf(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 struct Times
 {

@@ -19,6 +19,7 @@
 //    is built before anyone sees it. Goal: at most 1.5 times the baseline.
 
 #include "benchGoal.h"
+#include "msOf.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -50,20 +51,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <thread>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msOf(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // Cells of 16 pixels in hashed colours and opacities, crossed by rings 24
 // pixels apart: colour and alpha edges everywhere.

@@ -11,6 +11,7 @@
 // path's growth.
 
 #include "benchGoal.h"
+#include "msOf.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -25,25 +26,14 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 const char* const s_square = R"({"type":"dynamic","fixture":[{"vertices":{"x":[0,1,1,0],"y":[0,0,1,1]},)"
                              R"("shapes":[{"type":"loop"}]}]})";
-
-double msOf(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 struct Times
 {

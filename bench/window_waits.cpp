@@ -9,6 +9,7 @@
 // no baseline of its own: the program prints them and no goal.
 // Needs an X display (xvfb-run). Usage: bench_window_waits [K] (1537).
 #include "benchGoal.h"
+#include "msOf.h"
 
 #include "app/Log.h"
 #include "app/ScopedValue.h"
@@ -31,21 +32,10 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double timed(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 EditorDocument* buildScene(int circles)
 {
@@ -80,12 +70,12 @@ struct Parts
 // paints), then one frame of the view timed to glFinish.
 void drawAfter(EditorView* view, Parts& parts)
 {
-    parts.events = timed([] {
+    parts.events = msOf([] {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     });
     DocumentCanvas* canvas = view->getCanvas();
-    parts.frame = timed([&] {
+    parts.frame = msOf([&] {
         canvas->makeCurrent();
         view->render();
         glFinish();
@@ -97,10 +87,10 @@ void drawAfter(EditorView* view, Parts& parts)
 // tree are timed again alone, inside a reset of their models.
 void panelsAlone(EditorView* view, Parts& parts)
 {
-    parts.panels = timed([&] { view->changeItemsWholesale([] {}); });
+    parts.panels = msOf([&] { view->changeItemsWholesale([] {}); });
     view->changeItemsWholesale([&] {
-        parts.trees = timed([&] { view->getDocument()->generateMetaItemTrees(); });
-        parts.inspector = timed([&] { view->generateItemPropertyTree(); });
+        parts.trees = msOf([&] { view->getDocument()->generateMetaItemTrees(); });
+        parts.inspector = msOf([&] { view->generateItemPropertyTree(); });
     });
 }
 
@@ -144,7 +134,7 @@ int main(int argc, char** argv)
         view->doCopy();
         QCoreApplication::processEvents();
         Parts paste;
-        paste.whole = timed([&] { view->doPaste(); });
+        paste.whole = msOf([&] { view->doPaste(); });
         drawAfter(view, paste);
         panelsAlone(view, paste);
         paste.work = paste.whole - paste.panels;
@@ -158,10 +148,10 @@ int main(int argc, char** argv)
         view->setEditMethod(EM_FIXTURE);
         QCoreApplication::processEvents();
         Parts select;
-        select.whole = timed([&] {
+        select.whole = msOf([&] {
             view->changeItemsWholesale([&] {
                 ItemSet<MetaItem> all(doc->getMetaFixtures().begin(), doc->getMetaFixtures().end());
-                select.work = timed([&] { doc->selectItems(all, ST_REPLACE, MetaItem::MIT_FIXTURE); });
+                select.work = msOf([&] { doc->selectItems(all, ST_REPLACE, MetaItem::MIT_FIXTURE); });
             });
         });
         drawAfter(view, select);
@@ -171,8 +161,8 @@ int main(int argc, char** argv)
         // Its step undone, as Ctrl+Z does.
         Parts undo;
         const int index = doc->getUndoStack()->index() - 1;
-        undo.whole = timed([&] {
-            view->changeItemsWholesale([&] { undo.work = timed([&] { doc->setUndoIndex(index); }); });
+        undo.whole = msOf([&] {
+            view->changeItemsWholesale([&] { undo.work = msOf([&] { doc->setUndoIndex(index); }); });
         });
         drawAfter(view, undo);
         panelsAlone(view, undo);
@@ -181,7 +171,7 @@ int main(int argc, char** argv)
         // Saved.
         Parts save;
         const QString path = folder.filePath(QStringLiteral("scene.kelp"));
-        save.whole = save.work = timed([&] { saveSceneKeepingBackup(doc, path); });
+        save.whole = save.work = msOf([&] { saveSceneKeepingBackup(doc, path); });
         drawAfter(view, save);
         print("save", save);
         std::printf("(the saved scene: %.1f MB)\n", double(QFileInfo(path).size()) / 1e6);
