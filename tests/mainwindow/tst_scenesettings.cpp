@@ -172,15 +172,12 @@ private:
         bool seen = false;
         whenShown<SceneSettingsDialog>(this, [&seen, work, close](SceneSettingsDialog* dialog) {
             seen = true;
-            const bool active = QTest::qWaitForWindowActive(dialog, 60000);
-            if (active)
-                work(dialog);
-            if (dialog->isVisible() && close == Ok)
-                QTest::mouseClick(dialog->form()->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
-            else if (dialog->isVisible())
-                QTest::keyClick(dialog, Qt::Key_Escape);
-            closeLeftOpen(dialog);
-            QVERIFY(active);
+            std::function<void()> ok;
+            if (close == Ok)
+                ok = [dialog] {
+                    QTest::mouseClick(dialog->form()->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                };
+            workInDialog(dialog, work, ok);
         });
         clickMenu(*m_window, m_window->form()->menu_Scene, m_window->form()->actionSceneSettings);
         QTRY_VERIFY(seen);

@@ -177,6 +177,25 @@ inline void closeLeftOpen(QDialog* dialog)
         dialog->reject();
 }
 
+// The work in a modal dialog once it is active, as long as the window's
+// own activation may take; then close (Escape without one) if the work
+// left the dialog open, and the dialog closed whatever happened.
+template <typename Dialog>
+void workInDialog(Dialog* dialog, const std::function<void(Dialog*)>& work, const std::function<void()>& close = {})
+{
+    const bool active = QTest::qWaitForWindowActive(dialog, 60000);
+    if (active)
+        work(dialog);
+    if (dialog->isVisible()) {
+        if (close)
+            close();
+        else
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    }
+    closeLeftOpen(dialog);
+    QVERIFY(active);
+}
+
 // Tools > Options..., with work to do inside the dialog, then Esc if the work
 // left it open.
 inline void inOptions(QObject* owner, MainWindow& window, std::function<void(PreferencesDialog*)> work)
@@ -184,13 +203,7 @@ inline void inOptions(QObject* owner, MainWindow& window, std::function<void(Pre
     bool seen = false;
     whenShown<PreferencesDialog>(owner, [&seen, work](PreferencesDialog* dialog) {
         seen = true;
-        const bool active = QTest::qWaitForWindowActive(dialog, 60000);
-        if (active)
-            work(dialog);
-        if (dialog->isVisible())
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        closeLeftOpen(dialog);
-        QVERIFY(active);
+        workInDialog(dialog, work);
     });
     clickMenu(window, window.form()->menu_Tools, window.form()->action_Options);
     QTRY_VERIFY(seen);
