@@ -42,7 +42,5 @@ void KeyboardBackAfterBox::giveBack()
     // change, so the toolkit would take no window for active and the window's
     // shortcuts (Ctrl+S) would do nothing until a menu took the keyboard and
     // gave it back. The display is made to send the change.
-    const quint64 window = quint64(m_window->winId());
-    if (displayKeyboardWindow() == window)
-        resendDisplayKeyboardTo(window);
+    resendDisplayKeyboardIfWith(quint64(m_window->winId()));
 }

@@ -26,27 +26,32 @@ Connection connectToDisplay()
     return connection;
 }
 
-} // namespace
-
-quint64 displayKeyboardWindow()
+// The window the display gives its keyboard to; the round trip also
+// delivers every request made on the connection before it.
+quint64 focusOf(xcb_connection_t* connection)
 {
-    const Connection connection = connectToDisplay();
-    if (!connection)
-        return 0;
     xcb_get_input_focus_reply_t* reply =
-        xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()), nullptr);
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
     const quint64 window = reply ? reply->focus : 0;
     std::free(reply);
     return window;
 }
 
-void resendDisplayKeyboardTo(quint64 window)
+} // namespace
+
+quint64 displayKeyboardWindow()
 {
     const Connection connection = connectToDisplay();
-    if (!connection || !window)
+    return connection ? focusOf(connection.get()) : 0;
+}
+
+void resendDisplayKeyboardIfWith(quint64 window)
+{
+    const Connection connection = connectToDisplay();
+    if (!connection || !window || focusOf(connection.get()) != window)
         return;
     xcb_set_input_focus(connection.get(), XCB_INPUT_FOCUS_PARENT, XCB_NONE, XCB_CURRENT_TIME);
     xcb_set_input_focus(connection.get(), XCB_INPUT_FOCUS_PARENT, xcb_window_t(window), XCB_CURRENT_TIME);
     // Both reach the display before the connection closes.
-    std::free(xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()), nullptr));
+    focusOf(connection.get());
 }

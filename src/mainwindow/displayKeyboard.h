@@ -11,9 +11,9 @@
 // The native window that has the display's keyboard; 0 when unknown.
 quint64 displayKeyboardWindow();
 
-// Takes the keyboard from the window and gives it straight back, in the
-// display's present time, so that the window is sent the focus change its
-// toolkit missed.
-void resendDisplayKeyboardTo(quint64 window);
+// When the display gives the keyboard to the window, takes it and gives it
+// straight back, in the display's present time, so that the window is sent
+// the focus change its toolkit missed.
+void resendDisplayKeyboardIfWith(quint64 window);
 
 #endif
