@@ -5,6 +5,7 @@
 #include "scripting/WaitingDialog.h"
 #include "views/DocumentCanvas.h"
 #include "views/DocumentView.h"
+#include "views/ModelDisplayTreeView.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -102,6 +103,7 @@ WaitEventPass::~WaitEventPass()
         if (DocumentCanvas* canvas = view->getCanvas())
             canvas->requestDeclinedFrame();
     }
+    ModelDisplayTreeView::repaintWhatWaitsPainted();
     if (g_mainWindow)
         g_mainWindow->retryHeldPanelRefresh();
 }

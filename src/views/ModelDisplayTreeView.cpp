@@ -8,6 +8,9 @@
 
 namespace {
 const char* const s_valueRefused = "kelpValueRefused";
+// How many trees painted in a wait since the last repaint of them: most
+// passes paint none, and then no widget is looked at.
+int s_treesPaintedInWaits = 0;
 } // namespace
 
 ModelDisplayTreeView::ModelDisplayTreeView(QWidget* parent)
@@ -36,6 +39,10 @@ bool ModelDisplayTreeView::viewportEvent(QEvent* event)
             m_workSkipped = true;
         event->accept();
         return true;
+    }
+    if (event->type() == QEvent::Paint && g_insideProcessGUIEvents && !m_paintedInWait) {
+        m_paintedInWait = true;
+        s_treesPaintedInWaits++;
     }
     if (m_workSkipped && event->type() == QEvent::Paint)
         doItemsLayout();
@@ -136,6 +143,20 @@ void ModelDisplayTreeView::resume()
     doItemsLayout();
     viewport()->update();
     update();
+}
+
+void ModelDisplayTreeView::repaintWhatWaitsPainted()
+{
+    if (s_treesPaintedInWaits == 0)
+        return;
+    s_treesPaintedInWaits = 0;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* tree = qobject_cast<ModelDisplayTreeView*>(widget);
+        if (tree && tree->m_paintedInWait) {
+            tree->m_paintedInWait = false;
+            tree->viewport()->update();
+        }
+    }
 }
 
 void ModelDisplayTreeView::resumeAll()

@@ -18,6 +18,10 @@ public:
     bool paintingPaused() const;
     // Lays out and repaints every such tree that skipped work while paused.
     static void resumeAll();
+    // Repaints every such tree that painted while a wait ran events: its rows
+    // showed as disabled then (the models hold edits off meanwhile). For the
+    // end of the outermost pass of a wait.
+    static void repaintWhatWaitsPainted();
 
     // Ends the cell edit open in the tree, if any, as Enter ends it: the
     // editor's value goes to the model and the editor closes. False when the
@@ -59,6 +63,7 @@ private:
     void resume();
 
     bool m_workSkipped = false;
+    bool m_paintedInWait = false;
     // The cell whose editor an edit opened (persistent editors aside).
     QPersistentModelIndex m_editedCell;
 };

@@ -320,6 +320,33 @@ private slots:
         QCOMPARE(bodyPlaces(), m_places);
     }
 
+    // A run that selects every body: the item list paints the new checks in
+    // the last pass of events of the run's wait, when the rows read as
+    // disabled (no edits meanwhile). Once the run has ended the screen shows
+    // them enabled, as a fresh paint does, without a click to repaint them.
+    void theItemListShowsItsRowsEnabledAfterARun()
+    {
+        m_window->form()->redezozuviTextEdit->setPlainText(
+            QStringLiteral("void main() {\n"
+                           "    body[]@ all = getAllBodies();\n"
+                           "    for (uint i = 0; i < all.length(); i++)\n"
+                           "        all[i].select();\n"
+                           "}\n"));
+        QWidget* rows = m_window->form()->itemlistTreeView->viewport();
+        QVERIFY(rows->isVisible());
+        key(Qt::Key_F5);
+        QCOMPARE(doc()->getSelectedBodyCount(), 20);
+        QCoreApplication::processEvents();
+        const auto onScreen = [rows] {
+            const QPoint at = rows->mapToGlobal(QPoint());
+            return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), rows->width(), rows->height())
+                .toImage();
+        };
+        const QImage shown = onScreen();
+        rows->repaint();
+        QCOMPARE(shown, onScreen());
+    }
+
     // The boxes, woken, stepped by a script on the worker, beside a box
     // resting on a ground: Cancel clicked while the worker is held in the
     // first step's contact stops the call after that step, and the script
