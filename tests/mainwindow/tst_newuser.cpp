@@ -241,7 +241,9 @@ private slots:
         QTRY_VERIFY(items->hasFocus());
         restMouseOn(view);
         QVERIFY(spaceMenuEntries(items).contains(QStringLiteral("New")));
-        QVERIFY(view->getCanvas()->hasFocus());
+        // The display gives the window its keyboard back after the menu in
+        // its own time; the canvas has the window's focus by then.
+        QTRY_VERIFY(view->getCanvas()->hasFocus());
 
         QLineEdit* filter = ui()->filterItemsLineEdit;
         QTest::mouseClick(filter, Qt::LeftButton);
