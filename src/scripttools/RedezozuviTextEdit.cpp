@@ -11,6 +11,7 @@
 #include "scripttools/ScriptLibrary.h"
 #include "views/EditorView.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -30,7 +31,7 @@ RedezozuviTextEdit::RedezozuviTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
     QMutexLocker locker(&m_mutex);
     connect(this, &QPlainTextEdit::textChanged, this, &RedezozuviTextEdit::onTextChanged);
-    connect(&m_timer, &QTimer::timeout, this, &RedezozuviTextEdit::updateCompileStatus);
+    connect(&m_timer, &QTimer::timeout, this, &RedezozuviTextEdit::compileAfterPause);
     m_lineNumberArea = new RedezozuviLineNumberArea(this);
     connect(this, &QPlainTextEdit::blockCountChanged, this, &RedezozuviTextEdit::updateLineNumberAreaWidth);
     connect(this, &QPlainTextEdit::updateRequest, this, &RedezozuviTextEdit::updateLineNumberArea);
@@ -88,6 +89,17 @@ void RedezozuviTextEdit::onTextChanged()
         m_host->viewScriptTextChanged(m_view);
     }
     startTimer();
+}
+
+void RedezozuviTextEdit::compileAfterPause()
+{
+    // Not under a modal dialog: the compile's wait would run the dialog's
+    // input inside it, and no view would redraw until the dialog closed (a
+    // colour chosen in the options would not show). The timer keeps running
+    // and compiles once the dialog is gone.
+    if (QApplication::activeModalWidget())
+        return;
+    updateCompileStatus();
 }
 
 void RedezozuviTextEdit::updateCompileStatus()

@@ -71,6 +71,7 @@ private slots:
     void highlightCurrentLine();
     void updateLineNumberArea(const QRect& rect, int dy);
     void onTextChanged();
+    void compileAfterPause();
 
 private:
     bool showsSomething() const;

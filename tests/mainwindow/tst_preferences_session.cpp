@@ -27,12 +27,13 @@ using namespace windowtest;
 
 namespace {
 
-// The colour most pixels of the image have.
+// The colour most pixels of the image have, from every fourth pixel of every
+// fourth row: the background is most of the view.
 QColor mostFrequentColour(const QImage& image)
 {
     std::map<QRgb, int> counts;
-    for (int y = 0; y < image.height(); y++)
-        for (int x = 0; x < image.width(); x++)
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
             counts[image.pixel(x, y) | 0xff000000u]++;
     QRgb best = 0;
     int most = 0;
@@ -81,6 +82,14 @@ private:
     }
 
     EditorView* view() { return m_window->workspace()->getActiveEditorView(); }
+
+    // Waits until the view shows the background, for as long as a loaded
+    // machine may take, then compares (the message says what it shows).
+    void waitForBackground(const QColor& colour)
+    {
+        if (!QTest::qWaitFor([&] { return viewBackground() == colour; }, 60000))
+            QCOMPARE(viewBackground(), colour);
+    }
 
     QColor viewBackground()
     {
@@ -145,7 +154,9 @@ private slots:
             QTest::mouseClick(form->editorViewBackgroundColorButton, Qt::LeftButton);
             QCOMPARE(form->editorViewBackgroundColor->styleSheet(), QStringLiteral("background:#204060"));
             // Behind the dialog, without closing it.
-            QTRY_COMPARE(viewBackground(), QColor(0x20, 0x40, 0x60));
+            waitForBackground(QColor(0x20, 0x40, 0x60));
+            if (QTest::currentTestFailed())
+                return;
 
             clickTab(form->tabWidget, 3);
             QDoubleSpinBox* force = form->mouseJointForceDoubleSpinBox;
@@ -180,7 +191,9 @@ private slots:
         QCOMPARE(g_editorViewBackgroundColor, QColor(0x20, 0x40, 0x60));
         start();
         openScene(scene());
-        QTRY_COMPARE(viewBackground(), QColor(0x20, 0x40, 0x60));
+        waitForBackground(QColor(0x20, 0x40, 0x60));
+        if (QTest::currentTestFailed())
+            return;
         screenshot(m_window.get(), "view-after-restart");
 
         inOptions(this, *m_window, [&](PreferencesDialog* dialog) {

@@ -8,6 +8,7 @@
 #include "scripttools/ScriptEditorHost.h"
 #include "scripttools/ScriptLibrary.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -203,6 +204,24 @@ private slots:
             QCOMPARE(m_host->compiles, 1);
             QVERIFY(m_editor->compilePending());
         }
+        QTRY_COMPARE(m_host->compiles, 2);
+    }
+
+    // Nor under a modal dialog: the compile's wait would run the dialog's
+    // input inside it, with no view redrawn until the dialog closed.
+    void noCompileUnderAModalDialog()
+    {
+        m_editor->setCompileInterval(100);
+        m_editor->switchToLibraryEntry(addEntry(QString()));
+        QTRY_COMPARE(m_host->compiles, 1);
+        type(QStringLiteral("x"));
+        QDialog dialog(m_editor.get());
+        dialog.setModal(true);
+        dialog.show();
+        QTest::qWait(450);
+        QCOMPARE(m_host->compiles, 1);
+        QVERIFY(m_editor->compilePending());
+        dialog.hide();
         QTRY_COMPARE(m_host->compiles, 2);
     }
 
