@@ -49,19 +49,6 @@ public:
     }
 };
 
-// The colour most pixels of the image have.
-QColor mostFrequentColour(const QImage& image)
-{
-    std::map<QRgb, int> counts;
-    for (int y = 0; y < image.height(); y++) {
-        for (int x = 0; x < image.width(); x++)
-            counts[image.pixel(x, y) | 0xff000000u]++;
-    }
-    return QColor(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                      return a.second < b.second;
-                  })->first);
-}
-
 MetaObject* objectNamed(EditorDocument* doc, const QString& name)
 {
     for (MetaObject* object : doc->getMetaObjects()) {

@@ -21,30 +21,9 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 
-#include <map>
-
 using namespace windowtest;
 
 namespace {
-
-// The colour most pixels of the image have, from every fourth pixel of every
-// fourth row: the background is most of the view.
-QColor mostFrequentColour(const QImage& image)
-{
-    std::map<QRgb, int> counts;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            counts[image.pixel(x, y) | 0xff000000u]++;
-    QRgb best = 0;
-    int most = 0;
-    for (const auto& entry : counts) {
-        if (entry.second > most) {
-            most = entry.second;
-            best = entry.first;
-        }
-    }
-    return QColor(best);
-}
 
 void clickTab(QTabWidget* tabs, int index)
 {
@@ -95,7 +74,8 @@ private:
     {
         // What the view shows after the repaints already asked for.
         QTest::qWait(100);
-        return mostFrequentColour(view()->getCanvas()->grabFrameBuffer());
+        // Every fourth pixel of every fourth row: the background is most of the view.
+        return mostFrequentColour(view()->getCanvas()->grabFrameBuffer(), 4);
     }
 
     // File > Open in the toolkit's file dialog.

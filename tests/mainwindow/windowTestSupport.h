@@ -26,7 +26,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace windowtest {
@@ -95,6 +97,22 @@ inline void copyTestHelpCollection(const QTemporaryDir& folder)
 inline MetaBody* onlyBody(EditorDocument* doc)
 {
     return doc && doc->getMetaBodies().size() == 1 ? *doc->getMetaBodies().begin() : nullptr;
+}
+
+// The colour most pixels of the image have, from every step-th pixel of
+// every step-th row.
+inline QColor mostFrequentColour(const QImage& image, int step = 1)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); y += step) {
+        for (int x = 0; x < image.width(); x += step)
+            counts[image.pixel(x, y) | 0xff000000u]++;
+    }
+    if (counts.empty())
+        return QColor();
+    return QColor(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                      return a.second < b.second;
+                  })->first);
 }
 
 // The screen under the window's frame, saved as NAME.png in the folder
