@@ -657,8 +657,19 @@ void MainWindow::attachPanelsToCurrentView(DocumentView* closing)
     attachPanels(view);
 }
 
-void MainWindow::setSubWindowActivated(QMdiSubWindow*)
+void MainWindow::setSubWindowActivated(QMdiSubWindow* window)
 {
+    // The focus going to another program and back activates the view the
+    // panels show again. A cell being typed in keeps its rows: rebuilding
+    // them would close it, and the click that opened it may come just before
+    // the window system gives the window the keyboard.
+    EditorView* editor = currentEditorView();
+    const bool typing = m_ui->inspectorTableView->isEditingCell() || m_ui->itemlistTreeView->isEditingCell();
+    if (editor && typing && !m_panelRefreshHeld && inspectorView()->getInspector() == editor->getPropertyInspector()) {
+        if (window)
+            editor->setLastActivatedTime(monotonicMilliseconds());
+        return;
+    }
     updateAllToolbarStatusFromActiveSubwindow();
 }
 

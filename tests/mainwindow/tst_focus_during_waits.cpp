@@ -9,8 +9,11 @@
 // kelp's window itself, clicks on the scene, the undo panel and the Edit
 // menu, Escape, the window resized, keys): none of it does anything, and
 // when the undo ends the window has the keyboard as before and Ctrl+S saves.
+// And a Properties cell clicked while the other program has the keyboard
+// keeps its editor when kelp gets the keyboard back.
 #include "mainwindow/windowTestSupport.h"
 
+#include "inspector/InspectorTableView.h"
 #include "mainwindow/EditorUndoView.h"
 #include "mainwindow/displayKeyboard.h"
 #include "mainwindow/heldReplays.h"
@@ -19,6 +22,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/WaitPolls.h"
 
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -374,6 +378,41 @@ private slots:
         QVERIFY(saved.isValid());
         QCOMPARE(saved.getFixtureCount(), 30);
         QCOMPARE(stack()->index(), paste);
+    }
+
+    // With the other program's window active, a click on the Name cell of
+    // the Properties panel opens its editor before the display gives kelp
+    // the keyboard for it: the editor stays open and takes the keyboard, and
+    // the name typed names the body.
+    void aCellClickedFromAnotherProgramKeepsItsEditor()
+    {
+        MainWindowFixture::clickAt(m_view, b2Vec2(-5, -4));
+        QCOMPARE(m_window->inspectorHeading(), QStringLiteral("1 body selected"));
+        MetaBody* body = doc()->getFirstSelectedBody();
+        QVERIFY(body);
+        const QString before = doc()->getNameOfItem(body);
+        InspectorTableView* panel = m_window->inspectorView();
+        QModelIndex name;
+        for (int row = 0; row < panel->model()->rowCount() && !name.isValid(); row++) {
+            if (panel->model()->index(row, 0).data().toString() == QLatin1String("Name"))
+                name = panel->model()->index(row, 1);
+        }
+        QVERIFY(name.isValid());
+
+        m_other.write("take\n");
+        QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationInactive);
+        clickThroughWindow(panel->viewport(), panel->visualRect(name).center());
+        m_other.write(QByteArray("give ") + QByteArray::number(quint64(m_window->winId())) + '\n');
+        QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+        QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY2(edit, QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        QCOMPARE(edit->text(), before);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("crate"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(doc()->getNameOfItem(body), QStringLiteral("crate"));
     }
 };
 
