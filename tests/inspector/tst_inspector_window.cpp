@@ -376,7 +376,8 @@ private slots:
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         clickCell(row("Name"));
-        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QTRY_VERIFY2(qobject_cast<QLineEdit*>(QApplication::focusWidget()),
+                     QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
         for (int i = 0; i < 12; i++) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
             QCoreApplication::processEvents();
