@@ -460,6 +460,8 @@ private:
     // wholesale change of some view's items (a box a script opened runs its
     // own loop then). The panels would read items being changed or freed.
     bool panelsMustWait() const;
+    // A cell of the Properties or Items panel has an editor open.
+    bool typingInPanels() const;
     bool askToExit(const QString& title, const QString& text);
     // Writes the raw info; false when cancelled or not written.
     bool exportRawInfoOf(EditorView* view, bool quick);

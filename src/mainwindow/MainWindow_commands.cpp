@@ -664,8 +664,8 @@ void MainWindow::setSubWindowActivated(QMdiSubWindow* window)
     // them would close it, and the click that opened it may come just before
     // the window system gives the window the keyboard.
     EditorView* editor = currentEditorView();
-    const bool typing = m_ui->inspectorTableView->isEditingCell() || m_ui->itemlistTreeView->isEditingCell();
-    if (editor && typing && !m_panelRefreshHeld && inspectorView()->getInspector() == editor->getPropertyInspector()) {
+    if (editor && typingInPanels() && !m_panelRefreshHeld
+        && inspectorView()->getInspector() == editor->getPropertyInspector()) {
         if (window)
             editor->setLastActivatedTime(monotonicMilliseconds());
         return;
@@ -690,6 +690,11 @@ bool MainWindow::panelsMustWait() const
             return true;
     }
     return false;
+}
+
+bool MainWindow::typingInPanels() const
+{
+    return m_ui->inspectorTableView->isEditingCell() || m_ui->itemlistTreeView->isEditingCell();
 }
 
 void MainWindow::retryHeldPanelRefresh()
@@ -877,8 +882,7 @@ void MainWindow::updatePanelTitles(DocumentView* view)
 void MainWindow::updateSaveActionEnableState()
 {
     EditorView* view = currentEditorView();
-    const bool typing = m_ui->inspectorTableView->isEditingCell() || m_ui->itemlistTreeView->isEditingCell();
-    m_ui->action_Save->setEnabled(view && (!view->isClean() || typing));
+    m_ui->action_Save->setEnabled(view && (!view->isClean() || typingInPanels()));
     m_ui->actionSaveAs->setEnabled(view != nullptr);
     m_ui->action_SaveACopy->setEnabled(view != nullptr);
 }
