@@ -191,20 +191,9 @@ private:
     }
 
     // The cell of the row named name (searched through the groups too).
-    QModelIndex row(const QString& name, int column = 1, const QModelIndex& parent = QModelIndex())
+    QModelIndex row(const QString& name, int column = 1)
     {
-        QAbstractItemModel* model = panel()->model();
-        if (!model)
-            return QModelIndex();
-        for (int r = 0; r < model->rowCount(parent); r++) {
-            const QModelIndex cell = model->index(r, 0, parent);
-            if (cell.data().toString() == name)
-                return model->index(r, column, parent);
-            const QModelIndex inner = row(name, column, cell);
-            if (inner.isValid())
-                return inner;
-        }
-        return QModelIndex();
+        return windowtest::rowNamed(panel()->model(), name, column);
     }
 
     // Clicks the check box of the row named name.

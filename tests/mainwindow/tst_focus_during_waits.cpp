@@ -392,11 +392,7 @@ private slots:
         QVERIFY(body);
         const QString before = doc()->getNameOfItem(body);
         InspectorTableView* panel = m_window->inspectorView();
-        QModelIndex name;
-        for (int row = 0; row < panel->model()->rowCount() && !name.isValid(); row++) {
-            if (panel->model()->index(row, 0).data().toString() == QLatin1String("Name"))
-                name = panel->model()->index(row, 1);
-        }
+        const QModelIndex name = rowNamed(panel->model(), QStringLiteral("Name"));
         QVERIFY(name.isValid());
 
         m_other.write("take\n");

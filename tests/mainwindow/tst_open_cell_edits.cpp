@@ -52,11 +52,7 @@ private:
             return QModelIndex();
         if (cell == ItemsName)
             return model->index(0, 0);
-        const QString wanted = cell == AngularDamping ? QStringLiteral("Angular damping") : QStringLiteral("Name");
-        for (int row = 0; row < model->rowCount(); row++)
-            if (model->index(row, 0).data().toString() == wanted)
-                return model->index(row, 1);
-        return QModelIndex();
+        return rowNamed(model, cell == AngularDamping ? QStringLiteral("Angular damping") : QStringLiteral("Name"));
     }
 
     // The cell opened (a value double-clicked, an item's row current and F2)

@@ -94,6 +94,24 @@ inline void copyTestHelpCollection(const QTemporaryDir& folder)
                         folder.filePath(QStringLiteral("kelphelp_test.qch"))));
 }
 
+// The cell in the given column of the row whose first cell reads name,
+// searched through the groups too (depth first); invalid when there is none.
+inline QModelIndex rowNamed(const QAbstractItemModel* model, const QString& name, int column = 1,
+                            const QModelIndex& parent = QModelIndex())
+{
+    if (!model)
+        return QModelIndex();
+    for (int r = 0; r < model->rowCount(parent); r++) {
+        const QModelIndex cell = model->index(r, 0, parent);
+        if (cell.data().toString() == name)
+            return model->index(r, column, parent);
+        const QModelIndex inner = rowNamed(model, name, column, cell);
+        if (inner.isValid())
+            return inner;
+    }
+    return QModelIndex();
+}
+
 inline MetaBody* onlyBody(EditorDocument* doc)
 {
     return doc && doc->getMetaBodies().size() == 1 ? *doc->getMetaBodies().begin() : nullptr;
