@@ -5,6 +5,7 @@
 #include "app/unattendedScripts.h"
 #include "document/DeleteCommands.h"
 #include "document/bodySleepState.h"
+#include "document/massPieces.h"
 #include "geometry/RemovalBatch.h"
 #include "geometry/Shape.h"
 #include "items/MetaBody.h"
@@ -271,13 +272,8 @@ bool EditorDocument::fixture_delete(MetaFixture* fixture)
     delete fixture;
     // The body is judged as a whole: without this one, the engine may hold
     // the pieces another left out, as reading the saved scene would.
-    if (Shape::anyLeavesPiecesOut() && body) {
-        ItemSet<MetaFixture> rest;
-        getMetaFixturesForBody(body, rest);
-        for (MetaFixture* other : rest)
-            if (other->leftPiecesOutForMass())
-                queueFixtureForReconstruction(other);
-    }
+    if (Shape::anyLeavesPiecesOut())
+        rebuildWhatReadingBuildsOtherwise(this, body);
     reportProgress();
     return true;
 }

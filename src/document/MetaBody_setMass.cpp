@@ -26,5 +26,4 @@ void MetaBody::setMass(EditorDocument* doc, float mass)
         ItemSet<MetaItem> one{fixture};
         doc->setDensityOfFixtures(one, factor * fixture->getDensity());
     }
-    m_b2Body->ResetMassData();
 }

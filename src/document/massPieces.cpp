@@ -2,28 +2,33 @@
 
 #include "app/kelpmath.h"
 #include "document/EditorDocument.h"
+#include "geometry/Shape.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 
 #include <algorithm>
 #include <vector>
 
+void rebuildWhatReadingBuildsOtherwise(EditorDocument* doc, MetaBody* body)
+{
+    if (!body || !body->getB2Body())
+        return;
+    ItemSet<MetaFixture> fixtures;
+    doc->getMetaFixturesForBody(body, fixtures);
+    std::vector<b2Fixture*> pieces;
+    for (MetaFixture* fixture : fixtures) {
+        pieces.clear();
+        fixture->getB2Fixtures(pieces);
+        const float density = Shape::densityForEngine(fixture->getDensity());
+        if (fixture->leftPiecesOutForMass()
+            || std::any_of(pieces.begin(), pieces.end(), [density](b2Fixture* f) { return f->GetDensity() != density; }))
+            doc->queueFixtureForReconstruction(fixture);
+    }
+}
+
 void rebuildPiecesForDensity(EditorDocument* doc, MetaFixture* fixture)
 {
-    MetaBody* body = fixture->getBody();
-    // Only a dynamic body's pieces have a mass.
-    if (!body || !body->getB2Body() || body->getB2Body()->GetType() != b2_dynamicBody)
-        return;
-    // The density set in place stands where the engine held it and no piece
-    // of the body was left out: a rebuild would leave none out either.
-    std::vector<b2Fixture*> pieces;
-    fixture->getB2Fixtures(pieces);
-    const bool rebuild =
-        std::any_of(pieces.begin(), pieces.end(),
-                    [fixture](b2Fixture* f) { return f->GetDensity() != fixture->getDensity(); })
-        || doc->anyFixtureOfBody(body, [](const MetaFixture* f) { return f->leftPiecesOutForMass(); });
-    if (rebuild)
-        doc->queueFixtureForReconstruction(fixture);
+    rebuildWhatReadingBuildsOtherwise(doc, fixture->getBody());
 }
 
 void dropMassBeforeTypeChange(MetaBody* body, b2BodyType type, bool fixedRotation)

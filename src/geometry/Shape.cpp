@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -134,19 +135,19 @@ void Shape::setDensity(float density)
     float safe = densityForEngine(density);
     if (safe != density && !m_pieces.empty())
         g_log.log(LL_WARNING, QObject::tr("Ignoring invalid density %1 for the physics engine, using 0").arg(double(density)));
-    if (m_pieces.empty())
+    // Every other property passes through here too: the mass stays as it is
+    // unless a density changes.
+    if (std::all_of(m_pieces.begin(), m_pieces.end(), [safe](b2Fixture* f) { return f->GetDensity() == safe; }))
         return;
     b2Body* body = m_pieces.front()->GetBody();
     for (b2Fixture* f : m_pieces)
         f->SetDensity(safe);
-    // Until the rebuild the document queues (which leaves out, and names,
-    // the pieces whose mass the engine cannot hold) these pieces have none.
-    if (safe > 0 && body->GetType() == b2_dynamicBody && !engineHoldsMassOfBody(body, body->IsFixedRotation())) {
-        for (b2Fixture* f : m_pieces)
+    // A mass the engine cannot hold cannot be summed in place: the body's
+    // pieces have none until the document builds the body again as reading
+    // its saved scene builds it (rebuildWhatReadingBuildsOtherwise).
+    if (body->GetType() == b2_dynamicBody && !engineHoldsMassOfBody(body, body->IsFixedRotation()))
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
             f->SetDensity(0);
-    }
-    BodyMassTally tally(body);
-    dropMassTheEngineCannotHold(body, tally);
     const b2Vec2 velocity = body->GetLinearVelocity();
     body->ResetMassData();
     restoreLinearVelocity(body, velocity);

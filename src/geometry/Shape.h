@@ -12,7 +12,6 @@
 #include <set>
 #include <vector>
 
-class BodyMassTally;
 class EditorDocument;
 class PieceBatch;
 class Shape;
@@ -84,6 +83,9 @@ public:
     void setFriction(float friction);
     void setRestitution(float restitution);
     void setDensity(float density);
+    // The density the engine is given for a fixture's: its own, or 0 where
+    // the engine would assert on it.
+    static float densityForEngine(float density);
     void setSensor(bool sensor);
     void setFilterData(b2Filter filter);
 
@@ -157,12 +159,10 @@ public:
 
 private:
     static bool queueInvalidSettingsNotice(const QString& text);
-    static float densityForEngine(float density);
     b2Body* ownerBody();
     int ownerVertexCount() const { return int(m_owner->getVertices().size()); }
     b2Vec2 ownerVertexInWorld(int index);
     bool edgesPointOver(b2Vec2 point, float tolerance, float& distance, bool closed);
-    static void dropMassTheEngineCannotHold(b2Body* body, BodyMassTally& tally);
     void clearPieces(b2Body* body, PieceBatch& batch);
     // The batch judges the body's mass as a whole when it finishes.
     void addPiece(const b2Shape& shape);

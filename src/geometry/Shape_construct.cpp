@@ -77,20 +77,6 @@ bool isNegativeZero(float v)
 
 } // namespace
 
-// After a density set in place: where the engine cannot hold the mass of
-// the body's pieces, their densities go to 0 in the engine, and the items
-// keep theirs for the rebuild.
-void Shape::dropMassTheEngineCannotHold(b2Body* body, BodyMassTally& tally)
-{
-    if (body->GetType() != b2_dynamicBody || tally.holdsWithout(nullptr))
-        return;
-    g_log.log(LL_WARNING, QObject::tr("The physics engine cannot hold the mass of the fixtures left on a body: "
-                                      "they have none until they are rebuilt"));
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-        f->SetDensity(0);
-    tally.recount();
-}
-
 void Shape::clearPieces(b2Body* body, PieceBatch& batch)
 {
     BodyMassTally& tally = batch.tallyOf(body);

@@ -1,0 +1,187 @@
+// An edit that changes a body's mass leaves the body as saving and reopening
+// the scene builds it: the same pieces, the same mass data to the bit, and a
+// resave of the reopened scene writes the same bytes. The engine's mass of a
+// dynamic body is judged as a whole, pieces left out in the order made only
+// where the whole cannot be held; an edit that lets the body hold a piece
+// again brings it back. Undo and redo give the states before and after.
+
+#include "savedScene.h"
+
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "serialization/sceneFiles.h"
+
+#include <QFile>
+#include <QUndoStack>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string bits(float v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%a", double(v));
+    return text;
+}
+
+// By name: each body's type, mass data and the density of each piece in
+// the engine's list; each fixture's density as the item holds it.
+std::string held(EditorDocument& doc)
+{
+    doc.reconstructB2Fixtures();
+    std::map<std::string, std::string> items;
+    for (MetaBody* body : doc.getMetaBodies()) {
+        const b2Body* b = body->getB2Body();
+        std::string pieces;
+        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+            pieces += " " + bits(f->GetDensity());
+        items["body " + doc.getNameOfBody(body).toStdString()] =
+            "type " + std::to_string(b->GetType()) + ", mass " + bits(b->GetMass()) + ", centre ("
+            + bits(b->GetLocalCenter().x) + ", " + bits(b->GetLocalCenter().y) + "), inertia "
+            + bits(b->GetInertia()) + ", pieces" + pieces;
+    }
+    for (MetaFixture* fixture : doc.getMetaFixtures()) {
+        std::vector<b2Fixture*> pieces;
+        fixture->getB2Fixtures(pieces);
+        items["fixture " + doc.getNameOfFixture(fixture).toStdString()] =
+            "density " + bits(fixture->getDensity()) + ", pieces " + std::to_string(pieces.size());
+    }
+    std::string text;
+    for (const auto& [name, values] : items)
+        text += name + ": " + values + "\n";
+    return text;
+}
+
+// dyn, a dynamic body at the origin: big, a 2 x 2 box on its origin, and
+// far, a 0.2 x 0.2 box 1,000 units off; far alone is more than the engine
+// holds, the two together it holds. heavy, a dynamic body: plate, a 20 x 20
+// box of density 5, and ring4 and ring5, two rounded loops (radius 1)
+// 100,000 units off on either axis, of density 4, whose pieces the engine
+// holds only beside a plate that outweighs them.
+struct MassEditsReopened : SavedScene
+{
+    MassEditsReopened()
+    {
+        ScriptHost host;
+        Recording off(false);
+        MetaBody* dyn = host.doc.addBody(1, QStringLiteral(R"({"name":"dyn","type":"dynamic"})"));
+        host.doc.body_addFixture(dyn, 1, QStringLiteral(R"({"name":"big","density":1,)"
+                                                        R"("vertices":{"x":[-1,1,1,-1],"y":[-1,-1,1,1]},)"
+                                                        R"("shapes":[{"type":"polygon"}]})"));
+        host.doc.body_addFixture(dyn, 2, QStringLiteral(R"({"name":"far","density":1,)"
+                                                        R"("vertices":{"x":[999.9,1000.1,1000.1,999.9],)"
+                                                        R"("y":[-0.1,-0.1,0.1,0.1]},)"
+                                                        R"("shapes":[{"type":"polygon"}]})"));
+        MetaBody* heavy = host.doc.addBody(2, QStringLiteral(R"({"name":"heavy","type":"dynamic",)"
+                                                             R"("position":{"x":0,"y":-50}})"));
+        host.doc.body_addFixture(heavy, 3, QStringLiteral(R"({"name":"plate","density":5,)"
+                                                          R"("vertices":{"x":[-10,10,10,-10],"y":[-10,-10,10,10]},)"
+                                                          R"("shapes":[{"type":"polygon"}]})"));
+        for (int id : {4, 5})
+            host.doc.body_addFixture(heavy, id,
+                                     QStringLiteral(R"({"name":"ring%1","density":4,)"
+                                                    R"("vertices":{"x":[-100000,-99999,-100000],"y":[100000,100000,100001]},)"
+                                                    R"("shapes":[{"type":"loop","radius":1}]})")
+                                         .arg(id));
+        host.doc.reconstructB2Fixtures();
+        scene = folder.filePath(QStringLiteral("scene.kelp"));
+        EXPECT_TRUE(saveSceneInEditorFormat(&host.doc, scene));
+    }
+
+    QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+};
+
+TEST_F(MassEditsReopened, TheSceneHoldsEveryPieceAsRead)
+{
+    std::unique_ptr<ScriptHost> host = openedScene(scene);
+    const std::string state = held(host->doc);
+    for (const char* name : {"big", "far", "plate", "ring4", "ring5"}) {
+        std::vector<b2Fixture*> pieces;
+        host->doc.getFixtureByName(QString::fromLatin1(name))->getB2Fixtures(pieces);
+        EXPECT_FALSE(pieces.empty()) << name << "\n" << state;
+    }
+}
+
+struct MassEdit
+{
+    const char* script;
+    // Whether it ends where it started: every piece back, the mass as read.
+    bool andBack;
+};
+
+// Each edit is one step, on a scene opened afresh.
+const MassEdit s_edits[] = {
+    // Density down and back: far is left out while big weighs nothing, and
+    // comes back with big's density.
+    {R"(getFixture("big").setDensity(0);)", false},
+    {R"(getFixture("big").setDensity(0); getFixture("big").setDensity(1);)", true},
+    {R"(getFixture("far").setDensity(0);)", false},
+    {R"(getFixture("far").setDensity(0); getFixture("far").setDensity(1);)", true},
+    {R"(getFixture("far").setDensity(2);)", false},
+    {R"(getFixture("plate").setDensity(1e-30);)", false},
+    {R"(getFixture("plate").setDensity(1e-30); getFixture("plate").setDensity(5);)", true},
+    {R"(getFixture("ring4").setDensity(0);)", false},
+    // Type and fixed rotation.
+    {R"(getBody("dyn").setType(0); getFixture("big").setDensity(0);)", false},
+    {R"(getBody("dyn").setType(0); getFixture("big").setDensity(0); getBody("dyn").setType(2);)", false},
+    {R"(getFixture("big").setDensity(0); getBody("dyn").setType(1); getBody("dyn").setType(2);)", false},
+    {R"(getBody("dyn").setFixedRotation(1); getFixture("big").setDensity(0);)", false},
+    {R"(getBody("dyn").setFixedRotation(1); getFixture("big").setDensity(0); getBody("dyn").setFixedRotation(0);)",
+     false},
+    // setMass scales every density.
+    {R"(getBody("dyn").setMass(1e-20);)", false},
+    {R"(getBody("heavy").setMass(1e-25);)", false},
+    {R"(getFixture("big").setDensity(0); getBody("dyn").setMass(3);)", false},
+    // Delete and add.
+    {R"(getFixture("big").delete();)", false},
+    {R"(getFixture("plate").delete();)", false},
+    {R"(getFixture("big").setDensity(0); getBody("dyn").addFixture(-1, '{"name":"weight","density":1,)"
+     R"("vertices":{"x":[-2,2,2,-2],"y":[-2,-2,2,2]},"shapes":[{"type":"polygon"}]}');)",
+     false},
+    // Another property of a fixture leaves the mass as the density left it.
+    {R"(getFixture("big").setDensity(0); getFixture("far").setFriction(0.7);)", false},
+};
+
+TEST_F(MassEditsReopened, AMassEditLeavesTheBodyAsReopeningBuildsIt)
+{
+    for (const MassEdit& edit : s_edits) {
+        SCOPED_TRACE(edit.script);
+        std::unique_ptr<ScriptHost> host = openedScene(scene);
+        EditorDocument& doc = host->doc;
+        const std::string before = held(doc);
+        const int steps = doc.getUndoStack()->count();
+        {
+            Recording recording(true);
+            ASSERT_TRUE(host->run(QString::fromUtf8(edit.script)));
+        }
+        const std::string after = held(doc);
+        if (edit.andBack)
+            EXPECT_EQ(before, after);
+        else
+            EXPECT_NE(before, after);
+        EXPECT_EQ(steps + 1, doc.getUndoStack()->count());
+
+        ASSERT_TRUE(saveSceneInEditorFormat(&doc, path("edited.kelp")));
+        std::unique_ptr<ScriptHost> reopened = openedScene(path("edited.kelp"));
+        EXPECT_EQ(after, held(reopened->doc));
+        ASSERT_TRUE(saveSceneInEditorFormat(&reopened->doc, path("resaved.kelp")));
+        EXPECT_EQ(fileBytes(path("edited.kelp")).toStdString(), fileBytes(path("resaved.kelp")).toStdString());
+
+        ASSERT_TRUE(doc.setUndoIndex(steps));
+        EXPECT_EQ(before, held(doc));
+        ASSERT_TRUE(doc.setUndoIndex(steps + 1));
+        EXPECT_EQ(after, held(doc));
+    }
+}
+
+} // namespace
