@@ -18,7 +18,7 @@ namespace {
 const char* kindWords(JsonFault fault, JsonKind kind)
 {
     if (fault == JsonFault::NotFinite)
-        return kind == JsonKind::Vec ? QT_TR_NOOP("a finite vector") : QT_TR_NOOP("a finite number");
+        return QT_TR_NOOP("a finite number"); // a vector's faults are its components' own
     if (fault == JsonFault::OutOfRange)
         return QT_TR_NOOP("within range");
     switch (kind) {

@@ -45,7 +45,7 @@ void SceneCodec::reportReadIssue(const JsonIssue& issue)
     }
     const char* what = "";
     if (issue.fault == JsonFault::NotFinite) {
-        what = issue.kind == JsonKind::Vec ? "not a finite vector" : "not a finite number";
+        what = "not a finite number"; // a vector's faults are its components' own
     } else {
         switch (issue.kind) {
         case JsonKind::Bool: what = "not a boolean"; break;
