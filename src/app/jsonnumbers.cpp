@@ -96,7 +96,7 @@ bool jsonToNumber(const Json::Value& v, float fallback, float& out)
         out = float(v.asUInt64());
     else if (v.isString())
         return parseHexFloat(v.asString(), out);
-    else if (v.isDouble() || v.isBool())
+    else if (v.isDouble())
         out = v.asFloat();
     else
         return false;
@@ -124,9 +124,10 @@ void tellNumber(const JsonReadRule& rule, const char* key, const char* component
         tellPart(rule, JsonKind::Float, key, component, index, floatToScriptString(used));
 }
 
+// A single vector's faults are told under every rule (see JsonReadRule::wholeValues).
 void tellVector(const JsonReadRule& rule, const char* key, b2Vec2 used)
 {
-    if (!rule.wholeValues && rule.report)
+    if (rule.report)
         tellPart(rule, JsonKind::Vec, key, nullptr, -1,
                  QStringLiteral("(%1, %2)").arg(floatToScriptString(used.x), floatToScriptString(used.y)));
 }
@@ -145,6 +146,18 @@ bool component(const Json::Value& v, const char* key, const char* c, int index, 
     if (jsonToNumber(v, 0, out))
         return true;
     tellNumber(rule, key, c, index, 0);
+    return false;
+}
+
+// Component c of a single vector: the number there, the fallback when it is none.
+bool singleComponent(const Json::Value& vector, const char* key, const char* c, float fallback, float& out,
+                     const JsonReadRule& rule)
+{
+    if (jsonToNumber(jsonMember(vector, c), 0, out))
+        return true;
+    out = fallback;
+    if (rule.report)
+        tellPart(rule, JsonKind::Float, key, c, -1, floatToScriptString(fallback));
     return false;
 }
 } // namespace
@@ -197,8 +210,8 @@ bool jsonToVec(const char* key, const Json::Value& source, int index, b2Vec2 def
     }
     bool ok = true;
     if (index < 0) {
-        ok &= component(jsonMember(member, "x"), key, "x", -1, out.x, rule);
-        ok &= component(jsonMember(member, "y"), key, "y", -1, out.y, rule);
+        ok &= singleComponent(member, key, "x", defaultValue.x, out.x, rule);
+        ok &= singleComponent(member, key, "y", defaultValue.y, out.y, rule);
         return ok;
     }
     for (const char* c : {"x", "y"}) {

@@ -26,8 +26,8 @@ void floatToJson(bool readable, const char* name, float f, Json::Value& value);
 // A single vector when index is negative, else element index of a vector list.
 void vecToJson(bool readable, const char* name, b2Vec2 v, Json::Value& value, int index);
 
-// One number in any written form: an integer, a real, a boolean or hex text.
-// Null gives the fallback; false (and the fallback) for anything else.
+// One number in any written form: an integer, a real or hex text. Null gives
+// the fallback; false (and the fallback) for anything else, a boolean too.
 bool jsonToNumber(const Json::Value& v, float fallback, float& out);
 
 // Member key of source when index is negative, else element index of the
@@ -39,9 +39,10 @@ bool jsonToFloat(const char* key, const Json::Value& source, int index, float de
                  const JsonReadRule& rule);
 // As jsonToFloat for vectors. A null member, or in a single vector a JSON
 // integer (which one: see the rule), reads as (0, 0); a missing or null
-// component reads as 0. A component that is no number reads as 0 and is
-// told with its path ("p.x", "p.y[3]"); a member that is no object gives the
-// default.
+// component reads as 0. A component that is no number is told with its path
+// ("p.x", "p.y[3]") and reads as the default's component in a single vector,
+// as 0 in a list; a member that is no object gives the default. A single
+// vector's faults are told under every rule.
 bool jsonToVec(const char* key, const Json::Value& source, int index, b2Vec2 defaultValue, b2Vec2& out,
                const JsonReadRule& rule);
 

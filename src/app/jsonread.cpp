@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -17,7 +18,7 @@ namespace {
 const char* kindWords(JsonFault fault, JsonKind kind)
 {
     if (fault == JsonFault::NotFinite)
-        return kind == JsonKind::Vec ? QT_TR_NOOP("a finite vector") : QT_TR_NOOP("a finite number");
+        return QT_TR_NOOP("a finite number"); // a vector's faults are its components' own
     if (fault == JsonFault::OutOfRange)
         return QT_TR_NOOP("within range");
     switch (kind) {
@@ -32,11 +33,16 @@ const char* kindWords(JsonFault fault, JsonKind kind)
     return "";
 }
 
+// The where of an issue is the key, or "key.c" for component c of a vector.
 void tell(const JsonReadRule& rule, JsonFault fault, JsonKind kind, const char* key, const QString& used,
-          const QString& found = QString())
+          const QString& found = QString(), const char* component = nullptr)
 {
-    if (rule.report)
-        rule.report(JsonIssue{fault, kind, key, QString::fromUtf8(key), found, used});
+    if (!rule.report)
+        return;
+    QString where = QString::fromUtf8(key);
+    if (component)
+        where += QLatin1Char('.') + QLatin1String(component);
+    rule.report(JsonIssue{fault, kind, key, where, found, used});
 }
 
 // The member itself; null when absent or when object is no object.
@@ -62,25 +68,63 @@ QString boolText(bool b)
     return b ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QString vecText(b2Vec2 v)
+// A JSON number as written: an integer in full, a real in its shortest form.
+QString numberText(const Json::Value& v)
 {
-    return QStringLiteral("(%1, %2)").arg(floatToScriptString(v.x), floatToScriptString(v.y));
+    if (v.type() == Json::intValue)
+        return QString::number(v.asInt64());
+    if (v.type() == Json::uintValue)
+        return QString::number(v.asUInt64());
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, v.asDouble());
+    return QString::fromLatin1(text, int(written.ptr - text));
 }
 
-// A finite f within [lowest, highest]; else the default or the nearest bound, told.
-float checked(float f, float defaultValue, float lowest, float highest, JsonKind kind, const char* key,
-              const JsonReadRule& rule)
+// A finite f within [lowest, highest]; else the default or the nearest bound,
+// told (for component c of a vector when given). written is the JSON value f
+// was read from, if any: a real no float holds is a number beyond the
+// bounds, not one that is not finite.
+float checked(float f, float defaultValue, float lowest, float highest, const char* key, const JsonReadRule& rule,
+              const Json::Value* written, const char* component = nullptr)
 {
+    if (!std::isfinite(f) && written && written->type() == Json::realValue && std::isfinite(written->asDouble())) {
+        const float bound = written->asDouble() < 0 ? lowest : highest;
+        tell(rule, JsonFault::OutOfRange, JsonKind::Float, key, floatToScriptString(bound), numberText(*written),
+             component);
+        return bound;
+    }
     if (!std::isfinite(f)) {
-        tell(rule, JsonFault::NotFinite, kind, key, floatToScriptString(defaultValue));
+        tell(rule, JsonFault::NotFinite, JsonKind::Float, key, floatToScriptString(defaultValue), QString(),
+             component);
         return defaultValue;
     }
     if (f < lowest || f > highest) {
         const float bound = f < lowest ? lowest : highest;
-        tell(rule, JsonFault::OutOfRange, kind, key, floatToScriptString(bound), floatToScriptString(f));
+        tell(rule, JsonFault::OutOfRange, JsonKind::Float, key, floatToScriptString(bound), floatToScriptString(f),
+             component);
         return bound;
     }
     return f;
+}
+
+// A JSON number, of any size, beyond [lowest, highest]: the nearest bound.
+bool boundBeyond(const Json::Value& v, int lowest, int highest, int& bound)
+{
+    bool below = false, above = false;
+    if (v.type() == Json::intValue) {
+        below = v.asInt64() < lowest;
+        above = v.asInt64() > highest;
+    } else if (v.type() == Json::uintValue) {
+        above = true; // beyond every 64-bit signed integer
+    } else if (v.type() == Json::realValue && std::isfinite(v.asDouble())) {
+        below = v.asDouble() < lowest;
+        above = v.asDouble() > highest;
+    }
+    if (below)
+        bound = lowest;
+    else if (above)
+        bound = highest;
+    return below || above;
 }
 
 // A colour component of the custom value forms: any number, kept within 0..255.
@@ -129,6 +173,29 @@ bool arrayColor(const Json::Value& v, QColor& color)
 
 } // namespace
 
+QString jsonValueText(const Json::Value& v)
+{
+    switch (v.type()) {
+    case Json::nullValue: return QStringLiteral("null");
+    case Json::intValue:
+    case Json::uintValue:
+    case Json::realValue: return numberText(v);
+    case Json::booleanValue: return boolText(v.asBool());
+    case Json::stringValue: {
+        // The first characters only, of text that may be long: at most four bytes each.
+        constexpr int shown = 64;
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        v.getString(&begin, &end);
+        const QString text = QString::fromUtf8(begin, int(std::min<ptrdiff_t>(end - begin, 4 * shown + 4)));
+        return QLatin1Char('"') + text.left(shown) + QLatin1String(text.size() > shown ? "...\"" : "\"");
+    }
+    case Json::arrayValue: return QObject::tr("an array");
+    case Json::objectValue: return QObject::tr("an object");
+    }
+    return QString();
+}
+
 QString jsonWarningText(const QString& where, const QString& expected, const QString& used)
 {
     return QObject::tr("The value of \"%1\" is not %2, using %3 instead.").arg(where, expected, used);
@@ -153,7 +220,7 @@ bool jsonToBool(const Json::Value& v, bool& out, const JsonReadRule& rule)
 {
     if (v.isNull())
         return readNull(out, rule);
-    if (v.isBool() || ((rule.numbersAsBool || rule.converting) && v.isNumeric())) {
+    if (v.isBool() || v.isNumeric()) {
         out = v.asBool();
         return true;
     }
@@ -164,9 +231,8 @@ bool jsonToInt(const Json::Value& v, int& out, const JsonReadRule& rule)
 {
     if (v.isNull())
         return readNull(out, rule);
-    // What asInt converts without throwing: booleans and numbers in range.
-    if (v.isInt()
-        || (rule.converting && (v.isBool() || (v.isDouble() && v.asDouble() >= INT_MIN && v.asDouble() <= INT_MAX)))) {
+    // What asInt converts without throwing: numbers in range (a boolean never).
+    if (v.isInt() || (rule.converting && v.isDouble() && v.asDouble() >= INT_MIN && v.asDouble() <= INT_MAX)) {
         out = v.asInt();
         return true;
     }
@@ -219,6 +285,13 @@ int readJsonInt(const Json::Value& object, const char* key, int defaultValue, co
     const Json::Value* v = findMember(object, key);
     int out = defaultValue;
     if (v && !jsonToInt(*v, out, rule)) {
+        // A number beyond the bounds goes to the nearer one however large it
+        // is, no 32-bit integer included, as a float beyond them does.
+        int bound;
+        if (boundBeyond(*v, lowest, highest, bound)) {
+            tell(rule, JsonFault::OutOfRange, JsonKind::Int, key, QString::number(bound), numberText(*v));
+            return bound;
+        }
         tell(rule, JsonFault::WrongType, JsonKind::Int, key, QString::number(defaultValue));
         return defaultValue;
     }
@@ -267,7 +340,7 @@ float readJsonFloat(const Json::Value& object, const char* key, float defaultVal
     if (v && v->isNull()) {
         float out = defaultValue;
         if (readNull(out, rule))
-            return checked(out, defaultValue, lowest, highest, JsonKind::Float, key, rule);
+            return checked(out, defaultValue, lowest, highest, key, rule, nullptr);
         tell(rule, JsonFault::WrongType, JsonKind::Float, key, floatToScriptString(defaultValue));
         return defaultValue;
     }
@@ -277,31 +350,19 @@ float readJsonFloat(const Json::Value& object, const char* key, float defaultVal
             tell(rule, JsonFault::WrongType, JsonKind::Float, key, floatToScriptString(defaultValue));
         return defaultValue;
     }
-    return checked(f, defaultValue, lowest, highest, JsonKind::Float, key, rule);
+    return checked(f, defaultValue, lowest, highest, key, rule, findMember(object, key));
 }
 
 b2Vec2 readJsonVec(const Json::Value& object, const char* key, b2Vec2 defaultValue, const JsonReadRule& rule,
                    float limit)
 {
+    // Component by component: a bad one costs only itself (the number forms
+    // tell one of the wrong type), under every rule.
     b2Vec2 v;
-    const bool ok = jsonToVec(key, object, -1, defaultValue, v, rule);
-    if (!rule.wholeValues)
-        return b2Vec2(checked(v.x, defaultValue.x, -limit, limit, JsonKind::Vec, key, rule),
-                      checked(v.y, defaultValue.y, -limit, limit, JsonKind::Vec, key, rule));
-    if (!ok) {
-        tell(rule, JsonFault::WrongType, JsonKind::Vec, key, vecText(defaultValue));
-        return defaultValue;
-    }
-    if (!v.IsValid()) {
-        tell(rule, JsonFault::NotFinite, JsonKind::Vec, key, vecText(defaultValue));
-        return defaultValue;
-    }
-    if (std::fabs(v.x) > limit || std::fabs(v.y) > limit) {
-        const b2Vec2 bound(std::clamp(v.x, -limit, limit), std::clamp(v.y, -limit, limit));
-        tell(rule, JsonFault::OutOfRange, JsonKind::Vec, key, vecText(bound), vecText(v));
-        return bound;
-    }
-    return v;
+    jsonToVec(key, object, -1, defaultValue, v, rule);
+    const Json::Value& member = jsonMember(object, key);
+    return b2Vec2(checked(v.x, defaultValue.x, -limit, limit, key, rule, &jsonMember(member, "x"), "x"),
+                  checked(v.y, defaultValue.y, -limit, limit, key, rule, &jsonMember(member, "y"), "y"));
 }
 
 QColor readJsonColor(const Json::Value& object, const char* key, const QColor& defaultValue,

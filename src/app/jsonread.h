@@ -22,7 +22,12 @@
 // the rule (JsonFault::WrongType). Numbers and vectors are read in the number
 // forms (jsonnumbers.h); one that is not finite gives the default
 // (JsonFault::NotFinite) and one beyond the bounds the nearest bound
-// (JsonFault::OutOfRange). None of them throws.
+// (JsonFault::OutOfRange), however large: a real no float holds, and for
+// readJsonInt a number no 32-bit integer holds, included (within the bounds,
+// a number that is no whole number is of the wrong type there). A vector's
+// components are read and checked one by one, each fault told with its path.
+// A boolean is never a number, and a number is a boolean too (true unless 0).
+// None of them throws.
 
 bool readJsonBool(const Json::Value& object, const char* key, bool defaultValue, const JsonReadRule& rule);
 int readJsonInt(const Json::Value& object, const char* key, int defaultValue, const JsonReadRule& rule,
@@ -46,6 +51,11 @@ QString readJsonString(const Json::Value& object, const char* key, const QString
 bool jsonToBool(const Json::Value& v, bool& out, const JsonReadRule& rule);
 bool jsonToInt(const Json::Value& v, int& out, const JsonReadRule& rule);
 bool jsonToString(const Json::Value& v, std::string& out, const JsonReadRule& rule);
+
+// A value as messages name it: a number as written, a boolean or null as
+// JSON spells it, text in double quotes (its first 64 characters, then
+// "..."), else "an array" or "an object".
+QString jsonValueText(const Json::Value& v);
 
 // Member and element access that never throws: a null value when the
 // container has another type or no such entry.

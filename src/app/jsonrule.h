@@ -34,12 +34,13 @@ enum class JsonNull {
     Refused, // a value of the wrong type
 };
 
+// Every rule takes a number as a boolean too (true unless zero), as the raw
+// format always has, and never a boolean as a number: true where a number is
+// expected is a value of the wrong type, as text is.
 struct JsonReadRule {
-    // A number is a boolean too: true unless zero.
-    bool numbersAsBool = false;
-    // What JsonCpp itself converts without throwing is taken: booleans and
-    // in-range reals (truncated) as integers, numbers and booleans as text,
-    // numbers as booleans.
+    // What JsonCpp itself converts without throwing is taken, but for
+    // booleans as numbers: in-range reals (truncated) as integers, numbers
+    // and booleans as text.
     bool converting = false;
     JsonNull null = JsonNull::Default;
     // Unsigned: a negative 32-bit integer gives its two's complement bits (-1: all bits).
@@ -47,10 +48,11 @@ struct JsonReadRule {
     // Vectors: any JSON integer stands for (0, 0); otherwise only a 32-bit
     // one (or an integral real in that range) does.
     bool anyIntegerIsZeroVec = false;
-    // A number or vector is used or refused whole, and its fault told once
-    // for the member by the member reader; otherwise the number forms tell
-    // each part of the wrong type (with its path) and a vector's components
-    // are checked one by one.
+    // A number is used or refused whole, and its fault told once for the
+    // member by the member reader; otherwise the number forms tell each part
+    // of the wrong type with its path. A single vector's components are
+    // checked one by one under every rule, each fault told with its path
+    // ("gravity.y"), so that a bad component costs only itself.
     bool wholeValues = false;
     // Colours in the forms custom values take: a colour name or "#rrggbb"
     // text, or an array of at least three numbers (clamped to 0..255, alpha

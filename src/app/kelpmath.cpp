@@ -595,15 +595,23 @@ bool takeStoredInertia(b2MassData& massData)
     return none;
 }
 
-bool engineHoldsStoredMass(const b2MassData& massData, bool fixedRotation, const b2Transform& xf)
+bool engineHoldsStoredMass(const b2MassData& massData, const b2Body* body)
 {
     // SetMassData's own steps.
     const float mass = massData.mass > 0.0f ? massData.mass : 1.0f;
     const float shift = mass * b2Dot(massData.center, massData.center);
-    const float centred = massData.I > 0.0f && !fixedRotation ? massData.I - shift : 0.0f;
-    return std::isfinite(mass) && std::isfinite(1.0f / mass) && massData.center.IsValid()
-           && b2Mul(xf, massData.center).IsValid() && std::isfinite(centred) && std::isfinite(centred + shift)
-           && (centred == 0.0f || std::isfinite(1.0f / centred));
+    const float centred = massData.I > 0.0f && !body->IsFixedRotation() ? massData.I - shift : 0.0f;
+    // The island's velocity step with a time step h of 1 and no force applied
+    // (v += h * invMass * (gravityScale * mass * gravity + force)): a larger
+    // mass times the gravity overflows, and gravityScale * mass does before
+    // it whatever the gravity (infinity times 0 is NaN). The velocity it is
+    // added to is kept within the scene's coordinate limit, far below where a
+    // finite sum could round to infinity.
+    const float invMass = 1.0f / mass;
+    const b2Vec2 pull = invMass * (body->GetGravityScale() * mass * body->GetWorld()->GetGravity() + b2Vec2_zero);
+    return std::isfinite(mass) && std::isfinite(invMass) && massData.center.IsValid()
+           && b2Mul(body->GetTransform(), massData.center).IsValid() && std::isfinite(centred)
+           && std::isfinite(centred + shift) && (centred == 0.0f || std::isfinite(1.0f / centred)) && pull.IsValid();
 }
 
 bool areVecsEqual(b2Vec2 a, b2Vec2 b)

@@ -166,11 +166,14 @@ void restoreLinearVelocity(b2Body* body, b2Vec2 velocity);
 // a number); it is then 0 as well.
 bool takeStoredInertia(b2MassData& massData);
 // Whether b2Body::SetMassData, given massData as takeStoredInertia left it, on
-// a dynamic body with the flag and transform, leaves mass data the engine
-// reports (and a save writes) as finite numbers: its world centre, and its
-// inertia about the origin, the mass times the squared centre distance plus
-// what is left about the centre, included.
-bool engineHoldsStoredMass(const b2MassData& massData, bool fixedRotation, const b2Transform& xf);
+// body as a dynamic body (its flag, transform, gravity scale and world's
+// gravity as they are), leaves mass data the engine reports (and a save
+// writes) as finite numbers: its world centre, and its inertia about the
+// origin, the mass times the squared centre distance plus what is left about
+// the centre, included; and mass data the engine can step: the velocity a
+// step adds under the gravity (b2Island::Solve) finite at the longest step
+// there is, one second, so at every shorter one too.
+bool engineHoldsStoredMass(const b2MassData& massData, const b2Body* body);
 
 bool areVecsEqual(b2Vec2 a, b2Vec2 b);
 bool areColorsEqual(QColor a, QColor b);

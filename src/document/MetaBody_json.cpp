@@ -8,6 +8,7 @@
 #include "app/util.h"
 #include "document/EditCommands.h"
 #include "document/EditorDocument.h"
+#include "document/itemPlace.h"
 #include "document/keptItemName.h"
 #include "document/jsonText.h"
 #include "geometry/RemovalBatch.h"
@@ -33,25 +34,27 @@ const char* bodyTypeName(b2BodyType type)
     return nullptr;
 }
 
-b2BodyType readBodyType(const Json::Value& value)
+// A type that is none of the names (another name, a number, any other value)
+// makes the body static, a record kept in part: known is false then.
+b2BodyType readBodyType(const Json::Value& value, bool& known)
 {
-    if (!value.isMember("type") || value["type"].isNull())
+    known = true;
+    const Json::Value& type = jsonMember(value, "type");
+    if (type.isNull())
         return b2_staticBody;
-    const QString text = readJsonString(value, "type", QStringLiteral("unknown"), s_rule);
-    if (text == QLatin1String("static"))
-        return b2_staticBody;
-    if (text == QLatin1String("dynamic"))
-        return b2_dynamicBody;
-    if (text == QLatin1String("kinematic"))
-        return b2_kinematicBody;
-    g_log.log(LL_ERROR, QObject::tr("Unknown body type %1. Setting body type to static").arg(text));
+    for (b2BodyType t : {b2_staticBody, b2_kinematicBody, b2_dynamicBody}) {
+        if (type.isString() && type.asString() == bodyTypeName(t))
+            return t;
+    }
+    g_log.log(LL_ERROR, QObject::tr("Unknown body type %1. Setting body type to static").arg(jsonValueText(type)));
+    known = false;
     return b2_staticBody;
 }
 
-b2BodyDef readBodyDef(const Json::Value& value)
+b2BodyDef readBodyDef(const Json::Value& value, bool& knownType)
 {
     b2BodyDef def;
-    def.type = readBodyType(value);
+    def.type = readBodyType(value, knownType);
     def.position = readJsonVec(value, "position", b2Vec2(0, 0), s_rule, s_maxSceneCoordinate);
     def.linearVelocity = readJsonVec(value, "linearVelocity", b2Vec2(0, 0), s_rule, s_maxSceneCoordinate);
     def.angle = readJsonFloat(value, "angle", 0, s_rule);
@@ -82,7 +85,7 @@ void readStoredMassData(b2Body* body, const Json::Value& value, const QString& n
         g_log.log(LL_WARNING, QObject::tr("Ignoring \"massData-I\" of body %1: below mass times the squared "
                                           "centre distance")
                                   .arg(name));
-    if (!engineHoldsStoredMass(massData, body->IsFixedRotation(), body->GetTransform())) {
+    if (!engineHoldsStoredMass(massData, body)) {
         g_log.log(LL_WARNING, QObject::tr("Ignoring the mass data of body %1: the physics engine cannot hold it")
                                   .arg(name));
         return;
@@ -190,7 +193,8 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
 
     // Everything is read and checked before anything is created, so a bad
     // value never leaves half a body behind.
-    const b2BodyDef def = readBodyDef(value);
+    bool knownType;
+    const b2BodyDef def = readBodyDef(value, knownType);
     const QString requestedName = readJsonString(value, "name", QString(), s_rule);
     const QString path = readJsonString(value, "path", QString(), s_rule);
     Json::Value fixtures = takeFixtures(value);
@@ -212,6 +216,8 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
     doc->placeBodyInEngineList(body);
     doc->setNameOfBody(body, isKeptItemName(MIT_BODY, requestedName) ? requestedName
                                                                                     : doc->generateUniqueBodyName());
+    if (!knownType)
+        doc->noteRecordReadInPart(QObject::tr("%1 as a static body").arg(bodyPlace(doc, body)));
 
     if (g_enableCommandRecording)
         doc->pushCommand(new AddBodyCommand(doc, (int)bodyId, compactJsonText(value)));

@@ -7,6 +7,7 @@
 #include "app/scriptnumber.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
+#include "document/itemPlace.h"
 #include "document/keptItemName.h"
 #include "document/jsonText.h"
 #include "document/referencedBody.h"
@@ -268,18 +269,24 @@ void writeKeptFields(EditorDocument* doc, b2Joint* joint, bool readable, Json::V
     }
 }
 
-// A pulley, mouse or gear record written before scene files held these kinds
-// has none of its kind's own keys, and reads as it always did: a revolute joint.
-bool holdsKeysOfKind(b2JointType type, const Json::Value& value)
+// The keys of its own of a kind a raw world brings, null-ended; null for the others.
+const char* const* keysOfKind(b2JointType type)
 {
     static const char* const s_pulley[] = {"groundAnchorA", "groundAnchorB", "lengthA", "lengthB", "ratio", nullptr};
     static const char* const s_mouse[] = {"target", "maxForce", "frequency", "dampingRatio", nullptr};
     static const char* const s_gear[] = {"joint1", "joint2", "ratio", nullptr};
-    const char* const* keys = type == e_pulleyJoint ? s_pulley
-                              : type == e_mouseJoint ? s_mouse
-                              : type == e_gearJoint  ? s_gear
-                                                     : nullptr;
-    for (; keys && *keys; keys++)
+    return type == e_pulleyJoint ? s_pulley
+           : type == e_mouseJoint ? s_mouse
+           : type == e_gearJoint  ? s_gear
+                                  : nullptr;
+}
+
+// A pulley, mouse or gear record written before scene files held these kinds
+// has none of its kind's own keys, and reads as it always did: a revolute
+// joint, kept in part.
+bool holdsKeysOfKind(b2JointType type, const Json::Value& value)
+{
+    for (const char* const* keys = keysOfKind(type); keys && *keys; keys++)
         if (value.isObject() && value.isMember(*keys))
             return true;
     return false;
@@ -399,11 +406,17 @@ b2JointType typeNamed(const QString& name)
     return e_unknownJoint;
 }
 
-b2Joint* createJointOfType(EditorDocument* doc, const QString& typeName, const Json::Value& value, b2Body* bodyA,
-                           b2Body* bodyB)
+// The joint of the kind "type" names (revolute when it is null). Any other
+// value, or a kind lacking its keys, makes a revolute joint of the anchors
+// alone, a record kept in part: known is false then.
+b2Joint* createJointOfType(EditorDocument* doc, const Json::Value& value, b2Body* bodyA, b2Body* bodyB, bool& known)
 {
     b2World* world = doc->getWorld();
-    const b2JointType type = typeNamed(typeName);
+    const Json::Value& typeValue = jsonMember(value, "type");
+    const b2JointType type = typeValue.isNull()     ? e_revoluteJoint
+                             : typeValue.isString() ? typeNamed(QString::fromStdString(typeValue.asString()))
+                                                    : e_unknownJoint;
+    known = true;
     switch (type) {
     case e_revoluteJoint: return readAndCreate<b2RevoluteJointDef>(world, value, bodyA, bodyB);
     case e_prismaticJoint: return readAndCreate<b2PrismaticJointDef>(world, value, bodyA, bodyB);
@@ -427,7 +440,17 @@ b2Joint* createJointOfType(EditorDocument* doc, const QString& typeName, const J
         break;
     default: break;
     }
-    g_log.log(LL_ERROR, QObject::tr("Unknown joint type %1. Setting joint type to revolute").arg(typeName));
+    known = false;
+    if (const char* const* keys = keysOfKind(type)) {
+        QStringList lacked;
+        for (; *keys; keys++)
+            lacked << QLatin1String(*keys);
+        g_log.log(LL_ERROR, QObject::tr("Joint type %1 lacks its keys %2. Setting joint type to revolute")
+                                .arg(jsonValueText(typeValue), lacked.join(QStringLiteral(", "))));
+    } else {
+        g_log.log(LL_ERROR,
+                  QObject::tr("Unknown joint type %1. Setting joint type to revolute").arg(jsonValueText(typeValue)));
+    }
     b2RevoluteJointDef def;
     readAnchors(value, def);
     return createJoint(world, def, value, bodyA, bodyB);
@@ -510,10 +533,8 @@ MetaJoint* MetaJoint::addJoint(EditorDocument* doc, int id, Json::Value& value, 
     value["bodyA"] = jsonId(doc->getIDOfBody(bodyA));
     value["bodyB"] = jsonId(doc->getIDOfBody(bodyB));
 
-    const QString typeName = jsonMember(value, "type").isNull()
-                                 ? QStringLiteral("revolute")
-                                 : readJsonString(value, "type", QString(), s_rule);
-    b2Joint* b2joint = createJointOfType(doc, typeName, value, bodyA->getB2Body(), bodyB->getB2Body());
+    bool knownType;
+    b2Joint* b2joint = createJointOfType(doc, value, bodyA->getB2Body(), bodyB->getB2Body(), knownType);
     if (!b2joint)
         return nullptr;
 
@@ -537,6 +558,8 @@ MetaJoint* MetaJoint::addJoint(EditorDocument* doc, int id, Json::Value& value, 
     doc->setNameOfJoint(joint, isKeptItemName(MIT_JOINT, name)
                                    ? name
                                    : doc->generateUniqueJointName(QString()));
+    if (!knownType)
+        doc->noteRecordReadInPart(QObject::tr("%1 as a revolute joint").arg(jointPlace(doc, joint)));
 
     loadCustomPropertyValuesFromJson(joint, jsonMember(value, "customProperties"));
     return joint;

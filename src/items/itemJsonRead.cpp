@@ -8,7 +8,8 @@ JsonReadRule itemJsonRule(const char* kind)
 {
     JsonReadRule rule;
     rule.report = [kind](const JsonIssue& issue) {
-        const QString key = QString::fromLatin1(issue.key);
+        // The member, or the component of a vector at fault ("gravity.y").
+        const QString key = issue.where;
         const QString item = QString::fromLatin1(kind);
         QString text;
         switch (issue.fault) {

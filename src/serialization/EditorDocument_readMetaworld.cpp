@@ -42,14 +42,7 @@ const JsonReadRule s_settingRule = [] {
     return rule;
 }();
 
-// The format's booleans: JSON's boolean conversion, a null false and a
-// number true when not zero; any other type gives the default, silently.
-const JsonReadRule s_boolRule = [] {
-    JsonReadRule rule;
-    rule.numbersAsBool = true;
-    rule.null = JsonNull::Zero;
-    return rule;
-}();
+const JsonReadRule s_optionsRule = itemJsonRule("export options");
 
 // Names and identifiers in lists: text only, anything else skipped.
 const JsonReadRule s_textRule = [] {
@@ -195,7 +188,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     status(" Creating world");
     const b2Vec2 gravity = readJsonVec(metaworld, "gravity", b2Vec2(0, 0), s_worldRule, g_maxSceneGravity);
     m_world = new b2World(gravity);
-    m_world->SetAllowSleeping(readJsonBool(metaworld, "allowSleep", false, s_boolRule));
+    m_world->SetAllowSleeping(readJsonBool(metaworld, "allowSleep", false, s_worldRule));
     if (metaworld.isMember("positionIterations"))
         m_positionIterations = readJsonInt(metaworld, "positionIterations", m_positionIterations, s_settingRule,
                                            s_simulationIterationRange);
@@ -205,33 +198,33 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     if (metaworld.isMember("stepsPerSecond"))
         m_stepsPerSecond = readJsonFloat(metaworld, "stepsPerSecond", m_stepsPerSecond, s_settingRule,
                                          s_stepsPerSecondRange);
-    m_world->SetAutoClearForces(readJsonBool(metaworld, "autoClearForces", false, s_boolRule));
-    m_world->SetWarmStarting(readJsonBool(metaworld, "warmStarting", false, s_boolRule));
-    m_world->SetContinuousPhysics(readJsonBool(metaworld, "continuousPhysics", false, s_boolRule));
-    m_world->SetSubStepping(readJsonBool(metaworld, "subStepping", false, s_boolRule));
+    m_world->SetAutoClearForces(readJsonBool(metaworld, "autoClearForces", false, s_worldRule));
+    m_world->SetWarmStarting(readJsonBool(metaworld, "warmStarting", false, s_worldRule));
+    m_world->SetContinuousPhysics(readJsonBool(metaworld, "continuousPhysics", false, s_worldRule));
+    m_world->SetSubStepping(readJsonBool(metaworld, "subStepping", false, s_worldRule));
 
     const Json::Value& options = jsonMember(metaworld, "exportOptions");
     if (options.isObject()) {
         m_useHumanReadableFloats =
-            readJsonBool(options, "useHumanReadableFloats", g_useHumanReadableFloats, s_boolRule);
-        m_exportOptions.useGsonFormat = readJsonBool(options, "useGsonFormat", g_useGsonFormat, s_boolRule);
-        m_exportOptions.usePrettyPrint = readJsonBool(options, "usePrettyPrint", g_usePrettyPrint, s_boolRule);
+            readJsonBool(options, "useHumanReadableFloats", g_useHumanReadableFloats, s_optionsRule);
+        m_exportOptions.useGsonFormat = readJsonBool(options, "useGsonFormat", g_useGsonFormat, s_optionsRule);
+        m_exportOptions.usePrettyPrint = readJsonBool(options, "usePrettyPrint", g_usePrettyPrint, s_optionsRule);
         m_exportOptions.compactCommonFloats =
-            readJsonBool(options, "compactCommonFloats", g_compactCommonFloats, s_boolRule);
-        m_exportOptions.compactZeroVecs = readJsonBool(options, "compactZeroVecs", g_compactZeroVecs, s_boolRule);
-        m_saveFullPathForImages = readJsonBool(options, "saveFullPathForImages", g_saveFullPathForImages, s_boolRule);
+            readJsonBool(options, "compactCommonFloats", g_compactCommonFloats, s_optionsRule);
+        m_exportOptions.compactZeroVecs = readJsonBool(options, "compactZeroVecs", g_compactZeroVecs, s_optionsRule);
+        m_saveFullPathForImages = readJsonBool(options, "saveFullPathForImages", g_saveFullPathForImages, s_optionsRule);
         m_saveFullPathForObjects =
-            readJsonBool(options, "saveFullPathForObjects", g_saveFullPathForObjects, s_boolRule);
+            readJsonBool(options, "saveFullPathForObjects", g_saveFullPathForObjects, s_optionsRule);
         m_saveFullPathForSamplerOutput =
-            readJsonBool(options, "saveFullPathForSamplerOutput", g_saveFullPathForSamplerOutput, s_boolRule);
+            readJsonBool(options, "saveFullPathForSamplerOutput", g_saveFullPathForSamplerOutput, s_optionsRule);
         m_exportOptions.saveImagePathsRelativeToKELPFile =
-            readJsonBool(options, "saveImagePathsRelativeToKELPFile", false, s_boolRule);
+            readJsonBool(options, "saveImagePathsRelativeToKELPFile", false, s_optionsRule);
         m_exportOptions.saveObjectPathsRelativeToKELPFile =
-            readJsonBool(options, "saveObjectPathsRelativeToKELPFile", false, s_boolRule);
+            readJsonBool(options, "saveObjectPathsRelativeToKELPFile", false, s_optionsRule);
         m_exportOptions.saveSamplerOutputPathsRelativeToKELPFile =
-            readJsonBool(options, "saveSamplerOutputPathsRelativeToKELPFile", false, s_boolRule);
+            readJsonBool(options, "saveSamplerOutputPathsRelativeToKELPFile", false, s_optionsRule);
         for (const char* key : s_optionTextKeys)
-            setOptionText(key, readJsonString(options, key, QString(), itemJsonRule("export options")));
+            setOptionText(key, readJsonString(options, key, QString(), s_optionsRule));
     } else if (!options.isNull()) {
         g_log.log(LL_WARNING, QObject::tr("Ignoring \"exportOptions\": not an object"));
     }
@@ -344,7 +337,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
             SystemHookProcessStep* step = getAfterExportSystemHook((int)i);
             step->command = readJsonString(steps[i], "command", QString(), itemJsonRule("system hook"));
             step->directory = readJsonString(steps[i], "directory", QString(), itemJsonRule("system hook"));
-            step->enabled = readJsonBool(steps[i], "enabled", false, s_boolRule);
+            step->enabled = readJsonBool(steps[i], "enabled", false, itemJsonRule("system hook"));
         }
     }
 

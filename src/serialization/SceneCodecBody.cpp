@@ -95,9 +95,13 @@ static void refuseFixturesOf(SceneCodec& codec, const Json::Value& record, const
 b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
 {
     const std::string where = m_readingWhere;
-    const int type = readJsonInt(record, "type", 0, m_readRule);
-    if (type < b2_staticBody || type > b2_dynamicBody) {
-        refuseRecord(where, "type " + std::to_string(type) + " is not 0, 1 or 2");
+    // No type is static; any other value than the three numbers is none a
+    // reader knows, text and numbers beyond 32 bits alike.
+    const Json::Value& typeValue = jsonMember(record, "type");
+    int type = b2_staticBody;
+    if (!typeValue.isNull()
+        && !(jsonToInt(typeValue, type, m_readRule) && type >= b2_staticBody && type <= b2_dynamicBody)) {
+        refuseRecord(where, "type " + jsonValueText(typeValue).toStdString() + " is not 0, 1 or 2");
         refuseFixturesOf(*this, record, where);
         return nullptr;
     }
@@ -184,7 +188,7 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
     massData.I = readJsonFloat(record, "massData-I", 0, m_readRule);
     if (type == b2_dynamicBody && !def.fixedRotation && !takeStoredInertia(massData))
         reportProblem("Ignored " + where + " \"massData-I\": below mass times the squared centre distance");
-    if (type != b2_dynamicBody || engineHoldsStoredMass(massData, def.fixedRotation, body->GetTransform()))
+    if (type != b2_dynamicBody || engineHoldsStoredMass(massData, body))
         body->SetMassData(&massData);
     else
         reportProblem("Ignored " + where + " mass data: the engine cannot hold it");

@@ -100,7 +100,8 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
     if (bodyA == bodyB)
         return refuse("both ends on the same body");
 
-    const std::string type = readJsonString(record, "type", std::string(), m_readRule);
+    const Json::Value& typeValue = jsonMember(record, "type");
+    const std::string type = typeValue.isString() ? typeValue.asString() : std::string();
     JointReader in{*this, record};
     b2RevoluteJointDef revolute;
     b2PrismaticJointDef prismatic;
@@ -209,11 +210,11 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
         motor.maxTorque = in.nonNegative("maxTorque");
         motor.correctionFactor = in.within("correctionFactor", s_fractionRange);
         def = &motor;
-    } else if (jsonMember(record, "type").isNull()) {
+    } else if (typeValue.isNull()) {
         // What an export leaves of a joint whose type it excludes: no record to refuse.
         return nullptr;
     } else {
-        return refuse("\"type\" names no kind of joint this reader knows");
+        return refuse("type " + jsonValueText(typeValue).toStdString() + " is no kind of joint this reader knows");
     }
 
     def->bodyA = bodyA;

@@ -29,21 +29,23 @@ std::string SceneCodec::recordPlace(const char* kind, Json::ArrayIndex index, co
     return std::string(kind) + " " + std::to_string(index);
 }
 
-static std::string describe(const std::string& where, const char* key)
+// The record and the part of it at fault: a member, or a component of one ("gravity.y").
+static std::string describe(const std::string& where, const QString& part)
 {
-    return where.empty() ? "\"" + std::string(key) + "\"" : where + " \"" + key + "\"";
+    const std::string key = part.toStdString();
+    return where.empty() ? "\"" + key + "\"" : where + " \"" + key + "\"";
 }
 
 void SceneCodec::reportReadIssue(const JsonIssue& issue)
 {
     if (issue.fault == JsonFault::OutOfRange) {
-        reportProblem("Clamped " + describe(m_readingWhere, issue.key) + ": " + issue.found.toStdString()
+        reportProblem("Clamped " + describe(m_readingWhere, issue.where) + ": " + issue.found.toStdString()
                       + " is out of range, using " + issue.used.toStdString());
         return;
     }
     const char* what = "";
     if (issue.fault == JsonFault::NotFinite) {
-        what = issue.kind == JsonKind::Vec ? "not a finite vector" : "not a finite number";
+        what = "not a finite number"; // a vector's faults are its components' own
     } else {
         switch (issue.kind) {
         case JsonKind::Bool: what = "not a boolean"; break;
@@ -55,7 +57,7 @@ void SceneCodec::reportReadIssue(const JsonIssue& issue)
         case JsonKind::String: what = "not a string"; break;
         }
     }
-    reportProblem("Ignored " + describe(m_readingWhere, issue.key) + ": " + what);
+    reportProblem("Ignored " + describe(m_readingWhere, issue.where) + ": " + what);
 }
 
 bool SceneCodec::readVertices(const Json::Value& shape, std::vector<b2Vec2>& vertices)

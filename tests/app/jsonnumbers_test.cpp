@@ -175,7 +175,7 @@ TEST(JsonToFloat, AbsentOrNullTakeTheDefault)
     EXPECT_EQ(3e9f, jsonToFloat("big", v, 7));
     EXPECT_EQ(2.5f, jsonToFloat("real", v, 7));
     EXPECT_EQ(1.5f, jsonToFloat("hex", v, 7));
-    EXPECT_EQ(1, jsonToFloat("yes", v, 7));
+    EXPECT_EQ(7, jsonToFloat("yes", v, 7)); // a boolean is no number
     EXPECT_EQ(7, jsonToFloat("x", Json::Value(), 7));
 }
 
@@ -232,7 +232,7 @@ TEST(JsonReaders, WrongTypesTakeTheDefaultWithAWarning)
         { "flags", &v, 0, def },
         { "position", &notAnObject, -1, def },
         { "position", &aString, 2, def },
-        { "badX", &v, -1, b2Vec2(0, 1) },   // the wrong component reads as 0
+        { "badX", &v, -1, b2Vec2(7, 1) },   // the wrong component reads as the default's
         { "listNotArray", &v, 0, b2Vec2(0, 2) },
         { "listNotArray", &v, 1, b2Vec2(0, 0) },
         { "listNotArray", &v, 2, b2Vec2(0, 0) },

@@ -23,12 +23,10 @@ struct Recorder
         switch (id) {
         case Items: break; // only the member's own type
         case Codec:
-            rule.numbersAsBool = true;
             rule.anyIntegerIsZeroVec = true;
             rule.wholeValues = true;
             break;
         case Format:
-            rule.numbersAsBool = true;
             rule.null = JsonNull::Zero;
             break;
         case Values:
@@ -91,7 +89,7 @@ TEST(JsonRead, Booleans)
         {Items, nullptr, true, ""},
         {Items, "null", true, ""},
         {Items, "false", false, ""},
-        {Items, "1", true, "wrong k true"},
+        {Items, "0", false, ""}, // a number is a boolean under every rule
         {Items, "\"false\"", true, "wrong k true"},
         {Codec, "null", true, ""},
         {Codec, "0", false, ""},
@@ -114,13 +112,14 @@ TEST(JsonRead, Integers)
         {Items, "-3", -3, ""},
         {Items, "4.0", 4, ""}, // an integral real is an integer
         {Items, "4.5", 7, "wrong k 7"},
-        {Items, "2147483648", 7, "wrong k 7"}, // beyond 32 bits
+        {Items, "2147483648", 2147483647, "range k 2147483647 found 2147483648"}, // beyond 32 bits
+        {Items, "-1e300", -2147483647 - 1, "range k -2147483648 found -1e+300"},
         {Items, "true", 7, "wrong k 7"},
         {Items, "\"5\"", 7, "wrong k 7"},
         {Values, "null", 0, ""},
-        {Values, "true", 1, ""},
+        {Values, "true", 7, "wrong k 7"}, // a boolean is never a number
         {Values, "4.9", 4, ""},
-        {Values, "1e10", 7, "wrong k 7"},
+        {Values, "1e10", 2147483647, "range k 2147483647 found 1e+10"},
         {Values, "\"5\"", 7, "wrong k 7"},
         {Custom, "null", 7, "wrong k 7"},
     }, [](const Json::Value& v, const JsonReadRule& rule) { return readJsonInt(v, "k", 7, rule); });
@@ -149,7 +148,7 @@ TEST(JsonRead, Floats)
         {Items, "null", 2, ""},
         {Items, "1.5", 1.5f, ""},
         {Items, "\"3FC00000\"", 1.5f, ""},
-        {Items, "true", 1, ""},
+        {Items, "true", 2, "wrong k 2"},
         {Items, "\"3fc00000\"", 2, "wrong k 2"},
         {Items, "[1]", 2, "wrong k 2"},
         {Items, "\"7F800000\"", 2, "infinite k 2"},
@@ -159,6 +158,7 @@ TEST(JsonRead, Floats)
         {Codec, "{}", 2, "wrong k 2"},
         {Codec, "\"FF800000\"", 2, "infinite k 2"},
         {Codec, "3", 3, ""},
+        {Codec, "false", 2, "wrong k 2"},
         {Codec, "null", 2, ""},
         // A present null reads as the rule says.
         {Values, "null", 0, ""},
@@ -176,17 +176,19 @@ TEST(JsonRead, Vectors)
         {Items, "5.0", b2Vec2(0, 0), ""},
         {Items, "3000000000", b2Vec2(1, 2), "wrong k (1, 2)"},
         {Items, "{\"x\": 3, \"y\": \"40000000\"}", b2Vec2(3, 2), ""},
-        {Items, "{\"x\": [], \"y\": 4}", b2Vec2(0, 4), "wrong k.x 0"},
-        {Items, "{\"x\": \"7F800000\", \"y\": 4}", b2Vec2(1, 4), "infinite k 1"},
-        {Items, "{\"x\": 500, \"y\": 4}", b2Vec2(100, 4), "range k 100 found 500"},
-        {Items, "{\"x\": 5, \"y\": -500}", b2Vec2(5, -100), "range k -100 found -500"},
+        {Items, "{\"x\": [], \"y\": 4}", b2Vec2(1, 4), "wrong k.x 1"},
+        {Items, "{\"x\": \"7F800000\", \"y\": 4}", b2Vec2(1, 4), "infinite k.x 1"},
+        {Items, "{\"x\": 500, \"y\": 4}", b2Vec2(100, 4), "range k.x 100 found 500"},
+        {Items, "{\"x\": 5, \"y\": -500}", b2Vec2(5, -100), "range k.y -100 found -500"},
         {Items, "[1, 2]", b2Vec2(1, 2), "wrong k (1, 2)"},
         {Codec, "null", b2Vec2(0, 0), ""},
         {Codec, "3000000000", b2Vec2(0, 0), ""},
         {Codec, "5.0", b2Vec2(1, 2), "wrong k (1, 2)"},
-        {Codec, "{\"x\": [], \"y\": 4}", b2Vec2(1, 2), "wrong k (1, 2)"},
-        {Codec, "{\"x\": \"7F800000\", \"y\": 4}", b2Vec2(1, 2), "infinite k (1, 2)"},
-        {Codec, "{\"x\": 500, \"y\": 4}", b2Vec2(100, 4), "range k (100, 4) found (500, 4)"},
+        // Component by component under every rule: a bad one costs only itself.
+        {Codec, "{\"x\": [], \"y\": 4}", b2Vec2(1, 4), "wrong k.x 1"},
+        {Codec, "{\"x\": 3, \"y\": true}", b2Vec2(3, 2), "wrong k.y 2"},
+        {Codec, "{\"x\": \"7F800000\", \"y\": 4}", b2Vec2(1, 4), "infinite k.x 1"},
+        {Codec, "{\"x\": 500, \"y\": 4}", b2Vec2(100, 4), "range k.x 100 found 500"},
     }, [](const Json::Value& v, const JsonReadRule& rule) { return readJsonVec(v, "k", b2Vec2(1, 2), rule, 100); });
 }
 
@@ -243,6 +245,36 @@ TEST(JsonRead, SourceThatIsNoObject)
         EXPECT_TRUE(recorder.issues.isEmpty()) << recorder.issues.join("; ").toStdString();
         EXPECT_EQ(2, readJsonFloat(v, "k", 2, rule));
         EXPECT_EQ(QStringList{"wrong k 2"}, recorder.issues);
+    }
+}
+
+// Values as messages name them: each as what it is, long text cut.
+TEST(JsonRead, ValueTexts)
+{
+    const QString letters = QString(70, QChar(0x00E9)); // two bytes each
+    const struct {
+        QByteArray json;
+        QString text;
+    } cases[] = {
+        {"3", "3"},
+        {"-4294967296", "-4294967296"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"2.5", "2.5"},
+        {"-3.4e38", "-3.4e+38"},
+        {"true", "true"},
+        {"null", "null"},
+        {"\"bogus\"", "\"bogus\""},
+        {"[1]", "an array"},
+        {"{}", "an object"},
+        {"\"" + letters.left(64).toUtf8() + "\"", "\"" + letters.left(64) + "\""},
+        {"\"" + letters.toUtf8() + "\"", "\"" + letters.left(64) + "...\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json.toStdString());
+        Json::Value v;
+        std::string errors;
+        ASSERT_TRUE(parseJson(c.json.toStdString(), v, errors)) << errors;
+        EXPECT_EQ(c.text.toStdString(), jsonValueText(v).toStdString());
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -207,7 +208,7 @@ TEST(FixtureJson, MalformedItemsReadSafely)
         {"mask too big", R"({"filter-maskBits": 1e20})", [](MetaFixture* f) { EXPECT_EQ(0xFFFFu, f->getFilterData().maskBits); }},
         {"mask as text", R"({"filter-maskBits": "all"})", [](MetaFixture* f) { EXPECT_EQ(0xFFFFu, f->getFilterData().maskBits); }},
         {"category 2^40", R"({"filter-categoryBits": 1099511627776})", [](MetaFixture* f) { EXPECT_EQ(1u, f->getFilterData().categoryBits); }},
-        {"group beyond 32 bits", R"({"filter-groupIndex": 3000000000})", [](MetaFixture* f) { EXPECT_EQ(0, f->getFilterData().groupIndex); }},
+        {"group beyond 32 bits", R"({"filter-groupIndex": 3000000000})", [](MetaFixture* f) { EXPECT_EQ(INT_MAX, f->getFilterData().groupIndex); }},
         {"vertices as text", R"({"vertices": "abc", "shapes": [{"type": "polygon"}]})",
          [](MetaFixture* f) { EXPECT_EQ(0, f->getNumVertices()); EXPECT_EQ(0, f->getNumShapes()); }},
         {"x not an array", R"({"vertices": {"x": 5, "y": [1]}})", [](MetaFixture* f) { EXPECT_EQ(0, f->getNumVertices()); }},

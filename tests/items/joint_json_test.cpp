@@ -296,7 +296,8 @@ TEST(JointJson, TypeNameDecidesTheKindAndUnknownNamesMakeRevolute)
     EXPECT_EQ(b2Vec2(0.5f, 0.5f), getJointLocalAnchor(gear->getB2Joint(), 1));
     EXPECT_EQ(0, getJointProperty_float(gear, JPI_REFERENCEANGLE));
     EXPECT_FALSE(getJointProperty_bool(gear, JPI_ENABLEMOTOR));
-    EXPECT_EQ(1, log.text().count(QStringLiteral("ERROR  ]: Unknown joint type gear. Setting joint type to revolute")));
+    EXPECT_EQ(1, log.text().count(QStringLiteral(
+                     "ERROR  ]: Joint type \"gear\" lacks its keys joint1, joint2, ratio. Setting joint type to revolute")));
 }
 
 TEST(JointJson, PasteIndexesPickPastedBodiesAndAreRewrittenToIds)

@@ -309,7 +309,7 @@ TEST(SamplerItem, MalformedJsonReadsDefaultsWithoutThrowing)
     } cases[] = {
         {R"({"outputWidth": 0, "outputHeight": -4})", 1, 1, 1, 0},
         {R"({"outputWidth": 99999999, "outputHeight": "big"})", 8192, 256, 1, 0},
-        {R"({"outputWidth": 2.5e300, "opacity": "abc", "center": "x"})", 256, 256, 1, 0},
+        {R"({"outputWidth": 2.5e300, "opacity": "abc", "center": "x"})", 8192, 256, 1, 0}, // beyond: the bound
         {R"({"opacity": 7, "height": "tall", "flip": "yes", "colorTint": 5})", 256, 256, 1, 0},
         {R"({"paths": {"type": "loop"}})", 256, 256, 1, 0},
         {R"({"paths": [7, {"type": "spiral"}, {"type": 3}, {"type": "loop", "controlPoints": 4}]})", 256, 256, 1, 1},

@@ -371,10 +371,16 @@ TEST(EditorFormatJoints, OldBareRecordsOfTheKeptKindsReadAsRevoluteJoints)
     }
     EXPECT_EQ(b2Vec2(0.5f, 0), getJointLocalAnchor(doc->getJointByName("drag")->getB2Joint(), 1));
     EXPECT_TRUE(doc->getJointByName("lift")->getB2Joint()->GetCollideConnected());
-    for (const char* kind : {"pulley", "mouse", "gear"})
+    // Each kept in part, as a revolute joint, named with the keys it lacks.
+    for (const char* kind : {"pulley\" lacks its keys groundAnchorA, groundAnchorB, lengthA, lengthB, ratio",
+                             "mouse\" lacks its keys target, maxForce, frequency, dampingRatio",
+                             "gear\" lacks its keys joint1, joint2, ratio"})
         EXPECT_EQ(1, log.text().count(
-                         QStringLiteral("ERROR  ]: Unknown joint type %1. Setting joint type to revolute").arg(kind)))
+                         QStringLiteral("ERROR  ]: Joint type \"%1. Setting joint type to revolute").arg(kind)))
             << kind;
+    EXPECT_EQ(QStringList({"joint 'lift' as a revolute joint", "joint 'drag' as a revolute joint",
+                           "joint 'cog' as a revolute joint"}),
+              doc->recordsReadInPart());
 }
 
 } // namespace

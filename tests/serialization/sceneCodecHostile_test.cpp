@@ -39,8 +39,8 @@ TEST(SceneCodecHostile, EachRefusedWithItsMessage)
     const HostileCase cases[] = {
         {"body type out of range", R"({"body":[{"type":7},{"type":2}]})", "body 0: type 7 is not 0, 1 or 2", 1, 0},
         {"negative body type", R"({"body":[{"type":-1}]})", "body 0: type -1 is not 0, 1 or 2", 0, 0},
-        {"body type of wrong JSON type", R"({"body":[{"type":"dynamic"}]})", "body 0 \"type\": not a 32-bit integer",
-         1, 0},
+        {"body type of wrong JSON type", R"({"body":[{"type":"dynamic"}]})",
+         "Refused body 0: type \"dynamic\" is not 0, 1 or 2", 0, 0},
         {"joint on one body", withTwoBodies(R"("joint":[{"type":"weld","bodyA":1,"bodyB":1}])"),
          "joint 0: both ends on the same body", 2, 0},
         {"pulley ratio 0", withTwoBodies(R"("joint":[{"type":"pulley","bodyA":0,"bodyB":1}])"),
@@ -141,7 +141,7 @@ TEST(SceneCodecHostile, EachRefusedWithItsMessage)
          R"({"body":[{"type":0,"fixture":[{"edge":{"vertex1":0,"vertex2":{"x":3e12,"y":0}}}]}]})",
          "fixture 0 of body 0 \"vertex2\": a coordinate beyond 1e12, using the nearest within", 1, 0},
         {"short hex position", R"({"body":[{"type":2,"position":{"x":"3F8","y":0}}]})",
-         "body 0 \"position\": not a vector", 1, 0},
+         "body 0 \"position.x\": not a number", 1, 0},
         {"infinite angle", R"({"body":[{"type":2,"angle":"7F800000"}]})", "body 0 \"angle\": not a finite number",
          1, 0},
         {"negative damping", R"({"body":[{"type":2,"linearDamping":-1}]})", "body 0 \"linearDamping\": negative", 1,
@@ -268,7 +268,7 @@ TEST(SceneCodecHostile, ProblemsAreLoggedNamingRecordsByNameOrPlace)
                        R"({"bodyA":0,"bodyB":1}])"),
          {"Refused joint 'far': \"bodyB\" names body 2, which the file does not have",
           "Refused joint 1: \"bodyA\" names body -1, which the file does not have",
-          "Refused joint 2: \"type\" names no kind of joint this reader knows"},
+          "Refused joint 2: type \"Revolute\" is no kind of joint this reader knows"},
          {"joint 'far'", "joint 1", "joint 2"}, 0},
         {"joints that name no body: absent, null or no whole number",
          withTwoBodies(R"("joint":[{"type":"weld","bodyA":null,"bodyB":1},{"type":"weld","name":"loose","bodyA":0},)"

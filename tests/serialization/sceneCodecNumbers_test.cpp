@@ -120,7 +120,7 @@ TEST(SceneCodecNumbers, Decoders)
     EXPECT_EQ(SceneCodec::jsonToFloat("nul", v, -1, 9), 9.0f);
     EXPECT_EQ(SceneCodec::jsonToFloat("absent", v, -1, 9), 9.0f);
     EXPECT_EQ(SceneCodec::jsonToFloat("real", v, -1, 9), 2.25f);
-    EXPECT_EQ(SceneCodec::jsonToFloat("t", v, -1, 9), 1.0f);
+    EXPECT_EQ(SceneCodec::jsonToFloat("t", v, -1, 9), 9.0f); // a boolean is no number
     EXPECT_EQ(SceneCodec::jsonToFloat("long", v, -1, 9), 1.0f); // characters after the eighth ignored
 
     const b2Vec2 d(8, 9);

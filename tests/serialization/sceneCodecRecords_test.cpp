@@ -78,7 +78,7 @@ TEST(SceneCodecImage, ReadingRules)
         "glVertexPointer":[1,2,3,4,5,6,7,8],"glTexCoordPointer":[0,0,1,0,1,1,0,"3F000000"],"flip":1})")));
     EXPECT_EQ(matched->pointCount, 4);
     EXPECT_EQ(matched->uvs[7], 0.5f);
-    EXPECT_FALSE(matched->flip); // only a boolean sets it
+    EXPECT_TRUE(matched->flip); // a number is a boolean too, as in every record
 
     // The parallax ratios come from the image's custom floats, 1 by default.
     std::string error;

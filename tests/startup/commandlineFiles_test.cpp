@@ -665,6 +665,18 @@ TEST_F(CommandLineFiles, AResultWithoutARecordOfTheRawWorldFailsNamingEach)
                         "does not have\n"),
          {},
          {QStringLiteral("image 'pic' without its body 5")}},
+        // As the scene file's reader names them: text, a number no 32-bit
+        // integer holds, a number that names no kind.
+        {"types",
+         R"({"body":[{"type":0,"name":"ground"},{"type":"dynamic","name":"crate"},{"type":4294967296,"name":"big"},)"
+         R"({"type":2,"name":"ball"}],"joint":[{"type":3,"name":"three","bodyA":0,"bodyB":3},)"
+         R"({"type":"spring","name":"spring","bodyA":0,"bodyB":3}]})",
+         QStringLiteral("  WARNING: Refused body 'crate': type \"dynamic\" is not 0, 1 or 2\n"
+                        "  WARNING: Refused body 'big': type 4294967296 is not 0, 1 or 2\n"
+                        "  WARNING: Refused joint 'three': type 3 is no kind of joint this reader knows\n"
+                        "  WARNING: Refused joint 'spring': type \"spring\" is no kind of joint this reader knows\n"),
+         {QStringLiteral("body 'crate'"), QStringLiteral("body 'big'"), QStringLiteral("joint 'three'"),
+          QStringLiteral("joint 'spring'")}},
         {"whole", R"({"body":[{"type":0,"name":"ground"},{"type":2,"name":"ball"}],"joint":[)"
                   R"({"type":"weld","name":"kept","bodyA":0,"bodyB":1}]})",
          QString(), {}},
@@ -765,6 +777,25 @@ TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
                         "body.\n"),
          {},
          {QStringLiteral("image 'pic' without its body 99")}},
+        // A type the reading does not know, or a kind lacking all its keys,
+        // makes the body static and the joint revolute, kept in part.
+        {"types",
+         R"({"metaworld":{"metabody":[{"id":1,"name":"ground","type":"bogus"},{"id":2,"name":"crate","type":3},)"
+         R"({"id":3,"name":"ball","type":"dynamic"}],"metajoint":[)"
+         R"({"id":1,"name":"lift","type":"pulley","bodyA":2,"bodyB":3},)"
+         R"({"id":2,"name":"spring","type":"spring","bodyA":2,"bodyB":3},)"
+         R"({"id":3,"name":"seven","type":7,"bodyA":2,"bodyB":3},)"
+         R"({"id":4,"name":"kept","type":"weld","bodyA":2,"bodyB":3}]}})",
+         QStringLiteral("* ERROR  : Unknown body type \"bogus\". Setting body type to static\n"
+                        "* ERROR  : Unknown body type 3. Setting body type to static\n"
+                        "* ERROR  : Joint type \"pulley\" lacks its keys groundAnchorA, groundAnchorB, lengthA, "
+                        "lengthB, ratio. Setting joint type to revolute\n"
+                        "* ERROR  : Unknown joint type \"spring\". Setting joint type to revolute\n"
+                        "* ERROR  : Unknown joint type 7. Setting joint type to revolute\n"),
+         {},
+         {QStringLiteral("body 'ground' as a static body"), QStringLiteral("body 'crate' as a static body"),
+          QStringLiteral("joint 'lift' as a revolute joint"), QStringLiteral("joint 'spring' as a revolute joint"),
+          QStringLiteral("joint 'seven' as a revolute joint")}},
         {"whole", R"({"metaworld":{)" + bodies + "}}", QString(), {}},
     };
     const char* const results[] = {"", " -r %1-r.kelp", " -e %1-e.json", " -c %1-c.cpp"};

@@ -331,8 +331,11 @@ private slots:
         {
             QFile out(parts);
             QVERIFY(out.open(QIODevice::WriteOnly));
+            // Its piece gives it a mass: a body without one holds none, as
+            // the readers give it no mass data the engine cannot step.
             QVERIFY(out.write(R"({"metaworld":{"metabody":[{"id":1,"name":"pebble","type":"dynamic","awake":true,)"
-                              R"("gravityScale":1e38}]}})") > 0);
+                              R"("gravityScale":1e38,"fixture":[{"id":1,"density":1,"shapes":[{"type":"circle",)"
+                              R"("radius":0.5}],"vertices":{"x":[0],"y":[0]}}]}]}})") > 0);
         }
         EditorScene scene;
         scene.doc->getWorld()->SetGravity(b2Vec2(0, -10));
