@@ -21,36 +21,15 @@ namespace {
 
 using Outline = std::vector<b2Vec2>;
 
-QString number(float v)
-{
-    return QString::number(double(v), 'g', 9);
-}
-
-// Item JSON of a fixture named ledge<id> on the outline, a polygon unless
-// another shape is given.
-QString ledgeJson(int id, const Outline& outline, const QString& shape = QStringLiteral(R"({"type":"polygon"})"))
-{
-    QStringList xs, ys;
-    for (b2Vec2 v : outline) {
-        xs << number(v.x);
-        ys << number(v.y);
-    }
-    return QStringLiteral(R"({"id":%1,"name":"ledge%1","vertices":{"x":[%2],"y":[%3]},"shapes":[%4]})")
-        .arg(id)
-        .arg(xs.join(','), ys.join(','), shape);
-}
-
 struct FarSmallPolygons : SavedScene
 {
-    // A static ground body (id 1) at the origin with the fixtures, ledge1 on.
+    // The ground with the fixtures, saved in the test's folder.
     QString sceneWith(const QStringList& fixtures)
     {
         const QString path = folder.filePath(QStringLiteral("scene.kelp"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QStringLiteral(R"({"metaworld":{"metabody":[{"id":1,"name":"ground","type":"static","fixture":[%1]}]}})")
-                       .arg(fixtures.join(','))
-                       .toUtf8());
+        file.write(groundSceneJson(fixtures));
         return path;
     }
 

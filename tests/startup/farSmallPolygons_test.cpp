@@ -13,30 +13,6 @@
 
 namespace {
 
-QString number(float v)
-{
-    return QString::number(double(v), 'g', 9);
-}
-
-QByteArray sceneOfLedges()
-{
-    QStringList fixtures;
-    for (size_t i = 0; i < s_farSquareCorners.size(); i++) {
-        QStringList xs, ys;
-        for (b2Vec2 v : farSquare(s_farSquareCorners[i])) {
-            xs << number(v.x);
-            ys << number(v.y);
-        }
-        fixtures << QStringLiteral(R"({"id":%1,"name":"ledge%1","vertices":{"x":[%2],"y":[%3]},)"
-                                   R"("shapes":[{"type":"polygon"}]})")
-                        .arg(i + 1)
-                        .arg(xs.join(','), ys.join(','));
-    }
-    return QStringLiteral(R"({"metaworld":{"metabody":[{"id":1,"name":"ground","type":"static","fixture":[%1]}]}})")
-        .arg(fixtures.join(','))
-        .toUtf8();
-}
-
 // The polygons of the raw export's first body, each as its list of points.
 std::vector<std::vector<b2Vec2>> exportedPolygons(const Json::Value& root)
 {
@@ -55,7 +31,10 @@ std::vector<std::vector<b2Vec2>> exportedPolygons(const Json::Value& root)
 
 TEST_F(CommandLine, SmallSquaresFarFromTheirBodyAreExportedAsTheEngineMakesThem)
 {
-    write("scene.kelp", sceneOfLedges());
+    QStringList ledges;
+    for (size_t i = 0; i < s_farSquareCorners.size(); i++)
+        ledges << ledgeJson(int(i) + 1, farSquare(s_farSquareCorners[i]));
+    write("scene.kelp", groundSceneJson(ledges));
     const RunResult first = run({"-i", "scene.kelp", "-e", "out.json", "-r", "out.kelp"});
     EXPECT_EQ(0, first.exitCode) << first.err.toStdString();
     EXPECT_FALSE(first.err.contains(QStringLiteral("Left out"))) << first.err.toStdString();

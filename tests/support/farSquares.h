@@ -3,11 +3,14 @@
 
 // Squares of 0.2 far from their body's origin, at places where an area summed
 // from the origin in single precision cancels to nothing (or less), though
-// the engine, which sums from a point of the polygon, builds every one; and
-// what the engine makes of such a square on its own.
+// the engine, which sums from a point of the polygon, builds every one; what
+// the engine makes of such a square on its own; and scenes that hold them.
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
 
 #include <cstring>
 #include <vector>
@@ -40,6 +43,30 @@ inline b2PolygonShape enginePolygon(const std::vector<b2Vec2>& points)
     b2PolygonShape shape;
     shape.Set(points.data(), int32(points.size()));
     return shape;
+}
+
+// Item JSON of a fixture named ledge<id> on the outline, a polygon unless
+// another shape is given; its numbers read back as the same floats.
+inline QString ledgeJson(int id, const std::vector<b2Vec2>& outline,
+                         const QString& shape = QStringLiteral(R"({"type":"polygon"})"))
+{
+    QStringList xs, ys;
+    for (b2Vec2 v : outline) {
+        xs << QString::number(double(v.x), 'g', 9);
+        ys << QString::number(double(v.y), 'g', 9);
+    }
+    return QStringLiteral(R"({"id":%1,"name":"ledge%1","vertices":{"x":[%2],"y":[%3]},"shapes":[%4]})")
+        .arg(id)
+        .arg(xs.join(','), ys.join(','), shape);
+}
+
+// A scene of the editor format: a static body "ground" (id 1) at the origin
+// with the fixtures.
+inline QByteArray groundSceneJson(const QStringList& fixtures)
+{
+    return QStringLiteral(R"({"metaworld":{"metabody":[{"id":1,"name":"ground","type":"static","fixture":[%1]}]}})")
+        .arg(fixtures.join(','))
+        .toUtf8();
 }
 
 // The same polygon, bit for bit.
