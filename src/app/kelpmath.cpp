@@ -154,16 +154,22 @@ void normalizeAngle(float& angle)
     angle = std::remainder(angle, 2 * b2_pi);
 }
 
+// The engine's own sum (b2PolygonShape's centroid): triangles fanned from the
+// first point, so that the products are of the polygon's size, not of its
+// distance from the origin, whose rounding would cancel a small area far out.
 float areaOfPolygon(const std::vector<b2Vec2>& points)
 {
+    if (points.empty())
+        return 0;
+    const b2Vec2 s = points[0];
     const size_t n = points.size();
-    float sum = 0;
+    float area = 0;
     for (size_t i = 0; i < n; i++) {
-        const b2Vec2& a = points[i];
-        const b2Vec2& b = points[(i + 1) % n];
-        sum += a.x * b.y - b.x * a.y;
+        const b2Vec2 a = points[i] - s;
+        const b2Vec2 b = (i + 1 < n ? points[i + 1] : points[0]) - s;
+        area += 0.5f * b2Cross(a, b);
     }
-    return 0.5f * sum;
+    return area;
 }
 
 bool polygonHasCoincidentVertices(const std::vector<b2Vec2>& points)

@@ -50,7 +50,9 @@ bool linesCross(b2Vec2 p1, b2Vec2 p2, b2Vec2 q1, b2Vec2 q2, b2Vec2& crossing);
 // Non-finite angles are left unchanged.
 void normalizeAngle(float& angle);
 
-// Signed area of the closed polygon, positive for counter-clockwise order.
+// Signed area of the closed polygon, positive for counter-clockwise order,
+// summed as the engine sums a polygon's area (measured from the first point),
+// so that a polygon far from the origin has the area it has near it.
 float areaOfPolygon(const std::vector<b2Vec2>& points);
 // Whether any two points (not only neighbours) are exactly equal.
 bool polygonHasCoincidentVertices(const std::vector<b2Vec2>& points);

@@ -60,21 +60,6 @@ std::vector<b2Vec2> engineHull(const std::vector<b2Vec2>& ps)
     return hull;
 }
 
-// The engine's own area sum (ComputeCentroid), which it asserts is above b2_epsilon.
-float engineArea(const std::vector<b2Vec2>& vs)
-{
-    const b2Vec2 s = vs[0];
-    const size_t count = vs.size();
-    float area = 0.0f;
-    for (size_t i = 0; i < count; ++i) {
-        const b2Vec2 p1 = vs[0] - s;
-        const b2Vec2 p2 = vs[i] - s;
-        const b2Vec2 p3 = i + 1 < count ? vs[i + 1] - s : vs[0] - s;
-        area += 0.5f * b2Cross(p2 - p1, p3 - p1);
-    }
-    return area;
-}
-
 bool engineAcceptsHull(const std::vector<b2Vec2>& hull)
 {
     if (hull.size() < 3)
@@ -84,7 +69,8 @@ bool engineAcceptsHull(const std::vector<b2Vec2>& hull)
         if (!(edge.LengthSquared() > b2_epsilon * b2_epsilon))
             return false;
     }
-    return engineArea(hull) > b2_epsilon;
+    // The engine's centroid asserts on this area, summed as areaOfPolygon sums it.
+    return areaOfPolygon(hull) > b2_epsilon;
 }
 
 // The points b2PolygonShape::Set keeps: each one not welded to an earlier kept one.

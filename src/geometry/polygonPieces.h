@@ -5,7 +5,8 @@
 
 #include <vector>
 
-// A convex piece or triangle needs a signed area above this (2^-22).
+// A convex piece or triangle needs a signed area above this (2^-22), summed
+// from its first point as the engine sums it (areaOfPolygon), wherever it lies.
 constexpr float s_minPolygonPieceArea = 2.384185791015625e-7f;
 
 // Why a convex piece cannot become an engine polygon.

@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/kelpmath.h"
 #include "geometry/polygonPieces.h"
+#include "support/farSquares.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,55 @@ TEST_F(PolygonPiecesOfOutline, OutlineEnclosingNothingIsLeftOutAsASliverIs)
             EXPECT_EQ(lines.last(), QString("* ERROR  ]: Triangle was not created because the area is too small "
                                             "(body coords): %1 ").arg(c.points));
         }
+    }
+}
+
+// Far from the origin a small square is built as near it: its own piece
+// with nothing logged, the engine's area in two triangles when only
+// triangulated, and clockwise it falls back for its winding alone.
+TEST_F(PolygonPiecesOfOutline, SmallSquaresFarOutAreBuiltAsNearTheOrigin)
+{
+    for (b2Vec2 corner : s_farSquareCorners) {
+        SCOPED_TRACE(testing::Message() << "square at (" << corner.x << ", " << corner.y << ")");
+        const std::vector<b2Vec2> square = farSquare(corner);
+        b2MassData engine;
+        enginePolygon(square).ComputeMass(&engine, 1);
+        const int before = logLines().size();
+        Pieces pieces;
+        ASSERT_TRUE(run(square, 0, pieces));
+        EXPECT_EQ(pieces, Pieces{square});
+        EXPECT_TRUE(outlineIsItsOwnPiece(square, 0));
+        EXPECT_EQ(logLines().size(), before) << logLines().join('\n').toStdString();
+
+        ASSERT_TRUE(run(square, 1, pieces));
+        EXPECT_EQ(pieces.size(), 2u);
+        EXPECT_NEAR(totalArea(pieces), engine.mass, 1e-5);
+        EXPECT_EQ(logLines().size(), before) << logLines().join('\n').toStdString();
+
+        ASSERT_TRUE(run(std::vector<b2Vec2>(square.rbegin(), square.rend()), 0, pieces));
+        EXPECT_EQ(pieces.size(), 2u);
+        EXPECT_NEAR(totalArea(pieces), engine.mass, 1e-5);
+        EXPECT_EQ(logLines().mid(before), (QStringList{s_fallback.arg("fixture7"), s_winding}));
+    }
+}
+
+// Near the origin the least area a piece needs is what it was: a triangle
+// just below it is left out, one just above it is built.
+TEST_F(PolygonPiecesOfOutline, LeastAreaNearTheOriginStays)
+{
+    struct Case { float height; bool built; };
+    // Area height / 2 against 2^-22, about 2.38e-7.
+    const Case cases[] = {{4.6e-7f, false}, {4.8e-7f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        const int before = logLines().size();
+        Pieces pieces;
+        ASSERT_TRUE(run({{0, 0}, {1, 0}, {0.5f, c.height}}, 1, pieces));
+        EXPECT_EQ(pieces.size(), c.built ? 1u : 0u);
+        const QStringList lines = logLines().mid(before);
+        EXPECT_EQ(lines.size(), c.built ? 0 : 1) << lines.join('\n').toStdString();
+        if (!c.built && !lines.isEmpty())
+            EXPECT_TRUE(lines[0].startsWith("* ERROR  ]: Triangle was not created because the area is too small (body coords): ("));
     }
 }
 

@@ -1,5 +1,8 @@
 #include "geometry/polygonPieces.h"
 
+#include "app/kelpmath.h"
+#include "support/farSquares.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,6 +72,41 @@ TEST(PolygonPieceCheck, AcceptedPiecesAreTakenByTheEngine)
         EXPECT_FALSE(shape.m_count == 4 && shape.m_vertices[0] == b2Vec2(-1, -1));
     }
     EXPECT_GT(accepted, 100);
+}
+
+// The area is the engine's own, to the bit (its mass at density 1), for
+// polygons near the origin and far from it; a far square's is its true area,
+// and the square is a fit piece.
+TEST(PolygonArea, SummedAsTheEngineSumsIt)
+{
+    std::vector<std::vector<b2Vec2>> polygons = {
+        {{0, 0}, {1, 0}, {0, 1}},
+        {{2, 0}, {3, 0}, {4, 1}, {4, 2}, {3, 3}, {2, 3}, {1, 2}, {1, 1}},
+    };
+    for (b2Vec2 corner : s_farSquareCorners)
+        polygons.push_back(farSquare(corner));
+    std::mt19937 random(129);
+    std::uniform_real_distribution<float> place(-2000.0f, 2000.0f);
+    std::uniform_real_distribution<float> size(0.1f, 1.0f);
+    for (int k = 0; k < 200; k++) {
+        const b2Vec2 centre(place(random), place(random));
+        const float r = size(random);
+        polygons.push_back({centre + b2Vec2(r, 0), centre + b2Vec2(0, r), centre + b2Vec2(-r, 0.1f * r), centre + b2Vec2(0.2f * r, -r)});
+    }
+    for (const std::vector<b2Vec2>& polygon : polygons) {
+        SCOPED_TRACE(testing::Message() << "polygon from (" << polygon[0].x << ", " << polygon[0].y << ")");
+        const b2PolygonShape shape = enginePolygon(polygon);
+        b2MassData mass;
+        shape.ComputeMass(&mass, 1);
+        EXPECT_EQ(mass.mass, areaOfPolygon(std::vector<b2Vec2>(shape.m_vertices, shape.m_vertices + shape.m_count)));
+    }
+    for (b2Vec2 corner : s_farSquareCorners) {
+        // Its sides (exact differences of its floats) multiplied exactly.
+        const std::vector<b2Vec2> square = farSquare(corner);
+        const double area = double(square[2].x - square[0].x) * double(square[2].y - square[0].y);
+        EXPECT_NEAR(areaOfPolygon(square), area, 1e-8);
+        EXPECT_TRUE(isAcceptablePolygonPiece(square));
+    }
 }
 
 // A stored polygon reaches the engine whole: points that weld are let
