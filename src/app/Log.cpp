@@ -1,6 +1,7 @@
 #include "app/Log.h"
 
 #include "app/AlsoInLogPanel.h"
+#include "app/LogHold.h"
 #include "app/Settings.h"
 #include "app/process.h"
 
@@ -156,6 +157,8 @@ void Log::vlog_ap(int level, const char* format, va_list args)
 
 void Log::write(int level, const char* text)
 {
+    if (LogHold::keeps(level, text))
+        return;
     const std::string time = currentTime(false);
     const char* label = getLogLevelLabel(level);
     {

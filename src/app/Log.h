@@ -79,7 +79,8 @@ private:
 
 // The program's message log. Each passing message is appended to the log file
 // (opened and closed per message, so nothing is held back), handed to every
-// sink, and echoed to the standard streams in the command-line mode.
+// sink, and echoed to the standard streams in the command-line mode; a
+// LogHold of the logging thread holds it back instead.
 class Log
 {
 public:

@@ -1,5 +1,6 @@
 #include "document/EditorDocument.h"
 
+#include "app/LogHold.h"
 #include "app/UserInterface.h"
 #include "app/kelpmath.h"
 #include "app/process.h"
@@ -126,8 +127,11 @@ void EditorDocument::reconstructB2Fixtures()
         task.moveToThread(&thread);
         QObject::connect(&thread, &QThread::started, &task, &FixtureConstructionTask::start);
         thread.start(QThread::InheritPriority);
-        for (int poll = 0; !task.waitFinished(100); poll++)
+        for (int poll = 0; !task.waitFinished(100); poll++) {
+            // What the events let through meanwhile log is not the pass's.
+            LogHoldCarried ownWork(nullptr);
             ui.pumpWhileWaiting(poll);
+        }
         ui.endWaiting();
         thread.quit();
         thread.wait();

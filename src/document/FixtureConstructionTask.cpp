@@ -1,5 +1,6 @@
 #include "document/FixtureConstructionTask.h"
 
+#include "app/LogHold.h"
 #include "document/EditorDocument.h"
 
 #include <box2d/box2d.h>
@@ -247,6 +248,12 @@ FixtureConstructionTask::FixtureConstructionTask()
 {
 }
 
+void FixtureConstructionTask::setup(EditorDocument* document)
+{
+    m_document = document;
+    m_logHold = LogHold::current();
+}
+
 bool FixtureConstructionTask::waitFinished(int ms)
 {
     return m_done.wait(ms);
@@ -261,7 +268,10 @@ void FixtureConstructionTask::start()
         std::rand();
     std::srand((unsigned)std::rand());
 
-    m_document->reconstructB2Fixtures_impl();
+    {
+        LogHoldCarried logged(m_logHold);
+        m_document->reconstructB2Fixtures_impl();
+    }
 
     m_success = 1;
     // The last touch of the task: the waiter may free it from here on.

@@ -10,6 +10,7 @@
 #include <vector>
 
 class EditorDocument;
+class LogHold;
 class b2Fixture;
 class b2World;
 
@@ -82,13 +83,16 @@ private:
 
 // One fixture rebuild pass of a document, run on a thread of its own while
 // the thread that asked for it holds the document's content lock and waits.
+// What the pass logs goes where the asking thread's messages go (a LogHold
+// of that thread holds it back too).
 class FixtureConstructionTask : public QObject
 {
     Q_OBJECT
 public:
     FixtureConstructionTask();
 
-    void setup(EditorDocument* document) { m_document = document; }
+    // On the asking thread.
+    void setup(EditorDocument* document);
     // Once true, every change the pass made is visible to the reader, and
     // the worker touches the task no more.
     bool isFinished() const { return m_done.isDone(); }
@@ -101,6 +105,7 @@ public slots:
 
 private:
     EditorDocument* m_document;
+    LogHold* m_logHold = nullptr;
     int m_success;
     WorkerDone m_done;
 };

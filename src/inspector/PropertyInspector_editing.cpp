@@ -55,26 +55,30 @@ bool setBodyValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<Met
     auto integer = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, int)) {
         return ifValid(readInteger(value), [&](long long v) { (doc->*set)(items, (int)v); });
     };
-    auto number = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, float)) {
-        return ifValid(readNumber(value), [&](float v) { (doc->*set)(items, v); });
+    auto number = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, float), bool nonNegative) {
+        return ifValid(nonNegative ? readNonNegativeNumber(value) : readNumber(value),
+                       [&](float v) { (doc->*set)(items, v); });
+    };
+    auto point = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, b2Vec2)) {
+        return ifValid(readScenePoint(value), [&](b2Vec2 v) { (doc->*set)(items, v); });
     };
     switch (id) {
     case BPI_NAME: return inspector.doItemNameChange(items, value.toString());
     case BPI_BULLET: return integer(&EditorDocument::setBulletOfBodies);
     case BPI_FIXEDROTATION: return integer(&EditorDocument::setFixedRotationOfBodies);
     case BPI_SLEEPINGALLOWED: return integer(&EditorDocument::setSleepingAllowedOfBodies);
-    case BPI_LINEARDAMPING: return number(&EditorDocument::setLinearDampingOfBodies);
-    case BPI_ANGULARDAMPING: return number(&EditorDocument::setAngularDampingOfBodies);
+    case BPI_LINEARDAMPING: return number(&EditorDocument::setLinearDampingOfBodies, true);
+    case BPI_ANGULARDAMPING: return number(&EditorDocument::setAngularDampingOfBodies, true);
     case BPI_MASS:
         return ifValid(readNonNegativeNumber(value), [&](float v) {
             doc->setMassOfBodies(items, v);
             showMassTip();
         });
-    case BPI_GRAVITYSCALE: return number(&EditorDocument::setGravityScaleOfBodies);
+    case BPI_GRAVITYSCALE: return number(&EditorDocument::setGravityScaleOfBodies, false);
     case BPI_ACTIVE: return integer(&EditorDocument::setActiveOfBodies);
-    case BPI_POSITION: return ifValid(readPair(value), [&](b2Vec2 v) { doc->setPositionOfBodies(items, v); });
+    case BPI_POSITION: return point(&EditorDocument::setPositionOfBodies);
     case BPI_ANGLE: return ifValid(readAngle(value), [&](float v) { doc->setAngleOfBodies(items, v); });
-    case BPI_LINEARVELOCITY: return ifValid(readPair(value), [&](b2Vec2 v) { doc->setLinearVelocityOfBodies(items, v); });
+    case BPI_LINEARVELOCITY: return point(&EditorDocument::setLinearVelocityOfBodies);
     case BPI_ANGULARVELOCITY: return ifValid(readAngle(value), [&](float v) { doc->setAngularVelocityOfBodies(items, v); });
     case BPI_AWAKE: return integer(&EditorDocument::setAwakeOfBodies);
     default: return true; // the type has its own combo box
@@ -93,7 +97,7 @@ bool setFixtureValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<
     };
     switch (id) {
     case FPI_NAME: return inspector.doItemNameChange(items, value.toString());
-    case FPI_FRICTION: return number(&EditorDocument::setFrictionOfFixtures, false);
+    case FPI_FRICTION: return number(&EditorDocument::setFrictionOfFixtures, true);
     case FPI_RESTITUTION: return number(&EditorDocument::setRestitutionOfFixtures, false);
     case FPI_DENSITY: return number(&EditorDocument::setDensityOfFixtures, true);
     case FPI_SENSOR: return ifValid(readInteger(value), [&](long long v) { doc->setSensorOfFixtures(items, (int)v); });
@@ -108,11 +112,11 @@ bool setFixtureValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<
 bool setJointValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<MetaItem>& items, int id,
                    const QVariant& value)
 {
-    auto number = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, float)) {
-        return ifValid(readNumber(value), [&](float v) { (doc->*set)(items, v); });
+    auto number = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, float), std::optional<float> v) {
+        return ifValid(v, [&](float f) { (doc->*set)(items, f); });
     };
     auto pair = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, b2Vec2)) {
-        return ifValid(readPair(value), [&](b2Vec2 v) { (doc->*set)(items, v); });
+        return ifValid(readScenePoint(value), [&](b2Vec2 v) { (doc->*set)(items, v); });
     };
     auto integer = [&](bool (EditorDocument::*set)(ItemSet<MetaItem>&, int)) {
         return ifValid(readInteger(value), [&](long long v) { (doc->*set)(items, (int)v); });
@@ -128,17 +132,18 @@ bool setJointValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<Me
         return ifValid(readAngle(value), [&](float v) { doc->setReferenceAngleOfJoints(items, v); });
     case JPI_ENABLELIMIT: return integer(&EditorDocument::setEnableLimitOfJoints);
     // Limits and the motor speed go in the display unit: their setters convert.
-    case JPI_LOWERLIMIT: return number(&EditorDocument::setLowerLimitOfJoints);
-    case JPI_UPPERLIMIT: return number(&EditorDocument::setUpperLimitOfJoints);
+    case JPI_LOWERLIMIT: return number(&EditorDocument::setLowerLimitOfJoints, readNumber(value));
+    case JPI_UPPERLIMIT: return number(&EditorDocument::setUpperLimitOfJoints, readNumber(value));
     case JPI_ENABLEMOTOR: return integer(&EditorDocument::setEnableMotorOfJoints);
-    case JPI_MOTORSPEED: return number(&EditorDocument::setMotorSpeedOfJoints);
-    case JPI_MAXMOTORTORQUE: return number(&EditorDocument::setMaxMotorTorqueOfJoints);
-    case JPI_MAXMOTORFORCE: return number(&EditorDocument::setMaxMotorForceOfJoints);
+    case JPI_MOTORSPEED: return number(&EditorDocument::setMotorSpeedOfJoints, readNumber(value));
+    case JPI_MAXMOTORTORQUE: return number(&EditorDocument::setMaxMotorTorqueOfJoints, readNonNegativeNumber(value));
+    case JPI_MAXMOTORFORCE: return number(&EditorDocument::setMaxMotorForceOfJoints, readNonNegativeNumber(value));
     case JPI_LOCALAXIS: return pair(&EditorDocument::setLocalAxisOfJoints);
-    case JPI_LENGTH: return number(&EditorDocument::setLengthOfJoints);
-    case JPI_FREQUENCY: return number(&EditorDocument::setFrequencyOfJoints);
-    case JPI_DAMPINGRATIO: return number(&EditorDocument::setDampingRatioOfJoints);
-    case JPI_CORRECTIONFACTOR: return number(&EditorDocument::setCorrectionFactorOfJoints);
+    case JPI_LENGTH: return number(&EditorDocument::setLengthOfJoints, readNonNegativeNumber(value));
+    case JPI_FREQUENCY: return number(&EditorDocument::setFrequencyOfJoints, readNonNegativeNumber(value));
+    case JPI_DAMPINGRATIO: return number(&EditorDocument::setDampingRatioOfJoints, readNonNegativeNumber(value));
+    case JPI_CORRECTIONFACTOR:
+        return number(&EditorDocument::setCorrectionFactorOfJoints, readNumberWithin(value, s_fractionRange));
     default: return true; // type and bodies
     }
 }
@@ -151,7 +156,7 @@ bool setImageValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<Me
     };
     switch (id) {
     case IPI_NAME: return inspector.doItemNameChange(items, value.toString());
-    case IPI_CENTER: return ifValid(readPair(value), [&](b2Vec2 v) { doc->setCenterOfImages(items, v); });
+    case IPI_CENTER: return ifValid(readScenePoint(value), [&](b2Vec2 v) { doc->setCenterOfImages(items, v); });
     case IPI_ANGLE: return ifValid(readAngle(value), [&](float v) { doc->setAngleOfImages(items, v); });
     case IPI_HEIGHT: return number(&EditorDocument::setScaleOfImages);
     case IPI_ASPECTSCALE: return number(&EditorDocument::setAspectScaleOfImages);
@@ -174,9 +179,10 @@ bool setSamplerValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<
     };
     switch (id) {
     case SPI_NAME: return inspector.doItemNameChange(items, value.toString());
-    case SPI_CENTER: return ifValid(readPair(value), [&](b2Vec2 v) { doc->setCenterOfSamplers(items, v); });
+    case SPI_CENTER: return ifValid(readScenePoint(value), [&](b2Vec2 v) { doc->setCenterOfSamplers(items, v); });
     case SPI_ANGLE: return ifValid(readAngle(value), [&](float v) { doc->setAngleOfSamplers(items, v); });
-    case SPI_HEIGHT: return number(&EditorDocument::setHeightOfSamplers);
+    case SPI_HEIGHT:
+        return ifValid(readSceneCoordinate(value), [&](float v) { doc->setHeightOfSamplers(items, v); });
     case SPI_OUTPUTWIDTH:
         return ifValid(readSize(value, MetaSampler::s_maxOutputSize), [&](int v) { doc->setOutputWidthOfSamplers(items, v); });
     case SPI_OUTPUTHEIGHT:
@@ -196,7 +202,7 @@ bool setObjectValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<M
 {
     switch (id) {
     case OPI_NAME: return inspector.doItemNameChange(items, value.toString());
-    case OPI_POSITION: return ifValid(readPair(value), [&](b2Vec2 v) { doc->setPositionOfObjects(items, v); });
+    case OPI_POSITION: return ifValid(readScenePoint(value), [&](b2Vec2 v) { doc->setPositionOfObjects(items, v); });
     case OPI_ANGLE: return ifValid(readAngle(value), [&](float v) { doc->setAngleOfObjects(items, v); });
     case OPI_SCALE: return ifValid(readNumber(value), [&](float v) { doc->setScaleOfObjects(items, v); });
     case OPI_FLIP: return ifValid(readInteger(value), [&](long long v) { doc->setFlipOfObjects(items, (int)v); });
@@ -207,7 +213,7 @@ bool setObjectValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<M
 bool setWorldValue(EditorDocument* doc, int id, const QVariant& value)
 {
     switch (id) {
-    case WPI_GRAVITY: return ifValid(readPair(value), [&](b2Vec2 v) { doc->setGravityOfWorld(v); });
+    case WPI_GRAVITY: return ifValid(readScenePoint(value), [&](b2Vec2 v) { doc->setGravityOfWorld(v); });
     case WPI_STEPSPERSECOND:
         return ifValid(readNumberWithin(value, s_stepsPerSecondRange), [&](float v) { doc->setFPSOfWorld(v); });
     case WPI_VELOCITYITERATIONS:
@@ -251,7 +257,7 @@ bool PropertyInspector::setValueOfNode(ItemPropertyTreeNode* node, const QVarian
         if (id != FPI_SHAPE_RADIUS)
             return true;
         MetaFixture* fixture = fixtureOwning(shape->getOwner());
-        const std::optional<float> r = readNonNegativeNumber(value);
+        const std::optional<float> r = readSceneCoordinate(value, true);
         return r && fixture && doc->shape_setRadius(fixture, fixture->getShapeChildIndex(shape), *r);
     }
     if (SamplerPath* path = node->parentPath()) {
@@ -267,9 +273,9 @@ bool PropertyInspector::setValueOfNode(ItemPropertyTreeNode* node, const QVarian
             return true;
         std::set<MetaVertex> vertices = doc->getSelectedVertices();
         if (id == VPI_LOCALPOSITION)
-            return ifValid(readPair(value), [&](b2Vec2 v) { doc->setLocalPositionOfVertices(vertices, v); });
+            return ifValid(readScenePoint(value), [&](b2Vec2 v) { doc->setLocalPositionOfVertices(vertices, v); });
         if (id == VPI_WORLDPOSITION)
-            return ifValid(readPair(value), [&](b2Vec2 v) { doc->setWorldPositionOfVertices(vertices, v); });
+            return ifValid(readScenePoint(value), [&](b2Vec2 v) { doc->setWorldPositionOfVertices(vertices, v); });
         return true;
     }
     const int type = (*items.begin())->itemType();

@@ -26,9 +26,17 @@ const char* const s_sizeMessage = QT_TRANSLATE_NOOP(
     "EditorView", "The property could not be set with this input:\n\n%1\n\nPlease enter a whole number from 1 to %2.");
 const char* const s_pairMessage = QT_TRANSLATE_NOOP(
     "EditorView", "The property could not be set with this input:\n\n%1\n\nPlease enter two numbers separated by a comma.");
+const char* const s_scenePointMessage = QT_TRANSLATE_NOOP(
+    "EditorView", "The property could not be set with this input:\n\n%1\n\nPlease enter two numbers separated by a "
+                  "comma, each from %2 to %3.");
 const char* const s_colorMessage = QT_TRANSLATE_NOOP(
     "EditorView", "The property could not be set with this input:\n\n%1\n\nPlease enter four numbers (RGBA) separated "
                   "by a comma, or a six-character hexadecimal string.");
+
+QString boundText(float bound)
+{
+    return QString::number(double(bound));
+}
 
 void refuse(const QString& text)
 {
@@ -50,6 +58,18 @@ std::optional<float> finite(const QString& text)
 std::optional<float> finite(const QVariant& value)
 {
     return finite(value.toString());
+}
+
+// What a rule read (nothing when it refused), unless it lies outside the
+// range from lowest to highest: then refused with the range in the message.
+std::optional<float> keptWithin(const QVariant& value, std::optional<float> v, bool within, float lowest,
+                                float highest)
+{
+    if (!v || within)
+        return v;
+    refuse(QCoreApplication::translate("EditorView", s_rangeMessage)
+               .arg(value.toString(), boundText(lowest), boundText(highest)));
+    return std::nullopt;
 }
 } // namespace
 
@@ -79,13 +99,7 @@ std::optional<float> readNonNegativeNumber(const QVariant& value)
 std::optional<float> readNumberWithin(const QVariant& value, const ValueRange& range)
 {
     const std::optional<float> v = readNumber(value);
-    if (v && !range.holds(*v)) {
-        refuse(QCoreApplication::translate("EditorView", s_rangeMessage)
-                   .arg(value.toString(), QString::number(double(range.lowest)),
-                        QString::number(double(range.highest))));
-        return std::nullopt;
-    }
-    return v;
+    return keptWithin(value, v, v && range.holds(*v), range.lowest, range.highest);
 }
 
 std::optional<float> readAngle(const QVariant& value)
@@ -140,6 +154,24 @@ std::optional<b2Vec2> readPair(const QVariant& value)
     }
     refuseInput(s_pairMessage, value);
     return std::nullopt;
+}
+
+std::optional<b2Vec2> readScenePoint(const QVariant& value)
+{
+    const std::optional<b2Vec2> p = readPair(value);
+    if (p && !isScenePoint(*p)) {
+        refuse(QCoreApplication::translate("EditorView", s_scenePointMessage)
+                   .arg(value.toString(), boundText(-s_maxSceneCoordinate), boundText(s_maxSceneCoordinate)));
+        return std::nullopt;
+    }
+    return p;
+}
+
+std::optional<float> readSceneCoordinate(const QVariant& value, bool nonNegative)
+{
+    const std::optional<float> v = nonNegative ? readNonNegativeNumber(value) : readNumber(value);
+    return keptWithin(value, v, v && isSceneCoordinate(*v), nonNegative ? 0.f : -s_maxSceneCoordinate,
+                      s_maxSceneCoordinate);
 }
 
 std::optional<QColor> readColor(const QVariant& value)

@@ -5,6 +5,7 @@
 // argument. A rule that fails shows the "Invalid input" box with its message
 // (and logs it as an ERROR) and gives nothing: the caller then changes nothing.
 
+#include "app/kelpmath.h"
 #include "app/valueRange.h"
 
 #include <box2d/box2d.h>
@@ -28,6 +29,13 @@ std::optional<long long> readInteger(const QVariant& value, long long min = INT3
 std::optional<int> readSize(const QVariant& value, int max);
 // Exactly two finite numbers separated by a comma.
 std::optional<b2Vec2> readPair(const QVariant& value);
+// A pair as readPair takes it, each number within the scene's coordinate
+// limit (isScenePoint): the value the setters of positions, anchors, centres,
+// velocities and gravity hold, refused with the limit in the message.
+std::optional<b2Vec2> readScenePoint(const QVariant& value);
+// A number within the scene's coordinate limit (isSceneCoordinate), refused
+// with the limit in the message; with nonNegative, also 0 or more.
+std::optional<float> readSceneCoordinate(const QVariant& value, bool nonNegative = false);
 // Four numbers (RGBA, each truncated and within 0 to 255) separated by
 // commas, or six hexadecimal digits with or without "#".
 std::optional<QColor> readColor(const QVariant& value);

@@ -492,19 +492,24 @@ bool EditorWorkspace::reopenFile()
             return false;
     }
 
-    // The probe and the reopening read the same file, and the objects theirs.
+    // The reopening, and the objects it reads, tell what went wrong in one box.
     GatheredSceneFileMessages oneBox;
     const QString file = document->getRealFilename();
     // The file is read into a fresh document first: one that does not read
     // leaves the open document, its history and the file as they were. The
     // probe reads on the document's behalf, as a sub-scene does: it makes no
     // script engine of its own and leaves the document's script log alone.
+    // It is a trial: the document's own reading tells what the file gave,
+    // once; the probe tells it only when the file does not read.
     bool readable = false;
     {
         ScopedValue<bool> noTextures(g_disableTextureUpdate, true);
         ScopedValue<bool> recording(g_enableCommandRecording, false);
+        TrialSceneReading trial;
         std::unique_ptr<EditorDocument> probe(new EditorDocument(file, document));
         readable = probe->isValid();
+        if (!readable)
+            trial.failed();
     }
     bool reopened = false;
     if (readable) {

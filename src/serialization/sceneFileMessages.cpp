@@ -37,8 +37,16 @@ GatheredSceneFileMessages::GatheredSceneFileMessages() : m_outermost(t_gathering
         t_gathering = this;
 }
 
+GatheredSceneFileMessages::GatheredSceneFileMessages(Trial)
+    : m_outermost(false), m_trial(true), m_before(t_gathering)
+{
+    t_gathering = this;
+}
+
 GatheredSceneFileMessages::~GatheredSceneFileMessages()
 {
+    if (m_trial)
+        endTrial(false);
     if (!m_outermost)
         return;
     t_gathering = nullptr;
@@ -56,6 +64,22 @@ GatheredSceneFileMessages::~GatheredSceneFileMessages()
                                     shown.join(QStringLiteral("\n\n")));
 }
 
+void GatheredSceneFileMessages::endTrial(bool failed)
+{
+    if (!m_trial)
+        return;
+    m_trial = false;
+    t_gathering = m_before;
+    if (m_before) {
+        for (auto it = m_answers.cbegin(); it != m_answers.cend(); ++it)
+            m_before->rememberAnswer(it.key(), it.value());
+    }
+    if (failed) {
+        for (const QString& text : m_texts)
+            showSceneFileMessage(text);
+    }
+}
+
 GatheredSceneFileMessages* GatheredSceneFileMessages::current()
 {
     return t_gathering;
@@ -70,11 +94,39 @@ bool GatheredSceneFileMessages::add(const QString& text)
     return true;
 }
 
+std::optional<bool> GatheredSceneFileMessages::answerGiven(const QString& question) const
+{
+    const auto found = m_answers.constFind(question);
+    if (found == m_answers.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void GatheredSceneFileMessages::rememberAnswer(const QString& question, bool answer)
+{
+    m_answers.insert(question, answer);
+}
+
+TrialSceneReading::~TrialSceneReading()
+{
+    m_messages.endTrial(m_failed);
+    if (m_failed)
+        m_log.release();
+}
+
 bool askSceneFileQuestion(const QString& title, const QString& text)
 {
     if (g_nonInteractive)
         return true;
-    return userInterface().askYesNo(title, text, UserInterface::DefaultYes, true);
+    GatheredSceneFileMessages* gathering = GatheredSceneFileMessages::current();
+    if (gathering) {
+        if (const std::optional<bool> given = gathering->answerGiven(text))
+            return *given;
+    }
+    const bool answer = userInterface().askYesNo(title, text, UserInterface::DefaultYes, true);
+    if (gathering)
+        gathering->rememberAnswer(text, answer);
+    return answer;
 }
 
 bool reloadScriptOnReopen(const EditorDocument* doc, const QString& script, bool ask)

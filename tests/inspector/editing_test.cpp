@@ -72,6 +72,77 @@ TEST(InspectorEditing, InputRulesRefuseWhatTheyCannotUse)
     }
 }
 
+// A number its setter would refuse (negative, out of its range) is refused
+// by the cell's rule, with the box, before anything is written: the scene
+// and its history stay as they were and the setter warns of nothing. The
+// bounds themselves are taken.
+TEST(InspectorEditing, NumberCellsRefuseWhatTheirSettersWould)
+{
+    const QString nonNegative = "Please enter a non-negative value.";
+    const QString fraction = "Please enter a number from 0 to 1.";
+    const QString coordinate = "Please enter a number from -1e+12 to 1e+12.";
+    const QString radius = "Please enter a number from 0 to 1e+12.";
+    const struct {
+        const char* kind; // "body", "fixture", "sampler" or a joint type
+        const char* row;
+        const char* input;
+        QString refusal; // empty: taken
+    } rows[] = {
+        {"body", "Linear damping", "-0.5", nonNegative},
+        {"body", "Linear damping", "0", ""},
+        {"body", "Angular damping", "-1", nonNegative},
+        {"fixture", "Friction", "-0.1", nonNegative},
+        {"fixture", "Friction", "0", ""},
+        {"fixture", "Radius", "2e12", radius},
+        {"revolute", "Max motor torque", "-2", nonNegative},
+        {"prismatic", "Max motor force", "-3", nonNegative},
+        {"distance", "Length", "-1.5", nonNegative},
+        {"distance", "Frequency", "-5", nonNegative},
+        {"distance", "Damping ratio", "-0.5", nonNegative},
+        {"motor", "Correction factor", "1.5", fraction},
+        {"motor", "Correction factor", "-0.25", fraction},
+        {"motor", "Correction factor", "1", ""},
+        {"sampler", "Height (world units)", "-3.4e38", coordinate},
+        {"sampler", "Height (world units)", "1e12", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.kind) + " " + row.row + " <- " + row.input);
+        InspectorScene s;
+        MetaBody* a = s.body(R"({"type":"dynamic","linearDamping":0.5})");
+        MetaFixture* f = s.fixture(a, R"({"density":1,"friction":0.3,"vertices":{"x":[0,1,1,0],"y":[0,0,1,1]},)"
+                                         R"("shapes":[{"type":"polygon"}]})");
+        s.body();
+        const QString kind = QString::fromLatin1(row.kind);
+        if (kind == "body") {
+            s.select({a}, EM_BODY);
+        } else if (kind == "fixture") {
+            s.select({f}, EM_FIXTURE);
+        } else if (kind == "sampler") {
+            s.select({s.sampler(1)}, EM_SAMPLER);
+        } else {
+            int type = 0;
+            while (type < 7 && kind != everyJointKind()[type].name)
+                type++;
+            s.select({s.joint(type)}, EM_JOINT);
+        }
+        const Json::Value before = s.doc.writeMetaworld(QString());
+        LogCapture log;
+        EXPECT_EQ(row.refusal.isEmpty(), s.set(row.row, QString(row.input)));
+        if (row.refusal.isEmpty()) {
+            EXPECT_TRUE(s.ui.queuedBoxes.empty());
+            EXPECT_EQ(1, s.steps());
+            EXPECT_FALSE(before == s.doc.writeMetaworld(QString()));
+            continue;
+        }
+        ASSERT_EQ(1u, s.ui.queuedBoxes.size());
+        EXPECT_EQ("Invalid input", s.ui.queuedBoxes[0].title);
+        EXPECT_EQ(s_prefix.arg(row.input) + row.refusal, s.ui.queuedBoxes[0].text);
+        EXPECT_FALSE(log.has("WARNING")) << log.text().toStdString();
+        EXPECT_EQ(0, s.steps());
+        EXPECT_TRUE(before == s.doc.writeMetaworld(QString()));
+    }
+}
+
 TEST(InspectorEditing, MassZeroAcceptedAndTheTipFollows)
 {
     InspectorScene s;

@@ -15,6 +15,7 @@
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
+#include "items/MetaObject.h"
 #include "items/MetaSampler.h"
 #include "items/SamplerPath.h"
 #include "mainwindow/windowTestSupport.h"
@@ -794,6 +795,93 @@ private slots:
         QCOMPARE(row("Velocity iterations").data().toString(), QStringLiteral("1000"));
         undo->undo();
         QCOMPARE(doc->getVelocityIterations(), 8);
+    }
+
+    // A point past the scene's coordinate limit, typed into any vector cell
+    // (the world's gravity first), is refused with the box, as its setter
+    // would refuse it, before anything is written: the scene, its history
+    // and the cell stay as they were, and the setter warns of nothing.
+    void vectorCellsRefusePointsPastTheLimit_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("gravity") << int(EM_WORLD) << "Gravity" << "0, 3.4e38";
+        QTest::newRow("body position") << int(EM_BODY) << "Position" << "1e13, 0";
+        QTest::newRow("linear velocity") << int(EM_BODY) << "Linear velocity" << "0, -2e12";
+        QTest::newRow("local anchor A") << int(EM_JOINT) << "Anchor A (local)" << "-3.4e38, 0";
+        QTest::newRow("local anchor B") << int(EM_JOINT) << "Anchor B (local)" << "0, 1.5e12";
+        QTest::newRow("world anchor A") << int(EM_JOINT) << "Anchor A (world)" << "1e13, 1";
+        QTest::newRow("world anchor B") << int(EM_JOINT) << "Anchor B (world)" << "1, -1e13";
+        QTest::newRow("local axis") << int(EM_JOINT) << "Local axis" << "2e12, 0";
+        QTest::newRow("image centre") << int(EM_IMAGE) << "Center" << "0, 3.4e38";
+        QTest::newRow("sampler centre") << int(EM_SAMPLER) << "Center" << "3.4e38, 0";
+        QTest::newRow("object position") << int(EM_OBJECT) << "Position" << "0, 1.0001e12";
+        QTest::newRow("vertex, local") << int(EM_VERTEX) << "Local position" << "0, 3.4e38";
+        QTest::newRow("vertex, world") << int(EM_VERTEX) << "World position" << "-1e13, 0";
+    }
+    void vectorCellsRefusePointsPastTheLimit()
+    {
+        QFETCH(int, method);
+        QFETCH(QString, cell);
+        QFETCH(QString, input);
+        auto* doc = new EditorDocument;
+        MetaBody* left = addBody(doc, b2Vec2(-1, 0), QStringLiteral("left"));
+        addBody(doc, b2Vec2(1, 0), QStringLiteral("right"));
+        ItemSet<MetaItem> items;
+        {
+            const bool recording = g_enableCommandRecording;
+            g_enableCommandRecording = false;
+            if (method == EM_JOINT)
+                items.insert(doc->addJoint(-1, QStringLiteral(
+                    R"({"type":"prismatic","name":"slide","bodyA":1,"bodyB":2,"anchorA":{"x":1,"y":0},)"
+                    R"("anchorB":{"x":-1,"y":0},"localAxisA":{"x":1,"y":0}})")));
+            if (method == EM_IMAGE)
+                items.insert(doc->addImage(QString(), b2Vec2(0, 3)));
+            if (method == EM_SAMPLER)
+                items.insert(doc->addSampler(b2Vec2(0, -3)));
+            if (method == EM_OBJECT)
+                items.insert(doc->addObject(-1, QStringLiteral(R"({"name":"placed"})")));
+            g_enableCommandRecording = recording;
+        }
+        EditorView* view = open(doc);
+        if (method == EM_BODY) {
+            MainWindowFixture::clickAt(view, b2Vec2(-1, 0));
+        } else if (method == EM_WORLD) {
+            Ui::MainWindow* form = m_window->form();
+            QTest::mouseClick(form->editorViewToolBar->widgetForAction(form->actionEdit_world), Qt::LeftButton);
+        } else if (method == EM_VERTEX) {
+            ItemSet<MetaItem> fixtures;
+            doc->getMetaFixturesForBody(left, fixtures);
+            std::set<MetaVertex> vertices{MetaVertex(qobject_cast<MetaFixture*>(*fixtures.begin()), 1)};
+            doc->selectVertices(vertices, ST_REPLACE);
+            view->setEditMethod(EM_VERTEX);
+        } else {
+            doc->selectItems(items, ST_REPLACE, MetaItem::type((*items.begin())->itemType()));
+            view->setEditMethod(_editMethod(method));
+        }
+        QTRY_VERIFY(row(cell).isValid());
+        const Json::Value scene = doc->writeMetaworld(QString());
+        QUndoStack* undo = doc->getUndoStack();
+        const int steps = undo->count();
+        const QString shown = row(cell).data().toString();
+
+        LogCapture log(LL_WARNING);
+        type(cell, input);
+        QTRY_VERIFY(visibleBox());
+        QMessageBox* box = visibleBox();
+        QCOMPARE(box->windowTitle(), QStringLiteral("Invalid input"));
+        QCOMPARE(box->text(), QStringLiteral("The property could not be set with this input:\n\n%1\n\n"
+                                             "Please enter two numbers separated by a comma, each from -1e+12 "
+                                             "to 1e+12.")
+                                  .arg(input));
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(!visibleBox());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY2(!log.has("WARNING"), qPrintable(log.text()));
+        QVERIFY(doc->writeMetaworld(QString()) == scene);
+        QCOMPARE(undo->count(), steps);
+        QCOMPARE(row(cell).data().toString(), shown);
     }
 
     void jointAndSamplerMethods()

@@ -5,6 +5,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/LogCapture.h"
 #include "support/ModalDriver.h"
+#include "support/sceneSayingThings.h"
 
 #include "app/ScopedValue.h"
 #include "items/MetaImage.h"
@@ -21,6 +22,9 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
 
 using namespace windowtest;
 
@@ -291,10 +295,16 @@ private slots:
         file.write("{ broken");
         file.close();
         {
+            // The reading that found the file broken says why, once.
+            LogCapture log;
             BoxAnswer yes(QStringLiteral("Re-open file"), QStringLiteral("Yes"));
             BoxAnswer reason(QStringLiteral("K.E.L.P"), QStringLiteral("OK"));
             QVERIFY(!workspace()->reopenFile());
             QTRY_VERIFY(reason.answered());
+            QVERIFY2(reason.text().startsWith(QStringLiteral("Failed to parse JSON from file")),
+                     qPrintable(reason.text()));
+            QCOMPARE(log.text().count(QStringLiteral("Failed to parse JSON from file")), 1);
+            QCOMPARE(log.text().count(QStringLiteral("Failed to reopen file")), 1);
         }
         QCOMPARE(workspace()->getActiveEditorView(), view);
         QCOMPARE(view->getDocument(), doc);
@@ -317,6 +327,90 @@ private slots:
         QCOMPARE(int(doc->getMetaBodies().size()), 1);
         // The reopened document starts without history.
         QCOMPARE(doc->getUndoStack()->count(), 0);
+    }
+
+    // What the reading of a scene says is logged once, whether the scene is
+    // opened or re-opened (Ctrl+Shift+R, which reads the file into a scene of
+    // its own first, so that a file that no longer reads leaves the open one
+    // as it was): the far piece left out on the rebuild's thread too, and
+    // what only a scene with a script engine says. Its box comes too.
+    void whatTheReadingSaysIsLoggedOnce_data()
+    {
+        QTest::addColumn<bool>("reopen");
+        QTest::newRow("opened") << false;
+        QTest::newRow("re-opened") << true;
+    }
+    void whatTheReadingSaysIsLoggedOnce()
+    {
+        QFETCH(bool, reopen);
+        const QString scene = path(QStringLiteral("says.kelp"));
+        QFile file(scene);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(sceneSayingThings());
+        file.close();
+        std::unique_ptr<LogCapture> log;
+        if (!reopen)
+            log = std::make_unique<LogCapture>(LL_INFO);
+        EditorView* view = nullptr;
+        {
+            BoxAnswer told(QStringLiteral("K.E.L.P"), QStringLiteral("OK"));
+            view = openScene(scene);
+            QVERIFY(view);
+            QTRY_VERIFY(told.answered());
+            QCOMPARE(told.text().count(QStringLiteral("read in part")), 1);
+        }
+        if (reopen) {
+            QVERIFY(!view->getDocument()->hasUnsavedChanges());
+            log = std::make_unique<LogCapture>(LL_INFO);
+            BoxAnswer told(QStringLiteral("K.E.L.P"), QStringLiteral("OK"));
+            m_window->pressKey(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, view->getCanvas());
+            QTRY_VERIFY(told.answered());
+            QCOMPARE(told.text().count(QStringLiteral("read in part")), 1);
+        }
+        const QStringList lines = log->lines();
+        const auto times = [&lines](const QString& text) {
+            return int(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(text); }));
+        };
+        for (const QString& said : whatReadingSceneSayingThingsSays())
+            QVERIFY2(times(said) == 1, qPrintable(said + QStringLiteral(" in:\n") + lines.join('\n')));
+        // The reading that only tries the file opens nothing of its own.
+        QCOMPARE(times(QStringLiteral("Opened '%1'").arg(scene)), reopen ? 0 : 1);
+        QCOMPARE(times(QStringLiteral("Reopened '%1'").arg(scene)), reopen ? 1 : 0);
+        QCOMPARE(view->getDocument()->getBodyCount(), 2);
+    }
+
+    // A .kelp file holding a raw world is asked about once each time it is
+    // read: on opening, and on re-opening, which reads it twice.
+    void aRawWorldInAKelpFileIsAskedAboutOnce()
+    {
+        const QString scene = path(QStringLiteral("raw.kelp"));
+        QFile file(scene);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"body":[{"type":2,"fixture":[{"density":1,"circle":{"radius":0.5,"center":0}}]}]})");
+        file.close();
+        QStringList asked;
+        // Return takes the question's default: read it as a raw world.
+        const ModalDriver::Step yes = [&asked](QWidget* modal) {
+            asked << modal->windowTitle();
+            QTest::keyClick(modal, Qt::Key_Return);
+        };
+        EditorView* view = nullptr;
+        {
+            ModalDriver driver({yes});
+            view = openScene(scene);
+            QVERIFY(driver.allStepsDone());
+            QCOMPARE(driver.m_unexpectedWindows, 0);
+        }
+        QVERIFY(view);
+        QVERIFY(!view->getDocument()->hasUnsavedChanges());
+        {
+            ModalDriver driver({yes});
+            m_window->pressKey(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, view->getCanvas());
+            QVERIFY(driver.allStepsDone());
+            QCOMPARE(driver.m_unexpectedWindows, 0);
+        }
+        QCOMPARE(asked, QStringList({QStringLiteral("Invalid file"), QStringLiteral("Invalid file")}));
+        QCOMPARE(view->getDocument()->getBodyCount(), 1);
     }
 
     // Each re-open keeps the script log it ends as one time-stamped copy,
