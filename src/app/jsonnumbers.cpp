@@ -140,24 +140,18 @@ bool isZeroVecInteger(const Json::Value& v, const JsonReadRule& rule)
 }
 
 // Component c of a vector (element index of its list when index >= 0): the
-// number there, 0 when it is none.
-bool component(const Json::Value& v, const char* key, const char* c, int index, float& out, const JsonReadRule& rule)
+// number there (0 for null), the fallback when it is none. A single vector's
+// fault is told under every rule, a list element's as any other number's.
+bool component(const Json::Value& v, const char* key, const char* c, int index, float fallback, float& out,
+               const JsonReadRule& rule)
 {
     if (jsonToNumber(v, 0, out))
         return true;
-    tellNumber(rule, key, c, index, 0);
-    return false;
-}
-
-// Component c of a single vector: the number there, the fallback when it is none.
-bool singleComponent(const Json::Value& vector, const char* key, const char* c, float fallback, float& out,
-                     const JsonReadRule& rule)
-{
-    if (jsonToNumber(jsonMember(vector, c), 0, out))
-        return true;
     out = fallback;
-    if (rule.report)
-        tellPart(rule, JsonKind::Float, key, c, -1, floatToScriptString(fallback));
+    if (index < 0 && rule.report)
+        tellPart(rule, JsonKind::Float, key, c, index, floatToScriptString(fallback));
+    else
+        tellNumber(rule, key, c, index, fallback);
     return false;
 }
 } // namespace
@@ -210,8 +204,8 @@ bool jsonToVec(const char* key, const Json::Value& source, int index, b2Vec2 def
     }
     bool ok = true;
     if (index < 0) {
-        ok &= singleComponent(member, key, "x", defaultValue.x, out.x, rule);
-        ok &= singleComponent(member, key, "y", defaultValue.y, out.y, rule);
+        ok &= component(jsonMember(member, "x"), key, "x", -1, defaultValue.x, out.x, rule);
+        ok &= component(jsonMember(member, "y"), key, "y", -1, defaultValue.y, out.y, rule);
         return ok;
     }
     for (const char* c : {"x", "y"}) {
@@ -223,7 +217,7 @@ bool jsonToVec(const char* key, const Json::Value& source, int index, b2Vec2 def
             ok = false;
             continue;
         }
-        ok &= component(jsonElement(list, Json::ArrayIndex(index)), key, c, index, part, rule);
+        ok &= component(jsonElement(list, Json::ArrayIndex(index)), key, c, index, 0, part, rule);
     }
     return ok;
 }

@@ -251,13 +251,6 @@ public:
     {
         return copyItemsOfBody(m_items.fixturesOfBody, body, out);
     }
-    // Whether test holds for a fixture of the body, walking its set in place.
-    template <typename Test>
-    bool anyFixtureOfBody(MetaBody* body, Test test) const
-    {
-        const auto it = m_items.fixturesOfBody.find(body);
-        return it != m_items.fixturesOfBody.end() && std::any_of(it->second.begin(), it->second.end(), test);
-    }
     MetaFixture* getMetaFixtureForb2Fixture(b2Fixture* fixture);
     MetaBody* getBodyByB2Body(b2Body* body);
 

@@ -13,6 +13,7 @@
 #include "serialization/sceneFiles.h"
 #include "views/ViewDialogs.h"
 #include "support/testPaths.h"
+#include "support/fileBytes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -77,12 +78,7 @@ inline void writeFile(const QString& path, const QByteArray& text)
     QCOMPARE(file.write(text), qint64(text.size()));
 }
 
-// A file's bytes; none when it cannot be read.
-inline QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using ::fileBytes;
 
 // The test manual put where the program looks for its collection: in
 // folder, which the caller makes the current directory.

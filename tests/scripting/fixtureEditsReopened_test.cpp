@@ -10,8 +10,8 @@
 #include "items/MetaFixture.h"
 #include "serialization/sceneFiles.h"
 #include "support/LogCapture.h"
+#include "support/fileBytes.h"
 
-#include <QFile>
 #include <QStringList>
 #include <QUndoStack>
 
@@ -19,12 +19,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // dyn, a dynamic body at the origin, carries box (1 x 0.5, density 1),
 // disc (a circle of radius 0.3 on (0.5, 0.7)) and late (a square of side

@@ -10,6 +10,7 @@
 #include "items/MetaFixture.h"
 #include "serialization/sceneFiles.h"
 #include "support/LogCapture.h"
+#include "support/fileBytes.h"
 
 #include <QFile>
 #include <QUndoStack>
@@ -53,12 +54,6 @@ QString tenFixtureBody()
     return QStringLiteral(R"({"type":"dynamic","name":"many","position":{"x":3.7,"y":-12.9},"angle":0.83,)"
                           R"("fixture":[%1]})")
         .arg(fixtures.join(QLatin1Char(',')));
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The fixtures' IDs as the engine lists the body's pieces.

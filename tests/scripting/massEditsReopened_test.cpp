@@ -10,8 +10,8 @@
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "serialization/sceneFiles.h"
+#include "support/fileBytes.h"
 
-#include <QFile>
 #include <QUndoStack>
 
 #include <cstdio>
@@ -20,12 +20,6 @@
 #include <string>
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 std::string bits(float v)
 {

@@ -11,6 +11,7 @@
 #include "items/MetaJoint.h"
 #include "items/jointDefs.h"
 #include "serialization/sceneFiles.h"
+#include "support/fileBytes.h"
 
 #include <QFile>
 
@@ -71,12 +72,6 @@ std::string held(EditorDocument& doc, bool withMass = true)
     for (const auto& [name, values] : items)
         text += name + ": " + values + "\n";
     return text;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // comb, a concave polygon of five teeth (nine pieces) on dyn, a dynamic
