@@ -101,6 +101,11 @@ bool engineHoldsMassOfBody(const b2Body* body, bool fixedRotation);
 // with the others. Bodies that are not dynamic compute no mass and hold
 // anything.
 bool engineHoldsMassWithShape(const b2Body* body, const b2Shape& shape, float density);
+// The body's fixtures in the order they were made: the engine puts each new
+// one at the head of its list, so this is the list read from its end. The
+// exports write them so, and a loader that makes them in the file's order
+// holds the body as it is held here.
+std::vector<b2Fixture*> fixturesInOrderMade(b2Body* body);
 // The fixtures to leave out of a dynamic body whose mass the engine cannot
 // hold as a whole: in the order they were made (the list's last first), each
 // with density is kept when the engine holds it together with those kept

@@ -61,11 +61,7 @@ void queueFixturesListedAfterQueuedOnes(EditorDocument* doc)
     for (MetaBody* body : bodies) {
         ItemSet<MetaFixture> fixtures;
         doc->getMetaFixturesForBody(body, fixtures);
-        // The engine's list, the first made first.
-        std::vector<b2Fixture*> listed;
-        for (b2Fixture* f = body->getB2Body()->GetFixtureList(); f; f = f->GetNext())
-            listed.push_back(f);
-        std::reverse(listed.begin(), listed.end());
+        const std::vector<b2Fixture*> listed = fixturesInOrderMade(body->getB2Body());
         size_t at = 0;
         bool inPlace = true;
         for (MetaFixture* fixture : inIdOrder(doc, fixtures)) {
