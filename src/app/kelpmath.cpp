@@ -335,6 +335,15 @@ bool engineHoldsMassOfBody(const b2Body* body, bool fixedRotation)
     return engineHoldsMass(fixtureMassData(body), fixedRotation, body->GetTransform());
 }
 
+bool dropMassNotHeld(b2Body* body, b2BodyType type, bool fixedRotation)
+{
+    if (type != b2_dynamicBody || engineHoldsMassOfBody(body, fixedRotation))
+        return false;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        f->SetDensity(0);
+    return true;
+}
+
 bool engineHoldsMassWithShape(const b2Body* body, const b2Shape& shape, float density)
 {
     // CreateFixture recomputes the mass only for a fixture with density.

@@ -96,6 +96,11 @@ std::vector<b2MassData> fixtureMassData(const b2Body* body, const b2Fixture* lef
 // Whether the engine holds the mass of body's fixtures, all together, as a
 // dynamic body with the given flag.
 bool engineHoldsMassOfBody(const b2Body* body, bool fixedRotation);
+// A mass the engine cannot hold cannot be summed in place: when body, as a
+// body of this type and flag, has fixtures whose mass the engine cannot
+// hold as a whole, each of them is given density 0 (their owners keep their
+// own, for a rebuild that judges them as reading does). True when it did so.
+bool dropMassNotHeld(b2Body* body, b2BodyType type, bool fixedRotation);
 // Whether the engine holds the mass of body with a new fixture of this shape
 // and density, put at the head of the list as CreateFixture puts it, together
 // with the others. Bodies that are not dynamic compute no mass and hold

@@ -5,6 +5,7 @@
 #include "app/kelpmath.h"
 #include "app/process.h"
 #include "document/FixtureConstructionTask.h"
+#include "document/massPieces.h"
 #include "geometry/PieceBatch.h"
 #include "geometry/RemovalBatch.h"
 #include "items/MetaBody.h"
@@ -93,6 +94,7 @@ bool EditorDocument::isInvalidFixture(MetaFixture* fixture) const
 
 void EditorDocument::reconstructB2Fixtures()
 {
+    DensityEdits::settle(this);
     if (m_rebuild.queue.empty())
         return;
     RemovalBatchScope::settle(m_world);
