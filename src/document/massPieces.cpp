@@ -110,6 +110,12 @@ DensityEdits::~DensityEdits()
         judge(m_doc, bodies);
 }
 
+bool DensityEdits::isOpen(const EditorDocument* doc)
+{
+    std::lock_guard<std::mutex> lock(s_mutex);
+    return openOf(doc) != nullptr;
+}
+
 void DensityEdits::settle(EditorDocument* doc)
 {
     std::vector<MetaBody*> bodies;

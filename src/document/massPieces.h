@@ -48,6 +48,9 @@ public:
     // builds otherwise, the scope going on. Before anything reads their
     // mass data or builds the queued fixtures.
     static void settle(EditorDocument* doc);
+    // Whether a scope is open for the document: the commands pushed
+    // meanwhile set densities alone.
+    static bool isOpen(const EditorDocument* doc);
 
 private:
     EditorDocument* m_doc;
