@@ -5,8 +5,8 @@
 // and one density typed for every fixture of the body at once. Each edit
 // sets every density, then judges the body's mass and builds what it must
 // once, so its cost is of the order of reading the body. Goals at 10,000:
-// each edit, undo and redo within twice the opening; setMass growing from
-// 2,500 within 1.5 times linear.
+// each edit, undo and redo within the opening; setMass growing from 2,500
+// within 1.5 times linear.
 
 #include "benchGoal.h"
 #include "msOf.h"
@@ -135,10 +135,10 @@ int main(int argc, char** argv)
                     t.density);
     }
     const Times& t = times[1];
-    reportGoal({"setMass of a body of 10,000 fixtures", "opening the body", 2}, t.setMass / t.open);
-    reportGoal({"undo of that setMass", "opening the body", 2}, t.undo / t.open);
-    reportGoal({"redo of that setMass", "opening the body", 2}, t.redo / t.open);
-    reportGoal({"density typed for the 10,000 fixtures", "opening the body", 2}, t.density / t.open);
+    reportGoal({"setMass of a body of 10,000 fixtures", "opening the body", 1}, t.setMass / t.open);
+    reportGoal({"undo of that setMass", "opening the body", 1}, t.undo / t.open);
+    reportGoal({"redo of that setMass", "opening the body", 1}, t.redo / t.open);
+    reportGoal({"density typed for the 10,000 fixtures", "opening the body", 1}, t.density / t.open);
     reportGoal({"setMass, growth 2,500 -> 10,000 fixtures", "linear", 1.5},
                (t.setMass / times[0].setMass) / (double(counts[1]) / counts[0]));
     return 0;
