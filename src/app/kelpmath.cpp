@@ -335,6 +335,15 @@ bool engineHoldsMassOfBody(const b2Body* body, bool fixedRotation)
     return engineHoldsMass(fixtureMassData(body), fixedRotation, body->GetTransform());
 }
 
+bool dropMassNotHeld(b2Body* body, b2BodyType type, bool fixedRotation)
+{
+    if (type != b2_dynamicBody || engineHoldsMassOfBody(body, fixedRotation))
+        return false;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        f->SetDensity(0);
+    return true;
+}
+
 bool engineHoldsMassWithShape(const b2Body* body, const b2Shape& shape, float density)
 {
     // CreateFixture recomputes the mass only for a fixture with density.
@@ -346,6 +355,15 @@ bool engineHoldsMassWithShape(const b2Body* body, const b2Shape& shape, float de
     sum.add(added);
     sum.addFixtures(body, nullptr);
     return sum.holds(body->IsFixedRotation(), body->GetTransform());
+}
+
+std::vector<b2Fixture*> fixturesInOrderMade(b2Body* body)
+{
+    std::vector<b2Fixture*> made;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        made.push_back(f);
+    std::reverse(made.begin(), made.end());
+    return made;
 }
 
 std::vector<b2Fixture*> fixturesBeyondTheMassHeld(b2Body* body)
@@ -365,11 +383,7 @@ std::vector<b2Fixture*> fixturesBeyondTheMassHeld(b2Body* body)
     def.enabled = false;
     b2Body* kept = world.CreateBody(&def);
     BodyMassTally tally(kept);
-    std::vector<b2Fixture*> made;
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-        made.push_back(f);
-    for (auto it = made.rbegin(); it != made.rend(); ++it) {
-        b2Fixture* f = *it;
+    for (b2Fixture* f : fixturesInOrderMade(body)) {
         if (f->GetDensity() == 0.0f)
             continue;
         b2MassData part;

@@ -96,11 +96,21 @@ std::vector<b2MassData> fixtureMassData(const b2Body* body, const b2Fixture* lef
 // Whether the engine holds the mass of body's fixtures, all together, as a
 // dynamic body with the given flag.
 bool engineHoldsMassOfBody(const b2Body* body, bool fixedRotation);
+// A mass the engine cannot hold cannot be summed in place: when body, as a
+// body of this type and flag, has fixtures whose mass the engine cannot
+// hold as a whole, each of them is given density 0 (their owners keep their
+// own, for a rebuild that judges them as reading does). True when it did so.
+bool dropMassNotHeld(b2Body* body, b2BodyType type, bool fixedRotation);
 // Whether the engine holds the mass of body with a new fixture of this shape
 // and density, put at the head of the list as CreateFixture puts it, together
 // with the others. Bodies that are not dynamic compute no mass and hold
 // anything.
 bool engineHoldsMassWithShape(const b2Body* body, const b2Shape& shape, float density);
+// The body's fixtures in the order they were made: the engine puts each new
+// one at the head of its list, so this is the list read from its end. The
+// exports write them so, and a loader that makes them in the file's order
+// holds the body as it is held here.
+std::vector<b2Fixture*> fixturesInOrderMade(b2Body* body);
 // The fixtures to leave out of a dynamic body whose mass the engine cannot
 // hold as a whole: in the order they were made (the list's last first), each
 // with density is kept when the engine holds it together with those kept

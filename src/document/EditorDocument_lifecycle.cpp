@@ -11,6 +11,7 @@
 #include "document/EditCommands.h"
 #include "document/PairsLimitedEdit.h"
 #include "document/ScriptCommand.h"
+#include "document/massPieces.h"
 #include "geometry/RemovalBatch.h"
 #include "geometry/Shape.h"
 #include "items/MetaBody.h"
@@ -126,8 +127,9 @@ QString EditorDocument::getFilename()
 
 void EditorDocument::pushCommand(ScriptCommand* command)
 {
-    // The removals' tallies would miss what this step changes.
-    if (command->isSceneChanging() && !dynamic_cast<DeleteFixtureCommand*>(command))
+    // The removals' tallies would miss what this step changes; the densities
+    // a density edit sets, the batch keeps track of itself.
+    if (command->isSceneChanging() && !dynamic_cast<DeleteFixtureCommand*>(command) && !DensityEdits::isOpen(this))
         RemovalBatchScope::settle(m_world);
     const bool outsideSteps = g_enableCommandMacro == 0;
     {

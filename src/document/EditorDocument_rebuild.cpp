@@ -5,6 +5,7 @@
 #include "app/kelpmath.h"
 #include "app/process.h"
 #include "document/FixtureConstructionTask.h"
+#include "document/massPieces.h"
 #include "geometry/PieceBatch.h"
 #include "geometry/RemovalBatch.h"
 #include "items/MetaBody.h"
@@ -61,11 +62,7 @@ void queueFixturesListedAfterQueuedOnes(EditorDocument* doc)
     for (MetaBody* body : bodies) {
         ItemSet<MetaFixture> fixtures;
         doc->getMetaFixturesForBody(body, fixtures);
-        // The engine's list, the first made first.
-        std::vector<b2Fixture*> listed;
-        for (b2Fixture* f = body->getB2Body()->GetFixtureList(); f; f = f->GetNext())
-            listed.push_back(f);
-        std::reverse(listed.begin(), listed.end());
+        const std::vector<b2Fixture*> listed = fixturesInOrderMade(body->getB2Body());
         size_t at = 0;
         bool inPlace = true;
         for (MetaFixture* fixture : inIdOrder(doc, fixtures)) {
@@ -97,6 +94,7 @@ bool EditorDocument::isInvalidFixture(MetaFixture* fixture) const
 
 void EditorDocument::reconstructB2Fixtures()
 {
+    DensityEdits::settle(this);
     if (m_rebuild.queue.empty())
         return;
     RemovalBatchScope::settle(m_world);

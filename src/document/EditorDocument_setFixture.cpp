@@ -40,7 +40,12 @@ const FixtureInt s_groupIndex{"filter group index", "setFilterGroupIndex",
 
 bool EditorDocument::setFrictionOfFixtures(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_friction, v); }
 bool EditorDocument::setRestitutionOfFixtures(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_restitution, v); }
-bool EditorDocument::setDensityOfFixtures(ItemSet<MetaItem>& items, float v) { return setPropertyOfItems(this, items, s_density, v); }
+bool EditorDocument::setDensityOfFixtures(ItemSet<MetaItem>& items, float v)
+{
+    // Each body judged once, whatever the number of its fixtures.
+    DensityEdits edits(this);
+    return setPropertyOfItems(this, items, s_density, v);
+}
 bool EditorDocument::setSensorOfFixtures(ItemSet<MetaItem>& items, int v) { return setPropertyOfItems(this, items, s_sensor, v); }
 bool EditorDocument::setFilterCategoryBitsOfFixtures(ItemSet<MetaItem>& items, unsigned int v) { return setPropertyOfItems(this, items, s_categoryBits, v); }
 bool EditorDocument::setFilterMaskBitsOfFixtures(ItemSet<MetaItem>& items, unsigned int v) { return setPropertyOfItems(this, items, s_maskBits, v); }
@@ -70,6 +75,7 @@ bool EditorDocument::setMassOfBodies(ItemSet<MetaItem>& items, float mass)
     }
     NestedMacro macro(m_undo.stack(), setterMacroText<MetaBody>("mass", items.size()), g_enableCommandRecording);
     RemovalBatchScope::settle(m_world);
+    DensityEdits edits(this);
     for (MetaItem* item : items) {
         MetaBody* body = qobject_cast<MetaBody*>(item);
         if (!body) {

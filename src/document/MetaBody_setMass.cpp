@@ -3,6 +3,7 @@
 
 #include "app/Log.h"
 #include "document/EditorDocument.h"
+#include "document/massPieces.h"
 #include "geometry/RemovalBatch.h"
 #include "items/MetaFixture.h"
 
@@ -17,6 +18,8 @@ void MetaBody::setMass(EditorDocument* doc, float mass)
         return;
     }
     const float factor = mass / currentMass;
+    // Every density set first, then the body judged and built once.
+    DensityEdits edits(doc);
     ItemSet<MetaItem> fixtures;
     doc->getMetaFixturesForBody(this, fixtures);
     for (MetaItem* item : fixtures) {

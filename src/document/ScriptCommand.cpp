@@ -9,6 +9,7 @@
 #include "document/RecordingAside.h"
 #include "document/RecordingOff.h"
 #include "document/ScriptReplay.h"
+#include "document/massPieces.h"
 #include "geometry/RemovalBatch.h"
 #include "items/MetaItem.h"
 
@@ -198,6 +199,9 @@ void ScriptCommand::run(const QString& script, const QString& progressText)
     m_document->flushActionLog();
     // A step's fixtures go one call at a time: their bodies' mass is summed once.
     RemovalBatchScope removals(m_document->getWorld());
+    // A step's densities (a setMass, a density typed for many fixtures):
+    // each body is judged once.
+    DensityEdits densities(m_document);
     if (replayScriptText(m_document, script, progressText))
         m_document->logAction(script);
     else

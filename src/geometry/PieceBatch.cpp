@@ -16,7 +16,13 @@ PieceBatch::Entry& PieceBatch::entryOf(b2Body* body)
 
 BodyMassTally& PieceBatch::tallyOf(b2Body* body)
 {
-    return entryOf(body).tally;
+    Entry& entry = entryOf(body);
+    // Densities set in place since the last count are the pieces' own now.
+    if (entry.tallyStale) {
+        entry.tally.recount();
+        entry.tallyStale = false;
+    }
+    return entry.tally;
 }
 
 b2Fixture* PieceBatch::create(b2Body* body, const b2FixtureDef& def)
@@ -33,6 +39,14 @@ void PieceBatch::destroy(b2Body* body, b2Fixture* piece)
     body->DestroyFixture(piece, false);
 }
 
+void PieceBatch::densitiesChanged(b2Body* body)
+{
+    Entry& entry = entryOf(body);
+    entry.massOwed = true;
+    entry.densitiesChanged = true;
+    entry.tallyStale = true;
+}
+
 void PieceBatch::piecesMade(const std::vector<b2Fixture*>& pieces)
 {
     if (m_piecesMade && !m_stopped && !m_piecesMade(pieces))
@@ -44,6 +58,12 @@ void PieceBatch::finish()
     for (Entry& entry : m_entries) {
         if (!entry.massOwed)
             continue;
+        if (entry.densitiesChanged) {
+            dropMassNotHeld(entry.body, entry.body->GetType(), entry.body->IsFixedRotation());
+            entry.tally.recount();
+            entry.densitiesChanged = false;
+            entry.tallyStale = false;
+        }
         leaveOutMassNotHeld(entry);
         entry.massOwed = false;
         // Velocities are the item's, whatever the engine makes of a moved centre of mass.

@@ -36,6 +36,11 @@ public:
     b2Fixture* create(b2Body* body, const b2FixtureDef& def);
     void destroy(b2Body* body, b2Fixture* piece);
 
+    // Densities of the body's pieces were set in place: the body is judged
+    // as a whole when the batch finishes (dropMassNotHeld), once however
+    // many were set, and its mass summed.
+    void densitiesChanged(b2Body* body);
+
     // Told each shape's new pieces as the shape is done; answering false
     // stops the construction: no further shape is built.
     void setPiecesMade(PiecesMade hook) { m_piecesMade = std::move(hook); }
@@ -47,7 +52,8 @@ public:
     // go on afterwards. The engine's mass of a dynamic body is judged as a
     // whole: where it cannot hold it, the pieces beyond what it holds
     // (fixturesBeyondTheMassHeld) are left out, each shape told and warning
-    // once.
+    // once; a body whose densities changed in place that it cannot hold
+    // keeps no density on any piece, as Shape::setDensity leaves it.
     void finish();
     // Whether a finish left pieces out for their mass.
     bool leftOutForMass() const { return m_leftOutForMass; }
@@ -59,6 +65,8 @@ private:
         b2Body* body;
         BodyMassTally tally;
         bool massOwed = false;
+        bool densitiesChanged = false;
+        bool tallyStale = false;
     };
     Entry& entryOf(b2Body* body);
     void leaveOutMassNotHeld(Entry& entry);

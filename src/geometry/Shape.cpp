@@ -4,6 +4,8 @@
 #include "app/UserInterface.h"
 #include "app/jsonnumbers.h"
 #include "app/kelpmath.h"
+#include "geometry/PieceBatch.h"
+#include "geometry/RemovalBatch.h"
 
 #include <QObject>
 
@@ -142,12 +144,16 @@ void Shape::setDensity(float density)
     b2Body* body = m_pieces.front()->GetBody();
     for (b2Fixture* f : m_pieces)
         f->SetDensity(safe);
-    // A mass the engine cannot hold cannot be summed in place: the body's
-    // pieces have none until the document builds the body again as reading
-    // its saved scene builds it (rebuildWhatReadingBuildsOtherwise).
-    if (body->GetType() == b2_dynamicBody && !engineHoldsMassOfBody(body, body->IsFixedRotation()))
-        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-            f->SetDensity(0);
+    // Many densities set in one edit judge the body once, as the batch
+    // settles.
+    if (PieceBatch* batch = RemovalBatchScope::of(body->GetWorld())) {
+        batch->densitiesChanged(body);
+        return;
+    }
+    // The body's pieces have no mass until the document builds the body
+    // again as reading its saved scene builds it
+    // (rebuildWhatReadingBuildsOtherwise).
+    dropMassNotHeld(body, body->GetType(), body->IsFixedRotation());
     const b2Vec2 velocity = body->GetLinearVelocity();
     body->ResetMassData();
     restoreLinearVelocity(body, velocity);

@@ -454,12 +454,12 @@ float MetaFixture::getMass()
     return mass;
 }
 
-bool MetaFixture::leftPiecesOutForMass() const
+int MetaFixture::piecesLeftOutForMass() const
 {
+    int count = 0;
     for (const Shape* s : m_shapes)
-        if (s->piecesLeftOutForMass() > 0)
-            return true;
-    return false;
+        count += s->piecesLeftOutForMass();
+    return count;
 }
 
 MetaFixture* fixtureOwning(ShapeOwner* owner)

@@ -137,8 +137,9 @@ public:
     // Destroys the engine fixtures of its shapes within the batch.
     void clearB2Fixtures(PieceBatch& batch);
     float getMass();
-    // Whether its last construction left a piece out for its mass.
-    bool leftPiecesOutForMass() const;
+    // Whether its last construction left a piece out for its mass; how many.
+    bool leftPiecesOutForMass() const { return piecesLeftOutForMass() > 0; }
+    int piecesLeftOutForMass() const;
 
     // ---- drawing (MetaFixture_draw.cpp): GL, GUI thread, inside a view's frame
 

@@ -5,6 +5,7 @@
 #include "app/UserInterface.h"
 #include "app/fileRead.h"
 #include "app/jsonparse.h"
+#include "app/kelpmath.h"
 #include "app/process.h"
 #include "app/util.h"
 #include "document/FixtureConstructionTask.h"
@@ -240,11 +241,7 @@ void EditorDocument::generateMetaItems(SceneCodec& codec, QString folder)
         rememberLoadedItem(bodyItem);
         addBodyToScene(bodyItem);
         bodyItems[body] = bodyItem;
-        std::vector<b2Fixture*> made;
-        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
-            made.push_back(fixture);
-        for (auto it = made.rbegin(); it != made.rend(); ++it) {
-            b2Fixture* fixture = *it;
+        for (b2Fixture* fixture : fixturesInOrderMade(body)) {
             b2Shape* shape = fixture->GetShape();
             _metaFixtureShapeType type;
             std::vector<b2Vec2> vertices;

@@ -61,9 +61,12 @@ Json::Value SceneCodec::b2j(b2Body* body)
     if (massData.I != 0 && passes("massData-I"))
         floatToJson("massData-I", massData.I, record);
 
+    // In the order made: a reader (this one, or the engine's loader) makes
+    // them in the file's order and judges the body's mass as it goes, so it
+    // then holds what this body holds, listed as this body lists them.
     if (shouldExport_general("/world/body/fixture")) {
         Json::Value fixtures(Json::arrayValue);
-        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        for (b2Fixture* fixture : fixturesInOrderMade(body)) {
             if (!shouldExportItem(fixture))
                 continue;
             Json::Value fixtureRecord = b2j(fixture);

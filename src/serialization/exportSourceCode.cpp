@@ -1,6 +1,7 @@
 #include "serialization/exportSourceCode.h"
 
 #include "app/Log.h"
+#include "app/kelpmath.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
 #include "items/jointDefs.h"
@@ -123,7 +124,9 @@ private:
         m_out << "        bd.gravityScale = " << real(b->GetGravityScale()) << ";\n";
         m_out << "        b2Body* body = world->CreateBody(&bd);\n";
         m_out << "        bodies[" << index << "] = body;\n";
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        // Made in the order made here, so that each CreateFixture's mass
+        // update sums what the body here held at that point.
+        for (b2Fixture* f : fixturesInOrderMade(b))
             fixture(f);
         if (b->GetType() == b2_dynamicBody) {
             b2MassData mass;

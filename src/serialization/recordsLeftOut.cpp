@@ -47,8 +47,20 @@ bool reportRecordsLeftOut(EditorDocument* doc, bool exports)
         return any;
     for (MetaFixture* fixture : doc->getMetaFixtures()) {
         std::vector<b2Fixture*> pieces;
-        if (fixture->getB2Fixtures(pieces) > 0)
+        if (fixture->getB2Fixtures(pieces) > 0) {
+            // The exports lack these pieces as they would the whole fixture.
+            const int leftOut = fixture->piecesLeftOutForMass();
+            if (leftOut == 0)
+                continue;
+            g_log.log(LL_ERROR, QObject::tr("Left out %1 of %2 pieces of %3: the engine cannot hold their mass (too "
+                                            "heavy, or too far from the body's origin for their size).")
+                                    .arg(leftOut)
+                                    .arg(leftOut + int(pieces.size()))
+                                    .arg(fixturePlace(doc, fixture)),
+                      s_recordsLeftOut);
+            any = true;
             continue;
+        }
         g_log.log(LL_ERROR, QObject::tr("Left out %1: the engine cannot build its shape; the message logged "
                                         "when it was built says why.")
                                 .arg(fixturePlace(doc, fixture)),

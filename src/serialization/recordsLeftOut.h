@@ -10,9 +10,9 @@ class EditorDocument;
 // (recordsReadInPart), named with what they lack; the edits refused for the
 // pairs limit (editsRefusedForPairs); then, for the exports, the fixture
 // items whose shapes give the engine no fixture (an outline the engine
-// refuses, too few vertices), named with their bodies, which a resave keeps
-// as they are. True when there
-// is any: a result without them lacks what the scene was read from. The
+// refuses, too few vertices) and those that left some of their pieces out
+// for the body's mass (fixturesBeyondTheMassHeld), named with their bodies,
+// which a resave keeps as they are. True when there is any: a result without them lacks what the scene was read from. The
 // scenes its objects place are not looked at; a placement that leaves out a
 // shape says so itself.
 bool reportRecordsLeftOut(EditorDocument* doc, bool exports);

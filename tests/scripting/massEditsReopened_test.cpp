@@ -178,4 +178,131 @@ TEST_F(MassEditsReopened, AMassEditLeavesTheBodyAsReopeningBuildsIt)
     }
 }
 
+// many, a dynamic body of 22 fixtures: plate, a 20 x 20 box of density 5 on
+// its origin; twelve small boxes beside it; one box of density 0, which no
+// mass edit touches; four rounded loops 100,000 units off and four small
+// boxes 1,000 units off, which the engine holds only beside the plate.
+struct ManyFixtures : SavedScene
+{
+    ManyFixtures()
+    {
+        ScriptHost host;
+        Recording off(false);
+        MetaBody* many = host.doc.addBody(1, QStringLiteral(R"({"name":"many","type":"dynamic"})"));
+        auto box = [&](int id, const char* name, float x, float y, float half, float density) {
+            host.doc.body_addFixture(many, id,
+                                     QStringLiteral(R"({"name":"%1","density":%2,"shapes":[{"type":"polygon"}],)"
+                                                    R"("vertices":{"x":[%3,%4,%4,%3],"y":[%5,%5,%6,%6]}})")
+                                         .arg(QLatin1String(name))
+                                         .arg(double(density))
+                                         .arg(double(x - half))
+                                         .arg(double(x + half))
+                                         .arg(double(y - half))
+                                         .arg(double(y + half)));
+        };
+        box(1, "plate", 0, 0, 10, 5);
+        for (int i = 0; i < 12; i++)
+            box(2 + i, qPrintable(QStringLiteral("small%1").arg(i)), float(i - 6), 12, 0.25f, 1 + 0.25f * float(i));
+        box(14, "light", 0, -12, 1, 0);
+        for (int i = 0; i < 4; i++)
+            host.doc.body_addFixture(many, 15 + i,
+                                     QStringLiteral(R"({"name":"ring%1","density":4,"shapes":[{"type":"loop",)"
+                                                    R"("radius":1}],"vertices":{"x":[%2,%3,%2],"y":[%4,%4,%5]}})")
+                                         .arg(i)
+                                         .arg(i % 2 ? 100000 : -100000)
+                                         .arg(i % 2 ? 100001 : -99999)
+                                         .arg(i < 2 ? 100000 : -100000)
+                                         .arg(i < 2 ? 100001 : -99999));
+        for (int i = 0; i < 4; i++)
+            box(19 + i, qPrintable(QStringLiteral("far%1").arg(i)), 1000 + float(i), float(i), 0.1f, 1);
+        host.doc.reconstructB2Fixtures();
+        scene = folder.filePath(QStringLiteral("many.kelp"));
+        EXPECT_TRUE(saveSceneInEditorFormat(&host.doc, scene));
+    }
+
+    QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+};
+
+// setMass, the Mass cell and a density typed for every fixture of the body
+// set all densities, then judge the body once: they leave what the same
+// densities set one fixture at a time, each judged on its own, leave. The
+// scene saved after each reopens as it is; undo and redo give the states
+// before and after.
+TEST_F(ManyFixtures, AMassEditOfManyFixturesLeavesWhatEditsOneByOneLeave)
+{
+    enum Path { MassCell, ScriptSetMass, DensityOfAll };
+    const struct {
+        const char* what;
+        Path path;
+        float value;
+    } edits[] = {
+        {"the Mass cell, too light to hold the far pieces", MassCell, 1e-25f},
+        {"the Mass cell, heavier", MassCell, 3e4f},
+        {"the Mass cell, too heavy to hold the far pieces", MassCell, 1e32f},
+        {"setMass, too light to hold the far pieces", ScriptSetMass, 1e-25f},
+        {"setMass, heavier", ScriptSetMass, 3e4f},
+        {"a density for every fixture, too light", DensityOfAll, 1e-30f},
+        {"a density for every fixture", DensityOfAll, 2},
+        {"a density for every fixture, too heavy to hold the far pieces", DensityOfAll, 1e28f},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        // Each fixture's density set on its own, from the values the edit sets.
+        std::unique_ptr<ScriptHost> reference = openedScene(scene);
+        {
+            EditorDocument& doc = reference->doc;
+            MetaBody* body = doc.getBodyByName(QStringLiteral("many"));
+            const float factor = edit.value / body->getB2Body()->GetMass();
+            ItemSet<MetaFixture> fixtures;
+            doc.getMetaFixturesForBody(body, fixtures);
+            Recording recording(true);
+            NestedMacro step(doc.getUndoStack(), QStringLiteral("one by one"));
+            for (MetaFixture* fixture : fixtures) {
+                if (edit.path == DensityOfAll)
+                    doc.fixture_setDensity(fixture, edit.value);
+                else if (fixture->getDensity() != 0)
+                    doc.fixture_setDensity(fixture, factor * fixture->getDensity());
+            }
+        }
+        const std::string expected = held(reference->doc);
+
+        std::unique_ptr<ScriptHost> host = openedScene(scene);
+        EditorDocument& doc = host->doc;
+        const std::string before = held(doc);
+        ASSERT_NE(before, expected);
+        const int steps = doc.getUndoStack()->count();
+        {
+            Recording recording(true);
+            MetaBody* body = doc.getBodyByName(QStringLiteral("many"));
+            ItemSet<MetaItem> items;
+            switch (edit.path) {
+            case MassCell:
+                items.insert(body);
+                ASSERT_TRUE(doc.setMassOfBodies(items, edit.value));
+                break;
+            case ScriptSetMass:
+                ASSERT_TRUE(host->run(QStringLiteral("getBody(\"many\").setMass(%1);").arg(double(edit.value), 0, 'g', 9)));
+                break;
+            case DensityOfAll:
+                for (MetaFixture* fixture : doc.getMetaFixtures())
+                    items.insert(fixture);
+                ASSERT_TRUE(doc.setDensityOfFixtures(items, edit.value));
+                break;
+            }
+        }
+        const std::string after = held(doc);
+        EXPECT_EQ(expected, after);
+        EXPECT_EQ(steps + 1, doc.getUndoStack()->count());
+
+        ASSERT_TRUE(saveSceneInEditorFormat(&doc, path("edited.kelp")));
+        std::unique_ptr<ScriptHost> reopened = openedScene(path("edited.kelp"));
+        EXPECT_EQ(after, held(reopened->doc));
+
+        ASSERT_TRUE(doc.setUndoIndex(steps));
+        EXPECT_EQ(before, held(doc));
+        ASSERT_TRUE(doc.setUndoIndex(steps + 1));
+        EXPECT_EQ(after, held(doc));
+    }
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 // Every record kind through text: world -> JSON text -> world -> text -> world
 // -> text. Box2D lists bodies, fixtures and joints newest first, so one read
@@ -412,6 +414,50 @@ TEST(SceneCodecRoundTrip, ReadWorldHoldsWhatWasWritten)
     EXPECT_EQ(reader.getCustomFloat(world.get(), "\xc3\xa9lan", 0), 0.1f);
     EXPECT_EQ(reader.getObjectByName("house")->flip, true);
     EXPECT_EQ(reader.getObjectByName("house")->path, "town/a");
+}
+
+// A body holds a small piece far from its origin only beside a large one near
+// it that was made first (alone, the far one is more than the engine holds).
+// The writer lists the fixtures in the order made, so that a reader making
+// them in the file's order, as the engine's own loader does, holds them all
+// at every step: the world read back holds both, listed as written, with the
+// same mass data to the bit.
+TEST(SceneCodecRoundTrip, FixturesReadBackInTheOrderMadeWithTheirMass)
+{
+    Scene scene;
+    b2Body* body = addBody(scene, b2_dynamicBody, b2Vec2(0, 0), "body");
+    auto box = [body](b2Vec2 low, b2Vec2 high, const char* name, SceneCodec& codec) {
+        const b2Vec2 corners[4] = {low, {high.x, low.y}, high, {low.x, high.y}};
+        b2PolygonShape shape;
+        shape.Set(corners, 4);
+        codec.setFixtureName(body->CreateFixture(&shape, 1), name);
+        return shape;
+    };
+    box({-1, -1}, {1, 1}, "near", scene.codec);
+    const b2PolygonShape far = box({999.9f, -0.1f}, {1000.1f, 0.1f}, "far", scene.codec);
+    b2MassData farMass;
+    far.ComputeMass(&farMass, 1);
+    ASSERT_FALSE(engineHoldsMass({farMass}, false, body->GetTransform()));
+    b2MassData written;
+    body->GetMassData(&written);
+
+    const std::string text = write(scene.codec, scene.world.get(), JsonLayout::Compact);
+    SceneCodec reader;
+    std::string error;
+    std::unique_ptr<b2World> world(reader.readFromString(text, error));
+    ASSERT_TRUE(world) << error;
+    EXPECT_TRUE(reader.getRefusedRecords().empty()) << reader.getRefusedRecords().front();
+    b2Body* read = reader.getBodyByName("body");
+    ASSERT_TRUE(read);
+    std::vector<std::string> names;
+    for (b2Fixture* f = read->GetFixtureList(); f; f = f->GetNext())
+        names.push_back(reader.getFixtureName(f));
+    EXPECT_EQ((std::vector<std::string>{"far", "near"}), names);
+    b2MassData mass;
+    read->GetMassData(&mass);
+    EXPECT_EQ(written.mass, mass.mass);
+    EXPECT_EQ(written.center, mass.center);
+    EXPECT_EQ(written.I, mass.I);
 }
 
 // The compact custom-property form that exports can write is read back.

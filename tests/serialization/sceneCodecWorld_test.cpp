@@ -364,10 +364,11 @@ TEST(SceneCodecBodies, WritingFormsOfOneBody)
     EXPECT_TRUE(record["awake"].asBool());
     for (const char* absent : {"linearDamping", "gravityScale", "bullet", "allowSleep", "active", "fixedRotation"})
         EXPECT_FALSE(record.isMember(absent)) << absent;
-    const Json::Value& circleRecord = record["fixture"][0];
+    // In the order made.
+    const Json::Value& circleRecord = record["fixture"][1];
     EXPECT_EQ(writeJsonText(circleRecord["circle"]["center"], JsonLayout::Compact), "{\"x\":1,\"y\":0}\n");
     EXPECT_TRUE(circleRecord.isMember("friction"));
-    const Json::Value& polygonRecord = record["fixture"][1];
+    const Json::Value& polygonRecord = record["fixture"][0];
     EXPECT_FALSE(polygonRecord.isMember("friction"));
     EXPECT_TRUE(polygonRecord["polygon"]["vertices"]["x"][0].isDouble()); // reals inside lists, 1 and 0 too
     EXPECT_TRUE(polygonRecord["polygon"]["vertices"]["y"][0].isDouble());

@@ -57,4 +57,46 @@ TEST_F(CommandLine, SmallSquaresFarFromTheirBodyAreExportedAsTheEngineMakesThem)
     }
 }
 
+// A body's pieces and mass data as the raw export writes them: its mass
+// data, and each fixture record but its name.
+Json::Value piecesAndMass(const Json::Value& body)
+{
+    Json::Value held(Json::objectValue);
+    for (const char* key : {"massData-mass", "massData-center", "massData-I"})
+        held[key] = body[key];
+    held["fixture"] = Json::Value(Json::arrayValue);
+    for (Json::Value fixture : body["fixture"]) {
+        fixture.removeMember("name");
+        held["fixture"].append(fixture);
+    }
+    return held;
+}
+
+// A rounded loop far from its body's origin, of a density at which the
+// engine holds only some of its pieces: the export lacks the others, which
+// fails the run with an error naming the fixture, as an export lacking the
+// whole fixture does; and reads back with the pieces and mass data it was
+// written with, and exports them again as it was.
+TEST_F(CommandLine, AFarLoopHeldInPartIsNamedAndItsExportReadsBackWhole)
+{
+    write("f.kelp", R"({"metaworld":{"metabody":[{"id":1,"name":"b","type":"dynamic","fixture":[{"id":1,)"
+                    R"("name":"loop","density":1e6,"shapes":[{"type":"loop","radius":0.1}],)"
+                    R"("vertices":{"x":[100000,100001,100001,100000],"y":[0,0,2,2]}}]}]}})");
+    const RunResult first = run({"-i", "f.kelp", "-e", "e.json", "-r", "f2.kelp"});
+    EXPECT_EQ(1, first.exitCode);
+    EXPECT_TRUE(first.err.contains(QStringLiteral(
+        "* ERROR  : Left out 2 of 8 pieces of fixture 'loop' of body 'b': the engine cannot hold their mass")))
+        << first.err.toStdString();
+    const RunResult resaved = run({"-i", "f.kelp", "-r", "f3.kelp"});
+    EXPECT_EQ(0, resaved.exitCode) << resaved.err.toStdString();
+
+    const RunResult again = run({"-i", "e.json", "-e", "again.json"});
+    EXPECT_EQ(0, again.exitCode) << again.err.toStdString();
+    EXPECT_FALSE(again.err.contains(QStringLiteral("Refused"))) << again.err.toStdString();
+    const Json::Value exported = readJson("e.json")["body"][0];
+    ASSERT_EQ(6u, exported["fixture"].size());
+    EXPECT_EQ(piecesAndMass(exported), piecesAndMass(readJson("again.json")["body"][0]));
+    EXPECT_EQ(read("e.json"), read("again.json"));
+}
+
 } // namespace
