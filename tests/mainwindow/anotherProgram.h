@@ -30,11 +30,12 @@ inline bool isAnotherProgram(int argc, char** argv)
     return argc == 2 && std::strcmp(argv[1], anotherProgramFlag()) == 0;
 }
 
-// Starts the other program; it writes "shown\n" once its window shows.
-inline void startAnotherProgram(QProcess& process)
+// Starts the other program; true once its window shows.
+inline bool startAnotherProgram(QProcess& process)
 {
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(anotherProgramFlag())});
+    return process.waitForReadyRead(60000) && process.readLine() == QByteArray("shown\n");
 }
 
 // The other program: a window beside kelp's. Each line on its input moves

@@ -271,9 +271,7 @@ private slots:
         QVERIFY(m_view);
         QTRY_VERIFY(history()->isVisible());
 
-        startAnotherProgram(m_other);
-        QVERIFY(m_other.waitForReadyRead(60000));
-        QCOMPARE(m_other.readLine(), QByteArray("shown\n"));
+        QVERIFY(startAnotherProgram(m_other));
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }

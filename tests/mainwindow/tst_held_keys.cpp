@@ -135,9 +135,7 @@ private slots:
         m_window->pressKey(Qt::Key_A, Qt::ControlModifier, canvas());
         QCOMPARE(doc()->getSelectedBodyCount(), 1);
 
-        startAnotherProgram(m_other);
-        QVERIFY(m_other.waitForReadyRead(60000));
-        QCOMPARE(m_other.readLine(), QByteArray("shown\n"));
+        QVERIFY(startAnotherProgram(m_other));
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QTRY_VERIFY(canvas()->hasFocus());
