@@ -169,6 +169,7 @@ public:
     int getNumberOfAnyViewOpenForDocument(EditorDocument* doc) override;
     bool canEditItemSelectionNow() override;
     MetaItem* getHoveredItem(EditorDocument* doc) override;
+    bool keyboardHoldsKey(quint32 nativeScanCode) override;
     bool canEditItemPropertiesNow();
     bool canUndoRedoNow();
     void updateAllToolbarStatusFromActiveSubwindow() override;

@@ -19,6 +19,7 @@
 #include "mainwindow/EditorUndoView.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/ItemListTreeView.h"
+#include "mainwindow/displayKeyboard.h"
 #include "ui_MainWindow.h"
 #include "views/DocumentCanvas.h"
 #include "views/EditorView.h"
@@ -138,6 +139,11 @@ MetaItem* MainWindow::getHoveredItem(EditorDocument* doc)
 {
     // The list shows the active document only; other documents' views have nothing to highlight.
     return doc && doc == getActiveDocument() ? ItemListTreeView::s_lastEnteredItem : nullptr;
+}
+
+bool MainWindow::keyboardHoldsKey(quint32 nativeScanCode)
+{
+    return displayHoldsKey(nativeScanCode);
 }
 
 bool MainWindow::canEditItemPropertiesNow()

@@ -98,10 +98,14 @@ WaitEventPass::~WaitEventPass()
         return;
     // The frames the views declined meanwhile (an expose under the waiting
     // box as it went, the refresh the work asked for) are drawn once the
-    // work allows; a later pass of the same work declines them again.
+    // work allows; a later pass of the same work declines them again. So
+    // are the releases of keys and buttons the pass dropped with the rest of
+    // the input: a key held before the wait and let go during it is let go.
     for (DocumentView* view : DocumentView::openViews()) {
-        if (DocumentCanvas* canvas = view->getCanvas())
+        if (DocumentCanvas* canvas = view->getCanvas()) {
             canvas->requestDeclinedFrame();
+            canvas->letGoOfReleasedInputSoon();
+        }
     }
     ModelDisplayTreeView::repaintWhatWaitsPainted();
     if (g_mainWindow)

@@ -11,7 +11,8 @@
 // progress box's own update): the only way events run in the middle of
 // work. The user reaches only the waiting box and a modal box the work
 // opened; editor views neither close nor redraw (a frame they decline is
-// asked for again as the pass ends), items are not deleted, and
+// asked for again as the pass ends, and so are the releases of keys and
+// buttons the pass dropped), items are not deleted, and
 // the commands and panels that would read or change the scene hold off
 // (g_insideProcessGUIEvents). Each pass restores what it found, so nested
 // passes and exceptions leave the switches as they were. The outermost pass

@@ -55,3 +55,15 @@ void resendDisplayKeyboardIfWith(quint64 window)
     // Both reach the display before the connection closes.
     focusOf(connection.get());
 }
+
+bool displayHoldsKey(quint32 keycode)
+{
+    const Connection connection = connectToDisplay();
+    if (!connection || keycode == 0 || keycode > 255)
+        return false;
+    xcb_query_keymap_reply_t* reply =
+        xcb_query_keymap_reply(connection.get(), xcb_query_keymap(connection.get()), nullptr);
+    const bool held = reply && (reply->keys[keycode / 8] >> (keycode % 8)) & 1;
+    std::free(reply);
+    return held;
+}

@@ -16,4 +16,8 @@ quint64 displayKeyboardWindow();
 // the focus change its toolkit missed.
 void resendDisplayKeyboardIfWith(quint64 window);
 
+// Whether the display's keyboard holds the key of the native key code (the
+// toolkit's native scan code of a key on X11) now.
+bool displayHoldsKey(quint32 keycode);
+
 #endif

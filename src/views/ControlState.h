@@ -56,9 +56,6 @@ struct ControlState
     bool fine = false; // Shift held: movement after the anchor counts a tenth
     bool snap = false; // Control held
     bool pivotAtSelectionCenter = false;
-    // A rectangle selection was ended by abandoning since the last press;
-    // always the view's own record.
-    bool dragSelectEnded = false;
     bool showItemNames = false;
     bool showRuler = false;
     int snapMode = 0; // 0 steps from the start, 1 the grid

@@ -186,17 +186,6 @@ void DocumentCanvas::endDragZoom()
     update();
 }
 
-void DocumentCanvas::forgetReleasedButtons()
-{
-    const Qt::MouseButtons held = QGuiApplication::mouseButtons();
-    if (!(held & Qt::LeftButton))
-        m_mouseButtonState &= ~1;
-    if (!(held & Qt::RightButton)) {
-        m_mouseButtonState &= ~2;
-        m_dragZooming = false;
-    }
-}
-
 void DocumentCanvas::drawDragZoomRectangle(QColor color)
 {
     if (!m_dragZooming || !(m_mouseButtonState & 2))
@@ -251,8 +240,11 @@ Vector2i DocumentCanvas::canvasPixel(const QMouseEvent* event) const
 
 void DocumentCanvas::keyPressEvent(QKeyEvent* event)
 {
-    if (!event->isAutoRepeat())
-        keyDown(Qt::Key(event->key()), event->modifiers());
+    if (event->isAutoRepeat())
+        return;
+    // Asked for again when the release may have gone elsewhere.
+    m_heldScanCodes[event->key()] = event->nativeScanCode();
+    keyDown(Qt::Key(event->key()), event->modifiers());
 }
 
 void DocumentCanvas::keyReleaseEvent(QKeyEvent* event)
@@ -283,15 +275,6 @@ void DocumentCanvas::wheelEvent(QWheelEvent* event)
     mouseWheel(event);
 }
 
-void DocumentCanvas::focusOutEvent(QFocusEvent* event)
-{
-    // Keys released elsewhere never reach this canvas. The view is not told:
-    // the focus also goes while the view is being destroyed.
-    std::fill(std::begin(m_keyDown), std::end(m_keyDown), false);
-    m_keysDown.clear();
-    QGLWidget::focusOutEvent(event);
-}
-
 // ---- input
 
 void DocumentCanvas::keyDown(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -310,6 +293,7 @@ void DocumentCanvas::keyUp(Qt::Key key)
         m_keyDown[key] = false;
     else
         m_keysDown.erase(key);
+    m_heldScanCodes.erase(key);
     if (key == Qt::Key_Shift)
         endDragZoom();
     if (DocumentView* v = view())
@@ -321,13 +305,17 @@ void DocumentCanvas::mouseDown(QMouseEvent* event)
     m_mousePixelPos = canvasPixel(event);
     m_mouseWorldPos = pixelToWorld(m_mousePixelPos);
     if (event->button() == Qt::LeftButton) {
+        m_pressesEnded &= ~1;
         m_mouseButtonState |= 1;
         m_leftDownPixelPos = m_mousePixelPos;
         m_leftDownWorldPos = m_mouseWorldPos;
     } else if (event->button() == Qt::RightButton) {
+        m_pressesEnded &= ~2;
         m_mouseButtonState |= 2;
         m_rightDownPixelPos = m_mousePixelPos;
         m_rightDownWorldPos = m_mouseWorldPos;
+        m_rightDownSpan = m_viewVerticalSpan;
+        m_controlZoomed = false;
         if (m_keysDown.count(Qt::Key_Shift))
             startDragZoom();
     }
@@ -339,12 +327,14 @@ void DocumentCanvas::mouseUp(QMouseEvent* event)
 {
     m_mousePixelPos = canvasPixel(event);
     m_mouseWorldPos = pixelToWorld(m_mousePixelPos);
-    if (event->button() == Qt::LeftButton) {
-        m_mouseButtonState &= ~1;
-    } else if (event->button() == Qt::RightButton) {
-        endDragZoom();
-        m_mouseButtonState &= ~2;
+    const int button = event->button() == Qt::LeftButton ? 1 : event->button() == Qt::RightButton ? 2 : 0;
+    m_mouseButtonState &= ~button;
+    if (m_pressesEnded & button) {
+        m_pressesEnded &= ~button;
+        return;
     }
+    if (button == 2)
+        endDragZoom();
     if (DocumentView* v = view())
         v->mouseUp(event);
 }
@@ -354,13 +344,14 @@ void DocumentCanvas::mouseMove(QMouseEvent* event)
     const auto follow = [&](Qt::KeyboardModifier modifier, int key) {
         if (event->modifiers() & modifier)
             m_keysDown.insert(key);
-        else
-            m_keysDown.erase(key);
+        else if (m_keysDown.count(key))
+            keyUp(Qt::Key(key)); // let go while another widget had the keyboard
     };
     follow(Qt::ShiftModifier, Qt::Key_Shift);
     follow(Qt::ControlModifier, Qt::Key_Control);
 
-    int buttons = m_mouseButtonState;
+    // A press Escape ended neither pans nor zooms.
+    int buttons = m_mouseButtonState & ~m_pressesEnded;
     if (g_useRightClickActionMenu && g_spacebarMoveScene && m_keyDown[Qt::Key_Space] && buttons == 1)
         buttons = 2;
 
@@ -376,6 +367,7 @@ void DocumentCanvas::mouseMove(QMouseEvent* event)
                 if (g_reversePullZoom)
                     t = -t;
                 zoomTo(double(m_viewVerticalSpan) * (1 + t));
+                m_controlZoomed = true;
             }
         } else if (!m_keysDown.count(Qt::Key_Shift)) {
             // The scene follows the pointer.

@@ -11,6 +11,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <map>
 #include <set>
 
 class DocumentView;
@@ -102,9 +103,22 @@ public:
     b2AABB getDragZoomBounds() const;
     void startDragZoom() { m_dragZooming = true; }
     void endDragZoom();
-    // Forgets the presses whose release never came here (it came while a job
-    // ran and input was held back): the buttons are up now.
-    void forgetReleasedButtons();
+    // Lets go of the keys and buttons held here that the keyboard and the
+    // mouse hold no longer: their releases came while a wait held input back
+    // or while another window had the keyboard. A key goes up as its release
+    // takes it (fine mode, snapping and the colour modes end); a button is
+    // only forgotten, its release does nothing. Not while a wait runs: the
+    // wait's end asks again (letGoOfReleasedInputSoon).
+    void letGoOfReleasedInput();
+    // The same once the events queued now have run.
+    void letGoOfReleasedInputSoon();
+    // Escape ends what the held buttons are doing: a right drag zooms no
+    // more (a Shift drag zoom is dropped, a Control zoom goes back to the
+    // span of its press) nor pans, and no view sees the held buttons'
+    // releases.
+    void cancelHeldPresses();
+    // Whether the held button's press (1 left, 2 right) was ended before its release.
+    bool pressEnded(int button) const { return (m_pressesEnded & button) != 0; }
     // In the scene view, while a drag zoom is dragged; red when too flat to zoom.
     void drawDragZoomRectangle(QColor color);
 
@@ -158,6 +172,7 @@ public:
     bool m_dragZooming = false;
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void OnInit() override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -169,9 +184,17 @@ protected:
 
 private:
     DocumentView* view() const;
+    // Whether the keyboard holds the key still, as far as it can be asked.
+    bool keyStillHeld(int key, Qt::KeyboardModifiers modifiers) const;
     Vector2i canvasPixel(const QMouseEvent* event) const;
     // Stores the span within the limits and tells the view.
     void zoomTo(double span);
+
+    std::map<int, quint32> m_heldScanCodes; // the native codes of the held keys
+    int m_pressesEnded = 0;                 // buttons as m_mouseButtonState
+    float m_rightDownSpan = 10; // the span a Control zoom started from
+    bool m_controlZoomed = false; // since the right press
+    bool m_letGoQueued = false;
 };
 
 #endif

@@ -372,7 +372,6 @@ void EditorView::clearControlState()
     m_controlState.word = 0;
     m_controlState.fine = false;
     m_controlState.snap = false;
-    m_controlState.dragSelectEnded = false;
     m_vertexSplitInfo = metaVertexSplitInfo();
     m_vertexSplitInfo.segmentIndex = 0;
     clearCandidates();
@@ -387,13 +386,10 @@ void EditorView::becomeManipulating()
 void EditorView::abandonControlState()
 {
     ControlState* shared = getSharedControlState();
-    const uint32_t word = shared->word;
     shared->snap = false;
     shared->fine = false;
     ViewHost& host = viewHost();
     host.setManipulatingView(nullptr);
-    if (word & CS_MASK_SELECT_SHAPE)
-        m_controlState.dragSelectEnded = true;
     shared->word = 0;
 
     setSelectionDirty();

@@ -61,7 +61,8 @@ int candidatePathIndex(MetaSampler* sampler, const PathPointCandidate* candidate
 // A key held with Ctrl, Alt or Meta is a command's, not a tool's: the
 // shortcut of a disabled command reaches the canvas as a plain key press
 // and must start nothing. The digit hooks take Ctrl and Alt (they tell the
-// scripts), and the modifier keys themselves set fine and snap modes.
+// scripts), the modifier keys themselves set fine and snap modes, and
+// Escape ends the tool whatever is held with it (Ctrl held to snap).
 bool keyActsWith(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     const Qt::KeyboardModifiers command = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -73,6 +74,7 @@ bool keyActsWith(Qt::Key key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Alt:
     case Qt::Key_Meta:
     case Qt::Key_AltGr:
+    case Qt::Key_Escape:
         return true;
     default:
         return key >= Qt::Key_0 && key <= Qt::Key_9 && !(command & Qt::MetaModifier);
@@ -365,6 +367,8 @@ void EditorView::keyDownForTool(Qt::Key key, uint32_t old, bool& refresh)
     }
 
     case Qt::Key_Escape:
+        // The buttons held end with the tool: a release after does nothing.
+        canvas->cancelHeldPresses();
         abandonControlState();
         if (old & (CS_PICK_BODY_A | CS_PICK_BODY_B))
             setEditMethod(EM_JOINT);
@@ -444,7 +448,6 @@ void EditorView::keyUp(Qt::Key key)
 
 void EditorView::mouseDown(QMouseEvent* event)
 {
-    m_controlState.dragSelectEnded = false;
     m_pressedSoonAfterActivating = monotonicMilliseconds() - m_lastActivatedTime < 250;
     hideTooltip();
     m_tooltipTimer.stop();
@@ -477,7 +480,7 @@ void EditorView::mouseMove(QMouseEvent*)
 
     bool hover = false;
     if (m_editMethod != EM_WORLD && buttons == 1 && state->word == 0) {
-        if (drag > 4 && !m_controlState.dragSelectEnded) {
+        if (drag > 4 && !canvas->pressEnded(1)) {
             m_tooltipTimer.stop();
             state->word = CS_RECT_SELECT;
             state->startPoint = canvas->m_leftDownWorldPos;
@@ -547,9 +550,7 @@ void EditorView::mouseUp(QMouseEvent* event)
             host.updateCopyPasteAvailability();
             host.updateAllToolbarStatusFromActiveSubwindow();
         } else if (word == 0 || (word & CS_MASK_PICK_BODY)) {
-            if (m_controlState.dragSelectEnded)
-                abandonControlState();
-            else if (doSelect())
+            if (doSelect())
                 abandonControlState();
             host.updateAllToolbarStatusFromActiveSubwindow();
         } else if (word & CS_MASK_INSERT) {

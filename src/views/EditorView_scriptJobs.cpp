@@ -16,12 +16,11 @@ void EditorView::holdForScriptJob(bool run)
     QToolTip::hideText();
     if (run) {
         // A tool running when a run starts ends as Escape would end it, unless
-        // the run is the hook of its own commit; a button still down starts
-        // no new rectangle after.
+        // the run is the hook of its own commit; a button still down does
+        // nothing more (no new rectangle, no click at its release).
         if (getSharedControlState()->word && s_acceptDepth == 0)
             keyDown(Qt::Key_Escape);
-        if (getCanvas()->m_mouseButtonState & 1)
-            m_controlState.dragSelectEnded = true;
+        getCanvas()->cancelHeldPresses();
     }
     clearCandidates();
     // A compile leaves the items be; a run may delete the fixture.
@@ -35,7 +34,7 @@ void EditorView::resumeAfterScriptJob()
 {
     Q_ASSERT_X(isOnGuiThread(), "EditorView::resumeAfterScriptJob", "the views' state belongs to the GUI thread");
     DocumentCanvas* canvas = getCanvas();
-    canvas->forgetReleasedButtons();
+    canvas->letGoOfReleasedInput();
     if (canvas->underMouse())
         updateSelectionCandidate();
     updateStatusBarDisplay();

@@ -65,6 +65,11 @@ bool ViewHost::canEditItemSelectionNow()
     return !g_insideProcessGUIEvents;
 }
 
+bool ViewHost::keyboardHoldsKey(quint32)
+{
+    return false;
+}
+
 void ViewHost::executeKeyHook(int, EditorDocument*, EditorView*, bool, bool) {}
 
 MetaItem* ViewHost::getHoveredItem(EditorDocument*)

@@ -118,6 +118,10 @@ public:
     // wrote since kelp read or wrote it: whether to replace that version.
     // This base has no one to ask and replaces it.
     virtual bool mayReplaceChangedFile(const QString&) { return true; }
+    // Whether the keyboard holds the key of the native scan code now. This
+    // base cannot ask and says no: a key whose release a view may have
+    // missed counts as let go.
+    virtual bool keyboardHoldsKey(quint32 nativeScanCode);
     // The parent of the boxes a view shows.
     virtual QWidget* dialogParent() { return nullptr; }
     // The window's item list, whose expanded rows the active view keeps

@@ -15,6 +15,7 @@
 
 #include "inspector/InspectorTableView.h"
 #include "mainwindow/EditorUndoView.h"
+#include "mainwindow/anotherProgram.h"
 #include "mainwindow/displayKeyboard.h"
 #include "mainwindow/heldReplays.h"
 #include "startup/KelpApplication.h"
@@ -26,16 +27,10 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QUndoStack>
 
-#include <cstdio>
-#include <cstring>
-#include <dlfcn.h>
 #include <memory>
-#include <unistd.h>
-#include <xcb/xcb.h>
 
 using namespace windowtest;
 
@@ -57,8 +52,6 @@ const char* const s_deleteEveryFixture = "void main() {\n"
                                          "        all[i].delete();\n"
                                          "    }\n"
                                          "}\n";
-
-const char* const s_anotherProgram = "--another-program";
 
 // The window of the program the display gives keys to; null when another
 // program has them.
@@ -278,10 +271,7 @@ private slots:
         QVERIFY(m_view);
         QTRY_VERIFY(history()->isVisible());
 
-        m_other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_other.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(s_anotherProgram)});
-        QVERIFY(m_other.waitForReadyRead(60000));
-        QCOMPARE(m_other.readLine(), QByteArray("shown\n"));
+        QVERIFY(startAnotherProgram(m_other));
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
@@ -412,57 +402,9 @@ private slots:
     }
 };
 
-// The other program: a window beside kelp's. Each line on its input moves
-// the keyboard focus as the window system does for a click: "take" to its
-// own window, "give ID" to the window ID. It asks the display directly, as
-// of now: a window's own request carries the time of the last event it saw,
-// which the display refuses once another window took the focus later.
-int anotherProgram(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("another program"));
-    window.setGeometry(900, 60, 260, 200);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return 1;
-    // The library the toolkit's display plugin has loaded.
-    void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_NOLOAD);
-    auto connect = reinterpret_cast<decltype(&xcb_connect)>(xcb ? dlsym(xcb, "xcb_connect") : nullptr);
-    auto setFocus = reinterpret_cast<decltype(&xcb_set_input_focus)>(xcb ? dlsym(xcb, "xcb_set_input_focus") : nullptr);
-    auto flush = reinterpret_cast<decltype(&xcb_flush)>(xcb ? dlsym(xcb, "xcb_flush") : nullptr);
-    if (!connect || !setFocus || !flush)
-        return 1;
-    xcb_connection_t* display = connect(nullptr, nullptr);
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, &window, [&] {
-        char buffer[256];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            app.quit();
-            return;
-        }
-        pending.append(buffer, int(n));
-        for (int end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
-            const QList<QByteArray> words = pending.left(end).split(' ');
-            xcb_window_t target = xcb_window_t(window.winId());
-            if (words.value(0) == "give")
-                target = xcb_window_t(words.value(1).toULongLong());
-            else
-                window.raise();
-            setFocus(display, XCB_INPUT_FOCUS_PARENT, target, XCB_CURRENT_TIME);
-            flush(display);
-        }
-    });
-    std::fputs("shown\n", stdout);
-    std::fflush(stdout);
-    return app.exec();
-}
-
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], s_anotherProgram) == 0)
+    if (isAnotherProgram(argc, argv))
         return anotherProgram(argc, argv);
     QApplication::setAttribute(Qt::AA_Use96Dpi, true);
     KelpApplication app(argc, argv);

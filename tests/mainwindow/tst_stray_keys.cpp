@@ -166,12 +166,13 @@ private slots:
     // The view's own keys, each with Ctrl, Alt, Meta and two of them held,
     // idle and while moving the box, the window's commands on those keys
     // disabled: none acts. Alt with a letter may open a menu of the menu bar
-    // instead, which is the bar's and is closed again.
+    // instead, which is the bar's and is closed again. Escape is the
+    // exception: it ends the move whatever is held with it.
     void theViewsKeysWithModifiersDoNothing()
     {
         const int keys[] = {Qt::Key_C, Qt::Key_D, Qt::Key_E, Qt::Key_F,     Qt::Key_G,      Qt::Key_T,
                             Qt::Key_L, Qt::Key_M, Qt::Key_R, Qt::Key_S,     Qt::Key_X,      Qt::Key_Y,
-                            Qt::Key_Space, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Escape};
+                            Qt::Key_Space, Qt::Key_Delete, Qt::Key_Backspace};
         const Qt::KeyboardModifiers modifierSets[] = {Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier,
                                                       Qt::ControlModifier | Qt::ShiftModifier,
                                                       Qt::ControlModifier | Qt::AltModifier};
@@ -196,6 +197,15 @@ private slots:
                 }
             }
         }
+        for (Qt::KeyboardModifiers modifiers : modifierSets) {
+            disable(commands);
+            const QString what = QKeySequence(Qt::Key_Escape | int(modifiers)).toString();
+            press(Qt::Key_Escape, modifiers);
+            QVERIFY2(word() == 0, qPrintable(what));
+            press(Qt::Key_G, Qt::NoModifier);
+            QCOMPARE(word(), uint32_t(CS_TRANSLATE));
+        }
+        press(Qt::Key_Escape, Qt::NoModifier);
         restore(commands);
         QVERIFY(doc()->writeMetaworld(m_dir.path()) == before);
         // The same keys without a command modifier still work.

@@ -446,7 +446,7 @@ private slots:
         QCOMPARE(m_view.dragZooms, 1);
     }
 
-    void keysAreHeldUntilReleasedOrTheFocusGoes()
+    void keysAreHeldUntilLetGo()
     {
         c->setFocus();
         QTRY_VERIFY(c->hasFocus());
@@ -464,19 +464,38 @@ private slots:
         QVERIFY(!c->m_keyDown[Qt::Key_B]);
         QCOMPARE(m_view.calls.size(), size_t(3));
         press(Qt::LeftButton, at(240, 180));
+        m_view.calls.clear();
 
+        // The focus elsewhere, the keys stay held: their releases go there.
         QLineEdit elsewhere(&m_view);
         elsewhere.show();
         elsewhere.setFocus();
         QTRY_VERIFY(elsewhere.hasFocus());
+        QVERIFY(c->m_keyDown[Qt::Key_A]);
+        QVERIFY(m_view.calls.empty());
+        // Back with the focus, the canvas lets go of the keys the keyboard
+        // holds no longer (these never reached the display), as their
+        // releases would; the button still down stays down.
+        c->setFocus();
+        QTRY_VERIFY(c->hasFocus());
         QVERIFY(!c->m_keyDown[Qt::Key_A]);
         QVERIFY(c->m_keysDown.empty());
-        QCOMPARE(c->m_mouseButtonState, 1); // buttons are not keys
-        // The next move brings the modifiers back from the event.
+        QCOMPARE(m_view.calls, (std::vector<QString>{QStringLiteral("keyUp %1").arg(Qt::Key_Shift),
+                                                     QStringLiteral("keyUp %1").arg(Qt::Key_F2),
+                                                     QStringLiteral("keyUp %1").arg(Qt::Key_A)}));
+        QCOMPARE(c->m_mouseButtonState, 1);
+        // A move brings the modifiers back from the event, and a move
+        // without them lets them go.
+        m_view.calls.clear();
         move(at(241, 180), Qt::ShiftModifier | Qt::ControlModifier);
         QCOMPARE(c->m_keysDown, (std::set<int>{Qt::Key_Shift, Qt::Key_Control}));
-        release(Qt::LeftButton, at(241, 180));
-        c->setFocus();
+        move(at(242, 180));
+        QVERIFY(c->m_keysDown.empty());
+        QCOMPARE(m_view.calls, (std::vector<QString>{QStringLiteral("mouseMove"),
+                                                     QStringLiteral("keyUp %1").arg(Qt::Key_Shift),
+                                                     QStringLiteral("keyUp %1").arg(Qt::Key_Control),
+                                                     QStringLiteral("mouseMove")}));
+        release(Qt::LeftButton, at(242, 180));
     }
 
     // A frame that drew nothing leaves the last one on screen. What is on

@@ -1,6 +1,7 @@
 // Keys and mouse gestures of the editor view, with real events on its canvas.
 #include "views/editorScene.h"
 
+#include <QLineEdit>
 #include <QMenu>
 
 #include <cmath>
@@ -221,6 +222,24 @@ private slots:
         QTest::keyPress(shown.canvas(), Qt::Key_F);
         QVERIFY(!scene.doc->isRenderingMatchingFilterFixtures());
         QTest::keyRelease(shown.canvas(), Qt::Key_F);
+
+        // Let go while another widget had the keyboard (these keys never
+        // reached the display): they end when the canvas has it back.
+        shown.view.setEditMethod(EM_FIXTURE);
+        shown.view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&shown.view));
+        shown.canvas()->setFocus();
+        QTRY_VERIFY(shown.canvas()->hasFocus());
+        QTest::keyPress(shown.canvas(), Qt::Key_D);
+        QVERIFY(scene.doc->isRenderingDensityRelativeFixtures());
+        QLineEdit elsewhere(&shown.view);
+        elsewhere.show();
+        elsewhere.setFocus();
+        QTRY_VERIFY(elsewhere.hasFocus());
+        QVERIFY(scene.doc->isRenderingDensityRelativeFixtures());
+        shown.canvas()->setFocus();
+        QTRY_VERIFY(shown.canvas()->hasFocus());
+        QVERIFY(!scene.doc->isRenderingDensityRelativeFixtures());
     }
 
     // A left drag of 4 pixels is still a click; at 5 a rectangle starts.
