@@ -81,7 +81,9 @@ void ItemListProxyModel::setFilterPattern(const QRegularExpression& pattern)
 
 void ItemListProxyModel::followNames()
 {
-    if (m_source && !m_sourceResetting && m_source->rowNamesRevision() != m_laidOutNamesRevision)
+    // Without a root the scene has gone, its trees with it: the reset that
+    // follows shows what comes next.
+    if (root() && m_source->rowNamesRevision() != m_laidOutNamesRevision)
         relayout([] {}, QAbstractItemModel::NoLayoutChangeHint);
 }
 
