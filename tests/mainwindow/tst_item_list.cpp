@@ -175,6 +175,21 @@ private:
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, checkBoxOf(index));
     }
     void setMode(int mode) { ui()->itemListTypeComboBox->setCurrentIndex(mode); }
+    // Renames the row named from in the list itself: the edit key opens the
+    // name, as a double click does, and Return ends it.
+    void renameInList(const QString& from, const QString& to)
+    {
+        const QModelIndex row = rowNamed(from);
+        QVERIFY(row.isValid());
+        list()->setCurrentIndex(row);
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_F2);
+        QLineEdit* editor = list()->findChild<QLineEdit*>();
+        QTRY_VERIFY(editor && editor->isVisible());
+        editor->selectAll();
+        QTest::keyClicks(editor, to);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
     // The names of the top-level rows, as shown.
     QStringList topRows()
     {
@@ -450,19 +465,7 @@ private slots:
         newScene({{"car", {}}});
         QUndoStack* stack = doc()->getUndoStack();
         const int steps = stack->count();
-        auto rename = [&](const QString& from, const QString& to) {
-            const QModelIndex row = rowNamed(from);
-            QVERIFY(row.isValid());
-            // The edit key opens the name, as a double click does.
-            list()->setCurrentIndex(row);
-            list()->setFocus();
-            QTest::keyClick(list(), Qt::Key_F2);
-            QLineEdit* editor = list()->findChild<QLineEdit*>();
-            QTRY_VERIFY(editor && editor->isVisible());
-            editor->selectAll();
-            QTest::keyClicks(editor, to);
-            QTest::keyClick(editor, Qt::Key_Return);
-        };
+        auto rename = [&](const QString& from, const QString& to) { renameInList(from, to); };
         {
             BoxAnswer answer(QStringLiteral("Invalid item name!"), QStringLiteral("OK"));
             rename(QStringLiteral("car"), QStringLiteral("bad\"name"));
@@ -717,15 +720,7 @@ private slots:
         QTest::keyClicks(ui()->filterItemsLineEdit, filter);
         QCOMPARE(topRows(), (QStringList{"a", "b", "c"}));
         if (by == "list") {
-            const QModelIndex row = rowNamed(QStringLiteral("a"));
-            list()->setCurrentIndex(row);
-            list()->setFocus();
-            QTest::keyClick(list(), Qt::Key_F2);
-            QLineEdit* editor = list()->findChild<QLineEdit*>();
-            QTRY_VERIFY(editor && editor->isVisible());
-            editor->selectAll();
-            QTest::keyClicks(editor, QStringLiteral("d"));
-            QTest::keyClick(editor, Qt::Key_Return);
+            renameInList(QStringLiteral("a"), QStringLiteral("d"));
             QCoreApplication::processEvents();
             QCOMPARE(topRows(), shown);
         } else {
