@@ -932,6 +932,11 @@ public:
     bool setEnableLimitOfJoints(ItemSet<MetaItem>& items, int v);
     bool setEnableMotorOfJoints(ItemSet<MetaItem>& items, int v);
     bool setReferenceAngleOfJoints(ItemSet<MetaItem>& items, float v);
+    // The first joint of the set, in item order, that the engine could not
+    // make with the limit set (a prismatic joint's lower limit above its upper
+    // one), or null; v as setLimitOfJoints takes it. The limit setters refuse
+    // it for every joint of the set.
+    MetaJoint* jointRefusingLimit(const ItemSet<MetaItem>& items, bool lower, float v, bool valueInDegrees);
     bool setLowerLimitOfJoints(ItemSet<MetaItem>& items, float v);
     bool setLowerLimitOfJoints(ItemSet<MetaItem>& items, float v, bool valueInDegrees);
     bool setUpperLimitOfJoints(ItemSet<MetaItem>& items, float v);

@@ -7,6 +7,7 @@
 
 #include <QUndoStack>
 
+#include <cmath>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -185,16 +186,24 @@ bool engineTakes(const Def& def)
     return true;
 }
 
-// Whether the engine can make the joint with the field changed; when not, the
-// change is refused with the limits' warning and the joint stays as it is.
+// Whether the engine can make the joint with the field changed.
 template <typename Value>
-bool engineTakesChange(EditorDocument* doc, MetaJoint* joint, int id, Value value)
+bool engineTakesField(MetaJoint* joint, int id, Value value)
 {
     bool takes = true;
     visitJointDef(joint->getB2Joint(), [&](auto& def) {
         writeJointField(def, id, value);
         takes = engineTakes(def);
     });
+    return takes;
+}
+
+// As engineTakesField; when not, the change is refused with the limits'
+// warning and the joint stays as it is.
+template <typename Value>
+bool engineTakesChange(EditorDocument* doc, MetaJoint* joint, int id, Value value)
+{
+    const bool takes = engineTakesField(joint, id, value);
     if (!takes)
         warnOfInvalidLimits(doc, joint);
     return takes;
@@ -361,8 +370,29 @@ bool EditorDocument::setFrequencyOfJoints(ItemSet<MetaItem>& items, float v) { r
 bool EditorDocument::setDampingRatioOfJoints(ItemSet<MetaItem>& items, float v) { return setJointPropertyOfItems(this, items, s_dampingRatio, v); }
 bool EditorDocument::setCorrectionFactorOfJoints(ItemSet<MetaItem>& items, float v) { return setJointPropertyOfItems(this, items, s_correctionFactor, v); }
 
+MetaJoint* EditorDocument::jointRefusingLimit(const ItemSet<MetaItem>& items, bool lower, float v,
+                                              bool valueInDegrees)
+{
+    // What is no number is the value rule's to refuse.
+    if (!std::isfinite(v))
+        return nullptr;
+    const int id = lower ? JPI_LOWERLIMIT : JPI_UPPERLIMIT;
+    const auto inEngineUnit = angularUnit(valueInDegrees, false);
+    for (MetaItem* item : inItemOrder(items)) {
+        MetaJoint* joint = qobject_cast<MetaJoint*>(item);
+        if (joint && jointHasProperty(joint, id) && !engineTakesField(joint, id, inEngineUnit(joint, v)))
+            return joint;
+    }
+    return nullptr;
+}
+
 bool EditorDocument::setLimitOfJoints(ItemSet<MetaItem>& items, bool lower, float v, bool valueInDegrees)
 {
+    // Refused for all when one joint cannot take it.
+    if (MetaJoint* refusing = jointRefusingLimit(items, lower, v, valueInDegrees)) {
+        warnOfInvalidLimits(this, refusing);
+        return false;
+    }
     return setJointPropertyOfItems(this, items, lower ? s_lowerLimit : s_upperLimit, v,
                                    angularUnit(valueInDegrees, false), [this](MetaJoint* joint, const QString& tail) {
                                        warnIfLimitsInverted(this, joint);

@@ -17,6 +17,7 @@
 #include "inspector/inputRules.h"
 #include "inspector/propertyIds.h"
 #include "inspector/valueDisplay.h"
+#include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaSampler.h"
 #include "items/SamplerPath.h"
@@ -35,6 +36,43 @@ bool ifValid(const std::optional<Value>& value, Set set)
         return false;
     set(*value);
     return true;
+}
+
+const char* const s_noMassToSetMessage = QT_TRANSLATE_NOOP(
+    "EditorView", "The property could not be set with this input:\n\n%1\n\nOnly a dynamic body with fixtures of "
+                  "density above 0 has a mass to set.");
+const char* const s_lowerAboveUpperMessage = QT_TRANSLATE_NOOP(
+    "EditorView", "The property could not be set with this input:\n\n%1\n\nThe lower limit of a prismatic joint "
+                  "cannot be above its upper limit.");
+const char* const s_upperBelowLowerMessage = QT_TRANSLATE_NOOP(
+    "EditorView", "The property could not be set with this input:\n\n%1\n\nThe upper limit of a prismatic joint "
+                  "cannot be below its lower limit.");
+
+// A mass of 0 or more, refused when a body it would change has no mass to set.
+std::optional<float> readMass(ItemSet<MetaItem>& items, const QVariant& value)
+{
+    const std::optional<float> mass = readNonNegativeNumber(value);
+    if (!mass)
+        return mass;
+    for (MetaItem* item : items) {
+        MetaBody* body = qobject_cast<MetaBody*>(item);
+        if (body && body->getB2Body() && body->getB2Body()->GetMass() != *mass && !body->hasMassToSet()) {
+            refuseInput(s_noMassToSetMessage, value);
+            return std::nullopt;
+        }
+    }
+    return mass;
+}
+
+// A limit in the display unit, refused when a joint could not be made with it.
+std::optional<float> readLimit(EditorDocument* doc, ItemSet<MetaItem>& items, bool lower, const QVariant& value)
+{
+    const std::optional<float> limit = readNumber(value);
+    if (limit && doc->jointRefusingLimit(items, lower, *limit, g_angleDisplayDegrees)) {
+        refuseInput(lower ? s_lowerAboveUpperMessage : s_upperBelowLowerMessage, value);
+        return std::nullopt;
+    }
+    return limit;
 }
 
 void showMassTip()
@@ -70,7 +108,7 @@ bool setBodyValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<Met
     case BPI_LINEARDAMPING: return number(&EditorDocument::setLinearDampingOfBodies, true);
     case BPI_ANGULARDAMPING: return number(&EditorDocument::setAngularDampingOfBodies, true);
     case BPI_MASS:
-        return ifValid(readNonNegativeNumber(value), [&](float v) {
+        return ifValid(readMass(items, value), [&](float v) {
             doc->setMassOfBodies(items, v);
             showMassTip();
         });
@@ -132,8 +170,8 @@ bool setJointValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<Me
         return ifValid(readAngle(value), [&](float v) { doc->setReferenceAngleOfJoints(items, v); });
     case JPI_ENABLELIMIT: return integer(&EditorDocument::setEnableLimitOfJoints);
     // Limits and the motor speed go in the display unit: their setters convert.
-    case JPI_LOWERLIMIT: return number(&EditorDocument::setLowerLimitOfJoints, readNumber(value));
-    case JPI_UPPERLIMIT: return number(&EditorDocument::setUpperLimitOfJoints, readNumber(value));
+    case JPI_LOWERLIMIT: return number(&EditorDocument::setLowerLimitOfJoints, readLimit(doc, items, true, value));
+    case JPI_UPPERLIMIT: return number(&EditorDocument::setUpperLimitOfJoints, readLimit(doc, items, false, value));
     case JPI_ENABLEMOTOR: return integer(&EditorDocument::setEnableMotorOfJoints);
     case JPI_MOTORSPEED: return number(&EditorDocument::setMotorSpeedOfJoints, readNumber(value));
     case JPI_MAXMOTORTORQUE: return number(&EditorDocument::setMaxMotorTorqueOfJoints, readNonNegativeNumber(value));

@@ -35,8 +35,12 @@ public:
     void setPath(const QString& path) { m_path = path; }
 
     // Reaches the mass by scaling the densities of the solid fixtures, each
-    // through the document's undo-recorded density setter.
+    // through the document's undo-recorded density setter; refused with a
+    // warning when the body has no mass to set.
     void setMass(EditorDocument* doc, float mass);
+    // Whether setMass can change the mass: the body is dynamic and its mass
+    // comes from pieces of density above 0, not from mass data of its own.
+    bool hasMassToSet();
 
     Json::Value writeToInternalJsonValues(EditorDocument* doc);
     Json::Value writeToClipboardJsonValues(EditorDocument* doc, bool withFixtureIds);

@@ -32,6 +32,7 @@ void ItemListProxyModel::setSourceModel(QAbstractItemModel* source)
     }
     m_nodes.clear();
     m_sourceResetting = false;
+    m_laidOutNamesRevision = m_source ? m_source->rowNamesRevision() : 0;
     endResetModel();
 }
 
@@ -47,6 +48,7 @@ void ItemListProxyModel::onSourceReset()
 {
     m_nodes.clear();
     m_sourceResetting = false;
+    m_laidOutNamesRevision = m_source->rowNamesRevision();
     endResetModel();
 }
 
@@ -62,6 +64,7 @@ void ItemListProxyModel::relayout(Change change, QAbstractItemModel::LayoutChang
     const QModelIndexList before = persistentIndexList();
     change();
     m_layoutPass++;
+    m_laidOutNamesRevision = m_source->rowNamesRevision();
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before)
@@ -74,6 +77,14 @@ void ItemListProxyModel::setFilterPattern(const QRegularExpression& pattern)
 {
     // Also with the same pattern: the names may have changed since.
     relayout([&] { m_pattern = pattern; }, QAbstractItemModel::NoLayoutChangeHint);
+}
+
+void ItemListProxyModel::followNames()
+{
+    // Without a root the scene has gone, its trees with it: the reset that
+    // follows shows what comes next.
+    if (root() && m_source->rowNamesRevision() != m_laidOutNamesRevision)
+        relayout([] {}, QAbstractItemModel::NoLayoutChangeHint);
 }
 
 void ItemListProxyModel::setRecursive(bool recursive)

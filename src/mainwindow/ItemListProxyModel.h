@@ -40,6 +40,11 @@ public:
     bool isRecursive() const { return m_recursive; }
     // By the one column; any other (below 0 for none) shows the model's order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // One layout change when an item was named, renamed, made or forgotten
+    // since the rows were laid out: a row's name decides its place and
+    // whether the pattern passes it. Renames reset no model, so the list is
+    // told of them by whoever refreshes it.
+    void followNames();
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -101,6 +106,8 @@ private:
     mutable unsigned m_sortPass = 1;
     // The source's names the sorted lists were made with.
     mutable unsigned long m_sortedNamesRevision = 0;
+    // The source's names at the last layout change or reset.
+    unsigned long m_laidOutNamesRevision = 0;
 };
 
 #endif

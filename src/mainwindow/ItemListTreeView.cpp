@@ -39,6 +39,9 @@ void ItemListTreeView::attachToEditorView(EditorView* view)
     m_view = view;
     setEnteredItem(nullptr);
     setModel(wanted);
+    // Renamed while another view's list was shown.
+    if (ItemListProxyModel* list = view ? view->getItemFilterProxyModel() : nullptr)
+        list->followNames();
     // The remembered row's item may go with the reset.
     if (wanted)
         connect(wanted, &QAbstractItemModel::modelAboutToBeReset, this, [this] { setEnteredItem(nullptr); },
@@ -46,6 +49,13 @@ void ItemListTreeView::attachToEditorView(EditorView* view)
     if (view)
         view->applyItemListExpandState(this);
     setEnabled(view != nullptr);
+}
+
+void ItemListTreeView::showChangedRows()
+{
+    if (ItemListProxyModel* list = m_view ? m_view->getItemFilterProxyModel() : nullptr; list && model() == list)
+        list->followNames();
+    viewport()->update();
 }
 
 QList<MetaItem*> ItemListTreeView::topLevelItems() const

@@ -21,6 +21,9 @@ public:
     QSize sizeHint() const override;
     void attachToEditorView(EditorView* view);
     EditorView* attachedView() const;
+    // The items' names or properties may have changed: the rows placed again
+    // by their names and painted.
+    void showChangedRows();
     // The items of the rows at the top level, as listed (after filtering).
     QList<MetaItem*> topLevelItems() const;
 

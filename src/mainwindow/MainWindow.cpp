@@ -644,7 +644,7 @@ void MainWindow::updateContextHelpFromActiveView()
 
 void MainWindow::updateItemListDataChanged()
 {
-    m_ui->itemlistTreeView->viewport()->update();
+    m_ui->itemlistTreeView->showChangedRows();
 }
 
 void MainWindow::updateInspectorDataChanged()

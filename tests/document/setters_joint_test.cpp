@@ -421,21 +421,29 @@ TEST(JointSetters, CrossingPrismaticLimitsAreRefused)
     EXPECT_EQ(2, getJointProperty_float(slide, JPI_UPPERLIMIT));
     EXPECT_EQ(steps, scene.steps());
 
-    // The panel's setter with both kinds selected: the revolute joint takes
-    // the value and warns, the prismatic one keeps its limit and its limit
-    // stays off even where editing a limit switches it on.
+    // The panel's setter with both kinds selected: refused for both, as the
+    // prismatic one cannot take it; no limit switched on, no step. A value
+    // both take goes to both.
     const bool oldLimits = g_enableJointLimitsAfterEditingLimitValues;
     g_enableJointLimitsAfterEditingLimitValues = true;
     ItemSet<MetaItem> both{slide, hinge};
-    EXPECT_TRUE(scene.doc.setLowerLimitOfJoints(both, 3, false));
-    g_enableJointLimitsAfterEditingLimitValues = oldLimits;
+    const float hingeLower = getJointProperty_float(hinge, JPI_LOWERLIMIT);
+    LogCapture bothLog;
+    EXPECT_EQ(slide, scene.doc.jointRefusingLimit(both, true, 3, false));
+    EXPECT_FALSE(scene.doc.setLowerLimitOfJoints(both, 3, false));
     EXPECT_EQ(-1, getJointProperty_float(slide, JPI_LOWERLIMIT));
     EXPECT_FALSE(getJointProperty_bool(slide, JPI_ENABLELIMIT));
-    EXPECT_EQ(3, getJointProperty_float(hinge, JPI_LOWERLIMIT));
+    EXPECT_EQ(hingeLower, getJointProperty_float(hinge, JPI_LOWERLIMIT));
+    EXPECT_FALSE(getJointProperty_bool(hinge, JPI_ENABLELIMIT));
+    EXPECT_TRUE(bothLog.has("WARNING]: Invalid limits set for joint j1 (id 1)"));
+    EXPECT_EQ(steps, scene.steps());
+    EXPECT_EQ(nullptr, scene.doc.jointRefusingLimit(both, true, 1.5f, false));
+    EXPECT_TRUE(scene.doc.setLowerLimitOfJoints(both, 1.5f, false));
+    g_enableJointLimitsAfterEditingLimitValues = oldLimits;
+    EXPECT_EQ(1.5f, getJointProperty_float(slide, JPI_LOWERLIMIT));
+    EXPECT_EQ(1.5f, getJointProperty_float(hinge, JPI_LOWERLIMIT));
     EXPECT_TRUE(getJointProperty_bool(hinge, JPI_ENABLELIMIT));
-    EXPECT_TRUE(log.has("Invalid limits set for joint j3 (id 3)"));
     ASSERT_EQ(steps + 1, scene.steps());
-    EXPECT_EQ(QString("getJoint(3).setEnableLimit(1);\ngetJoint(3).setLowerLimit(3);"), scene.lastRedo());
 
     // Equal limits are the engine's own.
     EXPECT_TRUE(scene.doc.joint_setLowerLimit(slide, 2));

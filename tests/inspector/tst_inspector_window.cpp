@@ -884,6 +884,112 @@ private slots:
         QCOMPARE(row(cell).data().toString(), shown);
     }
 
+    // Limits that would cross on a prismatic joint, and a mass for a body
+    // without one to set, are refused with the box saying why, before
+    // anything is written: the scene, its history and its redo step stay,
+    // and no setter is reached to warn. Each row selects the items named.
+    void cellsRefuseWhatNoSetterCanMake_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("why");
+        const QString lower = QStringLiteral("The lower limit of a prismatic joint cannot be above its upper limit.");
+        const QString upper = QStringLiteral("The upper limit of a prismatic joint cannot be below its lower limit.");
+        const QString mass =
+            QStringLiteral("Only a dynamic body with fixtures of density above 0 has a mass to set.");
+        QTest::newRow("lower above upper") << int(EM_JOINT) << QStringList{"slide"} << "Lower limit" << "1.5" << lower;
+        QTest::newRow("upper below lower") << int(EM_JOINT) << QStringList{"slide"} << "Upper limit" << "-2" << upper;
+        // The rail would take it; both are refused.
+        QTest::newRow("lower, with a joint taking it")
+            << int(EM_JOINT) << QStringList{"rail", "slide"} << "Lower limit" << "1.5" << lower;
+        QTest::newRow("fixtures of density 0") << int(EM_BODY) << QStringList{"hollow"} << "Mass" << "5" << mass;
+        QTest::newRow("no fixtures") << int(EM_BODY) << QStringList{"bare"} << "Mass" << "5" << mass;
+        QTest::newRow("mass data of its own") << int(EM_BODY) << QStringList{"weighed"} << "Mass" << "5" << mass;
+        // A static body alone shows no Mass row.
+        QTest::newRow("a static body with a dynamic one")
+            << int(EM_BODY) << QStringList{"left", "ground"} << "Mass" << "5" << mass;
+    }
+    void cellsRefuseWhatNoSetterCanMake()
+    {
+        QFETCH(int, method);
+        QFETCH(QStringList, selected);
+        QFETCH(QString, cell);
+        QFETCH(QString, input);
+        QFETCH(QString, why);
+        auto* doc = new EditorDocument;
+        addBody(doc, b2Vec2(-2, 0), QStringLiteral("left"));
+        addBody(doc, b2Vec2(2, 0), QStringLiteral("right"));
+        addBody(doc, b2Vec2(0, -3), QStringLiteral("ground"), "static");
+        {
+            const bool recording = g_enableCommandRecording;
+            g_enableCommandRecording = false;
+            const QString square = QStringLiteral(R"("fixture":[{"density":0,"vertices":{"x":[-0.5,0.5,0.5,-0.5],)"
+                                                  R"("y":[-0.5,-0.5,0.5,0.5]},"shapes":[{"type":"polygon"}]}])");
+            doc->addBody(-1, QStringLiteral(R"({"type":"dynamic","name":"hollow","position":{"x":-3,"y":3},%1})")
+                                 .arg(square));
+            doc->addBody(-1, QStringLiteral(R"({"type":"dynamic","name":"bare","position":{"x":0,"y":3}})"));
+            doc->addBody(-1, QStringLiteral(R"({"type":"dynamic","name":"weighed","position":{"x":3,"y":3},)"
+                                            R"("massData-mass":2,"massData-I":1,%1})")
+                                 .arg(square));
+            doc->addJoint(-1, QStringLiteral(R"({"type":"prismatic","name":"slide","bodyA":1,"bodyB":2,)"
+                                             R"("anchorA":{"x":2,"y":0},"anchorB":{"x":-2,"y":0},)"
+                                             R"("localAxisA":{"x":1,"y":0},"enableLimit":true,)"
+                                             R"("lowerLimit":-1,"upperLimit":1})"));
+            doc->addJoint(-1, QStringLiteral(R"({"type":"prismatic","name":"rail","bodyA":1,"bodyB":3,)"
+                                             R"("anchorA":{"x":2,"y":-3},"anchorB":{"x":-2,"y":0},)"
+                                             R"("localAxisA":{"x":1,"y":0},"enableLimit":true,)"
+                                             R"("lowerLimit":-1,"upperLimit":3})"));
+            doc->reconstructB2Fixtures();
+            g_enableCommandRecording = recording;
+        }
+        QCOMPARE(doc->getBodyByName(QStringLiteral("weighed"))->getB2Body()->GetMass(), 2.0f);
+        EditorView* view = open(doc);
+        ItemSet<MetaItem> items;
+        for (const QString& name : selected) {
+            if (method == EM_BODY)
+                items.insert(doc->getBodyByName(name));
+            else
+                items.insert(doc->getJointByName(name));
+        }
+        // Selected as ticking their rows in the item list selects them.
+        view->setEditMethod(_editMethod(method));
+        view->changeSelectionStatusOfItems(items, true);
+        QTRY_VERIFY(row(cell).isValid());
+
+        // A step undone with the keys: its redo step waits.
+        QUndoStack* undo = doc->getUndoStack();
+        type(QStringLiteral("Name"), QStringLiteral("renamed"));
+        QTRY_VERIFY(undo->canUndo());
+        m_window->pressKey(Qt::Key_Z, Qt::ControlModifier, view->getCanvas());
+        QTRY_VERIFY(undo->canRedo());
+        const Json::Value scene = doc->writeMetaworld(QString());
+        const int steps = undo->count();
+        const int index = undo->index();
+        const QString redo = undo->redoText();
+        const QString shown = row(cell).data().toString();
+
+        LogCapture log(LL_WARNING);
+        type(cell, input);
+        QTRY_VERIFY(visibleBox());
+        QMessageBox* box = visibleBox();
+        QCOMPARE(box->windowTitle(), QStringLiteral("Invalid input"));
+        QCOMPARE(box->text(), QStringLiteral("The property could not be set with this input:\n\n%1\n\n%2").arg(input, why));
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(!visibleBox());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY2(!log.has("WARNING"), qPrintable(log.text()));
+        QStringList changed;
+        jsonDifferences(scene, doc->writeMetaworld(QString()), QString(), changed);
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+        QCOMPARE(undo->count(), steps);
+        QCOMPARE(undo->index(), index);
+        QCOMPARE(undo->redoText(), redo);
+        QCOMPARE(row(cell).data().toString(), shown);
+        doc->setClean();
+    }
+
     void jointAndSamplerMethods()
     {
         auto* doc = new EditorDocument;

@@ -6,8 +6,11 @@
 
 #include "dialogs/FilterLineEdit.h"
 #include "dialogs/ItemFilterProxyModel.h"
+#include "inspector/InspectorTableView.h"
 #include "items/MetaBody.h"
+#include "items/MetaImage.h"
 #include "items/MetaJoint.h"
+#include "items/MetaSampler.h"
 #include "mainwindow/DocumentItemModel.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/ItemListProxyModel.h"
@@ -172,6 +175,49 @@ private:
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, checkBoxOf(index));
     }
     void setMode(int mode) { ui()->itemListTypeComboBox->setCurrentIndex(mode); }
+    // Renames the row named from in the list itself: the edit key opens the
+    // name, as a double click does, and Return ends it.
+    void renameInList(const QString& from, const QString& to)
+    {
+        const QModelIndex row = rowNamed(from);
+        QVERIFY(row.isValid());
+        list()->setCurrentIndex(row);
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_F2);
+        QLineEdit* editor = list()->findChild<QLineEdit*>();
+        QTRY_VERIFY(editor && editor->isVisible());
+        editor->selectAll();
+        QTest::keyClicks(editor, to);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // The names of the top-level rows, as shown.
+    QStringList topRows()
+    {
+        QStringList names;
+        for (int row = 0; row < rows()->rowCount(); row++)
+            names << rows()->index(row, 0).data().toString();
+        return names;
+    }
+    InspectorTableView* inspector()
+    {
+        return m_window->findChild<InspectorTableView*>(QStringLiteral("inspectorTableView"));
+    }
+    QModelIndex inspectorCell(const QString& name) { return windowtest::rowNamed(inspector()->model(), name); }
+    // Clicks the Properties panel's value cell and types the text, then Return.
+    void typeIntoInspector(const QString& name, const QString& text)
+    {
+        const QModelIndex cell = inspectorCell(name);
+        QVERIFY(cell.isValid());
+        inspector()->scrollTo(cell);
+        QTest::mouseClick(inspector()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          inspector()->visualRect(cell).center());
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY2(edit, qPrintable(name));
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
     void activate(EditorView* wanted)
     {
         for (QMdiSubWindow* window : m_window->workspace()->subWindowList()) {
@@ -419,19 +465,7 @@ private slots:
         newScene({{"car", {}}});
         QUndoStack* stack = doc()->getUndoStack();
         const int steps = stack->count();
-        auto rename = [&](const QString& from, const QString& to) {
-            const QModelIndex row = rowNamed(from);
-            QVERIFY(row.isValid());
-            // The edit key opens the name, as a double click does.
-            list()->setCurrentIndex(row);
-            list()->setFocus();
-            QTest::keyClick(list(), Qt::Key_F2);
-            QLineEdit* editor = list()->findChild<QLineEdit*>();
-            QTRY_VERIFY(editor && editor->isVisible());
-            editor->selectAll();
-            QTest::keyClicks(editor, to);
-            QTest::keyClick(editor, Qt::Key_Return);
-        };
+        auto rename = [&](const QString& from, const QString& to) { renameInList(from, to); };
         {
             BoxAnswer answer(QStringLiteral("Invalid item name!"), QStringLiteral("OK"));
             rename(QStringLiteral("car"), QStringLiteral("bad\"name"));
@@ -614,6 +648,88 @@ private slots:
         QVERIFY(list()->isExpanded(cherry));
         QCOMPARE(list()->currentIndex(), QModelIndex(c2));
         QVERIFY(list()->visualRect(c2).isValid());
+    }
+
+    // A name typed into the Properties panel places its row at once, for
+    // every kind of item: its list sorted, the renamed row last; the keys'
+    // undo and redo place it back and again.
+    void aRenameInThePropertiesPanelSortsTheList_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("bodies") << 0 << "b";
+        QTest::newRow("fixtures") << 1 << "f";
+        QTest::newRow("joints") << 2 << "j";
+        QTest::newRow("images") << 3 << "i";
+        QTest::newRow("samplers") << 4 << "s";
+        QTest::newRow("objects") << 5 << "o";
+    }
+    void aRenameInThePropertiesPanelSortsTheList()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, kind);
+        g_changeEditMethodOnItemSelect = true;
+        // Three of each kind, made in another order than their names'.
+        newScene({{"bc", {"fc"}}, {"ba", {"fa"}}, {"bb", {"fb"}}},
+                 {{"jc", "bc", "ba"}, {"ja", "ba", "bb"}, {"jb", "bb", "bc"}});
+        view()->changeItemsWholesale([&] {
+            ScopedValue<bool> recording(g_enableCommandRecording, false);
+            for (const QString letter : {"c", "a", "b"}) {
+                MetaItem* image = doc()->addImage(QString(), b2Vec2(0, 3));
+                MetaItem* sampler = doc()->addSampler(b2Vec2(0, -3));
+                doc()->setNameOfItems({image}, QStringLiteral("i") + letter);
+                doc()->setNameOfItems({sampler}, QStringLiteral("s") + letter);
+                doc()->addObject(-1, QStringLiteral(R"({"name":"o%1"})").arg(letter));
+            }
+        });
+        setMode(mode);
+        const QStringList named{kind + "a", kind + "b", kind + "c"};
+        const QStringList renamed{kind + "b", kind + "c", kind + "d"};
+        QCOMPARE(topRows(), named);
+
+        // The row ticked, which selects its item and shows it in the panel.
+        clickCheckBox(rowNamed(kind + "a"));
+        QTRY_COMPARE(inspectorCell(QStringLiteral("Name")).data().toString(), kind + "a");
+        typeIntoInspector(QStringLiteral("Name"), kind + "d");
+        QCOMPARE(topRows(), renamed);
+
+        m_window->pressKey(Qt::Key_Z, Qt::ControlModifier, view()->getCanvas());
+        QTRY_COMPARE(topRows(), named);
+        m_window->pressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, view()->getCanvas());
+        QTRY_COMPARE(topRows(), renamed);
+        doc()->setClean();
+    }
+
+    // The same through the list's own edit; a filter that no longer passes
+    // the new name hides its row at once.
+    void aRenameInTheListSortsAndFiltersIt_data()
+    {
+        QTest::addColumn<QString>("by");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("the list") << "list" << "" << QStringList{"b", "c", "d"};
+        QTest::newRow("the list, filtered") << "list" << "[abc]" << QStringList{"b", "c"};
+        QTest::newRow("the panel, filtered") << "panel" << "[abc]" << QStringList{"b", "c"};
+    }
+    void aRenameInTheListSortsAndFiltersIt()
+    {
+        QFETCH(QString, by);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, shown);
+        newScene({{"c", {}}, {"a", {}}, {"b", {}}});
+        QTest::keyClicks(ui()->filterItemsLineEdit, filter);
+        QCOMPARE(topRows(), (QStringList{"a", "b", "c"}));
+        if (by == "list") {
+            renameInList(QStringLiteral("a"), QStringLiteral("d"));
+            QCoreApplication::processEvents();
+            QCOMPARE(topRows(), shown);
+        } else {
+            clickCheckBox(rowNamed(QStringLiteral("a")));
+            QTRY_COMPARE(inspectorCell(QStringLiteral("Name")).data().toString(), QStringLiteral("a"));
+            typeIntoInspector(QStringLiteral("Name"), QStringLiteral("d"));
+            QCOMPARE(topRows(), shown);
+        }
+        doc()->setClean();
     }
 
     void aModelWithoutAnEditorViewIsEmpty()
