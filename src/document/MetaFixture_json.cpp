@@ -54,7 +54,8 @@ bool readVertex(const Json::Value& value, int k, b2Vec2& p)
     bool told = false;
     JsonReadRule rule;
     rule.report = [&told](const JsonIssue& issue) {
-        g_log.log(LL_WARNING, readIssueText(ReadingRecord::place("fixture"), issue) + QStringLiteral(", leaving the vertex out"));
+        g_log.log(LL_WARNING,
+                  readIssueText(ReadingRecord::place("fixture"), issue) + QStringLiteral(", leaving the vertex out"));
         told = true;
     };
     if (jsonToVec("vertices", value, k, b2Vec2(0, 0), p, rule) && p.IsValid())

@@ -5,6 +5,7 @@
 #include "app/UserInterface.h"
 #include "app/fileRead.h"
 #include "app/jsonparse.h"
+#include "app/jsonread.h"
 #include "app/kelpmath.h"
 #include "app/process.h"
 #include "app/util.h"
@@ -68,16 +69,23 @@ struct StoredMass
     b2MassData mass;
 };
 
-// The dynamic bodies of the codec's world whose fixtures have no density,
-// with their mass data: the codec applied the record's own after the
-// fixtures, as the engine's loader does (where the engine holds it), and
-// building the fixtures again would sum it from nothing. A scene file's
-// body keeps its stored mass data in the same case.
-std::vector<StoredMass> massOfBodiesWithoutDensity(const SceneCodec& codec)
+// The dynamic bodies of the codec's world whose records hold mass data of
+// their own and whose fixtures have no density, with their mass data: the
+// codec applied the record's after the fixtures, as the engine's loader does
+// (where the engine holds it), and building the fixtures again would sum it
+// from nothing. A scene file's body keeps its stored mass data in the same
+// case.
+std::vector<StoredMass> massOfBodiesWithoutDensity(const SceneCodec& codec, const Json::Value& root)
 {
     std::vector<StoredMass> kept;
-    for (b2Body* body : codec.m_bodies) {
+    const Json::Value& records = jsonMember(root, "body");
+    for (size_t i = 0; i < codec.m_bodies.size(); i++) {
+        b2Body* body = codec.m_bodies[i];
         if (!body || body->GetType() != b2_dynamicBody)
+            continue;
+        const Json::Value& record = jsonElement(records, Json::ArrayIndex(i));
+        if (!jsonHasMember(record, "massData-mass") && !jsonHasMember(record, "massData-center")
+            && !jsonHasMember(record, "massData-I"))
             continue;
         bool density = false;
         for (const b2Fixture* f = body->GetFixtureList(); f && !density; f = f->GetNext())
@@ -201,6 +209,7 @@ bool EditorDocument::open()
     RecordingOff recordingOff;
     SceneCodec codec;
     b2World* world = root.isObject() ? codec.j2b2World(root) : nullptr;
+    const std::vector<StoredMass> storedMass = massOfBodiesWithoutDensity(codec, root);
     root = Json::Value(); // read whole: the codec keeps what it needs
     if (!world)
         return failOpen(QObject::tr("Failed to create world from JSON value for '%1'.").arg(m_filename));
@@ -224,7 +233,6 @@ bool EditorDocument::open()
     const std::vector<std::string>& bitplaneNames = codec.getCollisionBitplaneNames();
     for (size_t i = 0; i < bitplaneNames.size(); i++)
         setCollisionBitplaneName(int(i), QString::fromStdString(bitplaneNames[i]));
-    const std::vector<StoredMass> storedMass = massOfBodiesWithoutDensity(codec);
     generateMetaItems(codec, folderOf(m_filename));
 
     for (MetaBody* body : m_items.loadedBodies) {
