@@ -88,8 +88,6 @@ void vecToJson(bool readable, const char* name, b2Vec2 v, Json::Value& value, in
 bool jsonToNumber(const Json::Value& v, float fallback, float& out)
 {
     out = fallback;
-    if (v.isNull())
-        return true;
     if (v.type() == Json::intValue)
         out = float(v.asInt64());
     else if (v.type() == Json::uintValue)
@@ -140,12 +138,13 @@ bool isZeroVecInteger(const Json::Value& v, const JsonReadRule& rule)
 }
 
 // Component c of a vector (element index of its list when index >= 0): the
-// number there (0 for null), the fallback when it is none. A single vector's
-// fault is told under every rule, a list element's as any other number's.
+// number there, the fallback when it is none (null and a missing list
+// element too). A single vector's fault is told under every rule, a list
+// element's as any other number's.
 bool component(const Json::Value& v, const char* key, const char* c, int index, float fallback, float& out,
                const JsonReadRule& rule)
 {
-    if (jsonToNumber(v, 0, out))
+    if (jsonToNumber(v, fallback, out))
         return true;
     out = fallback;
     if (index < 0 && rule.report)
@@ -167,7 +166,7 @@ bool jsonToFloat(const char* key, const Json::Value& source, int index, float de
         return false;
     }
     const Json::Value* member = source.find(key, key + std::strlen(key));
-    if (!member || (index >= 0 && member->isNull()))
+    if (!member)
         return true;
     if (index >= 0 && !member->isArray()) {
         tellNumber(rule, key, nullptr, index, defaultValue);
@@ -194,7 +193,7 @@ bool jsonToVec(const char* key, const Json::Value& source, int index, b2Vec2 def
     if (!found)
         return true;
     const Json::Value& member = *found;
-    if (member.isNull() || (index < 0 && isZeroVecInteger(member, rule))) {
+    if (index < 0 && isZeroVecInteger(member, rule)) {
         out.SetZero();
         return true;
     }
@@ -204,15 +203,21 @@ bool jsonToVec(const char* key, const Json::Value& source, int index, b2Vec2 def
     }
     bool ok = true;
     if (index < 0) {
-        ok &= component(jsonMember(member, "x"), key, "x", -1, defaultValue.x, out.x, rule);
-        ok &= component(jsonMember(member, "y"), key, "y", -1, defaultValue.y, out.y, rule);
+        // An absent component is 0, as the writers leave none out but a reader may.
+        for (const char* c : {"x", "y"}) {
+            float& part = *c == 'x' ? out.x : out.y;
+            part = 0;
+            if (jsonHasMember(member, c))
+                ok &= component(member[c], key, c, -1, *c == 'x' ? defaultValue.x : defaultValue.y, part, rule);
+        }
         return ok;
     }
+    // Every element of a list is written: one missing is as unreadable as a null.
     for (const char* c : {"x", "y"}) {
         float& part = *c == 'x' ? out.x : out.y;
         const Json::Value& list = jsonMember(member, c);
         part = 0;
-        if (!list.isNull() && !list.isArray()) {
+        if (!list.isArray()) {
             tellNumber(rule, key, c, index, 0);
             ok = false;
             continue;

@@ -26,23 +26,25 @@ void floatToJson(bool readable, const char* name, float f, Json::Value& value);
 // A single vector when index is negative, else element index of a vector list.
 void vecToJson(bool readable, const char* name, b2Vec2 v, Json::Value& value, int index);
 
-// One number in any written form: an integer, a real or hex text. Null gives
-// the fallback; false (and the fallback) for anything else, a boolean too.
+// One number in any written form: an integer, a real or hex text. False (and
+// the fallback) for anything else: null, a boolean, other text.
 bool jsonToNumber(const Json::Value& v, float fallback, float& out);
 
 // Member key of source when index is negative, else element index of the
-// list source[key]. A null source, an absent or null member and a missing
-// list element give the default. False (and the default) for a value that is
-// no number, or a source that is neither an object nor null; the rule is told
-// unless it takes whole values (its member reader tells it then).
+// list source[key]. A null source and an absent member give the default.
+// False (and the default) for a value that is no number (null, and a list
+// element the list lacks, included), or a source that is neither an object
+// nor null; the rule is told unless it takes whole values (its member reader
+// tells it then).
 bool jsonToFloat(const char* key, const Json::Value& source, int index, float defaultValue, float& out,
                  const JsonReadRule& rule);
-// As jsonToFloat for vectors. A null member, or in a single vector a JSON
-// integer (which one: see the rule), reads as (0, 0); a missing or null
-// component reads as 0. A component that is no number is told with its path
-// ("p.x", "p.y[3]") and reads as the default's component in a single vector,
-// as 0 in a list; a member that is no object gives the default. A single
-// vector's faults are told under every rule.
+// As jsonToFloat for vectors. In a single vector a JSON integer (which one:
+// see the rule) reads as (0, 0), and an absent component as 0. A component
+// that is no number (null included; in a list, an element the list lacks
+// too) is told with its path ("p.x", "p.y[3]") and reads as the default's
+// component in a single vector, as 0 in a list; a member that is no object
+// (null included) gives the default. A single vector's faults are told under
+// every rule.
 bool jsonToVec(const char* key, const Json::Value& source, int index, b2Vec2 defaultValue, b2Vec2& out,
                const JsonReadRule& rule);
 

@@ -51,18 +51,6 @@ const Json::Value* findMember(const Json::Value& object, const char* key)
     return object.isObject() ? object.find(key, key + std::strlen(key)) : nullptr;
 }
 
-// A null value as the rule reads it: true when it is read (out set for a
-// zero, left for the default), false when it is refused.
-template <typename T>
-bool readNull(T& out, const JsonReadRule& rule)
-{
-    if (rule.null == JsonNull::Refused)
-        return false;
-    if (rule.null == JsonNull::Zero)
-        out = T();
-    return true;
-}
-
 QString boolText(bool b)
 {
     return b ? QStringLiteral("true") : QStringLiteral("false");
@@ -216,10 +204,8 @@ const JsonReadRule& jsonWarningRule()
     return s_rule;
 }
 
-bool jsonToBool(const Json::Value& v, bool& out, const JsonReadRule& rule)
+bool jsonToBool(const Json::Value& v, bool& out, const JsonReadRule&)
 {
-    if (v.isNull())
-        return readNull(out, rule);
     if (v.isBool() || v.isNumeric()) {
         out = v.asBool();
         return true;
@@ -229,8 +215,6 @@ bool jsonToBool(const Json::Value& v, bool& out, const JsonReadRule& rule)
 
 bool jsonToInt(const Json::Value& v, int& out, const JsonReadRule& rule)
 {
-    if (v.isNull())
-        return readNull(out, rule);
     // What asInt converts without throwing: numbers in range (a boolean never).
     if (v.isInt() || (rule.converting && v.isDouble() && v.asDouble() >= INT_MIN && v.asDouble() <= INT_MAX)) {
         out = v.asInt();
@@ -241,8 +225,6 @@ bool jsonToInt(const Json::Value& v, int& out, const JsonReadRule& rule)
 
 bool jsonToString(const Json::Value& v, std::string& out, const JsonReadRule& rule)
 {
-    if (v.isNull())
-        return readNull(out, rule);
     if (v.isString() || (rule.converting && (v.isNumeric() || v.isBool()))) {
         out = v.asString();
         return true;
@@ -252,8 +234,6 @@ bool jsonToString(const Json::Value& v, std::string& out, const JsonReadRule& ru
 
 static bool jsonToUInt(const Json::Value& v, uint32_t& out, const JsonReadRule& rule)
 {
-    if (v.isNull())
-        return readNull(out, rule);
     if (rule.negativeAsBits && v.isInt64()) {
         const Json::Int64 i = v.asInt64();
         if (i < Json::Int64(INT32_MIN) || i > Json::Int64(UINT32_MAX))
@@ -335,12 +315,9 @@ QString readJsonString(const Json::Value& object, const char* key, const QString
 float readJsonFloat(const Json::Value& object, const char* key, float defaultValue, const JsonReadRule& rule,
                     float lowest, float highest)
 {
-    // A present null reads as the rule says, as it does for every other kind.
+    // A null is told once here, under every rule, as a value of the wrong type.
     const Json::Value* v = findMember(object, key);
     if (v && v->isNull()) {
-        float out = defaultValue;
-        if (readNull(out, rule))
-            return checked(out, defaultValue, lowest, highest, key, rule, nullptr);
         tell(rule, JsonFault::WrongType, JsonKind::Float, key, floatToScriptString(defaultValue));
         return defaultValue;
     }
@@ -369,7 +346,7 @@ QColor readJsonColor(const Json::Value& object, const char* key, const QColor& d
                      const JsonReadRule& rule)
 {
     const Json::Value* v = findMember(object, key);
-    if (!v || (v->isNull() && rule.null != JsonNull::Refused))
+    if (!v)
         return defaultValue;
     QColor color = defaultValue;
     if (!(rule.anyColorForm ? customColor(*v, color) : arrayColor(*v, color))) {
@@ -384,6 +361,11 @@ const Json::Value& jsonMember(const Json::Value& value, const char* key)
     static const Json::Value s_null;
     const Json::Value* found = findMember(value, key);
     return found ? *found : s_null;
+}
+
+bool jsonHasMember(const Json::Value& value, const char* key)
+{
+    return findMember(value, key) != nullptr;
 }
 
 const Json::Value& jsonElement(const Json::Value& value, Json::ArrayIndex index)

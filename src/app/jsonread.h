@@ -17,9 +17,9 @@
 // Typed reads of JSON members for every reader of the program. An absent
 // member gives the default silently, and so does any member of a source that
 // is not an object, except that a number or vector read from a source that is
-// neither an object nor null is of the wrong type. A present null reads as the
-// rule says; a value the rule does not take gives the default and is told to
-// the rule (JsonFault::WrongType). Numbers and vectors are read in the number
+// neither an object nor null is of the wrong type. A value the rule does not
+// take, a present null included, gives the default and is told to the rule
+// (JsonFault::WrongType). Numbers and vectors are read in the number
 // forms (jsonnumbers.h); one that is not finite gives the default
 // (JsonFault::NotFinite) and one beyond the bounds the nearest bound
 // (JsonFault::OutOfRange), however large: a real no float holds, and for
@@ -46,8 +46,8 @@ QString readJsonString(const Json::Value& object, const char* key, const QString
                        const JsonReadRule& rule);
 
 // One value (an array element, a member already in hand) as the rule takes
-// it: false for a value of the wrong type, out untouched then and for a null
-// the rule reads as the default. They tell nothing.
+// it: false (out untouched) for a value of the wrong type, null included.
+// They tell nothing.
 bool jsonToBool(const Json::Value& v, bool& out, const JsonReadRule& rule);
 bool jsonToInt(const Json::Value& v, int& out, const JsonReadRule& rule);
 bool jsonToString(const Json::Value& v, std::string& out, const JsonReadRule& rule);
@@ -59,6 +59,7 @@ QString jsonValueText(const Json::Value& v);
 
 // Member and element access that never throws: a null value when the
 // container has another type or no such entry.
+bool jsonHasMember(const Json::Value& value, const char* key);
 const Json::Value& jsonMember(const Json::Value& value, const char* key);
 const Json::Value& jsonElement(const Json::Value& value, Json::ArrayIndex index);
 

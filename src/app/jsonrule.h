@@ -27,22 +27,16 @@ struct JsonIssue {
     QString used;    // what is used instead, as text ("0", "(0, 0)", "true")
 };
 
-// What a present null member reads as.
-enum class JsonNull {
-    Default, // the default, as if absent
-    Zero,    // the kind's zero: false, 0, ""
-    Refused, // a value of the wrong type
-};
-
 // Every rule takes a number as a boolean too (true unless zero), as the raw
 // format always has, and never a boolean as a number: true where a number is
-// expected is a value of the wrong type, as text is.
+// expected is a value of the wrong type, as text is. A present null is a
+// value of the wrong type under every rule: a reader that needs a value
+// cannot use it, and tells it as any other (an absent member is no fault).
 struct JsonReadRule {
     // What JsonCpp itself converts without throwing is taken, but for
     // booleans as numbers: in-range reals (truncated) as integers, numbers
     // and booleans as text.
     bool converting = false;
-    JsonNull null = JsonNull::Default;
     // Unsigned: a negative 32-bit integer gives its two's complement bits (-1: all bits).
     bool negativeAsBits = false;
     // Vectors: any JSON integer stands for (0, 0); otherwise only a 32-bit

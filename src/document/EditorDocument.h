@@ -373,6 +373,8 @@ public:
         if (m_readingFile)
             m_recordsReadInPart.append(place);
     }
+    // Whether item JSON comes from the scene's file (see noteRecordReadInPart).
+    bool readingFile() const { return m_readingFile; }
     void setFilename(QString filename) { m_filename = filename; }
     void setOwningDocument(EditorDocument* doc) { m_owningDocument = doc; }
     // The world item; never null for a constructed document.

@@ -4,6 +4,7 @@
 #include "app/ProgressListener.h"
 #include "app/jsonnumbers.h"
 #include "app/kelpmath.h"
+#include "app/readingMessages.h"
 #include "app/valueRange.h"
 #include "app/util.h"
 #include "document/EditCommands.h"
@@ -34,14 +35,15 @@ const char* bodyTypeName(b2BodyType type)
     return nullptr;
 }
 
-// A type that is none of the names (another name, a number, any other value)
-// makes the body static, a record kept in part: known is false then.
+// A type that is none of the names (another name, a number, null, any other
+// value) makes the body static, a record kept in part: known is false then.
+// Without a type a body is static.
 b2BodyType readBodyType(const Json::Value& value, bool& known)
 {
     known = true;
-    const Json::Value& type = jsonMember(value, "type");
-    if (type.isNull())
+    if (!jsonHasMember(value, "type"))
         return b2_staticBody;
+    const Json::Value& type = jsonMember(value, "type");
     for (b2BodyType t : {b2_staticBody, b2_kinematicBody, b2_dynamicBody}) {
         if (type.isString() && type.asString() == bodyTypeName(t))
             return t;
@@ -75,19 +77,19 @@ b2BodyDef readBodyDef(const Json::Value& value, bool& knownType)
 // it so) until pieces with density give it theirs: the engine sums its mass
 // again whenever the rebuild makes one. Fixtures that build none leave it, as
 // they left it when the body was saved.
-void readStoredMassData(b2Body* body, const Json::Value& value, const QString& name)
+void readStoredMassData(b2Body* body, const Json::Value& value)
 {
     b2MassData massData;
     massData.mass = readJsonFloat(value, "massData-mass", 0, s_rule);
     massData.center = readJsonVec(value, "massData-center", b2Vec2(0, 0), s_rule);
     massData.I = readJsonFloat(value, "massData-I", 0, s_rule);
+    const QString where = ReadingRecord::place("body");
     if (!body->IsFixedRotation() && !takeStoredInertia(massData))
-        g_log.log(LL_WARNING, QObject::tr("Ignoring \"massData-I\" of body %1: below mass times the squared "
-                                          "centre distance")
-                                  .arg(name));
+        g_log.log(LL_WARNING, QStringLiteral("Ignored %1 \"massData-I\": below mass times the squared centre "
+                                             "distance")
+                                  .arg(where));
     if (!engineHoldsStoredMass(massData, body)) {
-        g_log.log(LL_WARNING, QObject::tr("Ignoring the mass data of body %1: the physics engine cannot hold it")
-                                  .arg(name));
+        g_log.log(LL_WARNING, QStringLiteral("Ignored %1 mass data: the engine cannot hold it").arg(where));
         return;
     }
     const b2Vec2 velocity = body->GetLinearVelocity();
@@ -104,8 +106,7 @@ Json::Value takeFixtures(Json::Value& value)
         value.removeMember("fixture");
     }
     if (!fixtures.isNull() && !fixtures.isArray()) {
-        g_log.log(LL_WARNING, QObject::tr("Wrong type for \"%1\" in %2 JSON, using the default")
-                                  .arg(QStringLiteral("fixture"), QStringLiteral("body")));
+        g_log.log(LL_WARNING, QStringLiteral("Ignored %1 \"fixture\": not an array").arg(ReadingRecord::place("body")));
         return Json::Value();
     }
     return fixtures;
@@ -222,10 +223,13 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
     if (g_enableCommandRecording)
         doc->pushCommand(new AddBodyCommand(doc, (int)bodyId, compactJsonText(value)));
 
+    const QString where = ReadingRecord::place("body");
     for (Json::ArrayIndex i = 0; i < fixtures.size(); i++) {
         Json::Value& element = fixtures[i];
         if (element.isNull())
             break;
+        const ReadingRecord record(QString::fromStdString(recordPlace("fixture", i, element)) + QStringLiteral(" of ")
+                                   + where);
         const int fixtureId = element.isObject() ? readJsonInt(element, "id", -1, itemJsonRule("fixture")) : -1;
         // The fixture reader loads the fixture's own custom values.
         doc->body_addFixture(body, fixtureId, element);
@@ -234,7 +238,7 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
     const bool massStored = value.isMember("massData-mass") || value.isMember("massData-center")
                             || value.isMember("massData-I");
     if (def.type == b2_dynamicBody && massStored)
-        readStoredMassData(body->getB2Body(), value, doc->getNameOfBody(body));
+        readStoredMassData(body->getB2Body(), value);
     loadCustomPropertyValuesFromJson(body, customProperties);
     return body;
 }

@@ -7,6 +7,7 @@
 #include "app/jsonparse.h"
 #include "app/jsonread.h"
 #include "app/kelpmath.h"
+#include "app/readingMessages.h"
 #include "app/valueRange.h"
 #include "app/scriptnumber.h"
 #include "document/EditorDocument.h"
@@ -14,6 +15,7 @@
 #include "document/keptItemName.h"
 #include "items/MetaBody.h"
 #include "items/customPropertyJson.h"
+#include "items/itemJsonRead.h"
 
 #include <cfloat>
 #include <cmath>
@@ -30,18 +32,38 @@ const uint32 s_defaultCategoryBits = 0x0001;
 const uint32 s_defaultMaskBits = 0xFFFF;
 const int32 s_defaultGroupIndex = 0;
 
-// The number forms' wording for every fault; the filter masks take a negative
-// 32-bit integer as its bits, so -1 means all bits.
-const JsonReadRule& s_rule = jsonWarningRule();
+// The filter masks take a negative 32-bit integer as its bits, so -1 means all bits.
+const JsonReadRule s_rule = itemJsonRule("fixture");
 const JsonReadRule s_bitsRule = [] {
-    JsonReadRule rule = jsonWarningRule();
+    JsonReadRule rule = itemJsonRule("fixture");
     rule.negativeAsBits = true;
     return rule;
 }();
 
-void warnWrongType(const char* key, const char* expected, const QString& used)
+// "Ignored fixture 0 of body 'car' "vertices": not a vector list", as the raw reader words a fault.
+void warnIgnored(const char* key, const char* why)
 {
-    g_log.log(LL_WARNING, jsonWarningText(QString::fromUtf8(key), QObject::tr(expected), used));
+    g_log.log(LL_WARNING, QStringLiteral("Ignored %1 \"%2\": %3")
+                              .arg(ReadingRecord::place("fixture"), QLatin1String(key), QLatin1String(why)));
+}
+
+// Vertex k of the list, false (told, naming each component at fault) when
+// either component is no finite number: the vertex cannot be kept as written.
+bool readVertex(const Json::Value& value, int k, b2Vec2& p)
+{
+    bool told = false;
+    JsonReadRule rule;
+    rule.report = [&told](const JsonIssue& issue) {
+        g_log.log(LL_WARNING,
+                  readIssueText(ReadingRecord::place("fixture"), issue) + QStringLiteral(", leaving the vertex out"));
+        told = true;
+    };
+    if (jsonToVec("vertices", value, k, b2Vec2(0, 0), p, rule) && p.IsValid())
+        return true;
+    if (!told)
+        rule.report(JsonIssue{JsonFault::NotFinite, JsonKind::Vec, "vertices", QStringLiteral("vertices[%1]").arg(k),
+                              QString(), QString()});
+    return false;
 }
 
 } // namespace
@@ -80,64 +102,53 @@ Json::Value MetaFixture::writeToInternalJsonValues(EditorDocument* doc)
     return value;
 }
 
-std::vector<Json::ArrayIndex> MetaFixture::readFromJson(const Json::Value& value, const QString& nameForMessages)
+MetaFixture::ReadGaps MetaFixture::readFromJson(const Json::Value& value, const QString& nameForMessages)
 {
+    ReadGaps gaps;
     b2FixtureDef def;
     def.restitution = readJsonFloat(value, "restitution", s_defaultRestitution, s_rule);
-    def.friction = readJsonFloat(value, "friction", s_defaultFriction, s_rule);
-    def.density = readJsonFloat(value, "density", s_defaultDensity, s_rule);
     // The engine asserts on a negative density and mixes frictions through a
     // square root; both would only show up later, deep in a simulation step.
-    if (!s_nonNegativeRange.holds(def.density)) {
-        g_log.log(LL_WARNING, QObject::tr("Ignoring negative value for fixture::%1: %2")
-                                  .arg(QStringLiteral("density"), floatToScriptString(def.density)));
-        def.density = s_defaultDensity;
-    }
-    if (!s_nonNegativeRange.holds(def.friction)) {
-        g_log.log(LL_WARNING, QObject::tr("Ignoring negative value for fixture::%1: %2")
-                                  .arg(QStringLiteral("friction"), floatToScriptString(def.friction)));
-        def.friction = s_defaultFriction;
-    }
+    def.friction = readJsonFloat(value, "friction", s_defaultFriction, s_rule, s_nonNegativeRange);
+    def.density = readJsonFloat(value, "density", s_defaultDensity, s_rule, s_nonNegativeRange);
     def.isSensor = readJsonBool(value, "sensor", false, s_rule);
     def.filter.categoryBits = readJsonUInt(value, "filter-categoryBits", s_defaultCategoryBits, s_bitsRule);
     def.filter.maskBits = readJsonUInt(value, "filter-maskBits", s_defaultMaskBits, s_bitsRule);
     def.filter.groupIndex = readJsonInt(value, "filter-groupIndex", s_defaultGroupIndex, s_rule);
     setPropertiesFromB2FixtureDef(def);
 
-    const Json::Value& vertices = value["vertices"];
+    const Json::Value& vertices = jsonMember(value, "vertices");
     int n = 0;
     if (vertices.isObject() && vertices["x"].isArray())
         n = int(vertices["x"].size());
     else if (!vertices.isNull())
-        warnWrongType("vertices", "a vector list", QObject::tr("no vertices"));
-    int skipped = 0;
+        warnIgnored("vertices", "not a vector list");
     for (int k = 0; k < n; k++) {
-        const b2Vec2 p = jsonToVec("vertices", value, k, b2Vec2(0, 0));
-        if (!p.IsValid()) {
-            skipped++;
+        b2Vec2 p;
+        if (!readVertex(value, k, p)) {
+            gaps.vertices.push_back(k);
             continue;
         }
         // As the readers keep every other coordinate: the nearest within the limit.
         const b2Vec2 kept(b2Clamp(p.x, -s_maxSceneCoordinate, s_maxSceneCoordinate),
                           b2Clamp(p.y, -s_maxSceneCoordinate, s_maxSceneCoordinate));
         if (!isScenePoint(p))
-            g_log.log(LL_WARNING, jsonWarningText(JsonIssue{
-                                      JsonFault::OutOfRange, JsonKind::Vec, "vertices", QStringLiteral("vertices[%1]").arg(k),
-                                      QString(), QStringLiteral("(%1, %2)").arg(floatToScriptString(kept.x),
-                                                                               floatToScriptString(kept.y))}));
+            g_log.log(LL_WARNING, readIssueText(ReadingRecord::place("fixture"),
+                                                JsonIssue{JsonFault::OutOfRange, JsonKind::Vec, "vertices",
+                                                          QStringLiteral("vertices[%1]").arg(k),
+                                                          QStringLiteral("(%1, %2)").arg(floatToScriptString(p.x),
+                                                                                         floatToScriptString(p.y)),
+                                                          QStringLiteral("(%1, %2)").arg(floatToScriptString(kept.x),
+                                                                                         floatToScriptString(kept.y))}));
         addVertex(kept);
     }
-    if (skipped > 0)
-        g_log.log(LL_WARNING, QObject::tr("Skipped %1 vertices that are not finite in fixture: %2")
-                                  .arg(skipped)
-                                  .arg(nameForMessages));
     n = getNumVertices();
 
     const Json::Value& shapes = value["shapes"];
     if (!shapes.isNull() && !shapes.isArray())
-        warnWrongType("shapes", "an array", QObject::tr("no shapes"));
+        warnIgnored("shapes", "not an array");
     const Json::ArrayIndex shapeCount = shapes.isArray() ? shapes.size() : 0;
-    std::vector<Json::ArrayIndex> refused;
+    std::vector<Json::ArrayIndex>& refused = gaps.shapes;
     for (Json::ArrayIndex i = 0; i < shapeCount; i++) {
         const Json::Value& element = shapes[i];
         const std::string typeName = readJsonString(element, "type", std::string("unknown"), JsonReadRule());
@@ -167,18 +178,19 @@ std::vector<Json::ArrayIndex> MetaFixture::readFromJson(const Json::Value& value
         if (radius != 0)
             shape->setRadius(radius);
     }
-    return refused;
+    return gaps;
 }
 
 namespace {
-// "without shape 0", "without shapes 0, 2"
-QString withoutShapes(const std::vector<Json::ArrayIndex>& refused)
+// "without shape 0", "without vertices 0, 2"
+template <typename Index>
+QString without(const char* one, const char* many, const std::vector<Index>& indices)
 {
     QStringList numbers;
-    for (Json::ArrayIndex i : refused)
+    for (Index i : indices)
         numbers << QString::number(i);
-    return (refused.size() == 1 ? QObject::tr("without shape %1") : QObject::tr("without shapes %1"))
-        .arg(numbers.join(QStringLiteral(", ")));
+    return QObject::tr("without %1 %2")
+        .arg(QLatin1String(indices.size() == 1 ? one : many), numbers.join(QStringLiteral(", ")));
 }
 } // namespace
 
@@ -204,9 +216,13 @@ MetaFixture* MetaBody::addFixture(EditorDocument* doc, int id, Json::Value& valu
         name = doc->generateUniqueFixtureName(QString());
     doc->setNameOfFixture(fixture, name);
 
-    const std::vector<Json::ArrayIndex> refused = fixture->readFromJson(value, name);
-    if (!refused.empty())
-        doc->noteRecordReadInPart(fixturePlace(doc, fixture) + QLatin1Char(' ') + withoutShapes(refused));
+    const MetaFixture::ReadGaps gaps = fixture->readFromJson(value, name);
+    if (!gaps.vertices.empty())
+        doc->noteRecordReadInPart(fixturePlace(doc, fixture) + QLatin1Char(' ')
+                                  + without("vertex", "vertices", gaps.vertices));
+    if (!gaps.shapes.empty())
+        doc->noteRecordReadInPart(fixturePlace(doc, fixture) + QLatin1Char(' ')
+                                  + without("shape", "shapes", gaps.shapes));
     if (constructNow)
         fixture->constructB2Fixtures(doc);
     if (value.isMember("customProperties"))

@@ -60,8 +60,9 @@ void readLimits(const Json::Value& value, float& lower, float& upper)
     lower = readReal(value, "lowerLimit");
     upper = readReal(value, "upperLimit");
     if (lower > upper) {
-        g_log.log(LL_WARNING, QObject::tr("Lower limit %1 is above upper limit %2 in joint JSON, swapping them")
-                                  .arg(floatToScriptString(lower), floatToScriptString(upper)));
+        g_log.log(LL_WARNING, QObject::tr("Lower limit %1 is above upper limit %2 in %3, swapping them")
+                                  .arg(floatToScriptString(lower), floatToScriptString(upper),
+                                       ReadingRecord::place(s_kind)));
         std::swap(lower, upper);
     }
 }
@@ -406,14 +407,18 @@ b2JointType typeNamed(const QString& name)
     return e_unknownJoint;
 }
 
-// The joint of the kind "type" names (revolute when it is null). Any other
-// value, or a kind lacking its keys, makes a revolute joint of the anchors
-// alone, a record kept in part: known is false then.
+// The joint of the kind "type" names. Any other value, or a kind lacking its
+// keys, makes a revolute joint of the anchors alone, a record kept in part:
+// known is false then. A file's joint without a type (absent or null) is of
+// no kind this reader knows; a script's or a paste's is revolute, as addJoint
+// has always made it.
 b2Joint* createJointOfType(EditorDocument* doc, const Json::Value& value, b2Body* bodyA, b2Body* bodyB, bool& known)
 {
     b2World* world = doc->getWorld();
     const Json::Value& typeValue = jsonMember(value, "type");
-    const b2JointType type = typeValue.isNull()     ? e_revoluteJoint
+    const bool untyped = typeValue.isNull() && doc->readingFile();
+    const b2JointType type = untyped                ? e_unknownJoint
+                             : typeValue.isNull()   ? e_revoluteJoint
                              : typeValue.isString() ? typeNamed(QString::fromStdString(typeValue.asString()))
                                                     : e_unknownJoint;
     known = true;
@@ -447,6 +452,8 @@ b2Joint* createJointOfType(EditorDocument* doc, const Json::Value& value, b2Body
             lacked << QLatin1String(*keys);
         g_log.log(LL_ERROR, QObject::tr("Joint type %1 lacks its keys %2. Setting joint type to revolute")
                                 .arg(jsonValueText(typeValue), lacked.join(QStringLiteral(", "))));
+    } else if (!value.isMember("type")) {
+        g_log.log(LL_ERROR, QObject::tr("No joint type. Setting joint type to revolute"));
     } else {
         g_log.log(LL_ERROR,
                   QObject::tr("Unknown joint type %1. Setting joint type to revolute").arg(jsonValueText(typeValue)));

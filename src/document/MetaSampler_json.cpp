@@ -50,7 +50,7 @@ void readPath(MetaSampler* sampler, const Json::Value& element)
     // A stored 0 (which a scene could be saved with when a refreshed slider
     // counted as the person's choice) reads as no maximum, as setMaxPoints
     // takes any value below 1.
-    if (!jsonMember(element, "maxPoints").isNull())
+    if (jsonHasMember(element, "maxPoints"))
         path->setMaxPoints(readJsonInt(element, "maxPoints", 0, s_rule));
     path->setMinAngle((float)readJsonInt(element, "minAngle", 0, s_rule));
     const Json::Value& points = jsonMember(element, "controlPoints");
@@ -58,9 +58,10 @@ void readPath(MetaSampler* sampler, const Json::Value& element)
     if (!xs.isArray())
         return;
     for (Json::ArrayIndex i = 0; i < xs.size(); i++) {
-        const b2Vec2 p = jsonToVec("controlPoints", element, (int)i, b2Vec2(0, 0));
-        if (!isScenePoint(p)) {
-            g_log.log(LL_WARNING, QObject::tr("Skipping invalid control point %1 in sampler JSON").arg(i));
+        b2Vec2 p;
+        if (!jsonToVec("controlPoints", element, (int)i, b2Vec2(0, 0), p, s_rule) || !isScenePoint(p)) {
+            g_log.log(LL_WARNING, QObject::tr("Skipping invalid control point %1 in %2")
+                                      .arg(QString::number(i), ReadingRecord::place(s_kind)));
             continue;
         }
         path->appendControlPoint(p);
@@ -175,14 +176,14 @@ MetaSampler* MetaSampler::addSampler(EditorDocument* doc, int id, Json::Value& v
             sampler->setFile(QDir::cleanPath(QDir::isRelativePath(file) ? folder + "/" + file : file));
     }
 
-    if (jsonMember(value, "body").isIntegral()) {
+    if (jsonHasMember(value, "body")) {
         const int bodyId = readJsonInt(value, "body", 0, s_rule);
         sampler->setBody(bodyId > 0 ? doc->getBodyByID((unsigned long)bodyId) : nullptr);
     }
 
-    if (!jsonMember(value, "outputWidth").isNull())
+    if (jsonHasMember(value, "outputWidth"))
         sampler->setOutputWidth(readJsonInt(value, "outputWidth", 256, s_rule));
-    if (!jsonMember(value, "outputHeight").isNull())
+    if (jsonHasMember(value, "outputHeight"))
         sampler->setOutputHeight(readJsonInt(value, "outputHeight", 256, s_rule));
     sampler->m_center = readJsonVec(value, "center", b2Vec2(0, 0), s_rule, s_maxSceneCoordinate);
     sampler->m_angle = readJsonFloat(value, "angle", 0, s_rule);
@@ -199,8 +200,7 @@ MetaSampler* MetaSampler::addSampler(EditorDocument* doc, int id, Json::Value& v
         for (Json::ArrayIndex i = 0; i < paths.size(); i++)
             readPath(sampler, paths[i]);
     } else if (!paths.isNull()) {
-        g_log.log(LL_WARNING, QObject::tr("Wrong type for \"%1\" in %2 JSON, using the default")
-                                  .arg(QStringLiteral("paths"), QLatin1String(s_kind)));
+        g_log.log(LL_WARNING, QStringLiteral("Ignored %1 \"paths\": not an array").arg(ReadingRecord::place(s_kind)));
     }
 
     if (sampler->m_body)

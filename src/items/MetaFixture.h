@@ -181,8 +181,15 @@ public:
     // The properties, vertices and shapes of item JSON (the reader behind
     // MetaBody::addFixture). Never throws: wrong types and unusable numbers
     // take defaults with a WARNING. Gives the indices of the shape elements
-    // it refused (an unknown type, too few vertices for it), each with an ERROR.
-    std::vector<Json::ArrayIndex> readFromJson(const Json::Value& value, const QString& nameForMessages);
+    // it refused (an unknown type, too few vertices for it), each with an
+    // ERROR, and of the vertices it left out (a component that is no finite
+    // number), each with a WARNING.
+    struct ReadGaps
+    {
+        std::vector<Json::ArrayIndex> shapes;
+        std::vector<int> vertices;
+    };
+    ReadGaps readFromJson(const Json::Value& value, const QString& nameForMessages);
 
 private:
     b2Vec2 worldToLocal(b2Vec2 world);

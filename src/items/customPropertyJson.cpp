@@ -24,7 +24,6 @@ struct ValueRule
     JsonReadRule rule;
     ValueRule()
     {
-        rule.null = JsonNull::Refused;
         rule.anyColorForm = true;
         rule.report = [this](const JsonIssue&) { usable = false; };
     }
@@ -41,7 +40,7 @@ bool loadOne(MetaItem* item, const QString& name, const Json::Value& e)
     } else if (e.isMember("float")) {
         // A number or its hex text; the number forms tell a hex text that spells none.
         const Json::Value& v = e["float"];
-        if (!v.isNumeric() && !v.isString() && !v.isNull())
+        if (!v.isNumeric() && !v.isString())
             return false;
         item->setCustomProperty_float(name, jsonToFloat("float", e, 0));
     } else if (e.isMember("string")) {
@@ -50,7 +49,7 @@ bool loadOne(MetaItem* item, const QString& name, const Json::Value& e)
             item->setCustomProperty_string(name, text);
     } else if (e.isMember("vec2")) {
         const Json::Value& v = e["vec2"];
-        if (!v.isObject() && !v.isIntegral() && !v.isNull())
+        if (!v.isObject() && !v.isIntegral())
             return false;
         item->setCustomProperty_vec2(name, jsonToVec("vec2", e, -1, b2Vec2(0, 0)));
     } else if (e.isMember("bool")) {

@@ -1,36 +1,46 @@
 #include "items/itemJsonRead.h"
 
 #include "app/Log.h"
+#include "app/readingMessages.h"
 
-#include <QObject>
+
+namespace {
+thread_local const QString* t_record = nullptr;
+
+JsonReadRule ruleNaming(const char* kind, bool itemRecord)
+{
+    JsonReadRule rule;
+    rule.report = [kind, itemRecord](const JsonIssue& issue) {
+        const QString record = itemRecord && t_record ? *t_record : QString::fromLatin1(kind);
+        g_log.log(LL_WARNING, readIssueText(record, issue));
+    };
+    return rule;
+}
+} // namespace
+
+ReadingRecord::ReadingRecord(const QString& place) : m_place(place), m_outer(t_record)
+{
+    t_record = &m_place;
+}
+
+ReadingRecord::~ReadingRecord()
+{
+    t_record = m_outer;
+}
+
+QString ReadingRecord::place(const char* kind)
+{
+    return t_record ? *t_record : QString::fromLatin1(kind);
+}
 
 JsonReadRule itemJsonRule(const char* kind)
 {
-    JsonReadRule rule;
-    rule.report = [kind](const JsonIssue& issue) {
-        // The member, or the component of a vector at fault ("gravity.y").
-        const QString key = issue.where;
-        const QString item = QString::fromLatin1(kind);
-        QString text;
-        switch (issue.fault) {
-        case JsonFault::WrongType:
-            // Numbers and vectors are told by their parts, as the number forms word it.
-            if (issue.kind == JsonKind::Float || issue.kind == JsonKind::Vec)
-                text = jsonWarningText(issue);
-            else
-                text = QObject::tr("Wrong type for \"%1\" in %2 JSON, using the default").arg(key, item);
-            break;
-        case JsonFault::NotFinite:
-            text = QObject::tr("Invalid number for \"%1\" in %2 JSON, using %3").arg(key, item, issue.used);
-            break;
-        case JsonFault::OutOfRange:
-            text = QObject::tr("Out of range number %1 for \"%2\" in %3 JSON, using %4")
-                       .arg(issue.found, key, item, issue.used);
-            break;
-        }
-        g_log.log(LL_WARNING, text);
-    };
-    return rule;
+    return ruleNaming(kind, true);
+}
+
+JsonReadRule sceneJsonRule(const char* part)
+{
+    return ruleNaming(part, false);
 }
 
 Json::Value jsonId(unsigned long id)

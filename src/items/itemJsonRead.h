@@ -6,12 +6,36 @@
 #include <json/json.h>
 
 #include <QColor>
+#include <QString>
 
 // The rule of the item JSON readers: only a value of the member's own type
 // is taken (a number as a boolean too, as every rule takes it), and anything
 // else gives the default (or the nearest bound) with a WARNING naming the
-// kind of item ("body") and the key, or the component of a vector at fault.
+// record (see ReadingRecord; the kind of item, "body", when none is being
+// read) and the key, or the component of a vector at fault, worded as the
+// raw reader words it (readingMessages.h).
 JsonReadRule itemJsonRule(const char* kind);
+// The same for a part of a scene that is no item record ("export options"),
+// named by part alone; "" for the world's own members.
+JsonReadRule sceneJsonRule(const char* part);
+
+// The item record being read, for the item readers' messages ("body 'car'",
+// "fixture 0 of body 3"), while it lives; records nest (a body's fixtures).
+// Each thread reads its own.
+class ReadingRecord
+{
+public:
+    explicit ReadingRecord(const QString& place);
+    ~ReadingRecord();
+    ReadingRecord(const ReadingRecord&) = delete;
+    ReadingRecord& operator=(const ReadingRecord&) = delete;
+    // The record being read, or the kind given when none is.
+    static QString place(const char* kind);
+
+private:
+    QString m_place;
+    const QString* m_outer;
+};
 
 // An item ID as JSON: the same integer type as parsed text, so rewritten
 // values compare equal to read ones.

@@ -94,8 +94,7 @@ HooksRead readHooksFile(ScriptHooksManager::EventScripts& scripts, QString& reas
         g_log.log(LL_WARNING, QObject::tr("Ignoring \"events\" of '%1': not a list").arg(hooksPath()));
         return HooksRead::Read;
     }
-    JsonReadRule textOnly;
-    textOnly.null = JsonNull::Refused;
+    const JsonReadRule textOnly;
     for (const Json::Value& element : events) {
         const Json::Value& triggerValue = jsonMember(element, "trigger");
         if (triggerValue.isNull())

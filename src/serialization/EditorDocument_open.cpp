@@ -5,6 +5,7 @@
 #include "app/UserInterface.h"
 #include "app/fileRead.h"
 #include "app/jsonparse.h"
+#include "app/jsonread.h"
 #include "app/kelpmath.h"
 #include "app/process.h"
 #include "app/util.h"
@@ -59,6 +60,56 @@ QString folderOf(const QString& filename)
 bool isLoopForm(const b2ChainShape& chain)
 {
     return chain.m_hasNextVertex && chain.m_count >= 4 && chain.m_vertices[chain.m_count - 1] == chain.m_vertices[0];
+}
+
+// A dynamic body and the mass data the raw reader gave it.
+struct StoredMass
+{
+    b2Body* body;
+    b2MassData mass;
+};
+
+// The dynamic bodies of the codec's world whose records hold mass data of
+// their own and whose fixtures have no density, with their mass data: the
+// codec applied the record's after the fixtures, as the engine's loader does
+// (where the engine holds it), and building the fixtures again would sum it
+// from nothing. A scene file's body keeps its stored mass data in the same
+// case.
+std::vector<StoredMass> massOfBodiesWithoutDensity(const SceneCodec& codec, const Json::Value& root)
+{
+    std::vector<StoredMass> kept;
+    const Json::Value& records = jsonMember(root, "body");
+    for (size_t i = 0; i < codec.m_bodies.size(); i++) {
+        b2Body* body = codec.m_bodies[i];
+        if (!body || body->GetType() != b2_dynamicBody)
+            continue;
+        const Json::Value& record = jsonElement(records, Json::ArrayIndex(i));
+        if (!jsonHasMember(record, "massData-mass") && !jsonHasMember(record, "massData-center")
+            && !jsonHasMember(record, "massData-I"))
+            continue;
+        bool density = false;
+        for (const b2Fixture* f = body->GetFixtureList(); f && !density; f = f->GetNext())
+            density = f->GetDensity() > 0.0f;
+        if (density)
+            continue;
+        StoredMass stored{body, {}};
+        body->GetMassData(&stored.mass);
+        kept.push_back(stored);
+    }
+    return kept;
+}
+
+void keepStoredMass(const std::vector<StoredMass>& stored)
+{
+    for (const StoredMass& s : stored) {
+        b2MassData now;
+        s.body->GetMassData(&now);
+        if (now.mass == s.mass.mass && now.center == s.mass.center && now.I == s.mass.I)
+            continue;
+        const b2Vec2 velocity = s.body->GetLinearVelocity();
+        s.body->SetMassData(&s.mass);
+        restoreLinearVelocity(s.body, velocity);
+    }
 }
 
 void loadCustomPropertiesForItemFromSceneCodec(SceneCodec* codec, void* key, MetaItem* item)
@@ -158,6 +209,7 @@ bool EditorDocument::open()
     RecordingOff recordingOff;
     SceneCodec codec;
     b2World* world = root.isObject() ? codec.j2b2World(root) : nullptr;
+    const std::vector<StoredMass> storedMass = massOfBodiesWithoutDensity(codec, root);
     root = Json::Value(); // read whole: the codec keeps what it needs
     if (!world)
         return failOpen(QObject::tr("Failed to create world from JSON value for '%1'.").arg(m_filename));
@@ -208,6 +260,7 @@ bool EditorDocument::open()
     generateMetaItemTrees();
     if (!buildFixturesWithinPairsLimit())
         return false;
+    keepStoredMass(storedMass);
     registerCustomPropertyAccessorsInScriptEngine();
     setClean();
     showRecordsRefusedByReading(this);

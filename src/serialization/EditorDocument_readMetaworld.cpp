@@ -5,6 +5,7 @@
 #include "app/ScopedValue.h"
 #include "app/Settings.h"
 #include "app/process.h"
+#include "app/readingMessages.h"
 #include "app/valueRange.h"
 #include "document/FixtureConstructionTask.h"
 #include "document/RecordingOff.h"
@@ -32,24 +33,13 @@ void status(const char* text)
         g_log.log(LL_DEBUG, QString::fromLatin1(text));
 }
 
-const JsonReadRule s_worldRule = itemJsonRule("world");
+// The world's own members, named by their keys alone as the raw reader names them.
+const JsonReadRule s_worldRule = sceneJsonRule("");
 
-// The simulation settings are read only when present: a null there is a
-// value of the wrong type, not a silent default.
-const JsonReadRule s_settingRule = [] {
-    JsonReadRule rule = s_worldRule;
-    rule.null = JsonNull::Refused;
-    return rule;
-}();
-
-const JsonReadRule s_optionsRule = itemJsonRule("export options");
+const JsonReadRule s_optionsRule = sceneJsonRule("export options");
 
 // Names and identifiers in lists: text only, anything else skipped.
-const JsonReadRule s_textRule = [] {
-    JsonReadRule rule;
-    rule.null = JsonNull::Refused;
-    return rule;
-}();
+const JsonReadRule s_textRule;
 
 // The member when it is an array; null (read as empty) for anything else.
 const Json::Value& arrayMember(const Json::Value& object, const char* key)
@@ -83,6 +73,12 @@ int countProgressElements(const Json::Value& metaworld)
     return total;
 }
 
+// As the raw reader names a record.
+QString placeText(const char* kind, Json::ArrayIndex index, const Json::Value& record)
+{
+    return QString::fromStdString(recordPlace(kind, index, record));
+}
+
 // One item array (see arrayMember): elements from 0 up to the first null
 // one. An element without an id (0 or missing) is skipped and counted; so is
 // one that is not an object, which no reader could use. Each element advances
@@ -90,9 +86,10 @@ int countProgressElements(const Json::Value& metaworld)
 // reader takes its fixtures out, for one), so they get the parsed element
 // itself, not a copy: nothing reads it again. create gives whether it made
 // the item; leaveOut is given each element that gave none (skipped too).
+// Messages about an element name it (ReadingRecord).
 template <typename Create, typename LeaveOut>
-void readItemArray(Json::Value& metaworld, const char* key, int& skipped, const ScopedProgress& progress, int place,
-                   Create create, LeaveOut leaveOut)
+void readItemArray(Json::Value& metaworld, const char* key, const char* kind, int& skipped,
+                   const ScopedProgress& progress, int place, Create create, LeaveOut leaveOut)
 {
     if (!arrayMember(metaworld, key).isArray())
         return;
@@ -101,6 +98,7 @@ void readItemArray(Json::Value& metaworld, const char* key, int& skipped, const 
         Json::Value& element = array[i];
         if (element.isNull())
             break;
+        const ReadingRecord record(placeText(kind, i, element));
         const int id = element.isObject() ? readJsonInt(element, "id", 0, itemJsonRule("item")) : 0;
         if (id == 0)
             skipped++;
@@ -111,11 +109,6 @@ void readItemArray(Json::Value& metaworld, const char* key, int& skipped, const 
     }
 }
 
-// As the raw reader names a record it refuses.
-QString recordPlace(const char* kind, Json::ArrayIndex index, const Json::Value& record)
-{
-    return QString::fromStdString(SceneCodec::recordPlace(kind, index, record));
-}
 
 // The fixture elements of a body element up to the first null one (none
 // when it has no array of them).
@@ -132,8 +125,8 @@ Json::ArrayIndex fixtureElementCount(const Json::Value& body)
 
 QString fixturePlace(const Json::Value& body, Json::ArrayIndex bodyIndex, Json::ArrayIndex index)
 {
-    return recordPlace("fixture", index, body["fixture"][index]) + QStringLiteral(" of ")
-           + recordPlace("body", bodyIndex, body);
+    return placeText("fixture", index, body["fixture"][index]) + QStringLiteral(" of ")
+           + placeText("body", bodyIndex, body);
 }
 
 // The fixture elements without an id (-1 or missing, or no object) are
@@ -190,13 +183,13 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     m_world = new b2World(gravity);
     m_world->SetAllowSleeping(readJsonBool(metaworld, "allowSleep", false, s_worldRule));
     if (metaworld.isMember("positionIterations"))
-        m_positionIterations = readJsonInt(metaworld, "positionIterations", m_positionIterations, s_settingRule,
+        m_positionIterations = readJsonInt(metaworld, "positionIterations", m_positionIterations, s_worldRule,
                                            s_simulationIterationRange);
     if (metaworld.isMember("velocityIterations"))
-        m_velocityIterations = readJsonInt(metaworld, "velocityIterations", m_velocityIterations, s_settingRule,
+        m_velocityIterations = readJsonInt(metaworld, "velocityIterations", m_velocityIterations, s_worldRule,
                                            s_simulationIterationRange);
     if (metaworld.isMember("stepsPerSecond"))
-        m_stepsPerSecond = readJsonFloat(metaworld, "stepsPerSecond", m_stepsPerSecond, s_settingRule,
+        m_stepsPerSecond = readJsonFloat(metaworld, "stepsPerSecond", m_stepsPerSecond, s_worldRule,
                                          s_stepsPerSecondRange);
     m_world->SetAutoClearForces(readJsonBool(metaworld, "autoClearForces", false, s_worldRule));
     m_world->SetWarmStarting(readJsonBool(metaworld, "warmStarting", false, s_worldRule));
@@ -231,7 +224,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     const Json::Value& display = jsonMember(metaworld, "displayOptions");
     if (display.isObject()) {
         for (const char* key : s_displayTextKeys)
-            setOptionText(key, readJsonString(display, key, QString(), itemJsonRule("display options")));
+            setOptionText(key, readJsonString(display, key, QString(), sceneJsonRule("display options")));
     }
 
     // The outer task's dialog already shows an object's sub-scene loading.
@@ -251,21 +244,21 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     QStringList& leftOut = m_recordsRefusedByReading;
     auto leaveOut = [&leftOut](const char* kind) {
         return [&leftOut, kind](Json::ArrayIndex i, const Json::Value& element) {
-            leftOut.append(recordPlace(kind, i, element));
+            leftOut.append(placeText(kind, i, element));
         };
     };
     // A stored scene opens in the order it lists its bodies and joints.
     std::optional<EngineListsInFileOrder> fileOrder(std::in_place, this);
     status(" Loading bodies");
     readItemArray(
-        metaworld, "metabody", skippedBodies, progress, 1,
+        metaworld, "metabody", "body", skippedBodies, progress, 1,
         [&](int id, Json::Value& element, Json::ArrayIndex i) {
             takeOutFixturesWithoutId(element, i, skippedFixtures, leftOut);
             return MetaBody::addBody(this, id, element, false) != nullptr;
         },
         // A body left out takes its fixtures along.
         [&](Json::ArrayIndex i, const Json::Value& element) {
-            leftOut.append(recordPlace("body", i, element));
+            leftOut.append(placeText("body", i, element));
             const Json::ArrayIndex fixtures = fixtureElementCount(element);
             for (Json::ArrayIndex k = 0; k < fixtures; k++)
                 leftOut.append(fixturePlace(element, i, k));
@@ -280,7 +273,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     };
     std::vector<Gear> gears;
     readItemArray(
-        metaworld, "metajoint", skippedJoints, progress, 2,
+        metaworld, "metajoint", "joint", skippedJoints, progress, 2,
         [&](int id, Json::Value& element, Json::ArrayIndex i) {
             if (!MetaJoint::namesOtherJoints(element))
                 return MetaJoint::addJoint(this, id, element, nullptr, nullptr) != nullptr;
@@ -289,6 +282,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
         },
         leaveOut("joint"));
     for (const Gear& gear : gears) {
+        const ReadingRecord record(placeText("joint", gear.index, *gear.element));
         if (!MetaJoint::addJoint(this, gear.id, *gear.element, nullptr, nullptr))
             leaveOut("joint")(gear.index, *gear.element);
     }
@@ -297,7 +291,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     int imagePlace = 3;
     for (const char* key : {"backingimage", "image", "metaimage"}) {
         readItemArray(
-            metaworld, key, skippedImages, progress, imagePlace++,
+            metaworld, key, "image", skippedImages, progress, imagePlace++,
             [&](int id, Json::Value& element, Json::ArrayIndex) {
                 return MetaImage::addImage(this, id, element, folder, true, nullptr, nullptr) != nullptr;
             },
@@ -305,14 +299,14 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     }
     status(" Loading samplers");
     readItemArray(
-        metaworld, "metasampler", skippedSamplers, progress, 6,
+        metaworld, "metasampler", "sampler", skippedSamplers, progress, 6,
         [&](int id, Json::Value& element, Json::ArrayIndex) {
             return MetaSampler::addSampler(this, id, element, folder, true, nullptr, nullptr) != nullptr;
         },
         leaveOut("sampler"));
     status(" Loading objects");
     readItemArray(
-        metaworld, "metaobject", skippedObjects, progress, 7,
+        metaworld, "metaobject", "object", skippedObjects, progress, 7,
         [&](int id, Json::Value& element, Json::ArrayIndex) {
             return MetaObject::addObject(this, id, element, folder, false) != nullptr;
         },
@@ -335,9 +329,9 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
         const Json::Value& steps = arrayMember(hooks, "afterExport");
         for (Json::ArrayIndex i = 0; i < steps.size(); i++) {
             SystemHookProcessStep* step = getAfterExportSystemHook((int)i);
-            step->command = readJsonString(steps[i], "command", QString(), itemJsonRule("system hook"));
-            step->directory = readJsonString(steps[i], "directory", QString(), itemJsonRule("system hook"));
-            step->enabled = readJsonBool(steps[i], "enabled", false, itemJsonRule("system hook"));
+            step->command = readJsonString(steps[i], "command", QString(), sceneJsonRule("system hook"));
+            step->directory = readJsonString(steps[i], "directory", QString(), sceneJsonRule("system hook"));
+            step->enabled = readJsonBool(steps[i], "enabled", false, sceneJsonRule("system hook"));
         }
     }
 
@@ -355,7 +349,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     registerCustomPropertyAccessorsInScriptEngine();
 
     status(" Loading active script");
-    const QString script = readJsonString(root, "activeScript", QString(), itemJsonRule("scene"));
+    const QString script = readJsonString(root, "activeScript", QString(), sceneJsonRule("scene"));
     // A re-open decides afterwards whether it replaces the scene's own.
     if (!script.isEmpty())
         setScriptText(script);

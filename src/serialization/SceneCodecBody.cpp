@@ -99,10 +99,10 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
 {
     const std::string where = m_readingWhere;
     // No type is static; any other value than the three numbers is none a
-    // reader knows, text and numbers beyond 32 bits alike.
+    // reader knows, text, null and numbers beyond 32 bits alike.
     const Json::Value& typeValue = jsonMember(record, "type");
     int type = b2_staticBody;
-    if (!typeValue.isNull()
+    if (jsonHasMember(record, "type")
         && !(jsonToInt(typeValue, type, m_readRule) && type >= b2_staticBody && type <= b2_dynamicBody)) {
         refuseRecord(where, "type " + jsonValueText(typeValue).toStdString() + " is not 0, 1 or 2");
         refuseFixturesOf(*this, record, where);
@@ -116,23 +116,15 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
     def.angle = readJsonFloat(record, "angle", 0, m_readRule);
     def.linearVelocity = readJsonVec(record, "linearVelocity", b2Vec2(0, 0), m_readRule, s_maxSceneCoordinate);
     def.angularVelocity = readJsonFloat(record, "angularVelocity", 0, m_readRule);
-    def.linearDamping = readJsonFloat(record, "linearDamping", 0, m_readRule);
-    def.angularDamping = readJsonFloat(record, "angularDamping", 0, m_readRule);
+    // Box2D asserts on negative damping.
+    def.linearDamping = readJsonFloat(record, "linearDamping", 0, m_readRule, s_nonNegativeRange);
+    def.angularDamping = readJsonFloat(record, "angularDamping", 0, m_readRule, s_nonNegativeRange);
     def.gravityScale = readJsonFloat(record, "gravityScale", 1, m_readRule);
     def.allowSleep = readJsonBool(record, "allowSleep", true, m_readRule);
     def.awake = readJsonBool(record, "awake", false, m_readRule);
     def.fixedRotation = readJsonBool(record, "fixedRotation", false, m_readRule);
     def.bullet = readJsonBool(record, "bullet", false, m_readRule);
     def.enabled = readJsonBool(record, "active", true, m_readRule);
-    // Box2D asserts on negative damping.
-    if (!s_nonNegativeRange.holds(def.linearDamping)) {
-        reportProblem("Ignored " + where + " \"linearDamping\": negative");
-        def.linearDamping = 0;
-    }
-    if (!s_nonNegativeRange.holds(def.angularDamping)) {
-        reportProblem("Ignored " + where + " \"angularDamping\": negative");
-        def.angularDamping = 0;
-    }
 
     b2Body* body = world->CreateBody(&def);
     const std::string name = readJsonString(record, "name", std::string(), m_readRule);

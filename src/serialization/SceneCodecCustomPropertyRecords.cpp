@@ -112,12 +112,11 @@ Json::Value SceneCodec::writeCustomPropertiesToJson_general(void* item, _customP
 
 static const char* const s_typeKeys[] = {"int", "float", "string", "vec2", "bool", "color"};
 
-// The values of custom properties: what JsonCpp converts without throwing,
-// a null read as the type's zero.
+// The values of custom properties: what JsonCpp converts without throwing;
+// a null is of the wrong type, as everywhere.
 static const JsonReadRule s_values = [] {
     JsonReadRule rule;
     rule.converting = true;
-    rule.null = JsonNull::Zero;
     return rule;
 }();
 

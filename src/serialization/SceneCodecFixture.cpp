@@ -126,21 +126,13 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
     const std::string where = m_readingWhere;
     b2FixtureDef def;
     def.restitution = readJsonFloat(record, "restitution", 0, m_readRule);
-    def.friction = readJsonFloat(record, "friction", 0, m_readRule);
-    def.density = readJsonFloat(record, "density", 0, m_readRule);
+    // The engine asserts on a negative density and mixes frictions through a square root.
+    def.friction = readJsonFloat(record, "friction", 0, m_readRule, s_nonNegativeRange);
+    def.density = readJsonFloat(record, "density", 0, m_readRule, s_nonNegativeRange);
     def.isSensor = readJsonBool(record, "sensor", false, m_readRule);
     def.filter.categoryBits = readJsonUInt(record, "filter-categoryBits", 1, m_readRule);
     def.filter.maskBits = readJsonUInt(record, "filter-maskBits", 0xFFFF, m_readRule);
     def.filter.groupIndex = readJsonInt(record, "filter-groupIndex", 0, m_readRule);
-    if (!s_nonNegativeRange.holds(def.density)) {
-        reportProblem("Ignored " + where + " \"density\": negative");
-        def.density = 0;
-    }
-    // As the editor's reader does: the engine mixes frictions through a square root.
-    if (!s_nonNegativeRange.holds(def.friction)) {
-        reportProblem("Ignored " + where + " \"friction\": negative");
-        def.friction = 0;
-    }
 
     auto refuse = [&](const std::string& why) {
         refuseRecord(where, why);

@@ -6,7 +6,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <sstream>
 #include <utility>
 
 // Joint records, reading. Bodies are named by their positions in "body", gear
@@ -24,14 +23,7 @@ struct JointReader
     // The editor's joint reader keeps the same ranges, so both read a file alike.
     float within(const char* key, const ValueRange& range)
     {
-        const float f = number(key);
-        if (range.holds(f))
-            return f;
-        const float clamped = f < range.lowest ? range.lowest : range.highest;
-        std::ostringstream text;
-        text << "Ignored " << codec.m_readingWhere << " \"" << key << "\": out of range, using " << clamped;
-        codec.reportProblem(text.str());
-        return clamped;
+        return readJsonFloat(record, key, 0, codec.m_readRule, range);
     }
     // Forces, torques, lengths, frequencies and damping ratios.
     float nonNegative(const char* key) { return within(key, s_nonNegativeRange); }
@@ -131,7 +123,7 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
     } else if (type == "prismatic") {
         in.anchors(prismatic.localAnchorA, prismatic.localAnchorB);
         // As the engine keeps it, so that a resave writes the axis read.
-        prismatic.localAxisA = steadyAxis(jsonMember(record, "localAxisA").isNull() ? in.vector("localAxis1")
+        prismatic.localAxisA = steadyAxis(!jsonHasMember(record, "localAxisA") ? in.vector("localAxis1")
                                                                                      : in.vector("localAxisA"));
         prismatic.referenceAngle = in.number("refAngle");
         prismatic.enableLimit = in.flag("enableLimit");
@@ -210,9 +202,9 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
         motor.maxTorque = in.nonNegative("maxTorque");
         motor.correctionFactor = in.within("correctionFactor", s_fractionRange);
         def = &motor;
-    } else if (typeValue.isNull()) {
-        // What an export leaves of a joint whose type it excludes: no record to refuse.
-        return nullptr;
+    } else if (!(record.isObject() && record.isMember("type"))) {
+        // An export that excludes the type leaves a joint no reader can make: told as any other.
+        return refuse("no type, so no kind of joint this reader knows");
     } else {
         return refuse("type " + jsonValueText(typeValue).toStdString() + " is no kind of joint this reader knows");
     }

@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/kelpmath.h"
+#include "app/readingMessages.h"
 
 // What the record readers refuse is reported, and the rest of the record is still read.
 
@@ -23,41 +24,12 @@ void SceneCodec::refuseRecord(const std::string& where, const std::string& why)
 
 std::string SceneCodec::recordPlace(const char* kind, Json::ArrayIndex index, const Json::Value& record)
 {
-    const Json::Value& name = jsonMember(record, "name");
-    if (name.isString() && !name.asString().empty())
-        return std::string(kind) + " '" + name.asString() + "'";
-    return std::string(kind) + " " + std::to_string(index);
-}
-
-// The record and the part of it at fault: a member, or a component of one ("gravity.y").
-static std::string describe(const std::string& where, const QString& part)
-{
-    const std::string key = part.toStdString();
-    return where.empty() ? "\"" + key + "\"" : where + " \"" + key + "\"";
+    return ::recordPlace(kind, index, record);
 }
 
 void SceneCodec::reportReadIssue(const JsonIssue& issue)
 {
-    if (issue.fault == JsonFault::OutOfRange) {
-        reportProblem("Clamped " + describe(m_readingWhere, issue.where) + ": " + issue.found.toStdString()
-                      + " is out of range, using " + issue.used.toStdString());
-        return;
-    }
-    const char* what = "";
-    if (issue.fault == JsonFault::NotFinite) {
-        what = "not a finite number"; // a vector's faults are its components' own
-    } else {
-        switch (issue.kind) {
-        case JsonKind::Bool: what = "not a boolean"; break;
-        case JsonKind::Int: what = "not a 32-bit integer"; break;
-        case JsonKind::UInt: what = "not an unsigned 32-bit integer"; break;
-        case JsonKind::Float: what = "not a number"; break;
-        case JsonKind::Vec: what = "not a vector"; break;
-        case JsonKind::Color: what = "not a colour"; break;
-        case JsonKind::String: what = "not a string"; break;
-        }
-    }
-    reportProblem("Ignored " + describe(m_readingWhere, issue.where) + ": " + what);
+    reportProblem(readIssueText(QString::fromStdString(m_readingWhere), issue).toStdString());
 }
 
 bool SceneCodec::readVertices(const Json::Value& shape, std::vector<b2Vec2>& vertices)

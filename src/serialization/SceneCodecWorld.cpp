@@ -82,17 +82,14 @@ b2World* SceneCodec::j2b2World(const Json::Value& document)
     m_simulationPositionIterations = 3;
     m_simulationVelocityIterations = 8;
     m_simulationFPS = 60;
-    // Read only when present: a null there is a value of the wrong type, not a silent default.
-    JsonReadRule settingRule = m_readRule;
-    settingRule.null = JsonNull::Refused;
     if (root.isMember("positionIterations"))
-        m_simulationPositionIterations = readJsonInt(root, "positionIterations", 3, settingRule,
+        m_simulationPositionIterations = readJsonInt(root, "positionIterations", 3, m_readRule,
                                                      s_simulationIterationRange);
     if (root.isMember("velocityIterations"))
-        m_simulationVelocityIterations = readJsonInt(root, "velocityIterations", 8, settingRule,
+        m_simulationVelocityIterations = readJsonInt(root, "velocityIterations", 8, m_readRule,
                                                      s_simulationIterationRange);
     if (root.isMember("stepsPerSecond"))
-        m_simulationFPS = readJsonFloat(root, "stepsPerSecond", 60, settingRule, s_stepsPerSecondRange);
+        m_simulationFPS = readJsonFloat(root, "stepsPerSecond", 60, m_readRule, s_stepsPerSecondRange);
     world->SetAutoClearForces(readJsonBool(root, "autoClearForces", false, m_readRule));
     world->SetWarmStarting(readJsonBool(root, "warmStarting", false, m_readRule));
     world->SetContinuousPhysics(readJsonBool(root, "continuousPhysics", false, m_readRule));
@@ -166,11 +163,9 @@ void SceneCodec::readCollisionBitplaneNames(const Json::Value& root)
         reportProblem("Ignored \"collisionbitplanes\": no array of names");
         return;
     }
-    JsonReadRule textOnly;
-    textOnly.null = JsonNull::Refused;
     for (Json::ArrayIndex i = 0; i < names.size(); i++) {
         std::string name;
-        if (!jsonToString(names[i], name, textOnly))
+        if (!jsonToString(names[i], name, JsonReadRule()))
             reportProblem("Ignored collision bitplane name " + std::to_string(i) + ": not text");
         m_collisionBitplaneNames.push_back(name);
     }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -170,7 +172,12 @@ TEST(JsonToFloat, AbsentOrNullTakeTheDefault)
     const Json::Value v = parse(R"({"nothing": null, "int": 3, "big": 3000000000, "real": 2.5, "hex": "3FC00000",
                                     "yes": true})");
     EXPECT_EQ(7, jsonToFloat("missing", v, 7));
-    EXPECT_EQ(7, jsonToFloat("nothing", v, 7));
+    {
+        // A present null is no number: the default, told.
+        LogCapture log;
+        EXPECT_EQ(7, jsonToFloat("nothing", v, 7));
+        EXPECT_TRUE(log.text().contains("\"nothing\" is not a number")) << log.text().toStdString();
+    }
     EXPECT_EQ(3, jsonToFloat("int", v, 7));
     EXPECT_EQ(3e9f, jsonToFloat("big", v, 7));
     EXPECT_EQ(2.5f, jsonToFloat("real", v, 7));
@@ -185,12 +192,19 @@ TEST(JsonToVec, AbsentNullAndIntegerMembers)
                                     "list": {"x": [0, 1], "y": [2]}})");
     const b2Vec2 def(7, 8);
     EXPECT_TRUE(areVecsEqual(def, jsonToVec("missing", v, -1, def)));
-    EXPECT_TRUE(areVecsEqual(b2Vec2(0, 0), jsonToVec("nothing", v, -1, def)));
     EXPECT_TRUE(areVecsEqual(b2Vec2(0, 0), jsonToVec("five", v, -1, def)));
-    EXPECT_TRUE(areVecsEqual(b2Vec2(0.5f, 0), jsonToVec("half", v, -1, def)));
-    EXPECT_TRUE(areVecsEqual(b2Vec2(1, 0), jsonToVec("list", v, 1, def)));
-    EXPECT_TRUE(areVecsEqual(b2Vec2(0, 0), jsonToVec("list", v, 5, def)));
+    EXPECT_TRUE(areVecsEqual(b2Vec2(0.5f, 0), jsonToVec("half", v, -1, def))); // an absent component is 0
+    EXPECT_TRUE(areVecsEqual(b2Vec2(0, 2), jsonToVec("list", v, 0, def)));
     EXPECT_TRUE(areVecsEqual(def, jsonToVec("missing", v, 0, def)));
+    // A null member, and a list element the list lacks, cannot be read: told.
+    b2Vec2 out;
+    for (const auto& [key, index, expected] : {std::tuple("nothing", -1, def), std::tuple("list", 1, b2Vec2(1, 0)),
+                                               std::tuple("list", 5, b2Vec2(0, 0))}) {
+        LogCapture log;
+        EXPECT_FALSE(jsonToVec(key, v, index, def, out, jsonWarningRule())) << key << index;
+        EXPECT_TRUE(areVecsEqual(expected, out)) << key << index;
+        EXPECT_TRUE(log.text().contains("WARNING")) << key << index;
+    }
 }
 
 TEST(JsonReaders, ReadingNeverChangesTheValue)

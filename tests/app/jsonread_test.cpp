@@ -11,7 +11,7 @@
 namespace {
 
 // The rules the program's readers use, each telling its issues into a list.
-enum RuleId { Items, Codec, Format, Values, Custom, Bits };
+enum RuleId { Items, Codec, Values, Custom, Bits };
 
 struct Recorder
 {
@@ -26,17 +26,8 @@ struct Recorder
             rule.anyIntegerIsZeroVec = true;
             rule.wholeValues = true;
             break;
-        case Format:
-            rule.null = JsonNull::Zero;
-            break;
-        case Values:
-            rule.converting = true;
-            rule.null = JsonNull::Zero;
-            break;
-        case Custom:
-            rule.null = JsonNull::Refused;
-            rule.anyColorForm = true;
-            break;
+        case Values: rule.converting = true; break;
+        case Custom: rule.anyColorForm = true; break;
         case Bits: rule.negativeAsBits = true; break;
         }
         rule.report = [this](const JsonIssue& issue) {
@@ -86,19 +77,20 @@ void check(const std::vector<Case<T>>& cases, Read read)
 TEST(JsonRead, Booleans)
 {
     check<bool>({
+        // Absent is the default, silently; a present null is a value of the
+        // wrong type under every rule.
         {Items, nullptr, true, ""},
-        {Items, "null", true, ""},
+        {Items, "null", true, "wrong k true"},
         {Items, "false", false, ""},
         {Items, "0", false, ""}, // a number is a boolean under every rule
         {Items, "\"false\"", true, "wrong k true"},
-        {Codec, "null", true, ""},
+        {Codec, "null", true, "wrong k true"},
         {Codec, "0", false, ""},
         {Codec, "2.5", true, ""},
         {Codec, "[]", true, "wrong k true"},
-        {Format, nullptr, true, ""},
-        {Format, "null", false, ""},
-        {Format, "0.0", false, ""},
-        {Format, "{}", true, "wrong k true"},
+        {Values, "null", true, "wrong k true"},
+        {Values, "0.0", false, ""},
+        {Values, "{}", true, "wrong k true"},
         {Custom, "null", true, "wrong k true"},
         {Custom, "false", false, ""},
     }, [](const Json::Value& v, const JsonReadRule& rule) { return readJsonBool(v, "k", true, rule); });
@@ -108,7 +100,7 @@ TEST(JsonRead, Integers)
 {
     check<int>({
         {Items, nullptr, 7, ""},
-        {Items, "null", 7, ""},
+        {Items, "null", 7, "wrong k 7"},
         {Items, "-3", -3, ""},
         {Items, "4.0", 4, ""}, // an integral real is an integer
         {Items, "4.5", 7, "wrong k 7"},
@@ -116,7 +108,7 @@ TEST(JsonRead, Integers)
         {Items, "-1e300", -2147483647 - 1, "range k -2147483648 found -1e+300"},
         {Items, "true", 7, "wrong k 7"},
         {Items, "\"5\"", 7, "wrong k 7"},
-        {Values, "null", 0, ""},
+        {Values, "null", 7, "wrong k 7"},
         {Values, "true", 7, "wrong k 7"}, // a boolean is never a number
         {Values, "4.9", 4, ""},
         {Values, "1e10", 2147483647, "range k 2147483647 found 1e+10"},
@@ -129,6 +121,7 @@ TEST(JsonRead, UnsignedIntegers)
 {
     check<uint32_t>({
         {Items, nullptr, 9, ""},
+        {Items, "null", 9, "wrong k 9"},
         {Items, "4294967295", 4294967295u, ""},
         {Items, "-1", 9, "wrong k 9"},
         {Items, "4294967296", 9, "wrong k 9"},
@@ -145,7 +138,7 @@ TEST(JsonRead, Floats)
     // Bounds [-10, 10]; a rule of parts tells a wrong type from the number forms.
     check<float>({
         {Items, nullptr, 2, ""},
-        {Items, "null", 2, ""},
+        {Items, "null", 2, "wrong k 2"},
         {Items, "1.5", 1.5f, ""},
         {Items, "\"3FC00000\"", 1.5f, ""},
         {Items, "true", 2, "wrong k 2"},
@@ -159,9 +152,8 @@ TEST(JsonRead, Floats)
         {Codec, "\"FF800000\"", 2, "infinite k 2"},
         {Codec, "3", 3, ""},
         {Codec, "false", 2, "wrong k 2"},
-        {Codec, "null", 2, ""},
-        // A present null reads as the rule says.
-        {Values, "null", 0, ""},
+        {Codec, "null", 2, "wrong k 2"},
+        {Values, "null", 2, "wrong k 2"},
         {Custom, "null", 2, "wrong k 2"},
     }, [](const Json::Value& v, const JsonReadRule& rule) { return readJsonFloat(v, "k", 2, rule, -10, 10); });
 }
@@ -171,17 +163,20 @@ TEST(JsonRead, Vectors)
     // Limit 100. Parts: each component on its own; whole: the vector stands or falls.
     check<b2Vec2>({
         {Items, nullptr, b2Vec2(1, 2), ""},
-        {Items, "null", b2Vec2(0, 0), ""},
+        {Items, "null", b2Vec2(1, 2), "wrong k (1, 2)"},
         {Items, "0", b2Vec2(0, 0), ""},
         {Items, "5.0", b2Vec2(0, 0), ""},
         {Items, "3000000000", b2Vec2(1, 2), "wrong k (1, 2)"},
         {Items, "{\"x\": 3, \"y\": \"40000000\"}", b2Vec2(3, 2), ""},
         {Items, "{\"x\": [], \"y\": 4}", b2Vec2(1, 4), "wrong k.x 1"},
+        // A null component is as unusable as text; an absent one is 0.
+        {Items, "{\"x\": null, \"y\": 4}", b2Vec2(1, 4), "wrong k.x 1"},
+        {Items, "{\"y\": 4}", b2Vec2(0, 4), ""},
         {Items, "{\"x\": \"7F800000\", \"y\": 4}", b2Vec2(1, 4), "infinite k.x 1"},
         {Items, "{\"x\": 500, \"y\": 4}", b2Vec2(100, 4), "range k.x 100 found 500"},
         {Items, "{\"x\": 5, \"y\": -500}", b2Vec2(5, -100), "range k.y -100 found -500"},
         {Items, "[1, 2]", b2Vec2(1, 2), "wrong k (1, 2)"},
-        {Codec, "null", b2Vec2(0, 0), ""},
+        {Codec, "null", b2Vec2(1, 2), "wrong k (1, 2)"},
         {Codec, "3000000000", b2Vec2(0, 0), ""},
         {Codec, "5.0", b2Vec2(1, 2), "wrong k (1, 2)"},
         // Component by component under every rule: a bad one costs only itself.
@@ -197,7 +192,7 @@ TEST(JsonRead, Colours)
     const QColor def(1, 2, 3, 4);
     check<QColor>({
         {Items, nullptr, def, ""},
-        {Items, "null", def, ""},
+        {Items, "null", def, "wrong k #04010203"},
         {Items, "[10, 20, 30, 40]", QColor(10, 20, 30, 40), ""},
         {Items, "[300, -5]", QColor(255, 0, 3, 4), ""},        // clamped; missing ones kept
         {Items, "[10.5, \"x\", 30]", QColor(1, 2, 30, 4), ""}, // non-integers keep the default's
@@ -215,10 +210,10 @@ TEST(JsonRead, Strings)
 {
     check<std::string>({
         {Items, nullptr, "d", ""},
-        {Items, "null", "d", ""},
+        {Items, "null", "d", "wrong k d"},
         {Items, "\"text\"", "text", ""},
         {Items, "5", "d", "wrong k d"},
-        {Values, "null", "", ""},
+        {Values, "null", "d", "wrong k d"},
         {Values, "5", "5", ""},
         {Values, "true", "true", ""},
         {Values, "[]", "d", "wrong k d"},

@@ -212,8 +212,11 @@ TEST(FixtureJson, MalformedItemsReadSafely)
         {"vertices as text", R"({"vertices": "abc", "shapes": [{"type": "polygon"}]})",
          [](MetaFixture* f) { EXPECT_EQ(0, f->getNumVertices()); EXPECT_EQ(0, f->getNumShapes()); }},
         {"x not an array", R"({"vertices": {"x": 5, "y": [1]}})", [](MetaFixture* f) { EXPECT_EQ(0, f->getNumVertices()); }},
+        // Left out as a vertex that is not finite is, never read as 0.
         {"bad vertex component", R"({"vertices": {"x": [0, 1, "a"], "y": [0, 0, 1]}})",
-         [](MetaFixture* f) { EXPECT_EQ(3, f->getNumVertices()); }},
+         [](MetaFixture* f) { EXPECT_EQ(2, f->getNumVertices()); }},
+        {"null vertex component", R"({"vertices": {"x": [0, 1, 1], "y": [0, null, 1]}})",
+         [](MetaFixture* f) { EXPECT_EQ(b2Vec2(1, 1), f->getVertexLocalPosition(1)); }},
         {"NaN vertex", R"({"vertices": {"x": [0, "7FC00000", 1], "y": [0, 0, 1]}, "shapes": [{"type": "loop"}]})",
          [](MetaFixture* f) { EXPECT_EQ(2, f->getNumVertices()); EXPECT_EQ(0, f->getNumShapes()); }},
         {"shapes as object", R"({"shapes": {"type": "circle"}})", [](MetaFixture* f) { EXPECT_EQ(0, f->getNumShapes()); }},

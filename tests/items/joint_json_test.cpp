@@ -234,7 +234,7 @@ TEST(JointJson, InvertedLimitsAreSwappedOnPrismaticJointsOnly)
         EXPECT_EQ(prismatic ? -1.5f : 2.5f, getJointProperty_float(joint, JPI_LOWERLIMIT));
         EXPECT_EQ(prismatic ? 2.5f : -1.5f, getJointProperty_float(joint, JPI_UPPERLIMIT));
         EXPECT_EQ(prismatic, log.text().contains(QStringLiteral(
-                                 "WARNING]: Lower limit 2.5 is above upper limit -1.5 in joint JSON, swapping them")));
+                                 "WARNING]: Lower limit 2.5 is above upper limit -1.5 in joint, swapping them")));
     }
 }
 

@@ -69,7 +69,7 @@ struct FixtureGeometryRule : SavedScene
         const bool refusal = log.has("WARNING]: Ignoring") || log.has("WARNING]: Scaling ignored because")
                              || log.has("WARNING]: Translation ignored because")
                              || log.has("WARNING]: Rotation ignored because");
-        const bool readerChange = log.has("WARNING]: The value of") || log.has("WARNING]: Skipped");
+        const bool readerChange = log.has("WARNING]: Clamped fixture") || log.has("WARNING]: Ignored fixture");
         if (!taken) {
             EXPECT_TRUE(refusal) << log.text().toStdString();
             EXPECT_EQ(before, after);
@@ -85,8 +85,8 @@ struct FixtureGeometryRule : SavedScene
         LogCapture reading;
         std::unique_ptr<ScriptHost> reopened = openedScene(saved);
         EXPECT_EQ(after, text(*reopened));
-        EXPECT_FALSE(reading.has("within range")) << reading.text().toStdString();
-        EXPECT_FALSE(reading.has("Skipped")) << reading.text().toStdString();
+        EXPECT_FALSE(reading.has("out of range")) << reading.text().toStdString();
+        EXPECT_FALSE(reading.has("leaving the vertex out")) << reading.text().toStdString();
         // Whatever the engine made of the geometry, it steps.
         ASSERT_TRUE(reopened->run(QStringLiteral("step(getAllBodies(), 2);")));
     }

@@ -12,8 +12,8 @@
 #include <vector>
 
 // Both scene readers read every odd value of the world and of a body alike:
-// the same value, and a warning naming the key (or the component at fault)
-// from each wherever it is not the value written.
+// the same value, and the same warning naming the record and the key (or the
+// component at fault) wherever it is not the value written.
 
 namespace {
 
@@ -21,9 +21,8 @@ struct Odd
 {
     const char* key;
     const char* json;
-    const char* read;        // what both read, as the getter of its key gives it
-    const char* kelpWarning; // "" for none
-    const char* rawWarning;
+    const char* read;    // what both read, as the getter of its key gives it
+    const char* warning; // what both say, "" for none
 };
 
 QString vecText(b2Vec2 v)
@@ -68,7 +67,7 @@ void checkBothReaders(const std::vector<Odd>& cases, const Scene& kelp, const Sc
             const std::unique_ptr<EditorDocument> doc = folder.open(name);
             ASSERT_TRUE(doc->isValid());
             EXPECT_EQ(c.read, getters.at(c.key)(doc.get()).toStdString());
-            EXPECT_EQ(isRaw ? c.rawWarning : c.kelpWarning, warnings(log).toStdString());
+            EXPECT_EQ(c.warning, warnings(log).toStdString());
         }
     }
 }
@@ -94,91 +93,55 @@ TEST(OddValuesBothReaders, WorldValues)
 {
     const std::vector<Odd> cases = {
         // A count beyond its bounds goes to the nearer one however large it is.
-        {"velocityIterations", "3.4e38", "1000",
-         "Out of range number 3.4e+38 for \"velocityIterations\" in world JSON, using 1000",
-         "Clamped \"velocityIterations\": 3.4e+38 is out of range, using 1000"},
-        {"velocityIterations", "4294967296", "1000",
-         "Out of range number 4294967296 for \"velocityIterations\" in world JSON, using 1000",
-         "Clamped \"velocityIterations\": 4294967296 is out of range, using 1000"},
-        {"velocityIterations", "18446744073709551615", "1000",
-         "Out of range number 18446744073709551615 for \"velocityIterations\" in world JSON, using 1000",
-         "Clamped \"velocityIterations\": 18446744073709551615 is out of range, using 1000"},
-        {"velocityIterations", "2e9", "1000",
-         "Out of range number 2000000000 for \"velocityIterations\" in world JSON, using 1000",
-         "Clamped \"velocityIterations\": 2000000000 is out of range, using 1000"},
-        {"positionIterations", "-3.4e38", "1",
-         "Out of range number -3.4e+38 for \"positionIterations\" in world JSON, using 1",
-         "Clamped \"positionIterations\": -3.4e+38 is out of range, using 1"},
-        {"positionIterations", "-4294967296", "1",
-         "Out of range number -4294967296 for \"positionIterations\" in world JSON, using 1",
-         "Clamped \"positionIterations\": -4294967296 is out of range, using 1"},
-        {"positionIterations", "1000.5", "1000",
-         "Out of range number 1000.5 for \"positionIterations\" in world JSON, using 1000",
-         "Clamped \"positionIterations\": 1000.5 is out of range, using 1000"},
+        {"velocityIterations", "3.4e38", "1000", "Clamped \"velocityIterations\": 3.4e+38 is out of range, using 1000"},
+        {"velocityIterations", "4294967296", "1000", "Clamped \"velocityIterations\": 4294967296 is out of range, using 1000"},
+        {"velocityIterations", "18446744073709551615", "1000", "Clamped \"velocityIterations\": 18446744073709551615 is out of range, using 1000"},
+        {"velocityIterations", "2e9", "1000", "Clamped \"velocityIterations\": 2000000000 is out of range, using 1000"},
+        {"positionIterations", "-3.4e38", "1", "Clamped \"positionIterations\": -3.4e+38 is out of range, using 1"},
+        {"positionIterations", "-4294967296", "1", "Clamped \"positionIterations\": -4294967296 is out of range, using 1"},
+        {"positionIterations", "1000.5", "1000", "Clamped \"positionIterations\": 1000.5 is out of range, using 1000"},
         // Within the bounds, a count that is no whole number keeps the default.
-        {"velocityIterations", "12.5", "8", "Wrong type for \"velocityIterations\" in world JSON, using the default",
-         "Ignored \"velocityIterations\": not a 32-bit integer"},
-        {"velocityIterations", "true", "8", "Wrong type for \"velocityIterations\" in world JSON, using the default",
-         "Ignored \"velocityIterations\": not a 32-bit integer"},
-        {"positionIterations", "\"20\"", "3", "Wrong type for \"positionIterations\" in world JSON, using the default",
-         "Ignored \"positionIterations\": not a 32-bit integer"},
-        {"positionIterations", "null", "3", "Wrong type for \"positionIterations\" in world JSON, using the default",
-         "Ignored \"positionIterations\": not a 32-bit integer"},
-        {"velocityIterations", "20", "20", "", ""},
+        {"velocityIterations", "12.5", "8", "Ignored \"velocityIterations\": not a 32-bit integer"},
+        {"velocityIterations", "true", "8", "Ignored \"velocityIterations\": not a 32-bit integer"},
+        {"positionIterations", "\"20\"", "3", "Ignored \"positionIterations\": not a 32-bit integer"},
+        {"positionIterations", "null", "3", "Ignored \"positionIterations\": not a 32-bit integer"},
+        {"velocityIterations", "20", "20", ""},
 
         // A boolean is no number.
-        {"stepsPerSecond", "true", "60", "The value of \"stepsPerSecond\" is not a number, using 60 instead.",
-         "Ignored \"stepsPerSecond\": not a number"},
-        {"stepsPerSecond", "false", "60", "The value of \"stepsPerSecond\" is not a number, using 60 instead.",
-         "Ignored \"stepsPerSecond\": not a number"},
-        {"stepsPerSecond", "[30]", "60", "The value of \"stepsPerSecond\" is not a number, using 60 instead.",
-         "Ignored \"stepsPerSecond\": not a number"},
-        {"stepsPerSecond", "\"41F00000\"", "30", "", ""},
-        {"stepsPerSecond", "1e39", "1000", "Out of range number 1e+39 for \"stepsPerSecond\" in world JSON, using 1000",
-         "Clamped \"stepsPerSecond\": 1e+39 is out of range, using 1000"},
-        {"stepsPerSecond", "3.4e38", "1000",
-         "Out of range number 3.39999995e+38 for \"stepsPerSecond\" in world JSON, using 1000",
-         "Clamped \"stepsPerSecond\": 3.39999995e+38 is out of range, using 1000"},
+        {"stepsPerSecond", "true", "60", "Ignored \"stepsPerSecond\": not a number"},
+        {"stepsPerSecond", "false", "60", "Ignored \"stepsPerSecond\": not a number"},
+        {"stepsPerSecond", "[30]", "60", "Ignored \"stepsPerSecond\": not a number"},
+        {"stepsPerSecond", "\"41F00000\"", "30", ""},
+        {"stepsPerSecond", "1e39", "1000", "Clamped \"stepsPerSecond\": 1e+39 is out of range, using 1000"},
+        {"stepsPerSecond", "3.4e38", "1000", "Clamped \"stepsPerSecond\": 3.39999995e+38 is out of range, using 1000"},
 
         // A flag: a boolean or a number; anything else keeps the default.
-        {"allowSleep", "\"true\"", "false", "Wrong type for \"allowSleep\" in world JSON, using the default",
-         "Ignored \"allowSleep\": not a boolean"},
-        {"autoClearForces", "\"yes\"", "false", "Wrong type for \"autoClearForces\" in world JSON, using the default",
-         "Ignored \"autoClearForces\": not a boolean"},
-        {"warmStarting", "[true]", "false", "Wrong type for \"warmStarting\" in world JSON, using the default",
-         "Ignored \"warmStarting\": not a boolean"},
-        {"continuousPhysics", "{}", "false",
-         "Wrong type for \"continuousPhysics\" in world JSON, using the default",
-         "Ignored \"continuousPhysics\": not a boolean"},
-        {"subStepping", "\"1\"", "false", "Wrong type for \"subStepping\" in world JSON, using the default",
-         "Ignored \"subStepping\": not a boolean"},
-        {"allowSleep", "1", "true", "", ""},
-        {"subStepping", "0.5", "true", "", ""},
-        {"warmStarting", "0", "false", "", ""},
-        {"continuousPhysics", "true", "true", "", ""},
-        {"allowSleep", "null", "false", "", ""},
+        {"allowSleep", "\"true\"", "false", "Ignored \"allowSleep\": not a boolean"},
+        {"autoClearForces", "\"yes\"", "false", "Ignored \"autoClearForces\": not a boolean"},
+        {"warmStarting", "[true]", "false", "Ignored \"warmStarting\": not a boolean"},
+        {"continuousPhysics", "{}", "false", "Ignored \"continuousPhysics\": not a boolean"},
+        {"subStepping", "\"1\"", "false", "Ignored \"subStepping\": not a boolean"},
+        {"allowSleep", "1", "true", ""},
+        {"subStepping", "0.5", "true", ""},
+        {"warmStarting", "0", "false", ""},
+        {"continuousPhysics", "true", "true", ""},
+        // A null is a value of the wrong type, as text is.
+        {"allowSleep", "null", "false", "Ignored \"allowSleep\": not a boolean"},
+        {"stepsPerSecond", "null", "60", "Ignored \"stepsPerSecond\": not a number"},
+        {"gravity", "null", "(0, 0)", "Ignored \"gravity\": not a vector"},
+        {"gravity", R"({"x":null,"y":-10})", "(0, -10)", "Ignored \"gravity.x\": not a number"},
 
         // A vector: each component on its own; a bad one costs only itself.
-        {"gravity", R"({"x":1,"y":"a"})", "(1, 0)", "The value of \"gravity.y\" is not a number, using 0 instead.",
-         "Ignored \"gravity.y\": not a number"},
-        {"gravity", R"({"x":true,"y":-10})", "(0, -10)",
-         "The value of \"gravity.x\" is not a number, using 0 instead.", "Ignored \"gravity.x\": not a number"},
-        {"gravity", R"({"x":"7FC00000","y":-10})", "(0, -10)", "Invalid number for \"gravity.x\" in world JSON, using 0",
-         "Ignored \"gravity.x\": not a finite number"},
-        {"gravity", R"({"x":2,"y":"FF800000"})", "(2, 0)", "Invalid number for \"gravity.y\" in world JSON, using 0",
-         "Ignored \"gravity.y\": not a finite number"},
-        {"gravity", R"({"x":1,"y":-3.4e38})", "(1, -9.99999996e+11)",
-         "Out of range number -3.39999995e+38 for \"gravity.y\" in world JSON, using -9.99999996e+11",
-         "Clamped \"gravity.y\": -3.39999995e+38 is out of range, using -9.99999996e+11"},
-        {"gravity", R"({"x":-1e39,"y":-10})", "(-9.99999996e+11, -10)",
-         "Out of range number -1e+39 for \"gravity.x\" in world JSON, using -9.99999996e+11",
-         "Clamped \"gravity.x\": -1e+39 is out of range, using -9.99999996e+11"},
-        {"gravity", R"({"x":1})", "(1, 0)", "", ""},
-        {"gravity", "\"down\"", "(0, 0)", "The value of \"gravity\" is not a vector, using (0, 0) instead.",
-         "Ignored \"gravity\": not a vector"},
-        {"gravity", "true", "(0, 0)", "The value of \"gravity\" is not a vector, using (0, 0) instead.",
-         "Ignored \"gravity\": not a vector"},
-        {"gravity", "0", "(0, 0)", "", ""},
+        {"gravity", R"({"x":1,"y":"a"})", "(1, 0)", "Ignored \"gravity.y\": not a number"},
+        {"gravity", R"({"x":true,"y":-10})", "(0, -10)", "Ignored \"gravity.x\": not a number"},
+        {"gravity", R"({"x":"7FC00000","y":-10})", "(0, -10)", "Ignored \"gravity.x\": not a finite number"},
+        {"gravity", R"({"x":2,"y":"FF800000"})", "(2, 0)", "Ignored \"gravity.y\": not a finite number"},
+        {"gravity", R"({"x":1,"y":-3.4e38})", "(1, -9.99999996e+11)", "Clamped \"gravity.y\": -3.39999995e+38 is out of range, using -9.99999996e+11"},
+        {"gravity", R"({"x":-1e39,"y":-10})", "(-9.99999996e+11, -10)", "Clamped \"gravity.x\": -1e+39 is out of range, using -9.99999996e+11"},
+        {"gravity", R"({"x":1})", "(1, 0)", ""},
+        {"gravity", "\"down\"", "(0, 0)", "Ignored \"gravity\": not a vector"},
+        {"gravity", "true", "(0, 0)", "Ignored \"gravity\": not a vector"},
+        {"gravity", "0", "(0, 0)", ""},
     };
     checkBothReaders(
         cases, [](const QByteArray& member) { return "{\"metaworld\":{" + member + "}}"; },
@@ -208,19 +171,15 @@ const std::map<QByteArray, Getter> s_bodyValues = {
 TEST(OddValuesBothReaders, BodyValues)
 {
     const std::vector<Odd> cases = {
-        {"bullet", "\"true\"", "false", "Wrong type for \"bullet\" in body JSON, using the default",
-         "Ignored body 0 \"bullet\": not a boolean"},
-        {"bullet", "1", "true", "", ""},
-        {"fixedRotation", "null", "false", "", ""},
-        {"angle", "true", "0", "The value of \"angle\" is not a number, using 0 instead.",
-         "Ignored body 0 \"angle\": not a number"},
-        {"gravityScale", "false", "1", "The value of \"gravityScale\" is not a number, using 1 instead.",
-         "Ignored body 0 \"gravityScale\": not a number"},
-        {"position", R"({"x":2,"y":[]})", "(2, 0)", "The value of \"position.y\" is not a number, using 0 instead.",
-         "Ignored body 0 \"position.y\": not a number"},
-        {"linearVelocity", R"({"x":"7F800000","y":3})", "(0, 3)",
-         "Invalid number for \"linearVelocity.x\" in body JSON, using 0",
-         "Ignored body 0 \"linearVelocity.x\": not a finite number"},
+        {"bullet", "\"true\"", "false", "Ignored body 0 \"bullet\": not a boolean"},
+        {"bullet", "1", "true", ""},
+        {"fixedRotation", "null", "false", "Ignored body 0 \"fixedRotation\": not a boolean"},
+        {"angle", "null", "0", "Ignored body 0 \"angle\": not a number"},
+        {"position", "null", "(0, 0)", "Ignored body 0 \"position\": not a vector"},
+        {"angle", "true", "0", "Ignored body 0 \"angle\": not a number"},
+        {"gravityScale", "false", "1", "Ignored body 0 \"gravityScale\": not a number"},
+        {"position", R"({"x":2,"y":[]})", "(2, 0)", "Ignored body 0 \"position.y\": not a number"},
+        {"linearVelocity", R"({"x":"7F800000","y":3})", "(0, 3)", "Ignored body 0 \"linearVelocity.x\": not a finite number"},
     };
     checkBothReaders(
         cases,

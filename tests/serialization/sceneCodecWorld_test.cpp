@@ -391,10 +391,9 @@ TEST(SceneCodecJoints, ReadingRules)
     ASSERT_EQ(codec.m_joints.size(), 8u);
     for (int i = 0; i < 4; i++)
         EXPECT_EQ(codec.m_joints[size_t(i)], nullptr) << i;
-    // A record without a type is what an export leaves when it excludes the
-    // type: no refusal. The others are named.
-    EXPECT_EQ(codec.getRefusedRecords(), (std::vector<std::string>{"joint 1", "joint 2", "joint 3"}));
-    EXPECT_EQ(codec.getReadProblems().size(), 3u);
+    // A record without a type is of no kind a reader knows: named as the others are.
+    EXPECT_EQ(codec.getRefusedRecords(), (std::vector<std::string>{"joint 0", "joint 1", "joint 2", "joint 3"}));
+    EXPECT_EQ(codec.getReadProblems().size(), 4u);
     EXPECT_EQ(static_cast<b2PrismaticJoint*>(codec.getJointByName("axis1"))->GetLocalAxisA(), b2Vec2(0, 1));
     EXPECT_EQ(static_cast<b2PrismaticJoint*>(codec.getJointByName("both"))->GetLocalAxisA(), b2Vec2(1, 0));
     b2MotorJoint* motor = static_cast<b2MotorJoint*>(codec.getJointByName("motor"));

@@ -25,11 +25,11 @@ TEST(SimulationIterations, BothReadersKeepTheCountsWithinTheirBound)
         {"ordinary.kelp", R"({"metaworld":{"velocityIterations":50,"positionIterations":20}})", 50, 20, ""},
         {"bound.kelp", R"({"metaworld":{"velocityIterations":1000,"positionIterations":1}})", 1000, 1, ""},
         {"huge.kelp", R"({"metaworld":{"velocityIterations":2000000000}})", 1000, 3,
-         "Out of range number 2000000000 for \"velocityIterations\" in world JSON, using 1000"},
+         "Clamped \"velocityIterations\": 2000000000 is out of range, using 1000"},
         {"none.kelp", R"({"metaworld":{"positionIterations":0}})", 8, 1,
-         "Out of range number 0 for \"positionIterations\" in world JSON, using 1"},
+         "Clamped \"positionIterations\": 0 is out of range, using 1"},
         {"null.kelp", R"({"metaworld":{"velocityIterations":null}})", 8, 3,
-         "Wrong type for \"velocityIterations\" in world JSON, using the default"},
+         "Ignored \"velocityIterations\": not a 32-bit integer"},
         {"ordinary.json", R"({"velocityIterations":50,"positionIterations":20})", 50, 20, ""},
         {"null.json", R"({"positionIterations":null})", 8, 3, "Ignored \"positionIterations\": not a 32-bit integer"},
         {"huge.json", R"({"velocityIterations":2000000000,"positionIterations":3})", 1000, 3,
@@ -79,8 +79,8 @@ QByteArray lineAndBoxScene(bool raw, const QByteArray& stepsPerSecond)
 }
 
 // Both readers keep the steps per second within their bound as they keep
-// the iteration counts, naming what they changed; a value that is no number
-// reads as the default with a warning. Every scene read then steps.
+// the iteration counts, naming what they changed in one wording; a value
+// that is no number reads as the default with a warning. Every scene read then steps.
 TEST(SimulationIterations, BothReadersKeepStepsPerSecondWithinItsBound)
 {
     const bool wasNonInteractive = g_nonInteractive;
@@ -88,33 +88,21 @@ TEST(SimulationIterations, BothReadersKeepStepsPerSecondWithinItsBound)
     const struct {
         const char* value;
         float read;
-        const char* kelpWarning; // empty: none
-        const char* rawWarning;
+        const char* warning; // both readers', empty: none
     } cases[] = {
-        {"30", 30, "", ""},
-        {"1000", 1000, "", ""},
-        {"1", 1, "", ""},
-        {"0", 1, "Out of range number 0 for \"stepsPerSecond\" in world JSON, using 1",
-         "Clamped \"stepsPerSecond\": 0 is out of range, using 1"},
-        {"-1", 1, "Out of range number -1 for \"stepsPerSecond\" in world JSON, using 1",
-         "Clamped \"stepsPerSecond\": -1 is out of range, using 1"},
-        {"0.5", 1, "Out of range number 0.5 for \"stepsPerSecond\" in world JSON, using 1",
-         "Clamped \"stepsPerSecond\": 0.5 is out of range, using 1"},
-        {"1.4e-45", 1, "Out of range number 1.40129846e-45 for \"stepsPerSecond\" in world JSON, using 1",
-         "Clamped \"stepsPerSecond\": 1.40129846e-45 is out of range, using 1"},
-        {"1001", 1000, "Out of range number 1001 for \"stepsPerSecond\" in world JSON, using 1000",
-         "Clamped \"stepsPerSecond\": 1001 is out of range, using 1000"},
-        {"2e9", 1000, "Out of range number 2e+09 for \"stepsPerSecond\" in world JSON, using 1000",
-         "Clamped \"stepsPerSecond\": 2e+09 is out of range, using 1000"},
-        {"3.4028235e38", 1000,
-         "Out of range number 3.40282347e+38 for \"stepsPerSecond\" in world JSON, using 1000",
-         "Clamped \"stepsPerSecond\": 3.40282347e+38 is out of range, using 1000"},
-        {"\"7FC00000\"", 60, "Invalid number for \"stepsPerSecond\" in world JSON, using 60",
-         "Ignored \"stepsPerSecond\": not a finite number"},
-        {"\"fast\"", 60, "The value of \"stepsPerSecond\" is not a number, using 60 instead.",
-         "Ignored \"stepsPerSecond\": not a number"},
-        {"null", 60, "The value of \"stepsPerSecond\" is not a number, using 60 instead.",
-         "Ignored \"stepsPerSecond\": not a number"},
+        {"30", 30, ""},
+        {"1000", 1000, ""},
+        {"1", 1, ""},
+        {"0", 1, "Clamped \"stepsPerSecond\": 0 is out of range, using 1"},
+        {"-1", 1, "Clamped \"stepsPerSecond\": -1 is out of range, using 1"},
+        {"0.5", 1, "Clamped \"stepsPerSecond\": 0.5 is out of range, using 1"},
+        {"1.4e-45", 1, "Clamped \"stepsPerSecond\": 1.40129846e-45 is out of range, using 1"},
+        {"1001", 1000, "Clamped \"stepsPerSecond\": 1001 is out of range, using 1000"},
+        {"2e9", 1000, "Clamped \"stepsPerSecond\": 2e+09 is out of range, using 1000"},
+        {"3.4028235e38", 1000, "Clamped \"stepsPerSecond\": 3.40282347e+38 is out of range, using 1000"},
+        {"\"7FC00000\"", 60, "Ignored \"stepsPerSecond\": not a finite number"},
+        {"\"fast\"", 60, "Ignored \"stepsPerSecond\": not a number"},
+        {"null", 60, "Ignored \"stepsPerSecond\": not a number"},
     };
     for (const auto& c : cases) {
         for (const bool raw : {false, true}) {
@@ -126,7 +114,7 @@ TEST(SimulationIterations, BothReadersKeepStepsPerSecondWithinItsBound)
             const std::unique_ptr<EditorDocument> doc = folder.open(name);
             ASSERT_TRUE(doc->isValid());
             EXPECT_EQ(c.read, doc->getStepsPerSecond());
-            const char* warning = raw ? c.rawWarning : c.kelpWarning;
+            const char* warning = c.warning;
             if (*warning)
                 EXPECT_TRUE(log.has(warning)) << log.text().toStdString();
             else

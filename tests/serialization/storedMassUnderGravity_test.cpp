@@ -53,8 +53,8 @@ TEST(StoredMassUnderGravity, BothReadersKeepOnlyMassDataTheEngineCanStep)
             const b2Body* body = (*doc->getMetaBodies().begin())->getB2Body();
             // A dynamic body without fixtures or mass data of its own has none.
             EXPECT_EQ(c.held ? QByteArray(c.mass).toFloat() : 0.0f, body->GetMass());
-            const char* warning = raw ? "Ignored body 'dyn' mass data: the engine cannot hold it"
-                                      : "Ignoring the mass data of body dyn: the physics engine cannot hold it";
+            // One wording in both readers.
+            const char* warning = "Ignored body 'dyn' mass data: the engine cannot hold it";
             EXPECT_EQ(!c.held, log.has(warning)) << log.text().toStdString();
 
             EXPECT_TRUE(stepBodies(doc.get(), doc->getMetaBodies(), 1)) << log.text().toStdString();

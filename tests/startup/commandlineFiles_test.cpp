@@ -670,13 +670,28 @@ TEST_F(CommandLineFiles, AResultWithoutARecordOfTheRawWorldFailsNamingEach)
         {"types",
          R"({"body":[{"type":0,"name":"ground"},{"type":"dynamic","name":"crate"},{"type":4294967296,"name":"big"},)"
          R"({"type":2,"name":"ball"}],"joint":[{"type":3,"name":"three","bodyA":0,"bodyB":3},)"
-         R"({"type":"spring","name":"spring","bodyA":0,"bodyB":3}]})",
+         R"({"type":"spring","name":"spring","bodyA":0,"bodyB":3},{"name":"none","bodyA":0,"bodyB":3},)"
+         R"({"type":null,"name":"nothing","bodyA":0,"bodyB":3}]})",
          QStringLiteral("  WARNING: Refused body 'crate': type \"dynamic\" is not 0, 1 or 2\n"
                         "  WARNING: Refused body 'big': type 4294967296 is not 0, 1 or 2\n"
                         "  WARNING: Refused joint 'three': type 3 is no kind of joint this reader knows\n"
-                        "  WARNING: Refused joint 'spring': type \"spring\" is no kind of joint this reader knows\n"),
+                        "  WARNING: Refused joint 'spring': type \"spring\" is no kind of joint this reader knows\n"
+                        "  WARNING: Refused joint 'none': no type, so no kind of joint this reader knows\n"
+                        "  WARNING: Refused joint 'nothing': type null is no kind of joint this reader knows\n"),
          {QStringLiteral("body 'crate'"), QStringLiteral("body 'big'"), QStringLiteral("joint 'three'"),
-          QStringLiteral("joint 'spring'")}},
+          QStringLiteral("joint 'spring'"), QStringLiteral("joint 'none'"), QStringLiteral("joint 'nothing'")}},
+        // A vertex component that cannot be read is never read as 0.
+        {"vertex",
+         R"({"body":[{"type":0,"name":"ground","fixture":[{"name":"tri","polygon":{"vertices":)"
+         R"({"x":[5,6,6,null],"y":[0,0,1,1]}}}]}]})",
+         QStringLiteral("  WARNING: Refused fixture 'tri' of body 'ground': polygon vertices that are not finite "
+                        "numbers\n"),
+         {QStringLiteral("fixture 'tri' of body 'ground'")}},
+        // Mass data of its own over a fixture without density is kept.
+        {"mass",
+         R"({"gravity":{"x":0,"y":-10},"body":[{"type":2,"name":"ball","massData-mass":2,"massData-I":1,)"
+         R"("fixture":[{"name":"c","circle":{"radius":0.5}}]}]})",
+         QString(), {}},
         {"whole", R"({"body":[{"type":0,"name":"ground"},{"type":2,"name":"ball"}],"joint":[)"
                   R"({"type":"weld","name":"kept","bodyA":0,"bodyB":1}]})",
          QString(), {}},
@@ -722,6 +737,13 @@ TEST_F(CommandLineFiles, AResultWithoutARecordOfTheRawWorldFailsNamingEach)
     EXPECT_EQ(images[0]["name"].asString(), "pic");
     EXPECT_EQ(images[0]["body"].asInt(), -1);
     EXPECT_EQ(images[1]["body"].asInt(), 0);
+    for (const char* result : {"mass-e.json", "mass-r.kelp"}) {
+        SCOPED_TRACE(result);
+        const Json::Value written = readJson(QString::fromLatin1(result));
+        const Json::Value& ball = written.isMember("body") ? written["body"][0] : written["metaworld"]["metabody"][0];
+        EXPECT_EQ(ball["massData-mass"].asFloat(), 2.0f);
+        EXPECT_EQ(ball["massData-I"].asFloat(), 1.0f);
+    }
 }
 
 // A scene file's record that its reading gives no item fails the run as a
@@ -785,17 +807,29 @@ TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
          R"({"id":1,"name":"lift","type":"pulley","bodyA":2,"bodyB":3},)"
          R"({"id":2,"name":"spring","type":"spring","bodyA":2,"bodyB":3},)"
          R"({"id":3,"name":"seven","type":7,"bodyA":2,"bodyB":3},)"
-         R"({"id":4,"name":"kept","type":"weld","bodyA":2,"bodyB":3}]}})",
+         R"({"id":4,"name":"kept","type":"weld","bodyA":2,"bodyB":3},)"
+         R"({"id":5,"name":"none","bodyA":2,"bodyB":3},{"id":6,"name":"nothing","type":null,"bodyA":2,"bodyB":3}]}})",
          QStringLiteral("* ERROR  : Unknown body type \"bogus\". Setting body type to static\n"
                         "* ERROR  : Unknown body type 3. Setting body type to static\n"
                         "* ERROR  : Joint type \"pulley\" lacks its keys groundAnchorA, groundAnchorB, lengthA, "
                         "lengthB, ratio. Setting joint type to revolute\n"
                         "* ERROR  : Unknown joint type \"spring\". Setting joint type to revolute\n"
-                        "* ERROR  : Unknown joint type 7. Setting joint type to revolute\n"),
+                        "* ERROR  : Unknown joint type 7. Setting joint type to revolute\n"
+                        "* ERROR  : No joint type. Setting joint type to revolute\n"
+                        "* ERROR  : Unknown joint type null. Setting joint type to revolute\n"),
          {},
          {QStringLiteral("body 'ground' as a static body"), QStringLiteral("body 'crate' as a static body"),
           QStringLiteral("joint 'lift' as a revolute joint"), QStringLiteral("joint 'spring' as a revolute joint"),
-          QStringLiteral("joint 'seven' as a revolute joint")}},
+          QStringLiteral("joint 'seven' as a revolute joint"), QStringLiteral("joint 'none' as a revolute joint"),
+          QStringLiteral("joint 'nothing' as a revolute joint")}},
+        // A vertex component that cannot be read leaves the vertex out, never at 0.
+        {"vertex",
+         R"({"metaworld":{"metabody":[{"id":1,"name":"ground","fixture":[{"id":1,"name":"tri",)"
+         R"("shapes":[{"type":"polygon"}],"vertices":{"x":[5,6,6,null],"y":[0,0,1,1]}}]}]}})",
+         QStringLiteral("  WARNING: Ignored fixture 'tri' of body 'ground' \"vertices.x[3]\": not a number, leaving "
+                        "the vertex out\n"),
+         {},
+         {QStringLiteral("fixture 'tri' of body 'ground' without vertex 3")}},
         {"whole", R"({"metaworld":{)" + bodies + "}}", QString(), {}},
     };
     const char* const results[] = {"", " -r %1-r.kelp", " -e %1-e.json", " -c %1-c.cpp"};
@@ -844,6 +878,11 @@ TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
     ASSERT_EQ(images.size(), 2u);
     EXPECT_FALSE(images[0].isMember("body"));
     EXPECT_EQ(images[1]["body"].asInt(), 2);
+    // The vertex read is kept; the one that was not is left out, not moved to 0.
+    const Json::Value vertex = readJson(QStringLiteral("vertex-r.kelp"))["metaworld"]["metabody"][0]["fixture"][0];
+    ASSERT_EQ(vertex["vertices"]["x"].size(), 3u);
+    for (Json::ArrayIndex k = 0; k < 3; k++)
+        EXPECT_EQ(vertex["vertices"]["x"][k].asFloat(), k == 0 ? 5.0f : 6.0f) << k;
 
     const RunResult onItself = run(QStringLiteral("-i joint.kelp -r joint.kelp"));
     EXPECT_EQ(onItself.exitCode, 1);

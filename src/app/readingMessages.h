@@ -1,0 +1,24 @@
+#ifndef READINGMESSAGES_H
+#define READINGMESSAGES_H
+
+#include "app/jsonrule.h"
+
+#include <json/json.h>
+
+#include <QString>
+
+#include <string>
+
+// How both scene readers word what they read: one wording for one fault, and
+// the record named in it.
+
+// A record as reading messages name it: by its name where it has one ("body
+// 'car'"), by its place in its list where not ("body 3").
+std::string recordPlace(const char* kind, Json::ArrayIndex index, const Json::Value& record);
+
+// A value not used as it stood: "Ignored body 'car' "angle": not a number",
+// "Clamped joint 2 "length": -1 is out of range, using 0". The record is
+// empty for the scene's own members ("Ignored "gravity.y": not a number").
+QString readIssueText(const QString& record, const JsonIssue& issue);
+
+#endif

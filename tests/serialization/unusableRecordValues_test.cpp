@@ -1,0 +1,257 @@
+#include "editorFormatScene.h"
+
+#include "app/ScopedValue.h"
+#include "app/process.h"
+#include "document/stepBodies.h"
+#include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaJoint.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+// Records of both scene formats with a value absent, null or unusable where
+// the reader needs one: what each reader keeps, what it says (the same
+// words, naming the record) and what it refuses or keeps only in part, which
+// fails a command-line run.
+
+namespace {
+
+// What one reader makes of its scene.
+struct Outcome
+{
+    QStringList said;      // warnings and errors, without their level labels
+    QStringList leftOut;   // records refused
+    QStringList readInPart;
+};
+
+struct Row
+{
+    const char* what;
+    QByteArray kelp; // the metaworld's members
+    QByteArray raw;  // the world's members
+    std::function<QString(EditorDocument*)> kept; // what is kept, as text
+    const char* keptKelp;
+    const char* keptRaw;
+    Outcome kelpOutcome;
+    Outcome rawOutcome;
+};
+
+QStringList said(const LogCapture& log)
+{
+    QStringList found;
+    for (const QString& line : log.lines()) {
+        if (line.startsWith(QStringLiteral("[  WARNING]: ")) || line.startsWith(QStringLiteral("[* ERROR  ]: ")))
+            found << line.mid(13);
+    }
+    return found;
+}
+
+MetaBody* onlyBody(EditorDocument* doc)
+{
+    return doc->getMetaBodies().size() == 1 ? *doc->getMetaBodies().begin() : nullptr;
+}
+
+QString jointKinds(EditorDocument* doc)
+{
+    QStringList kinds;
+    for (MetaJoint* joint : doc->getMetaJoints())
+        kinds << QString::number(int(joint->getType()));
+    kinds.sort();
+    return kinds.join(QLatin1Char(' '));
+}
+
+QString fixtureVertices(EditorDocument* doc)
+{
+    QStringList out;
+    for (MetaFixture* fixture : doc->getMetaFixtures()) {
+        for (int k = 0; k < fixture->getNumVertices(); k++)
+            out << QStringLiteral("(%1, %2)").arg(fixture->getVertexLocalPosition(k).x).arg(fixture->getVertexLocalPosition(k).y);
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+const QByteArray s_kelpBodies = R"("metabody":[{"id":1,"name":"ground"},{"id":2,"name":"ball","type":"dynamic"}])";
+const QByteArray s_rawBodies = R"("body":[{"type":0,"name":"ground"},{"type":2,"name":"ball"}])";
+
+QByteArray kelpJoint(const QByteArray& type)
+{
+    return s_kelpBodies + R"(,"metajoint":[{"id":1,"name":"j","bodyA":1,"bodyB":2)" + type + "}]";
+}
+
+QByteArray rawJoint(const QByteArray& type)
+{
+    return s_rawBodies + R"(,"joint":[{"name":"j","bodyA":0,"bodyB":1)" + type + "}]";
+}
+
+QByteArray kelpTriangle(const QByteArray& xs, const QByteArray& ys)
+{
+    return R"("metabody":[{"id":1,"name":"ground","fixture":[{"id":1,"name":"tri","shapes":[{"type":"polygon"}],)"
+           R"("vertices":{"x":[)" + xs + R"(],"y":[)" + ys + "]}}]}]";
+}
+
+QByteArray rawTriangle(const QByteArray& xs, const QByteArray& ys)
+{
+    return R"("body":[{"type":0,"name":"ground","fixture":[{"name":"tri","polygon":{"vertices":{"x":[)" + xs
+           + R"(],"y":[)" + ys + "]}}}]}]";
+}
+
+const QString s_rawVertexRefusal =
+    QStringLiteral("Refused fixture 'tri' of body 'ground': polygon vertices that are not finite numbers");
+
+TEST(UnusableRecordValues, EachReaderKeepsSaysAndRefusesAsATableSays)
+{
+    const ScopedValue<bool> nonInteractive(g_nonInteractive, true);
+    const auto kinds = [](EditorDocument* doc) { return jointKinds(doc); };
+    const auto vertices = [](EditorDocument* doc) { return fixtureVertices(doc); };
+    const std::vector<Row> rows = {
+        // A joint without a type, or with a null one, is of no kind a reader knows.
+        {"joint without a type", kelpJoint(""), rawJoint(""), kinds, "1", "",
+         {{"No joint type. Setting joint type to revolute"}, {}, {"joint 'j' as a revolute joint"}},
+         {{"Refused joint 'j': no type, so no kind of joint this reader knows"}, {"joint 'j'"}, {}}},
+        {"joint of type null", kelpJoint(R"(,"type":null)"), rawJoint(R"(,"type":null)"), kinds, "1", "",
+         {{"Unknown joint type null. Setting joint type to revolute"}, {}, {"joint 'j' as a revolute joint"}},
+         {{"Refused joint 'j': type null is no kind of joint this reader knows"}, {"joint 'j'"}, {}}},
+        {"joint of type 7", kelpJoint(R"(,"type":7)"), rawJoint(R"(,"type":7)"), kinds, "1", "",
+         {{"Unknown joint type 7. Setting joint type to revolute"}, {}, {"joint 'j' as a revolute joint"}},
+         {{"Refused joint 'j': type 7 is no kind of joint this reader knows"}, {"joint 'j'"}, {}}},
+        {"joint of type bogus", kelpJoint(R"(,"type":"bogus")"), rawJoint(R"(,"type":"bogus")"), kinds, "1", "",
+         {{"Unknown joint type \"bogus\". Setting joint type to revolute"}, {}, {"joint 'j' as a revolute joint"}},
+         {{"Refused joint 'j': type \"bogus\" is no kind of joint this reader knows"}, {"joint 'j'"}, {}}},
+
+        // A vertex component that cannot be read is never a 0: the scene
+        // file's fixture is kept without the vertex, the raw one refused.
+        {"vertex component null", kelpTriangle("0, 2, 2, null", "0, 0, 1, 1"), rawTriangle("0, 2, 2, null", "0, 0, 1, 1"),
+         vertices, "(0, 0) (2, 0) (2, 1)", "",
+         {{"Ignored fixture 'tri' of body 'ground' \"vertices.x[3]\": not a number, leaving the vertex out"},
+          {},
+          {"fixture 'tri' of body 'ground' without vertex 3"}},
+         {{s_rawVertexRefusal}, {"fixture 'tri' of body 'ground'"}, {}}},
+        {"vertex component text", kelpTriangle("0, 2, 2, 0", "0, 0, \"a\", 1"), rawTriangle("0, 2, 2, 0", "0, 0, \"a\", 1"),
+         vertices, "(0, 0) (2, 0) (0, 1)", "",
+         {{"Ignored fixture 'tri' of body 'ground' \"vertices.y[2]\": not a number, leaving the vertex out"},
+          {},
+          {"fixture 'tri' of body 'ground' without vertex 2"}},
+         {{s_rawVertexRefusal}, {"fixture 'tri' of body 'ground'"}, {}}},
+        {"vertex component missing", kelpTriangle("0, 2, 2, 0", "0, 0, 1"), rawTriangle("0, 2, 2, 0", "0, 0, 1"),
+         vertices, "(0, 0) (2, 0) (2, 1)", "",
+         {{"Ignored fixture 'tri' of body 'ground' \"vertices.y[3]\": not a number, leaving the vertex out"},
+          {},
+          {"fixture 'tri' of body 'ground' without vertex 3"}},
+         {{s_rawVertexRefusal}, {"fixture 'tri' of body 'ground'"}, {}}},
+        {"vertex not finite", kelpTriangle("0, 2, \"7F800000\", 0", "0, 0, 1, 1"),
+         rawTriangle("0, 2, \"7F800000\", 0", "0, 0, 1, 1"), vertices, "(0, 0) (2, 0) (0, 1)", "",
+         {{"Ignored fixture 'tri' of body 'ground' \"vertices[2]\": not a finite number, leaving the vertex out"},
+          {},
+          {"fixture 'tri' of body 'ground' without vertex 2"}},
+         {{s_rawVertexRefusal}, {"fixture 'tri' of body 'ground'"}, {}}},
+
+        // A null where a value is needed is told as any other value of the
+        // wrong type, in one wording naming the record.
+        {"body value null", R"("metabody":[{"id":1,"name":"crate","type":"dynamic","angle":null,"bullet":null}])",
+         R"("body":[{"type":2,"name":"crate","angle":null,"bullet":null}])",
+         [](EditorDocument* doc) { return QString::number(onlyBody(doc)->getB2Body()->GetAngle()); }, "0", "0",
+         {{"Ignored body 'crate' \"angle\": not a number", "Ignored body 'crate' \"bullet\": not a boolean"}, {}, {}},
+         {{"Ignored body 'crate' \"angle\": not a number", "Ignored body 'crate' \"bullet\": not a boolean"}, {}, {}}},
+        {"fixture value null",
+         R"("metabody":[{"id":1,"name":"crate","fixture":[{"id":1,"name":"lid","friction":null,)"
+         R"("filter-maskBits":null,"shapes":[{"type":"circle","radius":1}],"vertices":{"x":[0],"y":[0]}}]}])",
+         R"("body":[{"type":0,"name":"crate","fixture":[{"name":"lid","friction":null,"filter-maskBits":null,)"
+         R"("circle":{"radius":1,"center":0}}]}])",
+         [](EditorDocument* doc) { return QString::number((*doc->getMetaFixtures().begin())->getFriction()); }, "0", "0",
+         {{"Ignored fixture 'lid' of body 'crate' \"friction\": not a number",
+           "Ignored fixture 'lid' of body 'crate' \"filter-maskBits\": not an unsigned 32-bit integer"},
+          {},
+          {}},
+         {{"Ignored fixture 'lid' of body 'crate' \"friction\": not a number",
+           "Ignored fixture 'lid' of body 'crate' \"filter-maskBits\": not an unsigned 32-bit integer"},
+          {},
+          {}}},
+        {"joint value null and negative", kelpJoint(R"(,"type":"distance","length":null,"frequency":-1)"),
+         rawJoint(R"(,"type":"distance","length":null,"frequency":-1)"), kinds, "3", "3",
+         {{"Ignored joint 'j' \"length\": not a number", "Clamped joint 'j' \"frequency\": -1 is out of range, using 0"},
+          {},
+          {}},
+         {{"Ignored joint 'j' \"length\": not a number", "Clamped joint 'j' \"frequency\": -1 is out of range, using 0"},
+          {},
+          {}}},
+        // Unnamed records by their place in their lists.
+        {"unnamed records", R"("metabody":[{"id":1},{"id":2,"gravityScale":null}])",
+         R"("body":[{"type":0},{"type":0,"gravityScale":null}])",
+         [](EditorDocument*) { return QString(); }, "", "",
+         {{"Ignored body 1 \"gravityScale\": not a number"}, {}, {}},
+         {{"Ignored body 1 \"gravityScale\": not a number"}, {}, {}}},
+    };
+    for (const Row& row : rows) {
+        for (const bool raw : {false, true}) {
+            SCOPED_TRACE(std::string(row.what) + (raw ? " raw" : " kelp"));
+            const QString name = raw ? QStringLiteral("scene.json") : QStringLiteral("scene.kelp");
+            SceneFolder folder;
+            folder.write(name, raw ? "{" + row.raw + "}" : R"({"metaworld":{)" + row.kelp + "}}");
+            LogCapture log;
+            const std::unique_ptr<EditorDocument> doc = folder.open(name);
+            ASSERT_TRUE(doc->isValid());
+            const Outcome& expected = raw ? row.rawOutcome : row.kelpOutcome;
+            EXPECT_EQ(expected.said.join('\n').toStdString(), said(log).join('\n').toStdString());
+            EXPECT_EQ(expected.leftOut, doc->recordsRefusedByReading());
+            EXPECT_EQ(expected.readInPart, doc->recordsReadInPart());
+            EXPECT_EQ(raw ? row.keptRaw : row.keptKelp, row.kept(doc.get()).toStdString());
+        }
+    }
+}
+
+// A dynamic body's own mass data over fixtures without density is kept by
+// both readers, as plain Box2D keeps it set after the fixtures (as the
+// engine's loader sets it), and the body falls.
+TEST(UnusableRecordValues, StoredMassOverFixturesWithoutDensityIsKept)
+{
+    const ScopedValue<bool> nonInteractive(g_nonInteractive, true);
+    b2World plain(b2Vec2(0, -10));
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    b2Body* truth = plain.CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = 0.5f;
+    truth->CreateFixture(&circle, 0.0f);
+    const b2MassData stored = {2.0f, b2Vec2(0.25f, 0), 1.0f};
+    truth->SetMassData(&stored);
+    ASSERT_EQ(2.0f, truth->GetMass());
+
+    for (const char* shape : {"circle", "loop"}) {
+        for (const bool raw : {false, true}) {
+            SCOPED_TRACE(std::string(shape) + (raw ? " raw" : " kelp"));
+            const bool loop = shape == std::string("loop");
+            const QByteArray mass = R"("massData-mass":2,"massData-center":{"x":0.25,"y":0},"massData-I":1)";
+            const QByteArray kelpFixture =
+                loop ? R"({"id":1,"shapes":[{"type":"loop"}],"vertices":{"x":[-1,1,0],"y":[0,0,1]}})"
+                     : R"({"id":1,"shapes":[{"type":"circle","radius":0.5}],"vertices":{"x":[0],"y":[0]}})";
+            const QByteArray rawFixture =
+                loop ? R"({"chain":{"vertices":{"x":[-1,1,0,-1],"y":[0,0,1,0]},"hasNextVertex":true,)"
+                       R"("nextVertex":{"x":1,"y":0}}})"
+                     : R"({"density":0,"circle":{"radius":0.5}})";
+            const QString name = raw ? QStringLiteral("scene.json") : QStringLiteral("scene.kelp");
+            SceneFolder folder;
+            folder.write(name, raw ? R"({"gravity":{"x":0,"y":-10},"body":[{"type":2,"name":"ball","awake":true,)" + mass
+                                         + R"(,"fixture":[)" + rawFixture + "]}]}"
+                                   : R"({"metaworld":{"gravity":{"x":0,"y":-10},"metabody":[{"id":1,"name":"ball",)"
+                                     R"("type":"dynamic","awake":true,)" + mass + R"(,"fixture":[)" + kelpFixture + "]}]}}");
+            LogCapture log;
+            const std::unique_ptr<EditorDocument> doc = folder.open(name);
+            ASSERT_TRUE(doc->isValid());
+            MetaBody* body = onlyBody(doc.get());
+            ASSERT_TRUE(body);
+            EXPECT_EQ(truth->GetMass(), body->getB2Body()->GetMass());
+            EXPECT_EQ(truth->GetInertia(), body->getB2Body()->GetInertia());
+            EXPECT_EQ(truth->GetLocalCenter(), body->getB2Body()->GetLocalCenter());
+            EXPECT_TRUE(said(log).isEmpty()) << said(log).join('\n').toStdString();
+            EXPECT_TRUE(doc->recordsReadInPart().isEmpty());
+
+            EXPECT_TRUE(stepBodies(doc.get(), doc->getMetaBodies(), 10));
+            EXPECT_LT(body->getB2Body()->GetPosition().y, 0);
+        }
+    }
+}
+
+} // namespace
