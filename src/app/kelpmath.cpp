@@ -366,39 +366,121 @@ std::vector<b2Fixture*> fixturesInOrderMade(b2Body* body)
     return made;
 }
 
+std::vector<b2Body*> bodiesInOrderMade(b2World* world)
+{
+    std::vector<b2Body*> made;
+    made.reserve(size_t(world->GetBodyCount()));
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext())
+        made.push_back(b);
+    std::reverse(made.begin(), made.end());
+    return made;
+}
+
+std::vector<b2Joint*> jointsInOrderMade(b2World* world)
+{
+    std::vector<b2Joint*> made;
+    made.reserve(size_t(world->GetJointCount()));
+    for (b2Joint* j = world->GetJointList(); j; j = j->GetNext())
+        made.push_back(j);
+    std::reverse(made.begin(), made.end());
+    return made;
+}
+
+namespace {
+
+// A dynamic body's fixtures made again one by one, on a body of its own in
+// a world of its own, so that each question is asked of the list the engine
+// would sum; the tally answers it without summing the list each time.
+class FixturesMadeOneByOne
+{
+public:
+    explicit FixturesMadeOneByOne(const b2Body* body)
+        : m_world(b2Vec2_zero), m_body(madeLike(m_world, body)), m_tally(m_body)
+    {
+    }
+
+    // Makes a copy of f when the engine holds its mass together with those
+    // made so far (a fixture without density always); false, making
+    // nothing, otherwise.
+    bool take(const b2Fixture* f)
+    {
+        if (f->GetDensity() == 0.0f)
+            return true;
+        b2MassData part;
+        f->GetMassData(&part);
+        if (!m_tally.holdsWith(part))
+            return false;
+        b2FixtureDef copy;
+        copy.shape = f->GetShape();
+        copy.density = f->GetDensity();
+        m_body->CreateFixture(&copy, false);
+        m_tally.add(part);
+        return true;
+    }
+
+private:
+    static b2Body* madeLike(b2World& world, const b2Body* body)
+    {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position = body->GetPosition();
+        def.angle = body->GetAngle();
+        def.fixedRotation = body->IsFixedRotation();
+        def.enabled = false;
+        return world.CreateBody(&def);
+    }
+
+    b2World m_world;
+    b2Body* m_body;
+    BodyMassTally m_tally;
+};
+
+} // namespace
+
 std::vector<b2Fixture*> fixturesBeyondTheMassHeld(b2Body* body)
 {
     std::vector<b2Fixture*> beyond;
     if (body->GetType() != b2_dynamicBody || engineHoldsMassOfBody(body, body->IsFixedRotation()))
         return beyond;
-    // The kept ones are made again on a body of their own, in a world of
-    // its own, so that each question is asked of the list the engine would
-    // sum; the tally answers it without summing the list each time.
-    b2World world(b2Vec2_zero);
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position = body->GetPosition();
-    def.angle = body->GetAngle();
-    def.fixedRotation = body->IsFixedRotation();
-    def.enabled = false;
-    b2Body* kept = world.CreateBody(&def);
-    BodyMassTally tally(kept);
-    for (b2Fixture* f : fixturesInOrderMade(body)) {
-        if (f->GetDensity() == 0.0f)
-            continue;
-        b2MassData part;
-        f->GetMassData(&part);
-        if (!tally.holdsWith(part)) {
+    FixturesMadeOneByOne kept(body);
+    for (b2Fixture* f : fixturesInOrderMade(body))
+        if (!kept.take(f))
             beyond.push_back(f);
+    return beyond;
+}
+
+std::vector<b2Fixture*> fixturesInOrderToBuild(b2Body* body, b2Fixture** stuck)
+{
+    std::vector<b2Fixture*> made = fixturesInOrderMade(body);
+    *stuck = nullptr;
+    if (body->GetType() != b2_dynamicBody)
+        return made;
+    FixturesMadeOneByOne built(body);
+    std::vector<b2Fixture*> order;
+    order.reserve(made.size());
+    // Those the engine could not take yet, in the order made.
+    std::vector<b2Fixture*> waiting;
+    for (b2Fixture* f : made) {
+        if (!built.take(f)) {
+            waiting.push_back(f);
             continue;
         }
-        b2FixtureDef copy;
-        copy.shape = f->GetShape();
-        copy.density = f->GetDensity();
-        kept->CreateFixture(&copy, false);
-        tally.add(part);
+        order.push_back(f);
+        // Each one made may let those waiting through, the first first.
+        for (size_t i = 0; i < waiting.size();) {
+            if (!built.take(waiting[i])) {
+                i++;
+                continue;
+            }
+            order.push_back(waiting[i]);
+            waiting.erase(waiting.begin() + std::ptrdiff_t(i));
+            i = 0;
+        }
     }
-    return beyond;
+    if (!waiting.empty())
+        *stuck = waiting.front();
+    order.insert(order.end(), waiting.begin(), waiting.end());
+    return order;
 }
 
 // ---- BodyMassTally

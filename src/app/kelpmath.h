@@ -111,6 +111,12 @@ bool engineHoldsMassWithShape(const b2Body* body, const b2Shape& shape, float de
 // exports write them so, and a loader that makes them in the file's order
 // holds the body as it is held here.
 std::vector<b2Fixture*> fixturesInOrderMade(b2Body* body);
+// The world's bodies and joints in the order they were made, likewise (the
+// engine heads its lists with what it makes): the exports list them so, and
+// a loader that makes them in the file's order holds them, and so solves
+// them, as this world does.
+std::vector<b2Body*> bodiesInOrderMade(b2World* world);
+std::vector<b2Joint*> jointsInOrderMade(b2World* world);
 // The fixtures to leave out of a dynamic body whose mass the engine cannot
 // hold as a whole: in the order they were made (the list's last first), each
 // with density is kept when the engine holds it together with those kept
@@ -118,6 +124,16 @@ std::vector<b2Fixture*> fixturesInOrderMade(b2Body* body);
 // dynamic. The answer depends on the body's list alone, so that a body
 // reopened from its saved fixtures leaves out the same ones.
 std::vector<b2Fixture*> fixturesBeyondTheMassHeld(b2Body* body);
+// The order the exports list a body's fixtures in, so that a loader making
+// them one by one in that order never makes the engine fail: each
+// CreateFixture of one with density sums the body's mass as it then stands
+// (b2Body::ResetMassData), and a small fixture far from the origin may not
+// be held alone where the body as a whole is. The order made when the engine
+// holds every step of it; otherwise, step by step, the first fixture in the
+// order made that the engine holds together with those before it. stuck gets
+// the first fixture that no step could take (they all follow, in the order
+// made), or null. Bodies that are not dynamic keep the order made.
+std::vector<b2Fixture*> fixturesInOrderToBuild(b2Body* body, b2Fixture** stuck);
 // The mass data of a dynamic body's fixtures that have density, summed as
 // fixtures come and go, so that asking whether the engine holds the body's
 // mass with one fixture more or one fewer costs the same whatever their

@@ -61,12 +61,14 @@ Json::Value SceneCodec::b2j(b2Body* body)
     if (massData.I != 0 && passes("massData-I"))
         floatToJson("massData-I", massData.I, record);
 
-    // In the order made: a reader (this one, or the engine's loader) makes
-    // them in the file's order and judges the body's mass as it goes, so it
-    // then holds what this body holds, listed as this body lists them.
+    // In the order made where the engine can make them so one by one: a
+    // reader (this one, or a game's loader) makes them in the file's order
+    // and judges the body's mass as it goes, so it then holds what this body
+    // holds, listed as this body lists them.
     if (shouldExport_general("/world/body/fixture")) {
         Json::Value fixtures(Json::arrayValue);
-        for (b2Fixture* fixture : fixturesInOrderMade(body)) {
+        b2Fixture* stuck = nullptr;
+        for (b2Fixture* fixture : fixturesInOrderToBuild(body, &stuck)) {
             if (!shouldExportItem(fixture))
                 continue;
             Json::Value fixtureRecord = b2j(fixture);

@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/jsonparse.h"
+#include "app/kelpmath.h"
 #include "app/valueRange.h"
 #include "serialization/exportFilter.h"
 
@@ -272,6 +273,8 @@ void SceneCodec::write(const std::vector<b2World*>& worlds, SceneCodecWriteTarge
 
     // The arrays in key order, as the text has them: images and joints name
     // bodies by their positions, and gear joints the joints before them.
+    // Bodies and joints in the order made, so that a reader making them in
+    // the file's order holds them, and solves them, as the world written.
     if (shouldExport_general("/world/body")) {
         int count = 0;
         for (b2World* world : worlds)
@@ -336,7 +339,7 @@ void SceneCodec::writeObjects(SceneCodecWriteTarget& target)
 
 void SceneCodec::writeBodies(b2World* world, SceneCodecWriteTarget& target, int& count)
 {
-    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+    for (b2Body* body : bodiesInOrderMade(world)) {
         if (!shouldExportItem(body))
             continue;
         m_indexOfBody[body] = count++;
@@ -360,7 +363,7 @@ void SceneCodec::writeJoints(const std::vector<b2World*>& worlds, bool gears, Sc
                              int& count)
 {
     for (b2World* world : worlds) {
-        for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext()) {
+        for (b2Joint* joint : jointsInOrderMade(world)) {
             if ((joint->GetType() == e_gearJoint) != gears)
                 continue;
             if (!shouldExportItem(joint) || !jointCanBeWritten(joint))

@@ -5,6 +5,7 @@
 #include "document/EditorDocument.h"
 #include "items/MetaWorld.h"
 #include "serialization/SceneCodec.h"
+#include "serialization/exportBuildOrder.h"
 #include "serialization/exportFilter.h"
 #include "serialization/gatherWorlds.h"
 #include "serialization/jsonWriter.h"
@@ -45,6 +46,11 @@ public:
 
     // False when gathering stopped at the object instance limit (logged).
     bool complete() const { return m_gathered->complete(); }
+    // False when a loader could not make a body's fixtures one by one (logged).
+    bool buildsOneByOne(const QString& path, QString* failure) const
+    {
+        return exportedBodiesBuildOneByOne(*m_gathered, path, failure);
+    }
 
     // The text in pieces; false when the sink failed.
     bool write(const JsonObjectTextStream::Sink& sink)
@@ -101,7 +107,7 @@ bool exportRawInfo(EditorDocument* doc, QString path, const GatheredWorlds* gath
         return false;
     }
     RawInfo info(doc, path, gathered);
-    return info.complete()
+    return info.complete() && info.buildsOneByOne(path, failure)
            && writeFileAtomically(
                path, [&info](const FilePieceWriter& piece) { return info.write(piece); }, LL_ERROR, failure);
 }

@@ -6,6 +6,7 @@
 #include "document/EditorDocument.h"
 #include "items/jointDefs.h"
 #include "serialization/SceneCodec.h"
+#include "serialization/exportBuildOrder.h"
 #include "serialization/gatherWorlds.h"
 #include "serialization/sceneFiles.h"
 
@@ -88,12 +89,12 @@ public:
         // the solver visits them in that order, so the two worlds move alike,
         // and bodies[i] is body i of that file.
         for (b2World* w : worlds)
-            for (b2Body* b = w->GetBodyList(); b; b = b->GetNext())
+            for (b2Body* b : bodiesInOrderMade(w))
                 body(b);
         // Gear joints name other joints, so they come last.
         for (bool gears : {false, true})
             for (b2World* w : worlds)
-                for (b2Joint* j = w->GetJointList(); j; j = j->GetNext())
+                for (b2Joint* j : jointsInOrderMade(w))
                     if ((j->GetType() == e_gearJoint) == gears)
                         joint(j);
         m_out << "    return world;\n";
@@ -124,9 +125,10 @@ private:
         m_out << "        bd.gravityScale = " << real(b->GetGravityScale()) << ";\n";
         m_out << "        b2Body* body = world->CreateBody(&bd);\n";
         m_out << "        bodies[" << index << "] = body;\n";
-        // Made in the order made here, so that each CreateFixture's mass
-        // update sums what the body here held at that point.
-        for (b2Fixture* f : fixturesInOrderMade(b))
+        // In the raw info export's order: each CreateFixture's mass update
+        // sums what the body holds at that point, which the engine holds.
+        b2Fixture* stuck = nullptr;
+        for (b2Fixture* f : fixturesInOrderToBuild(b, &stuck))
             fixture(f);
         if (b->GetType() == b2_dynamicBody) {
             b2MassData mass;
@@ -417,6 +419,11 @@ bool exportSourceCode(EditorDocument* doc, QString path, const GatheredWorlds* g
         g_log.log(LL_ERROR, QObject::tr("Could not export '%1': no scene.").arg(path));
         return false;
     }
+    std::optional<GatheredWorlds> own;
+    if (!gathered)
+        gathered = &own.emplace(doc);
+    if (!gathered->complete() || !exportedBodiesBuildOneByOne(*gathered, path, failure))
+        return false;
     const std::string text = sourceCodeText(doc, path, gathered);
     return !text.empty() && writeFileAtomically(path, text, LL_ERROR, failure);
 }

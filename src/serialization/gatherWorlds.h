@@ -84,6 +84,8 @@ public:
     std::vector<b2World*> registerWith(SceneCodec& codec, QString outputPath) const;
     // The worlds the constructor with a codec registered.
     const std::vector<b2World*>& worlds() const { return m_worlds; }
+    // The instance documents, each object before those of its scene.
+    const std::vector<GatheredInstance>& instances() const { return m_instances; }
 
 private:
     EditorDocument* m_document;

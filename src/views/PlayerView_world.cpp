@@ -4,6 +4,7 @@
 
 #include "app/Log.h"
 #include "app/Settings.h"
+#include "app/kelpmath.h"
 #include "app/process.h"
 #include "app/valueRange.h"
 #include "document/EditorDocument.h"
@@ -39,7 +40,7 @@ bool QueryCallback::ReportFixture(b2Fixture* f)
 namespace {
 
 // The item of every body record of the world JSON, by its position: the
-// writer numbers bodies in world order, then body list order. Empty unless
+// writer numbers bodies in world order, then in the order made. Empty unless
 // every body was written (no export under way): anything else would misplace
 // them.
 std::vector<MetaBody*> bodyItemsByPosition(const Json::Value& json, const std::vector<b2World*>& worlds,
@@ -59,7 +60,7 @@ std::vector<MetaBody*> bodyItemsByPosition(const Json::Value& json, const std::v
 
     std::vector<MetaBody*> byPosition;
     for (b2World* world : worlds) {
-        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        for (b2Body* body : bodiesInOrderMade(world)) {
             const auto it = items.find(body);
             byPosition.push_back(it != items.end() ? it->second : nullptr);
         }

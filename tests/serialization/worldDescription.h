@@ -254,6 +254,41 @@ inline std::string describeBodiesAfter(b2World* world, int steps, float stepsPer
     return sorted(lines);
 }
 
+// Every body where it stands, one line each in the order made (the engine's
+// list from its end), to the last digit.
+inline std::string describePlaces(b2World* world)
+{
+    std::vector<std::string> lines;
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+        Line l{"body"};
+        l.add("position", b->GetPosition());
+        l.add("angle", b->GetAngle());
+        lines.push_back(l.text + "\n");
+    }
+    std::string text;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        text += *line;
+    return text;
+}
+
+// Every dynamic body's mass data, in the order made.
+inline std::string describeMassData(b2World* world)
+{
+    std::string text;
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() != b2_dynamicBody)
+            continue;
+        b2MassData mass;
+        b->GetMassData(&mass);
+        Line l{"mass"};
+        l.add("mass", mass.mass);
+        l.add("center", mass.center);
+        l.add("I", mass.I);
+        text = l.text + "\n" + text;
+    }
+    return text;
+}
+
 // The gravity, and every body where it stands with each fixture's material
 // and shape, before any step.
 inline std::string describeMaterials(b2World* world)

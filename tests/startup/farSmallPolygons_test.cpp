@@ -100,3 +100,44 @@ TEST_F(CommandLine, AFarLoopHeldInPartIsNamedAndItsExportReadsBackWhole)
 }
 
 } // namespace
+
+// A light circle far out made before a box exports with the box first, with
+// no word; two light circles far out on either side have no order a loader
+// can make them in one by one: both exports fail, naming the first.
+TEST_F(CommandLine, ExportsOfLightCirclesFarOutBuildFixtureByFixtureOrNameTheFixture)
+{
+    const auto circle = [](int id, const char* name, int x) {
+        return QStringLiteral(R"({"id":%1,"name":"%2","density":1,"shapes":[{"type":"circle","radius":0.1}],)"
+                              R"("vertices":{"x":[%3],"y":[0]}})")
+            .arg(id)
+            .arg(QLatin1String(name))
+            .arg(x);
+    };
+    const auto scene = [](const char* body, const QString& fixtures) {
+        return QStringLiteral(R"({"metaworld":{"metabody":[{"id":1,"name":"%1","type":"dynamic","fixture":[%2]}]}})")
+            .arg(QLatin1String(body), fixtures)
+            .toUtf8();
+    };
+    write("cart.kelp", scene("cart", circle(1, "lamp", 1000) + R"(,{"id":2,"name":"hull","density":1,)"
+                                                                R"("shapes":[{"type":"polygon"}],"vertices":)"
+                                                                R"({"x":[998,1002,1002,998],"y":[-2,-2,2,2]}})"));
+    const RunResult cart = run({"-i", "cart.kelp", "-c", "cart.cpp", "-e", "cart.json"});
+    EXPECT_EQ(0, cart.exitCode) << cart.err.toStdString();
+    EXPECT_EQ("", cart.err.toStdString());
+    const Json::Value fixtures = readJson("cart.json")["body"][0]["fixture"];
+    ASSERT_EQ(2u, fixtures.size());
+    EXPECT_EQ("hull", fixtures[0]["name"].asString());
+    EXPECT_LT(read("cart.cpp").indexOf("// hull"), read("cart.cpp").indexOf("// lamp"));
+
+    write("pair.kelp", scene("pair", circle(1, "port", -1000) + "," + circle(2, "starboard", 1000)));
+    const RunResult pair = run({"-i", "pair.kelp", "-c", "pair.cpp", "-e", "pair.json"});
+    EXPECT_EQ(1, pair.exitCode);
+    for (const char* file : {"pair.json", "pair.cpp"}) {
+        EXPECT_TRUE(pair.err.contains(QStringLiteral("* ERROR  : Could not export '%1': a loader making the fixtures "
+                                                     "of the body one by one cannot make fixture 'port' of body "
+                                                     "'pair'")
+                                          .arg(QLatin1String(file))))
+            << pair.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path(QLatin1String(file))));
+    }
+}
