@@ -357,33 +357,30 @@ bool engineHoldsMassWithShape(const b2Body* body, const b2Shape& shape, float de
     return sum.holds(body->IsFixedRotation(), body->GetTransform());
 }
 
-std::vector<b2Fixture*> fixturesInOrderMade(b2Body* body)
+// An engine list (newest first) read from its end.
+template <typename Item>
+static std::vector<Item*> inOrderMade(Item* head)
 {
-    std::vector<b2Fixture*> made;
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-        made.push_back(f);
+    std::vector<Item*> made;
+    for (Item* item = head; item; item = item->GetNext())
+        made.push_back(item);
     std::reverse(made.begin(), made.end());
     return made;
+}
+
+std::vector<b2Fixture*> fixturesInOrderMade(b2Body* body)
+{
+    return inOrderMade(body->GetFixtureList());
 }
 
 std::vector<b2Body*> bodiesInOrderMade(b2World* world)
 {
-    std::vector<b2Body*> made;
-    made.reserve(size_t(world->GetBodyCount()));
-    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext())
-        made.push_back(b);
-    std::reverse(made.begin(), made.end());
-    return made;
+    return inOrderMade(world->GetBodyList());
 }
 
 std::vector<b2Joint*> jointsInOrderMade(b2World* world)
 {
-    std::vector<b2Joint*> made;
-    made.reserve(size_t(world->GetJointCount()));
-    for (b2Joint* j = world->GetJointList(); j; j = j->GetNext())
-        made.push_back(j);
-    std::reverse(made.begin(), made.end());
-    return made;
+    return inOrderMade(world->GetJointList());
 }
 
 namespace {

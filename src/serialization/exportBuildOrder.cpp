@@ -32,8 +32,8 @@ bool bodiesBuildOneByOne(EditorDocument* doc, const QString& within, const QStri
             continue;
         const QString message =
             QObject::tr("Could not export '%1': a loader making the fixtures of the body one by one cannot make %2%3 "
-                        "in the order made or any the export finds: the engine cannot hold its mass with those made "
-                        "before it (too far from the body's origin for their size).")
+                        "in any order the export finds: the engine cannot hold its mass with the fixtures made before "
+                        "it (too far from the body's origin for their size).")
                 .arg(path, piecePlace(doc, body, stuck), within);
         g_log.log(LL_ERROR, message);
         if (failure && all)

@@ -101,15 +101,18 @@ QByteArray hingedChain()
 }
 
 // A body turning at 0.7 pinned to another near its corner, the hinge's
-// limit on or off.
-QByteArray pinnedSpinner(bool limit, int otherType)
+// limit on or off; its box drawn off units from its origin, so that its
+// inertia about its centre is what is left of a far larger one.
+QByteArray pinnedSpinner(bool limit, int otherType, double off = 0)
 {
     Json::Value root = worldRoot();
     root["body"].append(boxBody(otherType, 0, 5, 0.5, 0.5));
-    Json::Value spinner = boxBody(2, 1, 5, 0.5, 0.25);
+    Json::Value spinner = boxBody(2, 1 - off, 5, 0.5, 0.25);
+    for (Json::Value& x : spinner["fixture"][0]["polygon"]["vertices"]["x"])
+        x = x.asDouble() + off;
     spinner["angularVelocity"] = 0.7;
     root["body"].append(spinner);
-    Json::Value joint = revolute(0, 1, 0.5, 0, -0.5, 0);
+    Json::Value joint = revolute(0, 1, 0.5, 0, off - 0.5, 0);
     joint["enableLimit"] = limit;
     joint["lowerLimit"] = -0.3;
     joint["upperLimit"] = 0.4;
@@ -144,6 +147,7 @@ TEST(ExportsPlayAsKelp, BothExportsStepToKelpsPlacesAndTheRawExportReadsBackToIt
         {"spinner pinned to a dynamic body, limit on", pinnedSpinner(true, 2)},
         {"spinner pinned to a dynamic body, limit off", pinnedSpinner(false, 2)},
         {"spinner pinned to a static body, limit on", pinnedSpinner(true, 0)},
+        {"spinner drawn 300 units from its origin, pinned to a static body", pinnedSpinner(false, 0, 300)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

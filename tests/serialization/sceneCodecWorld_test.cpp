@@ -99,7 +99,9 @@ TEST(SceneCodecWorld, SeveralWorldsWithGearJoints)
     }
     const Json::Value value = writer.writeToValue({&first, &second});
     ASSERT_EQ(value["body"].size(), 6u);
-    EXPECT_EQ(value["body"][3]["name"].asString(), "b1"); // the second world's bodies follow the first's
+    // The second world's bodies follow the first's, each world's in the order made.
+    EXPECT_EQ(value["body"][1]["name"].asString(), "a0");
+    EXPECT_EQ(value["body"][4]["name"].asString(), "a1");
     ASSERT_EQ(value["joint"].size(), 6u);
     for (Json::ArrayIndex i = 0; i < 6; i++)
         EXPECT_EQ(value["joint"][i]["type"].asString(), i < 4 ? "revolute" : "gear") << i;
@@ -168,10 +170,10 @@ TEST(SceneCodecWorld, WrittenInPartsAsInOneValue)
     const Json::Value value = codec.writeToValue({&world});
     EXPECT_EQ(parts.order, (std::vector<std::string>{"members", "body", "image", "joint", "object"}));
     EXPECT_EQ(parts.whole, value);
-    // Bodies and joints are written newest first; the gear after the others.
+    // Bodies and joints are written in the order made; the gear after the others.
     EXPECT_EQ(value["image"][0]["body"].asInt(), 1);
-    EXPECT_EQ(value["joint"][2]["joint1"].asInt(), 1);
-    EXPECT_EQ(value["joint"][2]["joint2"].asInt(), 0);
+    EXPECT_EQ(value["joint"][2]["joint1"].asInt(), 0);
+    EXPECT_EQ(value["joint"][2]["joint2"].asInt(), 1);
 
     for (JsonLayout layout : {JsonLayout::Compact, JsonLayout::Indented}) {
         std::string text;
