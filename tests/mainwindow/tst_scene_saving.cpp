@@ -421,6 +421,41 @@ private slots:
         QVERIFY(marked());
     }
 
+    // A body no loader can make fixture by fixture (two light circles far
+    // out on either side of its origin): each export shows a box naming the
+    // fixture, and writes nothing.
+    void anExportNoLoaderCanBuildNamesTheFixture_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("raw info") << "raw" << "Raw info not exported";
+        QTest::newRow("source code") << "source" << "Source code not exported";
+    }
+    void anExportNoLoaderCanBuildNamesTheFixture()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, title);
+        const QString scene = file(QStringLiteral("pair.kelp"));
+        writeFile(scene, R"({"metaworld":{"metabody":[{"id":1,"name":"pair","type":"dynamic","fixture":[)"
+                         R"({"id":1,"name":"port","density":1,"shapes":[{"type":"circle","radius":0.1}],)"
+                         R"("vertices":{"x":[-1000],"y":[0]}},{"id":2,"name":"starboard","density":1,)"
+                         R"("shapes":[{"type":"circle","radius":0.1}],"vertices":{"x":[1000],"y":[0]}}]}]}})");
+        m_window->showScene(new EditorDocument(scene, nullptr));
+        const QString target = file(command == QLatin1String("raw") ? QStringLiteral("pair.json")
+                                                                     : QStringLiteral("pair.cpp"));
+        SaveAnswers dialogs;
+        dialogs.answers << target;
+        QString text;
+        withBoxes({answer(title, QStringLiteral("OK"), &text)}, [&] {
+            if (command == QLatin1String("raw"))
+                form()->actionSave_rawInfo->trigger();
+            else
+                form()->actionSave_sourceCode->trigger();
+        });
+        QVERIFY2(text.contains(QStringLiteral("cannot make fixture 'port' of body 'pair'")), qPrintable(text));
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
     // Save raw info and Save as source code named as a scene's file, through
     // the dialog's own "Replace?": refused with the box Save as shows, for
     // another open scene (by its name or a link to it) and for the scene's
