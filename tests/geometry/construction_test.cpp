@@ -79,6 +79,9 @@ const Outline s_clockwiseSquare = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 const Outline s_notch = {{0, 0}, {6, 0}, {6, 4}, {3, 1}, {0, 4}};
 const char* const s_smallRadius = "Radius values of less than 0.005 for non-circle shapes will be taken as zero.";
 const Outline s_line4 = {{0, 0}, {1, 0}, {2, 1}, {3, 1}};
+// The float nearest 0.005 lies below it and counts as zero, as a circle of
+// it is refused; the next float up is the smallest rounding kept.
+const float s_smallestRounding = std::nextafter(0.005f, 1.0f);
 
 TEST(FixtureConstruction, PiecesPerShapeKindInCreationOrder)
 {
@@ -106,12 +109,15 @@ TEST(FixtureConstruction, PiecesPerShapeKindInCreationOrder)
         {"plain line", s_line4, MFST_LINE, 0, 0, "H", nullptr},
         {"rounded line", s_line4, MFST_LINE, 0.1f, 0, "CCCC" "PPP", nullptr},
         {"line below the rounding radius", s_line4, MFST_LINE, 0.004f, 0, "H", s_smallRadius},
-        {"line at exactly 0.005f", s_line4, MFST_LINE, 0.005f, 0, "CCCC" "PPP", s_smallRadius},
+        {"line at exactly 0.005f", s_line4, MFST_LINE, 0.005f, 0, "H", s_smallRadius},
+        {"line just above 0.005", s_line4, MFST_LINE, s_smallestRounding, 0, "CCCC" "PPP", nullptr},
         {"plain loop", s_square, MFST_LOOP, 0, 0, "H", nullptr},
         {"loop below the rounding radius", s_square, MFST_LOOP, 0.004f, 0, "H", s_smallRadius},
-        {"loop at exactly 0.005f", s_square, MFST_LOOP, 0.005f, 0, "CCCC" "PPPP", s_smallRadius},
+        {"loop at exactly 0.005f", s_square, MFST_LOOP, 0.005f, 0, "H", s_smallRadius},
+        {"loop just above 0.005", s_square, MFST_LOOP, s_smallestRounding, 0, "CCCC" "PPPP", nullptr},
         {"polygon below the rounding radius", s_square, MFST_POLYGON, 0.004f, 0, "P", s_smallRadius},
-        {"polygon at exactly 0.005f", s_square, MFST_POLYGON, 0.005f, 0, "P" "CCCC" "PPPP", s_smallRadius},
+        {"polygon at exactly 0.005f", s_square, MFST_POLYGON, 0.005f, 0, "P", s_smallRadius},
+        {"polygon just above 0.005", s_square, MFST_POLYGON, s_smallestRounding, 0, "P" "CCCC" "PPPP", nullptr},
         {"rounded loop", s_square, MFST_LOOP, 0.1f, 0, "CCCC" "PPPP", nullptr},
         {"loop with coincident ends", {{0, 0}, {1, 0}, {1, 1}, {0, 0.001f}}, MFST_LOOP, 0, 0, "",
          "Aborting loop fixture creation due to coincident vertices in fixture: fixture0"},
@@ -265,7 +271,7 @@ TEST(FixtureConstruction, RoundedOutlineFollowsTheVerticesInOrder)
         {"rounded concave polygon", s_notch, MFST_POLYGON, 0.3f, 2},
         {"rounded line", s_line4, MFST_LINE, 0.1f, 0},
         {"rounded loop", {{0, 0}, {2, 0}, {3, 2}, {-1, 1}}, MFST_LOOP, 0.25f, 0},
-        {"loop at exactly 0.005f", s_square, MFST_LOOP, 0.005f, 0},
+        {"loop just above 0.005", s_square, MFST_LOOP, s_smallestRounding, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
