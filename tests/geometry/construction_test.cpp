@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <chrono>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -318,6 +319,42 @@ TEST(FixtureConstruction, RoundedOutlineFollowsTheVerticesInOrder)
     ASSERT_EQ(4u, piece.size());
     for (b2Vec2 v : s_square)
         EXPECT_NE(piece.end(), std::find(piece.begin(), piece.end(), v)) << v.x << "," << v.y;
+}
+
+// The raw reader makes a polygon piece a polygon fixture of the engine's
+// points: every box of a rounded outline builds there as that one piece
+// again, however far out and narrow (near 1e6 a radius of 0.1 is a few float
+// steps) or short (an edge just past where the engine welds) it is.
+TEST(FixtureConstruction, EveryRoundedOutlineBoxReadsBackAsItsOwnPolygon)
+{
+    std::mt19937 random(135);
+    std::uniform_real_distribution<float> offset(-5, 5), step(-3, 3), shortStep(0.002f, 0.007f);
+    const float centres[] = {0, 1e3f, 1e5f, 1e6f, 3e6f};
+    const float radii[] = {s_smallestRounding, 0.1f, 0.3f};
+    int boxes = 0;
+    for (int run = 0; run < 600; run++) {
+        const float centre = centres[run % 5];
+        const b2Vec2 a(centre + offset(random), -centre + offset(random));
+        const b2Vec2 e = a + (run % 4 == 0 ? b2Vec2(shortStep(random), 0) : b2Vec2(step(random), step(random)));
+        SCOPED_TRACE(testing::Message() << "run " << run << ": (" << a.x << ", " << a.y << ") to (" << e.x << ", "
+                                        << e.y << "), radius " << radii[run % 3]);
+        // Static: far out, a dynamic body holds no piece this small.
+        Built line;
+        line.scene.body->getB2Body()->SetType(b2_staticBody);
+        build(line, {a, e}, MFST_LINE, radii[run % 3]);
+        for (b2Fixture* piece : line.shape->getPieces()) {
+            if (piece->GetShape()->GetType() != b2Shape::e_polygon)
+                continue;
+            boxes++;
+            const Outline points = polygonPoints(piece);
+            Built read;
+            read.scene.body->getB2Body()->SetType(b2_staticBody);
+            build(read, points, MFST_POLYGON, 0);
+            ASSERT_EQ(1, read.shape->getNumPieces());
+            EXPECT_EQ(points, polygonPoints(read.shape->getPieces()[0]));
+        }
+    }
+    EXPECT_GT(boxes, 300);
 }
 
 // A slit cut into a square from its top edge, its mouth `width` wide; the
