@@ -82,11 +82,16 @@ b2Vec2 closestPointOnLineToPoint_infiniteLine(b2Vec2 a, b2Vec2 b, b2Vec2 p)
     return a + (b2Dot(d, p - a) / dd) * d;
 }
 
-// Signed distance-like value of r from the line with direction d
-// (scaled by |d|); equal values mean the same parallel line.
-static float sideValue(b2Vec2 d, b2Vec2 r)
+// Twice the signed area of a, b, r: positive when r lies left of a->b. In
+// double from the differences, which are exact for floats of one scale: float
+// products of the coordinates themselves lose the sides of a narrow piece far
+// from the origin (a rounded outline's edge box near 1e6), so that a convex
+// piece the construction built read back as crossing itself.
+static double side(b2Vec2 a, b2Vec2 b, b2Vec2 r)
 {
-    return -d.y * r.x + d.x * r.y;
+    const double dx = double(b.x) - double(a.x);
+    const double dy = double(b.y) - double(a.y);
+    return dx * (double(r.y) - double(a.y)) - dy * (double(r.x) - double(a.x));
 }
 
 // Both segments lie on one line: they cross where they overlap.
@@ -120,27 +125,24 @@ bool linesCross(b2Vec2 p1, b2Vec2 p2, b2Vec2 q1, b2Vec2 q2, b2Vec2& crossing)
     if (areVecsEqual(p2, q1) || areVecsEqual(p1, q1) || areVecsEqual(p2, q2) || areVecsEqual(p1, q2))
         return false;
 
-    const b2Vec2 d = p2 - p1;
-    const float sp = sideValue(d, p1);
-    const float sq1 = sideValue(d, q1);
-    const float sq2 = sideValue(d, q2);
-    if ((sq1 > sp && sq2 > sp) || (sq1 < sp && sq2 < sp))
+    const double sq1 = side(p1, p2, q1);
+    const double sq2 = side(p1, p2, q2);
+    if ((sq1 > 0 && sq2 > 0) || (sq1 < 0 && sq2 < 0))
         return false;
 
-    const b2Vec2 e = q2 - q1;
-    const float H = sideValue(e, p1);
-    const float J = sideValue(e, p2);
-    const float I = sideValue(e, q1);
-    if ((H > I && J > I) || (H < I && J < I))
+    const double h = side(q1, q2, p1);
+    const double j = side(q1, q2, p2);
+    if ((h > 0 && j > 0) || (h < 0 && j < 0))
         return false;
 
-    if (J == H)
+    // Past the tests above, equal sides are both zero: one line.
+    if (j == h)
         return collinearOverlap(p1, p2, q1, q2, crossing);
 
-    const float t = (I - H) / (J - H);
+    const float t = float(h / (h - j));
     if (!std::isfinite(t))
         return false;
-    crossing = p1 + t * d;
+    crossing = p1 + t * (p2 - p1);
     return true;
 }
 

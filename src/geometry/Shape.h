@@ -51,10 +51,15 @@ protected:
 class Shape
 {
 public:
-    // Below this a rounding radius counts as zero, and a circle is refused.
-    static constexpr float s_minimumRadius = 0.005f;
-    // Whether a circle of this radius is built (and taken by setRadius).
-    static bool isCircleRadius(float radius) { return double(radius) >= 0.005 && std::isfinite(radius); }
+    // The smallest radius: a circle needs at least this, and a rounding
+    // below it counts as zero. Compared widened to double, so the float
+    // nearest 0.005 lies below it, for every judgement alike (the setters,
+    // construction, drawing, both readers): a rounded outline's vertex
+    // circles then always read back as circles.
+    static constexpr double s_minimumRadius = 0.005;
+    // Whether a circle of this radius is built (and taken by setRadius), and
+    // a rounding of it kept.
+    static bool isCircleRadius(float radius) { return double(radius) >= s_minimumRadius && std::isfinite(radius); }
 
     Shape(ShapeOwner* owner, _metaFixtureShapeType type, b2Fixture* existing);
     ~Shape();
@@ -71,8 +76,8 @@ public:
     ShapeOwner* getOwner() const { return m_owner; }
     _metaFixtureShapeType getType() const { return m_type; }
     float getRadius() const { return m_radius; }
-    // Single-precision test used by construction, hit tests and drawing.
-    bool radiusCountsAsZero() const { return m_radius < s_minimumRadius; }
+    // Used by construction, hit tests and drawing.
+    bool radiusCountsAsZero() const { return !isCircleRadius(m_radius); }
 
     bool setType(_metaFixtureShapeType type);
     bool setRadius(float radius);

@@ -20,7 +20,8 @@ namespace {
 
 // The box of the rounded outline along edge a-b; empty when the engine would
 // weld, refuse or replace it (a zero-length edge: the vertex circles already
-// cover it).
+// cover it), and when its neighbouring corners lie closer than a polygon
+// fixture's may, so that a polygon record of it reads back.
 std::vector<b2Vec2> edgeBox(b2Vec2 a, b2Vec2 b, float radius)
 {
     const b2Vec2 d = b - a;
@@ -30,7 +31,7 @@ std::vector<b2Vec2> edgeBox(b2Vec2 a, b2Vec2 b, float radius)
         normal *= 1.0f / length;
     const b2Vec2 o = radius * normal;
     std::vector<b2Vec2> corners = {a - o, b - o, b + o, a + o};
-    if (!isAcceptablePolygonPiece(corners))
+    if (!isAcceptablePolygonPiece(corners) || !chainVerticesApart(corners, true))
         corners.clear();
     return corners;
 }

@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
 #include "app/kelpmath.h"
+#include "geometry/Shape.h"
 #include "geometry/samplerWorkers.h"
 #include "items/MetaBody.h"
 #include "items/MetaSampler.h"
@@ -125,7 +126,6 @@ const char* SamplerPath::getPathTypeJsonName(int type)
 
 bool SamplerPath::setRadius(float radius)
 {
-    // Compared widened to double, so the float nearest 0.005 counts as below it.
     const double r = radius;
     if (!(r >= 0)) {
         g_log.log(LL_ERROR, QObject::tr("Please set a radius value of zero or greater.\nTo create a circle shape, "
@@ -136,7 +136,7 @@ bool SamplerPath::setRadius(float radius)
         g_log.log(LL_ERROR, QObject::tr("Invalid radius value"));
         return false;
     }
-    if (r >= 0.005) {
+    if (Shape::isCircleRadius(radius)) {
         m_radius = radius;
         return true;
     }

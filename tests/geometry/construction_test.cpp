@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <chrono>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +80,9 @@ const Outline s_clockwiseSquare = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 const Outline s_notch = {{0, 0}, {6, 0}, {6, 4}, {3, 1}, {0, 4}};
 const char* const s_smallRadius = "Radius values of less than 0.005 for non-circle shapes will be taken as zero.";
 const Outline s_line4 = {{0, 0}, {1, 0}, {2, 1}, {3, 1}};
+// The float nearest 0.005 lies below it and counts as zero, as a circle of
+// it is refused; the next float up is the smallest rounding kept.
+const float s_smallestRounding = std::nextafter(0.005f, 1.0f);
 
 TEST(FixtureConstruction, PiecesPerShapeKindInCreationOrder)
 {
@@ -106,12 +110,15 @@ TEST(FixtureConstruction, PiecesPerShapeKindInCreationOrder)
         {"plain line", s_line4, MFST_LINE, 0, 0, "H", nullptr},
         {"rounded line", s_line4, MFST_LINE, 0.1f, 0, "CCCC" "PPP", nullptr},
         {"line below the rounding radius", s_line4, MFST_LINE, 0.004f, 0, "H", s_smallRadius},
-        {"line at exactly 0.005f", s_line4, MFST_LINE, 0.005f, 0, "CCCC" "PPP", s_smallRadius},
+        {"line at exactly 0.005f", s_line4, MFST_LINE, 0.005f, 0, "H", s_smallRadius},
+        {"line just above 0.005", s_line4, MFST_LINE, s_smallestRounding, 0, "CCCC" "PPP", nullptr},
         {"plain loop", s_square, MFST_LOOP, 0, 0, "H", nullptr},
         {"loop below the rounding radius", s_square, MFST_LOOP, 0.004f, 0, "H", s_smallRadius},
-        {"loop at exactly 0.005f", s_square, MFST_LOOP, 0.005f, 0, "CCCC" "PPPP", s_smallRadius},
+        {"loop at exactly 0.005f", s_square, MFST_LOOP, 0.005f, 0, "H", s_smallRadius},
+        {"loop just above 0.005", s_square, MFST_LOOP, s_smallestRounding, 0, "CCCC" "PPPP", nullptr},
         {"polygon below the rounding radius", s_square, MFST_POLYGON, 0.004f, 0, "P", s_smallRadius},
-        {"polygon at exactly 0.005f", s_square, MFST_POLYGON, 0.005f, 0, "P" "CCCC" "PPPP", s_smallRadius},
+        {"polygon at exactly 0.005f", s_square, MFST_POLYGON, 0.005f, 0, "P", s_smallRadius},
+        {"polygon just above 0.005", s_square, MFST_POLYGON, s_smallestRounding, 0, "P" "CCCC" "PPPP", nullptr},
         {"rounded loop", s_square, MFST_LOOP, 0.1f, 0, "CCCC" "PPPP", nullptr},
         {"loop with coincident ends", {{0, 0}, {1, 0}, {1, 1}, {0, 0.001f}}, MFST_LOOP, 0, 0, "",
          "Aborting loop fixture creation due to coincident vertices in fixture: fixture0"},
@@ -265,7 +272,7 @@ TEST(FixtureConstruction, RoundedOutlineFollowsTheVerticesInOrder)
         {"rounded concave polygon", s_notch, MFST_POLYGON, 0.3f, 2},
         {"rounded line", s_line4, MFST_LINE, 0.1f, 0},
         {"rounded loop", {{0, 0}, {2, 0}, {3, 2}, {-1, 1}}, MFST_LOOP, 0.25f, 0},
-        {"loop at exactly 0.005f", s_square, MFST_LOOP, 0.005f, 0},
+        {"loop just above 0.005", s_square, MFST_LOOP, s_smallestRounding, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,6 +319,42 @@ TEST(FixtureConstruction, RoundedOutlineFollowsTheVerticesInOrder)
     ASSERT_EQ(4u, piece.size());
     for (b2Vec2 v : s_square)
         EXPECT_NE(piece.end(), std::find(piece.begin(), piece.end(), v)) << v.x << "," << v.y;
+}
+
+// The raw reader makes a polygon piece a polygon fixture of the engine's
+// points: every box of a rounded outline builds there as that one piece
+// again, however far out and narrow (near 1e6 a radius of 0.1 is a few float
+// steps) or short (an edge just past where the engine welds) it is.
+TEST(FixtureConstruction, EveryRoundedOutlineBoxReadsBackAsItsOwnPolygon)
+{
+    std::mt19937 random(135);
+    std::uniform_real_distribution<float> offset(-5, 5), step(-3, 3), shortStep(0.002f, 0.007f);
+    const float centres[] = {0, 1e3f, 1e5f, 1e6f, 3e6f};
+    const float radii[] = {s_smallestRounding, 0.1f, 0.3f};
+    int boxes = 0;
+    for (int run = 0; run < 600; run++) {
+        const float centre = centres[run % 5];
+        const b2Vec2 a(centre + offset(random), -centre + offset(random));
+        const b2Vec2 e = a + (run % 4 == 0 ? b2Vec2(shortStep(random), 0) : b2Vec2(step(random), step(random)));
+        SCOPED_TRACE(testing::Message() << "run " << run << ": (" << a.x << ", " << a.y << ") to (" << e.x << ", "
+                                        << e.y << "), radius " << radii[run % 3]);
+        // Static: far out, a dynamic body holds no piece this small.
+        Built line;
+        line.scene.body->getB2Body()->SetType(b2_staticBody);
+        build(line, {a, e}, MFST_LINE, radii[run % 3]);
+        for (b2Fixture* piece : line.shape->getPieces()) {
+            if (piece->GetShape()->GetType() != b2Shape::e_polygon)
+                continue;
+            boxes++;
+            const Outline points = polygonPoints(piece);
+            Built read;
+            read.scene.body->getB2Body()->SetType(b2_staticBody);
+            build(read, points, MFST_POLYGON, 0);
+            ASSERT_EQ(1, read.shape->getNumPieces());
+            EXPECT_EQ(points, polygonPoints(read.shape->getPieces()[0]));
+        }
+    }
+    EXPECT_GT(boxes, 300);
 }
 
 // A slit cut into a square from its top edge, its mouth `width` wide; the
