@@ -3,6 +3,8 @@
 #include "app/jsonread.h"
 #include "app/scriptnumber.h"
 
+#include <QObject>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -130,11 +132,10 @@ void tellVector(const JsonReadRule& rule, const char* key, b2Vec2 used)
                  QStringLiteral("(%1, %2)").arg(floatToScriptString(used.x), floatToScriptString(used.y)));
 }
 
-bool isZeroVecInteger(const Json::Value& v, const JsonReadRule& rule)
+// The compact zero vector the writers write: the number 0 (0.0 and -0 spell it too).
+bool isCompactZero(const Json::Value& v)
 {
-    if (rule.anyIntegerIsZeroVec)
-        return v.type() == Json::intValue || v.type() == Json::uintValue;
-    return v.isInt();
+    return v.isDouble() && v.asDouble() == 0;
 }
 
 // Component c of a vector (element index of its list when index >= 0): the
@@ -193,11 +194,12 @@ bool jsonToVec(const char* key, const Json::Value& source, int index, b2Vec2 def
     if (!found)
         return true;
     const Json::Value& member = *found;
-    if (index < 0 && isZeroVecInteger(member, rule)) {
+    if (index < 0 && isCompactZero(member)) {
         out.SetZero();
         return true;
     }
-    if (!member.isObject()) {
+    // Any other number, and an object with neither component ({}), is no vector.
+    if (!member.isObject() || (index < 0 && !jsonHasMember(member, "x") && !jsonHasMember(member, "y"))) {
         tellVector(rule, key, defaultValue);
         return false;
     }
@@ -225,6 +227,22 @@ bool jsonToVec(const char* key, const Json::Value& source, int index, b2Vec2 def
         ok &= component(jsonElement(list, Json::ArrayIndex(index)), key, c, index, 0, part, rule);
     }
     return ok;
+}
+
+int jsonVecListSize(const char* key, const Json::Value& source, const JsonReadRule& rule)
+{
+    const Json::Value& list = jsonMember(source, key);
+    const Json::Value& xs = jsonMember(list, "x");
+    const Json::Value& ys = jsonMember(list, "y");
+    const Json::ArrayIndex n = xs.isArray() ? xs.size() : 0;
+    if (xs.isArray() && ys.isArray() && ys.size() > n && rule.report) {
+        QString where = QStringLiteral("%1.y[%2").arg(QString::fromUtf8(key)).arg(n);
+        if (ys.size() > n + 1)
+            where += QStringLiteral("..%1").arg(ys.size() - 1);
+        rule.report(JsonIssue{JsonFault::Unpaired, JsonKind::Vec, key, where + QLatin1Char(']'), QString(),
+                              QObject::tr("nothing")});
+    }
+    return int(n);
 }
 
 float jsonToFloat(const char* name, const Json::Value& value, float defaultValue)

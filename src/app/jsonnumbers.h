@@ -38,8 +38,9 @@ bool jsonToNumber(const Json::Value& v, float fallback, float& out);
 // tells it then).
 bool jsonToFloat(const char* key, const Json::Value& source, int index, float defaultValue, float& out,
                  const JsonReadRule& rule);
-// As jsonToFloat for vectors. In a single vector a JSON integer (which one:
-// see the rule) reads as (0, 0), and an absent component as 0. A component
+// As jsonToFloat for vectors. In a single vector the number 0 (the compact
+// form) reads as (0, 0), and an absent component as 0; any other number, and
+// an object with neither component ({}), is no vector. A component
 // that is no number (null included; in a list, an element the list lacks
 // too) is told with its path ("p.x", "p.y[3]") and reads as the default's
 // component in a single vector, as 0 in a list; a member that is no object
@@ -47,6 +48,12 @@ bool jsonToFloat(const char* key, const Json::Value& source, int index, float de
 // every rule.
 bool jsonToVec(const char* key, const Json::Value& source, int index, b2Vec2 defaultValue, b2Vec2& out,
                const JsonReadRule& rule);
+
+// The number of vectors in the list source[key]: the length of its "x" list,
+// 0 when it has none. Elements of a "y" list past an "x" list pair with no x: they
+// are told, once, as JsonFault::Unpaired at "key.y[n]" (or "key.y[n..m]"),
+// and left (a "y" list shorter than "x" lacks components: see jsonToVec).
+int jsonVecListSize(const char* key, const Json::Value& source, const JsonReadRule& rule);
 
 // The item forms: as above, each fault a WARNING (jsonWarningRule).
 float jsonToFloat(const char* name, const Json::Value& value, float defaultValue);

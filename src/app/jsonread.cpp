@@ -21,6 +21,10 @@ const char* kindWords(JsonFault fault, JsonKind kind)
         return QT_TR_NOOP("a finite number"); // a vector's faults are its components' own
     if (fault == JsonFault::OutOfRange)
         return QT_TR_NOOP("within range");
+    if (fault == JsonFault::AsBits)
+        return QT_TR_NOOP("unsigned");
+    if (fault == JsonFault::Unpaired)
+        return QT_TR_NOOP("paired with an \"x\" element");
     switch (kind) {
     case JsonKind::Bool: return QT_TR_NOOP("a boolean");
     case JsonKind::Int:
@@ -232,21 +236,6 @@ bool jsonToString(const Json::Value& v, std::string& out, const JsonReadRule& ru
     return false;
 }
 
-static bool jsonToUInt(const Json::Value& v, uint32_t& out, const JsonReadRule& rule)
-{
-    if (rule.negativeAsBits && v.isInt64()) {
-        const Json::Int64 i = v.asInt64();
-        if (i < Json::Int64(INT32_MIN) || i > Json::Int64(UINT32_MAX))
-            return false;
-        out = uint32_t(i);
-        return true;
-    }
-    if (!rule.negativeAsBits && v.isUInt()) {
-        out = v.asUInt();
-        return true;
-    }
-    return false;
-}
 
 bool readJsonBool(const Json::Value& object, const char* key, bool defaultValue, const JsonReadRule& rule)
 {
@@ -286,12 +275,18 @@ int readJsonInt(const Json::Value& object, const char* key, int defaultValue, co
 uint32_t readJsonUInt(const Json::Value& object, const char* key, uint32_t defaultValue, const JsonReadRule& rule)
 {
     const Json::Value* v = findMember(object, key);
-    uint32_t out = defaultValue;
-    if (v && !jsonToUInt(*v, out, rule)) {
-        tell(rule, JsonFault::WrongType, JsonKind::UInt, key, QString::number(defaultValue));
+    if (!v)
         return defaultValue;
+    if (v->isUInt())
+        return v->asUInt();
+    // As the engine's own loaders take it (through a signed integer): -1 is all bits.
+    if (v->isInt()) {
+        const uint32_t bits = uint32_t(v->asInt());
+        tell(rule, JsonFault::AsBits, JsonKind::UInt, key, QString::number(bits), QString::number(v->asInt()));
+        return bits;
     }
-    return out;
+    tell(rule, JsonFault::WrongType, JsonKind::UInt, key, QString::number(defaultValue));
+    return defaultValue;
 }
 
 std::string readJsonString(const Json::Value& object, const char* key, const std::string& defaultValue,

@@ -32,6 +32,8 @@
 bool readJsonBool(const Json::Value& object, const char* key, bool defaultValue, const JsonReadRule& rule);
 int readJsonInt(const Json::Value& object, const char* key, int defaultValue, const JsonReadRule& rule,
                 int lowest = INT_MIN, int highest = INT_MAX);
+// A negative 32-bit integer gives its two's complement bits (-1: all bits),
+// told (JsonFault::AsBits), under every rule.
 uint32_t readJsonUInt(const Json::Value& object, const char* key, uint32_t defaultValue, const JsonReadRule& rule);
 float readJsonFloat(const Json::Value& object, const char* key, float defaultValue, const JsonReadRule& rule,
                     float lowest = -FLT_MAX, float highest = FLT_MAX);

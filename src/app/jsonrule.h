@@ -16,6 +16,8 @@ enum class JsonFault {
     WrongType,  // present, but of a type the rule does not take
     NotFinite,  // a number (or a vector's component) that is infinite or NaN
     OutOfRange, // a number beyond the bounds asked for: the nearest bound is used
+    AsBits,     // a negative 32-bit integer where an unsigned one is asked for: its two's complement bits are used
+    Unpaired,   // elements of a vector list's "y" past the end of its "x": no vector, left
 };
 
 struct JsonIssue {
@@ -23,7 +25,7 @@ struct JsonIssue {
     JsonKind kind;
     const char* key; // the member read
     QString where;   // the part at fault: the key, or a path in it ("position.x", "vertices.y[2]")
-    QString found;   // OutOfRange: the number read, as script text
+    QString found;   // OutOfRange, AsBits: the number read, as script text
     QString used;    // what is used instead, as text ("0", "(0, 0)", "true")
 };
 
@@ -37,11 +39,6 @@ struct JsonReadRule {
     // booleans as numbers: in-range reals (truncated) as integers, numbers
     // and booleans as text.
     bool converting = false;
-    // Unsigned: a negative 32-bit integer gives its two's complement bits (-1: all bits).
-    bool negativeAsBits = false;
-    // Vectors: any JSON integer stands for (0, 0); otherwise only a 32-bit
-    // one (or an integral real in that range) does.
-    bool anyIntegerIsZeroVec = false;
     // A number is used or refused whole, and its fault told once for the
     // member by the member reader; otherwise the number forms tell each part
     // of the wrong type with its path. A single vector's components are

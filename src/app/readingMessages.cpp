@@ -5,6 +5,8 @@ const char* faultWords(const JsonIssue& issue)
 {
     if (issue.fault == JsonFault::NotFinite)
         return "not a finite number"; // a vector's faults are its components' own
+    if (issue.fault == JsonFault::Unpaired)
+        return "no \"x\" element to pair with";
     switch (issue.kind) {
     case JsonKind::Bool: return "not a boolean";
     case JsonKind::Int: return "not a 32-bit integer";
@@ -33,5 +35,7 @@ QString readIssueText(const QString& record, const JsonIssue& issue)
     const QString described = record.isEmpty() ? part : record + QLatin1Char(' ') + part;
     if (issue.fault == JsonFault::OutOfRange)
         return QStringLiteral("Clamped %1: %2 is out of range, using %3").arg(described, issue.found, issue.used);
+    if (issue.fault == JsonFault::AsBits)
+        return QStringLiteral("Converted %1: %2 is negative, using its bits %3").arg(described, issue.found, issue.used);
     return QStringLiteral("Ignored %1: %2").arg(described, QLatin1String(faultWords(issue)));
 }

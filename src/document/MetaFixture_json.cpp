@@ -32,13 +32,7 @@ const uint32 s_defaultCategoryBits = 0x0001;
 const uint32 s_defaultMaskBits = 0xFFFF;
 const int32 s_defaultGroupIndex = 0;
 
-// The filter masks take a negative 32-bit integer as its bits, so -1 means all bits.
 const JsonReadRule s_rule = itemJsonRule("fixture");
-const JsonReadRule s_bitsRule = [] {
-    JsonReadRule rule = itemJsonRule("fixture");
-    rule.negativeAsBits = true;
-    return rule;
-}();
 
 // "Ignored fixture 0 of body 'car' "vertices": not a vector list", as the raw reader words a fault.
 void warnIgnored(const char* key, const char* why)
@@ -112,17 +106,15 @@ MetaFixture::ReadGaps MetaFixture::readFromJson(const Json::Value& value, const 
     def.friction = readJsonFloat(value, "friction", s_defaultFriction, s_rule, s_nonNegativeRange);
     def.density = readJsonFloat(value, "density", s_defaultDensity, s_rule, s_nonNegativeRange);
     def.isSensor = readJsonBool(value, "sensor", false, s_rule);
-    def.filter.categoryBits = readJsonUInt(value, "filter-categoryBits", s_defaultCategoryBits, s_bitsRule);
-    def.filter.maskBits = readJsonUInt(value, "filter-maskBits", s_defaultMaskBits, s_bitsRule);
+    def.filter.categoryBits = readJsonUInt(value, "filter-categoryBits", s_defaultCategoryBits, s_rule);
+    def.filter.maskBits = readJsonUInt(value, "filter-maskBits", s_defaultMaskBits, s_rule);
     def.filter.groupIndex = readJsonInt(value, "filter-groupIndex", s_defaultGroupIndex, s_rule);
     setPropertiesFromB2FixtureDef(def);
 
     const Json::Value& vertices = jsonMember(value, "vertices");
-    int n = 0;
-    if (vertices.isObject() && vertices["x"].isArray())
-        n = int(vertices["x"].size());
-    else if (!vertices.isNull())
+    if (!vertices.isNull() && !jsonMember(vertices, "x").isArray())
         warnIgnored("vertices", "not a vector list");
+    int n = jsonVecListSize("vertices", value, s_rule);
     for (int k = 0; k < n; k++) {
         b2Vec2 p;
         if (!readVertex(value, k, p)) {

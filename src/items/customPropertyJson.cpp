@@ -3,8 +3,10 @@
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
 #include "app/jsonread.h"
+#include "app/readingMessages.h"
 #include "app/util.h"
 #include "items/MetaItem.h"
+#include "items/itemJsonRead.h"
 
 #include <utility>
 
@@ -17,55 +19,71 @@ Json::Value element(const QString& name)
     return e;
 }
 
-// A custom value of the wrong type (a null among them) leaves the property unusable.
-struct ValueRule
-{
-    bool usable = true;
-    JsonReadRule rule;
-    ValueRule()
-    {
-        rule.anyColorForm = true;
-        rule.report = [this](const JsonIssue&) { usable = false; };
-    }
-    ValueRule(const ValueRule&) = delete;
-};
+// The type words in the order a scene file's element is asked for them: its first one holds its value.
+const char* const s_typeWords[] = {"int", "float", "string", "vec2", "bool", "color"};
 
-bool loadOne(MetaItem* item, const QString& name, const Json::Value& e)
+bool loadOne(MetaItem* item, const QString& name, const Json::Value& e, const JsonReadRule& rule)
 {
-    ValueRule value;
-    if (e.isMember("int")) {
-        const int i = readJsonInt(e, "int", 0, value.rule);
-        if (value.usable)
-            item->setCustomProperty_int(name, i);
-    } else if (e.isMember("float")) {
-        // A number or its hex text; the number forms tell a hex text that spells none.
-        const Json::Value& v = e["float"];
-        if (!v.isNumeric() && !v.isString())
-            return false;
-        item->setCustomProperty_float(name, jsonToFloat("float", e, 0));
-    } else if (e.isMember("string")) {
-        const QString text = readJsonString(e, "string", QString(), value.rule);
-        if (value.usable)
-            item->setCustomProperty_string(name, text);
-    } else if (e.isMember("vec2")) {
-        const Json::Value& v = e["vec2"];
-        if (!v.isObject() && !v.isIntegral())
-            return false;
-        item->setCustomProperty_vec2(name, jsonToVec("vec2", e, -1, b2Vec2(0, 0)));
-    } else if (e.isMember("bool")) {
-        const bool b = readJsonBool(e, "bool", false, value.rule);
-        if (value.usable)
-            item->setCustomProperty_bool(name, b);
-    } else if (e.isMember("color")) {
-        const QColor color = readJsonColor(e, "color", QColor(), value.rule);
-        if (value.usable)
-            item->setCustomProperty_color(name, color);
-    } else {
-        return false;
+    for (const char* type : s_typeWords) {
+        if (!e.isMember(type))
+            continue;
+        CustomValue value;
+        if (!readCustomValue(e, type, type, value, rule))
+            return true; // told
+        switch (*type) {
+        case 'i': item->setCustomProperty_int(name, value.i); break;
+        case 'f': item->setCustomProperty_float(name, value.f); break;
+        case 's': item->setCustomProperty_string(name, QString::fromStdString(value.text)); break;
+        case 'v': item->setCustomProperty_vec2(name, value.v); break;
+        case 'b': item->setCustomProperty_bool(name, value.b); break;
+        case 'c': item->setCustomProperty_color(name, value.color); break;
+        }
+        return true;
     }
-    return value.usable;
+    return false;
 }
 } // namespace
+
+bool readCustomValue(const Json::Value& element, const char* key, const char* type, CustomValue& value,
+                     const JsonReadRule& rule)
+{
+    // Any fault in it (a part of the wrong type, a number beyond the type's
+    // range) leaves the whole value unusable: told once, for the member.
+    bool usable = true;
+    JsonReadRule parts;
+    parts.anyColorForm = true;
+    parts.wholeValues = true;
+    parts.report = [&usable](const JsonIssue&) { usable = false; };
+    JsonKind kind = JsonKind::Int;
+    switch (*type) {
+    case 'i': value.i = readJsonInt(element, key, 0, parts); break;
+    case 'f':
+        kind = JsonKind::Float;
+        // Any float, as written: the writers give one that is not finite in hex.
+        usable = jsonToFloat(key, element, -1, 0, value.f, parts);
+        break;
+    case 's':
+        kind = JsonKind::String;
+        value.text = readJsonString(element, key, std::string(), parts);
+        break;
+    case 'v':
+        kind = JsonKind::Vec;
+        usable = jsonToVec(key, element, -1, b2Vec2(0, 0), value.v, parts) && usable;
+        break;
+    case 'b':
+        kind = JsonKind::Bool;
+        value.b = readJsonBool(element, key, false, parts);
+        break;
+    case 'c':
+        kind = JsonKind::Color;
+        value.color = readJsonColor(element, key, QColor(), parts);
+        break;
+    default: usable = false;
+    }
+    if (!usable && rule.report)
+        rule.report(JsonIssue{JsonFault::WrongType, kind, key, QString::fromUtf8(key), QString(), QString()});
+    return usable;
+}
 
 bool isValidCustomPropertyShortName(const QString& name)
 {
@@ -142,6 +160,9 @@ void loadCustomPropertyValuesFromJson(MetaItem* item, const Json::Value& array)
         g_log.log(LL_WARNING, QObject::tr("Ignoring custom properties that are not an array"));
         return;
     }
+    // Named as the raw reader names them: "custom property 'speed' of body 'car'".
+    const QString owner = item->itemType() == MetaItem::MIT_WORLD ? QStringLiteral("the world")
+                                                                    : ReadingRecord::place("item");
     for (Json::ArrayIndex i = 0; i < array.size(); i++) {
         const Json::Value& e = array[i];
         if (e.isNull())
@@ -151,7 +172,11 @@ void loadCustomPropertyValuesFromJson(MetaItem* item, const Json::Value& array)
             g_log.log(LL_WARNING, QObject::tr("Ignoring custom property with invalid name '%1'").arg(name));
             continue;
         }
-        if (!loadOne(item, name, e))
-            g_log.log(LL_WARNING, QObject::tr("Ignoring custom property '%1' without a usable value").arg(name));
+        const QString record = QString::fromStdString(recordPlace("custom property", i, e)) + QStringLiteral(" of ")
+                               + owner;
+        JsonReadRule rule;
+        rule.report = [&record](const JsonIssue& issue) { g_log.log(LL_WARNING, readIssueText(record, issue)); };
+        if (!loadOne(item, name, e, rule))
+            g_log.log(LL_WARNING, QStringLiteral("Ignored %1: no value of a custom property type").arg(record));
     }
 }

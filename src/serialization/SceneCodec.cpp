@@ -9,7 +9,6 @@ SceneCodec::SceneCodec(bool useHumanReadableFloats, bool compactCustomProperties
       m_simulationVelocityIterations(8),
       m_simulationFPS(60)
 {
-    m_readRule.anyIntegerIsZeroVec = true;
     m_readRule.wholeValues = true;
     m_readRule.report = [this](const JsonIssue& issue) { reportReadIssue(issue); };
 }

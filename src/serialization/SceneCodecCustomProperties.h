@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-// A colour value of a custom property; channels are never clamped.
+// A colour value of a custom property: written as held; read within 0..255.
 struct SceneCodecColor4
 {
     int r = 255;

@@ -1,6 +1,7 @@
 #include "serialization/SceneCodec.h"
 #include "serialization/exportFilter.h"
 
+#include "app/readingMessages.h"
 #include "items/customPropertyJson.h"
 
 // Custom property lists: the "customProperties" array of each item, one holder
@@ -112,27 +113,21 @@ Json::Value SceneCodec::writeCustomPropertiesToJson_general(void* item, _customP
 
 static const char* const s_typeKeys[] = {"int", "float", "string", "vec2", "bool", "color"};
 
-// The values of custom properties: what JsonCpp converts without throwing;
-// a null is of the wrong type, as everywhere.
-static const JsonReadRule s_values = [] {
-    JsonReadRule rule;
-    rule.converting = true;
-    return rule;
-}();
-
-// Four integer channels, not clamped.
-static bool readColor(const Json::Value& v, SceneCodecColor4& c)
+// The type of a value in the compact form {name: value}, taken from the JSON
+// value; null for a value of none.
+static const char* compactType(const Json::Value& v)
 {
-    if (!v.isArray() || v.size() < 4)
-        return false;
-    SceneCodecColor4 read;
-    int* channels[] = {&read.r, &read.g, &read.b, &read.a};
-    for (Json::ArrayIndex i = 0; i < 4; i++) {
-        if (v[i].isNull() || !jsonToInt(v[i], *channels[i], s_values))
-            return false;
+    switch (v.type()) {
+    case Json::intValue:
+    case Json::uintValue: return v.isInt() ? "int" : "float";
+    case Json::realValue: return "float";
+    case Json::stringValue: return "string";
+    case Json::booleanValue: return "bool";
+    case Json::objectValue: return "vec2";
+    case Json::arrayValue: return "color";
+    case Json::nullValue: break;
     }
-    c = read;
-    return true;
+    return nullptr;
 }
 
 bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
@@ -148,7 +143,7 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
     bool stored = false;
     for (Json::ArrayIndex i = 0; !jsonElement(list, i).isNull(); i++) {
         const Json::Value& e = list[i];
-        const std::string what = "custom property " + std::to_string(i) + " of " + where;
+        const std::string what = recordPlace("custom property", i, e) + " of " + where;
         // The editor's rule, so that a value read here is kept by every later read.
         auto nameUsable = [&](const std::string& name) {
             if (isValidCustomPropertyShortName(QString::fromStdString(name)))
@@ -162,6 +157,25 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
             reportProblem("Ignored " + what + ": not a JSON object");
             continue;
         }
+        // Each value judged as the scene-file reader judges it, and told alike.
+        JsonReadRule rule;
+        rule.report = [&](const JsonIssue& issue) {
+            reportProblem(readIssueText(QString::fromStdString(what), issue).toStdString());
+        };
+        auto store = [&](const std::string& name, const char* key, const char* type) {
+            CustomValue v;
+            if (!readCustomValue(e, key, type, v, rule))
+                return;
+            switch (*type) {
+            case 'i': setCustomInt(item, name, v.i); break;
+            case 'f': setCustomFloat(item, name, v.f); break;
+            case 's': setCustomString(item, name, v.text); break;
+            case 'v': setCustomVector(item, name, v.v); break;
+            case 'b': setCustomBool(item, name, v.b); break;
+            case 'c': setCustomColor(item, name, {v.color.red(), v.color.green(), v.color.blue(), v.color.alpha()});
+            }
+            stored = true;
+        };
         bool hasTypeKey = false;
         for (const char* key : s_typeKeys)
             hasTypeKey |= e.isMember(key);
@@ -172,90 +186,25 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
             const std::string name = e.getMemberNames().front();
             if (!nameUsable(name))
                 continue;
-            const Json::Value& v = e[name];
-            b2Vec2 vector;
-            SceneCodecColor4 color;
-            if (v.type() == Json::intValue || v.type() == Json::uintValue) {
-                if (v.isInt())
-                    setCustomInt(item, name, v.asInt());
-                else
-                    setCustomFloat(item, name, v.asFloat());
-            } else if (v.isDouble()) {
-                setCustomFloat(item, name, v.asFloat());
-            } else if (v.isString()) {
-                setCustomString(item, name, v.asString());
-            } else if (v.isBool()) {
-                setCustomBool(item, name, v.asBool());
-            } else if (v.isObject() && jsonToVecChecked(name.c_str(), e, -1, b2Vec2(0, 0), vector)) {
-                setCustomVector(item, name, vector);
-            } else if (readColor(v, color)) {
-                setCustomColor(item, name, color);
-            } else {
+            if (const char* type = compactType(e[name]))
+                store(name, name.c_str(), type);
+            else
                 reportProblem("Ignored " + what + ": a value of no custom property type");
-                continue;
-            }
-            stored = true;
             continue;
         }
 
         std::string name;
-        if (!jsonToString(jsonMember(e, "name"), name, s_values)) {
+        if (!jsonToString(jsonMember(e, "name"), name, JsonReadRule())) {
             reportProblem("Ignored " + what + ": its name is not text");
             continue;
         }
         if (!nameUsable(name))
             continue;
-        auto refuse = [&](const char* key) { reportProblem("Ignored " + what + " \"" + key + "\": wrong type"); };
-
-        int number = 0;
-        std::string text;
-        bool b = false;
-        SceneCodecColor4 color;
-        if (e.isMember("int")) {
-            if (jsonToInt(e["int"], number, s_values)) {
-                setCustomInt(item, name, number);
-                stored = true;
-            } else {
-                refuse("int");
-            }
-        }
-        if (e.isMember("float")) {
-            float f;
-            if (jsonToFloatChecked("float", e, -1, 0, f)) {
-                setCustomFloat(item, name, f);
-                stored = true;
-            } else {
-                refuse("float");
-            }
-        }
-        if (e.isMember("string")) {
-            if (jsonToString(e["string"], text, s_values)) {
-                setCustomString(item, name, text);
-                stored = true;
-            } else {
-                refuse("string");
-            }
-        }
-        if (e.isMember("vec2")) {
-            b2Vec2 v;
-            if (jsonToVecChecked("vec2", e, -1, b2Vec2(0, 0), v)) {
-                setCustomVector(item, name, v);
-                stored = true;
-            } else {
-                refuse("vec2");
-            }
-        }
-        if (e.isMember("bool")) {
-            if (jsonToBool(e["bool"], b, s_values)) {
-                setCustomBool(item, name, b);
-                stored = true;
-            } else {
-                refuse("bool");
-            }
-        }
-        if (readColor(jsonMember(e, "color"), color)) {
-            setCustomColor(item, name, color);
-            stored = true;
+        if (!hasTypeKey)
+            reportProblem("Ignored " + what + ": no value of a custom property type");
+        for (const char* key : s_typeKeys) {
+            if (e.isMember(key))
+                store(name, key, key);
         }
     }
     return stored;

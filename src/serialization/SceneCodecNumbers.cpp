@@ -59,11 +59,10 @@ void SceneCodec::vecToJson(const char* key, b2Vec2 v, Json::Value& target, int i
     }
 }
 
-// The codec's number forms: any integer stands for the zero vector, and a
-// value is used or refused whole, told by the caller.
+// The codec's number forms: a value is used or refused whole, told by the
+// caller.
 static const JsonReadRule s_numbers = [] {
     JsonReadRule rule;
-    rule.anyIntegerIsZeroVec = true;
     rule.wholeValues = true;
     return rule;
 }();

@@ -1,6 +1,7 @@
 #include "serialization/SceneCodec.h"
 
 #include "app/Log.h"
+#include "app/jsonnumbers.h"
 #include "app/kelpmath.h"
 #include "app/readingMessages.h"
 
@@ -34,12 +35,11 @@ void SceneCodec::reportReadIssue(const JsonIssue& issue)
 
 bool SceneCodec::readVertices(const Json::Value& shape, std::vector<b2Vec2>& vertices)
 {
-    const Json::Value& xs = jsonMember(jsonMember(shape, "vertices"), "x");
     vertices.clear();
-    const Json::ArrayIndex n = xs.isArray() ? xs.size() : 0;
-    for (Json::ArrayIndex i = 0; i < n; i++) {
+    const int n = jsonVecListSize("vertices", shape, m_readRule);
+    for (int i = 0; i < n; i++) {
         b2Vec2 v;
-        if (!jsonToVecChecked("vertices", shape, int(i), b2Vec2(0, 0), v) || !v.IsValid())
+        if (!jsonToVecChecked("vertices", shape, i, b2Vec2(0, 0), v) || !v.IsValid())
             return false;
         vertices.push_back(withinScene(v, "vertices"));
     }

@@ -188,22 +188,55 @@ TEST(JsonToFloat, AbsentOrNullTakeTheDefault)
 
 TEST(JsonToVec, AbsentNullAndIntegerMembers)
 {
-    const Json::Value v = parse(R"({"nothing": null, "five": 5, "half": {"x": "3F000000"},
+    const Json::Value v = parse(R"({"nothing": null, "zero": 0, "five": 5, "half": {"x": "3F000000"},
                                     "list": {"x": [0, 1], "y": [2]}})");
     const b2Vec2 def(7, 8);
     EXPECT_TRUE(areVecsEqual(def, jsonToVec("missing", v, -1, def)));
-    EXPECT_TRUE(areVecsEqual(b2Vec2(0, 0), jsonToVec("five", v, -1, def)));
+    EXPECT_TRUE(areVecsEqual(b2Vec2(0, 0), jsonToVec("zero", v, -1, def)));
     EXPECT_TRUE(areVecsEqual(b2Vec2(0.5f, 0), jsonToVec("half", v, -1, def))); // an absent component is 0
     EXPECT_TRUE(areVecsEqual(b2Vec2(0, 2), jsonToVec("list", v, 0, def)));
     EXPECT_TRUE(areVecsEqual(def, jsonToVec("missing", v, 0, def)));
     // A null member, and a list element the list lacks, cannot be read: told.
     b2Vec2 out;
-    for (const auto& [key, index, expected] : {std::tuple("nothing", -1, def), std::tuple("list", 1, b2Vec2(1, 0)),
+    for (const auto& [key, index, expected] : {std::tuple("nothing", -1, def), std::tuple("five", -1, def),
+                                               std::tuple("list", 1, b2Vec2(1, 0)),
                                                std::tuple("list", 5, b2Vec2(0, 0))}) {
         LogCapture log;
         EXPECT_FALSE(jsonToVec(key, v, index, def, out, jsonWarningRule())) << key << index;
         EXPECT_TRUE(areVecsEqual(expected, out)) << key << index;
         EXPECT_TRUE(log.text().contains("WARNING")) << key << index;
+    }
+}
+
+// A list holds as many vectors as its "x" list has elements; "y" elements
+// past them are told once, naming them.
+TEST(JsonToVec, ListSizeTellsUnpairedElements)
+{
+    const Json::Value v = parse(R"({"even": {"x": [1, 2], "y": [3, 4]}, "shortY": {"x": [1, 2], "y": [3]},
+                                    "oneOver": {"x": [1, 2], "y": [3, 4, 5]}, "twoOver": {"x": [], "y": [3, 4]},
+                                    "noX": {"y": [3]}, "text": "abc"})");
+    const struct {
+        const char* key;
+        int size;
+        const char* told;
+    } cases[] = {
+        {"even", 2, ""},
+        {"shortY", 2, ""}, // the vector lacking a component is told when read
+        {"oneOver", 2, "oneOver.y[2]"},
+        {"twoOver", 0, "twoOver.y[0..1]"},
+        {"noX", 0, ""}, // no list: the caller says so
+        {"text", 0, ""},
+        {"absent", 0, ""},
+    };
+    for (const auto& c : cases) {
+        QStringList told;
+        JsonReadRule rule;
+        rule.report = [&told](const JsonIssue& issue) {
+            EXPECT_EQ(JsonFault::Unpaired, issue.fault);
+            told << issue.where;
+        };
+        EXPECT_EQ(c.size, jsonVecListSize(c.key, v, rule)) << c.key;
+        EXPECT_EQ(c.told, told.join(QLatin1Char(';')).toStdString()) << c.key;
     }
 }
 

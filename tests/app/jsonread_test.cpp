@@ -11,7 +11,7 @@
 namespace {
 
 // The rules the program's readers use, each telling its issues into a list.
-enum RuleId { Items, Codec, Values, Custom, Bits };
+enum RuleId { Items, Codec, Values, Custom };
 
 struct Recorder
 {
@@ -22,16 +22,12 @@ struct Recorder
         JsonReadRule rule;
         switch (id) {
         case Items: break; // only the member's own type
-        case Codec:
-            rule.anyIntegerIsZeroVec = true;
-            rule.wholeValues = true;
-            break;
+        case Codec: rule.wholeValues = true; break;
         case Values: rule.converting = true; break;
         case Custom: rule.anyColorForm = true; break;
-        case Bits: rule.negativeAsBits = true; break;
         }
         rule.report = [this](const JsonIssue& issue) {
-            static const char* const s_faults[] = {"wrong", "infinite", "range"};
+            static const char* const s_faults[] = {"wrong", "infinite", "range", "bits", "unpaired"};
             QString text = QStringLiteral("%1 %2 %3")
                                .arg(QLatin1String(s_faults[int(issue.fault)]), issue.where, issue.used);
             if (!issue.found.isEmpty())
@@ -123,13 +119,12 @@ TEST(JsonRead, UnsignedIntegers)
         {Items, nullptr, 9, ""},
         {Items, "null", 9, "wrong k 9"},
         {Items, "4294967295", 4294967295u, ""},
-        {Items, "-1", 9, "wrong k 9"},
         {Items, "4294967296", 9, "wrong k 9"},
-        {Bits, "-1", 0xFFFFFFFFu, ""},
-        {Bits, "-2147483648", 0x80000000u, ""},
-        {Bits, "-2147483649", 9, "wrong k 9"},
-        {Bits, "4294967296", 9, "wrong k 9"},
-        {Bits, "\"1\"", 9, "wrong k 9"},
+        // A negative 32-bit integer gives its bits, told, under every rule.
+        {Items, "-1", 0xFFFFFFFFu, "bits k 4294967295 found -1"},
+        {Codec, "-2147483648", 0x80000000u, "bits k 2147483648 found -2147483648"},
+        {Codec, "-2147483649", 9, "wrong k 9"},
+        {Codec, "\"1\"", 9, "wrong k 9"},
     }, [](const Json::Value& v, const JsonReadRule& rule) { return readJsonUInt(v, "k", 9, rule); });
 }
 
@@ -164,9 +159,12 @@ TEST(JsonRead, Vectors)
     check<b2Vec2>({
         {Items, nullptr, b2Vec2(1, 2), ""},
         {Items, "null", b2Vec2(1, 2), "wrong k (1, 2)"},
+        // The number 0 alone is the compact zero vector, and an object needs a component.
         {Items, "0", b2Vec2(0, 0), ""},
-        {Items, "5.0", b2Vec2(0, 0), ""},
+        {Items, "-0.0", b2Vec2(0, 0), ""},
+        {Items, "5.0", b2Vec2(1, 2), "wrong k (1, 2)"},
         {Items, "3000000000", b2Vec2(1, 2), "wrong k (1, 2)"},
+        {Items, "{}", b2Vec2(1, 2), "wrong k (1, 2)"},
         {Items, "{\"x\": 3, \"y\": \"40000000\"}", b2Vec2(3, 2), ""},
         {Items, "{\"x\": [], \"y\": 4}", b2Vec2(1, 4), "wrong k.x 1"},
         // A null component is as unusable as text; an absent one is 0.
@@ -177,8 +175,9 @@ TEST(JsonRead, Vectors)
         {Items, "{\"x\": 5, \"y\": -500}", b2Vec2(5, -100), "range k.y -100 found -500"},
         {Items, "[1, 2]", b2Vec2(1, 2), "wrong k (1, 2)"},
         {Codec, "null", b2Vec2(1, 2), "wrong k (1, 2)"},
-        {Codec, "3000000000", b2Vec2(0, 0), ""},
-        {Codec, "5.0", b2Vec2(1, 2), "wrong k (1, 2)"},
+        {Codec, "3000000000", b2Vec2(1, 2), "wrong k (1, 2)"},
+        {Codec, "5", b2Vec2(1, 2), "wrong k (1, 2)"},
+        {Codec, "{\"w\": 1}", b2Vec2(1, 2), "wrong k (1, 2)"},
         // Component by component under every rule: a bad one costs only itself.
         {Codec, "{\"x\": [], \"y\": 4}", b2Vec2(1, 4), "wrong k.x 1"},
         {Codec, "{\"x\": 3, \"y\": true}", b2Vec2(3, 2), "wrong k.y 2"},

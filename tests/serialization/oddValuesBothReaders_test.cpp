@@ -4,6 +4,8 @@
 #include "app/process.h"
 #include "app/scriptnumber.h"
 #include "items/MetaBody.h"
+#include "items/MetaFixture.h"
+#include "items/MetaJoint.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +143,16 @@ TEST(OddValuesBothReaders, WorldValues)
         {"gravity", R"({"x":1})", "(1, 0)", ""},
         {"gravity", "\"down\"", "(0, 0)", "Ignored \"gravity\": not a vector"},
         {"gravity", "true", "(0, 0)", "Ignored \"gravity\": not a vector"},
+        // The number 0 is the compact zero vector; no other number, and no
+        // object without a component, is a vector, however it is written.
         {"gravity", "0", "(0, 0)", ""},
+        {"gravity", "0.0", "(0, 0)", ""},
+        {"gravity", "5", "(0, 0)", "Ignored \"gravity\": not a vector"},
+        {"gravity", "4294967296", "(0, 0)", "Ignored \"gravity\": not a vector"},
+        {"gravity", "2e9", "(0, 0)", "Ignored \"gravity\": not a vector"},
+        {"gravity", "-1.5", "(0, 0)", "Ignored \"gravity\": not a vector"},
+        {"gravity", "{}", "(0, 0)", "Ignored \"gravity\": not a vector"},
+        {"gravity", R"({"z":-10})", "(0, 0)", "Ignored \"gravity\": not a vector"},
     };
     checkBothReaders(
         cases, [](const QByteArray& member) { return "{\"metaworld\":{" + member + "}}"; },
@@ -165,6 +176,7 @@ const std::map<QByteArray, Getter> s_bodyValues = {
     {"gravityScale", [](EditorDocument* doc) { return floatToScriptString(body(doc)->GetGravityScale()); }},
     {"position", [](EditorDocument* doc) { return vecText(body(doc)->GetPosition()); }},
     {"linearVelocity", [](EditorDocument* doc) { return vecText(body(doc)->GetLinearVelocity()); }},
+    {"massData-center", [](EditorDocument* doc) { return vecText(body(doc)->GetLocalCenter()); }},
 };
 
 // The members both formats give a body alike, read by one rule per kind.
@@ -180,6 +192,12 @@ TEST(OddValuesBothReaders, BodyValues)
         {"gravityScale", "false", "1", "Ignored body 0 \"gravityScale\": not a number"},
         {"position", R"({"x":2,"y":[]})", "(2, 0)", "Ignored body 0 \"position.y\": not a number"},
         {"linearVelocity", R"({"x":"7F800000","y":3})", "(0, 3)", "Ignored body 0 \"linearVelocity.x\": not a finite number"},
+        {"position", "4294967296", "(0, 0)", "Ignored body 0 \"position\": not a vector"},
+        {"position", "2e9", "(0, 0)", "Ignored body 0 \"position\": not a vector"},
+        {"linearVelocity", "{}", "(0, 0)", "Ignored body 0 \"linearVelocity\": not a vector"},
+        {"linearVelocity", "0", "(0, 0)", ""},
+        {"massData-center", "1", "(0, 0)", "Ignored body 0 \"massData-center\": not a vector"},
+        {"massData-center", "{}", "(0, 0)", "Ignored body 0 \"massData-center\": not a vector"},
     };
     checkBothReaders(
         cases,
@@ -188,6 +206,162 @@ TEST(OddValuesBothReaders, BodyValues)
         },
         [](const QByteArray& member) { return R"({"body":[{"type":2,"massData-mass":1,)" + member + "}]}"; },
         s_bodyValues);
+}
+
+QString jointValue(EditorDocument* doc, const std::function<b2Vec2(b2Joint*)>& get)
+{
+    EXPECT_EQ(1u, doc->getMetaJoints().size());
+    return doc->getMetaJoints().empty() ? QString() : vecText(get((*doc->getMetaJoints().begin())->getB2Joint()));
+}
+
+const std::map<QByteArray, Getter> s_jointValues = {
+    {"anchorA",
+     [](EditorDocument* doc) {
+         return jointValue(doc, [](b2Joint* j) { return static_cast<b2PrismaticJoint*>(j)->GetLocalAnchorA(); });
+     }},
+    {"localAxisA",
+     [](EditorDocument* doc) {
+         return jointValue(doc, [](b2Joint* j) { return static_cast<b2PrismaticJoint*>(j)->GetLocalAxisA(); });
+     }},
+};
+
+// A prismatic joint's vectors: what is no vector reads as (0, 0) with a
+// warning, an axis too (the engine keeps a zero axis: the joint then holds
+// only the angle between its bodies).
+TEST(OddValuesBothReaders, JointVectors)
+{
+    const std::vector<Odd> cases = {
+        {"anchorA", "7", "(0, 0)", "Ignored joint 'slide' \"anchorA\": not a vector"},
+        {"anchorA", "0", "(0, 0)", ""},
+        {"localAxisA", "4294967296", "(0, 0)", "Ignored joint 'slide' \"localAxisA\": not a vector"},
+        {"localAxisA", "1", "(0, 0)", "Ignored joint 'slide' \"localAxisA\": not a vector"},
+        {"localAxisA", "{}", "(0, 0)", "Ignored joint 'slide' \"localAxisA\": not a vector"},
+        {"localAxisA", R"({"x":0,"y":2})", "(0, 1)", ""},
+    };
+    checkBothReaders(
+        cases,
+        [](const QByteArray& member) {
+            return R"({"metaworld":{"metabody":[{"id":1,"name":"ground"},{"id":2,"name":"cart","type":"dynamic"}],)"
+                   R"("metajoint":[{"id":1,"name":"slide","type":"prismatic","bodyA":1,"bodyB":2,)" + member + "}]}}";
+        },
+        [](const QByteArray& member) {
+            return R"({"body":[{"type":0,"name":"ground"},{"type":2,"name":"cart","massData-mass":1}],)"
+                   R"("joint":[{"type":"prismatic","name":"slide","bodyA":0,"bodyB":1,)" + member + "}]}";
+        },
+        s_jointValues);
+}
+
+QString filterBits(EditorDocument* doc, bool mask)
+{
+    EXPECT_EQ(1u, doc->getMetaFixtures().size());
+    if (doc->getMetaFixtures().empty())
+        return QString();
+    const b2Filter filter = (*doc->getMetaFixtures().begin())->getFilterData();
+    return QString::number(mask ? filter.maskBits : filter.categoryBits);
+}
+
+const std::map<QByteArray, Getter> s_fixtureValues = {
+    {"filter-maskBits", [](EditorDocument* doc) { return filterBits(doc, true); }},
+    {"filter-categoryBits", [](EditorDocument* doc) { return filterBits(doc, false); }},
+};
+
+// Filter bits: a negative 32-bit integer gives its two's complement bits, as
+// the engine's own loaders take it, with a warning; beyond, the default.
+TEST(OddValuesBothReaders, FilterBits)
+{
+    const std::vector<Odd> cases = {
+        {"filter-maskBits", "-1", "4294967295",
+         "Converted fixture 0 of body 0 \"filter-maskBits\": -1 is negative, using its bits 4294967295"},
+        {"filter-maskBits", "-32769", "4294934527",
+         "Converted fixture 0 of body 0 \"filter-maskBits\": -32769 is negative, using its bits 4294934527"},
+        {"filter-categoryBits", "-2147483648", "2147483648",
+         "Converted fixture 0 of body 0 \"filter-categoryBits\": -2147483648 is negative, using its bits "
+         "2147483648"},
+        {"filter-categoryBits", "-2147483649", "1",
+         "Ignored fixture 0 of body 0 \"filter-categoryBits\": not an unsigned 32-bit integer"},
+        {"filter-categoryBits", "4294967296", "1",
+         "Ignored fixture 0 of body 0 \"filter-categoryBits\": not an unsigned 32-bit integer"},
+        {"filter-maskBits", "4294967295", "4294967295", ""},
+        {"filter-maskBits", "1.5", "65535", "Ignored fixture 0 of body 0 \"filter-maskBits\": not an unsigned 32-bit integer"},
+    };
+    checkBothReaders(
+        cases,
+        [](const QByteArray& member) {
+            return R"({"metaworld":{"metabody":[{"id":1,"fixture":[{"id":1,"shapes":[{"type":"circle","radius":1}],)"
+                   R"("vertices":{"x":[0],"y":[0]},)" + member + "}]}]}}";
+        },
+        [](const QByteArray& member) {
+            return R"({"body":[{"type":0,"fixture":[{"circle":{"radius":1,"center":0},)" + member + "}]}]}";
+        },
+        s_fixtureValues);
+}
+
+// Every custom value the body holds: "type name=value", in type order.
+QString customValues(EditorDocument* doc)
+{
+    EXPECT_EQ(1u, doc->getMetaBodies().size());
+    if (doc->getMetaBodies().empty())
+        return QString();
+    MetaBody* b = *doc->getMetaBodies().begin();
+    QStringList out;
+    for (const QString& n : b->getCustomPropertyNames_int())
+        out << QStringLiteral("int %1=%2").arg(n).arg(b->getCustomProperty_int(n, 0));
+    for (const QString& n : b->getCustomPropertyNames_float())
+        out << QStringLiteral("float %1=%2").arg(n, floatToScriptString(b->getCustomProperty_float(n, 0)));
+    for (const QString& n : b->getCustomPropertyNames_string())
+        out << QStringLiteral("string %1=%2").arg(n, b->getCustomProperty_string(n, QString()));
+    for (const QString& n : b->getCustomPropertyNames_vec2())
+        out << QStringLiteral("vec2 %1=%2").arg(n, vecText(b->getCustomProperty_vec2(n, b2Vec2(0, 0))));
+    for (const QString& n : b->getCustomPropertyNames_bool())
+        out << QStringLiteral("bool %1=%2").arg(n, boolText(b->getCustomProperty_bool(n, false)));
+    for (const QString& n : b->getCustomPropertyNames_color())
+        out << QStringLiteral("color %1=%2").arg(n, b->getCustomProperty_color(n, QColor()).name(QColor::HexArgb));
+    return out.join(QStringLiteral("; "));
+}
+
+// A custom value is judged by one rule in both formats: kept as its type
+// takes it, or left out with a warning naming it and its type.
+TEST(OddValuesBothReaders, CustomValues)
+{
+    const std::vector<Odd> cases = {
+        {"customProperties", R"([{"name":"c","color":"red"}])", "color c=#ffff0000", ""},
+        {"customProperties", R"([{"name":"c","color":[1,2,3]}])", "color c=#ff010203", ""},
+        {"customProperties", R"([{"name":"c","color":[1,2,300,-4]}])", "color c=#000102ff", ""},
+        {"customProperties", R"([{"name":"c","color":"no colour"}])", "",
+         "Ignored custom property 'c' of body 0 \"color\": not a colour"},
+        {"customProperties", R"([{"name":"c","color":[1,2]}])", "",
+         "Ignored custom property 'c' of body 0 \"color\": not a colour"},
+        {"customProperties", R"([{"name":"s","string":5}])", "",
+         "Ignored custom property 's' of body 0 \"string\": not a string"},
+        {"customProperties", R"([{"name":"s","string":"5"}])", "string s=5", ""},
+        {"customProperties", R"([{"name":"i","int":1.4e-45}])", "",
+         "Ignored custom property 'i' of body 0 \"int\": not a 32-bit integer"},
+        {"customProperties", R"([{"name":"i","int":3000000000}])", "",
+         "Ignored custom property 'i' of body 0 \"int\": not a 32-bit integer"},
+        {"customProperties", R"([{"name":"i","int":"7"}])", "",
+         "Ignored custom property 'i' of body 0 \"int\": not a 32-bit integer"},
+        {"customProperties", R"([{"name":"i","int":7.0}])", "int i=7", ""},
+        {"customProperties", R"([{"name":"f","float":"zz"}])", "",
+         "Ignored custom property 'f' of body 0 \"float\": not a number"},
+        {"customProperties", R"([{"name":"f","float":"3F800000"}])", "float f=1", ""},
+        {"customProperties", R"([{"name":"v","vec2":5}])", "",
+         "Ignored custom property 'v' of body 0 \"vec2\": not a vector"},
+        {"customProperties", R"([{"name":"v","vec2":{"x":1,"y":"a"}}])", "",
+         "Ignored custom property 'v' of body 0 \"vec2\": not a vector"},
+        {"customProperties", R"([{"name":"v","vec2":0}])", "vec2 v=(0, 0)", ""},
+        {"customProperties", R"([{"name":"b","bool":"yes"}])", "",
+         "Ignored custom property 'b' of body 0 \"bool\": not a boolean"},
+        {"customProperties", R"([{"name":"b","bool":2}])", "bool b=true", ""},
+        {"customProperties", R"([{"name":"n","int":null}])", "",
+         "Ignored custom property 'n' of body 0 \"int\": not a 32-bit integer"},
+        {"customProperties", R"([{"name":"n"}])", "",
+         "Ignored custom property 'n' of body 0: no value of a custom property type"},
+    };
+    checkBothReaders(
+        cases,
+        [](const QByteArray& member) { return R"({"metaworld":{"metabody":[{"id":1,)" + member + "}]}}"; },
+        [](const QByteArray& member) { return R"({"body":[{"type":0,)" + member + "}]}"; },
+        {{"customProperties", customValues}});
 }
 
 } // namespace

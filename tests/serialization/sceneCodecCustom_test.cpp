@@ -81,7 +81,9 @@ TEST(SceneCodecCustomRead, Elements)
     EXPECT_EQ(codec.getCustomInt(body, "n", 0), 4); // the later value wins
     EXPECT_EQ(codec.getCustomFloat(body, "n", 0), 2.5f);
     EXPECT_FALSE(codec.hasCustomInt(body, "")) << "a name the editor cannot keep is refused";
-    EXPECT_FALSE(codec.hasCustomColor(body, "c"));
+    // Colours as the scene-file reader takes them: alpha 255 when left out.
+    EXPECT_EQ(codec.getCustomColor(body, "c", SceneCodecColor4{}).a, 255);
+    EXPECT_EQ(codec.getCustomColor(body, "c", SceneCodecColor4{}).b, 30);
     EXPECT_EQ(codec.getCustomColor(body, "d", SceneCodecColor4{}).a, 4);
     EXPECT_FALSE(codec.hasCustomInt(body, "after"));
     EXPECT_EQ(codec.m_bodiesWithCustomValues.count(body), 1u);
@@ -89,7 +91,7 @@ TEST(SceneCodecCustomRead, Elements)
     // An element that stores nothing does not enter its item.
     int other = 0;
     codec.readCustomPropertiesFromJson(reinterpret_cast<b2Body*>(&other),
-                                       parse(R"({"customProperties":[{"name":"c","color":[10,20,30]}]})"));
+                                       parse(R"({"customProperties":[{"name":"c","color":[10,20]}]})"));
     EXPECT_EQ(codec.m_bodiesWithCustomValues.count(reinterpret_cast<b2Body*>(&other)), 0u);
 }
 

@@ -163,7 +163,7 @@ TEST(SceneCodecHostile, EachRefusedWithItsMessage)
         {"customProperties is an object", R"({"customProperties":{"a":1}})",
          "Ignored the custom properties of the world: not an array", 0, 0},
         {"custom int is text", R"({"customProperties":[{"name":"n","int":"x"}]})",
-         "Ignored custom property 0 of the world \"int\": wrong type", 0, 0},
+         "Ignored custom property 'n' of the world \"int\": not a 32-bit integer", 0, 0},
         {"custom name is an array", R"({"customProperties":[{"name":[1],"int":1}]})",
          "Ignored custom property 0 of the world: its name is not text", 0, 0},
         {"image center is a list", R"({"image":[{"center":[1,2]}]})", "image 0 \"center\": not a vector", 0, 0},

@@ -125,7 +125,7 @@ TEST(SceneCodecNumbers, Decoders)
 
     const b2Vec2 d(8, 9);
     EXPECT_EQ(SceneCodec::jsonToVec("p", v, -1, d), b2Vec2(2, 0));
-    EXPECT_EQ(SceneCodec::jsonToVec("five", v, -1, d), b2Vec2(0, 0));
+    EXPECT_EQ(SceneCodec::jsonToVec("five", v, -1, d), d); // only the number 0 is the zero vector
     EXPECT_EQ(SceneCodec::jsonToVec("absent", v, -1, d), d);
     EXPECT_EQ(SceneCodec::jsonToVec("list", v, 1, d), b2Vec2(2.5f, 0)); // missing element reads 0
     EXPECT_EQ(SceneCodec::jsonToVec("list", v, 0, d), b2Vec2(1, 0.5f));

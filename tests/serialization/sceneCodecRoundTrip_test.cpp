@@ -271,7 +271,7 @@ void fillScene(Scene& s)
         s.codec.setCustomString(item, "label", "caf\xc3\xa9 'quoted'");
         s.codec.setCustomVector(item, "offset", b2Vec2(0.5f, -1));
         s.codec.setCustomBool(item, "flag", true);
-        s.codec.setCustomColor(item, "tint", SceneCodecColor4{300, -1, 0, 255});
+        s.codec.setCustomColor(item, "tint", SceneCodecColor4{255, 0, 12, 200});
         s.codec.setCustomFloat(item, "\xc3\xa9lan", 0.1f);
     }
 }

@@ -148,6 +148,25 @@ TEST(UnusableRecordValues, EachReaderKeepsSaysAndRefusesAsATableSays)
           {"fixture 'tri' of body 'ground' without vertex 2"}},
          {{s_rawVertexRefusal}, {"fixture 'tri' of body 'ground'"}, {}}},
 
+        // A "y" list longer than its "x" list: the vertices are those of the
+        // x list, as before, and the y values past it are told.
+        {"vertex lists of unequal lengths",
+         R"("metabody":[{"id":1,"name":"ground","fixture":[{"id":1,"name":"ring","shapes":[{"type":"loop"}],)"
+         R"("vertices":{"x":[0,2,2,0],"y":[0,0,1,1,0]}}]}])",
+         R"("body":[{"type":0,"name":"ground","fixture":[{"name":"ring","chain":{"vertices":)"
+         R"({"x":[0,2,2,0],"y":[0,0,1,1,0]}}}]}])",
+         vertices, "(0, 0) (2, 0) (2, 1) (0, 1)", "(0, 0) (2, 0) (2, 1) (0, 1)",
+         {{"Ignored fixture 'ring' of body 'ground' \"vertices.y[4]\": no \"x\" element to pair with"}, {}, {}},
+         {{"Ignored fixture 'ring' of body 'ground' \"vertices.y[4]\": no \"x\" element to pair with"}, {}, {}}},
+        {"vertex x list empty",
+         R"("metabody":[{"id":1,"name":"ground","fixture":[{"id":1,"name":"ring","shapes":[{"type":"circle","radius":1}],)"
+         R"("vertices":{"x":[],"y":[0,1]}}]}])",
+         R"("body":[{"type":0,"name":"ground","fixture":[{"name":"ring","loop":{"vertices":)"
+         R"({"x":[0,2,2],"y":[0,0,1,1,5]}}}]}])",
+         vertices, "", "(0, 0) (2, 0) (2, 1)",
+         {{"Ignored fixture 'ring' of body 'ground' \"vertices.y[0..1]\": no \"x\" element to pair with"}, {}, {}},
+         {{"Ignored fixture 'ring' of body 'ground' \"vertices.y[3..4]\": no \"x\" element to pair with"}, {}, {}}},
+
         // A null where a value is needed is told as any other value of the
         // wrong type, in one wording naming the record.
         {"body value null", R"("metabody":[{"id":1,"name":"crate","type":"dynamic","angle":null,"bullet":null}])",

@@ -692,6 +692,18 @@ TEST_F(CommandLineFiles, AResultWithoutARecordOfTheRawWorldFailsNamingEach)
          R"({"gravity":{"x":0,"y":-10},"body":[{"type":2,"name":"ball","massData-mass":2,"massData-I":1,)"
          R"("fixture":[{"name":"c","circle":{"radius":0.5}}]}]})",
          QString(), {}},
+        // Values read otherwise than written, each told: no record is lost.
+        {"corrections",
+         R"({"gravity":4294967296,"body":[{"type":0,"name":"ground","position":2e9,"customProperties":[)"
+         R"({"name":"s","string":5},{"name":"c","color":[1,2,3]}],"fixture":[{"name":"ring","filter-maskBits":-1,)"
+         R"("chain":{"vertices":{"x":[0,2,2,0],"y":[0,0,1,1,0]}}}]}]})",
+         QStringLiteral("  WARNING: Ignored \"gravity\": not a vector\n"
+                        "  WARNING: Ignored body 'ground' \"position\": not a vector\n"
+                        "  WARNING: Converted fixture 'ring' of body 'ground' \"filter-maskBits\": -1 is negative, "
+                        "using its bits 4294967295\n"
+                        "  WARNING: Ignored fixture 'ring' of body 'ground' \"vertices.y[4]\": no \"x\" element to "
+                        "pair with\n"
+                        "  WARNING: Ignored custom property 's' of body 'ground' \"string\": not a string\n"), {}},
         {"whole", R"({"body":[{"type":0,"name":"ground"},{"type":2,"name":"ball"}],"joint":[)"
                   R"({"type":"weld","name":"kept","bodyA":0,"bodyB":1}]})",
          QString(), {}},
@@ -830,6 +842,18 @@ TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
                         "the vertex out\n"),
          {},
          {QStringLiteral("fixture 'tri' of body 'ground' without vertex 3")}},
+        // Values read otherwise than written, each told: no record is kept in part.
+        {"corrections",
+         R"({"metaworld":{"gravity":4294967296,"metabody":[{"id":1,"name":"ground","position":2e9,)"
+         R"("customProperties":[{"name":"s","string":5},{"name":"c","color":[1,2,3]}],"fixture":[{"id":1,)"
+         R"("name":"ring","filter-maskBits":-1,"shapes":[{"type":"loop"}],"vertices":{"x":[0,2,2,0],"y":[0,0,1,1,0]}}]}]}})",
+         QStringLiteral("  WARNING: Ignored \"gravity\": not a vector\n"
+                        "  WARNING: Ignored body 'ground' \"position\": not a vector\n"
+                        "  WARNING: Converted fixture 'ring' of body 'ground' \"filter-maskBits\": -1 is negative, "
+                        "using its bits 4294967295\n"
+                        "  WARNING: Ignored fixture 'ring' of body 'ground' \"vertices.y[4]\": no \"x\" element to "
+                        "pair with\n"
+                        "  WARNING: Ignored custom property 's' of body 'ground' \"string\": not a string\n"), {}},
         {"whole", R"({"metaworld":{)" + bodies + "}}", QString(), {}},
     };
     const char* const results[] = {"", " -r %1-r.kelp", " -e %1-e.json", " -c %1-c.cpp"};
@@ -883,6 +907,12 @@ TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
     ASSERT_EQ(vertex["vertices"]["x"].size(), 3u);
     for (Json::ArrayIndex k = 0; k < 3; k++)
         EXPECT_EQ(vertex["vertices"]["x"][k].asFloat(), k == 0 ? 5.0f : 6.0f) << k;
+
+    // Corrected as told, and kept: the loop of the x list's vertices, the mask's bits.
+    const Json::Value ring = readJson(QStringLiteral("corrections-r.kelp"))["metaworld"]["metabody"][0]["fixture"][0];
+    EXPECT_EQ(ring["vertices"]["x"].size(), 4u);
+    EXPECT_EQ(ring["vertices"]["y"].size(), 4u);
+    EXPECT_EQ(ring["filter-maskBits"].asUInt(), 4294967295u);
 
     const RunResult onItself = run(QStringLiteral("-i joint.kelp -r joint.kelp"));
     EXPECT_EQ(onItself.exitCode, 1);
