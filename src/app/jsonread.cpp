@@ -325,6 +325,15 @@ float readJsonFloat(const Json::Value& object, const char* key, float defaultVal
     return checked(f, defaultValue, lowest, highest, key, rule, findMember(object, key));
 }
 
+b2MassData readJsonMassData(const Json::Value& record, const JsonReadRule& rule)
+{
+    b2MassData massData;
+    massData.mass = readJsonFloat(record, "massData-mass", 0, rule);
+    massData.center = readJsonVec(record, "massData-center", b2Vec2(0, 0), rule);
+    massData.I = readJsonFloat(record, "massData-I", 0, rule);
+    return massData;
+}
+
 b2Vec2 readJsonVec(const Json::Value& object, const char* key, b2Vec2 defaultValue, const JsonReadRule& rule,
                    float limit)
 {

@@ -40,6 +40,9 @@ float readJsonFloat(const Json::Value& object, const char* key, float defaultVal
 // With a rule of parts, each component is checked on its own and kept within [-limit, limit].
 b2Vec2 readJsonVec(const Json::Value& object, const char* key, b2Vec2 defaultValue, const JsonReadRule& rule,
                    float limit = FLT_MAX);
+// A body record's stored mass data, as both scene readers read it:
+// "massData-mass", "massData-center" and "massData-I", each 0 by default.
+b2MassData readJsonMassData(const Json::Value& record, const JsonReadRule& rule);
 QColor readJsonColor(const Json::Value& object, const char* key, const QColor& defaultValue,
                      const JsonReadRule& rule);
 std::string readJsonString(const Json::Value& object, const char* key, const std::string& defaultValue,

@@ -685,8 +685,13 @@ void restoreLinearVelocity(b2Body* body, b2Vec2 velocity)
 
 bool takeStoredInertia(b2MassData& massData)
 {
-    if (!(massData.I > 0))
+    // None is none; one below none is below what any centre needs.
+    if (massData.I == 0)
         return true;
+    if (!(massData.I > 0)) {
+        massData.I = 0;
+        return false;
+    }
     const float usedMass = massData.mass > 0 ? massData.mass : 1;
     const float aboutCentre = massData.I - usedMass * b2Dot(massData.center, massData.center);
     if (aboutCentre > 0)
@@ -696,12 +701,13 @@ bool takeStoredInertia(b2MassData& massData)
     return none;
 }
 
-bool engineHoldsStoredMass(const b2MassData& massData, const b2Body* body)
+bool engineHoldsStoredMass(const b2MassData& massData, bool fixedRotation, const b2Transform& xf,
+                           float gravityScale, b2Vec2 gravity)
 {
     // SetMassData's own steps.
     const float mass = massData.mass > 0.0f ? massData.mass : 1.0f;
     const float shift = mass * b2Dot(massData.center, massData.center);
-    const float centred = massData.I > 0.0f && !body->IsFixedRotation() ? massData.I - shift : 0.0f;
+    const float centred = massData.I > 0.0f && !fixedRotation ? massData.I - shift : 0.0f;
     // The island's velocity step with a time step h of 1 and no force applied
     // (v += h * invMass * (gravityScale * mass * gravity + force)): a larger
     // mass times the gravity overflows, and gravityScale * mass does before
@@ -709,10 +715,64 @@ bool engineHoldsStoredMass(const b2MassData& massData, const b2Body* body)
     // added to is kept within the scene's coordinate limit, far below where a
     // finite sum could round to infinity.
     const float invMass = 1.0f / mass;
-    const b2Vec2 pull = invMass * (body->GetGravityScale() * mass * body->GetWorld()->GetGravity() + b2Vec2_zero);
+    const b2Vec2 pull = invMass * (gravityScale * mass * gravity + b2Vec2_zero);
     return std::isfinite(mass) && std::isfinite(invMass) && massData.center.IsValid()
-           && b2Mul(body->GetTransform(), massData.center).IsValid() && std::isfinite(centred)
-           && std::isfinite(centred + shift) && (centred == 0.0f || std::isfinite(1.0f / centred)) && pull.IsValid();
+           && b2Mul(xf, massData.center).IsValid() && std::isfinite(centred) && std::isfinite(centred + shift)
+           && (centred == 0.0f || std::isfinite(1.0f / centred)) && pull.IsValid();
+}
+
+bool engineHoldsStoredMass(const b2MassData& massData, const b2Body* body)
+{
+    return engineHoldsStoredMass(massData, body->IsFixedRotation(), body->GetTransform(), body->GetGravityScale(),
+                                 body->GetWorld()->GetGravity());
+}
+
+StoredMassJudgement judgeStoredMass(b2MassData& massData, const b2Body* body)
+{
+    StoredMassJudgement judgement;
+    if (body->GetType() != b2_dynamicBody)
+        return judgement;
+    judgement.inertiaIgnored = !body->IsFixedRotation() && !takeStoredInertia(massData);
+    judgement.held = engineHoldsStoredMass(massData, body);
+    return judgement;
+}
+
+StoredMassJudgement takeStoredMass(b2Body* body, b2MassData massData)
+{
+    const StoredMassJudgement judgement = judgeStoredMass(massData, body);
+    if (judgement.held && body->GetType() == b2_dynamicBody) {
+        const b2Vec2 velocity = body->GetLinearVelocity();
+        body->SetMassData(&massData);
+        restoreLinearVelocity(body, velocity);
+    }
+    return judgement;
+}
+
+float inertiaToStore(const b2Body* body)
+{
+    const float inertia = body->GetInertia();
+    if (body->GetType() != b2_dynamicBody || body->IsFixedRotation())
+        return inertia;
+    const b2Vec2 center = body->GetLocalCenter();
+    return inertia - body->GetMass() * b2Dot(center, center) > 0.0f ? inertia : 0.0f;
+}
+
+b2MassData massDataToStore(const b2Body* body)
+{
+    b2MassData massData;
+    body->GetMassData(&massData);
+    massData.I = inertiaToStore(body);
+    return massData;
+}
+
+bool savedMassReadsBack(const b2Body* body, const b2Transform& xf, float gravityScale, b2Vec2 gravity)
+{
+    if (body->GetType() != b2_dynamicBody)
+        return true;
+    b2MassData massData = massDataToStore(body);
+    if (!body->IsFixedRotation())
+        takeStoredInertia(massData);
+    return engineHoldsStoredMass(massData, body->IsFixedRotation(), xf, gravityScale, gravity);
 }
 
 bool areVecsEqual(b2Vec2 a, b2Vec2 b)

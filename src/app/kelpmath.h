@@ -190,18 +190,49 @@ void restoreLinearVelocity(b2Body* body, b2Vec2 velocity);
 // left about the centre of mass must stay above 0, or the engine asserts. A
 // mass of 0 or less counts as 1, as the engine takes it. An inertia of exactly
 // the mass times the squared centre distance is what a body with none about
-// its centre writes: it becomes 0. False when the inertia is below that (or not
-// a number); it is then 0 as well.
+// its centre writes: it becomes 0. False when the inertia is below that (a
+// negative one too, or not a number); it is then 0 as well. 0 stays 0.
 bool takeStoredInertia(b2MassData& massData);
 // Whether b2Body::SetMassData, given massData as takeStoredInertia left it, on
-// body as a dynamic body (its flag, transform, gravity scale and world's
-// gravity as they are), leaves mass data the engine reports (and a save
-// writes) as finite numbers: its world centre, and its inertia about the
-// origin, the mass times the squared centre distance plus what is left about
-// the centre, included; and mass data the engine can step: the velocity a
-// step adds under the gravity (b2Island::Solve) finite at the longest step
-// there is, one second, so at every shorter one too.
+// a dynamic body with this flag, transform, gravity scale and world gravity,
+// leaves mass data the engine reports (and a save writes) as finite numbers:
+// its world centre, and its inertia about the origin, the mass times the
+// squared centre distance plus what is left about the centre, included; and
+// mass data the engine can step: the velocity a step adds under the gravity
+// (b2Island::Solve) finite at the longest step there is, one second, so at
+// every shorter one too.
+bool engineHoldsStoredMass(const b2MassData& massData, bool fixedRotation, const b2Transform& xf,
+                           float gravityScale, b2Vec2 gravity);
+// The same on body as it is.
 bool engineHoldsStoredMass(const b2MassData& massData, const b2Body* body);
+
+// The one judgement of both scene readers on a dynamic body's stored mass
+// data, read as it stands: its inertia taken as takeStoredInertia takes it
+// (a body turning freely), then held or not as engineHoldsStoredMass says.
+struct StoredMassJudgement
+{
+    bool inertiaIgnored = false; // below mass times the squared centre distance
+    bool held = true;
+};
+StoredMassJudgement judgeStoredMass(b2MassData& massData, const b2Body* body);
+// Judges massData for body and, where held, gives it to the body (keeping
+// its linear velocity). Bodies that are not dynamic take none and hold any.
+StoredMassJudgement takeStoredMass(b2Body* body, b2MassData massData);
+
+// The inertia about the body origin that a writer writes, so that
+// b2Body::SetMassData (kelp's readers, the engine's loader, the C++ export)
+// takes it back: GetInertia, but 0 for a dynamic body turning freely that
+// has none about its centre once the mass times the squared centre distance
+// is taken off again in float (there the engine's own subtraction leaves 0
+// and asserts).
+float inertiaToStore(const b2Body* body);
+// GetMassData with that inertia: the mass data the writers write.
+b2MassData massDataToStore(const b2Body* body);
+// Whether the mass data body's save writes is what the readers take back,
+// with the body's transform, gravity scale and world gravity replaced by
+// these: the setters of those refuse a value where it is not. Bodies that
+// are not dynamic hold any.
+bool savedMassReadsBack(const b2Body* body, const b2Transform& xf, float gravityScale, b2Vec2 gravity);
 
 bool areVecsEqual(b2Vec2 a, b2Vec2 b);
 bool areColorsEqual(QColor a, QColor b);

@@ -39,3 +39,13 @@ QString readIssueText(const QString& record, const JsonIssue& issue)
         return QStringLiteral("Converted %1: %2 is negative, using its bits %3").arg(described, issue.found, issue.used);
     return QStringLiteral("Ignored %1: %2").arg(described, QLatin1String(faultWords(issue)));
 }
+
+QStringList storedMassTexts(const QString& record, const StoredMassJudgement& judgement)
+{
+    QStringList texts;
+    if (judgement.inertiaIgnored)
+        texts << QStringLiteral("Ignored %1 \"massData-I\": below mass times the squared centre distance").arg(record);
+    if (!judgement.held)
+        texts << QStringLiteral("Ignored %1 mass data: the engine cannot hold it").arg(record);
+    return texts;
+}

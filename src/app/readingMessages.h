@@ -2,10 +2,12 @@
 #define READINGMESSAGES_H
 
 #include "app/jsonrule.h"
+#include "app/kelpmath.h"
 
 #include <json/json.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -20,5 +22,9 @@ std::string recordPlace(const char* kind, Json::ArrayIndex index, const Json::Va
 // "Clamped joint 2 "length": -1 is out of range, using 0". The record is
 // empty for the scene's own members ("Ignored "gravity.y": not a number").
 QString readIssueText(const QString& record, const JsonIssue& issue);
+
+// What a reader tells of a dynamic body's stored mass data that it did not
+// take as it stood (judgeStoredMass): none, one or two lines.
+QStringList storedMassTexts(const QString& record, const StoredMassJudgement& judgement);
 
 #endif

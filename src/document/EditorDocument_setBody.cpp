@@ -14,12 +14,44 @@ b2Body* b2(MetaBody* body) { return body->getB2Body(); }
 // The body whose sleep state the engine changes when one of its properties changes.
 MetaBody* itself(MetaBody* body) { return body; }
 
+// A value that would leave the body's save with mass data the readers do not
+// take back (a world centre, or the pull of the gravity on its mass, beyond
+// a float) is refused, where the body's save reads back now.
+bool massReadsBackWith(MetaBody* b, const char* setter, const QString& valueText, const b2Transform& xf,
+                       float gravityScale)
+{
+    const b2Body* body = b2(b);
+    const b2Vec2 gravity = body->GetWorld()->GetGravity();
+    if (savedMassReadsBack(body, xf, gravityScale, gravity)
+        || !savedMassReadsBack(body, body->GetTransform(), body->GetGravityScale(), gravity))
+        return true;
+    refusedSetterValues()++;
+    g_log.log(LL_WARNING, QObject::tr("Ignoring invalid value for body::%1: %2 (the engine cannot hold the body's "
+                                      "mass data with it)")
+                              .arg(QLatin1String(setter), valueText));
+    return false;
+}
+
 const BodyVec s_position{"position", "setPosition", [](MetaBody* b) { return b2(b)->GetPosition(); },
-                         [](MetaBody* b, b2Vec2 v) { b2(b)->SetTransform(v, b2(b)->GetAngle()); }, SVR_COORDINATE};
+                         [](MetaBody* b, b2Vec2 v) { b2(b)->SetTransform(v, b2(b)->GetAngle()); }, SVR_COORDINATE,
+                         nullptr, [](MetaBody* b, b2Vec2 v) {
+                             return massReadsBackWith(b, "setPosition", setterValueText(v),
+                                                      b2Transform(v, b2(b)->GetTransform().q),
+                                                      b2(b)->GetGravityScale());
+                         }};
 const BodyFloat s_angle{"angle", "setAngle", [](MetaBody* b) { return b2(b)->GetAngle(); },
-                        [](MetaBody* b, float v) { b2(b)->SetTransform(b2(b)->GetPosition(), v); }, SVR_FINITE};
+                        [](MetaBody* b, float v) { b2(b)->SetTransform(b2(b)->GetPosition(), v); }, SVR_FINITE,
+                        nullptr, [](MetaBody* b, float v) {
+                            return massReadsBackWith(b, "setAngle", setterValueText(v),
+                                                     b2Transform(b2(b)->GetPosition(), b2Rot(v)),
+                                                     b2(b)->GetGravityScale());
+                        }};
 const BodyFloat s_gravityScale{"gravity scale", "setGravityScale", [](MetaBody* b) { return b2(b)->GetGravityScale(); },
-                               [](MetaBody* b, float v) { b2(b)->SetGravityScale(v); }, SVR_FINITE};
+                               [](MetaBody* b, float v) { b2(b)->SetGravityScale(v); }, SVR_FINITE, nullptr,
+                               [](MetaBody* b, float v) {
+                                   return massReadsBackWith(b, "setGravityScale", setterValueText(v),
+                                                            b2(b)->GetTransform(), v);
+                               }};
 const BodyFloat s_angularVelocity{"angular velocity", "setAngularVelocity",
                                   [](MetaBody* b) { return b2(b)->GetAngularVelocity(); },
                                   [](MetaBody* b, float v) { b2(b)->SetAngularVelocity(v); }, SVR_FINITE, nullptr,

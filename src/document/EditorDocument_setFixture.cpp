@@ -9,6 +9,8 @@
 
 #include <QUndoStack>
 
+#include <vector>
+
 namespace {
 using FixtureFloat = SetterProperty<MetaFixture, float>;
 using FixtureInt = SetterProperty<MetaFixture, int>;
@@ -73,18 +75,29 @@ bool EditorDocument::setMassOfBodies(ItemSet<MetaItem>& items, float mass)
             userInterface().queueMessageBox(UserInterface::Warning, QObject::tr("Invalid input"), text);
         return false;
     }
-    NestedMacro macro(m_undo.stack(), setterMacroText<MetaBody>("mass", items.size()), g_enableCommandRecording);
     RemovalBatchScope::settle(m_world);
-    DensityEdits edits(this);
-    for (MetaItem* item : items) {
+    // The step names the bodies it changes: those of another mass that take
+    // this one (the others are told why not).
+    std::vector<MetaBody*> changing;
+    for (MetaItem* item : inItemOrder(items)) {
         MetaBody* body = qobject_cast<MetaBody*>(item);
         if (!body) {
             g_log.log(LL_WARNING, QStringLiteral("Tried to set mass of non-body meta item"));
             continue;
         }
-        if (body->getB2Body() && body->getB2Body()->GetMass() != mass)
+        if (!body->getB2Body() || body->getB2Body()->GetMass() == mass)
+            continue;
+        if (body->judgeMass(this, mass) == MetaBody::MassJudgement::Taken)
+            changing.push_back(body);
+        else
             body->setMass(this, mass);
     }
+    if (changing.empty())
+        return true;
+    NestedMacro macro(m_undo.stack(), setterMacroText<MetaBody>("mass", changing.size()), g_enableCommandRecording);
+    DensityEdits edits(this);
+    for (MetaBody* body : changing)
+        body->setMass(this, mass);
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "document/setterKinds.h"
 
+#include "document/itemPlace.h"
+#include "items/MetaBody.h"
+
 #include <QUndoStack>
 
 std::atomic<unsigned> g_collisionBitplaneNamesRevision{0};
@@ -43,6 +46,15 @@ bool EditorDocument::setGravityOfWorld(b2Vec2 gravity)
     if (!acceptSetterValue(SVR_COORDINATE, "world", "setGravity", gravity))
         return false;
     const b2Vec2 old = m_world->GetGravity();
+    // No body's save may be left with mass data the readers do not take back.
+    for (MetaBody* body : inItemOrder(getMetaBodies())) {
+        const b2Body* b = body->getB2Body();
+        if (!savedMassReadsBack(b, b->GetTransform(), b->GetGravityScale(), gravity)
+            && savedMassReadsBack(b, b->GetTransform(), b->GetGravityScale(), old))
+            return refuseWorldValue("setGravity", QObject::tr("%1 (the engine cannot hold the mass data of %2 with "
+                                                              "it)")
+                                                      .arg(setterValueText(gravity), bodyPlace(this, body)));
+    }
     return setWorldValue(this, QObject::tr("set world gravity"), old, gravity,
                          [&] { m_world->SetGravity(gravity); },
                          [&] { return new SetWorldGravityCommand(this, old, gravity); });

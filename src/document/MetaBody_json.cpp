@@ -79,22 +79,9 @@ b2BodyDef readBodyDef(const Json::Value& value, bool& knownType)
 // they left it when the body was saved.
 void readStoredMassData(b2Body* body, const Json::Value& value)
 {
-    b2MassData massData;
-    massData.mass = readJsonFloat(value, "massData-mass", 0, s_rule);
-    massData.center = readJsonVec(value, "massData-center", b2Vec2(0, 0), s_rule);
-    massData.I = readJsonFloat(value, "massData-I", 0, s_rule);
-    const QString where = ReadingRecord::place("body");
-    if (!body->IsFixedRotation() && !takeStoredInertia(massData))
-        g_log.log(LL_WARNING, QStringLiteral("Ignored %1 \"massData-I\": below mass times the squared centre "
-                                             "distance")
-                                  .arg(where));
-    if (!engineHoldsStoredMass(massData, body)) {
-        g_log.log(LL_WARNING, QStringLiteral("Ignored %1 mass data: the engine cannot hold it").arg(where));
-        return;
-    }
-    const b2Vec2 velocity = body->GetLinearVelocity();
-    body->SetMassData(&massData);
-    restoreLinearVelocity(body, velocity);
+    const b2MassData massData = readJsonMassData(value, s_rule);
+    for (const QString& text : storedMassTexts(ReadingRecord::place("body"), takeStoredMass(body, massData)))
+        g_log.log(LL_WARNING, text);
 }
 
 // Takes "fixture" out of value; anything but an array is dropped with a WARNING.
@@ -145,14 +132,14 @@ Json::Value MetaBody::writeToInternalJsonValues(EditorDocument* doc)
         value["active"] = false;
     if (m_b2Body->IsFixedRotation())
         value["fixedRotation"] = true;
-    if (m_b2Body->GetMass() != 0)
-        floatToJson(readable, "massData-mass", m_b2Body->GetMass(), value);
-    const b2Vec2 center = m_b2Body->GetLocalCenter();
-    if (center.x != 0 || center.y != 0)
-        vecToJson(readable, "massData-center", center, value, -1);
-    // About the body origin, as the engine reports it.
-    if (m_b2Body->GetInertia() != 0)
-        floatToJson(readable, "massData-I", m_b2Body->GetInertia(), value);
+    // The inertia about the body origin, as SetMassData takes it back.
+    const b2MassData massData = massDataToStore(m_b2Body);
+    if (massData.mass != 0)
+        floatToJson(readable, "massData-mass", massData.mass, value);
+    if (massData.center.x != 0 || massData.center.y != 0)
+        vecToJson(readable, "massData-center", massData.center, value, -1);
+    if (massData.I != 0)
+        floatToJson(readable, "massData-I", massData.I, value);
     Json::Value custom = getCustomPropertyValueJson(this, readable);
     if (!custom.isNull())
         value["customProperties"] = std::move(custom);

@@ -41,6 +41,9 @@ bool ifValid(const std::optional<Value>& value, Set set)
 const char* const s_noMassToSetMessage = QT_TRANSLATE_NOOP(
     "EditorView", "The property could not be set with this input:\n\n%1\n\nOnly a dynamic body with fixtures of "
                   "density above 0 has a mass to set.");
+const char* const s_massBeyondEngineMessage = QT_TRANSLATE_NOOP(
+    "EditorView", "The property could not be set with this input:\n\n%1\n\nThe physics engine cannot hold a body "
+                  "of this mass with its fixtures.");
 const char* const s_lowerAboveUpperMessage = QT_TRANSLATE_NOOP(
     "EditorView", "The property could not be set with this input:\n\n%1\n\nThe lower limit of a prismatic joint "
                   "cannot be above its upper limit.");
@@ -48,16 +51,26 @@ const char* const s_upperBelowLowerMessage = QT_TRANSLATE_NOOP(
     "EditorView", "The property could not be set with this input:\n\n%1\n\nThe upper limit of a prismatic joint "
                   "cannot be below its lower limit.");
 
-// A mass of 0 or more, refused when a body it would change has no mass to set.
-std::optional<float> readMass(ItemSet<MetaItem>& items, const QVariant& value)
+// A mass of 0 or more, refused as setMass judges it for any body of the
+// selection, whatever the value.
+std::optional<float> readMass(EditorDocument* doc, ItemSet<MetaItem>& items, const QVariant& value)
 {
     const std::optional<float> mass = readNonNegativeNumber(value);
     if (!mass)
         return mass;
     for (MetaItem* item : items) {
         MetaBody* body = qobject_cast<MetaBody*>(item);
-        if (body && body->getB2Body() && body->getB2Body()->GetMass() != *mass && !body->hasMassToSet()) {
+        if (!body || !body->getB2Body())
+            continue;
+        switch (body->judgeMass(doc, *mass)) {
+        case MetaBody::MassJudgement::Taken:
+        case MetaBody::MassJudgement::Invalid: // not after readNonNegativeNumber
+            break;
+        case MetaBody::MassJudgement::NoMassToSet:
             refuseInput(s_noMassToSetMessage, value);
+            return std::nullopt;
+        case MetaBody::MassJudgement::BeyondEngine:
+            refuseInput(s_massBeyondEngineMessage, value);
             return std::nullopt;
         }
     }
@@ -108,7 +121,7 @@ bool setBodyValue(PropertyInspector& inspector, EditorDocument* doc, ItemSet<Met
     case BPI_LINEARDAMPING: return number(&EditorDocument::setLinearDampingOfBodies, true);
     case BPI_ANGULARDAMPING: return number(&EditorDocument::setAngularDampingOfBodies, true);
     case BPI_MASS:
-        return ifValid(readMass(items, value), [&](float v) {
+        return ifValid(readMass(doc, items, value), [&](float v) {
             doc->setMassOfBodies(items, v);
             showMassTip();
         });

@@ -35,12 +35,21 @@ public:
     void setPath(const QString& path) { m_path = path; }
 
     // Reaches the mass by scaling the densities of the solid fixtures, each
-    // through the document's undo-recorded density setter; refused with a
-    // warning when the body has no mass to set.
-    void setMass(EditorDocument* doc, float mass);
+    // through the document's undo-recorded density setter; refused with one
+    // warning where judgeMass refuses it. False when refused.
+    bool setMass(EditorDocument* doc, float mass);
     // Whether setMass can change the mass: the body is dynamic and its mass
     // comes from pieces of density above 0, not from mass data of its own.
     bool hasMassToSet();
+    // The one judgement of a mass for the body, whatever the value (setMass,
+    // the Properties panel's Mass cell): none is taken by a body with no mass
+    // to set; a value that is negative or not a number is invalid; one is
+    // beyond the engine where a fixture's scaled density would not be a
+    // float above 0 (0 for a mass of 0), or the pull of the gravity on the
+    // mass (times the body's gravity scale) would not be a float, which the
+    // readers would not take back.
+    enum class MassJudgement { Taken, NoMassToSet, Invalid, BeyondEngine };
+    MassJudgement judgeMass(EditorDocument* doc, float mass);
 
     Json::Value writeToInternalJsonValues(EditorDocument* doc);
     Json::Value writeToClipboardJsonValues(EditorDocument* doc, bool withFixtureIds);

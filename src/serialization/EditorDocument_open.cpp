@@ -92,9 +92,8 @@ std::vector<StoredMass> massOfBodiesWithoutDensity(const SceneCodec& codec, cons
             density = f->GetDensity() > 0.0f;
         if (density)
             continue;
-        StoredMass stored{body, {}};
-        body->GetMassData(&stored.mass);
-        kept.push_back(stored);
+        // As the codec gave it, in the form SetMassData takes back.
+        kept.push_back({body, massDataToStore(body)});
     }
     return kept;
 }
@@ -102,13 +101,10 @@ std::vector<StoredMass> massOfBodiesWithoutDensity(const SceneCodec& codec, cons
 void keepStoredMass(const std::vector<StoredMass>& stored)
 {
     for (const StoredMass& s : stored) {
-        b2MassData now;
-        s.body->GetMassData(&now);
+        const b2MassData now = massDataToStore(s.body);
         if (now.mass == s.mass.mass && now.center == s.mass.center && now.I == s.mass.I)
             continue;
-        const b2Vec2 velocity = s.body->GetLinearVelocity();
-        s.body->SetMassData(&s.mass);
-        restoreLinearVelocity(s.body, velocity);
+        takeStoredMass(s.body, s.mass);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "serialization/exportFilter.h"
 
 #include "app/kelpmath.h"
+#include "app/readingMessages.h"
 #include "app/valueRange.h"
 
 #include <string>
@@ -49,9 +50,8 @@ Json::Value SceneCodec::b2j(b2Body* body)
     if (body->IsFixedRotation() && passes("fixedRotation"))
         record["fixedRotation"] = true;
 
-    b2MassData massData;
-    body->GetMassData(&massData);
-    // GetMassData gives the inertia about the origin already.
+    // The inertia about the origin, as SetMassData takes it back.
+    const b2MassData massData = massDataToStore(body);
     if (massData.mass != 0 && passes("massData-mass"))
         floatToJson("massData-mass", massData.mass, record);
     if ((massData.center.x != 0 || massData.center.y != 0) && passes("massData-center")) {
@@ -179,16 +179,9 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
     }
     m_readingWhere = where;
 
-    b2MassData massData;
-    massData.mass = readJsonFloat(record, "massData-mass", 0, m_readRule);
-    massData.center = readJsonVec(record, "massData-center", b2Vec2(0, 0), m_readRule);
-    massData.I = readJsonFloat(record, "massData-I", 0, m_readRule);
-    if (type == b2_dynamicBody && !def.fixedRotation && !takeStoredInertia(massData))
-        reportProblem("Ignored " + where + " \"massData-I\": below mass times the squared centre distance");
-    if (type != b2_dynamicBody || engineHoldsStoredMass(massData, body))
-        body->SetMassData(&massData);
-    else
-        reportProblem("Ignored " + where + " mass data: the engine cannot hold it");
+    const b2MassData massData = readJsonMassData(record, m_readRule);
+    for (const QString& text : storedMassTexts(QString::fromStdString(where), takeStoredMass(body, massData)))
+        reportProblem(text.toStdString());
     // Each change of the mass moved the velocity by the angular velocity times
     // the shift of the centre of mass; the record's velocity is the body's own.
     restoreLinearVelocity(body, def.linearVelocity);

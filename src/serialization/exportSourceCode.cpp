@@ -131,8 +131,8 @@ private:
         for (b2Fixture* f : fixturesInOrderToBuild(b, &stuck))
             fixture(f);
         if (b->GetType() == b2_dynamicBody) {
-            b2MassData mass;
-            b->GetMassData(&mass);
+            // What SetMassData takes back: no inertia the body lacks about its centre.
+            const b2MassData mass = massDataToStore(b);
             m_out << "        b2MassData mass;\n";
             m_out << "        mass.mass = " << real(mass.mass) << ";\n";
             m_out << "        mass.center = " << vec(mass.center) << ";\n";

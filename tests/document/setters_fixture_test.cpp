@@ -112,7 +112,8 @@ TEST(FixtureSetters, MassScalesTheDensitiesOfSolidFixtures)
     EXPECT_TRUE(log.has("body::setMass cannot adjust mass of bodies with no solid fixtures"));
     EXPECT_TRUE(log.has("Tried to set mass of non-body meta item"));
     ASSERT_EQ(1, scene.steps());
-    EXPECT_EQ(QString("set mass of 3 bodies"), scene.stepText(0));
+    // Named for the one body it changed.
+    EXPECT_EQ(QString("set mass of 1 body"), scene.stepText(0));
     EXPECT_EQ(QString("getFixture(%1).setDensity(2);").arg(scene.doc.getIDOfFixture(solid)), scene.redo(0));
     ASSERT_TRUE(scene.doc.undo());
     EXPECT_EQ(1, solid->getDensity());

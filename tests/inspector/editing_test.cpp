@@ -150,21 +150,85 @@ TEST(InspectorEditing, MassZeroAcceptedAndTheTipFollows)
     MetaFixture* f = s.fixture(a);
     s.select({a}, EM_BODY);
     g_showTip_bodyMassChangesFixtureDensity = true;
-    EXPECT_TRUE(s.set("Mass", "0"));
-    EXPECT_EQ(0.f, f->getDensity());
+    EXPECT_TRUE(s.set("Mass", "2"));
+    EXPECT_EQ(2.f, f->getDensity());
     ASSERT_EQ(1u, s.ui.queuedTips.size());
     EXPECT_EQ("Body mass", s.ui.queuedTips[0].title);
     EXPECT_EQ("Please note that changing the mass of a body actually changes the density of the fixtures belonging "
               "to that body.",
               s.ui.queuedTips[0].text);
     // Also when nothing changed; not once the user said so.
-    s.set("Mass", "0");
+    s.set("Mass", "2");
     EXPECT_EQ(2u, s.ui.queuedTips.size());
     g_showTip_bodyMassChangesFixtureDensity = false;
-    s.set("Mass", "0");
+    EXPECT_TRUE(s.set("Mass", "0"));
+    EXPECT_EQ(0.f, f->getDensity());
     EXPECT_EQ(2u, s.ui.queuedTips.size());
     s.set("Mass", "-1");
     EXPECT_EQ(2u, s.ui.queuedTips.size());
+}
+
+// The Mass cell judges every value alike for each body selected, as setMass
+// does: a selection holding a body with no mass to set is refused whatever
+// the value, one the engine cannot hold is refused; a value taken is one
+// step naming the bodies it changed, and undo gives their masses back.
+TEST(InspectorEditing, TheMassCellJudgesEveryValueAlike)
+{
+    const QString noMass = "Only a dynamic body with fixtures of density above 0 has a mass to set.";
+    const QString beyond = "The physics engine cannot hold a body of this mass with its fixtures.";
+    const struct {
+        const char* selected; // of "a" (mass 1), "b" (mass 2), "g" (static)
+        const char* input;
+        QString refusal;     // empty: taken
+        const char* step;    // the step taken
+        float a, b;          // the masses then
+    } rows[] = {
+        {"ag", "3", noMass, nullptr, 1, 2},
+        {"ag", "0", noMass, nullptr, 1, 2},
+        {"ag", "1", noMass, nullptr, 1, 2},
+        {"a", "3.4e38", beyond, nullptr, 1, 2},
+        {"a", "1e-45", beyond, nullptr, 1, 2},
+        {"ab", "2", "", "set mass of 1 body", 2, 2},
+        {"ab", "5", "", "set mass of 2 bodies", 5, 5},
+        {"a", "0", "", "set mass of 1 body", 0, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.selected) + " <- " + row.input);
+        InspectorScene s;
+        MetaBody* a = s.body();
+        s.fixture(a);
+        MetaBody* b = s.body();
+        s.fixture(b, R"({"density":2,"vertices":{"x":[0,1,1,0],"y":[0,0,1,1]},"shapes":[{"type":"polygon"}]})");
+        MetaBody* g = s.body(R"({"type":"static"})");
+        s.fixture(g);
+        ItemSet<MetaItem> selected;
+        for (const char* c = row.selected; *c; c++)
+            selected.insert(*c == 'a' ? a : *c == 'b' ? b : g);
+        s.select(selected, EM_BODY);
+        g_showTip_bodyMassChangesFixtureDensity = false;
+        const Json::Value before = s.doc.writeMetaworld(QString());
+        LogCapture log;
+        EXPECT_EQ(row.refusal.isEmpty(), s.set("Mass", QString(row.input)));
+        EXPECT_FALSE(log.has("WARNING")) << log.text().toStdString();
+        s.doc.reconstructB2Fixtures();
+        EXPECT_EQ(row.a, a->getB2Body()->GetMass());
+        EXPECT_EQ(row.b, b->getB2Body()->GetMass());
+        if (!row.refusal.isEmpty()) {
+            ASSERT_EQ(1u, s.ui.queuedBoxes.size());
+            EXPECT_EQ(s_prefix.arg(row.input) + row.refusal, s.ui.queuedBoxes[0].text);
+            EXPECT_EQ(0, s.steps());
+            EXPECT_TRUE(before == s.doc.writeMetaworld(QString()));
+            continue;
+        }
+        EXPECT_TRUE(s.ui.queuedBoxes.empty());
+        ASSERT_EQ(1, s.steps());
+        EXPECT_EQ(row.step, s.doc.getUndoStack()->undoText());
+        s.doc.getUndoStack()->undo();
+        s.doc.reconstructB2Fixtures();
+        EXPECT_EQ(1.f, a->getB2Body()->GetMass());
+        EXPECT_EQ(2.f, b->getB2Body()->GetMass());
+        EXPECT_TRUE(before == s.doc.writeMetaworld(QString()));
+    }
 }
 
 TEST(InspectorEditing, AnglesReachTheSettersInRadians)

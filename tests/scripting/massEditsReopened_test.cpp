@@ -10,6 +10,7 @@
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "serialization/sceneFiles.h"
+#include "support/LogCapture.h"
 #include "support/fileBytes.h"
 
 #include <QUndoStack>
@@ -252,7 +253,8 @@ TEST_F(ManyFixtures, AMassEditOfManyFixturesLeavesWhatEditsOneByOneLeave)
         {
             EditorDocument& doc = reference->doc;
             MetaBody* body = doc.getBodyByName(QStringLiteral("many"));
-            const float factor = edit.value / body->getB2Body()->GetMass();
+            // In double, as setMass scales them.
+            const double factor = double(edit.value) / double(body->getB2Body()->GetMass());
             ItemSet<MetaFixture> fixtures;
             doc.getMetaFixturesForBody(body, fixtures);
             Recording recording(true);
@@ -261,7 +263,7 @@ TEST_F(ManyFixtures, AMassEditOfManyFixturesLeavesWhatEditsOneByOneLeave)
                 if (edit.path == DensityOfAll)
                     doc.fixture_setDensity(fixture, edit.value);
                 else if (fixture->getDensity() != 0)
-                    doc.fixture_setDensity(fixture, factor * fixture->getDensity());
+                    doc.fixture_setDensity(fixture, float(double(fixture->getDensity()) * factor));
             }
         }
         const std::string expected = held(reference->doc);
@@ -302,6 +304,127 @@ TEST_F(ManyFixtures, AMassEditOfManyFixturesLeavesWhatEditsOneByOneLeave)
         EXPECT_EQ(before, held(doc));
         ASSERT_TRUE(doc.setUndoIndex(steps + 1));
         EXPECT_EQ(after, held(doc));
+    }
+}
+
+// Mass edits at their edges: a mass is set, or refused once naming the
+// setter, and a setter refuses what would leave a body's save with mass data
+// the readers do not take back. What is taken is one step that undo takes
+// back; what is refused leaves the scene and its history as they were; the
+// save of either reopens with no word and resaves the same bytes.
+
+// Each body's mass data and gravity scale, and the world's gravity.
+std::string heldUnderGravity(EditorDocument& doc)
+{
+    doc.reconstructB2Fixtures();
+    std::string text = "gravity " + bits(doc.getWorld()->GetGravity().x) + " " + bits(doc.getWorld()->GetGravity().y)
+                       + "\n";
+    for (MetaBody* body : inItemOrder(doc.getMetaBodies())) {
+        const b2Body* b = body->getB2Body();
+        text += doc.getNameOfBody(body).toStdString() + ": mass " + bits(b->GetMass()) + ", centre "
+                + bits(b->GetLocalCenter().x) + " " + bits(b->GetLocalCenter().y) + ", inertia "
+                + bits(b->GetInertia()) + ", gravity scale " + bits(b->GetGravityScale()) + "\n";
+    }
+    return text;
+}
+
+// trio, three circles of density 1; hollow, a circle of density 0 under a
+// stored mass of 1; weight, the same under a stored mass of 1e30.
+struct MassEditEdges : SavedScene
+{
+    MassEditEdges()
+    {
+        ScriptHost host;
+        Recording off(false);
+        auto circle = [](const char* density, int x) {
+            return QStringLiteral(R"({"density":%1,"shapes":[{"type":"circle","radius":0.5}],)"
+                                  R"("vertices":{"x":[%2],"y":[0]}})")
+                .arg(QLatin1String(density))
+                .arg(x);
+        };
+        MetaBody* trio = host.doc.addBody(1, QStringLiteral(R"({"name":"trio","type":"dynamic"})"));
+        for (int i = 0; i < 3; i++)
+            host.doc.body_addFixture(trio, i + 1, circle("1", i));
+        for (const char* body : {R"({"name":"hollow","type":"dynamic","massData-mass":1})",
+                                 R"({"name":"weight","type":"dynamic","massData-mass":1e30})"})
+            host.doc.body_addFixture(host.doc.addBody(-1, QString::fromLatin1(body)), -1, circle("0", 0));
+        host.doc.reconstructB2Fixtures();
+        scene = folder.filePath(QStringLiteral("scene.kelp"));
+        EXPECT_TRUE(saveSceneInEditorFormat(&host.doc, scene));
+    }
+
+    QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+};
+
+TEST_F(MassEditEdges, EachEditIsTakenOrRefusedOnce)
+{
+    const struct {
+        const char* script;
+        const char* warning; // the one WARNING of a refusal; null: taken
+        float trioMass;      // trio's mass once taken (relative to it); 0: not looked at
+    } edits[] = {
+        // The ratio 1e40 overflows a float; the densities it gives do not.
+        {R"(getBody("trio").setMass(1e-30); getBody("trio").setMass(1e10);)", nullptr, 1e10f},
+        {R"(getBody("trio").setMass(1e-30);)", nullptr, 1e-30f},
+        // Densities below the smallest float, and a mass whose pull overflows.
+        {R"(getBody("trio").setMass(1e-45);)", "Ignoring invalid value for body::setMass: 1.40129846e-45 (trio)", 0},
+        {R"(getBody("trio").setMass(3.4e38);)", "Ignoring invalid value for body::setMass: 3.39999995e+38 (trio)", 0},
+        {R"(getBody("trio").setMass(-1);)", "Ignoring invalid value for body::setMass: -1 (trio)", 0},
+        {R"(getBody("hollow").setMass(2);)",
+         "body::setMass cannot adjust mass of bodies with no solid fixtures (hollow)", 0},
+        // The pull of the gravity on the stored mass overflows.
+        {R"(getBody("hollow").setGravityScale(3e38);)",
+         "Ignoring invalid value for body::setGravityScale: 3.00000001e+38 (the engine cannot hold the body's mass data with "
+         "it)",
+         0},
+        {R"(getBody("hollow").setGravityScale(3e30);)", nullptr, 0},
+        {R"(setGravity(0, -1e12);)",
+         "Ignoring invalid value for world::setGravity: 0,-9.99999996e+11 (the engine cannot hold the mass data of body "
+         "'weight' with it)",
+         0},
+        {R"(setGravity(0, -1e6);)", nullptr, 0},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.script);
+        std::unique_ptr<ScriptHost> host = openedScene(scene);
+        EditorDocument& doc = host->doc;
+        const std::string before = heldUnderGravity(doc);
+        const int steps = doc.getUndoStack()->count();
+        {
+            LogCapture log(LL_WARNING);
+            Recording recording(true);
+            ASSERT_TRUE(host->run(QString::fromUtf8(edit.script)));
+            const QStringList warnings = log.lines().filter(QStringLiteral("WARNING"));
+            if (edit.warning) {
+                ASSERT_EQ(1, warnings.size()) << log.text().toStdString();
+                EXPECT_TRUE(warnings[0].endsWith(QString::fromUtf8(edit.warning))) << warnings[0].toStdString();
+            } else {
+                EXPECT_TRUE(warnings.isEmpty()) << log.text().toStdString();
+            }
+        }
+        const std::string after = heldUnderGravity(doc);
+        if (edit.warning) {
+            EXPECT_EQ(before, after);
+            EXPECT_EQ(steps, doc.getUndoStack()->count());
+        } else {
+            EXPECT_NE(before, after);
+            EXPECT_EQ(steps + 1, doc.getUndoStack()->count());
+        }
+        if (edit.trioMass != 0)
+            EXPECT_NEAR(1, doc.getBodyByName(QStringLiteral("trio"))->getB2Body()->GetMass() / edit.trioMass, 1e-5);
+
+        {
+            LogCapture log(LL_WARNING);
+            ASSERT_TRUE(saveSceneInEditorFormat(&doc, path("edited.kelp")));
+            std::unique_ptr<ScriptHost> reopened = openedScene(path("edited.kelp"));
+            EXPECT_FALSE(log.has("WARNING")) << log.text().toStdString();
+            EXPECT_EQ(after, heldUnderGravity(reopened->doc));
+            ASSERT_TRUE(saveSceneInEditorFormat(&reopened->doc, path("resaved.kelp")));
+            EXPECT_EQ(fileBytes(path("edited.kelp")).toStdString(), fileBytes(path("resaved.kelp")).toStdString());
+        }
+
+        ASSERT_TRUE(doc.setUndoIndex(steps));
+        EXPECT_EQ(before, heldUnderGravity(doc));
     }
 }
 

@@ -1606,15 +1606,16 @@ TEST_F(CommandLine, RawScenesExportTheSameAfterAResaveAndAfterARawRoundTrip)
              EXPECT_EQ(2.0f, number(out["body"][0]["massData-I"]));
              EXPECT_EQ(0.5f, number(out["body"][0]["massData-center"]["x"]));
          }},
-        // About the origin, the inertia written is at least the centre term,
-        // mass times the squared centre distance (here 5): exactly that is a
-        // body with none about its centre.
+        // An inertia about the origin not above the centre term, mass times
+        // the squared centre distance (here 5), leaves the body none about its
+        // centre; it is written as none, which the engine's SetMassData takes
+        // back (the centre term itself it asserts on).
         {"a fixtureless body's inertia below the centre term",
          R"({"body":[{"type":2,"massData-mass":5,"massData-I":1,"massData-center":{"x":1,"y":0}}]})", "massData-I",
-         [](const Json::Value& out) { EXPECT_EQ(5.0f, number(out["body"][0]["massData-I"])); }},
+         [](const Json::Value& out) { EXPECT_FALSE(out["body"][0].isMember("massData-I")); }},
         {"a fixtureless body's inertia at the centre term",
          R"({"body":[{"type":2,"massData-mass":5,"massData-I":5,"massData-center":{"x":1,"y":0}}]})", nullptr,
-         [](const Json::Value& out) { EXPECT_EQ(5.0f, number(out["body"][0]["massData-I"])); }},
+         [](const Json::Value& out) { EXPECT_FALSE(out["body"][0].isMember("massData-I")); }},
         {"a fixtureless dynamic body at the default mass", R"({"body":[{"type":2}]})", nullptr,
          [](const Json::Value& out) { EXPECT_EQ(1.0f, number(out["body"][0]["massData-mass"])); }},
         {"custom names usable", custom(R"({"name":"lives9","int":9},{"name":"_x","string":"s"})"), nullptr,
