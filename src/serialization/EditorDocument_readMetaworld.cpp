@@ -9,7 +9,6 @@
 #include "app/valueRange.h"
 #include "document/FixtureConstructionTask.h"
 #include "document/RecordingOff.h"
-#include "document/engineListPlacement.h"
 #include "items/MetaBody.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
@@ -22,7 +21,6 @@
 #include "serialization/SceneCodec.h"
 #include "serialization/sceneFileMessages.h"
 
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -247,8 +245,10 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
             leftOut.append(placeText(kind, i, element));
         };
     };
-    // A stored scene opens in the order it lists its bodies and joints.
-    std::optional<EngineListsInFileOrder> fileOrder(std::in_place, this);
+    // Each body and joint takes its place in the engine's lists by its ID as
+    // it is made (placeBodyInEngineList): a scene that lists them out of
+    // that order, or whose IDs were in use twice and renumbered, plays and
+    // exports as its save reopened does.
     status(" Loading bodies");
     readItemArray(
         metaworld, "metabody", "body", skippedBodies, progress, 1,
@@ -286,7 +286,6 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
         if (!MetaJoint::addJoint(this, gear.id, *gear.element, nullptr, nullptr))
             leaveOut("joint")(gear.index, *gear.element);
     }
-    fileOrder.reset();
     status(" Loading images");
     int imagePlace = 3;
     for (const char* key : {"backingimage", "image", "metaimage"}) {
