@@ -4,7 +4,6 @@
 #include "app/ProgressListener.h"
 #include "app/jsonnumbers.h"
 #include "app/kelpmath.h"
-#include "app/readingMessages.h"
 #include "app/valueRange.h"
 #include "app/util.h"
 #include "document/EditCommands.h"
@@ -83,13 +82,13 @@ void readStoredMassData(b2Body* body, const Json::Value& value)
     massData.mass = readJsonFloat(value, "massData-mass", 0, s_rule);
     massData.center = readJsonVec(value, "massData-center", b2Vec2(0, 0), s_rule);
     massData.I = readJsonFloat(value, "massData-I", 0, s_rule);
-    const QString where = ReadingRecord::place("body");
     if (!body->IsFixedRotation() && !takeStoredInertia(massData))
         g_log.log(LL_WARNING, QStringLiteral("Ignored %1 \"massData-I\": below mass times the squared centre "
                                              "distance")
-                                  .arg(where));
+                                  .arg(ReadingRecord::place("body")));
     if (!engineHoldsStoredMass(massData, body)) {
-        g_log.log(LL_WARNING, QStringLiteral("Ignored %1 mass data: the engine cannot hold it").arg(where));
+        g_log.log(LL_WARNING,
+                  QStringLiteral("Ignored %1 mass data: the engine cannot hold it").arg(ReadingRecord::place("body")));
         return;
     }
     const b2Vec2 velocity = body->GetLinearVelocity();
@@ -223,13 +222,11 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
     if (g_enableCommandRecording)
         doc->pushCommand(new AddBodyCommand(doc, (int)bodyId, compactJsonText(value)));
 
-    const QString where = ReadingRecord::place("body");
     for (Json::ArrayIndex i = 0; i < fixtures.size(); i++) {
         Json::Value& element = fixtures[i];
         if (element.isNull())
             break;
-        const ReadingRecord record(QString::fromStdString(recordPlace("fixture", i, element)) + QStringLiteral(" of ")
-                                   + where);
+        const ReadingRecord record("fixture", i, element, "body");
         const int fixtureId = element.isObject() ? readJsonInt(element, "id", -1, itemJsonRule("fixture")) : -1;
         // The fixture reader loads the fixture's own custom values.
         doc->body_addFixture(body, fixtureId, element);

@@ -96,7 +96,7 @@ void readItemArray(Json::Value& metaworld, const char* key, const char* kind, in
         Json::Value& element = array[i];
         if (element.isNull())
             break;
-        const ReadingRecord record(placeText(kind, i, element));
+        const ReadingRecord record(kind, i, element);
         const int id = element.isObject() ? readJsonInt(element, "id", 0, itemJsonRule("item")) : 0;
         if (id == 0)
             skipped++;
@@ -282,7 +282,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
         },
         leaveOut("joint"));
     for (const Gear& gear : gears) {
-        const ReadingRecord record(placeText("joint", gear.index, *gear.element));
+        const ReadingRecord record("joint", gear.index, *gear.element);
         if (!MetaJoint::addJoint(this, gear.id, *gear.element, nullptr, nullptr))
             leaveOut("joint")(gear.index, *gear.element);
     }
