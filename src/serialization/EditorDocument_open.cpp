@@ -260,7 +260,8 @@ bool EditorDocument::open()
     generateNames();
     clearLoadedItems();
     generateMetaItemTrees();
-    if (!buildFixturesWithinPairsLimit())
+    // The codec's pieces were counted above: only pieces built again add pairs.
+    if (!m_rebuild.queue.empty() && !buildFixturesWithinPairsLimit())
         return false;
     keepStoredMass(storedMass);
     registerCustomPropertyAccessorsInScriptEngine();
