@@ -932,11 +932,12 @@ void MainWindow::updateEditorButtonsFromEditorView(EditorView* view)
 
 void MainWindow::updatePlayerButtonsFromPlayerView(DocumentView* view)
 {
-    // Without a player nothing plays: the action offers to play, as a paused player's does.
+    // Without a player nothing plays: the action reads as it did before any
+    // player, with the icon of play.
     bool playing = false;
     if (view)
         QMetaObject::invokeMethod(view, "isPlaying", Qt::DirectConnection, Q_RETURN_ARG(bool, playing));
-    m_ui->actionPlay_Pause->setText(playing ? tr("&Pause") : tr("&Play"));
+    m_ui->actionPlay_Pause->setText(!view ? tr("&Play / Pause") : playing ? tr("&Pause") : tr("&Play"));
     m_ui->actionPlay_Pause->setIcon(QIcon(playing ? QStringLiteral(":/icons/control-pause.png")
                                                   : QStringLiteral(":/icons/control.png")));
 }

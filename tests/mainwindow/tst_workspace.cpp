@@ -460,7 +460,8 @@ private slots:
     }
 
     // A player closed while it plays leaves nothing playing: the Player
-    // control action, and the toolbar button showing it, offer to play.
+    // control action, and the toolbar button showing it, read as before any
+    // player, with the icon of play.
     void closingAPlayingPlayerOffersToPlay()
     {
         writeScene(path("p.kelp"), {b2Vec2(0, 0)});
@@ -482,7 +483,7 @@ private slots:
         workspace()->closeActiveSubWindow();
         QTRY_COMPARE(workspace()->subWindowList().size(), 1);
         QTRY_VERIFY(workspace()->getActiveEditorView());
-        QCOMPARE(action->text(), QStringLiteral("&Play"));
+        QCOMPARE(action->text(), QStringLiteral("&Play / Pause"));
         QVERIFY(shows("control"));
         QVERIFY(!button->isEnabled());
     }
