@@ -6,6 +6,7 @@
 // linear from 1,250 to 5,000 (the time per item within 10%).
 // Needs an X display (xvfb-run).
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/ScopedValue.h"
 #include "app/process.h"
@@ -87,8 +88,7 @@ Result measure(MainWindow& window, int bodies)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    g_textAreaMutex = new QMutex(QMutex::Recursive);
+    BenchSetup<QApplication> setup(argc, argv, BenchOptions().textArea());
     MainWindow window;
     g_mainWindow = &window;
     window.resize(1200, 900);
@@ -113,7 +113,5 @@ int main(int argc, char** argv)
     reportGoal({"activation, time per item 1,250 to 5,000", "the time per item at 1,250", 1.1},
                perItemLarge / perItemSmall);
     g_mainWindow = nullptr;
-    delete g_textAreaMutex;
-    g_textAreaMutex = nullptr;
     return 0;
 }

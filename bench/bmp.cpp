@@ -1,6 +1,7 @@
 // Decoding a large 24-bit BMP with our reader against QImage's reader of the
 // same file, in the same run. Goal: no slower than QImage.
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "geometry/CBitmap.h"
 
@@ -60,9 +61,9 @@ double msOf(F&& f)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    BenchSetup<QCoreApplication> setup(argc, argv);
     const int side = 4096;
-    QTemporaryDir dir;
+    const QTemporaryDir& dir = setup.folder();
     const QString path = dir.filePath(QStringLiteral("large.bmp"));
     {
         QFile file(path);

@@ -19,6 +19,7 @@
 // Goal: the duplicate at most 1.2 times the paste at each size.
 // Needs an X display (xvfb-run).
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/jsonparse.h"
@@ -213,10 +214,7 @@ std::pair<double, double> duplicateAndPaste(int k)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QTemporaryDir backups;
-    g_backupFolderLocation = backups.path();
-    g_log.m_minLevel = LL_ERROR;
+    BenchSetup<QApplication> setup(argc, argv, BenchOptions().logLevel(LL_ERROR).backups());
 
     std::printf("paste of N boxed bodies and N/2 joints through the editor view, best of 3\n");
     std::printf("%6s %11s %12s %7s %10s %11s %13s\n", "bodies", "paste ms", "baseline ms", "ratio", "undo ms",

@@ -18,6 +18,7 @@
 #include "views/EditorView.h"
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 #include "msOf.h"
 
 #include <QApplication>
@@ -106,7 +107,7 @@ Figures measure(int count)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    BenchSetup<QApplication> setup(argc, argv);
     const Figures small = measure(1250);
     const Figures large = measure(5000);
     for (const auto& [n, f] : {std::make_pair(1250, small), std::make_pair(5000, large)}) {

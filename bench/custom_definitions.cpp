@@ -5,6 +5,7 @@
 // Goals: growths of at most 7 for five times the definitions (20,000 against
 // 4,000, and 100,000 against 20,000).
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Settings.h"
 #include "app/process.h"
@@ -58,10 +59,8 @@ double openAndRun(const QString& path, int count)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    g_nonInteractive = true;
-    QTemporaryDir dir;
-    g_backupFolderLocation = dir.path();
+    BenchSetup<QCoreApplication> setup(argc, argv, BenchOptions().commandLine().backups());
+    const QTemporaryDir& dir = setup.folder();
     const int counts[] = {4000, 20000, 100000};
     std::vector<double> times;
     for (int count : counts) {

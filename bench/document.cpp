@@ -11,6 +11,7 @@
 // memory of a larger scene costs any walk over it.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -104,10 +105,7 @@ WalkTimes walkRun(int n)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir backups;
-    g_backupFolderLocation = backups.path();
-    g_log.m_minLevel = LL_ERROR;
+    BenchSetup<QCoreApplication> setup(argc, argv, BenchOptions().logLevel(LL_ERROR).backups());
 
     MacroTimes m[2];
     WalkTimes w[2];

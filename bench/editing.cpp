@@ -22,6 +22,7 @@
 // fixture would grow twenty times as much.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -321,10 +322,7 @@ QueryTimes queryRun(int n)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir backups;
-    g_backupFolderLocation = backups.path();
-    g_log.m_minLevel = LL_ERROR;
+    BenchSetup<QCoreApplication> setup(argc, argv, BenchOptions().logLevel(LL_ERROR).backups());
 
     const int pasteSizes[2] = {500, 2000};
     PasteTimes p[2];

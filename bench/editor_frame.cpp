@@ -9,6 +9,7 @@
 // canvas fitted to the scene. Goal: the frame at most 1.2 times the baseline.
 // Needs an X display (xvfb-run); --save FILE writes the first scene's frame.
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -131,10 +132,7 @@ double timed(DocumentCanvas* canvas, const std::function<void()>& draw)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QTemporaryDir backups;
-    g_backupFolderLocation = backups.path();
-    g_log.m_minLevel = LL_ERROR;
+    BenchSetup<QApplication> setup(argc, argv, BenchOptions().logLevel(LL_ERROR).backups());
     const char* savePath = nullptr;
     int frames = 15;
     for (int i = 1; i < argc; ++i) {

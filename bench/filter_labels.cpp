@@ -4,6 +4,7 @@
 // 60 Hz has 16.7 ms; the goal is a quarter of it for the labels.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/process.h"
@@ -54,12 +55,9 @@ __attribute__((noinline)) ItemLabel nativeLabel(EditorDocument* doc, MetaItem* i
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    g_nonInteractive = true;
-    g_log.m_minLevel = LL_WARNING;
-    prepareScriptLibrary();
+    BenchSetup<QCoreApplication> setup(argc, argv, BenchOptions().commandLine().logLevel(LL_WARNING).scripts());
 
-    QTemporaryDir folder;
+    const QTemporaryDir& folder = setup.folder();
     QFile script(folder.filePath(QStringLiteral("labels.ks")));
     script.open(QIODevice::WriteOnly);
     script.write(s_labels);

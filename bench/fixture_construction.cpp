@@ -18,6 +18,7 @@
 // raw scene's open at most 2 times the codec per body, growing within 10%.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Settings.h"
 #include "app/process.h"
@@ -306,10 +307,8 @@ void opening()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     // The command-line mode: no questions, no script logs, no chatter.
-    g_nonInteractive = true;
-    g_niQuiet = true;
+    BenchSetup<QCoreApplication> setup(argc, argv, BenchOptions().commandLine(true));
     outlines();
     opening();
     return 0;

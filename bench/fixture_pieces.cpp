@@ -22,6 +22,7 @@
 // search), so that ratio only says how far the limit is from the file's size.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/jsonparse.h"
 #include "app/process.h"
@@ -255,10 +256,8 @@ void sceneFiles()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     // The command-line mode: no questions, no script logs, no chatter.
-    g_nonInteractive = true;
-    g_niQuiet = true;
+    BenchSetup<QCoreApplication> setup(argc, argv, BenchOptions().commandLine(true));
     bodyOfManyPieces();
     sceneFiles();
     return 0;

@@ -36,6 +36,7 @@
 // is met only on quiet cores, if at all.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -217,11 +218,8 @@ RemovalTimes removeOneAtATime(int n)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    BenchSetup<QCoreApplication> setup(argc, argv, BenchOptions().logLevel(LL_ERROR).backups());
     installCoreHosts();
-    QTemporaryDir backups;
-    g_backupFolderLocation = backups.path();
-    g_log.m_minLevel = LL_ERROR;
 
     const char* largestText = std::getenv("KELP_BENCH_LARGEST");
     const int largest = largestText ? std::max(75, std::atoi(largestText)) : 3000;

@@ -12,6 +12,7 @@
 // Goals: the fixture method at most 2 times its baseline, the body method at
 // most 1.5 times, at both sizes. Needs an X display (xvfb-run).
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -202,10 +203,7 @@ Sizes measure(int fixtureCount, int rounds)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QTemporaryDir backups;
-    g_backupFolderLocation = backups.path();
-    g_log.m_minLevel = LL_ERROR;
+    BenchSetup<QApplication> setup(argc, argv, BenchOptions().logLevel(LL_ERROR).backups());
     const int rounds = 5;
 
     std::printf("hover candidates per mouse move, 480 x 360 canvas showing 10 units, median of %d rounds "

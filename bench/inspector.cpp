@@ -15,6 +15,7 @@
 // median of the ratios taken within each run.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Settings.h"
 #include "document/EditorDocument.h"
@@ -205,11 +206,7 @@ Editing editing(int n, int runs)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir backups;
-    g_backupFolderLocation = backups.path();
+    BenchSetup<QApplication> setup(argc, argv, BenchOptions().offscreen(true).backups());
     g_angleDisplayDegrees = true;
     const int runs = 11;
 

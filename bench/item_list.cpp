@@ -13,6 +13,7 @@
 //    1.25 times that at 2,500. All mode is reported too.
 // Needs an X display (xvfb-run). Figures are medians of several rounds.
 #include "benchGoal.h"
+#include "benchSetup.h"
 #include "msOf.h"
 
 #include "app/ScopedValue.h"
@@ -197,8 +198,7 @@ Figures measure(MainWindow& window, int bodies, int mode)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    g_textAreaMutex = new QMutex(QMutex::Recursive);
+    BenchSetup<QApplication> setup(argc, argv, BenchOptions().textArea());
     {
         MainWindow window;
         g_mainWindow = &window;
@@ -247,7 +247,5 @@ int main(int argc, char** argv)
         }
         g_mainWindow = nullptr;
     }
-    delete g_textAreaMutex;
-    g_textAreaMutex = nullptr;
     return 0;
 }

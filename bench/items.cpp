@@ -13,6 +13,7 @@
 // memory growing at most linearly (x4, 10% spare).
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -78,9 +79,6 @@ struct Times {
 
 Times run(int n)
 {
-    QTemporaryDir backups;
-    g_backupFolderLocation = backups.path();
-    g_log.m_minLevel = LL_ERROR;
     g_enableCommandRecording = true;
     Times t{};
     EditorDocument doc;
@@ -159,7 +157,7 @@ int main(int argc, char** argv)
                 return 1;
             const pid_t child = fork();
             if (child == 0) {
-                QCoreApplication app(argc, argv);
+                BenchSetup<QCoreApplication> setup(argc, argv, BenchOptions().logLevel(LL_ERROR).backups());
                 const Times t = run(sizes[k]);
                 const ssize_t written = write(pipeFds[1], &t, sizeof t);
                 _exit(written == sizeof t ? 0 : 1);

@@ -6,6 +6,7 @@
 // frames to settle after a zoom, and their milliseconds each.
 // Needs an X display (xvfb-run).
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -60,10 +61,7 @@ double timed(DocumentCanvas* canvas, const std::function<void()>& draw)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QTemporaryDir backups;
-    g_backupFolderLocation = backups.path();
-    g_log.m_minLevel = LL_ERROR;
+    BenchSetup<QApplication> setup(argc, argv, BenchOptions().logLevel(LL_ERROR).backups());
     int frames = 30;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)

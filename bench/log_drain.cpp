@@ -3,6 +3,7 @@
 // finished lines to a QPlainTextEdit one by one. Goal: the drain at most 2
 // times the baseline. Needs a display (xvfb-run or QT_QPA_PLATFORM=offscreen).
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/process.h"
@@ -32,8 +33,7 @@ std::string lineText(int i)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    g_textAreaMutex = new QMutex(QMutex::Recursive);
+    BenchSetup<QApplication> setup(argc, argv, BenchOptions().textArea());
     std::vector<double> drains;
     std::vector<double> baselines;
     for (int round = 0; round < 5; ++round) {
@@ -79,7 +79,5 @@ int main(int argc, char** argv)
     std::printf("log drain of %d worker lines: %.1f ms; QPlainTextEdit appends: %.1f ms; ratio %.2f (goal <= 2)\n",
                 s_lines, drain, baseline, drain / baseline);
     reportGoal({"log drain, 10,000 lines", "QPlainTextEdit appends", 2.0}, drain / baseline);
-    delete g_textAreaMutex;
-    g_textAreaMutex = nullptr;
     return 0;
 }

@@ -9,6 +9,7 @@
 // within 1.5 times linear.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 #include "msOf.h"
 
 #include "app/Log.h"
@@ -109,12 +110,8 @@ Times measure(const QString& file, int n, int runs)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    g_nonInteractive = true;
-    g_log.m_minLevel = LL_ERROR;
-    prepareScriptLibrary();
-    QTemporaryDir folder;
-    g_backupFolderLocation = folder.path();
+    BenchSetup<QCoreApplication> setup(argc, argv, BenchOptions().commandLine().logLevel(LL_ERROR).scripts().backups());
+    const QTemporaryDir& folder = setup.folder();
     g_enableCommandRecording = true;
 
     const int counts[2] = {2500, 10000};

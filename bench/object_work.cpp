@@ -25,6 +25,7 @@
 //   about 2.4), and at most 15 times the scene alone (they took 150 times;
 //   now about 9).
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/ScopedValue.h"
 #include "app/Settings.h"
@@ -108,10 +109,8 @@ double medianMs(int rounds, const std::function<void()>& work)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    g_nonInteractive = true;
-    QTemporaryDir dir;
-    g_backupFolderLocation = dir.path();
+    BenchSetup<QCoreApplication> setup(argc, argv, BenchOptions().commandLine().backups());
+    const QTemporaryDir& dir = setup.folder();
     auto path = [&dir](const char* name) { return QDir(dir.path()).filePath(QLatin1String(name)); };
 
     std::vector<Point> zigzag, loop, comb, star;

@@ -33,6 +33,7 @@
 // growth less 16 MB (the script's own arrays) within 3 times the reader's.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -299,18 +300,13 @@ int refusalOnEachPath(const QTemporaryDir& dir)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    g_nonInteractive = true;
-    g_niQuiet = true;
-    g_log.m_minLevel = LL_ERROR;
-    g_log.setFile("/dev/null", false);
-    prepareScriptLibrary();
-    QTemporaryDir dir;
+    BenchSetup<QCoreApplication> setup(
+        argc, argv, BenchOptions().commandLine(true).logLevel(LL_ERROR).noLogFile().scripts().backups());
+    const QTemporaryDir& dir = setup.folder();
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    g_backupFolderLocation = dir.path();
     g_enableCommandRecording = true;
     const int sizes[] = {14000, 140000};
     QString paths[2];

@@ -15,6 +15,7 @@
 // second sampler whose map has about 5,000 points.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "document/EditorDocument.h"
@@ -198,15 +199,13 @@ double machineSpeedUp(int workers, int repeats)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTemporaryDir dir;
+    // The pipeline logs every run; keep it out of the report.
+    BenchSetup<QGuiApplication> setup(argc, argv, BenchOptions().offscreen().noLogFile());
+    const QTemporaryDir& dir = setup.folder();
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    // The pipeline logs every run; keep it out of the report.
-    g_log.setFile("/dev/null", false);
 
     const int pictureSide = 2048, samplerSide = 1024, repeats = 7;
     const int pool = samplerWorkerCount();

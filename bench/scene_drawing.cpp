@@ -5,6 +5,7 @@
 // context. Needs an X display (xvfb-run). --save FILE writes a frame of the
 // first scene; --fixtures N measures a scene of N fixtures only.
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Settings.h"
 #include "app/kelpmath.h"
@@ -255,7 +256,7 @@ Result measure(Canvas& canvas, int fixtureCount, int frames, const char* savePat
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    BenchSetup<QApplication> setup(argc, argv);
     const char* savePath = nullptr;
     int frames = 15;
     std::vector<int> counts = {10000, 40000};

@@ -22,6 +22,7 @@
 // (free heap returned and the mark reset through /proc/self/clear_refs before it).
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -98,10 +99,7 @@ Result inChild(int argc, char** argv, const std::function<void()>& setup, const 
         return result;
     const pid_t child = fork();
     if (child == 0) {
-        QCoreApplication app(argc, argv);
-        g_nonInteractive = true;
-        g_niQuiet = true;
-        g_log.m_minLevel = LL_ERROR;
+        BenchSetup<QCoreApplication> environment(argc, argv, BenchOptions().commandLine(true).logLevel(LL_ERROR));
         setup();
         // Free heap the setup kept would hide the step's own growth.
         malloc_trim(0);

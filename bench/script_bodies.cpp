@@ -10,6 +10,7 @@
 // scene lets the C++ path be).
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 #include "msOf.h"
 
 #include "app/Log.h"
@@ -86,12 +87,7 @@ Times measure(int n, bool script, int runs)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    g_nonInteractive = true;
-    g_log.m_minLevel = LL_ERROR;
-    prepareScriptLibrary();
-    QTemporaryDir backups;
-    g_backupFolderLocation = backups.path();
+    BenchSetup<QCoreApplication> setup(argc, argv, BenchOptions().commandLine().logLevel(LL_ERROR).scripts().backups());
     g_enableCommandRecording = true;
 
     measure(500, true, 1); // warm up

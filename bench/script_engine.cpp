@@ -4,6 +4,7 @@
 // ready within 5 ms on this machine.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/process.h"
@@ -63,10 +64,7 @@ void documentEngine()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    g_nonInteractive = true;
-    g_log.m_minLevel = LL_WARNING;
-    prepareScriptLibrary();
+    BenchSetup<QCoreApplication> setup(argc, argv, BenchOptions().commandLine().logLevel(LL_WARNING).scripts());
     const int runs = 201;
     const double bare = medianMs(runs, bareEngine);
     const double full = medianMs(runs, documentEngine);

@@ -4,6 +4,7 @@
 // every later line) should each cost at most 3 times the baseline's full pass.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/process.h"
@@ -89,12 +90,8 @@ struct Document
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    g_nonInteractive = true;
-    g_log.m_minLevel = LL_WARNING;
-    prepareScriptLibrary();
+    BenchSetup<QApplication> setup(argc, argv,
+                                   BenchOptions().offscreen(true).commandLine().logLevel(LL_WARNING).scripts());
     asIScriptEngine* engine = asCreateScriptEngine();
     EditorDocument::setupScripting(engine);
     engine->ShutDownAndRelease();

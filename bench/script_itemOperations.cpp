@@ -19,6 +19,7 @@
 // sort has none.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 #include "msOf.h"
 
 #include "app/Log.h"
@@ -265,12 +266,7 @@ ListEditTimes benchListEdits(int n)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    g_nonInteractive = true;
-    g_log.m_minLevel = LL_ERROR;
-    prepareScriptLibrary();
-    QTemporaryDir backups;
-    g_backupFolderLocation = backups.path();
+    BenchSetup<QCoreApplication> setup(argc, argv, BenchOptions().commandLine().logLevel(LL_ERROR).scripts().backups());
     g_enableCommandRecording = true;
 
     benchSort();

@@ -8,6 +8,7 @@
 // a replayed text under 0.3 ms, and its time growing within 10% of linear.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/process.h"
@@ -60,11 +61,7 @@ double direct(EditorDocument& doc, int n)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    g_nonInteractive = true;
-    g_log.m_minLevel = LL_ERROR;
-    prepareScriptLibrary();
-    QTemporaryDir backups;
+    BenchSetup<QCoreApplication> setup(argc, argv, BenchOptions().commandLine().logLevel(LL_ERROR).scripts());
     EditorDocument doc;
     g_enableCommandRecording = false;
 

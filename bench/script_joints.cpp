@@ -9,6 +9,7 @@
 // path's growth.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 #include "msOf.h"
 
 #include "app/Log.h"
@@ -113,12 +114,7 @@ Times measure(int n, bool script, int runs)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    g_nonInteractive = true;
-    g_log.m_minLevel = LL_ERROR;
-    prepareScriptLibrary();
-    QTemporaryDir backups;
-    g_backupFolderLocation = backups.path();
+    BenchSetup<QCoreApplication> setup(argc, argv, BenchOptions().commandLine().logLevel(LL_ERROR).scripts().backups());
     g_enableCommandRecording = true;
 
     measure(50, true, 1); // warm up

@@ -7,6 +7,7 @@
 // are reported apart.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -128,11 +129,7 @@ Result measure(int files, int runs)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    g_nonInteractive = true;
-    g_log.m_minLevel = LL_WARNING;
+    BenchSetup<QApplication> setup(argc, argv, BenchOptions().offscreen(true).commandLine().logLevel(LL_WARNING));
     // Single refreshes take milliseconds: enough runs that one slow pass
     // of the kernel cannot move a median.
     const int runs = 21;

@@ -19,6 +19,7 @@
 //    is built before anyone sees it. Goal: at most 1.5 times the baseline.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 #include "msOf.h"
 
 #include "app/Log.h"
@@ -318,18 +319,13 @@ int createFixtureAgainstAddFixture(const QTemporaryDir& dir, int side, int waves
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    g_nonInteractive = true;
-    g_log.setFile("/dev/null", false);
-    g_log.m_minLevel = LL_ERROR;
-    prepareScriptLibrary();
-    QTemporaryDir dir;
+    BenchSetup<QGuiApplication> setup(
+        argc, argv, BenchOptions().offscreen().commandLine().noLogFile().logLevel(LL_ERROR).scripts().backups());
+    const QTemporaryDir& dir = setup.folder();
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    g_backupFolderLocation = dir.path();
     g_enableCommandRecording = true;
     std::printf("%d hardware threads\n", (int)std::thread::hardware_concurrency());
     if (analysisFromScripts(dir, 1024, 3) != 0)

@@ -11,6 +11,7 @@
 // path's growth.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 #include "msOf.h"
 
 #include "app/Log.h"
@@ -100,12 +101,7 @@ Times measure(int n, bool script, int runs)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    g_nonInteractive = true;
-    g_log.m_minLevel = LL_ERROR;
-    prepareScriptLibrary();
-    QTemporaryDir backups;
-    g_backupFolderLocation = backups.path();
+    BenchSetup<QCoreApplication> setup(argc, argv, BenchOptions().commandLine().logLevel(LL_ERROR).scripts().backups());
     g_enableCommandRecording = true;
     g_doFixtureReconstructionInMainThread = true;
 

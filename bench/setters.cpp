@@ -15,6 +15,7 @@
 // times the edit.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -130,10 +131,7 @@ Times run(int n)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir backups;
-    g_backupFolderLocation = backups.path();
-    g_log.m_minLevel = LL_ERROR;
+    BenchSetup<QCoreApplication> setup(argc, argv, BenchOptions().logLevel(LL_ERROR).backups());
 
     const int sizes[2] = {1000, 10000};
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;

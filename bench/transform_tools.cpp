@@ -13,6 +13,7 @@
 // five runs after one left out.
 
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/Log.h"
 #include "app/Settings.h"
@@ -206,10 +207,7 @@ double mirrorRun(int n)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QTemporaryDir backups;
-    g_backupFolderLocation = backups.path();
-    g_log.m_minLevel = LL_ERROR;
+    BenchSetup<QApplication> setup(argc, argv, BenchOptions().logLevel(LL_ERROR).backups());
 
     const int runs = 5;
     translateRun(10000, runs);

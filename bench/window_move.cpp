@@ -6,6 +6,7 @@
 // Goal: at most 1.2 times the baseline, the moves themselves writing nothing.
 // Needs a display (xvfb-run or QT_QPA_PLATFORM=offscreen).
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/process.h"
 #include "mainwindow/MainWindow.h"
@@ -32,8 +33,7 @@ double since(Clock::time_point start)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    g_textAreaMutex = new QMutex(QMutex::Recursive);
+    BenchSetup<QApplication> setup(argc, argv, BenchOptions().textArea());
     int writes = 0;
     {
         MainWindow window;
@@ -75,7 +75,5 @@ int main(int argc, char** argv)
                    drag / baseline);
         g_mainWindow = nullptr;
     }
-    delete g_textAreaMutex;
-    g_textAreaMutex = nullptr;
     return 0;
 }

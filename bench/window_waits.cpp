@@ -9,6 +9,7 @@
 // no baseline of its own: the program prints them and no goal.
 // Needs an X display (xvfb-run). Usage: bench_window_waits [K] (1537).
 #include "benchGoal.h"
+#include "benchSetup.h"
 #include "msOf.h"
 
 #include "app/Log.h"
@@ -106,11 +107,7 @@ void print(const char* what, const Parts& p)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    g_backupFolderLocation = folder.path();
-    g_log.m_minLevel = LL_ERROR;
-    g_textAreaMutex = new QMutex(QMutex::Recursive);
+    BenchSetup<QApplication> setup(argc, argv, BenchOptions().logLevel(LL_ERROR).backups().textArea());
     const int circles = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1537;
     {
         MainWindow window;
@@ -170,7 +167,7 @@ int main(int argc, char** argv)
 
         // Saved.
         Parts save;
-        const QString path = folder.filePath(QStringLiteral("scene.kelp"));
+        const QString path = setup.path(QStringLiteral("scene.kelp"));
         save.whole = save.work = msOf([&] { saveSceneKeepingBackup(doc, path); });
         drawAfter(view, save);
         print("save", save);
@@ -183,7 +180,5 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         g_mainWindow = nullptr;
     }
-    delete g_textAreaMutex;
-    g_textAreaMutex = nullptr;
     return 0;
 }

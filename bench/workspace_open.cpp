@@ -11,6 +11,7 @@
 // paint are reported separately. Goal: the workspace open at most 1.2 times
 // the baseline. Needs an X display (xvfb-run).
 #include "benchGoal.h"
+#include "benchSetup.h"
 
 #include "app/ScopedValue.h"
 #include "app/process.h"
@@ -57,9 +58,8 @@ int main(int argc, char** argv)
     // alike, whichever comes first and whatever earlier runs left on disk.
     if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DISABLE"))
         qputenv("MESA_SHADER_CACHE_DISABLE", "true");
-    QApplication app(argc, argv);
-    g_textAreaMutex = new QMutex(QMutex::Recursive);
-    QTemporaryDir dir;
+    BenchSetup<QApplication> setup(argc, argv, BenchOptions().textArea());
+    const QTemporaryDir& dir = setup.folder();
     const QString sub = dir.filePath(QStringLiteral("part.kelp"));
     const QString scene = dir.filePath(QStringLiteral("objects.kelp"));
     {

@@ -1,6 +1,5 @@
 #include "document/EditorDocument.h"
 #include "document/EngineItemHints.h"
-#include "document/engineListPlacement.h"
 
 #include "items/MetaBody.h"
 #include "items/MetaJoint.h"
@@ -12,10 +11,12 @@
 // makes bodies and joints in the order of their IDs, gear joints after the
 // others, so the lists run from the highest ID down: that order decides the
 // order the solver takes bodies and joints in, and the order of an export.
-// An item made at another time (undo, a script, a joint edited and made
-// again) goes where that reading would have put it, so that the scene plays
-// and exports as it will when opened again. The neighbours are found through
-// the ID maps and the lists themselves, never by walking a whole list.
+// Every body and joint goes where that reading puts it as it is made: read
+// from a file that lists it elsewhere (or whose ID was in use and renumbered),
+// made by undo, a script, or a joint edited and made again, so that the scene
+// plays and exports as it will when its save is opened. The neighbours are
+// found through the ID maps and the lists themselves, never by walking a
+// whole list.
 
 namespace {
 
@@ -32,27 +33,13 @@ bool attachedTo(b2Joint* joint, b2Body* body)
     return joint->GetBodyA() == body || joint->GetBodyB() == body;
 }
 
-// The document being read on this thread; a sub-scene read meanwhile is
-// another document.
-thread_local const EditorDocument* t_readInFileOrder = nullptr;
-
 } // namespace
-
-EngineListsInFileOrder::EngineListsInFileOrder(const EditorDocument* doc)
-    : m_reading(t_readInFileOrder, doc)
-{
-}
-
-bool EngineListsInFileOrder::active(const EditorDocument* doc)
-{
-    return t_readInFileOrder == doc;
-}
 
 void EditorDocument::placeBodyInEngineList(MetaBody* body)
 {
     b2Body* engine = body->getB2Body();
     const unsigned long id = getIDOfBody(body);
-    if (!engine || !id || !m_world || EngineListsInFileOrder::active(this))
+    if (!engine || !id || !m_world)
         return;
     engine->GetUserData().pointer = reinterpret_cast<uintptr_t>(body);
     const auto& byId = m_items.bodies.m_itemsByID;
@@ -66,7 +53,7 @@ void EditorDocument::placeJointInEngineLists(MetaJoint* joint, const AddressSet<
 {
     b2Joint* engine = joint->getB2Joint();
     const unsigned long id = getIDOfJoint(joint);
-    if (!engine || !id || !m_world || EngineListsInFileOrder::active(this))
+    if (!engine || !id || !m_world)
         return;
     engine->GetUserData().pointer = reinterpret_cast<uintptr_t>(joint);
     const bool gear = isGear(engine);

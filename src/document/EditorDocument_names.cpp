@@ -1,5 +1,7 @@
 #include "document/EditorDocument.h"
 
+#include "app/Log.h"
+#include "app/UserInterface.h"
 #include "app/unattendedScripts.h"
 #include "document/EditCommands.h"
 #include "document/keptItemName.h"
@@ -11,6 +13,7 @@
 #include "items/MetaObject.h"
 #include "items/MetaSampler.h"
 
+#include <QCoreApplication>
 #include <QUndoStack>
 
 #include <cassert>
@@ -213,7 +216,27 @@ bool EditorDocument::validateItemName(QString name)
 
 bool isKeptItemName(int kind, const QString& name)
 {
-    return !name.isEmpty() || kind == MetaItem::MIT_IMAGE;
+    // A row of blanks shows as nothing, as an empty name would.
+    return kind == MetaItem::MIT_IMAGE || !name.trimmed().isEmpty();
+}
+
+MetaItem* itemRefusingName(const ItemSet<MetaItem>& items, const QString& name)
+{
+    for (MetaItem* item : items)
+        if (!isKeptItemName(item->itemType(), name))
+            return item;
+    return nullptr;
+}
+
+void refuseNameInPanel(MetaItem* item, const QString& name)
+{
+    const QString text =
+        QCoreApplication::translate("EditorView", "The property could not be set with this input:\n\n%1\n\nOnly an "
+                                                  "image may be without a name: please enter one for the %2.")
+            .arg(name, item->getLocalizedTypeName(false));
+    g_log.log(LL_ERROR, text);
+    userInterface().queueMessageBox(UserInterface::Warning,
+                                    QCoreApplication::translate("EditorView", "Invalid input"), text);
 }
 
 void EditorDocument::setNameOfItems(ItemSet<MetaItem> items, QString name)
@@ -240,12 +263,10 @@ void EditorDocument::setNameOfItems(ItemSet<MetaItem> items, QString name)
     if (live.empty())
         return;
     // Refused for all when one would not reopen with it.
-    for (MetaItem* item : live) {
-        if (!isKeptItemName(item->itemType(), name)) {
-            g_log.log(LL_WARNING, QObject::tr("Ignoring empty name for %1: only images may have none")
-                                      .arg(item->getLocalizedTypeName(false)));
-            return;
-        }
+    if (MetaItem* refusing = itemRefusingName(ItemSet<MetaItem>(live.begin(), live.end()), name)) {
+        g_log.log(LL_WARNING, QObject::tr("Ignoring empty name for %1: only images may have none")
+                                  .arg(refusing->getLocalizedTypeName(false)));
+        return;
     }
     sortInItemOrder(live);
     QString kindWord;

@@ -79,8 +79,11 @@ b2BodyDef readBodyDef(const Json::Value& value, bool& knownType)
 // they left it when the body was saved.
 void readStoredMassData(b2Body* body, const Json::Value& value)
 {
-    const b2MassData massData = readJsonMassData(value, s_rule);
-    for (const QString& text : storedMassTexts(ReadingRecord::place("body"), takeStoredMass(body, massData)))
+    const StoredMassJudgement judgement = takeStoredMass(body, readJsonMassData(value, s_rule));
+    if (!judgement.inertiaIgnored && judgement.held)
+        return;
+    // The record is named only when there is something to say.
+    for (const QString& text : storedMassTexts(ReadingRecord::place("body"), judgement))
         g_log.log(LL_WARNING, text);
 }
 
@@ -210,13 +213,11 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
     if (g_enableCommandRecording)
         doc->pushCommand(new AddBodyCommand(doc, (int)bodyId, compactJsonText(value)));
 
-    const QString where = ReadingRecord::place("body");
     for (Json::ArrayIndex i = 0; i < fixtures.size(); i++) {
         Json::Value& element = fixtures[i];
         if (element.isNull())
             break;
-        const ReadingRecord record(QString::fromStdString(recordPlace("fixture", i, element)) + QStringLiteral(" of ")
-                                   + where);
+        const ReadingRecord record("fixture", i, element, "body");
         const int fixtureId = element.isObject() ? readJsonInt(element, "id", -1, itemJsonRule("fixture")) : -1;
         // The fixture reader loads the fixture's own custom values.
         doc->body_addFixture(body, fixtureId, element);

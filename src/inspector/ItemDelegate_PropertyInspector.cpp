@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QPalette>
@@ -26,6 +27,9 @@ namespace {
 // would change nothing the user did.
 const char* const s_loadedText = "kelpLoadedText";
 const char* const s_loadedIndex = "kelpLoadedIndex";
+// A text cell whose text the user deleted: empty then, it is what the user
+// entered, though no change of its text shows it (a cell that started empty).
+const char* const s_clearedText = "kelpClearedText";
 
 const ItemPropertiesModel* inspectorModel(const QModelIndex& index)
 {
@@ -172,7 +176,7 @@ void ItemDelegate_PropertyInspector::setModelData(QWidget* editor, QAbstractItem
         return;
     bool taken = true;
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-        if (edit->isModified())
+        if (edit->isModified() || (edit->text().isEmpty() && edit->property(s_clearedText).toBool()))
             taken = model->setData(index, edit->text(), Qt::EditRole);
     } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
         if (box->isEditable()) {
@@ -186,6 +190,16 @@ void ItemDelegate_PropertyInspector::setModelData(QWidget* editor, QAbstractItem
     // their own signals: their text or state holds nothing to commit.
     if (!taken)
         ModelDisplayTreeView::markValueRefused(editor);
+}
+
+bool ItemDelegate_PropertyInspector::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(object)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
+            object->setProperty(s_clearedText, true);
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void ItemDelegate_PropertyInspector::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

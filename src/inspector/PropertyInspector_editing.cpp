@@ -10,6 +10,7 @@
 #include "document/CustomProperty.h"
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
+#include "document/keptItemName.h"
 #include "geometry/Shape.h"
 #include "inspector/InspectorHost.h"
 #include "inspector/ItemPropertyTreeNode.h"
@@ -356,6 +357,10 @@ bool PropertyInspector::doItemNameChange(ItemSet<MetaItem> items, QString name)
             UserInterface::Warning, QCoreApplication::translate("EditorView", "Invalid item name!"),
             QCoreApplication::translate("EditorView", "These characters cannot be used in item names:") +
                 QStringLiteral("\n \" ' \\ < > "));
+        return false;
+    }
+    if (MetaItem* refusing = itemRefusingName(items, name)) {
+        refuseNameInPanel(refusing, name);
         return false;
     }
     QMutexLocker lock(m_host->getViewMutex());

@@ -5,22 +5,23 @@
 
 
 namespace {
-thread_local const QString* t_record = nullptr;
+thread_local const ReadingRecord* t_record = nullptr;
 
 JsonReadRule ruleNaming(const char* kind, bool itemRecord)
 {
     JsonReadRule rule;
     rule.report = [kind, itemRecord](const JsonIssue& issue) {
-        const QString record = itemRecord && t_record ? *t_record : QString::fromLatin1(kind);
+        const QString record = itemRecord ? ReadingRecord::place(kind) : QString::fromLatin1(kind);
         g_log.log(LL_WARNING, readIssueText(record, issue));
     };
     return rule;
 }
 } // namespace
 
-ReadingRecord::ReadingRecord(const QString& place) : m_place(place), m_outer(t_record)
+ReadingRecord::ReadingRecord(const char* kind, Json::ArrayIndex index, const Json::Value& record, const char* partOf)
+    : m_kind(kind), m_index(index), m_record(record), m_partOf(partOf), m_outer(t_record)
 {
-    t_record = &m_place;
+    t_record = this;
 }
 
 ReadingRecord::~ReadingRecord()
@@ -28,9 +29,17 @@ ReadingRecord::~ReadingRecord()
     t_record = m_outer;
 }
 
+QString ReadingRecord::text() const
+{
+    QString own = QString::fromStdString(recordPlace(m_kind, m_index, m_record));
+    if (!m_partOf)
+        return own;
+    return own + QStringLiteral(" of ") + (m_outer ? m_outer->text() : QString::fromLatin1(m_partOf));
+}
+
 QString ReadingRecord::place(const char* kind)
 {
-    return t_record ? *t_record : QString::fromLatin1(kind);
+    return t_record ? t_record->text() : QString::fromLatin1(kind);
 }
 
 JsonReadRule itemJsonRule(const char* kind)

@@ -21,11 +21,16 @@ JsonReadRule sceneJsonRule(const char* part);
 
 // The item record being read, for the item readers' messages ("body 'car'",
 // "fixture 0 of body 3"), while it lives; records nest (a body's fixtures).
-// Each thread reads its own.
+// Each thread reads its own. The name is made only when a message says it:
+// reading a record that says nothing costs no text.
 class ReadingRecord
 {
 public:
-    explicit ReadingRecord(const QString& place);
+    // The record of the kind at index of its list (held, not copied: it
+    // lives as long as this). partOf, when given, is the kind of the record
+    // it belongs to, named after it as the record around it is ("fixture 0
+    // of body 3"), or by that kind alone when none is being read.
+    ReadingRecord(const char* kind, Json::ArrayIndex index, const Json::Value& record, const char* partOf = nullptr);
     ~ReadingRecord();
     ReadingRecord(const ReadingRecord&) = delete;
     ReadingRecord& operator=(const ReadingRecord&) = delete;
@@ -33,8 +38,13 @@ public:
     static QString place(const char* kind);
 
 private:
-    QString m_place;
-    const QString* m_outer;
+    QString text() const;
+
+    const char* m_kind;
+    Json::ArrayIndex m_index;
+    const Json::Value& m_record;
+    const char* m_partOf;
+    const ReadingRecord* m_outer;
 };
 
 // An item ID as JSON: the same integer type as parsed text, so rewritten

@@ -749,6 +749,7 @@ void MainWindow::updateAllToolbarStatusFromActiveSubwindow()
                             m_ui->actionSingleStep, m_ui->actionPlayInfo, m_ui->action_Copy, m_ui->action_Paste,
                             m_ui->action_Delete, m_ui->actionFit_view_to_scene})
         action->setEnabled(false);
+    updatePlayerButtonsFromPlayerView(player);
     m_speedSpinBox->setEnabled(false);
     m_infoButton->setEnabled(false);
     for (QAction* action : {m_ui->actionRotateAroundCursor, m_ui->actionRotateAroundSelectionCenter,
@@ -838,7 +839,6 @@ void MainWindow::updateAllToolbarStatusFromActiveSubwindow()
                 action->setEnabled(true);
             m_speedSpinBox->setEnabled(true);
             m_infoButton->setEnabled(true);
-            updatePlayerButtonsFromPlayerView(player);
             updatePersistentEditorCells();
         }
         if (!player) {
@@ -932,11 +932,12 @@ void MainWindow::updateEditorButtonsFromEditorView(EditorView* view)
 
 void MainWindow::updatePlayerButtonsFromPlayerView(DocumentView* view)
 {
-    if (!view)
-        return;
+    // Without a player nothing plays: the action reads as it did before any
+    // player, with the icon of play.
     bool playing = false;
-    QMetaObject::invokeMethod(view, "isPlaying", Qt::DirectConnection, Q_RETURN_ARG(bool, playing));
-    m_ui->actionPlay_Pause->setText(playing ? tr("&Pause") : tr("&Play"));
+    if (view)
+        QMetaObject::invokeMethod(view, "isPlaying", Qt::DirectConnection, Q_RETURN_ARG(bool, playing));
+    m_ui->actionPlay_Pause->setText(!view ? tr("&Play / Pause") : playing ? tr("&Pause") : tr("&Play"));
     m_ui->actionPlay_Pause->setIcon(QIcon(playing ? QStringLiteral(":/icons/control-pause.png")
                                                   : QStringLiteral(":/icons/control.png")));
 }

@@ -83,14 +83,16 @@ std::vector<StoredMass> massOfBodiesWithoutDensity(const SceneCodec& codec, cons
         b2Body* body = codec.m_bodies[i];
         if (!body || body->GetType() != b2_dynamicBody)
             continue;
-        const Json::Value& record = jsonElement(records, Json::ArrayIndex(i));
-        if (!jsonHasMember(record, "massData-mass") && !jsonHasMember(record, "massData-center")
-            && !jsonHasMember(record, "massData-I"))
-            continue;
+        // The fixtures first: the engine's lists are at hand, the records are
+        // not, and most bodies have density.
         bool density = false;
         for (const b2Fixture* f = body->GetFixtureList(); f && !density; f = f->GetNext())
             density = f->GetDensity() > 0.0f;
         if (density)
+            continue;
+        const Json::Value& record = jsonElement(records, Json::ArrayIndex(i));
+        if (!jsonHasMember(record, "massData-mass") && !jsonHasMember(record, "massData-center")
+            && !jsonHasMember(record, "massData-I"))
             continue;
         // As the codec gave it, in the form SetMassData takes back.
         kept.push_back({body, massDataToStore(body)});
@@ -254,7 +256,8 @@ bool EditorDocument::open()
     generateNames();
     clearLoadedItems();
     generateMetaItemTrees();
-    if (!buildFixturesWithinPairsLimit())
+    // The codec's pieces were counted above: only pieces built again add pairs.
+    if (!m_rebuild.queue.empty() && !buildFixturesWithinPairsLimit())
         return false;
     keepStoredMass(storedMass);
     registerCustomPropertyAccessorsInScriptEngine();

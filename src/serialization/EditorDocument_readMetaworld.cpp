@@ -9,7 +9,6 @@
 #include "app/valueRange.h"
 #include "document/FixtureConstructionTask.h"
 #include "document/RecordingOff.h"
-#include "document/engineListPlacement.h"
 #include "items/MetaBody.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
@@ -22,7 +21,6 @@
 #include "serialization/SceneCodec.h"
 #include "serialization/sceneFileMessages.h"
 
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -98,7 +96,7 @@ void readItemArray(Json::Value& metaworld, const char* key, const char* kind, in
         Json::Value& element = array[i];
         if (element.isNull())
             break;
-        const ReadingRecord record(placeText(kind, i, element));
+        const ReadingRecord record(kind, i, element);
         const int id = element.isObject() ? readJsonInt(element, "id", 0, itemJsonRule("item")) : 0;
         if (id == 0)
             skipped++;
@@ -247,8 +245,10 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
             leftOut.append(placeText(kind, i, element));
         };
     };
-    // A stored scene opens in the order it lists its bodies and joints.
-    std::optional<EngineListsInFileOrder> fileOrder(std::in_place, this);
+    // Each body and joint takes its place in the engine's lists by its ID as
+    // it is made (placeBodyInEngineList): a scene that lists them out of
+    // that order, or whose IDs were in use twice and renumbered, plays and
+    // exports as its save reopened does.
     status(" Loading bodies");
     readItemArray(
         metaworld, "metabody", "body", skippedBodies, progress, 1,
@@ -282,11 +282,10 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
         },
         leaveOut("joint"));
     for (const Gear& gear : gears) {
-        const ReadingRecord record(placeText("joint", gear.index, *gear.element));
+        const ReadingRecord record("joint", gear.index, *gear.element);
         if (!MetaJoint::addJoint(this, gear.id, *gear.element, nullptr, nullptr))
             leaveOut("joint")(gear.index, *gear.element);
     }
-    fileOrder.reset();
     status(" Loading images");
     int imagePlace = 3;
     for (const char* key : {"backingimage", "image", "metaimage"}) {

@@ -9,6 +9,7 @@
 #include "app/util.h"
 #include "document/EditorDocument.h"
 #include "document/ScriptCommand.h"
+#include "document/keptItemName.h"
 #include "document/typeOfParts.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
@@ -204,6 +205,10 @@ bool EditorView::doItemNameChange(ItemSet<MetaItem> items, QString name)
     if (!EditorDocument::validateItemName(name)) {
         viewDialogs().warnLater(dialogParentOf(this), tr("Invalid item name!"),
                                 tr("These characters cannot be used in item names:") + QStringLiteral("\n \" ' \\ < > "));
+        return false;
+    }
+    if (MetaItem* refusing = itemRefusingName(items, name)) {
+        refuseNameInPanel(refusing, name);
         return false;
     }
     m_document->setNameOfItems(items, name);

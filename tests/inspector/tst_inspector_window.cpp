@@ -235,6 +235,7 @@ private:
         auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY2(edit, qPrintable(name));
         edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, end);
         QCoreApplication::processEvents();
@@ -884,10 +885,11 @@ private slots:
         QCOMPARE(row(cell).data().toString(), shown);
     }
 
-    // Limits that would cross on a prismatic joint, and a mass for a body
-    // without one to set, are refused with the box saying why, before
-    // anything is written: the scene, its history and its redo step stay,
-    // and no setter is reached to warn. Each row selects the items named.
+    // Limits that would cross on a prismatic joint, a mass for a body
+    // without one to set, a cell cleared and a name no item but an image
+    // may have are refused with the box saying why, before anything is
+    // written: the scene, its history and its redo step stay, and no setter
+    // is reached to warn. Each row selects the items named.
     void cellsRefuseWhatNoSetterCanMake_data()
     {
         QTest::addColumn<int>("method");
@@ -910,6 +912,18 @@ private slots:
         // A static body alone shows no Mass row.
         QTest::newRow("a static body with a dynamic one")
             << int(EM_BODY) << QStringList{"left", "ground"} << "Mass" << "5" << mass;
+        // A cell cleared, though it opened empty for items that differ, or a
+        // name of blanks alone, which would show as none.
+        const QString number = QStringLiteral("Please enter a number.");
+        const QString name = QStringLiteral("Only an image may be without a name: please enter one for the %1.");
+        QTest::newRow("motor speed of two joints, cleared")
+            << int(EM_JOINT) << QStringList{"rail", "slide"} << "Motor speed" << "" << number;
+        QTest::newRow("name of a joint, cleared")
+            << int(EM_JOINT) << QStringList{"slide"} << "Name" << "" << name.arg("joint");
+        QTest::newRow("name of two bodies, cleared")
+            << int(EM_BODY) << QStringList{"left", "right"} << "Name" << "" << name.arg("body");
+        QTest::newRow("name of a body, blanks")
+            << int(EM_BODY) << QStringList{"left"} << "Name" << "   " << name.arg("body");
     }
     void cellsRefuseWhatNoSetterCanMake()
     {
@@ -936,7 +950,7 @@ private slots:
             doc->addJoint(-1, QStringLiteral(R"({"type":"prismatic","name":"slide","bodyA":1,"bodyB":2,)"
                                              R"("anchorA":{"x":2,"y":0},"anchorB":{"x":-2,"y":0},)"
                                              R"("localAxisA":{"x":1,"y":0},"enableLimit":true,)"
-                                             R"("lowerLimit":-1,"upperLimit":1})"));
+                                             R"("lowerLimit":-1,"upperLimit":1,"motorSpeed":0.5})"));
             doc->addJoint(-1, QStringLiteral(R"({"type":"prismatic","name":"rail","bodyA":1,"bodyB":3,)"
                                              R"("anchorA":{"x":2,"y":-3},"anchorB":{"x":-2,"y":0},)"
                                              R"("localAxisA":{"x":1,"y":0},"enableLimit":true,)"

@@ -187,6 +187,7 @@ private:
         QLineEdit* editor = list()->findChild<QLineEdit*>();
         QTRY_VERIFY(editor && editor->isVisible());
         editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClicks(editor, to);
         QTest::keyClick(editor, Qt::Key_Return);
     }
@@ -460,7 +461,7 @@ private slots:
         QVERIFY(m_window->canEditItemSelectionNow());
     }
 
-    void renamingRefusesAQuoteAndIsOneUndoStep()
+    void renamingRefusesAQuoteOrNoNameAndIsOneUndoStep()
     {
         newScene({{"car", {}}});
         QUndoStack* stack = doc()->getUndoStack();
@@ -475,6 +476,19 @@ private slots:
         QCOMPARE(stack->count(), steps);
         // The refused editor is gone before the next opens.
         QTRY_VERIFY(!list()->findChild<QLineEdit*>());
+        // No name, or blanks alone, which would show as none: refused with
+        // the box saying why, as the Properties panel refuses them.
+        for (const QString& none : {QString(), QStringLiteral("   ")}) {
+            BoxAnswer answer(QStringLiteral("Invalid input"), QStringLiteral("OK"));
+            rename(QStringLiteral("car"), none);
+            QTRY_VERIFY(answer.answered());
+            QCOMPARE(answer.text(), QStringLiteral("The property could not be set with this input:\n\n%1\n\nOnly "
+                                                   "an image may be without a name: please enter one for the body.")
+                                        .arg(none));
+            QTRY_VERIFY(!list()->findChild<QLineEdit*>());
+            QVERIFY(rowNamed(QStringLiteral("car")).isValid());
+            QCOMPARE(stack->count(), steps);
+        }
         rename(QStringLiteral("car"), QStringLiteral("truck"));
         QTRY_VERIFY2(rowNamed(QStringLiteral("truck")).isValid(),
                      qPrintable(doc()->getNameOfItem(*doc()->getMetaBodies().begin())));

@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QImage>
@@ -456,6 +457,35 @@ private slots:
         QCOMPARE(m_window->contextHelpId(), QStringLiteral("nodocument"));
         QVERIFY(!ui()->action_Save->isEnabled());
         QVERIFY(!ui()->actionEdit_bodies->isEnabled());
+    }
+
+    // A player closed while it plays leaves nothing playing: the Player
+    // control action, and the toolbar button showing it, read as before any
+    // player, with the icon of play.
+    void closingAPlayingPlayerOffersToPlay()
+    {
+        writeScene(path("p.kelp"), {b2Vec2(0, 0)});
+        openScene(path("p.kelp"));
+        QAction* action = ui()->actionPlay_Pause;
+        auto shows = [action](const char* icon) {
+            return action->icon().pixmap(16).toImage()
+                   == QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(icon))).pixmap(16).toImage();
+        };
+        QTest::mouseClick(ui()->sceneToolbar->widgetForAction(ui()->actionRun), Qt::LeftButton);
+        QTRY_VERIFY(workspace()->getActivePlayerView());
+        QWidget* button = ui()->sceneToolbar->widgetForAction(action);
+        QTRY_VERIFY(button->isEnabled());
+        if (action->text() != QStringLiteral("&Pause"))
+            QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(action->text(), QStringLiteral("&Pause"));
+        QVERIFY(shows("control-pause"));
+
+        workspace()->closeActiveSubWindow();
+        QTRY_COMPARE(workspace()->subWindowList().size(), 1);
+        QTRY_VERIFY(workspace()->getActiveEditorView());
+        QCOMPARE(action->text(), QStringLiteral("&Play / Pause"));
+        QVERIFY(shows("control"));
+        QVERIFY(!button->isEnabled());
     }
 
     void closingADocumentAsksOnceForAllItsViews()

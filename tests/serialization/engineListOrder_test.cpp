@@ -6,6 +6,7 @@
 #include "editorFormatScene.h"
 
 #include "app/ScopedValue.h"
+#include "app/jsonparse.h"
 #include "app/Settings.h"
 #include "document/documentTestSupport.h"
 #include "document/stepBodies.h"
@@ -367,3 +368,58 @@ TEST(EngineListOrder, BodiesAndJointsDeletedAndUndoneExportAndStepAsAfterAReopen
     }
 }
 
+
+// A scene file of another writer may list its bodies and joints out of ID
+// order, and may give two joints one ID (the second gets a new one, with a
+// warning): it opens, steps and exports as the scene saved from it reopens.
+TEST(EngineListOrder, ASceneFileOutOfIdOrderPlaysAsItsSaveReopened)
+{
+    ExactNumbers exact;
+    SceneFolder folder;
+    for (unsigned seed = 1; seed <= 6; seed++) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        folder.write("raw.json", RawWorld(seed).text());
+        ASSERT_TRUE(saveSceneInEditorFormat(folder.open("raw.json").get(), folder.path("s.kelp")));
+        Json::Value scene;
+        std::string errors;
+        ASSERT_TRUE(parseJson(folder.read("s.kelp").toStdString(), scene, errors)) << errors;
+        Json::Value& metaworld = scene["metaworld"];
+        // The bodies listed backwards; the joints the first last; the ID of
+        // the first joint no gear joint names given to a later one as well.
+        Json::Value bodies(Json::arrayValue);
+        for (Json::ArrayIndex i = metaworld["metabody"].size(); i-- > 0;)
+            bodies.append(metaworld["metabody"][i]);
+        metaworld["metabody"] = bodies;
+        Json::Value& joints = metaworld["metajoint"];
+        std::set<int> geared;
+        for (const Json::Value& joint : joints)
+            if (joint["type"].asString() == "gear")
+                geared.insert({joint["joint1"].asInt(), joint["joint2"].asInt()});
+        Json::ArrayIndex twice = 0;
+        while (geared.count(joints[twice]["id"].asInt()) || joints[twice]["type"].asString() == "gear")
+            twice++;
+        Json::ArrayIndex other = twice + 1;
+        while (geared.count(joints[other]["id"].asInt()) || joints[other]["type"].asString() == "gear")
+            other++;
+        const int id = joints[twice]["id"].asInt();
+        joints[other]["id"] = id;
+        Json::Value reordered(Json::arrayValue);
+        for (Json::ArrayIndex i = 1; i < joints.size(); i++)
+            reordered.append(joints[i]);
+        reordered.append(joints[0]);
+        joints = reordered;
+        folder.write("odd.kelp", QByteArray::fromStdString(Json::writeString(Json::StreamWriterBuilder(), scene)));
+
+        LogCapture log;
+        auto odd = folder.open("odd.kelp");
+        ASSERT_TRUE(odd->isValid());
+        EXPECT_TRUE(log.text().contains(QStringLiteral("Joint id %1 is already in use").arg(id)))
+            << log.text().toStdString();
+        ASSERT_TRUE(saveSceneInEditorFormat(odd.get(), folder.path("saved.kelp")));
+        auto saved = folder.open("saved.kelp");
+        ASSERT_TRUE(saved->isValid());
+        EXPECT_EQ(exported(saved.get(), folder, "b.json"), exported(odd.get(), folder, "a.json"));
+        expectSamePlaces(stepped(saved.get(), s_steps), stepped(odd.get(), s_steps));
+        EXPECT_EQ(exported(saved.get(), folder, "b.json"), exported(odd.get(), folder, "a.json"));
+    }
+}
