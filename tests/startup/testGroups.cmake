@@ -13,7 +13,9 @@ set(KELP_TEST_GROUPS
     # the rest.
     sameBytesMoves "*SameBytesOnEveryHeap*/Translate*:*SameBytesOnEveryHeap*/Rotate*:*SameBytesOnEveryHeap*/Scale*:*SameBytesOnEveryHeap*/Step*"
     sameBytes "*SameBytesOnEveryHeap*:CommandLine.*OnEveryRun"
-    # The limit of the pairs of overlapping pieces: worlds and edits past it.
+    # The limit of the pairs of overlapping pieces: edits that reach it, then
+    # worlds opened past it.
+    pairEdits "CommandLine.AnEdit*Pairs*"
     pairs "CommandLine.*Pairs*"
     # Results written whole or not at all: killed, failed and refused writes.
     writes "CommandLine.KilledWhileSavingLeavesAWholeFile:CommandLine.FailedWriteLeavesTheOldFileAndFails:CommandLine.WriteIntoReadOnlyFolderLeavesTheOldFileAndFails:CommandLine.TwoResultsForOneFileAreRefusedBeforeWriting:CommandLine.ExportsOntoTheInputSceneAreRefusedBeforeWriting"
