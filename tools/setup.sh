@@ -9,7 +9,7 @@ export CCACHE_BASEDIR="$KELP_ROOT" CCACHE_NOHASHDIR=1
 
 KELP_PACKAGES="cmake ninja-build g++ ccache patch dpkg-dev debian-archive-keyring ca-certificates
  qtbase5-dev libqt5opengl5-dev qttools5-dev qttools5-dev-tools qhelpgenerator-qt5 libqt5sql5-sqlite
- libjsoncpp-dev angelscript-dev libcgal-dev libgl1-mesa-dev libglu1-mesa-dev libxcb1-dev
+ libjsoncpp-dev angelscript-dev libcgal-dev libgl1-mesa-dev libglu1-mesa-dev libxcb1-dev libxcb-xtest0-dev
  libgtest-dev libgmock-dev libbenchmark-dev adwaita-icon-theme librsvg2-bin
  xvfb xauth libgl1-mesa-dri fonts-dejavu-core python3 locales"
 

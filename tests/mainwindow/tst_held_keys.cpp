@@ -5,11 +5,16 @@
 // not in fine steps; a quick Ctrl+Z leaves the next move unsnapped; Shift or
 // Ctrl let go elsewhere during a move ends fine steps or snapping. One
 // 2 × 2 box, keys and the mouse
-// through the window system, the other program a helper process.
+// through the window system, the other program a helper process. Shift and
+// Ctrl go down and up on the display itself, which kelp asks whether a key is
+// held at moments of its own (after a wait or a script job, on the
+// keyboard's return); the tests wait for each key's effect.
 #include "mainwindow/windowTestSupport.h"
 
 #include "app/process.h"
 #include "mainwindow/anotherProgram.h"
+#include "mainwindow/displayKeys.h"
+#include "scripttools/RedezozuviTextEdit.h"
 #include "startup/KelpApplication.h"
 #include "support/MainWindowFixture.h"
 
@@ -67,6 +72,7 @@ class TstHeldKeys : public QObject
 private:
     std::unique_ptr<MainWindowFixture> m_window;
     QProcess m_other; // another program with a window
+    std::unique_ptr<DisplayKeys> m_keys; // Shift and Ctrl on the display
     EditorView* m_view = nullptr;
     QPoint m_start; // canvas pixel of the box's centre
 
@@ -96,16 +102,15 @@ private:
         QTest::keyClick(keyboard(), Qt::Key_G);
         moveMouse(m_start + QPoint(pixels, 0));
         click(m_start + QPoint(pixels, 0));
-        // A wait of the commit has the view ask the keyboard soon after: now,
-        // before the test's keys, which the display never holds.
-        QCoreApplication::processEvents();
         return selectedPosition() - from;
     }
-    // The other program takes the keyboard, then gives it back to kelp.
-    void keyboardAwayAndBack()
+    // The other program takes the keyboard, the key held is let go there,
+    // then the other program gives the keyboard back to kelp.
+    void keyboardAwayAndBack(Qt::Key letGo)
     {
         m_other.write("take\n");
         QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationInactive);
+        QVERIFY(m_keys->release(letGo));
         m_other.write(QByteArray("give ") + QByteArray::number(quint64(m_window->winId())) + '\n');
         QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
         QTRY_VERIFY(canvas()->hasFocus());
@@ -126,7 +131,11 @@ private slots:
             scene->addBody(-1, QStringLiteral(R"({"type":"dynamic","fixture":[{"density":1,"vertices":)"
                                               R"({"x":[-1,1,1,-1],"y":[-1,-1,1,1]},"shapes":[{"type":"polygon"}]}]})"));
         }
+        // The scene's script compiles after a pause in typing, in a job
+        // whose wait drops the keys pressed meanwhile: it compiles now.
+        m_window->scriptEditor()->setCompileInterval(0);
         m_view = m_window->showScene(scene);
+        QTRY_VERIFY(!m_window->scriptEditor()->compilePending());
         MainWindowFixture::activatedLongAgo(m_view);
         m_start = MainWindowFixture::pixelOf(m_view, b2Vec2(0, 0));
         // Qt drops a move to where the pointer already is: it starts off the
@@ -134,6 +143,8 @@ private slots:
         moveMouse(QPoint(1, 1));
         m_window->pressKey(Qt::Key_A, Qt::ControlModifier, canvas());
         QCOMPARE(doc()->getSelectedBodyCount(), 1);
+        m_keys.reset(new DisplayKeys);
+        QVERIFY2(m_keys->available(), "the display takes no keys from tests (its test extension)");
 
         QVERIFY(startAnotherProgram(m_other));
         m_window->activateWindow();
@@ -142,6 +153,7 @@ private slots:
     }
     void cleanup()
     {
+        m_keys.reset();
         m_other.closeWriteChannel();
         QVERIFY(m_other.waitForFinished(60000));
         if (m_view)
@@ -173,12 +185,16 @@ private slots:
         moveMouse(m_start);
         const b2Vec2 before = selectedPosition();
         const Qt::KeyboardModifier held = modifierOf(Qt::Key(modifier));
-        QTest::keyPress(keyboard(), Qt::Key(modifier));
-        QVERIFY(modifier == Qt::Key_Shift ? state()->fine : state()->snap);
+        QVERIFY(m_keys->press(Qt::Key(modifier)));
+        QTRY_VERIFY(modifier == Qt::Key_Shift ? state()->fine : state()->snap);
+        // The release reaches kelp while the command's wait runs, which drops
+        // it: the view holds the key until the wait's end asks the display.
+        const DisplayReleasesSeen released(m_keys->codeOf(Qt::Key(modifier)));
         bool releaseDropped = false;
         WhenEventsRunAfterKey letGo(command, [&] {
-            releaseDropped = g_insideProcessGUIEvents;
-            QTest::keyRelease(keyboard(), Qt::Key(modifier), held);
+            QVERIFY(m_keys->release(Qt::Key(modifier)));
+            QTRY_COMPARE(released.count(), 1);
+            releaseDropped = g_insideProcessGUIEvents && (state()->fine || state()->snap);
         });
         QTest::keyPress(keyboard(), Qt::Key(command), held);
         QTest::keyRelease(keyboard(), Qt::Key(command));
@@ -231,13 +247,13 @@ private slots:
             at += QPoint(100, 0);
             moveMouse(at);
         }
-        QTest::keyPress(keyboard(), Qt::Key(modifier));
+        QVERIFY(m_keys->press(Qt::Key(modifier)));
+        QTRY_VERIFY(modifier == Qt::Key_Shift ? state()->fine : state()->snap);
         if (duringMove) {
             at += QPoint(100, 0);
             moveMouse(at, held);
         }
-        QVERIFY(modifier == Qt::Key_Shift ? state()->fine : state()->snap);
-        keyboardAwayAndBack();
+        keyboardAwayAndBack(Qt::Key(modifier));
         QVERIFY(!state()->fine && !state()->snap);
         if (duringMove) {
             at += QPoint(100, 0);

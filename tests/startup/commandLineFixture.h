@@ -1,6 +1,7 @@
 #ifndef COMMANDLINEFIXTURE_H
 #define COMMANDLINEFIXTURE_H
 
+#include "childHangBound.h"
 #include "support/testPaths.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ protected:
         return run(process, args);
     }
 
-    RunResult run(QProcess& process, const QStringList& args, int waitMs = 120000) const
+    RunResult run(QProcess& process, const QStringList& args, int waitMs = s_childHangMs) const
     {
         start(process, args);
         RunResult result;

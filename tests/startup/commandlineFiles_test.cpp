@@ -1,5 +1,6 @@
 // The real program's command line meeting a settings file it may not use,
 // and file names that are not UTF-8, given as the shell gives them: bytes.
+#include "childHangBound.h"
 #include "support/LockHolderProcess.h"
 #include "support/pipeDrain.h"
 #include "support/testPaths.h"
@@ -107,7 +108,7 @@ protected:
     {
         RunResult result;
         // Only a guard against a hang: a pipe once blocked every start for ever.
-        if (!process.waitForFinished(120000)) {
+        if (!process.waitForFinished(s_childHangMs)) {
             process.kill();
             process.waitForFinished();
             return result;

@@ -942,13 +942,12 @@ private:
 // bodies placed a few times, is refused.
 TEST_F(CommandLine, ObjectInstancesWithinTheWorkLimitExportInBoundedMemory)
 {
-    // Before, the five levels took 7 GB. The sanitizer's build is slow: the
-    // wait is long, since only the end is checked.
+    // Before, the five levels took 7 GB.
     const rlim_t memory = rlim_t(3) << 30;
     m_extraEnvironment.insert("ASAN_OPTIONS", MemoryBoundProcess::sanitizerOptions(memory));
     const auto runBounded = [&](const QStringList& args) {
         MemoryBoundProcess process(memory);
-        return run(process, args, 900000);
+        return run(process, args);
     };
     const QStringList outputs = {"-e", "out.json", "-r", "out.kelp", "-c", "out.cpp"};
 

@@ -1,6 +1,7 @@
 // A scene's filter scripts as the command line meets them: named by the
 // scene file, run without anyone asking while it opens and exports.
 
+#include "childHangBound.h"
 #include "support/testPaths.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ protected:
         process.setWorkingDirectory(m_dir.path());
         process.setProcessEnvironment(env);
         process.start(kelpBinary(), QStringList({"-platform", "minimal"}) + args);
-        if (!process.waitForFinished(120000)) {
+        if (!process.waitForFinished(s_childHangMs)) {
             process.kill();
             process.waitForFinished();
             return -1;

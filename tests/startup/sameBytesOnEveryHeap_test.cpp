@@ -443,7 +443,7 @@ protected:
             QProcess& process = *processes[h];
             const QString folder = folderOf(h);
             Outcome outcome;
-            const bool finished = process.waitForFinished(120000);
+            const bool finished = process.waitForFinished(s_childHangMs);
             const int exitCode = !finished ? -1 : process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
             outcome.push_back({"exit code", QByteArray::number(exitCode)});
             // Each run names its own folder where it names a file by its full path.

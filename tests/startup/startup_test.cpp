@@ -1,3 +1,4 @@
+#include "childHangBound.h"
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/exceptionTrace.h"
@@ -317,7 +318,7 @@ TEST(KelpProcess, ToolkitOptionsDoNotSelectTheCommandLineMode)
                                                          << QStringLiteral("scene.kelp"));
     // The bounds here only keep a program that never ends, or never starts,
     // from hanging the test.
-    ASSERT_TRUE(cli.waitForFinished(120000));
+    ASSERT_TRUE(cli.waitForFinished(s_childHangMs));
     EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(cli.exitCode(), 1);
     EXPECT_TRUE(readFile(dir.filePath(QStringLiteral("kelp.log"))).contains(QStringLiteral("No input file given.")));
