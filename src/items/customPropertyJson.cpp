@@ -3,6 +3,8 @@
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
 #include "app/jsonread.h"
+#include "app/readingMessages.h"
+#include "items/itemJsonRead.h"
 #include "app/util.h"
 #include "items/MetaItem.h"
 
@@ -17,41 +19,47 @@ Json::Value element(const QString& name)
     return e;
 }
 
-// A custom value of the wrong type (a null among them) leaves the property unusable.
+// A custom value of the wrong type (a null among them) leaves the property
+// unusable; a vector's component that is no number reads as 0. Each fault is
+// told naming the value and its key ("custom property 'cc' of body 'b'
+// "float"").
 struct ValueRule
 {
     bool usable = true;
     JsonReadRule rule;
-    ValueRule()
+    explicit ValueRule(const QString& place)
     {
         rule.anyColorForm = true;
-        rule.report = [this](const JsonIssue&) { usable = false; };
+        rule.report = [this, place](const JsonIssue& issue) {
+            g_log.log(LL_WARNING, readIssueText(place, issue));
+            if (issue.where == QLatin1String(issue.key))
+                usable = false;
+        };
     }
     ValueRule(const ValueRule&) = delete;
 };
 
-bool loadOne(MetaItem* item, const QString& name, const Json::Value& e)
+// False when e holds no value of a custom property type.
+bool loadOne(MetaItem* item, const QString& name, const Json::Value& e, const QString& place)
 {
-    ValueRule value;
+    ValueRule value(place);
     if (e.isMember("int")) {
         const int i = readJsonInt(e, "int", 0, value.rule);
         if (value.usable)
             item->setCustomProperty_int(name, i);
     } else if (e.isMember("float")) {
-        // A number or its hex text; the number forms tell a hex text that spells none.
-        const Json::Value& v = e["float"];
-        if (!v.isNumeric() && !v.isString())
-            return false;
-        item->setCustomProperty_float(name, jsonToFloat("float", e, 0));
+        // A number or its hex text.
+        const float f = readJsonFloat(e, "float", 0, value.rule);
+        if (value.usable)
+            item->setCustomProperty_float(name, f);
     } else if (e.isMember("string")) {
         const QString text = readJsonString(e, "string", QString(), value.rule);
         if (value.usable)
             item->setCustomProperty_string(name, text);
     } else if (e.isMember("vec2")) {
-        const Json::Value& v = e["vec2"];
-        if (!v.isObject() && !v.isIntegral())
-            return false;
-        item->setCustomProperty_vec2(name, jsonToVec("vec2", e, -1, b2Vec2(0, 0)));
+        const b2Vec2 v = readJsonVec(e, "vec2", b2Vec2(0, 0), value.rule);
+        if (value.usable)
+            item->setCustomProperty_vec2(name, v);
     } else if (e.isMember("bool")) {
         const bool b = readJsonBool(e, "bool", false, value.rule);
         if (value.usable)
@@ -63,7 +71,7 @@ bool loadOne(MetaItem* item, const QString& name, const Json::Value& e)
     } else {
         return false;
     }
-    return value.usable;
+    return true;
 }
 } // namespace
 
@@ -138,20 +146,26 @@ void loadCustomPropertyValuesFromJson(MetaItem* item, const Json::Value& array)
 {
     if (array.isNull())
         return;
+    // The item being read, as both readers name it.
+    const QString owner = item->itemType() == MetaItem::MIT_WORLD
+                              ? QStringLiteral("the world")
+                              : ReadingRecord::place(item->itemTypeName().toLatin1().constData());
     if (!array.isArray()) {
-        g_log.log(LL_WARNING, QObject::tr("Ignoring custom properties that are not an array"));
+        g_log.log(LL_WARNING, ignoredText(owner, QStringLiteral("customProperties"), QStringLiteral("not an array")));
         return;
     }
     for (Json::ArrayIndex i = 0; i < array.size(); i++) {
         const Json::Value& e = array[i];
         if (e.isNull())
             break;
+        const QString place = QString::fromStdString(recordPlace("custom property", i, e)) + QStringLiteral(" of ")
+                              + owner;
         const QString name = readJsonString(e, "name", QString(), JsonReadRule());
         if (!isValidCustomPropertyShortName(name)) {
-            g_log.log(LL_WARNING, QObject::tr("Ignoring custom property with invalid name '%1'").arg(name));
+            g_log.log(LL_WARNING, QStringLiteral("Ignored %1: %2").arg(place, customNameFaultText(name)));
             continue;
         }
-        if (!loadOne(item, name, e))
-            g_log.log(LL_WARNING, QObject::tr("Ignoring custom property '%1' without a usable value").arg(name));
+        if (!loadOne(item, name, e, place))
+            g_log.log(LL_WARNING, QStringLiteral("Ignored %1: no value of a custom property type").arg(place));
     }
 }

@@ -1,6 +1,7 @@
 #include "serialization/SceneCodec.h"
 #include "serialization/exportFilter.h"
 
+#include "app/readingMessages.h"
 #include "items/customPropertyJson.h"
 
 // Custom property lists: the "customProperties" array of each item, one holder
@@ -148,14 +149,13 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
     bool stored = false;
     for (Json::ArrayIndex i = 0; !jsonElement(list, i).isNull(); i++) {
         const Json::Value& e = list[i];
-        const std::string what = "custom property " + std::to_string(i) + " of " + where;
+        // As the scene-file reader names it: by its name where it has one.
+        const std::string what = ::recordPlace("custom property", i, e) + " of " + where;
         // The editor's rule, so that a value read here is kept by every later read.
         auto nameUsable = [&](const std::string& name) {
             if (isValidCustomPropertyShortName(QString::fromStdString(name)))
                 return true;
-            reportProblem("Ignored " + what + ": its name \"" + name
-                          + "\" does not start with a letter or underscore and go on with letters, digits or "
-                            "underscores");
+            reportProblem("Ignored " + what + ": " + customNameFaultText(QString::fromStdString(name)).toStdString());
             return false;
         };
         if (!e.isObject()) {
@@ -205,7 +205,12 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
         }
         if (!nameUsable(name))
             continue;
-        auto refuse = [&](const char* key) { reportProblem("Ignored " + what + " \"" + key + "\": wrong type"); };
+        // In the scene-file reader's words ("Ignored custom property 'cc' of body 'b' "float": not a number").
+        auto refuse = [&](const char* key, JsonKind kind) {
+            reportProblem(readIssueText(QString::fromStdString(what),
+                                        JsonIssue{JsonFault::WrongType, kind, key, QString::fromLatin1(key), {}, {}})
+                              .toStdString());
+        };
 
         int number = 0;
         std::string text;
@@ -216,7 +221,7 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
                 setCustomInt(item, name, number);
                 stored = true;
             } else {
-                refuse("int");
+                refuse("int", JsonKind::Int);
             }
         }
         if (e.isMember("float")) {
@@ -225,7 +230,7 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
                 setCustomFloat(item, name, f);
                 stored = true;
             } else {
-                refuse("float");
+                refuse("float", JsonKind::Float);
             }
         }
         if (e.isMember("string")) {
@@ -233,7 +238,7 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
                 setCustomString(item, name, text);
                 stored = true;
             } else {
-                refuse("string");
+                refuse("string", JsonKind::String);
             }
         }
         if (e.isMember("vec2")) {
@@ -242,7 +247,7 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
                 setCustomVector(item, name, v);
                 stored = true;
             } else {
-                refuse("vec2");
+                refuse("vec2", JsonKind::Vec);
             }
         }
         if (e.isMember("bool")) {
@@ -250,7 +255,7 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
                 setCustomBool(item, name, b);
                 stored = true;
             } else {
-                refuse("bool");
+                refuse("bool", JsonKind::Bool);
             }
         }
         if (readColor(jsonMember(e, "color"), color)) {
