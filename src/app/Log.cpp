@@ -102,7 +102,8 @@ void Log::log(int level, const QString& text, const LogKind& kind)
 {
     if (!passes(level))
         return;
-    for (LogRepeats* run = t_innermostRepeats; run; run = run->m_outer) {
+    const bool whole = kind.wholeOnCommandLine && g_nonInteractive;
+    for (LogRepeats* run = whole ? nullptr : t_innermostRepeats; run; run = run->m_outer) {
         if (&run->m_kind != &kind)
             continue;
         if (++run->m_count > g_logRepeatsShown) {

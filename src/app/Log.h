@@ -48,6 +48,10 @@ struct LogKind {
     // The line that stands for the messages held back, translated in the
     // context "Log"; %L1 is their number ("... and %L1 more definitions refused").
     const char* summary;
+    // Messages that each name a record of a file the user must find: the
+    // command line names every one (its standard error is read, not
+    // scrolled); the window still summarises them.
+    bool wholeOnCommandLine = false;
 };
 
 // How many messages of one kind a LogRepeats lets through before it only

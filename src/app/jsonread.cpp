@@ -198,6 +198,23 @@ QString jsonWarningText(const JsonIssue& issue)
     return jsonWarningText(issue.where, QObject::tr(kindWords(issue.fault, issue.kind)), issue.used);
 }
 
+bool jsonListVertex(const Json::Value& source, const char* key, int k, b2Vec2& out, JsonIssue& fault)
+{
+    bool told = false;
+    JsonReadRule rule;
+    rule.report = [&](const JsonIssue& issue) {
+        if (!told)
+            fault = issue;
+        told = true;
+    };
+    if (jsonToVec(key, source, k, b2Vec2(0, 0), out, rule) && out.IsValid())
+        return true;
+    if (!told)
+        fault = JsonIssue{JsonFault::NotFinite, JsonKind::Vec, key,
+                          QStringLiteral("%1[%2]").arg(QString::fromUtf8(key)).arg(k), QString(), QString()};
+    return false;
+}
+
 const JsonReadRule& jsonWarningRule()
 {
     static const JsonReadRule s_rule = [] {

@@ -57,6 +57,12 @@ bool jsonToBool(const Json::Value& v, bool& out, const JsonReadRule& rule);
 bool jsonToInt(const Json::Value& v, int& out, const JsonReadRule& rule);
 bool jsonToString(const Json::Value& v, std::string& out, const JsonReadRule& rule);
 
+// Vertex k of the vertex list source[key] ({"x": [...], "y": [...]}):
+// false, with the first fault ("vertices.x[3]": no number; "vertices[2]":
+// not finite), when either component is no finite number, which no reader
+// reads as 0. Tells nothing.
+bool jsonListVertex(const Json::Value& source, const char* key, int k, b2Vec2& out, JsonIssue& fault);
+
 // A value as messages name it: a number as written, a boolean or null as
 // JSON spells it, text in double quotes (its first 64 characters, then
 // "..."), else "an array" or "an object".

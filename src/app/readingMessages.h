@@ -27,4 +27,32 @@ QString readIssueText(const QString& record, const JsonIssue& issue);
 // take as it stood (judgeStoredMass): none, one or two lines.
 QStringList storedMassTexts(const QString& record, const StoredMassJudgement& judgement);
 
+// Any other part of a record not used: "Ignored body 'car' "fixture": not an array".
+QString ignoredText(const QString& record, const QString& where, const QString& why);
+
+// Why a custom value's name is not used: "its name "x y" does not start with
+// a letter or underscore and go on with letters, digits or underscores".
+QString customNameFaultText(const QString& name);
+
+// A number read below zero where none is taken: "-1 is below 0".
+QString belowZeroText(float value);
+
+// Why a record is refused or read in part for a value it cannot do
+// without, in the same words: ""vertices.x[3]" is not a number", as in
+// "Refused fixture 'tri' of body 'ground': "vertices.x[3]" is not a number".
+QString valueFaultText(const JsonIssue& issue);
+
+// A record read as another than it says: "Read body 'b' as static: type -1
+// is no kind of body this reader knows".
+QString readAsText(const QString& record, const QString& readAs, const QString& why);
+// "type -1 is no kind of body this reader knows"; without a type (absent):
+// "no type, so no kind of joint this reader knows".
+QString unknownKindText(const char* kind, const Json::Value* type);
+
+// Limits of a prismatic joint read crossing (lower above upper), which the
+// engine cannot hold: both readers swap them, keeping both values the file
+// gave, and tell it ("Swapped joint 'j' "lowerLimit" and "upperLimit": 2 is
+// above 1"); empty when they are in order.
+QString swapCrossingLimits(const QString& record, float& lower, float& upper);
+
 #endif

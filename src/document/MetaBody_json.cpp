@@ -48,7 +48,7 @@ b2BodyType readBodyType(const Json::Value& value, bool& known)
         if (type.isString() && type.asString() == bodyTypeName(t))
             return t;
     }
-    g_log.log(LL_ERROR, QObject::tr("Unknown body type %1. Setting body type to static").arg(jsonValueText(type)));
+    g_log.log(LL_ERROR, readAsText(ReadingRecord::place("body"), QStringLiteral("static"), unknownKindText("body", &type)));
     known = false;
     return b2_staticBody;
 }
@@ -218,7 +218,10 @@ MetaBody* MetaBody::addBody(EditorDocument* doc, int id, Json::Value& value, boo
         if (element.isNull())
             break;
         const ReadingRecord record("fixture", i, element, "body");
-        const int fixtureId = element.isObject() ? readJsonInt(element, "id", -1, itemJsonRule("fixture")) : -1;
+        // Reading a scene file, its reader told a fault of the id when it
+        // took out the fixtures without one: once.
+        const JsonReadRule idRule = doc->readingFile() ? JsonReadRule() : itemJsonRule("fixture");
+        const int fixtureId = element.isObject() ? readJsonInt(element, "id", -1, idRule) : -1;
         // The fixture reader loads the fixture's own custom values.
         doc->body_addFixture(body, fixtureId, element);
     }

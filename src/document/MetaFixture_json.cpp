@@ -41,22 +41,15 @@ void warnIgnored(const char* key, const char* why)
                               .arg(ReadingRecord::place("fixture"), QLatin1String(key), QLatin1String(why)));
 }
 
-// Vertex k of the list, false (told, naming each component at fault) when
+// Vertex k of the list, false (told, naming the component at fault) when
 // either component is no finite number: the vertex cannot be kept as written.
 bool readVertex(const Json::Value& value, int k, b2Vec2& p)
 {
-    bool told = false;
-    JsonReadRule rule;
-    rule.report = [&told](const JsonIssue& issue) {
-        g_log.log(LL_WARNING,
-                  readIssueText(ReadingRecord::place("fixture"), issue) + QStringLiteral(", leaving the vertex out"));
-        told = true;
-    };
-    if (jsonToVec("vertices", value, k, b2Vec2(0, 0), p, rule) && p.IsValid())
+    JsonIssue fault{};
+    if (jsonListVertex(value, "vertices", k, p, fault))
         return true;
-    if (!told)
-        rule.report(JsonIssue{JsonFault::NotFinite, JsonKind::Vec, "vertices", QStringLiteral("vertices[%1]").arg(k),
-                              QString(), QString()});
+    g_log.log(LL_WARNING,
+              readIssueText(ReadingRecord::place("fixture"), fault) + QStringLiteral(", leaving the vertex out"));
     return false;
 }
 
@@ -164,9 +157,23 @@ MetaFixture::ReadGaps MetaFixture::readFromJson(const Json::Value& value, const 
             refused.push_back(i);
             continue;
         }
-        Shape* shape = addShape(_metaFixtureShapeType(type), nullptr);
         // A radius reaches as far as a coordinate: the same limit.
-        const float radius = readJsonFloat(element, "radius", 0, s_rule, -FLT_MAX, s_maxSceneCoordinate);
+        float radius = readJsonFloat(element, "radius", 0, s_rule, -FLT_MAX, s_maxSceneCoordinate);
+        const QString radiusKey = QStringLiteral("shapes[%1].radius").arg(i);
+        // No circle of a negative radius, as the raw reader refuses such a
+        // circle record; another shape's rounding reads as 0.
+        if (type == MFST_CIRCLE && radius < 0) {
+            g_log.log(LL_ERROR, ignoredText(ReadingRecord::place("fixture"), radiusKey,
+                                            belowZeroText(radius) + QStringLiteral(", leaving the shape out")));
+            refused.push_back(i);
+            continue;
+        }
+        if (radius < 0) {
+            g_log.log(LL_WARNING, ignoredText(ReadingRecord::place("fixture"), radiusKey,
+                                              belowZeroText(radius) + QStringLiteral(", using 0")));
+            radius = 0;
+        }
+        Shape* shape = addShape(_metaFixtureShapeType(type), nullptr);
         if (radius != 0)
             shape->setRadius(radius);
     }

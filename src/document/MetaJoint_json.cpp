@@ -3,8 +3,8 @@
 #include "app/Log.h"
 #include "app/jsonnumbers.h"
 #include "app/kelpmath.h"
+#include "app/readingMessages.h"
 #include "app/valueRange.h"
-#include "app/scriptnumber.h"
 #include "app/util.h"
 #include "document/EditorDocument.h"
 #include "document/itemPlace.h"
@@ -52,19 +52,16 @@ b2Vec2 readPrismaticAxis(const Json::Value& value)
     return steadyAxis(readVec(value, "localAxisA"));
 }
 
-// The prismatic constructor asserts lower <= upper: swapping keeps both
-// values the file gave. A revolute joint takes crossing limits (its setters
+// The prismatic constructor asserts lower <= upper: swapped, as the raw
+// reader swaps them. A revolute joint takes crossing limits (its setters
 // keep them, with a warning), so they are read as written.
 void readLimits(const Json::Value& value, float& lower, float& upper)
 {
     lower = readReal(value, "lowerLimit");
     upper = readReal(value, "upperLimit");
-    if (lower > upper) {
-        g_log.log(LL_WARNING, QObject::tr("Lower limit %1 is above upper limit %2 in %3, swapping them")
-                                  .arg(floatToScriptString(lower), floatToScriptString(upper),
-                                       ReadingRecord::place(s_kind)));
-        std::swap(lower, upper);
-    }
+    const QString swapped = swapCrossingLimits(ReadingRecord::place(s_kind), lower, upper);
+    if (!swapped.isEmpty())
+        g_log.log(LL_WARNING, swapped);
 }
 
 template <typename Def>
@@ -450,13 +447,12 @@ b2Joint* createJointOfType(EditorDocument* doc, const Json::Value& value, b2Body
         QStringList lacked;
         for (; *keys; keys++)
             lacked << QLatin1String(*keys);
-        g_log.log(LL_ERROR, QObject::tr("Joint type %1 lacks its keys %2. Setting joint type to revolute")
-                                .arg(jsonValueText(typeValue), lacked.join(QStringLiteral(", "))));
-    } else if (!value.isMember("type")) {
-        g_log.log(LL_ERROR, QObject::tr("No joint type. Setting joint type to revolute"));
+        g_log.log(LL_ERROR, readAsText(ReadingRecord::place(s_kind), QStringLiteral("revolute"),
+                                       QStringLiteral("type %1 lacks its keys %2")
+                                           .arg(jsonValueText(typeValue), lacked.join(QStringLiteral(", ")))));
     } else {
-        g_log.log(LL_ERROR,
-                  QObject::tr("Unknown joint type %1. Setting joint type to revolute").arg(jsonValueText(typeValue)));
+        g_log.log(LL_ERROR, readAsText(ReadingRecord::place(s_kind), QStringLiteral("revolute"),
+                                       unknownKindText(s_kind, jsonHasMember(value, "type") ? &typeValue : nullptr)));
     }
     b2RevoluteJointDef def;
     readAnchors(value, def);
@@ -468,12 +464,18 @@ MetaBody* findBody(EditorDocument* doc, const Json::Value& value, const char* le
                    const Json::Value* clipboardRoot, const std::vector<MetaBody*>* pastedBodies)
 {
     const std::string idKey = std::string("body") + letter;
-    MetaBody* body = findReferencedBody(doc, value, idKey.c_str(), clipboardRoot, pastedBodies, s_kind);
+    int id = 0;
+    MetaBody* body = findReferencedBody(doc, value, idKey.c_str(), clipboardRoot, pastedBodies, nullptr, &id);
     const bool pasted = clipboardRoot && value.isMember(idKey + "-copy");
-    if (!body && !pasted)
-        g_log.log(LL_ERROR, QStringLiteral("Could not find body %1 for joint (body id %2)")
-                                .arg(QLatin1String(letter))
-                                .arg(readJsonInt(value, idKey.c_str(), 0, s_rule)));
+    if (body || pasted)
+        return body;
+    // Once, as the raw reader words it.
+    const QString why = id > 0 ? QStringLiteral("\"%1\" names body %2, which the %3 does not have")
+                                     .arg(QString::fromStdString(idKey))
+                                     .arg(id)
+                                     .arg(doc->readingFile() ? QStringLiteral("file") : QStringLiteral("scene"))
+                               : QStringLiteral("\"%1\" names no body").arg(QString::fromStdString(idKey));
+    g_log.log(LL_ERROR, QStringLiteral("Refused %1: %2").arg(ReadingRecord::place(s_kind), why));
     return body;
 }
 
@@ -526,7 +528,7 @@ MetaJoint* MetaJoint::addJoint(EditorDocument* doc, int id, Json::Value& value, 
         return nullptr;
     // The engine asserts two distinct bodies.
     if (bodyA == bodyB || bodyA->getB2Body() == bodyB->getB2Body()) {
-        g_log.log(LL_WARNING, "Ignoring addJoint (both bodies are the same)");
+        g_log.log(LL_WARNING, QStringLiteral("Refused %1: both ends on the same body").arg(ReadingRecord::place(s_kind)));
         return nullptr;
     }
     // The engine asserts an unlocked world; joints are never made mid-step.

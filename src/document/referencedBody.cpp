@@ -19,7 +19,7 @@ MetaBody* findReferencedBody(EditorDocument* doc, const Json::Value& value, cons
 {
     if (namedId)
         *namedId = 0;
-    const JsonReadRule rule = itemJsonRule(kind);
+    const JsonReadRule rule = kind ? itemJsonRule(kind) : JsonReadRule();
     const std::string copyKey = std::string(idKey) + "-copy";
     // Looked at in place: get() would copy every pasted body for each item.
     const bool pasting = clipboardRoot && pastedBodies && present(*clipboardRoot, "metabody");

@@ -156,27 +156,28 @@ void loadCustomPropertyValuesFromJson(MetaItem* item, const Json::Value& array)
 {
     if (array.isNull())
         return;
+    // The item being read, as both readers name it: "custom property 'speed' of body 'car'".
+    const QString owner = item->itemType() == MetaItem::MIT_WORLD
+                              ? QStringLiteral("the world")
+                              : ReadingRecord::place(item->itemTypeName().toLatin1().constData());
     if (!array.isArray()) {
-        g_log.log(LL_WARNING, QObject::tr("Ignoring custom properties that are not an array"));
+        g_log.log(LL_WARNING, ignoredText(owner, QStringLiteral("customProperties"), QStringLiteral("not an array")));
         return;
     }
-    // Named as the raw reader names them: "custom property 'speed' of body 'car'".
-    const QString owner = item->itemType() == MetaItem::MIT_WORLD ? QStringLiteral("the world")
-                                                                    : ReadingRecord::place("item");
     for (Json::ArrayIndex i = 0; i < array.size(); i++) {
         const Json::Value& e = array[i];
         if (e.isNull())
             break;
+        const QString place = QString::fromStdString(recordPlace("custom property", i, e)) + QStringLiteral(" of ")
+                              + owner;
         const QString name = readJsonString(e, "name", QString(), JsonReadRule());
         if (!isValidCustomPropertyShortName(name)) {
-            g_log.log(LL_WARNING, QObject::tr("Ignoring custom property with invalid name '%1'").arg(name));
+            g_log.log(LL_WARNING, QStringLiteral("Ignored %1: %2").arg(place, customNameFaultText(name)));
             continue;
         }
-        const QString record = QString::fromStdString(recordPlace("custom property", i, e)) + QStringLiteral(" of ")
-                               + owner;
         JsonReadRule rule;
-        rule.report = [&record](const JsonIssue& issue) { g_log.log(LL_WARNING, readIssueText(record, issue)); };
+        rule.report = [&place](const JsonIssue& issue) { g_log.log(LL_WARNING, readIssueText(place, issue)); };
         if (!loadOne(item, name, e, rule))
-            g_log.log(LL_WARNING, QStringLiteral("Ignored %1: no value of a custom property type").arg(record));
+            g_log.log(LL_WARNING, QStringLiteral("Ignored %1: no value of a custom property type").arg(place));
     }
 }

@@ -137,6 +137,8 @@ void takeOutFixturesWithoutId(Json::Value& body, Json::ArrayIndex bodyIndex, int
     bool any = false;
     for (Json::ArrayIndex i = 0; i < count; i++) {
         const Json::Value& element = body["fixture"][i];
+        // Told once, here, naming the fixture: the body reader reads the id again silently.
+        const ReadingRecord record("fixture", i, element, "body");
         without[i] = !element.isObject() || readJsonInt(element, "id", -1, itemJsonRule("fixture")) == -1;
         if (without[i]) {
             skipped++;

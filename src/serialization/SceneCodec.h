@@ -273,8 +273,9 @@ public:
     // value of the wrong type or a non-finite number is reported
     // ("Ignored body 3 \"angle\": not a number") and the default used.
     JsonReadRule m_readRule;
-    // The n vertices of a {"x": [...], "y": [...]} list; false when one is no
-    // finite number. Those past the scene's limit are brought within it, told.
+    // The n vertices of a {"x": [...], "y": [...]} list; false, the record
+    // refused naming the component ("vertices.x[3]"), when one is no finite
+    // number. Those past the scene's limit are brought within it, told.
     bool readVertices(const Json::Value& shape, std::vector<b2Vec2>& vertices);
     // A point as the readers keep it: past the scene's coordinate limit it is
     // told and the nearest point within is used.

@@ -143,14 +143,13 @@ bool SceneCodec::readCustomProperties(void* item, const Json::Value& value)
     bool stored = false;
     for (Json::ArrayIndex i = 0; !jsonElement(list, i).isNull(); i++) {
         const Json::Value& e = list[i];
-        const std::string what = recordPlace("custom property", i, e) + " of " + where;
+        // As the scene-file reader names it: by its name where it has one.
+        const std::string what = ::recordPlace("custom property", i, e) + " of " + where;
         // The editor's rule, so that a value read here is kept by every later read.
         auto nameUsable = [&](const std::string& name) {
             if (isValidCustomPropertyShortName(QString::fromStdString(name)))
                 return true;
-            reportProblem("Ignored " + what + ": its name \"" + name
-                          + "\" does not start with a letter or underscore and go on with letters, digits or "
-                            "underscores");
+            reportProblem("Ignored " + what + ": " + customNameFaultText(QString::fromStdString(name)).toStdString());
             return false;
         };
         if (!e.isObject()) {

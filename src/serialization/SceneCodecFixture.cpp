@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "app/kelpmath.h"
 #include "app/valueRange.h"
+#include "app/readingMessages.h"
 #include "geometry/polygonPieces.h"
 
 #include <cfloat>
@@ -150,8 +151,9 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
         // A radius reaches as far as a coordinate: the same limit.
         circle.m_radius = readJsonFloat(shape, "radius", 0, m_readRule, -FLT_MAX, s_maxSceneCoordinate);
         circle.m_p = withinScene(readJsonVec(shape, "center", b2Vec2(0, 0), m_readRule), "center");
+        // As the scene-file reader leaves out a circle shape of a negative radius.
         if (circle.m_radius < 0)
-            return refuse("negative circle radius");
+            return refuse("\"circle.radius\" " + belowZeroText(circle.m_radius).toStdString());
         def.shape = &circle;
     } else if (!jsonMember(record, "edge").isNull()) {
         const Json::Value& shape = record["edge"];
@@ -167,7 +169,7 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
         def.shape = &edge;
     } else if (!jsonMember(record, "loop").isNull()) {
         if (!readVertices(record["loop"], vertices))
-            return refuse("loop vertices that are not finite numbers");
+            return nullptr; // refused, naming the component
         if (vertices.size() < 3)
             return refuse("a loop needs at least 3 vertices");
         // The loop closes itself: a last vertex on the first is a pair too close.
@@ -178,7 +180,7 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
     } else if (!jsonMember(record, "chain").isNull()) {
         const Json::Value& shape = record["chain"];
         if (!readVertices(shape, vertices))
-            return refuse("chain vertices that are not finite numbers");
+            return nullptr; // refused, naming the component
         if (vertices.size() < 2)
             return refuse("a chain needs at least 2 vertices");
         // An open chain may end where it starts: that is how loops are written.
@@ -199,7 +201,7 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
         if (n < 2)
             return refuse("a polygon of fewer than 2 vertices");
         if (!readVertices(shape, vertices))
-            return refuse("polygon vertices that are not finite numbers");
+            return nullptr; // refused, naming the component
         if (n == 2) {
             reportProblem("Read " + where + " as an edge: a polygon of 2 vertices");
             edge.SetTwoSided(vertices[0], vertices[1]);

@@ -1,6 +1,7 @@
 #include "serialization/SceneCodec.h"
 
 #include "app/kelpmath.h"
+#include "app/readingMessages.h"
 #include "app/valueRange.h"
 #include "items/jointDefs.h"
 
@@ -132,8 +133,11 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
         prismatic.enableMotor = in.flag("enableMotor");
         prismatic.maxMotorForce = in.nonNegative("maxMotorForce");
         prismatic.motorSpeed = in.number("motorSpeed");
-        if (prismatic.lowerTranslation > prismatic.upperTranslation)
-            return refuse("a lower limit above the upper limit");
+        // Swapped, as the scene-file reader swaps them: the joint (and a gear on it) is kept.
+        const QString swapped = swapCrossingLimits(QString::fromStdString(where), prismatic.lowerTranslation,
+                                                   prismatic.upperTranslation);
+        if (!swapped.isEmpty())
+            reportProblem(swapped.toStdString());
         def = &prismatic;
     } else if (type == "distance") {
         in.anchors(distance.localAnchorA, distance.localAnchorB);
@@ -204,9 +208,9 @@ b2Joint* SceneCodec::j2b2Joint(b2World* world, const Json::Value& record)
         def = &motor;
     } else if (!(record.isObject() && record.isMember("type"))) {
         // An export that excludes the type leaves a joint no reader can make: told as any other.
-        return refuse("no type, so no kind of joint this reader knows");
+        return refuse(unknownKindText("joint", nullptr).toStdString());
     } else {
-        return refuse("type " + jsonValueText(typeValue).toStdString() + " is no kind of joint this reader knows");
+        return refuse(unknownKindText("joint", &typeValue).toStdString());
     }
 
     def->bodyA = bodyA;

@@ -7,7 +7,7 @@
 
 // What the record readers refuse is reported, and the rest of the record is still read.
 
-const LogKind g_sceneReadProblems{QT_TRANSLATE_NOOP("Log", "... and %L1 more problems reading the world")};
+const LogKind g_sceneReadProblems{QT_TRANSLATE_NOOP("Log", "... and %L1 more problems reading the world"), true};
 
 // Through the log like every other message: the command line may be writing
 // a result into standard output while the scene is read.
@@ -39,8 +39,12 @@ bool SceneCodec::readVertices(const Json::Value& shape, std::vector<b2Vec2>& ver
     const int n = jsonVecListSize("vertices", shape, m_readRule);
     for (int i = 0; i < n; i++) {
         b2Vec2 v;
-        if (!jsonToVecChecked("vertices", shape, i, b2Vec2(0, 0), v) || !v.IsValid())
+        JsonIssue fault{};
+        if (!jsonListVertex(shape, "vertices", int(i), v, fault)) {
+            // The component at fault, as the scene-file reader names it.
+            refuseRecord(m_readingWhere, valueFaultText(fault).toStdString());
             return false;
+        }
         vertices.push_back(withinScene(v, "vertices"));
     }
     return true;

@@ -119,7 +119,7 @@ TEST(BodyJson, BodyTypes)
         LogCapture log;
         MetaBody* body = scene.read(R"({"type":"wheel"})");
         EXPECT_EQ(b2_staticBody, body->getB2Body()->GetType());
-        EXPECT_TRUE(log.text().contains("Unknown body type \"wheel\". Setting body type to static"));
+        EXPECT_TRUE(log.text().contains("Read body as static: type \"wheel\" is no kind of body this reader knows"));
     }
     {
         LogCapture log;

@@ -222,8 +222,11 @@ TEST(FixtureJson, MalformedItemsReadSafely)
         {"shapes as object", R"({"shapes": {"type": "circle"}})", [](MetaFixture* f) { EXPECT_EQ(0, f->getNumShapes()); }},
         {"odd shape elements", R"({"vertices": {"x": [0], "y": [0]}, "shapes": [5, null, {"type": 7}, {"type": "circle", "radius": "abc"}]})",
          [](MetaFixture* f) { ASSERT_EQ(1, f->getNumShapes()); EXPECT_EQ(0, f->getShapeRadius(0)); }},
+        // No circle of a negative radius; another shape's rounding reads as 0.
         {"negative radius", R"({"vertices": {"x": [0], "y": [0]}, "shapes": [{"type": "circle", "radius": -1}]})",
-         [](MetaFixture* f) { EXPECT_EQ(0, f->getShapeRadius(0)); }},
+         [](MetaFixture* f) { EXPECT_EQ(0, f->getNumShapes()); }},
+        {"negative rounding", R"({"vertices": {"x": [0,1], "y": [0,0]}, "shapes": [{"type": "line", "radius": -1}]})",
+         [](MetaFixture* f) { ASSERT_EQ(1, f->getNumShapes()); EXPECT_EQ(0, f->getShapeRadius(0)); }},
         {"NaN radius", R"({"vertices": {"x": [0,1], "y": [0,0]}, "shapes": [{"type": "line", "radius": "7FC00000"}]})",
          [](MetaFixture* f) { EXPECT_EQ(0, f->getShapeRadius(0)); }},
         {"vertex past the limit", R"({"vertices": {"x": [0, 2e12, -3e30], "y": [0, 1, -4e12]}, "shapes": [{"type": "line"}]})",

@@ -205,7 +205,7 @@ TEST(JointJson, JointOnOneBodyIsRefusedWithTheWarning)
 
     EXPECT_EQ(0, jointCount(scene.doc));
     EXPECT_TRUE(scene.doc.getMetaJoints().empty());
-    EXPECT_EQ(3, log.text().count(QStringLiteral("WARNING]: Ignoring addJoint (both bodies are the same)")));
+    EXPECT_EQ(3, log.text().count(QStringLiteral("WARNING]: Refused joint: both ends on the same body")));
 }
 
 TEST(JointJson, MissingBodiesAreBothReported)
@@ -213,8 +213,8 @@ TEST(JointJson, MissingBodiesAreBothReported)
     JointScene scene;
     LogCapture log;
     EXPECT_FALSE(scene.read(R"({"bodyA":7,"bodyB":9})"));
-    EXPECT_TRUE(log.text().contains(QStringLiteral("ERROR  ]: Could not find body A for joint (body id 7)")));
-    EXPECT_TRUE(log.text().contains(QStringLiteral("ERROR  ]: Could not find body B for joint (body id 9)")));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("ERROR  ]: Refused joint: \"bodyA\" names body 7, which the scene does not have")));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("ERROR  ]: Refused joint: \"bodyB\" names body 9, which the scene does not have")));
     EXPECT_EQ(0, jointCount(scene.doc));
 }
 
@@ -234,7 +234,7 @@ TEST(JointJson, InvertedLimitsAreSwappedOnPrismaticJointsOnly)
         EXPECT_EQ(prismatic ? -1.5f : 2.5f, getJointProperty_float(joint, JPI_LOWERLIMIT));
         EXPECT_EQ(prismatic ? 2.5f : -1.5f, getJointProperty_float(joint, JPI_UPPERLIMIT));
         EXPECT_EQ(prismatic, log.text().contains(QStringLiteral(
-                                 "WARNING]: Lower limit 2.5 is above upper limit -1.5 in joint, swapping them")));
+                                 "WARNING]: Swapped joint \"lowerLimit\" and \"upperLimit\": 2.5 is above -1.5")));
     }
 }
 
@@ -297,7 +297,7 @@ TEST(JointJson, TypeNameDecidesTheKindAndUnknownNamesMakeRevolute)
     EXPECT_EQ(0, getJointProperty_float(gear, JPI_REFERENCEANGLE));
     EXPECT_FALSE(getJointProperty_bool(gear, JPI_ENABLEMOTOR));
     EXPECT_EQ(1, log.text().count(QStringLiteral(
-                     "ERROR  ]: Joint type \"gear\" lacks its keys joint1, joint2, ratio. Setting joint type to revolute")));
+                     "ERROR  ]: Read joint as revolute: type \"gear\" lacks its keys joint1, joint2, ratio")));
 }
 
 TEST(JointJson, PasteIndexesPickPastedBodiesAndAreRewrittenToIds)

@@ -376,7 +376,7 @@ TEST(EditorFormatJoints, OldBareRecordsOfTheKeptKindsReadAsRevoluteJoints)
                              "mouse\" lacks its keys target, maxForce, frequency, dampingRatio",
                              "gear\" lacks its keys joint1, joint2, ratio"})
         EXPECT_EQ(1, log.text().count(
-                         QStringLiteral("ERROR  ]: Joint type \"%1. Setting joint type to revolute").arg(kind)))
+                         QStringLiteral(" as revolute: type \"%1\n").arg(kind)))
             << kind;
     EXPECT_EQ(QStringList({"joint 'lift' as a revolute joint", "joint 'drag' as a revolute joint",
                            "joint 'cog' as a revolute joint"}),

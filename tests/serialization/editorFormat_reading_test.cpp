@@ -164,7 +164,7 @@ TEST(EditorFormatReading, EveryRecordLeftOutIsNamed)
     EXPECT_EQ(1, doc->getJointCount());
     EXPECT_TRUE(doc->getFixtureByName("floor"));
     EXPECT_EQ(1u, doc->getMetaFixtures().size());
-    EXPECT_TRUE(log.has("Could not find body B for joint (body id 99)"));
+    EXPECT_TRUE(log.has("\"bodyB\" names body 99, which the file does not have"));
 
     // A scene read whole lacks nothing, and a reading again starts afresh.
     folder.write("left.kelp", scene(R"("metabody":[{"id":1,"name":"ground"}])"));

@@ -1,6 +1,8 @@
 #include "serialization/SceneCodec.h"
 #include "serialization/jsonWriter.h"
 
+#include "app/ScopedValue.h"
+#include "app/process.h"
 #include "document/ScriptCommand.h"
 #include "support/LogCapture.h"
 
@@ -68,7 +70,7 @@ TEST(SceneCodecHostile, EachRefusedWithItsMessage)
          "joint 2: the second body of \"joint1\" is not dynamic", 3, 2},
         {"prismatic limits inverted",
          withTwoBodies(R"("joint":[{"type":"prismatic","bodyA":0,"bodyB":1,"lowerLimit":2,"upperLimit":1}])"),
-         "joint 0: a lower limit above the upper limit", 2, 0},
+         "Swapped joint 0 \"lowerLimit\" and \"upperLimit\": 2 is above 1", 2, 1},
         {"NaN limit", withTwoBodies(R"("joint":[{"type":"prismatic","bodyA":0,"bodyB":1,"lowerLimit":"7FC00000"}])")
                           ,
          "joint 0 \"lowerLimit\": not a finite number", 2, 1},
@@ -126,9 +128,9 @@ TEST(SceneCodecHostile, EachRefusedWithItsMessage)
          "fixture 0 of body 0: a polygon whose hull is degenerate", 1, 0},
         {"NaN polygon vertex",
          R"({"body":[{"type":2,"fixture":[{"polygon":{"vertices":{"x":[0,1,"7FC00000"],"y":[0,0,1]}}}]}]})",
-         "fixture 0 of body 0: polygon vertices that are not finite numbers", 1, 0},
+         "fixture 0 of body 0: \"vertices[2]\" is not a finite number", 1, 0},
         {"negative radius", R"({"body":[{"type":2,"fixture":[{"circle":{"radius":-1}}]}]})",
-         "fixture 0 of body 0: negative circle radius", 1, 0},
+         "fixture 0 of body 0: \"circle.radius\" -1 is below 0", 1, 0},
         {"polygon vertex past the limit",
          R"({"body":[{"type":0,"fixture":[{"polygon":{"vertices":{"x":[0,2e12,0],"y":[0,0,1]}}}]}]})",
          "fixture 0 of body 0 \"vertices\": a coordinate beyond 1e12, using the nearest within", 1, 0},
@@ -235,7 +237,8 @@ TEST(SceneCodecHostile, ProblemsAreLoggedNamingRecordsByNameOrPlace)
         {"unnamed fixture of an unnamed body, beside a named one",
          R"({"body":[{"type":0,"name":"kept","fixture":[{"circle":{"radius":1}}]},)"
          R"({"type":0,"name":"","fixture":[{"circle":{"radius":1}},{"name":"","circle":{"radius":-1}}]}]})",
-         {"Refused fixture 1 of body 1: negative circle radius"}, {"fixture 1 of body 1"}, 2},
+         {"Refused fixture 1 of body 1: \"circle.radius\" -1 is below 0"},
+         {"fixture 1 of body 1"}, 2},
         {"fixture that is no record, and polygons the engine cannot take",
          R"({"body":[{"type":2,"name":"car","fixture":[7,{"name":"wide","polygon":{"vertices":)"
          R"({"x":[0,1,2,3,4,5,6,7,8],"y":[0,1,0,1,0,1,0,1,0]}}},{"polygon":{"vertices":{"x":[0],"y":[0]}}},)"
@@ -302,24 +305,32 @@ TEST(SceneCodecHostile, ProblemsAreLoggedNamingRecordsByNameOrPlace)
     }
 }
 
-// A broken file can hold a problem per record: the log shows the first ten
-// and one line for the rest; every one is still kept.
-TEST(SceneCodecHostile, ManyProblemsAreSummarisedInTheLog)
+// A broken file can hold a problem per record: the window's log shows the
+// first ten and one line for the rest; every one is still kept. The command
+// line names each, so that every record can be found.
+TEST(SceneCodecHostile, ManyProblemsAreSummarisedInTheWindowsLogOnly)
 {
     std::string fixtures;
     for (int i = 0; i < 25; i++)
         fixtures += std::string(i ? "," : "") + R"({"circle":{"radius":-1}})";
-    LogCapture log;
-    SceneCodec codec;
-    std::string error;
-    std::unique_ptr<b2World> world(codec.readFromString(R"({"body":[{"type":0,"fixture":[)" + fixtures + "]}]}", error));
-    ASSERT_TRUE(world) << error;
-    EXPECT_EQ(codec.getReadProblems().size(), 25u);
-    EXPECT_EQ(codec.getRefusedRecords().size(), 25u);
-    const QStringList lines = log.lines();
-    ASSERT_EQ(lines.size(), 11) << log.text().toStdString();
-    EXPECT_EQ(lines[9].toStdString(), "[  WARNING]: Refused fixture 9 of body 0: negative circle radius");
-    EXPECT_EQ(lines[10].toStdString(), "[  WARNING]: ... and 15 more problems reading the world");
+    for (const bool commandLine : {false, true}) {
+        SCOPED_TRACE(commandLine ? "command line" : "window");
+        const ScopedValue<bool> mode(g_nonInteractive, commandLine);
+        LogCapture log;
+        SceneCodec codec;
+        std::string error;
+        std::unique_ptr<b2World> world(
+            codec.readFromString(R"({"body":[{"type":0,"fixture":[)" + fixtures + "]}]}", error));
+        ASSERT_TRUE(world) << error;
+        EXPECT_EQ(codec.getReadProblems().size(), 25u);
+        EXPECT_EQ(codec.getRefusedRecords().size(), 25u);
+        const QStringList lines = log.lines();
+        ASSERT_EQ(lines.size(), commandLine ? 25 : 11) << log.text().toStdString();
+        EXPECT_EQ(lines[9].toStdString(), "[  WARNING]: Refused fixture 9 of body 0: \"circle.radius\" -1 is below 0");
+        EXPECT_EQ(lines[10].toStdString(), commandLine ? "[  WARNING]: Refused fixture 10 of body 0: \"circle.radius\" "
+                                                         "-1 is below 0"
+                                                       : "[  WARNING]: ... and 15 more problems reading the world");
+    }
 }
 
 TEST(SceneCodecHostile, UnreadableTextAndFiles)

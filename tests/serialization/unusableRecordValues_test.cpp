@@ -98,8 +98,42 @@ QByteArray rawTriangle(const QByteArray& xs, const QByteArray& ys)
            + R"(],"y":[)" + ys + "]}}}]}]";
 }
 
-const QString s_rawVertexRefusal =
-    QStringLiteral("Refused fixture 'tri' of body 'ground': polygon vertices that are not finite numbers");
+// The raw reader refuses the fixture naming the component, as the scene-file reader names it.
+QString rawVertexRefusal(const char* component, const char* why = "not a number")
+{
+    return QStringLiteral("Refused fixture 'tri' of body 'ground': \"%1\" is %2").arg(component, why);
+}
+
+QString prismaticLimits(EditorDocument* doc)
+{
+    if (doc->getMetaJoints().size() != 1 || (*doc->getMetaJoints().begin())->getType() != e_prismaticJoint)
+        return QString();
+    const auto* joint = static_cast<b2PrismaticJoint*>((*doc->getMetaJoints().begin())->getB2Joint());
+    return QStringLiteral("%1 %2").arg(joint->GetLowerLimit()).arg(joint->GetUpperLimit());
+}
+
+QString fixtureCount(EditorDocument* doc)
+{
+    return QString::number(doc->getMetaFixtures().size());
+}
+
+// One circle fixture "acirc" on a dynamic body "b": its members in each format.
+QByteArray kelpCircle(const QByteArray& members, const QByteArray& radius)
+{
+    return R"("metabody":[{"id":1,"name":"b","type":"dynamic","fixture":[{"id":1,"name":"acirc",)" + members
+           + R"("shapes":[{"type":"circle","radius":)" + radius + R"(}],"vertices":{"x":[0],"y":[0]}}]}])";
+}
+
+QByteArray rawCircle(const QByteArray& members, const QByteArray& radius)
+{
+    return R"("body":[{"type":2,"name":"b","fixture":[{"name":"acirc",)" + members + R"("circle":{"radius":)" + radius
+           + "}}]}]";
+}
+
+const char* const s_massNotHeld = "the engine cannot hold its mass (too heavy, or too far from the body's origin for "
+                                  "its size)";
+const char* const s_piecesNotHeld = "Skipping 1 of 1 pieces of fixture acirc: the physics engine cannot hold their "
+                                    "mass (too heavy, or too far from the body's origin for their size)";
 
 TEST(UnusableRecordValues, EachReaderKeepsSaysAndRefusesAsATableSays)
 {
@@ -109,16 +143,16 @@ TEST(UnusableRecordValues, EachReaderKeepsSaysAndRefusesAsATableSays)
     const std::vector<Row> rows = {
         // A joint without a type, or with a null one, is of no kind a reader knows.
         {"joint without a type", kelpJoint(""), rawJoint(""), kinds, "1", "",
-         {{"No joint type. Setting joint type to revolute"}, {}, {"joint 'j' as a revolute joint"}},
+         {{"Read joint 'j' as revolute: no type, so no kind of joint this reader knows"}, {}, {"joint 'j' as a revolute joint"}},
          {{"Refused joint 'j': no type, so no kind of joint this reader knows"}, {"joint 'j'"}, {}}},
         {"joint of type null", kelpJoint(R"(,"type":null)"), rawJoint(R"(,"type":null)"), kinds, "1", "",
-         {{"Unknown joint type null. Setting joint type to revolute"}, {}, {"joint 'j' as a revolute joint"}},
+         {{"Read joint 'j' as revolute: type null is no kind of joint this reader knows"}, {}, {"joint 'j' as a revolute joint"}},
          {{"Refused joint 'j': type null is no kind of joint this reader knows"}, {"joint 'j'"}, {}}},
         {"joint of type 7", kelpJoint(R"(,"type":7)"), rawJoint(R"(,"type":7)"), kinds, "1", "",
-         {{"Unknown joint type 7. Setting joint type to revolute"}, {}, {"joint 'j' as a revolute joint"}},
+         {{"Read joint 'j' as revolute: type 7 is no kind of joint this reader knows"}, {}, {"joint 'j' as a revolute joint"}},
          {{"Refused joint 'j': type 7 is no kind of joint this reader knows"}, {"joint 'j'"}, {}}},
         {"joint of type bogus", kelpJoint(R"(,"type":"bogus")"), rawJoint(R"(,"type":"bogus")"), kinds, "1", "",
-         {{"Unknown joint type \"bogus\". Setting joint type to revolute"}, {}, {"joint 'j' as a revolute joint"}},
+         {{"Read joint 'j' as revolute: type \"bogus\" is no kind of joint this reader knows"}, {}, {"joint 'j' as a revolute joint"}},
          {{"Refused joint 'j': type \"bogus\" is no kind of joint this reader knows"}, {"joint 'j'"}, {}}},
 
         // A vertex component that cannot be read is never a 0: the scene
@@ -128,25 +162,25 @@ TEST(UnusableRecordValues, EachReaderKeepsSaysAndRefusesAsATableSays)
          {{"Ignored fixture 'tri' of body 'ground' \"vertices.x[3]\": not a number, leaving the vertex out"},
           {},
           {"fixture 'tri' of body 'ground' without vertex 3"}},
-         {{s_rawVertexRefusal}, {"fixture 'tri' of body 'ground'"}, {}}},
+         {{rawVertexRefusal("vertices.x[3]")}, {"fixture 'tri' of body 'ground'"}, {}}},
         {"vertex component text", kelpTriangle("0, 2, 2, 0", "0, 0, \"a\", 1"), rawTriangle("0, 2, 2, 0", "0, 0, \"a\", 1"),
          vertices, "(0, 0) (2, 0) (0, 1)", "",
          {{"Ignored fixture 'tri' of body 'ground' \"vertices.y[2]\": not a number, leaving the vertex out"},
           {},
           {"fixture 'tri' of body 'ground' without vertex 2"}},
-         {{s_rawVertexRefusal}, {"fixture 'tri' of body 'ground'"}, {}}},
+         {{rawVertexRefusal("vertices.y[2]")}, {"fixture 'tri' of body 'ground'"}, {}}},
         {"vertex component missing", kelpTriangle("0, 2, 2, 0", "0, 0, 1"), rawTriangle("0, 2, 2, 0", "0, 0, 1"),
          vertices, "(0, 0) (2, 0) (2, 1)", "",
          {{"Ignored fixture 'tri' of body 'ground' \"vertices.y[3]\": not a number, leaving the vertex out"},
           {},
           {"fixture 'tri' of body 'ground' without vertex 3"}},
-         {{s_rawVertexRefusal}, {"fixture 'tri' of body 'ground'"}, {}}},
+         {{rawVertexRefusal("vertices.y[3]")}, {"fixture 'tri' of body 'ground'"}, {}}},
         {"vertex not finite", kelpTriangle("0, 2, \"7F800000\", 0", "0, 0, 1, 1"),
          rawTriangle("0, 2, \"7F800000\", 0", "0, 0, 1, 1"), vertices, "(0, 0) (2, 0) (0, 1)", "",
          {{"Ignored fixture 'tri' of body 'ground' \"vertices[2]\": not a finite number, leaving the vertex out"},
           {},
           {"fixture 'tri' of body 'ground' without vertex 2"}},
-         {{s_rawVertexRefusal}, {"fixture 'tri' of body 'ground'"}, {}}},
+         {{rawVertexRefusal("vertices[2]", "not a finite number")}, {"fixture 'tri' of body 'ground'"}, {}}},
 
         // A "y" list longer than its "x" list: the vertices are those of the
         // x list, as before, and the y values past it are told.
@@ -196,6 +230,79 @@ TEST(UnusableRecordValues, EachReaderKeepsSaysAndRefusesAsATableSays)
          {{"Ignored joint 'j' \"length\": not a number", "Clamped joint 'j' \"frequency\": -1 is out of range, using 0"},
           {},
           {}}},
+        // Crossing prismatic limits are swapped by both: the joint (and a gear on it) is kept.
+        {"prismatic limits crossing", kelpJoint(R"(,"type":"prismatic","enableLimit":true,"lowerLimit":2,"upperLimit":1)"),
+         rawJoint(R"(,"type":"prismatic","enableLimit":true,"lowerLimit":2,"upperLimit":1)"), prismaticLimits, "1 2",
+         "1 2", {{"Swapped joint 'j' \"lowerLimit\" and \"upperLimit\": 2 is above 1"}, {}, {}},
+         {{"Swapped joint 'j' \"lowerLimit\" and \"upperLimit\": 2 is above 1"}, {}, {}}},
+        // A fixture whose mass the engine cannot hold: the scene file keeps
+        // its record whole, without pieces (its exports fail), the raw one refuses it.
+        {"density past what the engine holds", kelpCircle(R"("density":3.4e38,)", "1"),
+         rawCircle(R"("density":3.4e38,)", "1"), fixtureCount, "1", "0",
+         {{s_piecesNotHeld}, {}, {}},
+         {{QStringLiteral("Refused fixture 'acirc' of body 'b': %1").arg(s_massNotHeld)}, {"fixture 'acirc' of body 'b'"}, {}}},
+        {"radius past what the engine holds", kelpCircle(R"("density":1,)", "4294967296"),
+         rawCircle(R"("density":1,)", "4294967296"), fixtureCount, "1", "0",
+         {{s_piecesNotHeld}, {}, {}},
+         {{QStringLiteral("Refused fixture 'acirc' of body 'b': %1").arg(s_massNotHeld)}, {"fixture 'acirc' of body 'b'"}, {}}},
+        // No circle of a negative radius: the scene file keeps the fixture
+        // without the shape, the raw one refuses it.
+        {"circle radius negative", kelpCircle("", "-1"), rawCircle("", "-1"), fixtureCount, "1", "0",
+         {{"Ignored fixture 'acirc' of body 'b' \"shapes[0].radius\": -1 is below 0, leaving the shape out"},
+          {},
+          {"fixture 'acirc' of body 'b' without shape 0"}},
+         {{"Refused fixture 'acirc' of body 'b': \"circle.radius\" -1 is below 0"},
+          {"fixture 'acirc' of body 'b'"},
+          {}}},
+        // A polygon's rounding radius (the raw format has none) below 0 is 0.
+        {"polygon radius negative",
+         R"("metabody":[{"id":1,"name":"ground","fixture":[{"id":1,"name":"tri","shapes":[{"type":"polygon","radius":-1}],)"
+         R"("vertices":{"x":[0,1,0],"y":[0,0,1]}}]}])",
+         rawTriangle("0, 1, 0", "0, 0, 1"), fixtureCount, "1", "1",
+         {{"Ignored fixture 'tri' of body 'ground' \"shapes[0].radius\": -1 is below 0, using 0"}, {}, {}},
+         {{}, {}, {}}},
+        // Custom values named by their names and their records.
+        {"custom values",
+         R"("metabody":[{"id":1,"name":"crate","customProperties":[{"name":"cc","float":"abc"},{"name":"x y","int":1},)"
+         R"({"name":"ok","int":2}]}])",
+         R"("body":[{"type":0,"name":"crate","customProperties":[{"name":"cc","float":"abc"},{"name":"x y","int":1},)"
+         R"({"name":"ok","int":2}]}])",
+         [](EditorDocument* doc) { return onlyBody(doc)->getCustomPropertyNames_int().join(' '); }, "ok", "ok",
+         {{"Ignored custom property 'cc' of body 'crate' \"float\": not a number",
+           "Ignored custom property 'x y' of body 'crate': its name \"x y\" does not start with a letter or underscore "
+           "and go on with letters, digits or underscores"},
+          {},
+          {}},
+         {{"Ignored custom property 'cc' of body 'crate' \"float\": not a number",
+           "Ignored custom property 'x y' of body 'crate': its name \"x y\" does not start with a letter or underscore "
+           "and go on with letters, digits or underscores"},
+          {},
+          {}}},
+        {"custom value of no type", R"("metabody":[{"id":1,"name":"crate","customProperties":[{"name":"cc"}]}])",
+         R"("body":[{"type":0,"name":"crate"}])", [](EditorDocument*) { return QString(); }, "", "",
+         {{"Ignored custom property 'cc' of body 'crate': no value of a custom property type"}, {}, {}},
+         {{}, {}, {}}},
+        // A body type no reader knows: kept static in part, or refused.
+        {"body type unknown", R"("metabody":[{"id":1,"name":"crate","type":-1}])",
+         R"("body":[{"type":-1,"name":"crate"}])", fixtureCount, "0", "0",
+         {{"Read body 'crate' as static: type -1 is no kind of body this reader knows"}, {}, {"body 'crate' as a static body"}},
+         {{"Refused body 'crate': type -1 is not 0, 1 or 2"}, {"body 'crate'"}, {}}},
+        // A fixture's id (the raw format has none) is the fixture's, told once.
+        {"fixture id beyond 32 bits",
+         R"("metabody":[{"id":1,"name":"ground","fixture":[{"id":4294967296,"name":"tri","shapes":[{"type":"polygon"}],)"
+         R"("vertices":{"x":[0,1,0],"y":[0,0,1]}}]}])",
+         rawTriangle("0, 1, 0", "0, 0, 1"), fixtureCount, "1", "1",
+         {{"Clamped fixture 'tri' of body 'ground' \"id\": 4294967296 is out of range, using 2147483647"}, {}, {}},
+         {{}, {}, {}}},
+        // A joint naming no body is refused once, in one wording.
+        {"joint body unusable", kelpJoint(R"(,"type":"weld","bodyA":"x")").replace(R"("bodyA":1,)", ""),
+         rawJoint(R"(,"type":"weld","bodyA":"x")").replace(R"("bodyA":0,)", ""), kinds, "", "",
+         {{"Refused joint 'j': \"bodyA\" names no body"}, {"joint 'j'"}, {}},
+         {{"Refused joint 'j': \"bodyA\" names no body"}, {"joint 'j'"}, {}}},
+        {"joint body missing", kelpJoint(R"(,"type":"weld")").replace(R"("bodyB":2)", R"("bodyB":7)"),
+         rawJoint(R"(,"type":"weld")").replace(R"("bodyB":1)", R"("bodyB":7)"), kinds, "", "",
+         {{"Refused joint 'j': \"bodyB\" names body 7, which the file does not have"}, {"joint 'j'"}, {}},
+         {{"Refused joint 'j': \"bodyB\" names body 7, which the file does not have"}, {"joint 'j'"}, {}}},
         // Unnamed records by their place in their lists.
         {"unnamed records", R"("metabody":[{"id":1},{"id":2,"gravityScale":null}])",
          R"("body":[{"type":0},{"type":0,"gravityScale":null}])",

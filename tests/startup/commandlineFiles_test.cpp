@@ -528,7 +528,7 @@ TEST_F(CommandLineFiles, ReadingMessagesStayOutOfResultsAndRefusedFixturesFailTh
     const QString warnings =
         QStringLiteral("  WARNING: Refused fixture 'two_equal' of body 'b': chain vertices closer together than the "
                        "engine allows\n"
-                       "  WARNING: Refused fixture 1 of body 'b': negative circle radius\n");
+                       "  WARNING: Refused fixture 1 of body 'b': \"circle.radius\" -1 is below 0\n");
     const QString errors =
         QStringLiteral("* ERROR  : Left out fixture 'two_equal' of body 'b': its record in '%1' was refused (its "
                        "reading says why).\n"
@@ -652,7 +652,7 @@ TEST_F(CommandLineFiles, AResultWithoutARecordOfTheRawWorldFailsNamingEach)
         {"fixture",
          R"({"body":[{"type":0,"name":"ground","fixture":[{"name":"floor","circle":{"radius":1}},)"
          R"({"circle":{"radius":-1}}]}]})",
-         QStringLiteral("  WARNING: Refused fixture 1 of body 'ground': negative circle radius\n"),
+         QStringLiteral("  WARNING: Refused fixture 1 of body 'ground': \"circle.radius\" -1 is below 0\n"),
          {QStringLiteral("fixture 1 of body 'ground'")}},
         {"joint",
          R"({"body":[{"type":0,"name":"ground"},{"type":2,"name":"ball"}],"joint":[)"
@@ -685,9 +685,22 @@ TEST_F(CommandLineFiles, AResultWithoutARecordOfTheRawWorldFailsNamingEach)
         {"vertex",
          R"({"body":[{"type":0,"name":"ground","fixture":[{"name":"tri","polygon":{"vertices":)"
          R"({"x":[5,6,6,null],"y":[0,0,1,1]}}}]}]})",
-         QStringLiteral("  WARNING: Refused fixture 'tri' of body 'ground': polygon vertices that are not finite "
-                        "numbers\n"),
+         QStringLiteral("  WARNING: Refused fixture 'tri' of body 'ground': \"vertices.x[3]\" is not a number\n"),
          {QStringLiteral("fixture 'tri' of body 'ground'")}},
+        // Crossing prismatic limits are swapped: the joint and its gear are kept.
+        {"limits",
+         R"({"body":[{"type":0,"name":"ground"},{"type":2,"name":"ball"},{"type":2,"name":"wheel"}],"joint":[)"
+         R"({"type":"prismatic","name":"slide","bodyA":0,"bodyB":1,"enableLimit":true,"lowerLimit":2,"upperLimit":1},)"
+         R"({"type":"revolute","name":"pin","bodyA":0,"bodyB":2},)"
+         R"({"type":"gear","name":"cog","bodyA":1,"bodyB":2,"joint1":0,"joint2":1,"ratio":1}]})",
+         QStringLiteral("  WARNING: Swapped joint 'slide' \"lowerLimit\" and \"upperLimit\": 2 is above 1\n"), {}},
+        // A fixture whose mass the engine cannot hold is refused.
+        {"heavy",
+         R"({"body":[{"type":2,"name":"b","fixture":[{"name":"acirc","density":3.4e38,"circle":{"radius":1}},)"
+         R"({"name":"kept","density":1,"circle":{"radius":1}}]}]})",
+         QStringLiteral("  WARNING: Refused fixture 'acirc' of body 'b': the engine cannot hold its mass (too heavy, or "
+                        "too far from the body's origin for its size)\n"),
+         {QStringLiteral("fixture 'acirc' of body 'b'")}},
         // Mass data of its own over a fixture without density is kept.
         {"mass",
          R"({"gravity":{"x":0,"y":-10},"body":[{"type":2,"name":"ball","massData-mass":2,"massData-I":1,)"
@@ -783,7 +796,7 @@ TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
          R"({"metaworld":{)" + bodies + R"(,"metajoint":[)"
              R"({"id":1,"name":"hinge","type":"revolute","bodyA":1,"bodyB":99},)"
              R"({"id":2,"name":"kept","type":"weld","bodyA":1,"bodyB":2}]}})",
-         QStringLiteral("* ERROR  : Could not find body B for joint (body id 99)\n"),
+         QStringLiteral("* ERROR  : Refused joint 'hinge': \"bodyB\" names body 99, which the file does not have\n"),
          {QStringLiteral("joint 'hinge'")}},
         {"records",
          R"({"metaworld":{"metabody":[{"id":1,"name":"ground","fixture":[{"name":"loose"}]},{"name":"crate"}],)"
@@ -822,14 +835,17 @@ TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
          R"({"id":3,"name":"seven","type":7,"bodyA":2,"bodyB":3},)"
          R"({"id":4,"name":"kept","type":"weld","bodyA":2,"bodyB":3},)"
          R"({"id":5,"name":"none","bodyA":2,"bodyB":3},{"id":6,"name":"nothing","type":null,"bodyA":2,"bodyB":3}]}})",
-         QStringLiteral("* ERROR  : Unknown body type \"bogus\". Setting body type to static\n"
-                        "* ERROR  : Unknown body type 3. Setting body type to static\n"
-                        "* ERROR  : Joint type \"pulley\" lacks its keys groundAnchorA, groundAnchorB, lengthA, "
-                        "lengthB, ratio. Setting joint type to revolute\n"
-                        "* ERROR  : Unknown joint type \"spring\". Setting joint type to revolute\n"
-                        "* ERROR  : Unknown joint type 7. Setting joint type to revolute\n"
-                        "* ERROR  : No joint type. Setting joint type to revolute\n"
-                        "* ERROR  : Unknown joint type null. Setting joint type to revolute\n"),
+         QStringLiteral("* ERROR  : Read body 'ground' as static: type \"bogus\" is no kind of body this reader "
+                        "knows\n"
+                        "* ERROR  : Read body 'crate' as static: type 3 is no kind of body this reader knows\n"
+                        "* ERROR  : Read joint 'lift' as revolute: type \"pulley\" lacks its keys groundAnchorA, "
+                        "groundAnchorB, lengthA, lengthB, ratio\n"
+                        "* ERROR  : Read joint 'spring' as revolute: type \"spring\" is no kind of joint this reader "
+                        "knows\n"
+                        "* ERROR  : Read joint 'seven' as revolute: type 7 is no kind of joint this reader knows\n"
+                        "* ERROR  : Read joint 'none' as revolute: no type, so no kind of joint this reader knows\n"
+                        "* ERROR  : Read joint 'nothing' as revolute: type null is no kind of joint this reader "
+                        "knows\n"),
          {},
          {QStringLiteral("body 'ground' as a static body"), QStringLiteral("body 'crate' as a static body"),
           QStringLiteral("joint 'lift' as a revolute joint"), QStringLiteral("joint 'spring' as a revolute joint"),
@@ -855,6 +871,35 @@ TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
                         "  WARNING: Ignored fixture 'ring' of body 'ground' \"vertices.y[4]\": no \"x\" element to "
                         "pair with\n"
                         "  WARNING: Ignored custom property 's' of body 'ground' \"string\": not a string\n"), {}},
+        // Crossing prismatic limits are swapped, as the raw reader swaps them.
+        {"limits",
+         R"({"metaworld":{"metabody":[{"id":1,"name":"ground"},{"id":2,"name":"ball","type":"dynamic"},)"
+         R"({"id":3,"name":"wheel","type":"dynamic"}],"metajoint":[)"
+         R"({"id":1,"name":"slide","type":"prismatic","bodyA":1,"bodyB":2,"enableLimit":true,"lowerLimit":2,)"
+         R"("upperLimit":1},{"id":2,"name":"pin","type":"revolute","bodyA":1,"bodyB":3},)"
+         R"({"id":3,"name":"cog","type":"gear","bodyA":2,"bodyB":3,"joint1":1,"joint2":2,"ratio":1}]}})",
+         QStringLiteral("  WARNING: Swapped joint 'slide' \"lowerLimit\" and \"upperLimit\": 2 is above 1\n"), {}},
+        // No circle below the smallest radius: the fixture is kept without it.
+        {"radius",
+         R"({"metaworld":{"metabody":[{"id":1,"name":"b","fixture":[{"id":1,"name":"acirc",)"
+         R"("shapes":[{"type":"circle","radius":-1}],"vertices":{"x":[0],"y":[0]}}]}]}})",
+         QStringLiteral("* ERROR  : Ignored fixture 'acirc' of body 'b' \"shapes[0].radius\": -1 is below 0, leaving the shape out\n"),
+         {},
+         {QStringLiteral("fixture 'acirc' of body 'b' without shape 0")},
+         QStringLiteral("* ERROR  : Left out fixture 'acirc' of body 'b': the engine cannot build its shape; the "
+                        "message logged when it was built says why.\n")},
+        // A fixture whose mass the engine cannot hold is kept whole: its
+        // exports lack its pieces, and fail.
+        {"heavy",
+         R"({"metaworld":{"metabody":[{"id":1,"name":"b","type":"dynamic","fixture":[{"id":1,"name":"acirc",)"
+         R"("density":3.4e38,"shapes":[{"type":"circle","radius":1}],"vertices":{"x":[0],"y":[0]}},)"
+         R"({"id":2,"name":"kept","density":1,"shapes":[{"type":"circle","radius":1}],"vertices":{"x":[0],"y":[0]}}]}]}})",
+         QStringLiteral("  WARNING: Skipping 1 of 1 pieces of fixture acirc: the physics engine cannot hold their mass "
+                        "(too heavy, or too far from the body's origin for their size)\n"),
+         {},
+         {},
+         QStringLiteral("* ERROR  : Left out 1 of 1 pieces of fixture 'acirc' of body 'b': the engine cannot hold "
+                        "their mass (too heavy, or too far from the body's origin for their size).\n")},
         {"whole", R"({"metaworld":{)" + bodies + "}}", QString(), {}},
     };
     const char* const results[] = {"", " -r %1-r.kelp", " -e %1-e.json", " -c %1-c.cpp"};
@@ -880,9 +925,12 @@ TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
         for (const QString& place : s.readInPart)
             errors += QStringLiteral("* ERROR  : Kept %1: its record in '%2' was read in part (its reading says why).\n")
                           .arg(place, file);
-        if (arguments[i].contains(QLatin1String(" -e ")) || arguments[i].contains(QLatin1String(" -c ")))
+        const bool exporting =
+            arguments[i].contains(QLatin1String(" -e ")) || arguments[i].contains(QLatin1String(" -c "));
+        if (exporting)
             errors += s.exports;
-        EXPECT_EQ(runs[size_t(i)].exitCode, s.leftOut.isEmpty() && s.readInPart.isEmpty() ? 0 : 1);
+        EXPECT_EQ(runs[size_t(i)].exitCode,
+                  s.leftOut.isEmpty() && s.readInPart.isEmpty() && !(exporting && !s.exports.isEmpty()) ? 0 : 1);
         EXPECT_EQ(runs[size_t(i)].err.toStdString(), errors.toStdString());
         EXPECT_EQ(runs[size_t(i)].out.toStdString(), "");
         const QString written = arguments[i].section(QLatin1Char(' '), 3);
@@ -921,6 +969,47 @@ TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
     const Json::Value resaved = readJson(QStringLiteral("joint.kelp"))["metaworld"];
     ASSERT_EQ(resaved["metajoint"].size(), 1u);
     EXPECT_EQ(resaved["metajoint"][0]["name"].asString(), "kept");
+}
+
+// However many records a file's reading corrects, refuses or keeps in
+// part, the command line names each on its standard error, in both formats:
+// none is hidden behind a count.
+TEST_F(CommandLineFiles, TheCommandLineNamesEveryRecordItsReadingTouched)
+{
+    QByteArray raw = R"({"body":[)";
+    QByteArray kelp = R"({"metaworld":{"metabody":[)";
+    QStringList odd;
+    QStringList refused;
+    for (int i = 0; i < 500; i++) {
+        const QByteArray name = "b" + QByteArray::number(i);
+        const bool angle = i % 10 == 3;  // 50 values of the wrong type
+        const bool type = i % 40 == 7;   // 13 bodies of a type no reader knows
+        raw += QByteArray(i ? "," : "") + R"({"name":")" + name + R"(","type":)" + (type ? "9" : "2")
+               + (angle ? R"(,"angle":"x")" : "") + "}";
+        kelp += QByteArray(i ? "," : "") + R"({"id":)" + QByteArray::number(i + 1) + R"(,"name":")" + name
+                + R"(","type":)" + (type ? "9" : R"("dynamic")") + (angle ? R"(,"angle":"x")" : "") + "}";
+        if (angle && !type)
+            odd << QString::fromLatin1(name);
+        if (type)
+            refused << QString::fromLatin1(name);
+    }
+    write("many.json", raw + "]}");
+    write("many.kelp", kelp + "]}}");
+    const std::vector<RunResult> runs = runAll({QStringLiteral("-i many.json"), QStringLiteral("-i many.kelp")});
+    for (int k = 0; k < 2; k++) {
+        const RunResult& result = runs[size_t(k)];
+        SCOPED_TRACE(k ? "scene file" : "raw world");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_FALSE(result.err.contains(QLatin1String(" more "))) << result.err.toStdString();
+        for (const QString& name : odd)
+            EXPECT_TRUE(result.err.contains(QStringLiteral("WARNING: Ignored body '%1' \"angle\": not a number\n").arg(name)))
+                << name.toStdString();
+        for (const QString& name : refused)
+            EXPECT_TRUE(result.err.contains(k ? QStringLiteral("* ERROR  : Kept body '%1' as a static body: its record").arg(name)
+                                              : QStringLiteral("* ERROR  : Left out body '%1': its record").arg(name)))
+                << name.toStdString();
+        EXPECT_EQ(result.err.count(QLatin1Char('\n')), odd.size() + 2 * refused.size()) << result.err.toStdString();
+    }
 }
 
 // A resave into standard output names its picture and its piece relative

@@ -312,7 +312,8 @@ TEST_F(CommandLine, FixturesTheEngineWouldFailOnAreRefused)
         const RunResult result = run({"-i", "scene.json", "-e", "out.json", "-r", "out.kelp", "-c", "out.cpp"});
         EXPECT_EQ(1, result.exitCode) << result.err.toStdString();
         EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
-        EXPECT_TRUE(result.err.contains(QStringLiteral("* ERROR  : Left out fixture"))) << result.err.toStdString();
+        // A record refused, or all the pieces of the fixture kept (the reason named).
+        EXPECT_TRUE(result.err.contains(QStringLiteral("* ERROR  : Left out "))) << result.err.toStdString();
         const bool editor = c.scene.contains("metaworld");
         const RunResult again = run({"-i", "out.kelp", "-e", "again.json", "-r", "again.kelp"});
         EXPECT_EQ(editor ? 1 : 0, again.exitCode) << again.err.toStdString();

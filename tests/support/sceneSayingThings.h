@@ -29,7 +29,7 @@ inline QStringList whatReadingSceneSayingThingsSays()
 {
     return {
         QStringLiteral("Skipping 1 of 1 pieces of fixture far: the physics engine cannot hold their mass"),
-        QStringLiteral("Lower limit 1 is above upper limit 0 in joint 'slide', swapping them"),
+        QStringLiteral("Swapped joint 'slide' \"lowerLimit\" and \"upperLimit\": 1 is above 0"),
         QStringLiteral("Unknown shape type 'blob' in fixture"),
         QStringLiteral("Could not add property 'int' to class 'body': invalid name 'int'."),
     };
