@@ -95,7 +95,8 @@ bool stepBodies(EditorDocument* doc, const ItemSet<MetaBody>& bodies, int count,
     // Enabled in the order of their IDs, the order opening the scene makes
     // them in: the engine pairs, and so solves, the contacts of bodies in the
     // order their proxies were made, so an undone deletion or a new body
-    // must not change it.
+    // must not change it. Each body makes its fixtures' proxies oldest first
+    // (third_party/box2d/0021), as a loader making them one by one does.
     std::map<unsigned long, b2Body*> freeById;
     std::vector<MetaBody*> freeItems; // in item order, which the warning's choice follows
     for (MetaBody* body : bodies) {

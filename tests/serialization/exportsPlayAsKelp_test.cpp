@@ -39,6 +39,19 @@ Json::Value worldRoot()
     return root;
 }
 
+Json::Value boxFixture(double halfWidth, double halfHeight, double x = 0, double y = 0, double density = 1)
+{
+    Json::Value fixture;
+    fixture["density"] = density;
+    fixture["friction"] = 0.4;
+    Json::Value& vertices = fixture["polygon"]["vertices"];
+    for (int i = 0; i < 4; i++) {
+        vertices["x"].append(x + ((i == 1 || i == 2) ? halfWidth : -halfWidth));
+        vertices["y"].append(y + (i >= 2 ? halfHeight : -halfHeight));
+    }
+    return fixture;
+}
+
 Json::Value boxBody(int type, double x, double y, double halfWidth, double halfHeight)
 {
     Json::Value body;
@@ -46,15 +59,7 @@ Json::Value boxBody(int type, double x, double y, double halfWidth, double halfH
     body["awake"] = true;
     body["position"]["x"] = x;
     body["position"]["y"] = y;
-    Json::Value fixture;
-    fixture["density"] = 1;
-    fixture["friction"] = 0.4;
-    Json::Value& vertices = fixture["polygon"]["vertices"];
-    for (int i = 0; i < 4; i++) {
-        vertices["x"].append((i == 1 || i == 2) ? halfWidth : -halfWidth);
-        vertices["y"].append(i >= 2 ? halfHeight : -halfHeight);
-    }
-    body["fixture"].append(fixture);
+    body["fixture"].append(boxFixture(halfWidth, halfHeight));
     return body;
 }
 
@@ -120,6 +125,30 @@ QByteArray pinnedSpinner(bool limit, int otherType, double off = 0)
     return text(root);
 }
 
+// The spinner and the body it is pinned to of three boxes each, colliding
+// (the hinge lets them): the order the engine made each body's proxies in
+// orders their contacts, and so moves them.
+QByteArray pinnedSpinnerOfThreeBoxes(int otherType)
+{
+    Json::Value root = worldRoot();
+    Json::Value other = boxBody(otherType, 0, 5, 0.5, 0.5);
+    other["fixture"].append(boxFixture(0.2, 0.6, 0.6, 0.1));
+    other["fixture"].append(boxFixture(0.3, 0.1, -0.2, 0.5));
+    root["body"].append(other);
+    Json::Value spinner = boxBody(2, 1, 5, 0.5, 0.25);
+    spinner["fixture"].append(boxFixture(0.1, 0.4, -0.3, 0.2, 2));
+    spinner["fixture"].append(boxFixture(0.2, 0.2, 0.3, -0.3, 0.5));
+    spinner["angularVelocity"] = 0.7;
+    root["body"].append(spinner);
+    Json::Value joint = revolute(0, 1, 0.5, 0, -0.5, 0);
+    joint["enableLimit"] = true;
+    joint["lowerLimit"] = -0.3;
+    joint["upperLimit"] = 0.4;
+    joint["collideConnected"] = true;
+    root["joint"].append(joint);
+    return text(root);
+}
+
 const char* const s_stepper = R"(
 int main()
 {
@@ -148,6 +177,8 @@ TEST(ExportsPlayAsKelp, BothExportsStepToKelpsPlacesAndTheRawExportReadsBackToIt
         {"spinner pinned to a dynamic body, limit off", pinnedSpinner(false, 2)},
         {"spinner pinned to a static body, limit on", pinnedSpinner(true, 0)},
         {"spinner drawn 300 units from its origin, pinned to a static body", pinnedSpinner(false, 0, 300)},
+        {"spinner of three boxes pinned to a static body of three, colliding", pinnedSpinnerOfThreeBoxes(0)},
+        {"spinner of three boxes pinned to a dynamic body of three, colliding", pinnedSpinnerOfThreeBoxes(2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
