@@ -65,7 +65,18 @@ QString customNameFaultText(const QString& name)
 
 QString belowZeroText(float value)
 {
-    return QStringLiteral("%1 is below 0").arg(floatToScriptString(value));
+    return belowText(value, 0);
+}
+
+QString belowText(float value, double least)
+{
+    return QStringLiteral("%1 is below %2").arg(floatToScriptString(value), QString::number(least));
+}
+
+QString massNotHeldText()
+{
+    return QStringLiteral("the engine cannot hold its mass (too heavy, or too far from the body's origin for its "
+                          "size)");
 }
 
 QString valueFaultText(const JsonIssue& issue)

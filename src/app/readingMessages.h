@@ -36,6 +36,15 @@ QString customNameFaultText(const QString& name);
 
 // A number read below zero where none is taken: "-1 is below 0".
 QString belowZeroText(float value);
+// A number read below the least taken: "0.00100000005 is below 0.005".
+QString belowText(float value, double least);
+
+// Why a fixture's record gives the engine none of its mass (too heavy, or
+// too far from its body's origin for its size), in the words of both
+// readers, which differ only in what they did with it: "Refused fixture 'c'
+// of body 'b': the engine cannot hold its mass (...)", "Kept fixture 'c' of
+// body 'b' without its pieces: the engine cannot hold its mass (...)".
+QString massNotHeldText();
 
 // Why a record is refused or read in part for a value it cannot do
 // without, in the same words: ""vertices.x[3]" is not a number", as in

@@ -162,6 +162,8 @@ void EditorDocument::reconstructB2Fixtures_impl()
     // finish, or whose pieces were not paired yet, stay queued, without
     // pieces.
     PieceBatch batch;
+    // The reading of a scene file names the fixtures' records instead.
+    batch.setTellsPiecesLeftOut(!m_readingFile);
     batch.setPiecesMade([&flush](const std::vector<b2Fixture*>& pieces) {
         flush.added(pieces);
         return !flush.exceeded();

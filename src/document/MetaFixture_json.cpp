@@ -160,11 +160,12 @@ MetaFixture::ReadGaps MetaFixture::readFromJson(const Json::Value& value, const 
         // A radius reaches as far as a coordinate: the same limit.
         float radius = readJsonFloat(element, "radius", 0, s_rule, -FLT_MAX, s_maxSceneCoordinate);
         const QString radiusKey = QStringLiteral("shapes[%1].radius").arg(i);
-        // No circle of a negative radius, as the raw reader refuses such a
-        // circle record; another shape's rounding reads as 0.
-        if (type == MFST_CIRCLE && radius < 0) {
+        // No circle below the smallest radius, as the raw reader refuses
+        // such a circle record; another shape's negative rounding reads as 0.
+        const QString radiusFault = type == MFST_CIRCLE ? Shape::circleRadiusFault(radius) : QString();
+        if (!radiusFault.isEmpty()) {
             g_log.log(LL_ERROR, ignoredText(ReadingRecord::place("fixture"), radiusKey,
-                                            belowZeroText(radius) + QStringLiteral(", leaving the shape out")));
+                                            radiusFault + QStringLiteral(", leaving the shape out")));
             refused.push_back(i);
             continue;
         }

@@ -92,6 +92,8 @@ void PieceBatch::leaveOutMassNotHeld(Entry& entry)
         shape->leaveOutPiece(piece, *this);
     }
     entry.tally.recount();
+    if (!m_tellsPiecesLeftOut)
+        return;
     for (const Shape* shape : shapes)
         shape->reportPiecesLeftOut();
 }

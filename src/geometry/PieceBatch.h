@@ -57,6 +57,10 @@ public:
     void finish();
     // Whether a finish left pieces out for their mass.
     bool leftOutForMass() const { return m_leftOutForMass; }
+    // Whether a finish has each shape that left pieces out warn
+    // (Shape::reportPiecesLeftOut); the reading of a scene file names
+    // those fixtures' records itself.
+    void setTellsPiecesLeftOut(bool tells) { m_tellsPiecesLeftOut = tells; }
 
 private:
     struct Entry
@@ -77,6 +81,7 @@ private:
     PiecesMade m_piecesMade;
     bool m_stopped = false;
     bool m_leftOutForMass = false;
+    bool m_tellsPiecesLeftOut = true;
 };
 
 #endif

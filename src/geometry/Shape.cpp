@@ -4,6 +4,7 @@
 #include "app/UserInterface.h"
 #include "app/jsonnumbers.h"
 #include "app/kelpmath.h"
+#include "app/readingMessages.h"
 #include "geometry/PieceBatch.h"
 #include "geometry/RemovalBatch.h"
 
@@ -70,6 +71,13 @@ int Shape::shapeTypeFromJsonName(const std::string& name)
         if (name == getShapeTypeJsonName(t))
             return t;
     return -1;
+}
+
+QString Shape::circleRadiusFault(float radius)
+{
+    if (radius < 0)
+        return belowZeroText(radius);
+    return isCircleRadius(radius) ? QString() : belowText(radius, s_minimumRadius);
 }
 
 bool Shape::setType(_metaFixtureShapeType type)

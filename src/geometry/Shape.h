@@ -60,6 +60,10 @@ public:
     // Whether a circle of this radius is built (and taken by setRadius), and
     // a rounding of it kept.
     static bool isCircleRadius(float radius) { return double(radius) >= s_minimumRadius && std::isfinite(radius); }
+    // Why both readers make no circle of a radius they read, naming the
+    // bound ("-1 is below 0", "0.00100000005 is below 0.005"); empty for a
+    // circle radius.
+    static QString circleRadiusFault(float radius);
 
     Shape(ShapeOwner* owner, _metaFixtureShapeType type, b2Fixture* existing);
     ~Shape();

@@ -9,7 +9,9 @@
 #include "app/valueRange.h"
 #include "document/FixtureConstructionTask.h"
 #include "document/RecordingOff.h"
+#include "document/itemPlace.h"
 #include "items/MetaBody.h"
+#include "items/MetaFixture.h"
 #include "items/MetaImage.h"
 #include "items/MetaJoint.h"
 #include "items/MetaObject.h"
@@ -155,6 +157,28 @@ void takeOutFixturesWithoutId(Json::Value& body, Json::ArrayIndex bodyIndex, int
             kept.append(std::move(fixtures[i]));
     }
     fixtures = std::move(kept);
+}
+
+// The fixtures whose pieces the building left out, some or all, for their
+// body's mass: each record is kept whole (a resave writes it as the file
+// holds it, and the window can mend it) but counts as read in part, told as
+// the raw reader tells its refusal of such a record.
+void noteFixturesWithoutTheirMass(EditorDocument* doc)
+{
+    if (!Shape::anyLeavesPiecesOut())
+        return;
+    for (MetaFixture* fixture : doc->getMetaFixtures()) {
+        const int leftOut = fixture->piecesLeftOutForMass();
+        if (leftOut == 0)
+            continue;
+        std::vector<b2Fixture*> pieces;
+        const int kept = fixture->getB2Fixtures(pieces);
+        const QString place = ::fixturePlace(doc, fixture) + QLatin1Char(' ')
+                              + (kept == 0 ? QObject::tr("without its pieces")
+                                           : QObject::tr("without %1 of its %2 pieces").arg(leftOut).arg(leftOut + kept));
+        g_log.log(LL_WARNING, QStringLiteral("Kept %1: %2").arg(place, massNotHeldText()));
+        doc->noteRecordReadInPart(place);
+    }
 }
 
 const char* const s_optionTextKeys[] = {"extraImagePathRelative", "extraObjectPathRelative",
@@ -347,6 +371,7 @@ bool EditorDocument::openMetaworld(Json::Value& root, QString folder)
     generateMetaItemTrees();
     if (!buildFixturesWithinPairsLimit())
         return false;
+    noteFixturesWithoutTheirMass(this);
     registerCustomPropertyAccessorsInScriptEngine();
 
     status(" Loading active script");

@@ -160,8 +160,7 @@ b2Body* SceneCodec::j2b2Body(b2World* world, const Json::Value& record)
     // The engine holds the body's mass as a whole, or without the fixtures
     // beyond it; it sums the mass once, over the list as left.
     for (b2Fixture* fixture : fixturesBeyondTheMassHeld(body)) {
-        refuseRecord(places.at(fixture), "the engine cannot hold its mass (too heavy, or too far from the body's "
-                                         "origin for its size)");
+        refuseRecord(places.at(fixture), massNotHeldText().toStdString());
         places.erase(fixture);
         body->DestroyFixture(fixture, false);
     }

@@ -5,6 +5,7 @@
 #include "app/kelpmath.h"
 #include "app/valueRange.h"
 #include "app/readingMessages.h"
+#include "geometry/Shape.h"
 #include "geometry/polygonPieces.h"
 
 #include <cfloat>
@@ -151,9 +152,10 @@ b2Fixture* SceneCodec::j2b2Fixture(b2Body* body, const Json::Value& record)
         // A radius reaches as far as a coordinate: the same limit.
         circle.m_radius = readJsonFloat(shape, "radius", 0, m_readRule, -FLT_MAX, s_maxSceneCoordinate);
         circle.m_p = withinScene(readJsonVec(shape, "center", b2Vec2(0, 0), m_readRule), "center");
-        // As the scene-file reader leaves out a circle shape of a negative radius.
-        if (circle.m_radius < 0)
-            return refuse("\"circle.radius\" " + belowZeroText(circle.m_radius).toStdString());
+        // No circle below the smallest radius, as the scene-file reader leaves such a circle shape out.
+        const QString radiusFault = Shape::circleRadiusFault(circle.m_radius);
+        if (!radiusFault.isEmpty())
+            return refuse("\"circle.radius\" " + radiusFault.toStdString());
         def.shape = &circle;
     } else if (!jsonMember(record, "edge").isNull()) {
         const Json::Value& shape = record["edge"];

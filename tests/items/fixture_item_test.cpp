@@ -220,10 +220,13 @@ TEST(FixtureJson, MalformedItemsReadSafely)
         {"NaN vertex", R"({"vertices": {"x": [0, "7FC00000", 1], "y": [0, 0, 1]}, "shapes": [{"type": "loop"}]})",
          [](MetaFixture* f) { EXPECT_EQ(2, f->getNumVertices()); EXPECT_EQ(0, f->getNumShapes()); }},
         {"shapes as object", R"({"shapes": {"type": "circle"}})", [](MetaFixture* f) { EXPECT_EQ(0, f->getNumShapes()); }},
+        // A circle's radius that is not a number reads as 0: no circle.
         {"odd shape elements", R"({"vertices": {"x": [0], "y": [0]}, "shapes": [5, null, {"type": 7}, {"type": "circle", "radius": "abc"}]})",
-         [](MetaFixture* f) { ASSERT_EQ(1, f->getNumShapes()); EXPECT_EQ(0, f->getShapeRadius(0)); }},
-        // No circle of a negative radius; another shape's rounding reads as 0.
+         [](MetaFixture* f) { EXPECT_EQ(0, f->getNumShapes()); }},
+        // No circle below the smallest radius; another shape's negative rounding reads as 0.
         {"negative radius", R"({"vertices": {"x": [0], "y": [0]}, "shapes": [{"type": "circle", "radius": -1}]})",
+         [](MetaFixture* f) { EXPECT_EQ(0, f->getNumShapes()); }},
+        {"circle radius below the smallest", R"({"vertices": {"x": [0], "y": [0]}, "shapes": [{"type": "circle", "radius": 0.004}]})",
          [](MetaFixture* f) { EXPECT_EQ(0, f->getNumShapes()); }},
         {"negative rounding", R"({"vertices": {"x": [0,1], "y": [0,0]}, "shapes": [{"type": "line", "radius": -1}]})",
          [](MetaFixture* f) { ASSERT_EQ(1, f->getNumShapes()); EXPECT_EQ(0, f->getShapeRadius(0)); }},

@@ -334,7 +334,8 @@ private slots:
     // opened or re-opened (Ctrl+Shift+R, which reads the file into a scene of
     // its own first, so that a file that no longer reads leaves the open one
     // as it was): the far piece left out on the rebuild's thread too, and
-    // what only a scene with a script engine says. Its box comes too.
+    // what only a scene with a script engine says. Its box comes too,
+    // listing the far piece's fixture among the records read in part.
     void whatTheReadingSaysIsLoggedOnce_data()
     {
         QTest::addColumn<bool>("reopen");
@@ -359,6 +360,8 @@ private slots:
             QVERIFY(view);
             QTRY_VERIFY(told.answered());
             QCOMPARE(told.text().count(QStringLiteral("read in part")), 1);
+            QVERIFY2(told.text().contains(QStringLiteral("fixture 'far' of body 'dyn' without its pieces")),
+                     qPrintable(told.text()));
         }
         if (reopen) {
             QVERIFY(!view->getDocument()->hasUnsavedChanges());
@@ -367,6 +370,8 @@ private slots:
             m_window->pressKey(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, view->getCanvas());
             QTRY_VERIFY(told.answered());
             QCOMPARE(told.text().count(QStringLiteral("read in part")), 1);
+            QVERIFY2(told.text().contains(QStringLiteral("fixture 'far' of body 'dyn' without its pieces")),
+                     qPrintable(told.text()));
         }
         const QStringList lines = log->lines();
         const auto times = [&lines](const QString& text) {

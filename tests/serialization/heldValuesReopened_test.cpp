@@ -229,6 +229,9 @@ int piecesOf(EditorDocument& doc, const char* fixture)
 
 const char* const s_farLeftOut =
     "Skipping 1 of 1 pieces of fixture far: the physics engine cannot hold their mass";
+// Its reading names the record it keeps in part instead.
+const char* const s_farReadInPart =
+    "Kept fixture 'far' of body 'dyn' without its pieces: the engine cannot hold its mass";
 
 // A small piece far from its body's origin beside a large one near it is
 // kept, in either format and by addFixture, with the mass plain Box2D
@@ -289,7 +292,10 @@ TEST(HeldValuesReopened, AFarPieceIsKeptWhileItsBodyHoldsTheMass)
         {
             LogCapture reopening(LL_WARNING);
             std::unique_ptr<ScriptHost> reopened = openedScene(path("deleted.kelp"));
-            EXPECT_TRUE(reopening.has(s_farLeftOut)) << reopening.text().toStdString();
+            EXPECT_TRUE(reopening.has(s_farReadInPart)) << reopening.text().toStdString();
+            EXPECT_FALSE(reopening.has(s_farLeftOut)) << reopening.text().toStdString();
+            EXPECT_EQ(QStringList{QStringLiteral("fixture 'far' of body 'dyn' without its pieces")},
+                      reopened->doc.recordsReadInPart());
             EXPECT_EQ(leftOut, held(reopened->doc));
             ASSERT_TRUE(saveSceneInEditorFormat(&reopened->doc, path("resaved.kelp")));
             EXPECT_EQ(fileBytes(path("deleted.kelp")), fileBytes(path("resaved.kelp")));

@@ -132,8 +132,6 @@ QByteArray rawCircle(const QByteArray& members, const QByteArray& radius)
 
 const char* const s_massNotHeld = "the engine cannot hold its mass (too heavy, or too far from the body's origin for "
                                   "its size)";
-const char* const s_piecesNotHeld = "Skipping 1 of 1 pieces of fixture acirc: the physics engine cannot hold their "
-                                    "mass (too heavy, or too far from the body's origin for their size)";
 
 TEST(UnusableRecordValues, EachReaderKeepsSaysAndRefusesAsATableSays)
 {
@@ -236,17 +234,29 @@ TEST(UnusableRecordValues, EachReaderKeepsSaysAndRefusesAsATableSays)
          "1 2", {{"Swapped joint 'j' \"lowerLimit\" and \"upperLimit\": 2 is above 1"}, {}, {}},
          {{"Swapped joint 'j' \"lowerLimit\" and \"upperLimit\": 2 is above 1"}, {}, {}}},
         // A fixture whose mass the engine cannot hold: the scene file keeps
-        // its record whole, without pieces (its exports fail), the raw one refuses it.
+        // its record whole, without pieces, read in part (its exports fail
+        // too), the raw one refuses it; both in one wording.
         {"density past what the engine holds", kelpCircle(R"("density":3.4e38,)", "1"),
          rawCircle(R"("density":3.4e38,)", "1"), fixtureCount, "1", "0",
-         {{s_piecesNotHeld}, {}, {}},
+         {{QStringLiteral("Kept fixture 'acirc' of body 'b' without its pieces: %1").arg(s_massNotHeld)},
+          {},
+          {"fixture 'acirc' of body 'b' without its pieces"}},
          {{QStringLiteral("Refused fixture 'acirc' of body 'b': %1").arg(s_massNotHeld)}, {"fixture 'acirc' of body 'b'"}, {}}},
         {"radius past what the engine holds", kelpCircle(R"("density":1,)", "4294967296"),
          rawCircle(R"("density":1,)", "4294967296"), fixtureCount, "1", "0",
-         {{s_piecesNotHeld}, {}, {}},
+         {{QStringLiteral("Kept fixture 'acirc' of body 'b' without its pieces: %1").arg(s_massNotHeld)},
+          {},
+          {"fixture 'acirc' of body 'b' without its pieces"}},
          {{QStringLiteral("Refused fixture 'acirc' of body 'b': %1").arg(s_massNotHeld)}, {"fixture 'acirc' of body 'b'"}, {}}},
-        // No circle of a negative radius: the scene file keeps the fixture
-        // without the shape, the raw one refuses it.
+        {"small circle far out", kelpCircle(R"("density":1,)", "0.1").replace(R"("x":[0])", R"("x":[1000000])"),
+         rawCircle(R"("density":1,)", R"(0.1,"center":{"x":1000000,"y":0})"), fixtureCount, "1", "0",
+         {{QStringLiteral("Kept fixture 'acirc' of body 'b' without its pieces: %1").arg(s_massNotHeld)},
+          {},
+          {"fixture 'acirc' of body 'b' without its pieces"}},
+         {{QStringLiteral("Refused fixture 'acirc' of body 'b': %1").arg(s_massNotHeld)}, {"fixture 'acirc' of body 'b'"}, {}}},
+        // No circle below the smallest radius: the scene file keeps the
+        // fixture without the shape, the raw one refuses it. The float
+        // "0.005" reads as lies below it; no radius is a radius of 0.
         {"circle radius negative", kelpCircle("", "-1"), rawCircle("", "-1"), fixtureCount, "1", "0",
          {{"Ignored fixture 'acirc' of body 'b' \"shapes[0].radius\": -1 is below 0, leaving the shape out"},
           {},
@@ -254,6 +264,33 @@ TEST(UnusableRecordValues, EachReaderKeepsSaysAndRefusesAsATableSays)
          {{"Refused fixture 'acirc' of body 'b': \"circle.radius\" -1 is below 0"},
           {"fixture 'acirc' of body 'b'"},
           {}}},
+        {"circle radius below the smallest", kelpCircle("", "0.001"), rawCircle("", "0.001"), fixtureCount, "1", "0",
+         {{"Ignored fixture 'acirc' of body 'b' \"shapes[0].radius\": 0.00100000005 is below 0.005, leaving the shape "
+           "out"},
+          {},
+          {"fixture 'acirc' of body 'b' without shape 0"}},
+         {{"Refused fixture 'acirc' of body 'b': \"circle.radius\" 0.00100000005 is below 0.005"},
+          {"fixture 'acirc' of body 'b'"},
+          {}}},
+        {"circle radius 0.005", kelpCircle("", "0.005"), rawCircle("", "0.005"), fixtureCount, "1", "0",
+         {{"Ignored fixture 'acirc' of body 'b' \"shapes[0].radius\": 0.00499999989 is below 0.005, leaving the shape "
+           "out"},
+          {},
+          {"fixture 'acirc' of body 'b' without shape 0"}},
+         {{"Refused fixture 'acirc' of body 'b': \"circle.radius\" 0.00499999989 is below 0.005"},
+          {"fixture 'acirc' of body 'b'"},
+          {}}},
+        {"circle without a radius", kelpCircle("", "0").replace(R"(,"radius":0)", ""),
+         rawCircle("", "0").replace(R"("radius":0)", R"("center":0)"), fixtureCount, "1", "0",
+         {{"Ignored fixture 'acirc' of body 'b' \"shapes[0].radius\": 0 is below 0.005, leaving the shape out"},
+          {},
+          {"fixture 'acirc' of body 'b' without shape 0"}},
+         {{"Refused fixture 'acirc' of body 'b': \"circle.radius\" 0 is below 0.005"},
+          {"fixture 'acirc' of body 'b'"},
+          {}}},
+        // The smallest radius above it is a circle in both.
+        {"circle radius just above 0.005", kelpCircle("", "0.0050000004"), rawCircle("", "0.0050000004"),
+         fixtureCount, "1", "1", {{}, {}, {}}, {{}, {}, {}}},
         // A polygon's rounding radius (the raw format has none) below 0 is 0.
         {"polygon radius negative",
          R"("metabody":[{"id":1,"name":"ground","fixture":[{"id":1,"name":"tri","shapes":[{"type":"polygon","radius":-1}],)"

@@ -694,13 +694,21 @@ TEST_F(CommandLineFiles, AResultWithoutARecordOfTheRawWorldFailsNamingEach)
          R"({"type":"revolute","name":"pin","bodyA":0,"bodyB":2},)"
          R"({"type":"gear","name":"cog","bodyA":1,"bodyB":2,"joint1":0,"joint2":1,"ratio":1}]})",
          QStringLiteral("  WARNING: Swapped joint 'slide' \"lowerLimit\" and \"upperLimit\": 2 is above 1\n"), {}},
-        // A fixture whose mass the engine cannot hold is refused.
+        // A fixture whose mass the engine cannot hold is refused, in the
+        // words the scene-file reader keeps it in part with.
         {"heavy",
          R"({"body":[{"type":2,"name":"b","fixture":[{"name":"acirc","density":3.4e38,"circle":{"radius":1}},)"
          R"({"name":"kept","density":1,"circle":{"radius":1}}]}]})",
          QStringLiteral("  WARNING: Refused fixture 'acirc' of body 'b': the engine cannot hold its mass (too heavy, or "
                         "too far from the body's origin for its size)\n"),
          {QStringLiteral("fixture 'acirc' of body 'b'")}},
+        // No circle below the smallest radius, named as the scene-file reader names it.
+        {"radius",
+         R"({"body":[{"type":0,"name":"b","fixture":[{"name":"tiny","circle":{"radius":0.001}},)"
+         R"({"name":"kept","circle":{"radius":0.5}}]}]})",
+         QStringLiteral("  WARNING: Refused fixture 'tiny' of body 'b': \"circle.radius\" 0.00100000005 is below "
+                        "0.005\n"),
+         {QStringLiteral("fixture 'tiny' of body 'b'")}},
         // Mass data of its own over a fixture without density is kept.
         {"mass",
          R"({"gravity":{"x":0,"y":-10},"body":[{"type":2,"name":"ball","massData-mass":2,"massData-I":1,)"
@@ -882,23 +890,39 @@ TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
         // No circle below the smallest radius: the fixture is kept without it.
         {"radius",
          R"({"metaworld":{"metabody":[{"id":1,"name":"b","fixture":[{"id":1,"name":"acirc",)"
-         R"("shapes":[{"type":"circle","radius":-1}],"vertices":{"x":[0],"y":[0]}}]}]}})",
-         QStringLiteral("* ERROR  : Ignored fixture 'acirc' of body 'b' \"shapes[0].radius\": -1 is below 0, leaving the shape out\n"),
+         R"("shapes":[{"type":"circle","radius":-1}],"vertices":{"x":[0],"y":[0]}},{"id":2,"name":"tiny",)"
+         R"("shapes":[{"type":"circle","radius":0.001}],"vertices":{"x":[0],"y":[0]}}]}]}})",
+         QStringLiteral("* ERROR  : Ignored fixture 'acirc' of body 'b' \"shapes[0].radius\": -1 is below 0, leaving the "
+                        "shape out\n"
+                        "* ERROR  : Ignored fixture 'tiny' of body 'b' \"shapes[0].radius\": 0.00100000005 is below "
+                        "0.005, leaving the shape out\n"),
          {},
-         {QStringLiteral("fixture 'acirc' of body 'b' without shape 0")},
+         {QStringLiteral("fixture 'acirc' of body 'b' without shape 0"),
+          QStringLiteral("fixture 'tiny' of body 'b' without shape 0")},
          QStringLiteral("* ERROR  : Left out fixture 'acirc' of body 'b': the engine cannot build its shape; the "
+                        "message logged when it was built says why.\n"
+                        "* ERROR  : Left out fixture 'tiny' of body 'b': the engine cannot build its shape; the "
                         "message logged when it was built says why.\n")},
-        // A fixture whose mass the engine cannot hold is kept whole: its
-        // exports lack its pieces, and fail.
+        // A fixture whose mass the engine cannot hold, whole or some of its
+        // pieces (a rounded loop far out), is kept whole but read in part,
+        // in the words the raw reader refuses it with: its exports lack
+        // those pieces, and fail; a resave keeps it, and fails too.
         {"heavy",
          R"({"metaworld":{"metabody":[{"id":1,"name":"b","type":"dynamic","fixture":[{"id":1,"name":"acirc",)"
          R"("density":3.4e38,"shapes":[{"type":"circle","radius":1}],"vertices":{"x":[0],"y":[0]}},)"
-         R"({"id":2,"name":"kept","density":1,"shapes":[{"type":"circle","radius":1}],"vertices":{"x":[0],"y":[0]}}]}]}})",
-         QStringLiteral("  WARNING: Skipping 1 of 1 pieces of fixture acirc: the physics engine cannot hold their mass "
-                        "(too heavy, or too far from the body's origin for their size)\n"),
+         R"({"id":2,"name":"kept","density":1,"shapes":[{"type":"circle","radius":1}],"vertices":{"x":[0],"y":[0]}}]},)"
+         R"({"id":2,"name":"far","type":"dynamic","fixture":[{"id":3,"name":"loop","density":1e6,)"
+         R"("shapes":[{"type":"loop","radius":0.1}],"vertices":{"x":[100000,100001,100001,100000],"y":[0,0,2,2]}}]}]}})",
+         QStringLiteral("  WARNING: Kept fixture 'acirc' of body 'b' without its pieces: the engine cannot hold its "
+                        "mass (too heavy, or too far from the body's origin for its size)\n"
+                        "  WARNING: Kept fixture 'loop' of body 'far' without 2 of its 8 pieces: the engine cannot "
+                        "hold its mass (too heavy, or too far from the body's origin for its size)\n"),
          {},
-         {},
+         {QStringLiteral("fixture 'acirc' of body 'b' without its pieces"),
+          QStringLiteral("fixture 'loop' of body 'far' without 2 of its 8 pieces")},
          QStringLiteral("* ERROR  : Left out 1 of 1 pieces of fixture 'acirc' of body 'b': the engine cannot hold "
+                        "their mass (too heavy, or too far from the body's origin for their size).\n"
+                        "* ERROR  : Left out 2 of 8 pieces of fixture 'loop' of body 'far': the engine cannot hold "
                         "their mass (too heavy, or too far from the body's origin for their size).\n")},
         {"whole", R"({"metaworld":{)" + bodies + "}}", QString(), {}},
     };
@@ -956,6 +980,13 @@ TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
     ASSERT_EQ(vertex["vertices"]["x"].size(), 3u);
     for (Json::ArrayIndex k = 0; k < 3; k++)
         EXPECT_EQ(vertex["vertices"]["x"][k].asFloat(), k == 0 ? 5.0f : 6.0f) << k;
+
+    // Kept whole: the fixtures whose pieces the engine cannot hold, as the file holds them.
+    const Json::Value heavy = readJson(QStringLiteral("heavy-r.kelp"))["metaworld"]["metabody"];
+    ASSERT_EQ(heavy.size(), 2u);
+    EXPECT_EQ(heavy[0]["fixture"][0]["density"].asFloat(), 3.4e38f);
+    EXPECT_EQ(heavy[1]["fixture"][0]["vertices"]["x"].size(), 4u);
+    EXPECT_EQ(heavy[1]["fixture"][0]["shapes"][0]["radius"].asFloat(), 0.1f);
 
     // Corrected as told, and kept: the loop of the x list's vertices, the mask's bits.
     const Json::Value ring = readJson(QStringLiteral("corrections-r.kelp"))["metaworld"]["metabody"][0]["fixture"][0];

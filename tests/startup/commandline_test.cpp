@@ -273,7 +273,8 @@ TEST_F(CommandLine, FixturesTheEngineWouldFailOnAreRefused)
     const QByteArray farCircle = R"("circle":{"radius":0.5,"center":{"x":1e10,"y":0}})";
     const QByteArray huge = R"("circle":{"radius":1e20,"center":0})";
     const char* refusedMass = "fixture 0 of body 0: the engine cannot hold its mass";
-    const char* skipped = "WARNING: Skipping 1 of 1 pieces of fixture fixture0: the physics engine cannot hold";
+    const char* skipped = "WARNING: Kept fixture 'fixture0' of body 'body0' without its pieces: the engine cannot hold "
+                          "its mass";
     auto raw = [](const QByteArray& shape) {
         return R"({"body":[{"type":2,"fixture":[{"density":1,)" + shape + "}]}]}";
     };

@@ -76,7 +76,8 @@ Json::Value piecesAndMass(const Json::Value& body)
 // engine holds only some of its pieces: the export lacks the others, which
 // fails the run with an error naming the fixture, as an export lacking the
 // whole fixture does; and reads back with the pieces and mass data it was
-// written with, and exports them again as it was.
+// written with, and exports them again as it was. The scene file's reading
+// keeps the fixture whole but read in part, which fails a resave too.
 TEST_F(CommandLine, AFarLoopHeldInPartIsNamedAndItsExportReadsBackWhole)
 {
     write("f.kelp", R"({"metaworld":{"metabody":[{"id":1,"name":"b","type":"dynamic","fixture":[{"id":1,)"
@@ -88,7 +89,11 @@ TEST_F(CommandLine, AFarLoopHeldInPartIsNamedAndItsExportReadsBackWhole)
         "* ERROR  : Left out 2 of 8 pieces of fixture 'loop' of body 'b': the engine cannot hold their mass")))
         << first.err.toStdString();
     const RunResult resaved = run({"-i", "f.kelp", "-r", "f3.kelp"});
-    EXPECT_EQ(0, resaved.exitCode) << resaved.err.toStdString();
+    EXPECT_EQ(1, resaved.exitCode) << resaved.err.toStdString();
+    EXPECT_TRUE(resaved.err.contains(QStringLiteral(
+        "  WARNING: Kept fixture 'loop' of body 'b' without 2 of its 8 pieces: the engine cannot hold its mass")))
+        << resaved.err.toStdString();
+    EXPECT_EQ(readJson("f3.kelp")["metaworld"]["metabody"][0]["fixture"][0]["vertices"]["x"].size(), 4u);
 
     const RunResult again = run({"-i", "e.json", "-e", "again.json"});
     EXPECT_EQ(0, again.exitCode) << again.err.toStdString();

@@ -3,9 +3,10 @@
 
 // A scene file whose reading says something of every kind, and what it says:
 // a far piece left out as the fixtures are built (in the window, on the
-// rebuild's own thread), joint limits swapped by the item reader, a fixture
-// of a shape type no reader knows, read in part, and a custom property the
-// script engine cannot take (said only where the scene has an engine).
+// rebuild's own thread), its fixture read in part, joint limits swapped by
+// the item reader, a fixture of a shape type no reader knows, read in part,
+// and a custom property the script engine cannot take (said only where the
+// scene has an engine).
 
 #include <QByteArray>
 #include <QStringList>
@@ -28,7 +29,7 @@ inline QByteArray sceneSayingThings()
 inline QStringList whatReadingSceneSayingThingsSays()
 {
     return {
-        QStringLiteral("Skipping 1 of 1 pieces of fixture far: the physics engine cannot hold their mass"),
+        QStringLiteral("Kept fixture 'far' of body 'dyn' without its pieces: the engine cannot hold its mass"),
         QStringLiteral("Swapped joint 'slide' \"lowerLimit\" and \"upperLimit\": 1 is above 0"),
         QStringLiteral("Unknown shape type 'blob' in fixture"),
         QStringLiteral("Could not add property 'int' to class 'body': invalid name 'int'."),
