@@ -8,6 +8,7 @@
 #include "worldDescription.h"
 
 #include "document/stepBodies.h"
+#include "items/MetaJoint.h"
 #include "serialization/SceneCodec.h"
 #include "serialization/exportRawInfo.h"
 #include "serialization/exportSourceCode.h"
@@ -16,8 +17,10 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,32 @@ Json::Value boxFixture(double halfWidth, double halfHeight, double x = 0, double
     for (int i = 0; i < 4; i++) {
         vertices["x"].append(x + ((i == 1 || i == 2) ? halfWidth : -halfWidth));
         vertices["y"].append(y + (i >= 2 ? halfHeight : -halfHeight));
+    }
+    return fixture;
+}
+
+Json::Value circleFixture(double radius, double x, double y, double density)
+{
+    Json::Value fixture;
+    fixture["density"] = density;
+    fixture["friction"] = 0.3;
+    fixture["circle"]["center"]["x"] = x;
+    fixture["circle"]["center"]["y"] = y;
+    fixture["circle"]["radius"] = radius;
+    return fixture;
+}
+
+// A convex polygon of count corners on a circle around (x, y).
+Json::Value polygonFixture(int count, double radius, double x, double y, double density)
+{
+    Json::Value fixture;
+    fixture["density"] = density;
+    fixture["friction"] = 0.6;
+    Json::Value& vertices = fixture["polygon"]["vertices"];
+    for (int i = 0; i < count; i++) {
+        const double angle = 0.4 + 2 * M_PI * i / count;
+        vertices["x"].append(x + radius * std::cos(angle));
+        vertices["y"].append(y + radius * std::sin(angle));
     }
     return fixture;
 }
@@ -149,6 +178,141 @@ QByteArray pinnedSpinnerOfThreeBoxes(int otherType)
     return text(root);
 }
 
+Json::Value point(double x, double y)
+{
+    Json::Value v;
+    v["x"] = x;
+    v["y"] = y;
+    return v;
+}
+
+// A dynamic body of a box, a circle and a polygon, each of its own density,
+// none of them around the body origin, at an angle.
+Json::Value bodyOfThreeShapes(double x, double y, double angle, int variant)
+{
+    Json::Value body = boxBody(2, x, y, 0.45 - 0.05 * (variant % 3), 0.3);
+    body["angle"] = angle;
+    body["fixture"].append(circleFixture(0.2 + 0.03 * (variant % 4), 0.35, 0.3, 1.5));
+    body["fixture"].append(polygonFixture(3 + variant % 4, 0.3, -0.3, -0.25, 0.7));
+    return body;
+}
+
+Json::Value joint(const char* type, int bodyA, int bodyB)
+{
+    Json::Value joint;
+    joint["type"] = type;
+    joint["bodyA"] = bodyA;
+    joint["bodyB"] = bodyB;
+    joint["anchorA"] = point(0.3, 0);
+    joint["anchorB"] = point(-0.3, 0);
+    return joint;
+}
+
+// One joint of each kind between two overlapping bodies of three shapes,
+// the pairs side by side landing on the ground within the steps. The
+// hinge's second body turns at 0.7, both its bodies at angles, the hinge
+// at a reference angle with its limit and motor on, and its bodies collide
+// from the first step (the other kinds' do not): the order each body's
+// proxies were made in orders their contacts.
+QByteArray oneJointOfEachKind()
+{
+    Json::Value root = worldRoot();
+    Json::Value ground = boxBody(0, 0, -4, 20, 0.5);
+    ground["fixture"].append(boxFixture(0.5, 3, -15, 2));
+    root["body"].append(ground);
+    const char* const kinds[] = {"revolute", "prismatic", "distance", "pulley", "wheel",
+                                 "weld",     "friction",  "rope",     "motor",  "mouse"};
+    int bodies = 1;
+    for (int i = 0; i < 10; i++) {
+        const double x = -13 + 2.8 * i;
+        Json::Value a = bodyOfThreeShapes(x, 1.5 + 0.1 * i, 0.3 - 0.07 * i, i);
+        Json::Value b = bodyOfThreeShapes(x + 0.85, 2.3 - 0.05 * i, -0.2 + 0.05 * i, i + 1);
+        Json::Value j = joint(kinds[i], bodies, bodies + 1);
+        const std::string kind = kinds[i];
+        if (kind == "revolute") {
+            b["angularVelocity"] = 0.7;
+            b["bullet"] = true;
+            b["angularDamping"] = 0.1;
+            j["anchorA"] = point(0.5, 0.1);
+            j["anchorB"] = point(-0.5, 0);
+            j["refAngle"] = 0.15;
+            j["enableLimit"] = true;
+            j["lowerLimit"] = -0.35;
+            j["upperLimit"] = 0.25;
+            j["enableMotor"] = true;
+            j["motorSpeed"] = 0.5;
+            j["maxMotorTorque"] = 3;
+            j["collideConnected"] = true;
+        } else if (kind == "prismatic") {
+            a["linearDamping"] = 0.3;
+            j["localAxisA"] = point(1, 0);
+            j["refAngle"] = 0.1;
+            j["enableLimit"] = true;
+            j["lowerLimit"] = -0.5;
+            j["upperLimit"] = 0.5;
+        } else if (kind == "distance") {
+            j["length"] = 1.2;
+            j["frequency"] = 2;
+            j["dampingRatio"] = 0.3;
+        } else if (kind == "pulley") {
+            j["groundAnchorA"] = point(x, 7);
+            j["groundAnchorB"] = point(x + 1.1, 7);
+            j["lengthA"] = 5.5;
+            j["lengthB"] = 4.7;
+            j["ratio"] = 1;
+        } else if (kind == "wheel") {
+            j["localAxisA"] = point(0, 1);
+            j["springFrequency"] = 3;
+            j["springDampingRatio"] = 0.5;
+            j["enableMotor"] = true;
+            j["motorSpeed"] = 1;
+            j["maxMotorTorque"] = 2;
+        } else if (kind == "weld") {
+            j["refAngle"] = 0.2;
+        } else if (kind == "friction") {
+            j["maxForce"] = 1;
+            j["maxTorque"] = 1;
+        } else if (kind == "rope") {
+            j["maxLength"] = 1.5;
+        } else if (kind == "motor") {
+            b["allowSleep"] = false;
+            j["refAngle"] = 0.3;
+            j["maxForce"] = 5;
+            j["maxTorque"] = 5;
+            j["correctionFactor"] = 0.3;
+        } else if (kind == "mouse") {
+            j["anchorB"] = point(x + 1.1, 2.3);
+            j["target"] = point(x + 1.6, 4);
+            j["maxForce"] = 20;
+            j["frequency"] = 4;
+            j["dampingRatio"] = 0.6;
+        }
+        root["body"].append(a);
+        root["body"].append(b);
+        root["joint"].append(j);
+        bodies += 2;
+    }
+    // Coupling the hinge and the prismatic joint.
+    Json::Value gear = joint("gear", 2, 4);
+    gear["joint1"] = 0;
+    gear["joint2"] = 1;
+    gear["ratio"] = 1;
+    root["joint"].append(gear);
+    return text(root);
+}
+
+// Every joint of the document but its hinges deleted as a script deletes
+// them, gears first.
+void keepOnlyHinges(EditorDocument* doc)
+{
+    std::vector<MetaJoint*> others;
+    for (MetaJoint* joint : doc->getMetaJoints())
+        if (joint->getB2Joint()->GetType() != e_revoluteJoint)
+            others.insert(joint->getB2Joint()->GetType() == e_gearJoint ? others.begin() : others.end(), joint);
+    for (MetaJoint* joint : others)
+        doc->joint_delete(joint);
+}
+
 const char* const s_stepper = R"(
 int main()
 {
@@ -170,6 +334,7 @@ TEST(ExportsPlayAsKelp, BothExportsStepToKelpsPlacesAndTheRawExportReadsBackToIt
     const struct {
         const char* name;
         QByteArray world;
+        bool hingeOnly = false;
     } cases[] = {
         {"40 falling boxes", fallingBoxes()},
         {"12 hinged links", hingedChain()},
@@ -179,6 +344,8 @@ TEST(ExportsPlayAsKelp, BothExportsStepToKelpsPlacesAndTheRawExportReadsBackToIt
         {"spinner drawn 300 units from its origin, pinned to a static body", pinnedSpinner(false, 0, 300)},
         {"spinner of three boxes pinned to a static body of three, colliding", pinnedSpinnerOfThreeBoxes(0)},
         {"spinner of three boxes pinned to a dynamic body of three, colliding", pinnedSpinnerOfThreeBoxes(2)},
+        {"one joint of each kind between bodies of boxes, circles and polygons", oneJointOfEachKind()},
+        {"the same reduced to its hinge in kelp", oneJointOfEachKind(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +353,10 @@ TEST(ExportsPlayAsKelp, BothExportsStepToKelpsPlacesAndTheRawExportReadsBackToIt
         folder.write("world.json", c.world);
         auto doc = folder.open("world.json");
         ASSERT_TRUE(doc->isValid());
+        if (c.hingeOnly) {
+            keepOnlyHinges(doc.get());
+            ASSERT_EQ(doc->getMetaJoints().size(), 1u);
+        }
         ASSERT_TRUE(exportSourceCode(doc.get(), folder.path("out.cpp")));
         ASSERT_TRUE(exportRawInfo(doc.get(), folder.path("out.json")));
 
