@@ -52,6 +52,24 @@ int* intGlobal(const QString& key)
     return nullptr;
 }
 
+// Waits, with the event loop running, until the settings file holds value
+// for key: a change another kelp's hold on the lock kept in memory is
+// written by kelp's retry. False when it does not come.
+bool waitUntilStored(const QString& key, int value)
+{
+    const auto stored = [&] {
+        int now = 0;
+        readSettingsFile([&](QSettings& settings) { now = settings.value(key).toInt(); });
+        return now == value;
+    };
+    QTimer tick;
+    tick.start(50);
+    const QDeadlineTimer guard(120000); // only against a hang
+    while (!stored() && !guard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return stored();
+}
+
 // Every stored global and font as the test found it, put back at its end.
 class KeptGlobals
 {
@@ -235,6 +253,8 @@ TEST(SettingsOtherKelp, Runs)
         *global = value.toInt();
         writeSettings();
     }
+    // Kelp runs on after its last change, and so does its retry.
+    ASSERT_TRUE(waitUntilStored(qEnvironmentVariable(s_otherKelpKey), *global));
 }
 
 // Two kelps: one sets a preference while the other runs, and the other,
@@ -288,12 +308,7 @@ TEST_F(SettingsWriters, AKelpHoldingTheLockHoldsUpNoChange)
     other->closeWriteChannel();
     waitForQuit(*other);
     // Written by the retry, with no change made meanwhile.
-    QTimer tick;
-    tick.start(50);
-    const QDeadlineTimer guard(60000); // only against a hang
-    while (stored(QStringLiteral("files/maxscenefilebackups")).toInt() != 7 && !guard.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    EXPECT_EQ(stored(QStringLiteral("files/maxscenefilebackups")).toInt(), 7);
+    EXPECT_TRUE(waitUntilStored(QStringLiteral("files/maxscenefilebackups"), 7));
     EXPECT_EQ(stored(QStringLiteral("preferencesdialog/width")).toInt(), 611);
     EXPECT_EQ(ui.queuedBoxes.size(), 1u);
 }
@@ -384,7 +399,9 @@ TEST_F(SettingsWriters, TheTakeOverLockOfAKilledKelpGoesWithTheNextChange)
 }
 
 // Kelps writing at the same moment, each its own key over and over: every
-// key ends at its writer's last value.
+// key ends at its writer's last value. A write held up by the others' turns
+// waits in memory for kelp's retry, so each kelp runs on until its last
+// value is in the file; none may have put back an older value of another's key.
 TEST_F(SettingsWriters, KelpsWritingAtOnceKeepEachOthersKeys)
 {
     firstStart();
@@ -403,6 +420,7 @@ TEST_F(SettingsWriters, KelpsWritingAtOnceKeepEachOthersKeys)
         g_preferencesDialogWidth = width;
         writeSettings();
     }
+    EXPECT_TRUE(waitUntilStored(QStringLiteral("preferencesdialog/width"), 525));
     for (const auto& other : others)
         waitForQuit(*other);
 

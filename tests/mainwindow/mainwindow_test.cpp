@@ -60,8 +60,8 @@ TEST(MainWindowPosition, ClosingStoresAndTheNextWindowRestoresIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
     // Showing can pass through intermediate sizes on a busy display; what
     // counts is where the window and the stored state settle.
-    QTest::qWait(300);
-    EXPECT_EQ(second.size(), QSize(1000, 900));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second.size() == QSize(1000, 900); }, 60000)) << second.width() << " x "
+                                                                                             << second.height();
     // Restoring must not have rewritten the stored state with a half-restored one.
     EXPECT_EQ(windowSettings().value(QStringLiteral("mainwindow/size")).toSize(), QSize(1000, 900));
 }

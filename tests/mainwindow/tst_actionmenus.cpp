@@ -8,8 +8,10 @@
 #include "support/testPaths.h"
 
 #include "mainwindow/CustomAction.h"
+#include "mainwindow/displayKeys.h"
 #include "scripttools/CustomActionMenuItem.h"
 #include "scripttools/ScriptHooksManager.h"
+#include "views/DocumentCanvas.h"
 #include "support/LogCapture.h"
 #include "support/ModalDriver.h"
 
@@ -70,7 +72,7 @@ void hoverAt(QMenu* menu, QAction* action)
     const QPoint p = menu->actionGeometry(action).center();
     QTest::mouseMove(menu->windowHandle(), p + QPoint(1, 0));
     QTest::mouseMove(menu->windowHandle(), p);
-    QTest::qWait(20);
+    QTRY_COMPARE(menu->activeAction(), action);
 }
 
 void clickEntry(QMenu* menu, QAction* action)
@@ -290,20 +292,30 @@ private slots:
         EditorView* view = scene({b2Vec2(-3, 0), b2Vec2(3, 0)});
         EditorDocument* doc = view->getDocument();
         std::vector<MetaBody*> bodies(doc->getMetaBodies().begin(), doc->getMetaBodies().end());
+        // Shift held adds to the selection. It is held on the display, which
+        // the canvas asks whenever a job (the script's compile after a pause)
+        // has run meanwhile.
+        windowtest::DisplayKeys keys;
+        QVERIFY2(keys.available(), "the display takes no keys from tests (its test extension)");
+        DocumentCanvas* canvas = view->getCanvas();
         for (int i = 0; i < selected; i++) {
-            // Shift held adds to the selection; the canvas takes it from the
-            // moves, so it goes down after the move onto the body.
+            // The canvas takes Shift from the moves too, so it goes down
+            // after the move onto the body.
             const b2Vec2 p = bodies[size_t(i)]->getB2Body()->GetPosition();
-            QWindow* canvas = view->getCanvas()->windowHandle();
-            view->getCanvas()->setFocus();
-            QTest::mouseMove(canvas, MainWindowFixture::pixelOf(view, p));
+            canvas->setFocus();
+            QTRY_VERIFY(canvas->hasFocus());
+            QTest::mouseMove(canvas->windowHandle(), MainWindowFixture::pixelOf(view, p));
             const Qt::KeyboardModifiers modifiers = i > 0 ? Qt::ShiftModifier : Qt::NoModifier;
-            if (i > 0)
-                QTest::keyPress(m_window->windowHandle(), Qt::Key_Shift);
+            if (i > 0) {
+                QVERIFY(keys.press(Qt::Key_Shift));
+                QTRY_VERIFY(canvas->m_keysDown.count(Qt::Key_Shift));
+            }
             MainWindowFixture::activatedLongAgo(view);
-            QTest::mouseClick(canvas, Qt::LeftButton, modifiers, MainWindowFixture::pixelOf(view, p));
-            if (i > 0)
-                QTest::keyRelease(m_window->windowHandle(), Qt::Key_Shift);
+            QTest::mouseClick(canvas->windowHandle(), Qt::LeftButton, modifiers, MainWindowFixture::pixelOf(view, p));
+            if (i > 0) {
+                QVERIFY(keys.release(Qt::Key_Shift));
+                QTRY_VERIFY(!canvas->m_keysDown.count(Qt::Key_Shift));
+            }
         }
         QCOMPARE(doc->getSelectedBodyCount(), selected);
         openActionsOnce();

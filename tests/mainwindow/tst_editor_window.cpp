@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(m_window->activeEditorView(), second);
         QVERIFY(second->wasPressedSoonAfterActivating());
         QCOMPARE(menus, 0);
-        QTest::qWait(300);
+        MainWindowFixture::activatedLongAgo(second);
         QTest::mouseClick(second->getCanvas()->windowHandle(), Qt::RightButton, Qt::NoModifier,
                           MainWindowFixture::pixelOf(second, b2Vec2(0, 0)));
         QCOMPARE(menus, 1);

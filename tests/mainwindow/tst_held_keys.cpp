@@ -14,7 +14,6 @@
 #include "app/process.h"
 #include "mainwindow/anotherProgram.h"
 #include "mainwindow/displayKeys.h"
-#include "scripttools/RedezozuviTextEdit.h"
 #include "startup/KelpApplication.h"
 #include "support/MainWindowFixture.h"
 
@@ -131,11 +130,9 @@ private slots:
             scene->addBody(-1, QStringLiteral(R"({"type":"dynamic","fixture":[{"density":1,"vertices":)"
                                               R"({"x":[-1,1,1,-1],"y":[-1,-1,1,1]},"shapes":[{"type":"polygon"}]}]})"));
         }
-        // The scene's script compiles after a pause in typing, in a job
-        // whose wait drops the keys pressed meanwhile: it compiles now.
-        m_window->scriptEditor()->setCompileInterval(0);
         m_view = m_window->showScene(scene);
-        QTRY_VERIFY(!m_window->scriptEditor()->compilePending());
+        // The compile's wait would drop the keys pressed meanwhile.
+        m_window->compileScriptNow();
         MainWindowFixture::activatedLongAgo(m_view);
         m_start = MainWindowFixture::pixelOf(m_view, b2Vec2(0, 0));
         // Qt drops a move to where the pointer already is: it starts off the

@@ -63,7 +63,6 @@ void clickEntry(QMenu* menu, QAction* action)
     const QPoint p = menu->actionGeometry(action).center();
     QTest::mouseMove(menu->windowHandle(), p + QPoint(1, 0));
     QTest::mouseMove(menu->windowHandle(), p);
-    QTest::qWait(20);
     QTest::mousePress(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
     QTest::mouseRelease(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
 }
@@ -100,7 +99,8 @@ private:
         EditorView* view = nullptr;
         QTest::qWaitFor([&] { return (view = m_window->activeEditorView()) != nullptr; }, 10000);
         // A press right after a view became active only activates it.
-        QTest::qWait(300);
+        if (view)
+            MainWindowFixture::activatedLongAgo(view);
         return view;
     }
     static QPoint restMouseOn(EditorView* view, QPoint offset = QPoint())

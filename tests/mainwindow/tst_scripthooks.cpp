@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "app/fileRead.h"
 #include "app/jsonparse.h"
+#include "app/process.h"
 #include "scripting/script_hookdata.h"
 #include "scripttools/ScriptHooksManager.h"
 #include "support/LogCapture.h"
@@ -18,6 +19,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QToolButton>
 
 using windowtest::CurrentFolder;
@@ -45,7 +47,10 @@ private:
     {
         auto* doc = new EditorDocument;
         windowtest::addBox(doc, b2Vec2(1, 0));
-        return m_window->showScene(doc);
+        EditorView* view = m_window->showScene(doc);
+        // The hooks learn Ctrl and Alt from the keys the view holds.
+        m_window->compileScriptNow();
+        return view;
     }
     static float bodyX(EditorView* view)
     {
@@ -307,12 +312,19 @@ private slots:
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         view->getCanvas()->setFocus();
-        // Due while the hook's script (about a second) runs and the window pumps events.
+        // Fired from the first events the window pumps while the hook's
+        // script (about a second) runs.
         bool fired = false;
-        QTimer::singleShot(150, m_window.get(), [this, view, &fired] {
+        QTimer nested;
+        nested.setInterval(0);
+        connect(&nested, &QTimer::timeout, m_window.get(), [&] {
+            if (!g_insideProcessGUIEvents)
+                return;
+            nested.stop();
             fired = true;
             m_window->executeKeyHook(5, view->getDocument(), view, false, false);
         });
+        nested.start();
         QTest::keyClick(m_window->windowHandle(), Qt::Key_4, Qt::ControlModifier);
         QVERIFY(fired);
         QVERIFY2(QRegularExpression("still ctrl\\n.*true").match(log.text()).hasMatch(), qPrintable(log.text()));

@@ -8,15 +8,13 @@
 #include <angelscript.h>
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <json/json.h>
 
@@ -27,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include <linux/capability.h>
@@ -224,43 +223,6 @@ TEST_F(CommandLine, DeeplyNestedSceneIsAnError)
         const QString error = QStringLiteral("* ERROR  : Failed to parse JSON from file '%1'").arg(path(c.file));
         EXPECT_TRUE(result.err.contains(error)) << result.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("out.kelp")));
-    }
-}
-
-// Killing the program while it saves leaves the old or the new file, never a
-// part of one.
-TEST_F(CommandLine, KilledWhileSavingLeavesAWholeFile)
-{
-    QByteArray bodies;
-    for (int i = 0; i < 3000; i++) {
-        if (i)
-            bodies += ",";
-        bodies += R"({"id":)" + QByteArray::number(i + 1) + R"(,"type":"dynamic","position":{"x":)"
-                  + QByteArray::number(i) + R"(,"y":0},"fixture":[{"id":)" + QByteArray::number(i + 1)
-                  + R"(,"shapes":[{"type":"circle","radius":0.5}],"vertices":{"x":[0],"y":[0]}}]})";
-    }
-    write("big.kelp", R"({"metaworld":{"metabody":[)" + bodies + "]}}");
-    const QByteArray old = "{\"old\":true}";
-    write("target.kelp", old);
-    QElapsedTimer timer;
-    timer.start();
-    const RunResult whole = run({"-i", "big.kelp", "-r", "whole.kelp"});
-    const int runMs = int(timer.elapsed());
-    ASSERT_EQ(0, whole.exitCode) << whole.err.toStdString();
-    const QByteArray complete = read("whole.kelp");
-    ASSERT_GT(complete.size(), 100000);
-
-    // Kill moments spread over the second half of a run, where the save is.
-    QRandomGenerator random(20261212);
-    for (int attempt = 0; attempt < 8; attempt++) {
-        QProcess process;
-        start(process, {"-i", "big.kelp", "-r", "target.kelp"});
-        ASSERT_TRUE(process.waitForStarted());
-        QThread::msleep(runMs / 2 + random.bounded(runMs / 2 + 1));
-        process.kill();
-        process.waitForFinished();
-        const QByteArray now = read("target.kelp");
-        EXPECT_TRUE(now == old || now == complete) << "attempt " << attempt << ": " << now.size() << " bytes";
     }
 }
 
@@ -535,21 +497,24 @@ QByteArray bodiesScene(int count)
 }
 
 // The child gets a file size limit, with SIGXFSZ ignored so that a write past
-// it fails instead of ending the process; or, run by root, loses the right
+// it fails instead of ending the process, or, with endsAtLimit, left to end
+// it there as a kill would (no core file); or, run by root, loses the right
 // to write where the permissions forbid it (exit 99 when it cannot).
 class RestrictedProcess : public QProcess
 {
 public:
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    bool endsAtLimit = false;
     bool obeyPermissions = false;
 
 protected:
     void setupChildProcess() override
     {
         if (fileSizeLimit != RLIM_INFINITY) {
-            ::signal(SIGXFSZ, SIG_IGN);
+            ::signal(SIGXFSZ, endsAtLimit ? SIG_DFL : SIG_IGN);
             const rlimit limit = {fileSizeLimit, fileSizeLimit};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            const rlimit noCore = {0, 0};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::setrlimit(RLIMIT_CORE, &noCore) != 0)
                 ::_exit(99);
         }
         if (obeyPermissions && ::geteuid() == 0 && ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0)
@@ -588,6 +553,74 @@ TEST_F(CommandLine, FailedWriteLeavesTheOldFileAndFails)
             // Nor is a temporary file left behind.
             EXPECT_EQ(QStringList(), QDir(m_dir.path()).entryList({QString(c.target) + ".*"}, QDir::Files));
         }
+    }
+}
+
+// Killing the program while it saves leaves the old or the new file, never a
+// part of one, and the next save takes away what the killed ones left. The
+// kills come at states of the save, not at moments of a clock, so a fast and
+// a loaded machine test the same ones: the system ends the program the moment
+// the save's file reaches a size (a write past its file size limit), or the
+// test kills it as soon as it sees the save's file there, or whole.
+TEST_F(CommandLine, KilledWhileSavingLeavesAWholeFile)
+{
+    write("big.kelp", bodiesScene(1000));
+    const QByteArray old = "{\"old\":true}";
+    write("target.kelp", old);
+    const RunResult whole = run({"-i", "big.kelp", "-r", "whole.kelp"});
+    ASSERT_EQ(0, whole.exitCode) << whole.err.toStdString();
+    const QByteArray complete = read("whole.kelp");
+    ASSERT_GT(complete.size(), 200000);
+    // The save's own temporary files beside the target, by size.
+    const auto temporaries = [&] {
+        std::multiset<qint64> sizes;
+        for (const QFileInfo& file :
+             QDir(m_dir.path()).entryInfoList({".target.kelp.kelp-temp-*"}, QDir::Files | QDir::Hidden))
+            sizes.insert(file.size());
+        return sizes;
+    };
+
+    // Well past the settings the run writes before its save, half-way, one
+    // byte short.
+    const qint64 sizes[] = {65536, complete.size() / 2, complete.size() - 1};
+    for (qint64 size : sizes) {
+        SCOPED_TRACE(size);
+        RestrictedProcess process;
+        process.fileSizeLimit = rlim_t(size);
+        process.endsAtLimit = true;
+        const RunResult ended = run(process, {"-i", "big.kelp", "-r", "target.kelp"});
+        ASSERT_EQ(-2, ended.exitCode) << ended.err.toStdString();
+        EXPECT_EQ(SIGXFSZ, process.exitCode());
+        // Ended in the save, with that much of it written.
+        EXPECT_EQ(1u, temporaries().count(size));
+        EXPECT_EQ(old, read("target.kelp"));
+    }
+    const RunResult saved = run({"-i", "big.kelp", "-r", "target.kelp"});
+    ASSERT_EQ(0, saved.exitCode) << saved.err.toStdString();
+    EXPECT_EQ(complete, read("target.kelp"));
+    EXPECT_EQ(std::multiset<qint64>(), temporaries());
+
+    // Killed by the test once it sees the save's file with at least that much
+    // in it: the kill lands then or later in the save, or after it.
+    for (qint64 seen : {qint64(0), qint64(complete.size())}) {
+        SCOPED_TRACE(seen);
+        write("target.kelp", old);
+        QProcess process;
+        start(process, {"-i", "big.kelp", "-r", "target.kelp"});
+        const auto there = [&] {
+            const std::multiset<qint64> now = temporaries();
+            return !now.empty() && *now.rbegin() >= seen;
+        };
+        const QDeadlineTimer guard(s_childHangMs); // only against a hang
+        while (!there() && process.state() != QProcess::NotRunning && !guard.hasExpired())
+            process.waitForFinished(1);
+        process.kill();
+        ASSERT_TRUE(process.waitForFinished(s_childHangMs)); // only against a hang
+        const QByteArray now = read("target.kelp");
+        EXPECT_TRUE(now == old || now == complete) << now.size() << " bytes";
+        for (const QFileInfo& left :
+             QDir(m_dir.path()).entryInfoList({".target.kelp.kelp-temp-*"}, QDir::Files | QDir::Hidden))
+            QFile::remove(left.filePath());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "document/EditorDocument.h"
 #include "mainwindow/EditorWorkspace.h"
 #include "mainwindow/MainWindow.h"
+#include "scripttools/RedezozuviTextEdit.h"
 #include "startup/startup.h"
 #include "ui_MainWindow.h"
 #include "views/DocumentCanvas.h"
@@ -257,6 +258,20 @@ public:
             QTRY_VERIFY(focus->hasFocus());
         }
         QTest::keyClick(windowHandle(), Qt::Key(key), modifiers);
+    }
+
+    // The shown scene's script compiles after a pause in typing (and after a
+    // view is shown), in a job whose end asks the display which keys are held
+    // (Qt Test's keys never are): it compiles now, what its end queued runs,
+    // and the next pause lasts an hour, so that no compile falls among a
+    // test's keys.
+    void compileScriptNow()
+    {
+        RedezozuviTextEdit* editor = scriptEditor();
+        editor->setCompileInterval(60 * 60 * 1000);
+        editor->updateCompileStatus();
+        QCoreApplication::processEvents();
+        QVERIFY(!editor->compileTimerActive() && !editor->compilePending());
     }
 
     // Types the text into the script panel in place of what it held, and

@@ -7,6 +7,8 @@
 #include "views/ItemSelectMenu.h"
 
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QToolTip>
 
 #include <functional>
@@ -31,24 +33,28 @@ QList<ItemSelectAction*> entriesOf(QMenu* menu)
     return entries;
 }
 
-// Pointer and button events on the menu's own window, as the display sends them.
-void hoverEntry(QMenu* menu, QAction* action)
+// Pointer and button events on the menu's own window, as the display sends
+// them. The mouse at p, the entry there (not a separator) is the active one.
+void moveTo(QMenu* menu, QPoint p)
 {
     // A menu takes no notice of the first move after it opened.
-    const QPoint p = menu->actionGeometry(action).center();
     QTest::mouseMove(menu->windowHandle(), p + QPoint(1, 0));
     QTest::mouseMove(menu->windowHandle(), p);
-    QTest::qWait(20);
+    QAction* under = menu->actionAt(p);
+    if (under && !under->isSeparator())
+        QTRY_COMPARE(menu->activeAction(), under);
+}
+
+void hoverEntry(QMenu* menu, QAction* action)
+{
+    moveTo(menu, menu->actionGeometry(action).center());
 }
 
 void clickAt(QMenu* menu, QPoint p)
 {
-    QTest::mouseMove(menu->windowHandle(), p + QPoint(1, 0));
-    QTest::mouseMove(menu->windowHandle(), p);
-    QTest::qWait(20);
+    moveTo(menu, p);
     QTest::mousePress(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
     QTest::mouseRelease(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
-    QTest::qWait(20);
 }
 
 } // namespace
@@ -221,9 +227,10 @@ private slots:
         QTRY_VERIFY(!QToolTip::isVisible());
         shown.move(b2Vec2(3.1f, 0.1f));
         shown.move(b2Vec2(3, 0));
+        QSignalSpy ticks(&shown.view.tooltipTimer(), &QTimer::timeout);
         shown.view.startTooltipTimer();
         shown.canvas()->m_mouseButtonState = 1;
-        QTest::qWait(700);
+        QVERIFY(ticks.wait(60000)); // only against a hang
         QVERIFY(!QToolTip::isVisible());
         QVERIFY(shown.view.tooltipTimer().isActive());
         shown.canvas()->m_mouseButtonState = 0;
