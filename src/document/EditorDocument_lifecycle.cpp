@@ -96,20 +96,18 @@ EditorDocument::~EditorDocument()
 void EditorDocument::deleteAllItems()
 {
     // Items never touch their Box2D objects when destroyed; the world, deleted
-    // after them, frees those.
-    for (MetaFixture* fixture : m_items.allFixtures) {
-        m_items.fixtures.forget(fixture);
+    // after them, frees those. Nor do they read their names or IDs.
+    for (MetaFixture* fixture : m_items.allFixtures)
         delete fixture;
-    }
+    m_items.fixtures.clear();
     m_items.allFixtures.clear();
     m_items.fixturesOfBody.clear();
     m_rebuild.pieceOwners.clear();
     m_rebuild.queue.clear();
     m_rebuild.pairTotal = WorldPairTotal();
-    for (MetaBody* body : m_items.allBodies) {
-        m_items.bodies.forget(body);
+    for (MetaBody* body : m_items.allBodies)
         delete body;
-    }
+    m_items.bodies.clear();
     m_items.allBodies.clear();
 }
 

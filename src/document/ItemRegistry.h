@@ -234,6 +234,20 @@ struct ItemRegistry {
         m_revision++;
     }
 
+    // Forgets every item at once: for the end of the document, where
+    // forgetting them one by one would search each map for every item.
+    void clear()
+    {
+        m_names.clear();
+        m_nameCounts.clear();
+        m_ids.clear();
+        m_itemsByID.clear();
+        m_inOrder.clear();
+        m_lowestFreeHint.clear();
+        m_cursorIndex = -1;
+        m_revision++;
+    }
+
 private:
     mutable std::map<QString, unsigned long> m_lowestFreeHint;
     // The live items keyed as ItemOrder orders them: serial, then address.

@@ -134,13 +134,14 @@ public:
     void clearFixtures();
     // The same within a batch.
     void clearFixtures(PieceBatch& batch);
-    // When a construction would destroy piece, the body's only fixture, and
-    // make exactly the same again (shape, properties, nothing refused or
-    // logged) leaving the body as it was but for its mass data, keeps piece
-    // as the shape's, resets the body's mass data as the construction would,
-    // and returns true. Looks at a polygon of one convex piece and at a
-    // circle on one vertex; false for anything else.
-    bool keepIfRemade(b2Fixture* piece);
+    // When the construction of shapes, one for each of body's fixtures in
+    // the order they were made, would destroy those fixtures and make
+    // exactly the same again (shapes, properties, order, nothing refused or
+    // logged) leaving the body as it was but for its mass data, keeps each
+    // fixture as its shape's only piece, resets the body's mass data as the
+    // construction would, and returns true. Looks at polygons of one convex
+    // piece and at circles on one vertex; false for anything else.
+    static bool keepIfRemade(b2Body* body, const std::vector<Shape*>& shapes);
     // Whether the owner's vertices lie far enough apart for the engine to
     // take this shape's outline: each from the next, and for every shape but
     // a line, which ends where it ends, the last from the first too.
@@ -173,6 +174,9 @@ private:
     b2Vec2 ownerVertexInWorld(int index);
     bool edgesPointOver(b2Vec2 point, float tolerance, float& distance, bool closed);
     void clearPieces(b2Body* body, PieceBatch& batch);
+    // Whether a construction would make piece alone, the same to the bit
+    // (keepIfRemade).
+    bool remakes(b2Fixture* piece);
     // The batch judges the body's mass as a whole when it finishes.
     void addPiece(const b2Shape& shape);
     bool hasVerticesForType(const QString& fixtureName);

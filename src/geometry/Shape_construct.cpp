@@ -135,11 +135,8 @@ void Shape::clearFixtures(PieceBatch& batch)
     m_pieces.clear();
 }
 
-bool Shape::keepIfRemade(b2Fixture* piece)
+bool Shape::remakes(b2Fixture* piece)
 {
-    b2Body* body = ownerBody();
-    if (!body || body->GetFixtureList() != piece || piece->GetNext())
-        return false;
     const std::vector<b2Vec2>& points = m_owner->getVertices();
     b2PolygonShape polygon;
     b2CircleShape circle;
@@ -167,26 +164,32 @@ bool Shape::keepIfRemade(b2Fixture* piece)
     b2FixtureDef def = m_owner->getFixtureDef();
     def.density = densityForEngine(def.density);
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
-    if (!sameShape(*remade, *piece->GetShape()) || !sameProperties(piece, def))
+    return sameShape(*remade, *piece->GetShape()) && sameProperties(piece, def);
+}
+
+bool Shape::keepIfRemade(b2Body* body, const std::vector<Shape*>& shapes)
+{
+    const std::vector<b2Fixture*> pieces = fixturesInOrderMade(body);
+    if (pieces.empty() || pieces.size() != shapes.size())
         return false;
+    for (size_t i = 0; i < pieces.size(); i++)
+        if (!shapes[i] || shapes[i]->ownerBody() != body || !shapes[i]->remakes(pieces[i]))
+            return false;
     if (body->GetType() == b2_dynamicBody) {
-        // The construction would judge the piece's mass, the body's only
-        // one, and the nothing left while it is away; and the mass updates in between
-        // move the centre of mass, which changes the velocity of a turning
-        // body (then put back, waking it) and may turn a velocity of -0 to 0.
+        // The construction would judge the body's mass, its pieces the
+        // same, and the nothing left while they are away; and the mass
+        // updates in between move the centre of mass, which changes the
+        // velocity of a turning body (then put back, waking it) and may turn
+        // a velocity of -0 to 0.
         const b2Transform& xf = body->GetTransform();
-        if (def.density > 0.0f) {
-            b2MassData mass;
-            remade->ComputeMass(&mass, def.density);
-            if (!engineHoldsMass({mass}, body->IsFixedRotation(), xf))
-                return false;
-        }
-        if (!engineHoldsMass({}, body->IsFixedRotation(), xf) || body->GetAngularVelocity() != 0.0f
-            || isNegativeZero(body->GetLinearVelocity().x) || isNegativeZero(body->GetLinearVelocity().y))
+        if (!engineHoldsMassOfBody(body, body->IsFixedRotation()) || !engineHoldsMass({}, body->IsFixedRotation(), xf)
+            || body->GetAngularVelocity() != 0.0f || isNegativeZero(body->GetLinearVelocity().x)
+            || isNegativeZero(body->GetLinearVelocity().y))
             return false;
     }
     body->ResetMassData();
-    m_pieces.assign(1, piece);
+    for (size_t i = 0; i < pieces.size(); i++)
+        shapes[i]->m_pieces.assign(1, pieces[i]);
     return true;
 }
 

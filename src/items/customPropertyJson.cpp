@@ -156,28 +156,31 @@ void loadCustomPropertyValuesFromJson(MetaItem* item, const Json::Value& array)
 {
     if (array.isNull())
         return;
-    // The item being read, as both readers name it: "custom property 'speed' of body 'car'".
-    const QString owner = item->itemType() == MetaItem::MIT_WORLD
-                              ? QStringLiteral("the world")
-                              : ReadingRecord::place(item->itemTypeName().toLatin1().constData());
+    // The item being read, as both readers name it: "custom property 'speed'
+    // of body 'car'"; named only for a message, as the reading goes on.
+    const auto owner = [item] {
+        return item->itemType() == MetaItem::MIT_WORLD ? QStringLiteral("the world")
+                                                       : ReadingRecord::place(item->itemTypeName().toLatin1().constData());
+    };
     if (!array.isArray()) {
-        g_log.log(LL_WARNING, ignoredText(owner, QStringLiteral("customProperties"), QStringLiteral("not an array")));
+        g_log.log(LL_WARNING, ignoredText(owner(), QStringLiteral("customProperties"), QStringLiteral("not an array")));
         return;
     }
     for (Json::ArrayIndex i = 0; i < array.size(); i++) {
         const Json::Value& e = array[i];
         if (e.isNull())
             break;
-        const QString place = QString::fromStdString(recordPlace("custom property", i, e)) + QStringLiteral(" of ")
-                              + owner;
+        const auto place = [&owner, &e, i] {
+            return QString::fromStdString(recordPlace("custom property", i, e)) + QStringLiteral(" of ") + owner();
+        };
         const QString name = readJsonString(e, "name", QString(), JsonReadRule());
         if (!isValidCustomPropertyShortName(name)) {
-            g_log.log(LL_WARNING, QStringLiteral("Ignored %1: %2").arg(place, customNameFaultText(name)));
+            g_log.log(LL_WARNING, QStringLiteral("Ignored %1: %2").arg(place(), customNameFaultText(name)));
             continue;
         }
         JsonReadRule rule;
-        rule.report = [&place](const JsonIssue& issue) { g_log.log(LL_WARNING, readIssueText(place, issue)); };
+        rule.report = [&place](const JsonIssue& issue) { g_log.log(LL_WARNING, readIssueText(place(), issue)); };
         if (!loadOne(item, name, e, rule))
-            g_log.log(LL_WARNING, QStringLiteral("Ignored %1: no value of a custom property type").arg(place));
+            g_log.log(LL_WARNING, QStringLiteral("Ignored %1: no value of a custom property type").arg(place()));
     }
 }

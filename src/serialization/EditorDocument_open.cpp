@@ -11,6 +11,7 @@
 #include "app/util.h"
 #include "document/FixtureConstructionTask.h"
 #include "document/RecordingOff.h"
+#include "geometry/Shape.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
 #include "items/MetaImage.h"
@@ -293,6 +294,8 @@ void EditorDocument::generateMetaItems(SceneCodec& codec, QString folder)
         rememberLoadedItem(bodyItem);
         addBodyToScene(bodyItem);
         bodyItems[body] = bodyItem;
+        std::vector<MetaFixture*> fixtureItems;
+        std::vector<Shape*> shapes;
         for (b2Fixture* fixture : fixturesInOrderMade(body)) {
             b2Shape* shape = fixture->GetShape();
             _metaFixtureShapeType type;
@@ -334,12 +337,15 @@ void EditorDocument::generateMetaItems(SceneCodec& codec, QString folder)
                 fixtureItem->setShapeRadius(0, shape->m_radius);
             rememberLoadedItem(fixtureItem);
             handleNewMetafixture(bodyItem, fixtureItem, fixture);
-            // The rebuild would destroy the body's only engine fixture and
-            // make the same again: it is built once, by the codec.
             fixtureItem->updateSelfIntersectingSegments();
-            if (fixtureItem->getShape(0)->keepIfRemade(fixture))
-                m_rebuild.queue.erase(fixtureItem);
+            fixtureItems.push_back(fixtureItem);
+            shapes.push_back(fixtureItem->getShape(0));
         }
+        // The rebuild would destroy the body's engine fixtures and make the
+        // same again: they are built once, by the codec.
+        if (Shape::keepIfRemade(body, shapes))
+            for (MetaFixture* fixtureItem : fixtureItems)
+                m_rebuild.queue.erase(fixtureItem);
     }
     // As the rebuild leaves it, should it have nothing left to do.
     MoveBufferFlush(m_world).finish();

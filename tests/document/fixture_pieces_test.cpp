@@ -512,8 +512,10 @@ TEST_F(FixturePieces, OpenedRawSceneMakesTheReferencePiecesAndItems)
 
 namespace {
 
-// Bodies of one engine fixture each, most of which the codec makes as the
-// fixture items' construction would (opening keeps those): a rebuild of
+// Bodies most of which the codec makes as their fixture items' construction
+// would (opening keeps those): of one engine fixture, and of several, among
+// them bodies with a fixture the construction makes otherwise (an edge, a
+// concave outline, a rounding), which are built again whole. A rebuild of
 // every item afterwards changes nothing.
 const char* const s_keptScene = R"({"metaworld":null,"body":[
  {"type":2,"position":{"x":1,"y":2},"angle":0.7,"fixture":[{"name":"box","density":1,"friction":0.4,
@@ -533,8 +535,71 @@ const char* const s_keptScene = R"({"metaworld":null,"body":[
  {"type":2,"position":{"x":20000,"y":0},"fixture":[{"name":"far","density":1,
   "polygon":{"vertices":{"x":[30,30.5,30.5,30],"y":[0,0,0.5,0.5]}}}]},
  {"type":2,"angularVelocity":1,"fixture":[{"name":"spinning","density":1,
-  "polygon":{"vertices":{"x":[1,2,2,1],"y":[1,1,2,2]}}}]}
+  "polygon":{"vertices":{"x":[1,2,2,1],"y":[1,1,2,2]}}}]},
+ {"type":2,"position":{"x":-7,"y":3},"linearVelocity":{"x":0.5,"y":0},"fixture":[
+  {"name":"hull","density":1,"friction":0.3,"polygon":{"vertices":{"x":[-1,1,1.5,1,-1],"y":[-1,-1,0,1,1]}}},
+  {"name":"lamp","density":2,"circle":{"center":{"x":0,"y":2},"radius":0.5}},
+  {"name":"fin","density":0.5,"polygon":{"vertices":{"x":[-1.3,-1,-1],"y":[0,-0.5,0.5]}}}]},
+ {"type":0,"position":{"x":0,"y":-20},"fixture":[
+  {"name":"left","polygon":{"vertices":{"x":[-9,-8,-8,-9],"y":[0,0,4,4]}}},
+  {"name":"right","polygon":{"vertices":{"x":[8,9,9,8],"y":[0,0,4,4]}}}]},
+ {"type":2,"position":{"x":12,"y":0},"fixture":[
+  {"name":"plate","density":1,"polygon":{"vertices":{"x":[0,2,2,0],"y":[0,0,1,1]}}},
+  {"name":"rail","density":1,"edge":{"vertex1":{"x":0,"y":1},"vertex2":{"x":2,"y":1}}}]},
+ {"type":2,"position":{"x":16,"y":0},"fixture":[
+  {"name":"knob","density":1,"circle":{"center":{"x":1,"y":2},"radius":0.5}},
+  {"name":"hook","density":1,"polygon":{"vertices":{"x":[0,3,3,2,2,0],"y":[0,0,2,2,1,1]}}}]},
+ {"type":2,"position":{"x":20,"y":0},"angularVelocity":0.5,"fixture":[
+  {"name":"left arm","density":1,"polygon":{"vertices":{"x":[-2,-1,-1,-2],"y":[0,0,1,1]}}},
+  {"name":"right arm","density":1,"polygon":{"vertices":{"x":[1,2,2,1],"y":[0,0,1,1]}}}]}
 ]})";
+
+// Bodies of several engine fixtures, each as the construction makes it, as
+// the raw open benchmark's are: opening keeps every one.
+const char* const s_allKeptScene = R"({"metaworld":null,"body":[
+ {"type":2,"position":{"x":0,"y":0},"fixture":[
+  {"name":"box","density":1,"friction":0.3,"polygon":{"vertices":{"x":[-1,1,1.5,1,-1],"y":[-1,-1,0,1,1]}}},
+  {"name":"ball","density":2,"circle":{"center":{"x":0,"y":2},"radius":0.5}}]},
+ {"type":2,"position":{"x":10,"y":0},"awake":false,"fixture":[
+  {"name":"plate","density":1,"polygon":{"vertices":{"x":[0,2,2,0],"y":[0,0,1,1]}}},
+  {"name":"weight","density":5,"circle":{"center":{"x":1,"y":-1},"radius":0.25}},
+  {"name":"light","density":0,"polygon":{"vertices":{"x":[0,1,0],"y":[1,1,2]}}}]},
+ {"type":0,"position":{"x":0,"y":-10},"fixture":[
+  {"name":"floor","polygon":{"vertices":{"x":[-20,20,20,-20],"y":[-1,-1,0,0]}}},
+  {"name":"bump","circle":{"center":{"x":3,"y":0},"radius":1}}]}
+]})";
+
+QString writeScene(const QTemporaryDir& dir, const char* name, const char* text)
+{
+    const QString file = dir.filePath(QString::fromLatin1(name));
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    return file;
+}
+
+// Every body's mass data, centre and velocities, bit for bit (describe gives
+// them for bodies of one item only).
+QStringList masses(EditorDocument& doc)
+{
+    QStringList lines;
+    for (b2Body* body = doc.getWorld()->GetBodyList(); body; body = body->GetNext()) {
+        b2MassData m;
+        body->GetMassData(&m);
+        lines << QStringLiteral("mass=%1 I=%2 centre=%3 world centre=%4 v=%5 w=%6 awake=%7")
+                     .arg(hex(m.mass), hex(m.I), hex(m.center), hex(body->GetWorldCenter()),
+                          hex(body->GetLinearVelocity()), hex(body->GetAngularVelocity()))
+                     .arg(int(body->IsAwake()));
+    }
+    return lines;
+}
+
+void rebuildEveryFixture(EditorDocument& doc)
+{
+    for (MetaFixture* f : doc.getMetaFixtures())
+        doc.queueFixtureForReconstruction(f);
+    doc.reconstructB2Fixtures();
+}
 
 } // namespace
 
@@ -542,20 +607,30 @@ TEST_F(FixturePieces, FixturesKeptFromARawSceneAreThoseARebuildMakes)
 {
     BackupsInTemporaryFolder backups;
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("kept.json"));
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(s_keptScene);
-    }
     g_doFixtureReconstructionInMainThread = true;
-    EditorDocument doc(file, nullptr);
-    ASSERT_TRUE(doc.isValid());
-    const QStringList opened = describe(doc);
-    EXPECT_EQ(9, int(doc.getMetaFixtures().size()));
+    for (const char* scene : {s_keptScene, s_allKeptScene}) {
+        SCOPED_TRACE(scene == s_keptScene ? "some kept" : "all kept");
+        EditorDocument doc(writeScene(dir, "kept.json", scene), nullptr);
+        ASSERT_TRUE(doc.isValid());
+        const QStringList opened = describe(doc) + masses(doc);
 
-    for (MetaFixture* f : doc.getMetaFixtures())
-        doc.queueFixtureForReconstruction(f);
-    doc.reconstructB2Fixtures();
-    EXPECT_EQ(opened, describe(doc));
+        rebuildEveryFixture(doc);
+        EXPECT_EQ(opened, describe(doc) + masses(doc));
+    }
+}
+
+TEST_F(FixturePieces, OpeningARawSceneBuildsTheFixturesItKeepsOnce)
+{
+    BackupsInTemporaryFolder backups;
+    QTemporaryDir dir;
+    g_doFixtureReconstructionInMainThread = true;
+    EditorDocument doc(writeScene(dir, "kept.json", s_allKeptScene), nullptr);
+    ASSERT_TRUE(doc.isValid());
+    // Each proxy made once, by the codec, and none destroyed.
+    uint64_t proxies = 0;
+    for (b2Body* body = doc.getWorld()->GetBodyList(); body; body = body->GetNext())
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+            proxies += uint64_t(f->GetShape()->GetChildCount());
+    EXPECT_EQ(7u, proxies);
+    EXPECT_EQ(proxies, doc.getWorld()->GetContactManager().m_broadPhase.GetChangeCount());
 }
