@@ -614,8 +614,11 @@ TEST_F(CommandLine, KilledWhileSavingLeavesAWholeFile)
         const QDeadlineTimer guard(s_childHangMs); // only against a hang
         while (!there() && process.state() != QProcess::NotRunning && !guard.hasExpired())
             process.waitForFinished(1);
-        process.kill();
-        ASSERT_TRUE(process.waitForFinished(s_childHangMs)); // only against a hang
+        // The save may have ended before the test saw it whole.
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            ASSERT_TRUE(process.waitForFinished(s_childHangMs)); // only against a hang
+        }
         const QByteArray now = read("target.kelp");
         EXPECT_TRUE(now == old || now == complete) << now.size() << " bytes";
         for (const QFileInfo& left :

@@ -33,16 +33,16 @@ QList<ItemSelectAction*> entriesOf(QMenu* menu)
     return entries;
 }
 
-// Pointer and button events on the menu's own window, as the display sends
-// them. The mouse at p, the entry there (not a separator) is the active one.
+// Pointer and button events on the menu's own window, as the display sends them.
+// An entry whose submenu opened may stay the active one a while after the
+// mouse left it, so a move is not judged by the entry it makes active; a
+// click's release acts on the entry under the mouse.
 void moveTo(QMenu* menu, QPoint p)
 {
     // A menu takes no notice of the first move after it opened.
     QTest::mouseMove(menu->windowHandle(), p + QPoint(1, 0));
     QTest::mouseMove(menu->windowHandle(), p);
-    QAction* under = menu->actionAt(p);
-    if (under && !under->isSeparator())
-        QTRY_COMPARE(menu->activeAction(), under);
+    QTest::qWait(20);
 }
 
 void hoverEntry(QMenu* menu, QAction* action)
@@ -55,6 +55,7 @@ void clickAt(QMenu* menu, QPoint p)
     moveTo(menu, p);
     QTest::mousePress(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
     QTest::mouseRelease(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::qWait(20);
 }
 
 } // namespace
@@ -168,6 +169,7 @@ private slots:
             ItemSelectAction* entry = entriesOf(menu).value(1);
             QVERIFY(entry);
             hoverEntry(menu, entry);
+            QTRY_COMPARE(menu->activeAction(), entry);
             QTest::keyClick(menu, Qt::Key_Space);
             QVERIFY(entry->isChecked());
             QVERIFY(s.doc->isItemSelected(entry->m_item));
