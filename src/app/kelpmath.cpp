@@ -393,38 +393,43 @@ namespace {
 class FixturesMadeOneByOne
 {
 public:
-    explicit FixturesMadeOneByOne(const b2Body* body)
-        : m_world(b2Vec2_zero), m_body(madeLike(m_world, body)), m_tally(m_body)
+    explicit FixturesMadeOneByOne(const b2Body* body) : FixturesMadeOneByOne(body, body->IsFixedRotation()) {}
+
+    FixturesMadeOneByOne(const b2Body* body, bool fixedRotation)
+        : m_world(b2Vec2_zero), m_body(madeLike(m_world, body, fixedRotation)), m_tally(m_body)
     {
     }
 
     // Makes a copy of f when the engine holds its mass together with those
     // made so far (a fixture without density always); false, making
     // nothing, otherwise.
-    bool take(const b2Fixture* f)
+    bool take(const b2Fixture* f) { return take(f, f->GetDensity()); }
+
+    // The same for f given another density (as a file gives it).
+    bool take(const b2Fixture* f, float density)
     {
-        if (f->GetDensity() == 0.0f)
+        if (density == 0.0f)
             return true;
         b2MassData part;
-        f->GetMassData(&part);
+        f->GetShape()->ComputeMass(&part, density);
         if (!m_tally.holdsWith(part))
             return false;
         b2FixtureDef copy;
         copy.shape = f->GetShape();
-        copy.density = f->GetDensity();
+        copy.density = density;
         m_body->CreateFixture(&copy, false);
         m_tally.add(part);
         return true;
     }
 
 private:
-    static b2Body* madeLike(b2World& world, const b2Body* body)
+    static b2Body* madeLike(b2World& world, const b2Body* body, bool fixedRotation)
     {
         b2BodyDef def;
         def.type = b2_dynamicBody;
         def.position = body->GetPosition();
         def.angle = body->GetAngle();
-        def.fixedRotation = body->IsFixedRotation();
+        def.fixedRotation = fixedRotation;
         def.enabled = false;
         return world.CreateBody(&def);
     }
@@ -450,35 +455,50 @@ std::vector<b2Fixture*> fixturesBeyondTheMassHeld(b2Body* body)
 
 std::vector<b2Fixture*> fixturesInOrderToBuild(b2Body* body, b2Fixture** stuck)
 {
-    std::vector<b2Fixture*> made = fixturesInOrderMade(body);
+    const BodyAsWritten whole{body->GetType(), body->IsFixedRotation(),
+                              [](const b2Fixture* f) { return std::optional<float>(f->GetDensity()); }};
+    return fixturesInOrderToBuild(body, stuck, whole);
+}
+
+std::vector<b2Fixture*> fixturesInOrderToBuild(b2Body* body, b2Fixture** stuck, const BodyAsWritten& written)
+{
+    // Those written, each with the density a loader reads.
+    std::vector<std::pair<b2Fixture*, float>> made;
+    for (b2Fixture* f : fixturesInOrderMade(body))
+        if (const std::optional<float> density = written.density(f))
+            made.emplace_back(f, *density);
     *stuck = nullptr;
-    if (body->GetType() != b2_dynamicBody)
-        return made;
-    FixturesMadeOneByOne built(body);
     std::vector<b2Fixture*> order;
     order.reserve(made.size());
+    if (written.type != b2_dynamicBody) {
+        for (const auto& entry : made)
+            order.push_back(entry.first);
+        return order;
+    }
+    FixturesMadeOneByOne built(body, written.fixedRotation);
     // Those the engine could not take yet, in the order made.
-    std::vector<b2Fixture*> waiting;
-    for (b2Fixture* f : made) {
-        if (!built.take(f)) {
-            waiting.push_back(f);
+    std::vector<std::pair<b2Fixture*, float>> waiting;
+    for (const auto& entry : made) {
+        if (!built.take(entry.first, entry.second)) {
+            waiting.push_back(entry);
             continue;
         }
-        order.push_back(f);
+        order.push_back(entry.first);
         // Each one made may let those waiting through, the first first.
         for (size_t i = 0; i < waiting.size();) {
-            if (!built.take(waiting[i])) {
+            if (!built.take(waiting[i].first, waiting[i].second)) {
                 i++;
                 continue;
             }
-            order.push_back(waiting[i]);
+            order.push_back(waiting[i].first);
             waiting.erase(waiting.begin() + std::ptrdiff_t(i));
             i = 0;
         }
     }
     if (!waiting.empty())
-        *stuck = waiting.front();
-    order.insert(order.end(), waiting.begin(), waiting.end());
+        *stuck = waiting.front().first;
+    for (const auto& entry : waiting)
+        order.push_back(entry.first);
     return order;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QColor>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 // A b2Mat33 is used as a 2-D affine transform in homogeneous coordinates:
@@ -134,6 +136,19 @@ std::vector<b2Fixture*> fixturesBeyondTheMassHeld(b2Body* body);
 // the first fixture that no step could take (they all follow, in the order
 // made), or null. Bodies that are not dynamic keep the order made.
 std::vector<b2Fixture*> fixturesInOrderToBuild(b2Body* body, b2Fixture** stuck);
+// What a file gives a loader of a body, where it is not the body itself (an
+// export filter left keys or fixtures out): its type and whether its rotation
+// is fixed, and for each fixture the density the loader reads, or none for a
+// fixture the file leaves out.
+struct BodyAsWritten
+{
+    b2BodyType type;
+    bool fixedRotation;
+    std::function<std::optional<float>(const b2Fixture*)> density;
+};
+// The same judged on what the file gives: the fixtures written alone, in the
+// order to write them, with stuck among them.
+std::vector<b2Fixture*> fixturesInOrderToBuild(b2Body* body, b2Fixture** stuck, const BodyAsWritten& written);
 // The mass data of a dynamic body's fixtures that have density, summed as
 // fixtures come and go, so that asking whether the engine holds the body's
 // mass with one fixture more or one fewer costs the same whatever their

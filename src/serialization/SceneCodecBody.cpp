@@ -64,13 +64,12 @@ Json::Value SceneCodec::b2j(b2Body* body)
     // In the order made where the engine can make them so one by one: a
     // reader (this one, or a game's loader) makes them in the file's order
     // and judges the body's mass as it goes, so it then holds what this body
-    // holds, listed as this body lists them.
+    // holds, listed as this body lists them. Judged on the fixtures and
+    // densities written, which the filter may make fewer.
     if (shouldExport_general("/world/body/fixture")) {
         Json::Value fixtures(Json::arrayValue);
         b2Fixture* stuck = nullptr;
-        for (b2Fixture* fixture : fixturesInOrderToBuild(body, &stuck)) {
-            if (!shouldExportItem(fixture))
-                continue;
+        for (b2Fixture* fixture : fixturesInOrderToBuild(body, &stuck, bodyAsExported(body))) {
             Json::Value fixtureRecord = b2j(fixture);
             if (fixtureRecord.isNull())
                 fixtureRecord = Json::Value(Json::objectValue);

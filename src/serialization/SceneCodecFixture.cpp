@@ -99,8 +99,8 @@ Json::Value SceneCodec::b2j(b2Fixture* fixture)
         floatToJson("restitution", fixture->GetRestitution(), record);
     if (fixture->GetFriction() != 0 && passes("friction"))
         floatToJson("friction", fixture->GetFriction(), record);
-    if (fixture->GetDensity() != 0 && passes("density"))
-        floatToJson("density", fixture->GetDensity(), record);
+    if (const float density = exportedDensity(fixture); density != 0)
+        floatToJson("density", density, record);
     if (fixture->IsSensor() && passes("sensor"))
         record["sensor"] = true;
     const b2Filter& filter = fixture->GetFilterData();

@@ -6,6 +6,7 @@
 #include "document/itemPlace.h"
 #include "items/MetaBody.h"
 #include "items/MetaFixture.h"
+#include "serialization/exportFilter.h"
 #include "serialization/gatherWorlds.h"
 
 namespace {
@@ -24,10 +25,10 @@ bool bodiesBuildOneByOne(EditorDocument* doc, const QString& within, const QStri
     bool all = true;
     for (MetaBody* body : doc->getMetaBodies()) {
         b2Body* engine = body->getB2Body();
-        if (!engine || engine->GetType() != b2_dynamicBody)
+        if (!engine || engine->GetType() != b2_dynamicBody || !shouldExportItem(engine))
             continue;
         b2Fixture* stuck = nullptr;
-        fixturesInOrderToBuild(engine, &stuck);
+        fixturesInOrderToBuild(engine, &stuck, bodyAsExported(engine));
         if (!stuck)
             continue;
         const QString message =

@@ -106,6 +106,26 @@ bool shouldExportItem(SceneCodecObject* object)
     return itemPasses(object);
 }
 
+float exportedDensity(b2Fixture* fixture)
+{
+    const float density = fixture->GetDensity();
+    return density != 0 && shouldExportProperty_fixture(fixture, "/world/body/fixture/density") ? density : 0.0f;
+}
+
+BodyAsWritten bodyAsExported(b2Body* body)
+{
+    const b2BodyType type = shouldExportProperty_body(body, "/world/body/type") ? body->GetType() : b2_staticBody;
+    const bool fixedRotation = body->IsFixedRotation() && shouldExportProperty_body(body, "/world/body/fixedRotation");
+    const bool fixtures = shouldExport_general("/world/body/fixture");
+    return {type, fixedRotation, [fixtures](const b2Fixture* f) -> std::optional<float> {
+                // The filter's questions take the engine's own pointers.
+                b2Fixture* fixture = const_cast<b2Fixture*>(f);
+                if (!fixtures || !shouldExportItem(fixture))
+                    return std::nullopt;
+                return exportedDensity(fixture);
+            }};
+}
+
 bool compareSceneCodecImagesByRenderOrder_ascending(const SceneCodecImage* a, const SceneCodecImage* b)
 {
     return a->renderOrder < b->renderOrder;

@@ -10,6 +10,8 @@
 // "/world/body/fixture/circle/radius"); a custom value is asked about by its
 // short name alone.
 
+#include "app/kelpmath.h"
+
 #include <box2d/box2d.h>
 
 #include <string>
@@ -42,6 +44,15 @@ bool shouldExportItem(b2Fixture* fixture);
 bool shouldExportItem(b2Joint* joint);
 bool shouldExportItem(SceneCodecImage* image);
 bool shouldExportItem(SceneCodecObject* object);
+
+// What the raw export writes of body for a loader making its fixtures one by
+// one (fixturesInOrderToBuild): the fixtures the filter leaves in, with the
+// densities written, and its type and fixed rotation, each key left out read
+// as the raw reader's default (static, not fixed, no density).
+BodyAsWritten bodyAsExported(b2Body* body);
+// The density the raw export writes for fixture: 0 (not written) when the
+// filter leaves it out.
+float exportedDensity(b2Fixture* fixture);
 
 // The export filter script's answers for one document's items, which only
 // the script host can give; it installs itself (setExportFilterScript).

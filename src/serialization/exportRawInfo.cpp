@@ -49,6 +49,8 @@ public:
     // False when a loader could not make a body's fixtures one by one (logged).
     bool buildsOneByOne(const QString& path, QString* failure) const
     {
+        // Judged on what the filter lets the file give a loader.
+        ExportedJsonScope exporting(m_doc);
         return exportedBodiesBuildOneByOne(*m_gathered, path, failure);
     }
 

@@ -48,11 +48,12 @@ QByteArray square(int id, const char* name, double x, double half, double densit
         .toUtf8();
 }
 
-// A dynamic body at the origin with its fixtures in the order made.
-QByteArray scene(const char* body, const QByteArray& first, const QByteArray& second)
+// A dynamic body at the origin with its fixtures in the order made, after
+// the scene's settings (each followed by a comma) when given.
+QByteArray scene(const char* body, const QList<QByteArray>& fixtures, const QByteArray& settings = QByteArray())
 {
-    return R"({"metaworld":{"metabody":[{"id":1,"name":")" + QByteArray(body) + R"(","type":"dynamic","fixture":[)"
-           + first + "," + second + "]}]}}";
+    return R"({"metaworld":{)" + settings + R"("metabody":[{"id":1,"name":")" + QByteArray(body)
+           + R"(","type":"dynamic","fixture":[)" + fixtures.join(',') + "]}]}}";
 }
 
 // The fixtures' names of the raw export's first body, in its order.
@@ -117,13 +118,13 @@ TEST(ExportBuildOrder, ALoaderMakesEachBodyFixtureByFixtureInTheExportsOrderOrTh
         const char* failure;
     } cases[] = {
         {"a light circle far out made before a box: the box first",
-         scene("cart", circle(1, "lamp", 1000, 0.1, 1), square(2, "hull", 1000, 2, 1)), {"hull", "lamp"}, nullptr},
+         scene("cart", {circle(1, "lamp", 1000, 0.1, 1), square(2, "hull", 1000, 2, 1)}), {"hull", "lamp"}, nullptr},
         {"the same near the origin: the order made",
-         scene("cart", circle(1, "lamp", 1, 0.1, 1), square(2, "hull", 1, 2, 1)), {"lamp", "hull"}, nullptr},
+         scene("cart", {circle(1, "lamp", 1, 0.1, 1), square(2, "hull", 1, 2, 1)}), {"lamp", "hull"}, nullptr},
         {"a circle 1e6 out made before a heavy square: the square first",
-         scene("probe", circle(1, "ball", 1e6, 1, 1), square(2, "slab", 1e6, 2000, 10)), {"slab", "ball"}, nullptr},
+         scene("probe", {circle(1, "ball", 1e6, 1, 1), square(2, "slab", 1e6, 2000, 10)}), {"slab", "ball"}, nullptr},
         {"two light circles far out on either side: none first",
-         scene("pair", circle(1, "port", -1000, 0.1, 1), circle(2, "starboard", 1000, 0.1, 1)), {},
+         scene("pair", {circle(1, "port", -1000, 0.1, 1), circle(2, "starboard", 1000, 0.1, 1)}), {},
          "cannot make fixture 'port' of body 'pair'"},
     };
     for (const auto& c : cases) {
@@ -167,5 +168,77 @@ TEST(ExportBuildOrder, ALoaderMakesEachBodyFixtureByFixtureInTheExportsOrderOrTh
                                                        "#include <cstdio>\n" + QByteArray(s_massReporter));
         ASSERT_TRUE(built.error.isEmpty()) << built.error.toStdString();
         EXPECT_EQ(kelpMass, built.output.toStdString());
+    }
+}
+
+// The scene's property export filter can leave fixtures, densities or whole
+// bodies out of the raw export: the order and the judgement go by what the
+// file gives a loader, a key left out read as the reader's default. The C++
+// export is not filtered and builds the bodies whole.
+TEST(ExportBuildOrder, AFilteredRawExportIsJudgedOnTheFixturesAndDensitiesItWrites)
+{
+    const QByteArray lamp = circle(1, "lamp", 1000, 0.1, 1);
+    const QByteArray hull = square(2, "hull", 1000, 2, 1);
+    const QByteArray script = R"("exportOptions":{"propertyExportFilterScriptFile":"export.ks"},)";
+    const struct {
+        const char* name;
+        QByteArray scene;
+        const char* script;
+        std::vector<std::string> order;
+        const char* failure; // null: the raw export is written
+        bool whole = true;   // the C++ export builds the body whole
+    } cases[] = {
+        {"the hull the lamp follows left out: nothing holds the lamp", scene("cart", {lamp, hull}, script),
+         "bool shouldExportItem(fixture f) { return f.getName() != 'hull'; }", {}, "cannot make fixture 'lamp' of body 'cart'"},
+        {"the hull's density left out: the hull has no mass to hold the lamp", scene("cart", {lamp, hull}, script),
+         "bool shouldExportProperty(fixture f, const string &in p) { return f.getName() != 'hull' || p != 'density'; }",
+         {}, "cannot make fixture 'lamp' of body 'cart'"},
+        {"a keel the lamp would follow left out: the hull first",
+         scene("cart", {lamp, square(3, "keel", 1000, 2, 1), hull}, script),
+         "bool shouldExportItem(fixture f) { return f.getName() != 'keel'; }", {"hull", "lamp"}, nullptr},
+        {"every density excluded: no mass to sum, the order made",
+         scene("cart", {lamp, hull}).chopped(1) + R"(,"excludedJsonExportProperties":["/world/body/fixture/density"]})",
+         "",
+         {"lamp", "hull"}, nullptr},
+        {"a body no order builds, left out: written without it",
+         scene("pair", {circle(1, "port", -1000, 0.1, 1), circle(2, "starboard", 1000, 0.1, 1)}, script),
+         "bool shouldExportItem(body b) { return false; }", {}, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneFolder folder;
+        folder.write("export.ks", c.script);
+        folder.write("scene.kelp", c.scene);
+        auto doc = folder.open("scene.kelp");
+        ASSERT_TRUE(doc->isValid());
+        {
+            LogCapture quiet(LL_ERROR);
+            EXPECT_EQ(c.whole, exportSourceCode(doc.get(), folder.path("out.cpp")));
+        }
+        LogCapture log(LL_WARNING);
+        QString failure;
+        const bool raw = exportRawInfo(doc.get(), folder.path("out.json"), nullptr, &failure);
+        if (c.failure) {
+            EXPECT_FALSE(raw);
+            EXPECT_FALSE(QFile::exists(folder.path("out.json")));
+            EXPECT_TRUE(failure.contains(QLatin1String(c.failure))) << failure.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(raw) << failure.toStdString();
+        EXPECT_EQ("", log.text().toStdString());
+        EXPECT_EQ(c.order, fixtureNames(folder.read("out.json")));
+
+        // Read back whole, and a loader makes it fixture by fixture.
+        SceneCodec codec;
+        std::string error;
+        std::unique_ptr<b2World> read(codec.readFromFile(folder.path("out.json").toUtf8().constData(), error));
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ("", log.text().toStdString());
+        size_t fixtures = 0;
+        for (b2Body* b = read->GetBodyList(); b; b = b->GetNext())
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+                fixtures++;
+        EXPECT_EQ(c.order.size(), fixtures);
+        madeOneByOne(read.get());
     }
 }
