@@ -624,6 +624,19 @@ TEST_F(CommandLineFiles, AnExportWithoutAFixtureOfTheSceneFailsNamingIt)
     EXPECT_EQ(readJson(QStringLiteral("out.kelp"))["metaworld"]["metabody"][0]["fixture"].size(), 2u);
 }
 
+// What both readers say of the "corrections" rows, the same world in each
+// format: every value read otherwise than written, each told once.
+QString correctionsSaid()
+{
+    return QStringLiteral("  WARNING: Ignored \"gravity\": not a vector\n"
+                          "  WARNING: Ignored body 'ground' \"position\": not a vector\n"
+                          "  WARNING: Converted fixture 'ring' of body 'ground' \"filter-maskBits\": -1 is negative, "
+                          "using its bits 4294967295\n"
+                          "  WARNING: Ignored fixture 'ring' of body 'ground' \"vertices.y[4]\": no \"x\" element to "
+                          "pair with\n"
+                          "  WARNING: Ignored custom property 's' of body 'ground' \"string\": not a string\n");
+}
+
 // A raw world whose reading refuses a record gives results without it: the
 // resave and both exports are written, each record left out is named in one
 // error, and the run fails. A refused body takes its fixtures and the joints
@@ -719,13 +732,7 @@ TEST_F(CommandLineFiles, AResultWithoutARecordOfTheRawWorldFailsNamingEach)
          R"({"gravity":4294967296,"body":[{"type":0,"name":"ground","position":2e9,"customProperties":[)"
          R"({"name":"s","string":5},{"name":"c","color":[1,2,3]}],"fixture":[{"name":"ring","filter-maskBits":-1,)"
          R"("chain":{"vertices":{"x":[0,2,2,0],"y":[0,0,1,1,0]}}}]}]})",
-         QStringLiteral("  WARNING: Ignored \"gravity\": not a vector\n"
-                        "  WARNING: Ignored body 'ground' \"position\": not a vector\n"
-                        "  WARNING: Converted fixture 'ring' of body 'ground' \"filter-maskBits\": -1 is negative, "
-                        "using its bits 4294967295\n"
-                        "  WARNING: Ignored fixture 'ring' of body 'ground' \"vertices.y[4]\": no \"x\" element to "
-                        "pair with\n"
-                        "  WARNING: Ignored custom property 's' of body 'ground' \"string\": not a string\n"), {}},
+         correctionsSaid(), {}},
         {"whole", R"({"body":[{"type":0,"name":"ground"},{"type":2,"name":"ball"}],"joint":[)"
                   R"({"type":"weld","name":"kept","bodyA":0,"bodyB":1}]})",
          QString(), {}},
@@ -872,13 +879,7 @@ TEST_F(CommandLineFiles, ASceneFileWithoutARecordFailsNamingEach)
          R"({"metaworld":{"gravity":4294967296,"metabody":[{"id":1,"name":"ground","position":2e9,)"
          R"("customProperties":[{"name":"s","string":5},{"name":"c","color":[1,2,3]}],"fixture":[{"id":1,)"
          R"("name":"ring","filter-maskBits":-1,"shapes":[{"type":"loop"}],"vertices":{"x":[0,2,2,0],"y":[0,0,1,1,0]}}]}]}})",
-         QStringLiteral("  WARNING: Ignored \"gravity\": not a vector\n"
-                        "  WARNING: Ignored body 'ground' \"position\": not a vector\n"
-                        "  WARNING: Converted fixture 'ring' of body 'ground' \"filter-maskBits\": -1 is negative, "
-                        "using its bits 4294967295\n"
-                        "  WARNING: Ignored fixture 'ring' of body 'ground' \"vertices.y[4]\": no \"x\" element to "
-                        "pair with\n"
-                        "  WARNING: Ignored custom property 's' of body 'ground' \"string\": not a string\n"), {}},
+         correctionsSaid(), {}},
         // Crossing prismatic limits are swapped, as the raw reader swaps them.
         {"limits",
          R"({"metaworld":{"metabody":[{"id":1,"name":"ground"},{"id":2,"name":"ball","type":"dynamic"},)"
